@@ -1,0 +1,7 @@
+#include "register_screens.h"
+
+namespace kr {
+void RegisterCodeScreens()
+{
+}
+} // namespace kr

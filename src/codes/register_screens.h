@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kr {
+// Registers the code-table screens with the main menu.
+void RegisterCodeScreens();
+} // namespace kr

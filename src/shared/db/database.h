@@ -1,0 +1,233 @@
+#pragma once
+// The encrypted database file and the thin layer the screens use on it.
+// Every value goes into SQL as a bound parameter; nothing is pasted into text.
+
+#include "value.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kr {
+
+// Error numbers of the original engine where screens test them.
+namespace dberr {
+constexpr int Overflow = 6;
+constexpr int TypeMismatch = 13;
+constexpr int InvalidUseOfNull = 94;
+constexpr int General = 3000;
+constexpr int NoCurrentRecord = 3021;
+constexpr int DuplicateKey = 3022;          // unique or primary key violated
+constexpr int FileNotFound = 3024;
+constexpr int BadPassword = 3031;
+constexpr int TableNotFound = 3078;
+constexpr int RecordDeleted = 3167;         // edited row vanished meanwhile
+constexpr int RecordLocked = 3197;          // changed by another user
+constexpr int Locked = 3260;                // locked by another user (busy)
+constexpr int DuplicateIndex = 3146;
+constexpr int FieldNotFound = 3265;
+constexpr int UnrecognizedFormat = 3343;
+constexpr int NotUpdatable = 3027;
+} // namespace dberr
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, QString description, QString source = QStringLiteral("KR.Database"), int engineCode = 0);
+    int number() const { return number_; }
+    const QString &description() const { return description_; }
+    const QString &source() const { return source_; }
+    int engineCode() const { return engineCode_; }
+    bool isLock() const { return number_ == dberr::Locked || number_ == dberr::RecordLocked; }
+    bool isDuplicate() const { return number_ == dberr::DuplicateKey || number_ == dberr::DuplicateIndex; }
+
+private:
+    int number_;
+    QString description_;
+    QString source_;
+    int engineCode_;
+};
+
+// Field type numbers of the original engine, read back from declared column types.
+namespace ftype {
+constexpr int Boolean = 1;
+constexpr int Integer = 3;
+constexpr int Long = 4;
+constexpr int Currency = 5;
+constexpr int Double = 7;
+constexpr int Date = 8;
+constexpr int Text = 10;
+constexpr int Memo = 12;
+} // namespace ftype
+
+struct ColumnType {
+    int type = 0;   // one of ftype, 0 when unknown (an expression)
+    int size = 0;   // bytes; for Text the Shift-JIS byte limit
+};
+// "TEXT(40)" -> {Text, 40}, "LONG" -> {Long, 4}, ...
+ColumnType columnTypeFromDecl(const QString &declared);
+// Converts an engine value to the field value of the declared type.
+Value valueFromColumn(sqlite3_stmt *stmt, int column, const ColumnType &type);
+
+class Database;
+
+// A prepared statement stepped row by row; for large reads that should not be
+// held in memory at once.
+class Statement {
+public:
+    Statement(Database &db, const QString &sql, const Params &params = {});
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool next();                    // steps; false at the end
+    int columnCount() const;
+    QString columnName(int i) const;
+    int columnIndex(const QString &name) const;   // -1 when absent (case-insensitive)
+    ColumnType columnType(int i) const;
+    Value value(int i) const;
+    Value value(const QString &name) const;
+    sqlite3_stmt *handle() const { return stmt_; }
+
+private:
+    Database &db_;
+    sqlite3_stmt *stmt_ = nullptr;
+    QList<ColumnType> types_;
+};
+
+class Database {
+public:
+    // Cipher settings are fixed so that a file made on one machine opens on another.
+    static constexpr int kBusyTimeoutMs = 10000;
+
+    // Opens an existing file (create = false) or makes a new one. Throws DbError:
+    // FileNotFound, BadPassword (wrong key or not our file), UnrecognizedFormat
+    // (a plain, unencrypted file).
+    static std::unique_ptr<Database> open(const QString &path, const QByteArray &key, bool create = false);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    sqlite3 *handle() const { return db_; }
+    const QString &path() const { return path_; }
+
+    void exec(const QString &sql, const Params &params = {});
+    void execScript(const QString &sql);               // several statements, no parameters
+    Value scalar(const QString &sql, const Params &params = {});   // first column of first row, Null if none
+    int changes() const;
+    int64_t lastInsertRowid() const;
+
+    // Transactions. begin() takes the write lock at once (BEGIN IMMEDIATE) and
+    // waits out another writer for the busy timeout; nested calls use savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Another encrypted file under an alias, with its own key (empty key: plain file).
+    void attach(const QString &path, const QString &alias, const QByteArray &key);
+    void detach(const QString &alias);
+
+    // Declared type of a table's column; {0,0} when unknown.
+    ColumnType columnType(const QString &table, const QString &column);
+    QStringList columnNames(const QString &table);
+    bool tableExists(const QString &table);
+
+    // Translates the engine's last error into the original's numbers.
+    [[noreturn]] void raise(int rc, const QString &context = QString()) const;
+
+private:
+    Database() = default;
+    sqlite3 *db_ = nullptr;
+    QString path_;
+    int depth_ = 0;
+    QHash<QString, QList<QPair<QString, ColumnType>>> tableInfo_;
+    const QList<QPair<QString, ColumnType>> &tableInfo(const QString &table);
+};
+
+// All-or-nothing scope: commits on commit(), rolls back otherwise.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : db_(db) { db_.begin(); }
+    ~Transaction() { if (!done_) { try { db_.rollback(); } catch (...) {} } }
+    void commit() { db_.commit(); done_ = true; }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Database &db_;
+    bool done_ = false;
+};
+
+// The rows of a query, read at once, with a current row. A query on one table
+// can write back: AddNew / Edit, setField, Update become bound INSERT / UPDATE
+// statements on that row.
+class Recordset {
+public:
+    Recordset(Database &db, const QString &sql, const Params &params = {});
+
+    bool eof() const { return pos_ < 0 || pos_ >= rows_.size(); }
+    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    int recordCount() const { return int(rows_.size()); }
+    int absolutePosition() const { return pos_; }
+    void setAbsolutePosition(int pos);
+
+    // Moves to the first row that matches; noMatch() tells whether none did
+    // (the current row then stays where it was).
+    bool findFirst(const std::function<bool(const Recordset &)> &match);
+    bool findFirst(const QString &field, const Value &value);   // equality; text ignores letter case
+    bool noMatch() const { return noMatch_; }
+
+    int fieldCount() const { return int(names_.size()); }
+    QString fieldName(int i) const { return names_.at(i); }
+    int fieldIndex(const QString &name) const;     // -1 when absent
+    ColumnType fieldType(const QString &name) const;
+    ColumnType fieldType(int i) const { return types_.at(i); }
+    Value field(const QString &name) const;        // throws FieldNotFound / NoCurrentRecord
+    Value field(int i) const;
+    Value operator[](const QString &name) const { return field(name); }
+
+    bool updatable() const { return !table_.isEmpty(); }
+    const QString &table() const { return table_; }
+    void addNew();
+    void edit();
+    // Converts to the declared type of the column (type mismatch / overflow raise DbError).
+    void setField(const QString &name, const Value &value);
+    // Writes the pending AddNew or Edit. Edit of a row deleted meanwhile raises RecordDeleted.
+    void update();
+    void cancelUpdate();
+    void close();
+    // Deletes the current row from the table.
+    void deleteCurrent();
+
+private:
+    enum class Mode { None, AddNew, Edit };
+    Database &db_;
+    QString table_;
+    QStringList names_;
+    QList<ColumnType> types_;
+    QList<QList<Value>> rows_;
+    QList<int64_t> rowids_;
+    int pos_ = -1;
+    bool noMatch_ = false;
+    Mode mode_ = Mode::None;
+    QList<Value> buffer_;
+    QList<bool> dirty_;
+    void requireCurrent() const;
+};
+
+// Converts a value to what a column of the given type stores; throws DbError
+// (TypeMismatch, Overflow) when it cannot.
+Value coerceToColumn(const Value &v, const ColumnType &type);
+
+} // namespace kr

@@ -1,0 +1,226 @@
+#include "workfolder.h"
+
+#include "shared/db/passwords.h"
+#include "shared/text/sjis.h"
+
+#include <sodium.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace kr {
+
+QStringList WorkFolderNames()
+{
+    return {QStringLiteral("Prt"), QStringLiteral("Excel"), QStringLiteral("Csv"), QStringLiteral("BackUp"),
+            QStringLiteral("送信"), QStringLiteral("受信")};
+}
+
+QByteArray DatabaseKey(const QString &workDir)
+{
+    const QByteArray env = qgetenv("KR_DB_PASSWORD");
+    if (!env.isEmpty())
+        return env;
+    QFile f(QDir(workDir).filePath(QStringLiteral("KR.key")));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readLine().trimmed();
+}
+
+static QString schemaText()
+{
+    QFile f(QStringLiteral(":/db/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the schema is missing from the program");
+    return QString::fromUtf8(f.readAll());
+}
+
+QStringList SchemaStatements(bool tempOnly)
+{
+    static const QStringList all = [] {
+        QStringList out;
+        QString current;
+        for (const QString &line : schemaText().split(QLatin1Char('\n'))) {
+            const QString t = line.trimmed();
+            if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty()))
+                continue;
+            current += line + QLatin1Char('\n');
+            if (t.endsWith(QLatin1Char(';'))) {
+                out << current.trimmed();
+                current.clear();
+            }
+        }
+        if (!current.trimmed().isEmpty())
+            out << current.trimmed();
+        return out;
+    }();
+    static const QRegularExpression temp(QStringLiteral("^CREATE\\s+TEMP(ORARY)?\\s+TABLE"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString &s : all)
+        if (!tempOnly || temp.match(s).hasMatch())
+            out << s;
+    return out;
+}
+
+static void makeWorkTables(Database &db)
+{
+    db.execScript(SchemaStatements(true).join(QLatin1Char('\n')));
+}
+
+std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray &key)
+{
+    auto db = Database::open(path, key, false);
+    makeWorkTables(*db);
+    return db;
+}
+
+std::unique_ptr<Database> CreateWorkDatabase(const QString &path, const QByteArray &key)
+{
+    if (QFile::exists(path))
+        throw DbError(dberr::General, QStringLiteral("'%1' は既に存在します。").arg(QFileInfo(path).fileName()));
+    auto db = Database::open(path, key, true);
+    Transaction tx(*db);
+    db->execScript(SchemaStatements(false).join(QLatin1Char('\n')));
+    tx.commit();
+    return db;
+}
+
+QDate FiscalYearStart(const QDate &d)
+{
+    return QDate(d.month() >= 4 ? d.year() : d.year() - 1, 4, 1);
+}
+
+static QByteArray randomKey()
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium could not be initialised");
+    unsigned char buf[32];
+    randombytes_buf(buf, sizeof buf);
+    return QByteArray(reinterpret_cast<const char *>(buf), sizeof buf).toHex();
+}
+
+// Splits one line of a CSV file whose fields may be quoted ("" inside quotes is a quote).
+static QStringList splitCsvLine(const QString &line)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                    cur += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+int ImportZipCsv(Database &db, const QString &csvPath)
+{
+    QFile f(csvPath);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("郵便番号ファイル '%1' を開けません。").arg(csvPath).toStdString());
+    Transaction tx(db);
+    int n = 0;
+    while (!f.atEnd()) {
+        const QString line = FromCp932(f.readLine()).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList c = splitCsvLine(line);
+        // Columns: 0 local code, 1 old code, 2 postal code, 3-5 readings, 6 prefecture, 7 city, 8 town.
+        if (c.size() < 9)
+            continue;
+        db.exec(QStringLiteral("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES (?, ?, ?, ?)"),
+                {c[2].trimmed(), c[6].trimmed(), c[7].trimmed(), c[8].trimmed()});
+        ++n;
+    }
+    tx.commit();
+    return n;
+}
+
+QString PrepareWorkFolder(const QString &workDir, const FirstRunInput &input)
+{
+    QDir dir(workDir);
+    QStringList made;
+    for (const QString &name : WorkFolderNames()) {
+        if (!dir.exists(name)) {
+            if (!dir.mkpath(name))
+                throw std::runtime_error(QStringLiteral("フォルダー '%1' を作成できません。").arg(name).toStdString());
+            made << name;
+        }
+    }
+    const QString dbPath = dir.filePath(QStringLiteral("KR.MDB"));
+    if (QFile::exists(dbPath))
+        return made.isEmpty() ? QString() : QStringLiteral("作成したフォルダー: ") + made.join(QStringLiteral(", "));
+
+    if (input.loginPassword.trimmed().isEmpty() || input.duesPassword.trimmed().isEmpty())
+        throw std::runtime_error("ログインのパスワードと会費管理のパスワードが必要です。");
+
+    QByteArray key = qgetenv("KR_DB_PASSWORD");
+    if (key.isEmpty()) {
+        key = DatabaseKey(workDir);
+        if (key.isEmpty()) {
+            key = randomKey();
+            QFile kf(dir.filePath(QStringLiteral("KR.key")));
+            if (!kf.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                throw std::runtime_error("KR.key を作成できません。");
+            kf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            kf.write(key + '\n');
+            kf.close();
+            made << QStringLiteral("KR.key");
+        }
+    }
+
+    // Build under a temporary name so a failed setup leaves no half-made KR.MDB.
+    const QString tmpPath = dbPath + QStringLiteral(".new");
+    QFile::remove(tmpPath);
+    try {
+        auto db = CreateWorkDatabase(tmpPath, key);
+        Transaction tx(*db);
+        const QDate start = FiscalYearStart(input.today);
+        db->exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, ?, ?)"),
+                 {Value(start), Value(start.addYears(1).addDays(-1))});
+        db->exec(QStringLiteral("INSERT INTO UserOP (Code, contents) VALUES (10, ?)"),
+                 {HashPassword(input.loginPassword.trimmed())});
+        db->exec(QStringLiteral("INSERT INTO UserOP (Code, contents) VALUES (12, ?)"),
+                 {HashPassword(input.duesPassword.trimmed())});
+        tx.commit();
+        int zipRows = 0;
+        if (!input.zipCsvPath.isEmpty())
+            zipRows = ImportZipCsv(*db, input.zipCsvPath);
+        db.reset();
+        if (!QFile::rename(tmpPath, dbPath))
+            throw std::runtime_error("KR.MDB を作成できません。");
+        made << QStringLiteral("KR.MDB");
+        QString report = QStringLiteral("作成しました: ") + made.join(QStringLiteral(", "));
+        if (!input.zipCsvPath.isEmpty())
+            report += QStringLiteral("\n郵便番号 %1 件を登録しました。").arg(zipRows);
+        return report;
+    } catch (...) {
+        QFile::remove(tmpPath);
+        throw;
+    }
+}
+
+} // namespace kr

@@ -1,0 +1,50 @@
+#pragma once
+// The working folder: KR.MDB, its key, the report and exchange folders, and
+// the first-run setup that makes them.
+
+#include "database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace kr {
+
+// Folders every working folder has.
+QStringList WorkFolderNames();   // Prt, Excel, Csv, BackUp, 送信, 受信
+
+// The database password: KR_DB_PASSWORD, else the first line of KR.key in the
+// folder. Empty when neither is there.
+QByteArray DatabaseKey(const QString &workDir);
+
+// The schema script, split into statements. Permanent tables come first; the
+// work tables (CREATE TEMP TABLE) are made on every connection.
+QStringList SchemaStatements(bool tempOnly);
+
+// Opens a database file and makes the work tables of this connection.
+std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray &key);
+// Makes a new database file with every table (no rows).
+std::unique_ptr<Database> CreateWorkDatabase(const QString &path, const QByteArray &key);
+
+// First day of the fiscal year that holds the date (April 1).
+QDate FiscalYearStart(const QDate &d);
+
+struct FirstRunInput {
+    QString loginPassword;          // UserOP row 10
+    QString duesPassword;           // UserOP row 12
+    QString zipCsvPath;             // KEN_ALL layout (CP932); empty: Zip stays empty
+    QDate today = QDate::currentDate();
+};
+
+// Creates what a new working folder lacks: the folders, KR.key (random, owner
+// only; skipped when KR_DB_PASSWORD is set) and KR.MDB with its delivered rows.
+// Returns a text describing what was made. Throws DbError or std::runtime_error.
+QString PrepareWorkFolder(const QString &workDir, const FirstRunInput &input);
+
+// Fills Zip from a file in Japan Post's KEN_ALL layout; returns the row count.
+int ImportZipCsv(Database &db, const QString &csvPath);
+
+} // namespace kr

@@ -1,0 +1,95 @@
+#pragma once
+// Conversions between the text of entry boxes and field values.
+//
+// Blanks are the ASCII space and the full-width space U+3000; tabs and line
+// breaks are no blanks. Byte counts are CP932 bytes (sjis.h).
+//
+// Conversion errors are thrown as kr::DbError with the original runtime's
+// numbers: dberr::TypeMismatch (13), dberr::Overflow (6) and
+// dberr::InvalidUseOfNull (94); callers test DbError::number().
+
+#include "shared/db/database.h"
+#include "shared/db/value.h"
+#include "shared/text/sjis.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QLineEdit;
+
+namespace kr {
+
+// Throws DbError with the number and the runtime's description of it.
+[[noreturn]] void RaiseConversionError(int number);
+
+// The text without blanks at either end.
+QString TrimBlanks(const QString &text);
+// True when the text holds more than blanks.
+bool HasText(const QString &text);
+
+// Display text of a field value: Null and Empty give "", a text is trimmed of
+// blanks, a number its plain decimal text (12, -3.5), a date yyyy/mm/dd
+// (with the time when it has one).
+QString NullToStr(const Value &value);
+// Null becomes the Integer 0; every other value, Empty included, stays.
+Value NullToZero(const Value &value);
+// The text trimmed of blanks, or " " (one blank) when nothing remains: a text
+// field never stores the empty text. A Null value stays Null.
+QString BlankToSpace(const QString &text);
+Value BlankToSpace(const Value &value);
+
+// Keeps ASCII digits, "." and "-" in their order; "0" when none is left.
+QString DigitsOnly(const QString &text);
+// The number at the start of the DigitsOnly-filtered text: optional "-",
+// digits, optional "." and digits ("1,234" 1234, "12-3" 12, ".5" 0.5).
+// 0 when no digit is read: the general "does the box hold a number" test.
+// Throws Overflow only for a number beyond the range of a double.
+double ValDigits(const QString &text);
+// Amount of a typed text: 0 when ValDigits is 0, else the filtered text as a
+// Currency rounded to four decimals. Throws TypeMismatch for a filtered text
+// that is no plain number ("12-3"), Overflow beyond the Currency range.
+Currency TextToCur(const QString &text);
+// 16-/32-bit integer of a typed text: 0 when ValDigits is 0, else the whole
+// text as typed, blanks around and thousands commas allowed, a fraction
+// rounded half to even. Throws TypeMismatch for other characters ("12a"),
+// Overflow outside the type's range.
+int16_t TextToInt(const QString &text);
+int32_t TextToLng(const QString &text);
+
+// A number as it goes into SQL texts and messages: no blank, "-" for
+// negatives, no 0 before the point (".7", "-.5"). Throws InvalidUseOfNull for
+// Null and TypeMismatch for a text or date that is no number; Empty gives "0"
+// and a Boolean -1 or 0.
+QString NumToStr(const Value &value);
+
+// Holds an entry box to its limit in CP932 bytes. The limit is the box's
+// maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so
+// Qt stops no typing that the byte limit would allow. The text is set only
+// when the cut changes it. A limit of 0 (or less) leaves the text alone.
+void TruncateToMaxBytes(QLineEdit *box);
+QString TruncateToMaxBytes(const QString &text, int maxBytes);
+
+// Small text edits.
+QString StripLineBreaks(const QString &text);   // without CR and LF
+QString StripLf(const QString &text);           // without LF
+QString DotToSlash(const QString &text);        // every "." as "/"
+
+// The value a field of the given type stores for a typed text:
+// Currency/Long/Integer the number (TextToCur/TextToLng/TextToInt), so an
+// empty box stores 0; Text BlankToSpace cut to the field's size in CP932
+// bytes (" " when not even one character fits); Memo BlankToSpace; Date the
+// text read as a date (TextToDate, dates.h), TypeMismatch when it is none;
+// Boolean the text as it stands, for the field's own conversion; any other
+// type Empty.
+Value FieldValueFromText(const ColumnType &field, const QString &text);
+// The same for the field of that name of a record set about to be written.
+Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QString &text);
+
+// The value formatted by a number pattern of "#", "0", "," and "." (as "##"
+// or "#0.00"; "#" shows no digit for a zero), right-aligned in as many
+// characters as the pattern has; a longer result loses its leading
+// characters (FormatRight(123, "##") is "23"). Null formats as blanks.
+QString FormatRight(const Value &value, const QString &pattern);
+
+} // namespace kr

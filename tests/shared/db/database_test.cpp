@@ -1,0 +1,351 @@
+#include "support/testdb.h"
+
+#include "shared/db/database.h"
+#include "shared/db/passwords.h"
+#include "shared/db/workfolder.h"
+#include "shared/dbaccess.h"
+#include "shared/settings.h"
+#include "shared/text/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kr;
+using kr::test::TempDb;
+
+TEST(Currency, ParsesAndPrintsExactly)
+{
+    struct Case { const char *in; int64_t ticks; const char *out; };
+    const Case cases[] = {
+        {"1234", 12340000, "1234"}, {"-3.5", -35000, "-3.5"}, {"1,234.5", 12345000, "1234.5"},
+        {" 0.25 ", 2500, "0.25"}, {"1.00005", 10001, "1.0001"}, {".5", 5000, "0.5"},
+    };
+    for (const auto &c : cases) {
+        auto v = Currency::parse(QString::fromUtf8(c.in));
+        ASSERT_TRUE(v.has_value()) << c.in;
+        EXPECT_EQ(v->ticks(), c.ticks) << c.in;
+        EXPECT_EQ(v->toString(), QString::fromUtf8(c.out)) << c.in;
+    }
+    for (const char *bad : {"", "-", "abc", "1.2.3", "12a"})
+        EXPECT_FALSE(Currency::parse(QString::fromUtf8(bad)).has_value()) << bad;
+    // Sums of many small amounts stay exact.
+    Currency total;
+    for (int i = 0; i < 1000; ++i)
+        total += *Currency::parse(QStringLiteral("0.1"));
+    EXPECT_EQ(total, Currency::fromInt(100));
+    EXPECT_EQ(Currency::fromTicks(25000).toInt64Rounded(), 2);   // 2.5 -> 2
+    EXPECT_EQ(Currency::fromTicks(35000).toInt64Rounded(), 4);   // 3.5 -> 4
+}
+
+TEST(ColumnTypes, DeclaredTypesReadBack)
+{
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("TEXT(40)")).type, ftype::Text);
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("TEXT(40)")).size, 40);
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("SHORT")).type, ftype::Integer);
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("LONG")).type, ftype::Long);
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("CURRENCY")).type, ftype::Currency);
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("DATETIME")).type, ftype::Date);
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("MEMO")).type, ftype::Memo);
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("BIT")).type, ftype::Boolean);
+    EXPECT_EQ(columnTypeFromDecl(QStringLiteral("DOUBLE")).type, ftype::Double);
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    TempDb t;
+    Database &db = t.db();
+    void SetUp() override
+    {
+        db.execScript(QStringLiteral(
+            "CREATE TABLE T (Code LONG PRIMARY KEY, Namae TEXT(10) COLLATE NOCASE, Gaku CURRENCY,"
+            " Hi DATETIME, Flag BIT, Kazu SHORT, Memo MEMO);"));
+    }
+};
+
+TEST_F(DbTest, RecordsetWritesAndReadsTypedValues)
+{
+    Recordset rs(db, QStringLiteral("SELECT * FROM T WHERE Code = ?"), {1});
+    ASSERT_TRUE(rs.updatable());
+    EXPECT_TRUE(rs.eof());
+    rs.addNew();
+    rs.setField(QStringLiteral("Code"), 1);
+    rs.setField(QStringLiteral("Namae"), QStringLiteral("山田"));
+    rs.setField(QStringLiteral("Gaku"), QStringLiteral("1,234.5"));
+    rs.setField(QStringLiteral("Hi"), QStringLiteral("2006/11/10"));
+    rs.setField(QStringLiteral("Flag"), true);
+    rs.setField(QStringLiteral("Kazu"), QStringLiteral("12"));
+    rs.update();
+    EXPECT_FALSE(rs.eof());                      // the new row is current
+    EXPECT_EQ(rs["Namae"].toString(), QStringLiteral("山田"));
+
+    Recordset back(db, QStringLiteral("SELECT * FROM T"));
+    ASSERT_EQ(back.recordCount(), 1);
+    EXPECT_EQ(back["Code"].type(), Value::Type::Long);
+    EXPECT_EQ(back["Gaku"].type(), Value::Type::Currency);
+    EXPECT_EQ(back["Gaku"].toCurrency(), *Currency::parse(QStringLiteral("1234.5")));
+    EXPECT_EQ(back["Hi"].toDate(), QDate(2006, 11, 10));
+    EXPECT_EQ(back["Flag"].type(), Value::Type::Boolean);
+    EXPECT_TRUE(back["Flag"].toBool());
+    EXPECT_EQ(back["Kazu"].type(), Value::Type::Integer);
+    EXPECT_TRUE(back["Memo"].isNull());
+    EXPECT_EQ(back.fieldType(QStringLiteral("Namae")).size, 10);
+    // Dates are stored as ISO text so they order and compare as text.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Hi FROM T")).toString(), QStringLiteral("2006/11/10"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(Hi) || Hi FROM T")).toString(), QStringLiteral("text2006-11-10"));
+
+    // Text comparison ignores letter case, as the original engine did.
+    db.exec(QStringLiteral("INSERT INTO T (Code, Namae) VALUES (2, 'abc')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Code FROM T WHERE Namae = ?"), {QStringLiteral("ABC")}).toInt(), 2);
+}
+
+TEST_F(DbTest, EditFindAndErrors)
+{
+    for (int i = 1; i <= 3; ++i)
+        db.exec(QStringLiteral("INSERT INTO T (Code, Namae) VALUES (?, ?)"), {i, QStringLiteral("n%1").arg(i)});
+    Recordset rs(db, QStringLiteral("SELECT * FROM T ORDER BY Code"));
+    rs.moveLast();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("Code"), 2));
+    EXPECT_EQ(rs["Namae"].toString(), QStringLiteral("n2"));
+    EXPECT_FALSE(rs.findFirst(QStringLiteral("Code"), 9));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs["Code"].toInt(), 2);            // stays where it was
+
+    rs.edit();
+    rs.setField(QStringLiteral("Namae"), QStringLiteral("二"));
+    rs.update();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Namae FROM T WHERE Code=2")).toString(), QStringLiteral("二"));
+
+    // A row deleted by another workstation meanwhile is reported, not silently lost.
+    auto other = t.openAnother();
+    other->exec(QStringLiteral("DELETE FROM T WHERE Code=2"));
+    rs.edit();
+    rs.setField(QStringLiteral("Namae"), QStringLiteral("x"));
+    try {
+        rs.update();
+        FAIL() << "update of a vanished row succeeded";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.number(), dberr::RecordDeleted);
+    }
+
+    // Duplicate key maps to the original's number.
+    try {
+        db.exec(QStringLiteral("INSERT INTO T (Code) VALUES (1)"));
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isDuplicate());
+        EXPECT_EQ(e.number(), dberr::DuplicateKey);
+    }
+    // Type conversion errors on assignment.
+    rs.moveFirst();
+    rs.edit();
+    EXPECT_THROW(rs.setField(QStringLiteral("Kazu"), QStringLiteral("40000")), DbError);
+    EXPECT_THROW(rs.setField(QStringLiteral("Hi"), QStringLiteral("not a date")), DbError);
+    rs.cancelUpdate();
+
+    // Joins and aggregates read, but do not write.
+    Recordset agg(db, QStringLiteral("SELECT MAX(Code) AS m FROM T"));
+    EXPECT_FALSE(agg.updatable());
+    EXPECT_EQ(agg["m"].toInt(), 3);
+    Recordset none(db, QStringLiteral("SELECT MAX(Code) AS m FROM T WHERE Code > 100"));
+    EXPECT_TRUE(none["m"].isNull());
+    EXPECT_THROW(agg.addNew(), DbError);
+}
+
+TEST_F(DbTest, OriginalFunctionsAndBoundText)
+{
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Val('12ab')")).toInt(), 12);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Val(' 1 2')")).toInt(), 12);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Val('abc')")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT InStr('abcABC', 'C')")).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT InStr(4, 'abcABC', 'c')")).toInt(), 6);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Left('東京都港区', 3)")).toString(), QStringLiteral("東京都"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Right('東京都港区', 2)")).toString(), QStringLiteral("港区"));
+    // Text with quote characters is a value, never SQL.
+    const QString nasty = QStringLiteral("O'Neil -- %_*");
+    db.exec(QStringLiteral("INSERT INTO T (Code, Namae) VALUES (7, ?)"), {nasty});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Namae FROM T WHERE Namae = ?"), {nasty}).toString(), nasty);
+}
+
+TEST_F(DbTest, WorkTablesBelongToTheirConnection)
+{
+    db.exec(QStringLiteral("INSERT INTO TempJoken (KaiinNo) VALUES (1)"));
+    auto other = t.openAnother();
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM TempJoken")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TempJoken")).toInt(), 1);
+}
+
+TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO T (Code) VALUES (1)"));
+        {
+            Transaction inner(db);
+            db.exec(QStringLiteral("INSERT INTO T (Code) VALUES (2)"));
+        }   // inner rolled back
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(Code) FROM T")).toString(), QStringLiteral("1"));
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO T (Code) VALUES (3)"));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(DbTest, AttachedFileWithItsOwnKey)
+{
+    const QString other = QDir(t.dir()).filePath(QStringLiteral("branch.mdb"));
+    {
+        auto b = Database::open(other, "branch-key", true);
+        b->execScript(QStringLiteral("CREATE TABLE X (A LONG); INSERT INTO X VALUES (42);"));
+    }
+    db.attach(other, QStringLiteral("br"), "branch-key");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT A FROM br.X")).toInt(), 42);
+    db.detach(QStringLiteral("br"));
+    EXPECT_THROW(db.attach(other, QStringLiteral("br"), "wrong"), DbError);
+    EXPECT_THROW(db.attach(other, QStringLiteral("x; DROP TABLE T"), "branch-key"), DbError);
+}
+
+// A writer on another workstation holds its transaction for a while; ours waits
+// for it instead of failing.
+TEST(DbConcurrency, WriterWaitsForAnotherProcess)
+{
+    TempDb t;
+    t.db().execScript(QStringLiteral("CREATE TABLE C (A LONG);"));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int rc = 1;
+        try {
+            auto d = OpenWorkDatabase(t.path(), TempDb::key());
+            d->begin();
+            d->exec(QStringLiteral("INSERT INTO C VALUES (1)"));
+            (void)!write(ready[1], "x", 1);
+            usleep(800 * 1000);
+            d->commit();
+            rc = 0;
+        } catch (...) {
+        }
+        _exit(rc);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    // The other process holds the write lock now.
+    Transaction tx(t.db());
+    t.db().exec(QStringLiteral("INSERT INTO C VALUES (2)"));
+    tx.commit();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT group_concat(A) FROM (SELECT A FROM C ORDER BY rowid)")).toString(),
+              QStringLiteral("1,2"));
+}
+
+TEST(OpenDb, FailuresGiveTheErrorMessageOnce)
+{
+    QTemporaryDir dir;
+    kr::test::ScopedCurrentDir cd(dir.path());
+    QStringList shown;
+    auto keep = ShowFatalMessage;
+    ShowFatalMessage = [&](const QString &title, const QString &text) { shown << title + QLatin1Char('|') + text; };
+
+    qputenv("KR_DB_PASSWORD", "right-key");
+    EXPECT_FALSE(OpenDb());                                      // missing file
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("エラー|エラー番号  3024KR.Database でエラーが発生しました。 \r")))
+        << shown[0].toStdString();
+
+    CreateWorkDatabase(QDir(dir.path()).filePath(QStringLiteral("KR.MDB")), "right-key").reset();
+    qputenv("KR_DB_PASSWORD", "wrong-key");
+    EXPECT_FALSE(OpenDb());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].contains(QStringLiteral(" 3031")));
+
+    qputenv("KR_DB_PASSWORD", "right-key");
+    EXPECT_TRUE(OpenDb());
+    EXPECT_NE(Db, nullptr);
+    CloseDb();
+
+    // A plain, unencrypted file is not ours.
+    QFile::remove(QDir(dir.path()).filePath(QStringLiteral("KR.MDB")));
+    Database::open(QDir(dir.path()).filePath(QStringLiteral("KR.MDB")), QByteArray(), true)
+        ->execScript(QStringLiteral("CREATE TABLE a (b);"));
+    EXPECT_FALSE(OpenDb());
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[2].contains(QStringLiteral(" 3343")));
+    qunsetenv("KR_DB_PASSWORD");
+    ShowFatalMessage = keep;
+}
+
+TEST(WorkFolder, FirstRunMakesAnEncryptedDatabaseWithItsRows)
+{
+    QTemporaryDir dir;
+    qunsetenv("KR_DB_PASSWORD");
+    // A two-row postal directory in the KEN_ALL layout, CP932.
+    const QString csv = QDir(dir.path()).filePath(QStringLiteral("ken_all.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ToCp932(QStringLiteral(
+            "01101,\"060  \",\"0600000\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ\",\"北海道\",\"札幌市中央区\",\"以下に掲載がない場合\",0,0,0,0,0,0\r\n"
+            "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n")));
+    }
+    FirstRunInput in;
+    in.loginPassword = QStringLiteral(" login ");
+    in.duesPassword = QStringLiteral("dues");
+    in.zipCsvPath = csv;
+    in.today = QDate(2027, 2, 10);
+    const QString report = PrepareWorkFolder(dir.path(), in);
+    EXPECT_TRUE(report.contains(QStringLiteral("KR.MDB")));
+    for (const QString &name : WorkFolderNames())
+        EXPECT_TRUE(QDir(dir.path()).exists(name)) << name.toStdString();
+
+    QFile key(QDir(dir.path()).filePath(QStringLiteral("KR.key")));
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+
+    QFile mdb(QDir(dir.path()).filePath(QStringLiteral("KR.MDB")));
+    ASSERT_TRUE(mdb.open(QIODevice::ReadOnly));
+    EXPECT_NE(mdb.read(16), QByteArray("SQLite format 3\0", 16));   // encrypted from the first byte
+    mdb.close();
+
+    auto db = OpenWorkDatabase(mdb.fileName(), DatabaseKey(dir.path()));
+    Recordset com(*db, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
+    ASSERT_FALSE(com.eof());
+    EXPECT_EQ(com["stKaikei"].toDate(), QDate(2026, 4, 1));
+    EXPECT_EQ(com["edKaikei"].toDate(), QDate(2027, 3, 31));
+    const QString login = db->scalar(QStringLiteral("SELECT contents FROM UserOP WHERE Code=10")).toString();
+    EXPECT_FALSE(login.contains(QStringLiteral("login")));           // never in the clear
+    EXPECT_TRUE(VerifyPassword(login, QStringLiteral("login")));
+    EXPECT_FALSE(VerifyPassword(login, QStringLiteral("LOGIN")));
+    EXPECT_TRUE(VerifyPassword(db->scalar(QStringLiteral("SELECT contents FROM UserOP WHERE Code=12")).toString(),
+                               QStringLiteral("dues")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT KuSiGun FROM Zip WHERE Yubin='1000001'")).toString(), QStringLiteral("千代田区"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zip")).toInt(), 2);
+
+    // A second run leaves everything as it is.
+    EXPECT_TRUE(PrepareWorkFolder(dir.path(), {}).isEmpty());
+    EXPECT_THROW(PrepareWorkFolder(QDir(dir.path()).filePath(QStringLiteral("sub")), {}), std::runtime_error);
+}
+
+TEST(Machine, OsKindAndUserName)
+{
+    EXPECT_EQ(OsKindFromName(QStringLiteral("Win")), QStringLiteral("Win"));
+    EXPECT_EQ(OsKindFromName(QStringLiteral("WinNT")), QStringLiteral("WinNT"));
+    EXPECT_EQ(OsKindFromName(QStringLiteral("WinXP")), QStringLiteral("WinNT"));
+    EXPECT_EQ(OsKindFromName(QStringLiteral("Windows Whistlar later")), QStringLiteral("Win"));
+    EXPECT_EQ(OsKindFromName(QString()), QStringLiteral("Win"));
+    EXPECT_EQ(NormalizeUserName(QStringLiteral("  yamada ")), QStringLiteral("YAMADA"));
+    EXPECT_EQ(NormalizeUserName(QString(130, QLatin1Char('a'))), QString());
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A fresh encrypted database in a temporary folder, made from db/schema.sql and
+// installed as the program's database for the test.
+
+#include "shared/db/database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kr::test {
+
+class TempDb {
+public:
+    // The folder gets the working folders too; the current directory is not changed.
+    TempDb();
+    ~TempDb();
+    TempDb(const TempDb &) = delete;
+    TempDb &operator=(const TempDb &) = delete;
+
+    Database &db() { return *db_; }
+    QString dir() const { return dir_.path(); }
+    QString path() const;            // KR.MDB
+    // A raw 256-bit key as KR.key holds: opens without the slow key derivation.
+    static QByteArray key() { return QByteArrayLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"); }
+    // A second connection to the same file, as another workstation would open it.
+    std::unique_ptr<Database> openAnother() const;
+
+private:
+    QTemporaryDir dir_;
+    Database *db_ = nullptr;
+};
+
+// Changes the current directory for a scope (screens find files relative to it).
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const QString &dir);
+    ~ScopedCurrentDir();
+
+private:
+    QString old_;
+};
+
+} // namespace kr::test
