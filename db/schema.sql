@@ -357,6 +357,7 @@ CREATE TEMP TABLE IF NOT EXISTS TempJoken (
     SendFlag SHORT,
     Yubin TEXT(8) COLLATE NOCASE
 );
+CREATE INDEX IF NOT EXISTS temp.TempJoken_KaiinNo ON TempJoken (KaiinNo);
 
 -- Member export work table (one row per exported member)
 CREATE TEMP TABLE IF NOT EXISTS TempKaiin (

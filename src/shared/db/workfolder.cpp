@@ -58,7 +58,8 @@ QStringList SchemaStatements(bool tempOnly)
             out << current.trimmed();
         return out;
     }();
-    static const QRegularExpression temp(QStringLiteral("^CREATE\\s+TEMP(ORARY)?\\s+TABLE"),
+    // Work tables and their indexes (CREATE INDEX ... temp.Name) belong to each connection.
+    static const QRegularExpression temp(QStringLiteral("^CREATE\\s+(TEMP(ORARY)?\\s+TABLE|(UNIQUE\\s+)?INDEX\\s+(IF\\s+NOT\\s+EXISTS\\s+)?temp\\.)"),
                                          QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     for (const QString &s : all)

@@ -178,6 +178,9 @@ TEST_F(DbTest, WorkTablesBelongToTheirConnection)
     db.exec(QStringLiteral("INSERT INTO TempJoken (KaiinNo) VALUES (1)"));
     auto other = t.openAnother();
     EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM TempJoken")).toInt(), 0);
+    // Their indexes are made on every connection too.
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type='index' AND name=?"),
+                            {QStringLiteral("TempJoken_KaiinNo")}).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TempJoken")).toInt(), 1);
 }
 
