@@ -488,6 +488,11 @@ const QList<QPair<QString, ColumnType>> &Database::tableInfo(const QString &tabl
     Statement st(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {Value::text(table)});
     while (st.next())
         cols.append({st.value(0).toString(), columnTypeFromDecl(st.value(1).toString())});
+    // A table that is not there yet may be made later on this connection.
+    if (cols.isEmpty()) {
+        static const QList<QPair<QString, ColumnType>> none;
+        return none;
+    }
     return *tableInfo_.insert(k, cols);
 }
 
