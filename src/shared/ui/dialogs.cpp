@@ -1,0 +1,244 @@
+#include "dialogs.h"
+
+#include "fonts.h"
+#include "interaction.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kr {
+
+// ---------------------------------------------------------------- shared part
+
+MessageDialog::MessageDialog(const QString &caption, int widthTwips, int heightTwips, Picture kind,
+                             Twips pictureAt)
+{
+    setDesign(caption, widthTwips, heightTwips);
+    pictureAt.width = pictureAt.height = 480;
+    picture_ = addPicture(picture(kind), pictureAt);
+}
+
+QLabel *MessageDialog::addMessage(Twips at, LabelOpts o)
+{
+    message_ = addLabel(QString(), at, o);
+    return message_;
+}
+
+QString MessageDialog::shownText() const
+{
+    return message_ ? message_->text() : QString();
+}
+
+void MessageDialog::run()
+{
+    ScaleForm(*this);
+    ui::ExecModal(*this);
+}
+
+void MessageDialog::closeEvent(QCloseEvent *e)
+{
+    onCloseBox();
+    unloaded_ = true;
+    Form::closeEvent(e);
+}
+
+QPixmap MessageDialog::picture(Picture kind)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (kind) {
+    case Picture::Speaker: {
+        // A head in profile with a speech bubble.
+        p.setPen(QPen(QColor(90, 60, 30), 1));
+        p.setBrush(QColor(250, 210, 170));
+        p.drawEllipse(QRectF(2, 12, 16, 18));
+        p.setBrush(QColor(60, 40, 20));
+        p.drawPie(QRectF(2, 11, 16, 14), 30 * 16, 150 * 16);
+        p.drawEllipse(QRectF(13, 19, 2, 2));
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(15, 1, 16, 11));
+        QPainterPath tail;
+        tail.moveTo(19, 10);
+        tail.lineTo(16, 16);
+        tail.lineTo(23, 11);
+        p.drawPath(tail);
+        break;
+    }
+    case Picture::StopHand: {
+        // A red stop sign with a raised hand.
+        QPolygonF oct;
+        for (int i = 0; i < 8; ++i) {
+            const double a = (22.5 + 45.0 * i) * 3.14159265358979 / 180.0;
+            oct << QPointF(16 + 15 * std::cos(a), 16 + 15 * std::sin(a));
+        }
+        p.setPen(QPen(QColor(120, 0, 0), 1));
+        p.setBrush(QColor(210, 20, 20));
+        p.drawPolygon(oct);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(10, 14, 12, 11), 3, 3);
+        for (int i = 0; i < 4; ++i)
+            p.drawRoundedRect(QRectF(10 + i * 3, 7 + (i == 0 || i == 3 ? 2 : 0), 2.5, 9), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(20, 15, 6, 2.5), 1.2, 1.2);
+        break;
+    }
+    case Picture::Warning: {
+        // A warning triangle with an exclamation mark.
+        QPolygonF tri;
+        tri << QPointF(16, 2) << QPointF(30, 29) << QPointF(2, 29);
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(QColor(255, 210, 0));
+        p.drawPolygon(tri);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRect(QRectF(14.5, 10, 3, 11));
+        p.drawEllipse(QRectF(14.5, 23, 3, 3));
+        break;
+    }
+    }
+    return pm;
+}
+
+// ---------------------------------------------------------------- the four dialogs
+
+Alert_frm::Alert_frm()
+    : MessageDialog(QStringLiteral("Merovan"), 5970, 1530, Picture::Speaker, {150, 210})
+{
+    message = addMessage({705, 255, 5055, 540}, {.font = ui::kGothic, .points = 9});
+    Btn.set(3, addButton(QStringLiteral("OK"), {2220, 1050, 1335, 300}, 1));
+    Image1 = picture_;
+    connect(Btn(3), &QPushButton::clicked, this, &QWidget::close);
+}
+
+Confirm_frm::Confirm_frm()
+    : MessageDialog(QStringLiteral("選択"), 6600, 2205, Picture::Speaker, {120, 480})
+{
+    Frame = addFrame(QString(), {750, 150, 5670, 1395}, 0, {.font = ui::kGothic, .points = 11.25});
+    OptBtn.set(0, addOptionButton(QString(), {210, 480, 3855, 240}, 1, {.font = ui::kPGothic, .points = 12, .in = Frame}));
+    OptBtn.set(1, addOptionButton(QString(), {210, 960, 3855, 240}, 2, {.font = ui::kPGothic, .points = 12, .in = Frame}));
+    Btn.set(0, addButton(QStringLiteral("OK"), {2430, 1725, 1395, 375}, 3));
+    Image1 = picture_;
+    connect(Btn(0), &QPushButton::clicked, this, &QWidget::hide);
+}
+
+QString Confirm_frm::shownText() const
+{
+    return Frame->title();
+}
+
+void Confirm_frm::onCloseBox()
+{
+    OptBtn(1)->setChecked(true);
+}
+
+Request_frm::Request_frm()
+    : MessageDialog(QStringLiteral("Merovan"), 6075, 1020, Picture::StopHand, {210, 330})
+{
+    ebox = addTextBox({900, 540, 4755, 285}, 0, {.ime = Ime::Off});
+    ebox->setStyleSheet(QStringLiteral("QLineEdit { background: white; lineedit-password-character: 42; }"));
+    message = addMessage({945, 120, 4695, 315});
+    Image1 = picture_;
+}
+
+bool Request_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field != ebox)
+        return Form::fieldKeyDown(field, key, mods);
+    if (key == Qt::Key_Return) {
+        hide();
+        return true;
+    }
+    return false;   // no other key ends the input; Esc does nothing
+}
+
+Message_frm::Message_frm()
+    : MessageDialog(QStringLiteral("Merovan"), 6630, 780, Picture::Warning, {180, 60})
+{
+    message = addMessage({735, 135, 5715, 315}, {.font = ui::kPGothic, .points = 12});
+    Image = picture_;
+}
+
+// ---------------------------------------------------------------- procedures
+
+namespace {
+QPointer<Request_frm> requestForm;
+QPointer<Message_frm> messageForm;
+} // namespace
+
+Request_frm *LoadedRequestForm()
+{
+    return requestForm.data();
+}
+
+Message_frm *LoadedMessageForm()
+{
+    return messageForm.data();
+}
+
+void AlertBox(const QString &message)
+{
+    Alert_frm f;
+    f.message->setText(message);
+    f.Btn(3)->setFocus();
+    f.run();
+}
+
+bool ConfirmBox(const QString &message, const QString &first, const QString &second)
+{
+    Confirm_frm f;
+    f.Frame->setTitle(message);
+    f.OptBtn(0)->setText(first);
+    f.OptBtn(1)->setText(second);
+    // The first choice holds the focus and so is selected when the dialog opens.
+    f.OptBtn(0)->setChecked(true);
+    f.OptBtn(0)->setFocus();
+    f.run();
+    return f.OptBtn(0)->isChecked();
+}
+
+QString RequestInput(const QString &prompt, const QString &defaultText)
+{
+    if (!requestForm)
+        requestForm = new Request_frm;
+    Request_frm &f = *requestForm;
+    f.message->setText(prompt);
+    f.ebox->setEchoMode(defaultText.startsWith(QLatin1Char('*')) ? QLineEdit::Password : QLineEdit::Normal);
+    f.ebox->setText(defaultText);
+    ScaleForm(f);
+    SelectAllText(f.ebox);
+    f.run();
+    if (!requestForm || requestForm->unloaded()) {
+        // Closed with the close box: unloaded; the next call loads it afresh.
+        delete requestForm.data();
+        return QString();
+    }
+    return f.ebox->text();
+}
+
+void ShowMessageWindow(const QString &message)
+{
+    if (!messageForm) {
+        messageForm = new Message_frm;
+        messageForm->setAttribute(Qt::WA_DeleteOnClose);   // the close box unloads it
+    }
+    messageForm->message->setText(message);
+    ScaleForm(*messageForm);
+    ui::CurrentInteraction().showModeless(*messageForm);
+}
+
+void HideMessageWindow()
+{
+    if (messageForm)
+        messageForm->hide();
+}
+
+} // namespace kr

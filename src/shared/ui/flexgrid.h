@@ -1,0 +1,146 @@
+#pragma once
+// The grid of the list screens: rows and columns of texts with fixed heading
+// rows and columns, a current cell and a selected range, column widths in
+// twips and column alignment codes, as the screens were designed around.
+//
+// Row 0 is the heading row of a grid with one fixed row. Column widths are
+// twips; a column of 1 twip or less (any width under one pixel) is hidden and
+// holds a key. Setting Row or Col makes that cell current and reduces the
+// selection to it; RowSel/ColSel then stretch the selection.
+
+#include "grid_interface.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+class QTableWidget;
+
+namespace kr {
+
+// Column alignment codes.
+enum FlexAlign {
+    flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignLeftBottom = 2,
+    flexAlignCenterTop = 3, flexAlignCenterCenter = 4, flexAlignCenterBottom = 5,
+    flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8,
+    flexAlignGeneral = 9,   // numbers right, other text left, vertically centred
+};
+
+class FlexTable;
+class FrozenPart;
+
+class FlexGrid : public QWidget, public GridLike {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultColWidth = 960;   // twips
+
+    explicit FlexGrid(QWidget *parent = nullptr);
+    ~FlexGrid() override;
+
+    // ---- size (a new grid has 2 rows, 2 columns, 1 fixed row and 1 fixed column)
+    int rows() const override;
+    void setRows(int n);
+    int cols() const override;
+    void setCols(int n);
+    int fixedRows() const { return fixedRows_; }
+    void setFixedRows(int n);
+    int fixedCols() const { return fixedCols_; }
+    void setFixedCols(int n);
+
+    // ---- cells
+    QString textMatrix(int row, int col) const override;   // "" outside the grid
+    void setTextMatrix(int row, int col, const QString &text);   // outside the grid: ignored
+    QString text() const;                    // the current cell
+    void setText(const QString &text);
+    // Empties every cell; rows and columns stay.
+    void clear();
+    // Appends a row (index -1) or inserts it before index; Tab separates the cells.
+    void addItem(const QString &tabSeparated, int index = -1);
+    void removeItem(int row);
+    // Data kept with a cell beside its text (role >= Qt::UserRole).
+    QVariant cellData(int row, int col, int role) const;
+    void setCellData(int row, int col, int role, const QVariant &value);
+
+    // ---- columns and rows
+    int colWidth(int col) const;             // twips
+    void setColWidth(int col, int twips);
+    int colAlignment(int col) const;         // FlexAlign code
+    void setColAlignment(int col, int align);
+    int rowHeight(int row) const;            // twips
+    void setRowHeight(int row, int twips);
+
+    // ---- current cell and selection
+    int row() const { return row_; }
+    void setRow(int row);
+    int col() const { return col_; }
+    void setCol(int col);
+    int rowSel() const { return rowSel_; }
+    void setRowSel(int row);
+    int colSel() const { return colSel_; }
+    void setColSel(int col);
+    int topRow() const;
+    void setTopRow(int row);
+    // The cell under the mouse at the last press.
+    int mouseRow() const { return mouseRow_; }
+    int mouseCol() const { return mouseCol_; }
+
+    // Place and size of the current cell in twips, relative to the grid.
+    int cellLeft() const;
+    int cellTop() const;
+    int cellWidth() const;
+    int cellHeight() const;
+    // Lays a widget (an editor box of the window) exactly over the current
+    // cell, raised above the grid.
+    void placeOverCell(QWidget *editor) const;
+
+    // ---- colours
+    QColor cellBackColor(int row, int col) const;   // invalid: the default
+    void setCellBackColor(int row, int col, const QColor &c);
+    void setCellBackColor(const QColor &c);          // the current cell
+    void setRowBackColor(int row, const QColor &c);
+    QColor backColorFixed() const { return fixedBack_; }
+    void setBackColorFixed(const QColor &c);
+
+    // Stops drawing while many cells are written.
+    void setRedraw(bool on);
+
+    bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+    // The Qt alignment a cell is drawn with.
+    Qt::Alignment alignmentOf(int col, const QString &text) const;
+    QTableWidget *table() const;
+
+Q_SIGNALS:
+    // A mouse click on the grid (also on a fixed cell, which does not become current).
+    void clicked();
+    void doubleClicked();
+    // The visible part of the grid moved.
+    void scrolled();
+    // Row or Col changed, by the user or the program.
+    void rowColChanged();
+
+private:
+    friend class FlexTable;
+    friend class FrozenPart;
+    FlexTable *table_;
+    // Fixed rows and columns stay in view: views of the same cells laid over
+    // the top, the left and the corner of the grid.
+    FrozenPart *top_ = nullptr, *left_ = nullptr, *corner_ = nullptr;
+    int fixedRows_ = 1, fixedCols_ = 1;
+    int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
+    int mouseRow_ = -1, mouseCol_ = -1;
+    QList<int> widths_;        // twips, -1: default
+    QList<int> aligns_;
+    QColor fixedBack_;
+    bool syncing_ = false;
+
+    void syncView();
+    void userMovedTo(int row, int col);
+    void applyWidth(int col);
+    void clampCurrent();
+    void updateFrozen();
+    int frozenHeight() const;   // pixels
+    int frozenWidth() const;
+    void resizeEvent(QResizeEvent *e) override;
+};
+
+} // namespace kr

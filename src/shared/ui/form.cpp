@@ -1,0 +1,706 @@
+#include "form.h"
+
+#include "flexgrid.h"
+#include "fonts.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <cmath>
+
+namespace kr {
+
+// ---------------------------------------------------------------- twips
+
+int TwipsToPixels(double twips)
+{
+    return int(std::lround(twips / kTwipsPerPixel));
+}
+
+double ScaleFactor()
+{
+    return ScreenScale.ticks() == 0 ? 1.0 : ScreenScale.toDouble();
+}
+
+int ScaledTwips(double twips)
+{
+    return int(std::lround(twips * ScaleFactor()));
+}
+
+double ScaledLeft(double left, double scale)
+{
+    if (left >= 0)
+        return left * scale;
+    return std::round((left + kParkOffset) * scale - kParkOffset);
+}
+
+// ---------------------------------------------------------------- key filter
+
+// One filter on the application sees every key before the widget that has
+// the focus, and every focus change, and hands them to the window's Form.
+// Keys that a control passes on to its parents are not seen twice: only the
+// delivery to the form's focus widget counts.
+class KeyPreviewFilter : public QObject {
+public:
+    static void ensureInstalled()
+    {
+        static QPointer<KeyPreviewFilter> filter;
+        if (!filter && qApp) {
+            filter = new KeyPreviewFilter(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    explicit KeyPreviewFilter(QObject *parent) : QObject(parent) {}
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const auto type = e->type();
+        if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return false;
+        if (!o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        auto *form = qobject_cast<Form *>(w->window());
+        if (!form)
+            return false;
+        if (type == QEvent::KeyPress) {
+            QWidget *target = form->focusWidget();
+            if (!target)
+                target = form;
+            if (w != target)
+                return false;
+            return form->handleKey(w, static_cast<QKeyEvent *>(e));
+        }
+        // Activation of another window (a modal dialog, another program) and
+        // popups moves no field: the original fired no LostFocus for them.
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        form->focusEvent(w, type == QEvent::FocusIn);
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------- ClickLabel
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+// ---------------------------------------------------------------- Form
+
+std::function<void(Form &)> Form::screenClosed;
+
+Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    KeyPreviewFilter::ensureInstalled();
+    ui::InstallFontSubstitutions();
+    setFont(ui::DefaultFont());
+}
+
+Form::~Form()
+{
+    // Children die after this body; they must not reach the registry then.
+    controls_.clear();
+}
+
+void Form::setDesign(const QString &caption, int widthTwips, int heightTwips)
+{
+    setWindowTitle(caption);
+    width_ = widthTwips;
+    height_ = heightTwips;
+    setFixedSize(TwipsToPixels(width_), TwipsToPixels(height_));
+}
+
+int Form::addControl(QWidget *w, ControlKind kind, Twips at, int tabIndex)
+{
+    return add(w, kind, at, tabIndex, nullptr, QString(), 0);
+}
+
+int Form::add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
+              const QString &font, double points)
+{
+    QWidget *parent = in ? in : this;
+    if (w->parentWidget() != parent)
+        w->setParent(parent);
+    if (!font.isEmpty() || points > 0) {
+        QFont f = w->font();
+        if (!font.isEmpty())
+            f.setFamily(font);
+        if (points > 0)
+            f.setPointSizeF(points);
+        w->setFont(f);
+    }
+    Control c;
+    c.widget = w;
+    c.kind = kind;
+    c.left = at.left;
+    c.top = at.top;
+    c.width = at.width;
+    c.height = at.height;
+    c.fontSize = w->font().pointSizeF();
+    c.tabIndex = tabIndex;
+    controls_.append(c);
+    place(controls_.last());
+    return int(controls_.size()) - 1;
+}
+
+void Form::place(const Control &c)
+{
+    QWidget *w = c.widget;
+    if (!w)
+        return;
+    if (c.fontSize > 0 && !qFuzzyCompare(w->font().pointSizeF(), c.fontSize)) {
+        QFont f = w->font();
+        f.setPointSizeF(c.fontSize);
+        w->setFont(f);
+    }
+    int h = TwipsToPixels(c.height);
+    if (c.kind == ControlKind::ComboBox)
+        h = w->sizeHint().height();   // a combo box's height follows its font
+    w->setGeometry(TwipsToPixels(c.left), TwipsToPixels(c.top), TwipsToPixels(c.width), h);
+}
+
+Form::Control *Form::control(const QWidget *w)
+{
+    for (auto &c : controls_)
+        if (c.widget == w)
+            return &c;
+    return nullptr;
+}
+
+const Form::Control *Form::control(const QWidget *w) const
+{
+    return const_cast<Form *>(this)->control(w);
+}
+
+int Form::controlIndex(const QWidget *w) const
+{
+    for (int i = 0; i < controls_.size(); ++i)
+        if (controls_[i].widget == w)
+            return i;
+    return -1;
+}
+
+QWidget *Form::registeredControlOf(QWidget *w) const
+{
+    for (; w && w != this; w = w->parentWidget())
+        if (control(w))
+            return w;
+    return nullptr;
+}
+
+void Form::setTabIndex(QWidget *w, int tabIndex)
+{
+    if (auto *c = control(w))
+        c->tabIndex = tabIndex;
+}
+
+int Form::tabIndex(const QWidget *w) const
+{
+    const auto *c = control(w);
+    return c ? c->tabIndex : -1;
+}
+
+void Form::setTabStop(QWidget *w, bool on)
+{
+    if (auto *c = control(w))
+        c->tabStop = on;
+}
+
+bool Form::tabStop(const QWidget *w) const
+{
+    const auto *c = control(w);
+    return c && c->tabStop;
+}
+
+void Form::setTwips(QWidget *w, double left, double top, double width, double height)
+{
+    if (auto *c = control(w)) {
+        c->left = left;
+        c->top = top;
+        c->width = width;
+        c->height = height;
+        place(*c);
+    }
+}
+
+// ---- helpers
+
+static void applyIme(QWidget *w, Ime ime)
+{
+    w->setProperty("kr_ime", int(ime));
+    if (ime == Ime::Off)
+        w->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+QLineEdit *Form::addTextBox(Twips at, int tabIndex, BoxOpts o)
+{
+    auto *box = new QLineEdit(o.in ? o.in : this);
+    if (o.maxLength > 0)
+        box->setMaxLength(o.maxLength);
+    box->setAlignment(o.align);
+    applyIme(box, o.ime);
+    add(box, ControlKind::TextBox, at, tabIndex, o.in, o.font, o.points);
+    return box;
+}
+
+QPlainTextEdit *Form::addMemoBox(Twips at, int tabIndex, BoxOpts o)
+{
+    auto *box = new QPlainTextEdit(o.in ? o.in : this);
+    box->setTabChangesFocus(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    applyIme(box, o.ime);
+    add(box, ControlKind::TextBox, at, tabIndex, o.in, o.font, o.points);
+    return box;
+}
+
+static void setupLabel(QLabel *l, const LabelOpts &o)
+{
+    l->setTextFormat(Qt::PlainText);   // never rich text: messages carry what the user typed
+    l->setWordWrap(true);
+    l->setAlignment(o.align);
+}
+
+QLabel *Form::addLabel(const QString &text, Twips at, LabelOpts o)
+{
+    auto *l = new QLabel(text, o.in ? o.in : this);
+    setupLabel(l, o);
+    add(l, o.caption ? ControlKind::CaptionLabel : ControlKind::Label, at, -1, o.in, o.font, o.points);
+    return l;
+}
+
+ClickLabel *Form::addClickLabel(const QString &text, Twips at, LabelOpts o)
+{
+    auto *l = new ClickLabel(text, o.in ? o.in : this);
+    setupLabel(l, o);
+    l->setCursor(Qt::PointingHandCursor);
+    add(l, o.caption ? ControlKind::CaptionLabel : ControlKind::Label, at, -1, o.in, o.font, o.points);
+    return l;
+}
+
+QLineEdit *Form::addLabelledBox(const QString &caption, Twips labelAt, Twips boxAt, int tabIndex, BoxOpts o)
+{
+    addLabel(caption, labelAt, {.font = o.font, .points = o.points, .in = o.in});
+    return addTextBox(boxAt, tabIndex, o);
+}
+
+QPushButton *Form::addButton(const QString &text, Twips at, int tabIndex, FontOpts f)
+{
+    auto *b = new QPushButton(text, f.in ? f.in : this);
+    b->setAutoDefault(false);
+    add(b, ControlKind::CommandButton, at, tabIndex, f.in, f.font, f.points);
+    return b;
+}
+
+QComboBox *Form::addComboBox(Twips at, int tabIndex, ComboOpts o)
+{
+    auto *cb = new QComboBox(o.in ? o.in : this);
+    cb->setEditable(o.editable);
+    cb->setInsertPolicy(QComboBox::NoInsert);
+    applyIme(cb, o.ime);
+    add(cb, ControlKind::ComboBox, at, tabIndex, o.in, o.font, o.points);
+    return cb;
+}
+
+QCheckBox *Form::addCheckBox(const QString &text, Twips at, int tabIndex, FontOpts f)
+{
+    auto *c = new QCheckBox(text, f.in ? f.in : this);
+    add(c, ControlKind::CheckBox, at, tabIndex, f.in, f.font, f.points);
+    return c;
+}
+
+QRadioButton *Form::addOptionButton(const QString &text, Twips at, int tabIndex, FontOpts f)
+{
+    auto *r = new QRadioButton(text, f.in ? f.in : this);
+    add(r, ControlKind::OptionButton, at, tabIndex, f.in, f.font, f.points);
+    return r;
+}
+
+QGroupBox *Form::addFrame(const QString &caption, Twips at, int tabIndex, FontOpts f)
+{
+    auto *g = new QGroupBox(caption, f.in ? f.in : this);
+    add(g, ControlKind::Frame, at, tabIndex, f.in, f.font, f.points);
+    return g;
+}
+
+FlexGrid *Form::addGrid(Twips at, int tabIndex, FontOpts f)
+{
+    auto *g = new FlexGrid(f.in ? f.in : this);
+    add(g, ControlKind::Grid, at, tabIndex, f.in, f.font, f.points);
+    return g;
+}
+
+QLabel *Form::addPicture(const QPixmap &picture, Twips at, QWidget *in)
+{
+    auto *l = new QLabel(in ? in : this);
+    l->setPixmap(picture);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    add(l, ControlKind::Picture, at, -1, in, QString(), 0);
+    return l;
+}
+
+QTabWidget *Form::addTabControl(const QStringList &pages, Twips at, int tabIndex, FontOpts f)
+{
+    auto *t = new QTabWidget(f.in ? f.in : this);
+    for (const auto &p : pages)
+        t->addTab(new QWidget, p);
+    add(t, ControlKind::TabControl, at, tabIndex, f.in, f.font, f.points);
+    return t;
+}
+
+// ---- scaling
+
+bool Form::isScaled() const
+{
+    return windowTitle().startsWith(QLatin1Char(' '));
+}
+
+void Form::scaleForm()
+{
+    if (ScreenScale.ticks() == 0)
+        ScreenScale = Currency::fromInt(1);
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (isScaled())
+        return;
+    setWindowTitle(QLatin1Char(' ') + windowTitle());
+    const double s = ScreenScale.toDouble();
+    for (auto &c : controls_) {
+        c.top *= s;
+        c.left = ScaledLeft(c.left, s);
+        c.width *= s;
+        if (c.kind == ControlKind::ComboBox)
+            c.fontSize *= s;
+        else
+            c.height *= s;
+        if (c.kind == ControlKind::TextBox || c.kind == ControlKind::Label
+            || c.kind == ControlKind::CommandButton)
+            c.fontSize *= s;
+        place(c);
+    }
+    width_ *= s;
+    height_ *= s;
+    if (width_ > 0 && height_ > 0)
+        setFixedSize(TwipsToPixels(width_), TwipsToPixels(height_));
+    centerForm();
+}
+
+void Form::centerForm()
+{
+    QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (scr) {
+        const QRect g = scr->geometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+    for (auto &c : controls_) {
+        switch (c.kind) {
+        case ControlKind::CommandButton:
+        case ControlKind::ScrollBar:
+        case ControlKind::CheckBox:
+        case ControlKind::Grid:
+            c.tabStop = false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---- focus
+
+static bool isMovementKind(ControlKind k)
+{
+    return k == ControlKind::TextBox || k == ControlKind::ComboBox || k == ControlKind::CommandButton;
+}
+
+QWidget *Form::findCandidate(int target) const
+{
+    for (const auto &c : controls_)
+        if (c.widget && isMovementKind(c.kind) && c.tabIndex == target && c.tabStop)
+            return c.widget;
+    return nullptr;
+}
+
+bool Form::isFieldVisible(const QWidget *field) const
+{
+    for (const QWidget *w = field; w && w != this; w = w->parentWidget()) {
+        // A page of a tab control that is not in front is hidden by the stack
+        // that holds the pages; its controls still count as visible.
+        if (w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget()))
+            return false;
+    }
+    return true;
+}
+
+// Both searches follow the targets the movement rule gives. That rule can
+// come back to a target it has already tried (no control at tab index 0, or
+// every reachable box hidden); it would then go round forever, so the search
+// stops there and the focus stays where it is. A disabled box cannot take
+// the focus and is passed over like a hidden one.
+void Form::focusNextField(int tabIndex)
+{
+    int target = tabIndex + 1;
+    QSet<int> tried;
+    while (!tried.contains(target)) {
+        tried.insert(target);
+        QWidget *cand = findCandidate(target);
+        if (!cand) {
+            target = 0;
+            continue;
+        }
+        if (isFieldVisible(cand) && cand->isEnabled()) {
+            focusField(cand);
+            return;
+        }
+        target += 1;
+    }
+}
+
+void Form::focusPrevField(int tabIndex)
+{
+    int target = tabIndex <= 0 ? 0 : tabIndex - 1;
+    QSet<int> tried;
+    while (!tried.contains(target)) {
+        tried.insert(target);
+        QWidget *cand = findCandidate(target);
+        if (!cand) {
+            target = 0;
+            continue;
+        }
+        if (isFieldVisible(cand) && cand->isEnabled()) {
+            focusField(cand);
+            return;
+        }
+        target = std::max(target - 1, 0);
+    }
+}
+
+void Form::focusField(QWidget *field)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(field))
+        SelectAllText(box);
+    else
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::setFocusControl(int index)
+{
+    if (index >= 0 && index < controls_.size() && controls_[index].widget)
+        controls_[index].widget->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::clearForm()
+{
+    for (auto *box : findChildren<QLineEdit *>()) {
+        QWidget *p = box->parentWidget();
+        if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p))
+            continue;   // part of another control
+        box->clear();
+    }
+    for (auto *box : findChildren<QPlainTextEdit *>())
+        box->clear();
+    for (auto *box : findChildren<QTextEdit *>())
+        if (!box->isReadOnly())
+            box->clear();
+    for (auto *cb : findChildren<QComboBox *>())
+        cb->setCurrentIndex(-1);
+}
+
+// ---- keys
+
+bool Form::handleKey(QWidget *receiver, QKeyEvent *e)
+{
+    int key = e->key();
+    const auto mods = e->modifiers();
+    if (key == Qt::Key_Backtab)
+        key = Qt::Key_Tab;   // Shift+Tab: the Shift is in mods
+    if (keyPreview_ && keyDown(key, mods))
+        return true;
+    bool handled = false;
+    if (QWidget *field = registeredControlOf(receiver)) {
+        const Control *c = control(field);
+        int k = key == Qt::Key_Enter ? int(Qt::Key_Return) : key;
+        if (fieldMovement_ && (c->kind == ControlKind::TextBox || c->kind == ControlKind::ComboBox))
+            k = MapTabKey(*e);
+        handled = fieldKeyDown(field, k, mods);
+    }
+    // Tab never walks Qt's own focus chain.
+    return handled || key == Qt::Key_Tab;
+}
+
+bool Form::keyDown(int, Qt::KeyboardModifiers)
+{
+    return false;
+}
+
+bool Form::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    const Control *c = control(field);
+    if (!c)
+        return false;
+    switch (c->kind) {
+    case ControlKind::TextBox:
+    case ControlKind::ComboBox:
+        if (!fieldMovement_)
+            break;
+        if (key == Qt::Key_Return || key == Qt::Key_Up) {
+            if (auto *box = qobject_cast<QLineEdit *>(field))
+                TruncateToMaxBytes(box);
+            if (key == Qt::Key_Return)
+                focusNextField(c->tabIndex);
+            else
+                focusPrevField(c->tabIndex);
+            return true;
+        }
+        break;
+    case ControlKind::CommandButton:
+        if (key == Qt::Key_Return) {
+            static_cast<QAbstractButton *>(field)->click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (key == Qt::Key_Tab) {
+        tabToNext(*c, !(mods & Qt::ShiftModifier));
+        return true;
+    }
+    return false;
+}
+
+// Tab on a control that is no entry box: the next control in tab order that
+// can take the focus, as the platform's own Tab went.
+void Form::tabToNext(const Control &from, bool forward)
+{
+    QList<const Control *> order;
+    for (const auto &c : controls_) {
+        if (!c.widget || c.tabIndex < 0 || !c.tabStop
+            || (c.widget->focusPolicy() == Qt::NoFocus && !c.widget->focusProxy()))
+            continue;
+        if (c.kind == ControlKind::Label || c.kind == ControlKind::CaptionLabel
+            || c.kind == ControlKind::Frame || c.kind == ControlKind::Picture || c.kind == ControlKind::Line)
+            continue;
+        if (!isFieldVisible(c.widget) || !c.widget->isEnabled())
+            continue;
+        order.append(&c);
+    }
+    if (order.isEmpty())
+        return;
+    std::sort(order.begin(), order.end(), [](auto *a, auto *b) { return a->tabIndex < b->tabIndex; });
+    const Control *next = nullptr;
+    if (forward) {
+        for (auto *c : order)
+            if (c->tabIndex > from.tabIndex) { next = c; break; }
+        if (!next)
+            next = order.first();
+    } else {
+        for (auto it = order.crbegin(); it != order.crend(); ++it)
+            if ((*it)->tabIndex < from.tabIndex) { next = *it; break; }
+        if (!next)
+            next = order.last();
+    }
+    if (next->widget != from.widget)
+        focusField(next->widget);
+}
+
+void Form::focusEvent(QWidget *receiver, bool in)
+{
+    QWidget *field = registeredControlOf(receiver);
+    if (!field)
+        return;
+    if (in)
+        fieldGotFocus(field);
+    else
+        fieldLostFocus(field);
+}
+
+void Form::fieldGotFocus(QWidget *)
+{
+}
+
+void Form::fieldLostFocus(QWidget *field)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(field))
+        TruncateToMaxBytes(box);
+}
+
+// ---- life
+
+void Form::closeEvent(QCloseEvent *e)
+{
+    if (!queryClose()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+    Q_EMIT closed();
+    if (returnsToMenu_ && screenClosed)
+        screenClosed(*this);
+}
+
+void Form::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        Q_EMIT dismissed();
+}
+
+// ---------------------------------------------------------------- named procedures
+
+void ScaleForm(Form &form) { form.scaleForm(); }
+void CenterForm(Form &form) { form.centerForm(); }
+void FocusNextField(Form &form, int tabIndex) { form.focusNextField(tabIndex); }
+void FocusPrevField(Form &form, int tabIndex) { form.focusPrevField(tabIndex); }
+void SetFocusControl(Form &form, int index) { form.setFocusControl(index); }
+void ClearForm(Form &form) { form.clearForm(); }
+
+int MapTabKey(int keyCode, int shift)
+{
+    if (keyCode != vbkey::Tab)
+        return keyCode;
+    return shift == 1 ? vbkey::Up : vbkey::Enter;
+}
+
+int MapTabKey(const QKeyEvent &e)
+{
+    const int key = e.key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const auto mods = e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        return mods == Qt::ShiftModifier ? int(Qt::Key_Up) : int(Qt::Key_Return);
+    }
+    if (key == Qt::Key_Enter)
+        return Qt::Key_Return;
+    return key;
+}
+
+void SelectAllText(QLineEdit *box)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    box->setSelection(0, int(box->text().size()));
+}
+
+} // namespace kr

@@ -1,0 +1,320 @@
+#pragma once
+// The base of every screen and dialog.
+//
+// A Form is a top-level window holding a registry of its controls, in the
+// window's own order, each with its designed place and size in twips, its
+// font size, its tab index and its tab stop. Field-to-field movement follows
+// the program's own tab indexes, not Qt's focus chain: the form sees every key
+// before the focused control (key preview), turns Tab into Enter and
+// Shift+Tab into Up in entry boxes, and moves with Enter and Up.
+//
+// A screen declares its controls in its constructor with the add... helpers
+// (places in twips as designed: 15 twips are one pixel at scale 1), handles
+// keys by overriding keyDown (the whole window) and fieldKeyDown (one
+// control), and does its opening work in init().
+
+#include <QLabel>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace kr {
+
+class FlexGrid;
+
+// ---------------------------------------------------------------- twips
+
+constexpr int kTwipsPerPixel = 15;
+// Controls of a hidden tab page are parked this far to the left of their place.
+constexpr int kParkOffset = 75000;
+
+// Place and size in twips as designed.
+struct Twips {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Pixels of a twips length, rounded.
+int TwipsToPixels(double twips);
+// The current screen scale as a factor; a stored 0 counts as 1.
+double ScaleFactor();
+// A designed width multiplied by the screen scale and rounded to whole twips
+// (the grid column widths of the screens).
+int ScaledTwips(double twips);
+// The left edge of a control after scaling: parked controls (left < 0) are
+// scaled about their real place, left + 75000, and rounded to a whole twip.
+double ScaledLeft(double left, double scale);
+
+// ---------------------------------------------------------------- controls
+
+enum class ControlKind {
+    TextBox, ComboBox, Label, CaptionLabel, CommandButton, CheckBox, OptionButton,
+    Frame, Line, Grid, TabControl, ScrollBar, Picture, Other
+};
+
+// Input-method mode of an entry box. Off disables the input method; the
+// Japanese modes are hints the platform may ignore.
+enum class Ime { Default, Off, Hiragana, Katakana, HalfKatakana };
+
+// Elements of a control array (Command(0), ebox(3), F6(1)), indexed as designed.
+// Indexes need not be contiguous (a dialog may hold only Btn(3)).
+template <class W>
+class ControlArray {
+public:
+    W *operator()(int index) const { return items_.value(index, nullptr); }
+    void set(int index, W *w) { items_.insert(index, w); }
+    bool contains(int index) const { return items_.contains(index); }
+    int indexOf(const QObject *w) const
+    {
+        for (auto it = items_.cbegin(); it != items_.cend(); ++it)
+            if (it.value() == w)
+                return it.key();
+        return -1;
+    }
+    QList<int> indexes() const { return items_.keys(); }
+    QList<W *> widgets() const { return items_.values(); }
+    int count() const { return int(items_.size()); }
+    // Calls fn(index) when an element is clicked. Elements added later are not
+    // connected: call it once the array is complete.
+    template <class Fn>
+    void onClicked(QObject *context, Fn fn) const
+    {
+        for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
+            const int i = it.key();
+            QObject::connect(it.value(), &W::clicked, context, [fn, i] { fn(i); });
+        }
+    }
+
+private:
+    QMap<int, W *> items_;
+};
+
+// A label that can be clicked (the "クリア" text of the lookup dialogs).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+// Options of the add... helpers. Designated initializers keep declarations
+// short: addTextBox({2745, 930, 3975, 315}, 2, {.maxLength = 13, .ime = Ime::Off}).
+struct BoxOpts {
+    int maxLength = 0;                 // Shift-JIS bytes, cut when the box is left; 0: no limit
+    Ime ime = Ime::Default;
+    Qt::Alignment align = Qt::AlignLeft;
+    QString font = {};                   // family; empty: the form's font
+    double points = 0;                 // 0: the form's size
+    QWidget *in = nullptr;             // container (frame, tab page); the form when null
+};
+struct LabelOpts {
+    QString font = {};
+    double points = 0;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool caption = false;              // a caption label: keeps its font size when scaled
+    QWidget *in = nullptr;
+};
+struct FontOpts {
+    QString font = {};
+    double points = 0;
+    QWidget *in = nullptr;
+};
+struct ComboOpts {
+    bool editable = false;
+    Ime ime = Ime::Default;
+    QString font = {};
+    double points = 0;
+    QWidget *in = nullptr;
+};
+
+// ---------------------------------------------------------------- the form
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    struct Control {
+        QPointer<QWidget> widget;
+        ControlKind kind = ControlKind::Other;
+        double left = 0, top = 0, width = 0, height = 0;   // twips, relative to the container
+        double fontSize = 0;                               // points
+        int tabIndex = -1;                                 // -1: no place in the tab order
+        bool tabStop = true;
+    };
+
+    explicit Form(QWidget *parent = nullptr);
+    ~Form() override;
+
+    // Title and inner size in twips as designed.
+    void setDesign(const QString &caption, int widthTwips, int heightTwips);
+    double widthTwips() const { return width_; }
+    double heightTwips() const { return height_; }
+
+    // ---- registry
+    // Registers a control made by the screen itself; returns its index in the
+    // window's control list. The widget is placed at once.
+    int addControl(QWidget *w, ControlKind kind, Twips at, int tabIndex = -1);
+    const QList<Control> &controls() const { return controls_; }
+    Control *control(const QWidget *w);
+    const Control *control(const QWidget *w) const;
+    int controlIndex(const QWidget *w) const;
+    // The registered control that holds w (w itself or an ancestor), or null.
+    QWidget *registeredControlOf(QWidget *w) const;
+    void setTabIndex(QWidget *w, int tabIndex);
+    int tabIndex(const QWidget *w) const;
+    void setTabStop(QWidget *w, bool on);
+    bool tabStop(const QWidget *w) const;
+    // Moves or resizes a control at run time (twips; editors laid over cells).
+    void setTwips(QWidget *w, double left, double top, double width, double height);
+
+    // ---- helpers that create and register controls
+    QLineEdit *addTextBox(Twips at, int tabIndex, BoxOpts o = {});
+    QPlainTextEdit *addMemoBox(Twips at, int tabIndex, BoxOpts o = {});
+    QLabel *addLabel(const QString &text, Twips at, LabelOpts o = {});
+    ClickLabel *addClickLabel(const QString &text, Twips at, LabelOpts o = {});
+    // A label on the left and an entry box; returns the box.
+    QLineEdit *addLabelledBox(const QString &caption, Twips labelAt, Twips boxAt, int tabIndex,
+                              BoxOpts o = {});
+    QPushButton *addButton(const QString &text, Twips at, int tabIndex = -1, FontOpts f = {});
+    QComboBox *addComboBox(Twips at, int tabIndex, ComboOpts o = {});
+    QCheckBox *addCheckBox(const QString &text, Twips at, int tabIndex = -1, FontOpts f = {});
+    QRadioButton *addOptionButton(const QString &text, Twips at, int tabIndex = -1, FontOpts f = {});
+    QGroupBox *addFrame(const QString &caption, Twips at, int tabIndex = -1, FontOpts f = {});
+    FlexGrid *addGrid(Twips at, int tabIndex = -1, FontOpts f = {});
+    QLabel *addPicture(const QPixmap &picture, Twips at, QWidget *in = nullptr);
+    QTabWidget *addTabControl(const QStringList &pages, Twips at, int tabIndex = -1, FontOpts f = {});
+
+    // ---- scaling (once per loaded window) and centring
+    void scaleForm();
+    void centerForm();
+    bool isScaled() const;
+
+    // ---- focus
+    void focusNextField(int tabIndex);
+    void focusPrevField(int tabIndex);
+    void setFocusControl(int index);
+    void clearForm();
+
+    // ---- keys
+    // The form sees each key before the focused control; on by default.
+    void setKeyPreview(bool on) { keyPreview_ = on; }
+    bool keyPreview() const { return keyPreview_; }
+    // Enter and Up move between entry boxes by default; dialogs whose keys do
+    // only what the focused control does turn this off.
+    void setFieldMovement(bool on) { fieldMovement_ = on; }
+    bool fieldMovement() const { return fieldMovement_; }
+
+    // ---- life
+    // The screen's opening work, run after the window is shown.
+    virtual void init() {}
+    // Closing a screen opened from the main menu brings the menu back through
+    // screenClosed. The shell fills the hook and sets the flag on the screens
+    // it opens.
+    void setReturnsToMenu(bool on) { returnsToMenu_ = on; }
+    bool returnsToMenu() const { return returnsToMenu_; }
+    static std::function<void(Form &)> screenClosed;
+
+    // The text a modal run shows besides the title (a dialog's message); the
+    // seam records it.
+    virtual QString shownText() const { return QString(); }
+
+    // Called by the key filter: true when the key was consumed.
+    bool handleKey(QWidget *receiver, QKeyEvent *e);
+
+Q_SIGNALS:
+    // The window was hidden or closed: a modal wait on it ends.
+    void dismissed();
+    // The window was closed (unloaded).
+    void closed();
+
+protected:
+    // Key preview: key is a Qt key code (Tab, not yet mapped), mods the
+    // modifiers. Return true to consume the key. The default consumes nothing.
+    virtual bool keyDown(int key, Qt::KeyboardModifiers mods);
+    // A key in a registered control after the preview. In text and combo
+    // boxes Tab has already become Enter and Shift+Tab Up (MapTabKey), and
+    // Qt::Key_Enter is Qt::Key_Return. The default moves: Enter and Up in an
+    // entry box cut its text to its maximum length and go to the next or
+    // previous field; Enter on a command button clicks it; Tab on other
+    // controls goes to the next control in tab order.
+    virtual bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods);
+    // Focus events of registered controls. The default of fieldLostFocus cuts
+    // a text box to its maximum length in Shift-JIS bytes.
+    virtual void fieldGotFocus(QWidget *field);
+    virtual void fieldLostFocus(QWidget *field);
+    // Gives a field the focus during movement; a text box also gets its whole
+    // text selected.
+    virtual void focusField(QWidget *field);
+    // Whether a field counts as visible for movement: hidden itself or in a
+    // hidden container is not; a page of a tab control that is not in front is.
+    virtual bool isFieldVisible(const QWidget *field) const;
+    // Asked before the window closes; false keeps it open.
+    virtual bool queryClose() { return true; }
+
+    void closeEvent(QCloseEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+
+private:
+    friend class KeyPreviewFilter;
+    QList<Control> controls_;
+    double width_ = 0, height_ = 0;
+    bool keyPreview_ = true;
+    bool fieldMovement_ = true;
+    bool returnsToMenu_ = false;
+
+    int add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
+            const QString &font, double points);
+    void place(const Control &c);
+    QWidget *findCandidate(int target) const;
+    void tabToNext(const Control &from, bool forward);
+    void focusEvent(QWidget *receiver, bool in);
+};
+
+// ---------------------------------------------------------------- the named procedures
+
+// Scales the window once by ScreenScale (a stored 0 becomes 1) and centres it.
+void ScaleForm(Form &form);
+// Centres the window and takes command buttons, check boxes, scroll bars and
+// grids out of the tab order.
+void CenterForm(Form &form);
+// Moves to the entry box with the next or previous tab index; past a gap or
+// the end the movement wraps to tab index 0; hidden and disabled boxes are
+// passed over. When no control can be reached the focus stays where it is.
+void FocusNextField(Form &form, int tabIndex);
+void FocusPrevField(Form &form, int tabIndex);
+// Gives the focus to the control at that position of the window's control list.
+void SetFocusControl(Form &form, int index);
+// Key codes as the original numbers them: Tab 9, Enter 13, Up 38; shift 1 is Shift alone.
+namespace vbkey {
+constexpr int Tab = 9;
+constexpr int Enter = 13;
+constexpr int Up = 38;
+} // namespace vbkey
+// Tab with the shift state 1 gives Up (38), Tab with any other state Enter
+// (13); every other key code comes back unchanged.
+int MapTabKey(int keyCode, int shift);
+// The same on a Qt key event: Tab and Backtab with Shift alone give
+// Qt::Key_Up, Tab otherwise Qt::Key_Return; Qt::Key_Enter gives Qt::Key_Return.
+int MapTabKey(const QKeyEvent &e);
+// Focus into the box with its whole text selected.
+void SelectAllText(QLineEdit *box);
+// Empties every text box and unselects every combo box of the window.
+void ClearForm(Form &form);
+
+} // namespace kr

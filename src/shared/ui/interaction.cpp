@@ -1,0 +1,167 @@
+#include "interaction.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <QWidget>
+
+namespace kr::ui {
+
+namespace {
+
+// Ends a wait when the watched window is hidden or destroyed.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget *w, QEventLoop *loop) : loop_(loop)
+    {
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, loop, &QEventLoop::quit);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            loop_->quit();
+        return false;
+    }
+
+private:
+    QEventLoop *loop_;
+};
+
+class DesktopInteraction : public Interaction {
+public:
+    void exec(QWidget &window) override
+    {
+        QPointer<QWidget> w(&window);
+        const auto oldModality = window.windowModality();
+        window.setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        HideWatcher watcher(&window, &loop);
+        window.show();
+        window.raise();
+        window.activateWindow();
+        if (window.isVisible())
+            loop.exec(QEventLoop::DialogExec);
+        if (w) {
+            w->removeEventFilter(&watcher);
+            w->setWindowModality(oldModality);
+        }
+    }
+
+    void showModeless(QWidget &window) override
+    {
+        window.show();
+        window.raise();
+        window.repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    int messageBox(const MessageBoxRequest &r) override
+    {
+        QMessageBox box;
+        box.setWindowTitle(r.title);
+        box.setText(r.text);
+        box.setTextFormat(Qt::PlainText);
+        switch (r.icon) {
+        case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::None: break;
+        }
+        struct B { QMessageBox::StandardButton sb; int result; };
+        QList<B> buttons;
+        switch (r.buttons) {
+        case MsgButtons::Ok: buttons = {{QMessageBox::Ok, MsgOk}}; break;
+        case MsgButtons::OkCancel: buttons = {{QMessageBox::Ok, MsgOk}, {QMessageBox::Cancel, MsgCancel}}; break;
+        case MsgButtons::AbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, MsgAbort}, {QMessageBox::Retry, MsgRetry}, {QMessageBox::Ignore, MsgIgnore}};
+            break;
+        case MsgButtons::YesNoCancel:
+            buttons = {{QMessageBox::Yes, MsgYes}, {QMessageBox::No, MsgNo}, {QMessageBox::Cancel, MsgCancel}};
+            break;
+        case MsgButtons::YesNo: buttons = {{QMessageBox::Yes, MsgYes}, {QMessageBox::No, MsgNo}}; break;
+        case MsgButtons::RetryCancel: buttons = {{QMessageBox::Retry, MsgRetry}, {QMessageBox::Cancel, MsgCancel}}; break;
+        }
+        QMessageBox::StandardButtons all;
+        for (const auto &b : buttons)
+            all |= b.sb;
+        box.setStandardButtons(all);
+        box.setDefaultButton(buttons.first().sb);
+        const int clicked = box.exec();
+        for (const auto &b : buttons)
+            if (b.sb == clicked)
+                return b.result;
+        // Closed with the close box or Esc: the cancelling answer where there is one.
+        for (const auto &b : buttons)
+            if (b.result == MsgCancel || b.result == MsgNo)
+                return b.result;
+        return buttons.first().result;
+    }
+
+    bool openDocument(const QString &path) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+};
+
+DesktopInteraction &desktop()
+{
+    static DesktopInteraction d;
+    return d;
+}
+
+Interaction *current = nullptr;
+
+} // namespace
+
+Interaction &CurrentInteraction()
+{
+    return current ? *current : desktop();
+}
+
+Interaction *SetInteraction(Interaction *interaction)
+{
+    Interaction *old = current;
+    current = interaction;
+    return old;
+}
+
+void ExecModal(QWidget &window)
+{
+    CurrentInteraction().exec(window);
+}
+
+int MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
+{
+    MessageBoxRequest r;
+    r.text = text;
+    r.title = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    r.buttons = buttons;
+    r.icon = icon;
+    return CurrentInteraction().messageBox(r);
+}
+
+bool IsDocumentFile(const QString &path)
+{
+    static const QStringList kinds = {
+        QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("ods"), QStringLiteral("pdf"),
+        QStringLiteral("csv"), QStringLiteral("txt"),
+    };
+    const QFileInfo fi(path);
+    return fi.exists() && fi.isFile() && !fi.isExecutable() && kinds.contains(fi.suffix().toLower());
+}
+
+bool OpenDocument(const QString &path)
+{
+    if (!IsDocumentFile(path))
+        return false;
+    return CurrentInteraction().openDocument(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace kr::ui

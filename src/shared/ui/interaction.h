@@ -1,0 +1,57 @@
+#pragma once
+// The one seam through which every modal interaction of the program goes:
+// the message dialogs, the system message box, the print and lookup dialogs
+// (any window shown modally), progress notes and handing a document to the
+// desktop. The program uses the desktop implementation, which shows the
+// windows; a test installs its own, which answers from a script and records
+// what was shown, so that no test waits for a person.
+
+#include <QString>
+
+class QWidget;
+
+namespace kr::ui {
+
+// Buttons and icons of the system message box, numbered as the original's.
+enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgIcon { None = 0, Stop = 16, Question = 32, Exclamation = 48, Information = 64 };
+// Answers of the system message box.
+enum MsgResult : int { MsgOk = 1, MsgCancel = 2, MsgAbort = 3, MsgRetry = 4, MsgIgnore = 5, MsgYes = 6, MsgNo = 7 };
+
+struct MessageBoxRequest {
+    QString text;
+    QString title;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+};
+
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+    // Shows the window modally; returns once it is hidden or closed.
+    virtual void exec(QWidget &window) = 0;
+    // Shows the window without waiting and draws it at once.
+    virtual void showModeless(QWidget &window) = 0;
+    // The system message box; returns a MsgResult.
+    virtual int messageBox(const MessageBoxRequest &request) = 0;
+    // Opens a document file with the desktop's program for it; false when that failed.
+    virtual bool openDocument(const QString &path) = 0;
+};
+
+// The interaction in force (the desktop one unless a test installed another).
+Interaction &CurrentInteraction();
+// Installs an interaction; null restores the desktop one. Returns the previous one.
+Interaction *SetInteraction(Interaction *interaction);
+
+// Modal showing of any window (dialog forms, lookup dialogs, QDialogs).
+void ExecModal(QWidget &window);
+// The system message box; an empty title gives the program's title.
+int MsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+           const QString &title = QString());
+// Whether a file may be handed to the desktop: an existing, non-executable
+// file with the extension of a document (workbook, PDF, text, CSV).
+bool IsDocumentFile(const QString &path);
+// Opens a document with the desktop; refuses anything that is no document file.
+bool OpenDocument(const QString &path);
+
+} // namespace kr::ui

@@ -1,0 +1,234 @@
+// The four message dialogs through the seam: what they show, what they
+// return for each way out, and how they are scaled.
+
+#include "shared/settings.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/fonts.h"
+#include "shared/ui/interaction.h"
+#include "support/ui_helpers.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using kr::test::ScriptedInteraction;
+namespace answer = kr::test::answer;
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = ScreenScale; ScreenScale = Currency::fromInt(1); }
+    void TearDown() override
+    {
+        ScreenScale = saved_;
+        delete LoadedRequestForm();
+        delete LoadedMessageForm();
+    }
+    Currency saved_;
+};
+
+} // namespace
+
+TEST_F(DialogsTest, AlertBoxShowsTheNoticeUntilOkOrTheCloseBox)
+{
+    ScriptedInteraction script;
+    script.then(answer::ok()).then(answer::closeBox());
+    AlertBox(QStringLiteral("保存しました。"));
+    AlertBox(QStringLiteral("既に存在します。"));
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Alert_frm"));
+    EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" Merovan"));   // the scale mark
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("保存しました。"), QStringLiteral("既に存在します。")}));
+}
+
+TEST_F(DialogsTest, AlertBoxIsAFreshDialogAtTheCurrentScaleEveryTime)
+{
+    ScriptedInteraction script;
+    QList<QSize> sizes;
+    QList<double> fonts;
+    auto measure = [&](QWidget &w) {
+        auto &f = static_cast<Alert_frm &>(w);
+        sizes << f.size();
+        fonts << f.message->font().pointSizeF();
+        EXPECT_EQ(f.message->font().family(), ui::kGothic);
+        EXPECT_EQ(f.focusWidget(), f.Btn(3));
+        f.Btn(3)->click();
+    };
+    script.then(measure).then(measure);
+    AlertBox(QStringLiteral("一"));
+    ScreenScale = *Currency::parse(QStringLiteral("1.2"));
+    AlertBox(QStringLiteral("二"));
+    EXPECT_EQ(sizes, (QList<QSize>{QSize(398, 102), QSize(478, 122)}));
+    EXPECT_NEAR(fonts[0], 9, 0.05);
+    EXPECT_NEAR(fonts[1], 10.8, 0.05);
+}
+
+TEST_F(DialogsTest, ConfirmBoxChoices)
+{
+    struct Case { const char *name; kr::test::Step step; bool expect; };
+    const Case cases[] = {
+        {"OK without touching the choices", answer::ok(), true},
+        {"second choice", answer::choose(1), false},
+        {"first choice after all", [](QWidget &w) {
+             auto &f = static_cast<Confirm_frm &>(w);
+             f.OptBtn(1)->click();
+             f.OptBtn(0)->click();
+             f.Btn(0)->click();
+         }, true},
+        {"close box", answer::closeBox(), false},
+    };
+    for (const auto &c : cases) {
+        ScriptedInteraction script;
+        script.then(c.step);
+        EXPECT_EQ(ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ")), c.expect)
+            << c.name;
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Confirm_frm"));
+        EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" 選択"));
+        EXPECT_EQ(script.shown()[0].text, QStringLiteral("削除しますか。"));
+    }
+}
+
+TEST_F(DialogsTest, ConfirmBoxOpensWithTheFirstChoiceFocusedAndSelected)
+{
+    ScriptedInteraction script;
+    script.then([](QWidget &w) {
+        auto &f = static_cast<Confirm_frm &>(w);
+        EXPECT_EQ(f.OptBtn(0)->text(), QStringLiteral("はい"));
+        EXPECT_EQ(f.OptBtn(1)->text(), QStringLiteral("いいえ"));
+        EXPECT_TRUE(f.OptBtn(0)->isChecked());
+        EXPECT_EQ(f.focusWidget(), f.OptBtn(0));
+        EXPECT_EQ(f.OptBtn(0)->font().family(), ui::kPGothic);
+        EXPECT_NEAR(f.OptBtn(0)->font().pointSizeF(), 12, 0.05);
+        EXPECT_NEAR(f.Frame->font().pointSizeF(), 11.25, 0.05);
+        // The OK button is out of the tab order: Enter on a choice confirms nothing.
+        kr::test::pressKey(Qt::Key_Return, Qt::NoModifier, &f);
+        kr::test::pressKey(Qt::Key_Tab, Qt::NoModifier, &f);
+        EXPECT_TRUE(f.isVisible());
+        f.Btn(0)->click();
+    });
+    EXPECT_TRUE(ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ")));
+}
+
+TEST_F(DialogsTest, RequestInputWithAMaskedDefault)
+{
+    ScriptedInteraction script;
+    script.then([](QWidget &w) {
+        auto &f = static_cast<Request_frm &>(w);
+        EXPECT_EQ(f.ebox->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(f.ebox->displayText(), QStringLiteral("******"));
+        EXPECT_EQ(f.ebox->selectionStart(), 0);
+        EXPECT_EQ(f.ebox->selectionLength(), 6);
+        EXPECT_EQ(f.focusWidget(), f.ebox);
+        kr::test::pressKey(Qt::Key_Escape, Qt::NoModifier, &f);   // Esc does nothing
+        EXPECT_TRUE(f.isVisible());
+        answer::type(QStringLiteral("kaihi2024"))(w);
+    });
+    EXPECT_EQ(RequestInput(QStringLiteral("パスワードを入力してください。"), QStringLiteral("******")),
+              QStringLiteral("kaihi2024"));
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Request_frm"));
+    EXPECT_EQ(script.shown()[0].text, QStringLiteral("パスワードを入力してください。"));
+}
+
+TEST_F(DialogsTest, RequestInputShowsAPlainDefaultAndTabConfirmsIt)
+{
+    ScriptedInteraction script;
+    script.then([](QWidget &w) {
+        auto &f = static_cast<Request_frm &>(w);
+        EXPECT_EQ(f.ebox->echoMode(), QLineEdit::Normal);
+        EXPECT_EQ(f.ebox->displayText(), QStringLiteral("1.2"));
+        kr::test::pressKey(Qt::Key_Tab, Qt::NoModifier, &f);
+    });
+    script.then(answer::typeThenTab(QStringLiteral("１．５")));
+    EXPECT_EQ(RequestInput(QStringLiteral("画面の倍率"), QStringLiteral("1.2")), QStringLiteral("1.2"));
+    EXPECT_EQ(RequestInput(QStringLiteral("画面の倍率"), QStringLiteral("1")), QStringLiteral("１．５"));
+}
+
+TEST_F(DialogsTest, RequestInputClosedWithTheCloseBoxGivesTheEmptyTextAndUnloads)
+{
+    ScriptedInteraction script;
+    script.then(answer::closeBox());
+    EXPECT_EQ(RequestInput(QStringLiteral("パスワード"), QStringLiteral("abc")), QString());
+    EXPECT_EQ(LoadedRequestForm(), nullptr);
+}
+
+TEST_F(DialogsTest, RequestInputKeepsTheSizeOfItsFirstShowing)
+{
+    ScriptedInteraction script;
+    QList<QSize> sizes;
+    auto measure = [&](QWidget &w) {
+        sizes << w.size();
+        answer::type(QString())(w);
+    };
+    script.then(measure).then(measure).then(answer::closeBox()).then(measure);
+    RequestInput(QStringLiteral("一"), QString());
+    ScreenScale = *Currency::parse(QStringLiteral("1.5"));
+    RequestInput(QStringLiteral("二"), QString());   // still loaded: the first size
+    RequestInput(QStringLiteral("三"), QString());   // closed: unloaded
+    RequestInput(QStringLiteral("四"), QString());   // loaded afresh at the new scale
+    EXPECT_EQ(sizes, (QList<QSize>{QSize(405, 68), QSize(405, 68), QSize(608, 102)}));
+}
+
+TEST_F(DialogsTest, MessageWindowShowsWithoutWaitingAndStaysLoaded)
+{
+    ScriptedInteraction script;
+    HideMessageWindow();   // nothing shown: nothing happens
+    EXPECT_EQ(LoadedMessageForm(), nullptr);
+
+    ShowMessageWindow(QStringLiteral("エクセルファイルを作成しています。"));
+    Message_frm *f = LoadedMessageForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->message->text(), QStringLiteral("エクセルファイルを作成しています。"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral(" Merovan"));
+    const QSize first = f->size();
+
+    HideMessageWindow();
+    EXPECT_FALSE(f->isVisible());
+    ScreenScale = *Currency::parse(QStringLiteral("1.3"));
+    ShowMessageWindow(QStringLiteral("二回目"));
+    EXPECT_EQ(LoadedMessageForm(), f);
+    EXPECT_EQ(f->size(), first);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral(" Merovan"));
+    HideMessageWindow();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[1].text, QStringLiteral("二回目"));
+}
+
+TEST_F(DialogsTest, TheSystemMessageBoxGoesThroughTheSeam)
+{
+    ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk).thenMsgBox(ui::MsgCancel);
+    const QString q = QStringLiteral("コード : 3\r\n東支部\r\nを削除してよろしいですか？");
+    EXPECT_EQ(ui::MsgBox(q, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")), ui::MsgOk);
+    EXPECT_EQ(ui::MsgBox(q, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")), ui::MsgCancel);
+    ASSERT_EQ(script.messageBoxes().size(), 2);
+    EXPECT_EQ(script.messageBoxes()[0].text, q);
+    EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("削除"));
+    EXPECT_EQ(script.messageBoxes()[0].buttons, ui::MsgButtons::OkCancel);
+    EXPECT_EQ(script.messageBoxes()[0].icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("MsgBox"));
+}
+
+TEST_F(DialogsTest, AnyWindowCanBeShownModallyThroughTheSeam)
+{
+    ScriptedInteraction script;
+    Form lookup;
+    lookup.setDesign(QStringLiteral("さがす"), 3000, 2000);
+    auto *box = lookup.addTextBox({100, 100, 2000, 300}, 0);
+    box->setFocus();
+    script.then([](QWidget &w) {
+        kr::test::typeText(QStringLiteral("山田"), &w);
+        w.hide();
+    });
+    ui::ExecModal(lookup);
+    EXPECT_EQ(box->text(), QStringLiteral("山田"));
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].caption, QStringLiteral("さがす"));
+}

@@ -1,0 +1,213 @@
+#include "ui_helpers.h"
+
+#include "shared/ui/dialogs.h"
+#include "shared/ui/form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kr::test {
+
+void showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        QApplication::processEvents();
+}
+
+QWidget *focusedWidget()
+{
+    if (QWidget *w = QApplication::focusWidget())
+        return w;
+    if (QWidget *a = QApplication::activeWindow())
+        return a->focusWidget() ? a->focusWidget() : a;
+    return nullptr;
+}
+
+static QWidget *receiver(QWidget *target)
+{
+    if (!target)
+        return focusedWidget();
+    if (target->isWindow() && target->focusWidget())
+        return target->focusWidget();
+    return target;
+}
+
+void typeText(const QString &text, QWidget *target)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character outside the basic plane travels as its surrogate pair.
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        i += len - 1;
+        QWidget *w = receiver(target);
+        if (!w)
+            return;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void pressKey(int key, Qt::KeyboardModifiers mods, QWidget *target)
+{
+    QWidget *w = receiver(target);
+    if (!w)
+        return;
+    QTest::keyClick(w, Qt::Key(key), mods);
+}
+
+// ---------------------------------------------------------------- script
+
+ScriptedInteraction::ScriptedInteraction()
+{
+    previous_ = kr::ui::SetInteraction(this);
+}
+
+ScriptedInteraction::~ScriptedInteraction()
+{
+    kr::ui::SetInteraction(previous_);
+    EXPECT_EQ(script_.size(), 0) << "scripted answers were left unused";
+}
+
+ScriptedInteraction &ScriptedInteraction::then(Step step)
+{
+    script_.append(Answer(std::move(step)));
+    return *this;
+}
+
+ScriptedInteraction &ScriptedInteraction::thenMsgBox(int result)
+{
+    script_.append(Answer(result));
+    return *this;
+}
+
+QStringList ScriptedInteraction::texts() const
+{
+    QStringList out;
+    for (const auto &s : shown_)
+        out << s.text;
+    return out;
+}
+
+Shown ScriptedInteraction::record(QWidget &window, const QString &kind)
+{
+    Shown s;
+    s.kind = kind.isEmpty() ? QString::fromLatin1(window.metaObject()->className()).section(QStringLiteral("::"), -1) : kind;
+    s.caption = window.windowTitle();
+    if (auto *f = qobject_cast<kr::Form *>(&window))
+        s.text = f->shownText();
+    shown_.append(s);
+    return s;
+}
+
+void ScriptedInteraction::exec(QWidget &window)
+{
+    const Shown s = record(window);
+    QPointer<QWidget> w(&window);
+    showActive(window);
+    if (script_.isEmpty() || !std::holds_alternative<Step>(script_.first())) {
+        ADD_FAILURE() << "unscripted modal window " << s.kind.toStdString() << " \""
+                      << s.caption.toStdString() << "\": " << s.text.toStdString();
+        window.close();
+        return;
+    }
+    Step step = std::get<Step>(script_.takeFirst());
+    step(window);
+    if (w && w->isVisible()) {
+        ADD_FAILURE() << "window " << s.kind.toStdString() << " still open after its scripted answer";
+        w->hide();
+    }
+}
+
+void ScriptedInteraction::showModeless(QWidget &window)
+{
+    record(window);
+    window.show();
+}
+
+int ScriptedInteraction::messageBox(const kr::ui::MessageBoxRequest &request)
+{
+    boxes_.append(request);
+    shown_.append({QStringLiteral("MsgBox"), request.title, request.text});
+    if (script_.isEmpty() || !std::holds_alternative<int>(script_.first())) {
+        ADD_FAILURE() << "unscripted message box \"" << request.title.toStdString() << "\": "
+                      << request.text.toStdString();
+        return kr::ui::MsgCancel;
+    }
+    return std::get<int>(script_.takeFirst());
+}
+
+bool ScriptedInteraction::openDocument(const QString &path)
+{
+    opened_.append(path);
+    return true;
+}
+
+// ---------------------------------------------------------------- answers
+
+namespace answer {
+
+static QPushButton *okButton(QWidget &window)
+{
+    for (auto *b : window.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("OK") && b->isVisibleTo(&window))
+            return b;
+    return nullptr;
+}
+
+Step ok()
+{
+    return [](QWidget &window) {
+        QPushButton *b = okButton(window);
+        ASSERT_NE(b, nullptr) << "no OK button";
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+}
+
+Step choose(int option)
+{
+    return [option](QWidget &window) {
+        auto *f = qobject_cast<kr::Confirm_frm *>(&window);
+        ASSERT_NE(f, nullptr) << "not the confirmation dialog";
+        QRadioButton *choice = f->OptBtn(option);
+        ASSERT_NE(choice, nullptr);
+        // On the round mark: the button's middle may lie past its short text.
+        QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(6, choice->height() / 2));
+        QTest::mouseClick(f->Btn(0), Qt::LeftButton);
+    };
+}
+
+static Step typeAnd(const QString &text, int key)
+{
+    return [text, key](QWidget &window) {
+        typeText(text, &window);
+        pressKey(key, Qt::NoModifier, &window);
+    };
+}
+
+Step type(const QString &text)
+{
+    return typeAnd(text, Qt::Key_Return);
+}
+
+Step typeThenTab(const QString &text)
+{
+    return typeAnd(text, Qt::Key_Tab);
+}
+
+Step closeBox()
+{
+    return [](QWidget &window) { window.close(); };
+}
+
+} // namespace answer
+
+} // namespace kr::test

@@ -1,0 +1,86 @@
+#pragma once
+// Driving windows in tests: typing text (Japanese included), pressing keys,
+// and scripting the seam through which every modal window of the program
+// goes, so that no test waits for a person.
+
+#include "shared/ui/interaction.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <variant>
+
+class QWidget;
+
+namespace kr::test {
+
+// Shows the window and makes it the active one, so that focus moves as on a desktop.
+void showActive(QWidget &window);
+// The widget holding the focus: the application's, else the active window's choice.
+QWidget *focusedWidget();
+
+// Types the text into the focused widget (or into target), one key event per
+// character carrying the character, as an input method delivers it. QtTest's
+// keyClicks cannot type Japanese.
+void typeText(const QString &text, QWidget *target = nullptr);
+// Presses and releases one key on the focused widget (or on target).
+void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *target = nullptr);
+
+// One window or message box that was shown.
+struct Shown {
+    QString kind;      // class of the window ("Alert_frm", ...) or "MsgBox"
+    QString caption;   // window title as shown (scaled windows carry a leading blank)
+    QString text;      // the message (Form::shownText), or the message box text
+};
+
+// What the script does with the next modal window: it acts on the real
+// window (clicks, keys, the close box); the window must be hidden or closed
+// afterwards.
+using Step = std::function<void(QWidget &window)>;
+
+// Installs itself as the seam for its lifetime. Modal windows and message
+// boxes take the scripted answers in order; an unscripted one fails the test
+// and is closed as by its close box. Answers left over fail the test too.
+class ScriptedInteraction : public kr::ui::Interaction {
+public:
+    ScriptedInteraction();
+    ~ScriptedInteraction() override;
+    ScriptedInteraction(const ScriptedInteraction &) = delete;
+    ScriptedInteraction &operator=(const ScriptedInteraction &) = delete;
+
+    ScriptedInteraction &then(Step step);
+    ScriptedInteraction &thenMsgBox(int result);   // a kr::ui::MsgResult
+
+    const QList<Shown> &shown() const { return shown_; }
+    QStringList texts() const;                      // shown()[i].text
+    const QList<kr::ui::MessageBoxRequest> &messageBoxes() const { return boxes_; }
+    const QStringList &opened() const { return opened_; }   // documents handed to the desktop
+    int pending() const { return int(script_.size()); }
+
+    void exec(QWidget &window) override;
+    void showModeless(QWidget &window) override;
+    int messageBox(const kr::ui::MessageBoxRequest &request) override;
+    bool openDocument(const QString &path) override;
+
+private:
+    using Answer = std::variant<Step, int>;
+    QList<Answer> script_;
+    QList<Shown> shown_;
+    QList<kr::ui::MessageBoxRequest> boxes_;
+    QStringList opened_;
+    kr::ui::Interaction *previous_ = nullptr;
+    Shown record(QWidget &window, const QString &kind = QString());
+};
+
+// Ready-made answers for the four message dialogs.
+namespace answer {
+Step ok();                         // clicks the window's "OK" button
+Step choose(int option);           // Confirm_frm: clicks OptBtn(option), then OK
+Step type(const QString &text);    // types into the focused box (replacing its selection), then Enter
+Step typeThenTab(const QString &text);
+Step closeBox();                   // closes the window as its close box does
+} // namespace answer
+
+} // namespace kr::test
