@@ -1,0 +1,279 @@
+// The calling protocol of a report screen, end to end: the print dialog,
+// filling, putting pages out (preview or direct printing), the saved copies,
+// and the PDF that LibreOffice makes of a filled workbook.
+
+#include "report_fixture.h"
+
+#include "shared/report/office.h"
+#include "shared/report/pdfprint.h"
+#include "shared/report/printers.h"
+#include "shared/report/prt_frm.h"
+#include "shared/report/report.h"
+#include "shared/report/xlsx.h"
+#include "shared/settings.h"
+#include "shared/ui/interaction.h"
+#include "support/ui_helpers.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QPushButton>
+
+using namespace kr;
+using kr::test::ScriptedInteraction;
+
+namespace {
+
+struct OnePrinter : PrinterSystem {
+    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
+    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
+    bool setDefaultPrinter(const QString &, QString *) override { return true; }
+    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
+    void showProperties(QWidget *, const QString &) override {}
+};
+
+struct Member {
+    QString name;
+    QString amount;
+    bool stamped;
+};
+
+// What every report screen does.
+bool PrintMembers(const QList<Member> &members)
+{
+    bool ok = false;
+    {
+        Prt_frm dialog;
+        ui::ExecModal(dialog);
+        ok = dialog.PrintOK;
+    }
+    if (!ok)
+        return false;
+    OpenExcelTemplate(kr::test::kTestReport);
+    for (const Member &m : members) {
+        SetCell("B3", m.name);
+        SetCell("B5", "2024/4/1");
+        SetCell("C7", m.amount);
+        SetCell("C8", "300");
+        SetShapeVisible(QStringLiteral("印影"), m.stamped);
+        OutputExcelReport();
+    }
+    CloseExcel();
+    return true;
+}
+
+kr::test::Step okWithExcelSave(bool tick)
+{
+    return [tick](QWidget &w) {
+        auto &f = static_cast<Prt_frm &>(w);
+        f.chkExcel->setChecked(tick);
+        f.cmsOK->click();
+    };
+}
+
+const QList<Member> kThree = {{QStringLiteral("山田太郎"), "1,200", true},
+                              {QStringLiteral("鈴木花子"), "2,000", false},
+                              {QStringLiteral("佐藤一郎"), "700", true}};
+
+class ProtocolTest : public kr::test::ReportFolder {
+protected:
+    void SetUp() override { SetPrinterSystem(std::make_unique<OnePrinter>()); }
+    void TearDown() override { SetPrinterSystem(nullptr); }
+    QString printed() const { return QDir(dir()).filePath(QStringLiteral("printed.pdf")); }
+    int printedPages() const
+    {
+        QPdfDocument doc;
+        return doc.load(printed()) == QPdfDocument::Error::None ? doc.pageCount() : 0;
+    }
+    QStringList copiedNames() const
+    {
+        QStringList names;
+        for (const QString &f : copies())
+            names.append(xlsx::Workbook::open(QDir(excelDir()).filePath(f))->cell("B3").text);
+        names.sort();
+        return names;
+    }
+};
+
+const QString kNoOffice = QStringLiteral("LibreOffice がインストールされていないため、帳票を出力できません。");
+
+} // namespace
+
+TEST_F(ProtocolTest, CancelOpensNothing)
+{
+    ScriptedInteraction script;
+    script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmdCancel->click(); });
+    report::SetPrintToFile(printed());
+    EXPECT_FALSE(PrintMembers(kThree));
+    EXPECT_EQ(report::CurrentWorkbook(), nullptr);
+    EXPECT_TRUE(copies().isEmpty());
+    EXPECT_FALSE(QFile::exists(printed()));
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Prt_frm"));
+}
+
+TEST_F(ProtocolTest, ClosingWithoutAnyPagePutsNothingOut)
+{
+    ScriptedInteraction script;   // nothing may be shown
+    report::SetPrintToFile(printed());
+    ExcelSave = 1;
+    ASSERT_TRUE(OpenExcelTemplate(kr::test::kTestReport));
+    SetCell("B3", QStringLiteral("誰か"));
+    CloseExcel();
+    EXPECT_FALSE(QFile::exists(printed()));
+    EXPECT_TRUE(copies().isEmpty());
+    EXPECT_EQ(report::CurrentWorkbook(), nullptr);
+}
+
+// One copy per page, under the time of its output; a name already taken (an
+// earlier copy of the same second, or of the same time on another day) is
+// kept and the new copy gets a number.
+TEST_F(ProtocolTest, ExcelSaveKeepsOneCopyPerPageAndReplacesNone)
+{
+    const QTime now = QTime::currentTime();
+    QStringList earlier;
+    for (int s = 0; s < 4; ++s) {
+        const QString name = SavedCopyName(kr::test::kTestReport, now.addSecs(s));
+        QFile f(QDir(excelDir()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier copy");
+        earlier.append(name);
+    }
+    report::SetOfficeProgram(QDir(dir()).filePath(QStringLiteral("no-office/soffice")));
+    ScriptedInteraction script;
+    script.then(okWithExcelSave(true)).then(kr::test::answer::ok());
+    ASSERT_TRUE(PrintMembers(kThree));
+    EXPECT_EQ(ExcelSave, 1);
+
+    for (const QString &name : earlier) {
+        QFile f(QDir(excelDir()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "earlier copy") << name.toStdString();
+    }
+    QStringList made = copies();
+    for (const QString &name : earlier)
+        made.removeAll(name);
+    ASSERT_EQ(made.size(), 3);
+    for (const QString &name : made)
+        EXPECT_TRUE(name.startsWith(kr::test::kTestReport) && name.endsWith(QStringLiteral(").xlsx"))) << name.toStdString();
+    QStringList names;
+    for (const QString &name : made)
+        names.append(xlsx::Workbook::open(QDir(excelDir()).filePath(name))->cell("B3").text);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("佐藤一郎"), QStringLiteral("山田太郎"), QStringLiteral("鈴木花子")}));
+    // The pages could not be printed: said once, at the end, not as success.
+    EXPECT_EQ(script.texts().mid(1), QStringList{kNoOffice});
+}
+
+TEST_F(ProtocolTest, MissingExcelFolderAndMissingOfficeAreEachToldOnce)
+{
+    QDir(excelDir()).removeRecursively();
+    report::SetOfficeProgram(QDir(dir()).filePath(QStringLiteral("no-office/soffice")));
+    ScriptedInteraction script;
+    script.then(okWithExcelSave(true)).then(kr::test::answer::ok()).then(kr::test::answer::ok());
+    ASSERT_TRUE(PrintMembers(kThree));
+    EXPECT_EQ(script.texts().mid(1),
+              (QStringList{QStringLiteral("Excel保存のフォルダ「Excel」がありません。コピーは保存されませんでした。"), kNoOffice}));
+
+    // In preview mode the missing program is told at the first page.
+    PreviewBeforePrint = -1;
+    ScriptedInteraction again;
+    again.then(okWithExcelSave(false)).then(kr::test::answer::ok());
+    ASSERT_TRUE(PrintMembers(kThree));
+    EXPECT_EQ(again.texts().mid(1), QStringList{kNoOffice});
+}
+
+// The PDF of a filled workbook: Japanese text, the era date of the template's
+// format, totals recalculated, hidden drawing objects left out; gathered
+// pages come out in order, each as it was filled.
+TEST_F(ProtocolTest, GatheredPagesConvertToPdfWithTheirText)
+{
+    if (!kr::test::OfficeInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the PDF path is not tested here";
+    auto wb = xlsx::Workbook::open(QDir(dir()).filePath(QStringLiteral("Prt/試験帳票.xlsx")));
+    QList<xlsx::PageSnapshot> pages;
+    for (const Member &m : kThree) {
+        wb->setText(xlsx::Range::parse("B3"), m.name);
+        wb->setText(xlsx::Range::parse("B5"), "2024/4/1");
+        wb->setText(xlsx::Range::parse("C7"), m.amount);
+        wb->setText(xlsx::Range::parse("C8"), "300");
+        wb->setShapeVisible(QStringLiteral("印影"), m.stamped);
+        pages.append(wb->snapshot());
+    }
+    const QString book = QDir(dir()).filePath(QStringLiteral("gathered.xlsx"));
+    wb->saveGathered(pages, book);
+    const QStringList pdfs = report::ConvertToPdf({book}, dir());
+    ASSERT_EQ(pdfs.size(), 1);
+    const QStringList text = kr::test::PdfText(pdfs[0]).split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(text.size(), 3) << kr::test::PdfText(pdfs[0]).toStdString();
+    const QStringList totals = {QStringLiteral("1,500"), QStringLiteral("2,300"), QStringLiteral("1,000")};
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const QString &t = text[p];
+        EXPECT_TRUE(t.contains(QStringLiteral("試験帳票"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(kThree[p].name)) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("令和6年4月1日"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(totals[p])) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("999")));
+        EXPECT_EQ(t.contains(QStringLiteral("INKAN")), kThree[p].stamped) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("CHUUI")));
+    }
+}
+
+TEST_F(ProtocolTest, DirectPrintingPrintsEveryPageInOneJobAtClose)
+{
+    if (!kr::test::OfficeInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the PDF path is not tested here";
+    report::SetPrintToFile(printed());
+    ScriptedInteraction script;   // no preview, no notice
+    script.then(okWithExcelSave(true));
+    ASSERT_TRUE(PrintMembers(kThree));
+    EXPECT_EQ(printedPages(), 3);
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(printed()), QPdfDocument::Error::None);
+    const QSizeF a4 = doc.pagePointSize(0);
+    EXPECT_NEAR(a4.width(), 595, 3);
+    EXPECT_NEAR(a4.height(), 842, 3);
+    EXPECT_EQ(copiedNames(), (QStringList{QStringLiteral("佐藤一郎"), QStringLiteral("山田太郎"), QStringLiteral("鈴木花子")}));
+    EXPECT_EQ(script.shown().size(), 1);
+}
+
+// In preview mode each page is shown in the preview window; closing it
+// prints nothing, its print button prints the page. With "Excel保存" the
+// copy of a page is saved once its preview is closed.
+TEST_F(ProtocolTest, PreviewModeShowsEachPageInThePreviewWindow)
+{
+    if (!kr::test::OfficeInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the PDF path is not tested here";
+    PreviewBeforePrint = -1;
+    report::SetPrintToFile(printed());
+    QList<int> pagesShown;
+    QString firstText;
+    ScriptedInteraction script;
+    script.then(okWithExcelSave(true))
+        .then([&](QWidget &w) {
+            auto &preview = static_cast<report::PreviewWindow &>(w);
+            pagesShown.append(preview.pageCount());
+            firstText = kr::test::PdfText(preview.pdfPath());
+            EXPECT_TRUE(copies().isEmpty()) << "the copy follows the preview";
+            preview.closeButton()->click();
+        })
+        .then([&](QWidget &w) {
+            auto &preview = static_cast<report::PreviewWindow &>(w);
+            pagesShown.append(preview.pageCount());
+            EXPECT_FALSE(QFile::exists(printed())) << "closing the first preview printed nothing";
+            EXPECT_EQ(copies().size(), 1);
+            preview.printButton()->click();   // prints and closes
+        });
+    ASSERT_TRUE(PrintMembers({kThree[0], kThree[1]}));
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[1].kind, QStringLiteral("PreviewWindow"));
+    EXPECT_EQ(script.shown()[1].caption, QStringLiteral("印刷プレビュー - 試験帳票"));
+    EXPECT_EQ(pagesShown, (QList<int>{1, 1}));
+    EXPECT_TRUE(firstText.contains(QStringLiteral("山田太郎"))) << firstText.toStdString();
+    EXPECT_TRUE(firstText.contains(QStringLiteral("令和6年4月1日"))) << firstText.toStdString();
+    EXPECT_EQ(printedPages(), 1);
+    EXPECT_EQ(copiedNames(), (QStringList{QStringLiteral("山田太郎"), QStringLiteral("鈴木花子")}));
+}
