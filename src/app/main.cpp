@@ -1,10 +1,15 @@
-// The program's entry: prepares a new working folder, then opens KR.MDB.
+// The program's entry: prepares a new working folder on first use, then
+// starts with the password screen, which leads to the main menu.
 
 #include "shared/db/workfolder.h"
+#include "templates/install.h"
 #include "shared/dbaccess.h"
 #include "shared/settings.h"
+#include "shared/ui/fonts.h"
+#include "codes/register_screens.h"
+#include "shell/program.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTextStream>
 
@@ -62,7 +67,8 @@ QString passwordSetting(const char *env, const QString &prompt)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A new working folder is prepared on the terminal before any window:
+    // it needs no display.
     const QString dir = QDir::currentPath();
 
     if (!QFile::exists(QDir(dir).filePath(QStringLiteral("KR.MDB")))) {
@@ -79,22 +85,31 @@ int main(int argc, char **argv)
             return 1;
         }
     } else {
-        kr::PrepareWorkFolder(dir, {});
+        try {
+            kr::PrepareWorkFolder(dir, {});
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
     }
 
-    if (!kr::OpenDb())
-        return 1;
-    auto &db = kr::db();
-    const auto tables = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")).toInt();
-    const auto zip = db.scalar(QStringLiteral("SELECT count(*) FROM Zip")).toInt();
-    const auto members = db.scalar(QStringLiteral("SELECT count(*) FROM Kaiin")).toInt();
-    kr::Recordset com(db, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
-    QString period = QStringLiteral("会計期間が入っていません。");
-    if (!com.eof())
-        period = QStringLiteral("会計期間 %1 〜 %2").arg(com["stKaikei"].toString(), com["edKaikei"].toString());
-    std::fprintf(stderr, "%s\n",
-                 QStringLiteral("KR.MDB を開きました: テーブル %1, 会員 %2 名, 郵便番号 %3 件, %4")
-                     .arg(tables).arg(members).arg(zip).arg(period).toLocal8Bit().constData());
+    // Templates the program brings go into Prt/; ones the office edited stay.
+    const auto installed = kr::InstallReportTemplates(dir);
+    for (const QString &name : installed.failed)
+        std::fprintf(stderr, "%s\n", QStringLiteral("帳票のひな形を書き込めません: %1").arg(name).toLocal8Bit().constData());
+
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("カルメド会 事務処理システム"));
+    kr::ui::InstallFontSubstitutions();
+    // The program ends only when asked to (a wrong password, the menu's
+    // closing work, the full backup), never because a window went away.
+    app.setQuitOnLastWindowClosed(false);
+
+    // Later subsystems make their screens known to the main menu.
+    kr::RegisterCodeScreens();
+
+    if (!kr::StartProgram())
+        return kr::ProgramExitCode();
+    const int rc = app.exec();
     kr::CloseDb();
-    return 0;
+    return rc;
 }

@@ -15,6 +15,11 @@ void RegisterScreen(const QString &name, ScreenFactory factory)
     registry().insert(name, std::move(factory));
 }
 
+void UnregisterScreen(const QString &name)
+{
+    registry().remove(name);
+}
+
 bool IsScreenRegistered(const QString &name)
 {
     return registry().contains(name);

@@ -13,6 +13,8 @@ using ScreenFactory = std::function<QWidget *()>;
 
 // Registers the factory of a screen under its class name ("Yakuin_frm").
 void RegisterScreen(const QString &name, ScreenFactory factory);
+// Forgets a registration (tests that stand in for a screen).
+void UnregisterScreen(const QString &name);
 // True when a screen of that name is registered.
 bool IsScreenRegistered(const QString &name);
 // Makes the screen (the caller shows it); nullptr when none is registered.

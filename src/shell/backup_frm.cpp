@@ -1,0 +1,155 @@
+#include "backup_frm.h"
+
+#include "program.h"
+
+#include "shared/db/workfolder.h"
+#include "shared/dbaccess.h"
+#include "shared/settings.h"
+#include "shared/ui/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace kr {
+
+namespace {
+
+const QString kAlias = QStringLiteral("kr_backup");
+
+QString quoteIdent(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QStringList columnsOf(Database &db, const QString &schema, const QString &table)
+{
+    QStringList out;
+    Statement st(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quoteIdent(table)));
+    const int name = st.columnIndex(QStringLiteral("name"));
+    while (st.next())
+        out << st.value(name).toString();
+    return out;
+}
+
+void copyTables(Database &db)
+{
+    QStringList tables;
+    {
+        Statement st(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        while (st.next())
+            tables << st.value(0).toString();
+    }
+    for (const QString &table : tables) {
+        const QString src = QStringLiteral("main.") + quoteIdent(table);
+        const QString dst = kAlias + QLatin1Char('.') + quoteIdent(table);
+        const QStringList target = columnsOf(db, kAlias, table);
+        if (target.isEmpty()) {
+            // A table the schema does not know: copied as it stands.
+            db.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(dst, src));
+            continue;
+        }
+        QStringList common;
+        for (const QString &c : columnsOf(db, QStringLiteral("main"), table))
+            if (target.contains(c, Qt::CaseInsensitive))
+                common << quoteIdent(c);
+        if (common.isEmpty())
+            continue;
+        const QString cols = common.join(QStringLiteral(", "));
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(dst, cols, src));
+    }
+}
+
+} // namespace
+
+QString FullBackupFileName(const QDateTime &at)
+{
+    const QDate d = at.date();
+    const QTime t = at.time();
+    return QStringLiteral("KR%1%2%3%4%5%6.MDB")
+        .arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
+}
+
+QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key)
+{
+    if (key.isEmpty())
+        throw DbError(dberr::BadPassword, QStringLiteral("データベースのパスワードがありません。"));
+    const QDir folder(QDir(workDir).filePath(QStringLiteral("BackUp")));
+    if (!folder.exists())
+        throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
+    const QString name = FullBackupFileName(at);
+    QString path = folder.filePath(name);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(name.chopped(4) + QStringLiteral("_%1.MDB").arg(n));
+
+    CreateWorkDatabase(path, key).reset();
+    try {
+        db.attach(path, kAlias, key);
+        try {
+            // One transaction: the copies of all tables show one moment.
+            Transaction tx(db);
+            copyTables(db);
+            tx.commit();
+        } catch (...) {
+            try {
+                db.detach(kAlias);
+            } catch (...) {
+            }
+            throw;
+        }
+        db.detach(kAlias);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    return path;
+}
+
+// ---------------------------------------------------------------- the screen
+
+Backup_frm::Backup_frm()
+{
+    setDesign(QStringLiteral("BackUp"), 4920, 2085);
+    Image1 = addPicture(MessageDialog::picture(MessageDialog::Picture::Warning), {360, 390, 480, 480});
+    Label1 = addLabel(QStringLiteral(" データのバックアップを行います。"), {1050, 480, 3600, 300});
+    Command = addButton(QStringLiteral("開始"), {1710, 1290, 1500, 435}, 0);
+    connect(Command, &QPushButton::clicked, this, [this] { RunScreenCode([&] { start(); }); });
+}
+
+bool Backup_frm::keyDown(int key, Qt::KeyboardModifiers)
+{
+    // Esc on the button leaves without a backup; the menu stays minimised.
+    if (key == Qt::Key_Escape && focusWidget() == Command) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void Backup_frm::start()
+{
+    const QString dir = QDir::currentPath();
+    const QDateTime now = QDateTime::currentDateTime();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    try {
+        FullBackup(db(), dir, now, DatabaseKey(dir));
+    } catch (const DbError &e) {
+        error = e.description();
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    CloseDb();
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty())
+        AlertBox(QStringLiteral("バックアップできませんでした。") + QLatin1Char('\n') + error);
+    AlertBox(QStringLiteral("システムを一旦終了します。"));
+    // The end comes without the menu's closing work: this run's LogIn row
+    // keeps no log-out time.
+    EndProgram(0);
+}
+
+} // namespace kr

@@ -1,0 +1,42 @@
+#pragma once
+// The full backup: every table of KR.MDB copied into a new file
+// BackUp/KR<stamp>.MDB, encrypted with the database key like KR.MDB; then
+// the program ends (without the menu's closing work).
+
+#include "shared/db/database.h"
+#include "shared/ui/form.h"
+
+#include <QDateTime>
+
+class QPushButton;
+
+namespace kr {
+
+// "KR" + year, month, day, hour, minute and second without separators and
+// without leading zeros + ".MDB": 2006-11-10 09:05:07 gives KR20061110957.MDB.
+QString FullBackupFileName(const QDateTime &at);
+
+// Copies every table of the database with all its rows into a new file in
+// the folder BackUp of the working folder, in one transaction, encrypted
+// with the key. A name already taken gets "_2", "_3", ... before ".MDB": no
+// earlier backup is replaced. Returns the path written. Throws DbError when
+// the folder or the key is missing or the copy fails; no file is left then.
+QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key);
+
+class Backup_frm : public Form {
+    Q_OBJECT
+public:
+    Backup_frm();
+
+    QLabel *Label1;
+    QPushButton *Command;
+    QLabel *Image1;
+
+protected:
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+
+private:
+    void start();
+};
+
+} // namespace kr

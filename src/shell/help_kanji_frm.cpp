@@ -1,0 +1,574 @@
+#include "help_kanji_frm.h"
+
+#include "shared/lookups/codes.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/flexgrid.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <optional>
+
+namespace kr {
+
+void LayRowCursor(FlexGrid *list, QLineEdit *box)
+{
+    QFont f = box->font();
+    f.setPointSizeF(11);
+    box->setFont(f);
+    list->placeOverCell(box);
+    box->setVisible(true);
+    box->setText(list->text());
+    SelectAllText(box);
+}
+
+namespace {
+
+// ---------------------------------------------------------------- the lists
+
+enum class ListKind { Code, Yakuin, Gijiroku, Member, Keihi, KaiinGai, Hojo };
+
+// How a list cell is made from the row's fields.
+enum class Cell {
+    Text,      // NullToStr
+    Number,    // NullToZero: Null shows 0
+    Branch,    // name of the branch code
+    Time,      // fields 3 and 4 as hh:mm
+};
+
+struct Column {
+    int field;
+    int width;   // twips before scaling
+    int align;
+    Cell cell;
+};
+
+constexpr int R = flexAlignRightCenter;
+constexpr int L = flexAlignLeftCenter;
+constexpr int C = flexAlignCenterCenter;
+
+QList<Column> columnsOf(ListKind kind)
+{
+    switch (kind) {
+    case ListKind::Code:
+        return {{0, 800, R, Cell::Text}, {1, 3500, L, Cell::Text}};
+    case ListKind::Yakuin:
+        return {{0, 800, R, Cell::Text}, {1, 3500, L, Cell::Text}, {2, 400, R, Cell::Text}};
+    case ListKind::Gijiroku:
+        return {{0, 800, R, Cell::Number}, {1, 3000, L, Cell::Text}, {2, 1500, C, Cell::Text},
+                {3, 1500, C, Cell::Time}};
+    case ListKind::Member:
+        return {{0, 1000, L, Cell::Branch}, {1, 1500, L, Cell::Text}, {2, 1000, L, Cell::Number},
+                {3, 2000, L, Cell::Text}, {4, 2000, L, Cell::Text}, {5, 1500, L, Cell::Text},
+                {6, 1500, L, Cell::Text}};
+    case ListKind::Keihi:
+        return {{0, 1000, R, Cell::Number}, {1, 1000, R, Cell::Number}, {2, 2000, L, Cell::Text},
+                {3, 1500, L, Cell::Text}, {4, 1500, L, Cell::Text}};
+    case ListKind::KaiinGai:
+        return {{0, 800, R, Cell::Text}, {1, 2000, L, Cell::Text}, {2, 3500, L, Cell::Text},
+                {3, 1500, L, Cell::Text}, {4, 1500, L, Cell::Text}};
+    case ListKind::Hojo:
+        return {{0, 800, R, Cell::Text}, {1, 3500, L, Cell::Text}, {2, 1500, L, Cell::Number},
+                {3, 1500, L, Cell::Text}};
+    }
+    return {};
+}
+
+// The columns a choice returns: SelCode, and SelKaiinNo (-1: not written).
+struct Returned {
+    int code;
+    int kaiinNo;
+};
+
+Returned returnedOf(ListKind kind)
+{
+    switch (kind) {
+    case ListKind::Member: return {1, 2};
+    case ListKind::Keihi: return {0, 1};
+    case ListKind::Hojo: return {0, 2};
+    default: return {0, -1};
+    }
+}
+
+// Every key the callers use. Table names come from here only, never from
+// what a caller or the user passes.
+struct KeyInfo {
+    const char *key;
+    const char *caption;   // text of the name label
+    ListKind kind;
+    const char *table;     // code tables only
+};
+
+const KeyInfo kKeys[] = {
+    {"HaigyouRiyu", "廃業理由", ListKind::Code, "HaigyouRiyu"},
+    {"Iin", "委員会", ListKind::Code, "Iin"},
+    {"Kaigi", "会議", ListKind::Code, "Kaigi"},
+    {"Bu", "部", ListKind::Code, "Bu"},
+    {"Kubun", "区分", ListKind::Code, "Kubun"},
+    {"Katagaki", "肩書", ListKind::Code, "Katagaki"},
+    {"Bunrui", "分類", ListKind::Code, "Bunrui"},
+    {"Sibu", "支部名称", ListKind::Code, "Sibu"},
+    {"Bukai", "専門部会名称", ListKind::Code, "Bukai"},
+    {"Sikaku", "資格名称", ListKind::Code, "Sikaku"},
+    {"etcSikaku", "その他資格名称", ListKind::Code, "EtcSikaku"},
+    {"HyosyouJoken", "表彰名称", ListKind::Code, "HyosyouJoken"},
+    {"Yakuin", "役員名称", ListKind::Yakuin, nullptr},
+    {"Gijiroku", "議題", ListKind::Gijiroku, nullptr},
+    {"Kaiin", "会員名", ListKind::Member, nullptr},
+    {"delKaiin", "削除会員名", ListKind::Member, nullptr},
+    {"Azukari", "会員名", ListKind::Member, nullptr},
+    {"Keihi", "会員名", ListKind::Keihi, nullptr},
+    {"KaiinGai", "会員外名", ListKind::KaiinGai, nullptr},
+    {"Hojo", "補助者", ListKind::Hojo, nullptr},
+};
+
+// Keys are compared exactly as written.
+const KeyInfo *infoOf(const QString &key)
+{
+    for (const auto &k : kKeys)
+        if (key == QLatin1String(k.key))
+            return &k;
+    return nullptr;
+}
+
+bool isPersonKind(ListKind kind)
+{
+    return kind == ListKind::Member || kind == ListKind::Keihi || kind == ListKind::KaiinGai
+        || kind == ListKind::Hojo;
+}
+
+// The statement of a person key with its search conditions in the place of
+// %1. Conditions are bound: what the user typed is searched for as those
+// characters, apostrophes and pattern characters included.
+QString personStatement(const QString &key)
+{
+    if (key == QLatin1String("Kaiin"))
+        return QStringLiteral("SELECT SibuCode, KanriNo, KaiinNo, Kana, Namae, oTel, oFax FROM Kaiin"
+                              " WHERE KaiinNo > 0 AND (DelFlag = 0 OR DelFlag IS NULL)%1 ORDER BY KaiinNo");
+    if (key == QLatin1String("delKaiin"))
+        return QStringLiteral("SELECT SibuCode, KanriNo, KaiinNo, Kana, Namae, oTel, oFax FROM Kaiin"
+                              " WHERE KaiinNo > 0 AND DelFlag = 1%1 ORDER BY KaiinNo");
+    if (key == QLatin1String("Azukari"))
+        return QStringLiteral(
+            "SELECT Kaiin.SibuCode, Kaiin.KanriNo, Kaiin.KaiinNo, Kaiin.Kana, Kaiin.Namae, Kaiin.oTel, Kaiin.oFax"
+            " FROM Kaiin INNER JOIN KaiinKaihi ON Kaiin.KaiinNo = KaiinKaihi.KaiinNo"
+            " WHERE Kaiin.KaiinNo > 0 AND (KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)%1"
+            " ORDER BY Kaiin.KaiinNo");
+    if (key == QLatin1String("Keihi"))
+        return QStringLiteral(
+            "SELECT Keihi.Code, Keihi.KaiinNo, Kaiin.Namae, Kaiin.oTel, Kaiin.oFax"
+            " FROM Kaiin INNER JOIN Keihi ON Kaiin.KaiinNo = Keihi.KaiinNo"
+            " WHERE Kaiin.KaiinNo > 0 AND (Kaiin.DelFlag = 0 OR Kaiin.DelFlag IS NULL)%1 ORDER BY Keihi.Code");
+    if (key == QLatin1String("KaiinGai"))
+        return QStringLiteral("SELECT Code, Kana, Namae, Tel, Fax FROM KaiinGai"
+                              " WHERE Code > 0 AND (DelFlag = 0 OR DelFlag IS NULL)%1 ORDER BY Code");
+    if (key == QLatin1String("Hojo"))
+        return QStringLiteral(
+            "SELECT Hojo.Code, Hojo.Namae, Hojo.KaiinNo, Hojo.Tel, Hojo.Fax, HojoHaisiData.HaisiBi"
+            " FROM Hojo LEFT JOIN HojoHaisiData ON Hojo.Code = HojoHaisiData.Code"
+            " WHERE Hojo.KaiinNo = ? AND (Hojo.DelFlag = 0 OR Hojo.DelFlag IS NULL)"
+            " AND HojoHaisiData.HaisiBi IS NULL%1 ORDER BY Hojo.Code");
+    return QString();
+}
+
+// The fields the reading, name, telephone and fax boxes search, by key.
+QStringList searchedFields(const QString &key)
+{
+    if (key == QLatin1String("KaiinGai"))
+        return {QStringLiteral("KaiinGai.Kana"), QStringLiteral("KaiinGai.Namae"), QStringLiteral("KaiinGai.Tel"),
+                QStringLiteral("KaiinGai.Fax")};
+    if (key == QLatin1String("Hojo"))
+        return {QStringLiteral("Hojo.Kana"), QStringLiteral("Hojo.Namae"), QStringLiteral("Hojo.Tel"),
+                QStringLiteral("Hojo.Fax")};
+    // Members: the office telephone and fax.
+    return {QStringLiteral("Kaiin.Kana"), QStringLiteral("Kaiin.Namae"), QStringLiteral("Kaiin.oTel"),
+            QStringLiteral("Kaiin.oFax")};
+}
+
+// The member number given for "Hojo"; nullopt when it is no number.
+std::optional<int64_t> hojoKaiinNo(const QString &extra)
+{
+    bool ok = false;
+    const qlonglong n = extra.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+QPointer<HelpKanji_frm> defaultInstance;
+
+const char *const kDesignCaption = "名前（漢字）";
+
+} // namespace
+
+// ---------------------------------------------------------------- instance
+
+HelpKanji_frm &HelpKanji_frm::instance()
+{
+    if (!defaultInstance)
+        defaultInstance = new HelpKanji_frm;
+    return *defaultInstance;
+}
+
+HelpKanji_frm *HelpKanji_frm::loaded()
+{
+    return defaultInstance.data();
+}
+
+void HelpKanji_frm::unload()
+{
+    delete defaultInstance.data();
+}
+
+HelpKanji_frm::HelpKanji_frm()
+{
+    setDesign(QStringLiteral("さがす"), 9255, 8625);
+    constexpr double big = 12;   // points of the search boxes
+
+    iCaption.set(0, addLabel(QStringLiteral("ﾌﾘｶﾞﾅ"), {1125, 150, 1515, 285}));
+    KensakuKana = addTextBox({2745, 150, 3975, 315}, 0, {.ime = Ime::HalfKatakana, .points = big});
+    iCaption.set(1, addLabel(QString::fromUtf8(kDesignCaption), {1110, 555, 1515, 285}));
+    KensakuKanji = addTextBox({2745, 540, 3975, 315}, 1, {.ime = Ime::Hiragana, .points = big});
+    iCaption.set(2, addLabel(QStringLiteral("TEL"), {1110, 945, 1515, 285}));
+    KensakuTel = addTextBox({2745, 930, 3975, 315}, 2, {.maxLength = 13, .ime = Ime::Off, .points = big});
+    iCaption.set(3, addLabel(QStringLiteral("FAX"), {1110, 1320, 1515, 285}));
+    KensakuFax = addTextBox({2745, 1305, 3975, 315}, 3, {.maxLength = 13, .ime = Ime::Off, .points = big});
+    ClrBtn = addClickLabel(QStringLiteral("クリア"), {7740, 750, 720, 210});
+    Btn = addButton(QStringLiteral("さがす"), {7605, 1140, 1170, 375}, 4);
+    List = addGrid({360, 1845, 8640, 6345}, 5, {.points = 11.25});
+    List->setFixedRows(0);
+    List->setFixedCols(0);
+    List->setRows(0);
+    tBox = addTextBox({0, 0, 0, 0}, 8);
+    setTabStop(tBox, false);
+    tBox->hide();
+    message = addLabel(QStringLiteral("クリック または　Enter で決定"), {390, 8235, 8520, 285});
+
+    // Keys do only what the table of this dialog says; no general movement.
+    setFieldMovement(false);
+
+    connect(Btn, &QPushButton::clicked, this, &HelpKanji_frm::Btn_Click);
+    connect(ClrBtn, &ClickLabel::clicked, this, [this] {
+        clearSearchBoxes();
+        focusReadingBox();
+    });
+    connect(List, &FlexGrid::clicked, this, [this] {
+        if (List->rows() > 0)
+            choose();
+    });
+    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void HelpKanji_frm::init(const QString &key, const QString &extra)
+{
+    clearSearchBoxes();
+    Selected = false;
+    key_ = key;
+    extra_ = extra;
+    setKeyPreview(true);
+
+    sql_.clear();
+    params_.clear();
+    List->setRows(0);
+    tBox->hide();
+
+    if (const KeyInfo *s = infoOf(key)) {
+        iCaption(1)->setText(QString::fromUtf8(s->caption));
+        const bool person = isPersonKind(s->kind);
+        for (QWidget *w : {static_cast<QWidget *>(KensakuKana), static_cast<QWidget *>(KensakuTel),
+                           static_cast<QWidget *>(KensakuFax), static_cast<QWidget *>(iCaption(0)),
+                           static_cast<QWidget *>(iCaption(2)), static_cast<QWidget *>(iCaption(3))})
+            w->setVisible(person);
+        switch (s->kind) {
+        case ListKind::Code:
+            sql_ = QStringLiteral("SELECT Code, Namae FROM %1 ORDER BY Code").arg(QLatin1String(s->table));
+            break;
+        case ListKind::Yakuin:
+            sql_ = QStringLiteral("SELECT Code, Namae, Priority FROM Yakuin ORDER BY Code");
+            break;
+        case ListKind::Gijiroku:
+            sql_ = QStringLiteral("SELECT Code, Gidai1, sHizuke, Jikan, Fun FROM Gijiroku"
+                                  " WHERE Hizuke IS NOT NULL ORDER BY sHizuke DESC");
+            break;
+        case ListKind::Hojo:
+            if (const auto no = hojoKaiinNo(extra_)) {
+                sql_ = personStatement(key).arg(QString());
+                params_ = {Value(*no)};
+            }
+            break;
+        default:
+            break;   // the other person keys list after a search
+        }
+    }
+    loadList();
+}
+
+// ---------------------------------------------------------------- the list
+
+void HelpKanji_frm::loadList()
+{
+    List->setRows(0);
+    tBox->hide();
+    const KeyInfo *s = infoOf(key_);
+    if (sql_.isEmpty() || !s)
+        return;
+
+    Statement st(db(), sql_, params_);
+    const QList<Column> cols = columnsOf(s->kind);
+    QHash<int, QString> branches;   // branch names read once per load
+    QList<QStringList> rows;
+    while (st.next()) {
+        QStringList cells;
+        for (const Column &c : cols) {
+            switch (c.cell) {
+            case Cell::Text:
+                cells << NullToStr(st.value(c.field));
+                break;
+            case Cell::Number:
+                cells << NullToStr(NullToZero(st.value(c.field)));
+                break;
+            case Cell::Branch: {
+                const int code = NullToZero(st.value(c.field)).toInt();
+                auto it = branches.find(code);
+                if (it == branches.end())
+                    it = branches.insert(code, GetNamaeByCode(QStringLiteral("Sibu"), code));
+                cells << *it;
+                break;
+            }
+            case Cell::Time: {
+                const auto two = [](const Value &v) {
+                    return QStringLiteral("%1").arg(NullToZero(v).toInt64(), 2, 10, QLatin1Char('0'));
+                };
+                cells << two(st.value(c.field)) + QLatin1Char(':') + two(st.value(c.field + 1));
+                break;
+            }
+            }
+        }
+        rows << cells;
+    }
+    if (rows.isEmpty())
+        return;
+
+    List->setRedraw(false);
+    List->setCols(int(cols.size()));
+    for (int i = 0; i < cols.size(); ++i) {
+        List->setColWidth(i, ScaledTwips(cols[i].width));
+        List->setColAlignment(i, cols[i].align);
+    }
+    List->setRows(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            List->setTextMatrix(r, c, rows[r][c]);
+    List->setRedraw(true);
+}
+
+void HelpKanji_frm::Btn_Click()
+{
+    const KeyInfo *s = infoOf(key_);
+    if (s && isPersonKind(s->kind)) {
+        const QStringList fields = searchedFields(key_);
+        const QLineEdit *boxes[] = {KensakuKana, KensakuKanji, KensakuTel, KensakuFax};
+        QString conditions;
+        Params params;
+        if (s->kind == ListKind::Hojo) {
+            const auto no = hojoKaiinNo(extra_);
+            if (no)
+                params << Value(*no);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const QString typed = TrimBlanks(boxes[i]->text());
+            if (typed.isEmpty())
+                continue;
+            // Anywhere in the field, as the characters typed.
+            conditions += QStringLiteral(" AND InStr(%1, ?) > 0").arg(fields[i]);
+            params << Value::text(typed);
+        }
+        if (s->kind == ListKind::Hojo && !hojoKaiinNo(extra_)) {
+            sql_.clear();   // no member number: nothing to list
+            params_.clear();
+        } else {
+            sql_ = personStatement(key_).arg(conditions);
+            params_ = params;
+        }
+    }
+    // A code key keeps its whole list: the name box does not narrow it.
+    loadList();
+    goToFirstRow();
+}
+
+void HelpKanji_frm::goToFirstRow()
+{
+    if (List->rows() <= 0)
+        return;
+    List->setRow(0);
+    List->setCol(0);
+    LayRowCursor(List, tBox);
+}
+
+// ---------------------------------------------------------------- choosing
+
+void HelpKanji_frm::choose()
+{
+    const KeyInfo *s = infoOf(key_);
+    if (!s || List->rows() <= 0)
+        return;
+    const Returned ret = returnedOf(s->kind);
+    const int row = List->row();
+    Selected = true;
+    SelCode = List->textMatrix(row, ret.code);
+    if (ret.kaiinNo >= 0)
+        SelKaiinNo = List->textMatrix(row, ret.kaiinNo);
+    tBox->hide();
+    hide();
+}
+
+void HelpKanji_frm::cancel()
+{
+    SelCode.clear();
+    SelKaiinNo.clear();
+    Selected = false;
+    hide();
+}
+
+void HelpKanji_frm::clearSearchBoxes()
+{
+    KensakuKana->clear();
+    KensakuKanji->clear();
+    KensakuTel->clear();
+    KensakuFax->clear();
+}
+
+// For a code key only the name box is shown; it takes the reading box's part.
+void HelpKanji_frm::focusReadingBox()
+{
+    SelectAllText(KensakuKana->isHidden() ? KensakuKanji : KensakuKana);
+}
+
+void HelpKanji_frm::resetToDesign()
+{
+    key_.clear();
+    extra_.clear();
+    sql_.clear();
+    params_.clear();
+    clearSearchBoxes();
+    List->setRows(0);
+    tBox->hide();
+    iCaption(1)->setText(QString::fromUtf8(kDesignCaption));
+    for (QWidget *w : {static_cast<QWidget *>(KensakuKana), static_cast<QWidget *>(KensakuTel),
+                       static_cast<QWidget *>(KensakuFax), static_cast<QWidget *>(iCaption(0)),
+                       static_cast<QWidget *>(iCaption(2)), static_cast<QWidget *>(iCaption(3))})
+        w->show();
+}
+
+// ---------------------------------------------------------------- keys and events
+
+bool HelpKanji_frm::keyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return false;
+}
+
+bool HelpKanji_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (field == KensakuKana && enter) {
+        SelectAllText(KensakuKanji);
+        return true;
+    }
+    if (field == KensakuKanji && enter) {
+        if (KensakuTel->isHidden())
+            Btn->setFocus(Qt::OtherFocusReason);   // code keys: the search button is next
+        else
+            SelectAllText(KensakuTel);
+        return true;
+    }
+    if (field == KensakuTel && enter) {
+        SelectAllText(KensakuFax);
+        return true;
+    }
+    if (field == KensakuFax && enter) {
+        Btn->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (field == tBox) {
+        if (key == Qt::Key_Down) {
+            if (List->row() < List->rows() - 1) {
+                List->setRow(List->row() + 1);
+                LayRowCursor(List, tBox);
+            }
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            if (List->row() <= 0) {
+                focusReadingBox();
+            } else {
+                List->setRow(List->row() - 1);
+                LayRowCursor(List, tBox);
+            }
+            return true;
+        }
+        if (enter) {
+            choose();
+            return true;
+        }
+        return false;   // edits the box's own text only
+    }
+    if (field == List && key == Qt::Key_Up) {
+        if (List->row() <= 0)
+            focusReadingBox();
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void HelpKanji_frm::fieldLostFocus(QWidget *field)
+{
+    if (field == tBox) {
+        tBox->hide();
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+// Each showing and each activation puts the cursor on the first row; with
+// nothing listed the first search box shown takes the focus.
+void HelpKanji_frm::activated()
+{
+    goToFirstRow();
+    if (List->rows() <= 0)
+        focusReadingBox();
+}
+
+void HelpKanji_frm::changeEvent(QEvent *e)
+{
+    Form::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        activated();
+}
+
+void HelpKanji_frm::showEvent(QShowEvent *e)
+{
+    Form::showEvent(e);
+    activated();
+}
+
+void HelpKanji_frm::closeEvent(QCloseEvent *e)
+{
+    // The close box unloads the dialog: empty results and a fresh design.
+    SelCode.clear();
+    SelKaiinNo.clear();
+    Selected = false;
+    resetToDesign();
+    Form::closeEvent(e);
+}
+
+} // namespace kr

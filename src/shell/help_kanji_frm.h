@@ -1,0 +1,112 @@
+#pragma once
+// The name and code search dialog ("さがす") behind the F6 buttons and keys of
+// the code and number boxes: the caller names a list by its key, the user
+// finds a row by reading, name, telephone or fax number and picks it.
+//
+//   auto &help = HelpKanji_frm::instance();
+//   help.init(QStringLiteral("Kaiin"), QString());
+//   ui::ExecModal(help);
+//   if (help.Selected) ... help.SelCode, help.SelKaiinNo ...
+//
+// The dialog is one default instance that stays loaded while hidden; choosing
+// and Esc only hide it. Its close box empties the results and brings it back
+// to its design state (a fresh load), so a reference held across the modal
+// show stays valid.
+//
+// Keys: the code tables "HaigyouRiyu", "Iin", "Kaigi", "Bu", "Kubun",
+// "Katagaki", "Bunrui", "Sibu", "Bukai", "Sikaku", "etcSikaku",
+// "HyosyouJoken", "Yakuin", and "Gijiroku" (minutes) list their whole table at
+// once and show only the name box; the person keys "Kaiin", "delKaiin",
+// "Azukari", "Keihi", "KaiinGai" list after a search, "Hojo" (the assistants
+// of the member whose number is the extra value) at once.
+//
+// What a choice returns:
+//   code keys, "KaiinGai"         SelCode = the code; SelKaiinNo untouched
+//   "Kaiin", "delKaiin", "Azukari" SelCode = KanriNo, SelKaiinNo = KaiinNo
+//   "Keihi"                        SelCode = expense number, SelKaiinNo = KaiinNo
+//   "Hojo"                         SelCode = assistant code, SelKaiinNo = KaiinNo
+// Esc and the close box empty both texts; init resets only Selected.
+
+#include "shared/db/value.h"
+#include "shared/ui/form.h"
+
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kr {
+
+class FlexGrid;
+
+// Lays the row cursor of a lookup list (an entry box of the dialog) over the
+// current cell of the list: 11 points, the cell's place and size, visible,
+// the cell's text, focus with the text selected. Before the window is shown
+// the focus goes to the box when the window becomes active.
+void LayRowCursor(FlexGrid *list, QLineEdit *box);
+
+class HelpKanji_frm : public Form {
+    Q_OBJECT
+public:
+    // The default instance, loaded on first use.
+    static HelpKanji_frm &instance();
+    // The loaded instance; null before the first use.
+    static HelpKanji_frm *loaded();
+    // Unloads the default instance (screens do it when they close); the next
+    // use loads it afresh with empty results.
+    static void unload();
+
+    // Results of the last showing.
+    bool Selected = false;
+    QString SelCode;
+    QString SelKaiinNo;
+
+    // Sets the dialog up for one list without showing it. The extra value is
+    // the member number (digits) for "Hojo", "" for every other key.
+    using Form::init;
+    void init(const QString &key, const QString &extra);
+
+    // The search of "さがす".
+    void Btn_Click();
+    // The list key of the last init.
+    const QString &key() const { return key_; }
+
+    // Controls as designed.
+    ControlArray<QLabel> iCaption;   // 0 ﾌﾘｶﾞﾅ, 1 name label (per key), 2 TEL, 3 FAX
+    QLineEdit *KensakuKana;
+    QLineEdit *KensakuKanji;
+    QLineEdit *KensakuTel;
+    QLineEdit *KensakuFax;
+    ClickLabel *ClrBtn;
+    QPushButton *Btn;
+    FlexGrid *List;
+    QLineEdit *tBox;                 // row cursor
+    QLabel *message;
+
+protected:
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    void fieldLostFocus(QWidget *field) override;
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    HelpKanji_frm();
+
+    QString key_;
+    QString extra_;
+    QString sql_;        // list statement; empty while none was built
+    Params params_;
+
+    void loadList();
+    void goToFirstRow();
+    void activated();
+    void choose();
+    void cancel();
+    void clearSearchBoxes();
+    void focusReadingBox();
+    void resetToDesign();
+};
+
+} // namespace kr

@@ -1,0 +1,171 @@
+#include "kaisya_frm.h"
+
+#include "program.h"
+
+#include "shared/dates/dates.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/combo.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kr {
+
+namespace {
+const char *const kTextFields[6] = {"Kaisya", "Tel", "Fax", "yubin", "Addr1", "Addr2"};
+}
+
+Kaisya_frm::Kaisya_frm()
+{
+    setDesign(QStringLiteral("会社マスター"), 7200, 7200);
+    setReturnsToMenu(true);
+    Title = addLabel(QStringLiteral("会社設定"), {300, 150, 3000, 450}, {.points = 14, .caption = true});
+    const LabelOpts cap{.caption = true};
+    auto row = [](int i) { return 900 + 390 * i; };
+    const char *labels[] = {"会社名", "電話番号", "FAX番号", "郵便番号", "住所1"};
+    for (int i = 0; i < 5; ++i)
+        addLabel(QString::fromUtf8(labels[i]), {300, row(i) + 15, 1500, 285}, cap);
+    const int widths[6] = {4500, 1950, 1950, 1200, 4500, 4500};
+    const int maxLen[6] = {30, 12, 12, 8, 30, 30};
+    for (int i = 0; i < 6; ++i) {
+        const Ime ime = (i >= 1 && i <= 3) ? Ime::Off : Ime::Hiragana;
+        ebox.set(i, addTextBox({1920, row(i), widths[i], 315}, i, {.maxLength = maxLen[i], .ime = ime}));
+    }
+    addLabel(QStringLiteral("請求締日"), {300, row(6) + 15, 1500, 285}, cap);
+    addLabel(QStringLiteral("支払日"), {300, row(7) + 15, 1500, 285}, cap);
+    for (int i = 6; i < 8; ++i) {
+        ebox.set(i, addTextBox({1920, row(i), 450, 315}, i, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
+        addLabel(QStringLiteral("日"), {2430, row(i) + 15, 300, 285});
+    }
+    const char *comboLabels[] = {"税区分", "端数処理ﾀｲﾌﾟ", "端数処理"};
+    for (int i = 0; i < 3; ++i) {
+        addLabel(QString::fromUtf8(comboLabels[i]), {300, row(8 + i) + 15, 1500, 285}, cap);
+        cbox.set(i, addComboBox({1920, row(8 + i), 1800, 315}, 8 + i));
+    }
+    const int y = row(11);
+    addLabel(QStringLiteral("消費税率"), {300, y + 15, 1500, 285}, cap);
+    ebox.set(8, addTextBox({1920, y, 630, 315}, 11, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("年"), {2580, y + 15, 270, 285});
+    ebox.set(9, addTextBox({2850, y, 420, 315}, 12, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("月"), {3300, y + 15, 270, 285});
+    ebox.set(10, addTextBox({3570, y, 420, 315}, 13, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("日"), {4020, y + 15, 270, 285});
+    weekday = addLabel(QString(), {4320, y + 15, 630, 285});
+    addLabel(QStringLiteral("迄は"), {4980, y + 15, 600, 285});
+    const int y2 = row(12);
+    ebox.set(11, addTextBox({1920, y2, 630, 315}, 14, {.maxLength = 3, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("% 以降は"), {2580, y2 + 15, 1050, 285});
+    ebox.set(12, addTextBox({3630, y2, 630, 315}, 15, {.maxLength = 3, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("%"), {4290, y2 + 15, 300, 285});
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, row(13) + 15, 4500, 285});
+    Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 6450, 1920, 435}, 16));
+    Command.set(1, addButton(QStringLiteral("保存(F10)"), {4500, 6450, 1920, 435}, 17));
+
+    // Every change of a box is held to its length in Shift-JIS bytes.
+    for (QLineEdit *box : ebox.widgets())
+        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
+    Command.onClicked(this, [this](int i) {
+        RunScreenCode([&] {
+            if (i == 1)
+                Save();
+            if (i == 0 || i == 1)
+                close();
+        });
+    });
+}
+
+void Kaisya_frm::init()
+{
+    setKeyPreview(true);
+    FillClosingUnitCombo(cbox(0));
+    FillRoundingUnitCombo(cbox(1));
+    FillRoundingModeCombo(cbox(2));
+    Display();
+    SelectAllText(ebox(0));
+}
+
+bool Kaisya_frm::keyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Escape) {
+        Command(0)->click();
+        return true;
+    }
+    if (key == Qt::Key_F10) {
+        Command(1)->click();
+        return true;
+    }
+    return false;
+}
+
+bool Kaisya_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    // No company name, no moving on.
+    if (field == ebox(0) && key == Qt::Key_Return && !HasText(ebox(0)->text()))
+        return true;
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void Kaisya_frm::Display()
+{
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Com"));
+    if (rs.eof()) {
+        for (QLineEdit *box : ebox.widgets())
+            box->clear();
+        for (QComboBox *cb : cbox.widgets())
+            cb->setCurrentIndex(-1);
+        weekday->clear();
+        return;
+    }
+    for (int i = 0; i < 6; ++i)
+        ebox(i)->setText(NullToStr(rs[QString::fromLatin1(kTextFields[i])]));
+    ebox(6)->setText(FormatRight(rs[QStringLiteral("Sime")], QStringLiteral("##")));
+    ebox(7)->setText(FormatRight(rs[QStringLiteral("Siharai")], QStringLiteral("##")));
+    ebox(11)->setText(FormatRight(rs[QStringLiteral("Zeiritu1")], QStringLiteral("#0.00")));
+    ebox(12)->setText(FormatRight(rs[QStringLiteral("Zeiritu2")], QStringLiteral("#0.00")));
+    SelectComboByItemData(cbox(0), rs[QStringLiteral("Zeituuchi")]);
+    SelectComboByItemData(cbox(1), rs[QStringLiteral("HsuType")]);
+    SelectComboByItemData(cbox(2), rs[QStringLiteral("Hsu")]);
+    const auto date = TextToDate(NullToStr(rs[QStringLiteral("ZeiHizuke")]));
+    if (date) {
+        ebox(8)->setText(QString::number(date->year()));
+        ebox(9)->setText(QString::number(date->month()));
+        ebox(10)->setText(QString::number(date->day()));
+        weekday->setText(WeekdayText(*date));
+    } else {
+        ebox(8)->clear();
+        ebox(9)->clear();
+        ebox(10)->clear();
+        weekday->clear();
+    }
+    rs.close();
+}
+
+void Kaisya_frm::Save()
+{
+    if (TrimBlanks(ebox(0)->text()).isEmpty())
+        return;
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Com"));
+    if (rs.eof())
+        rs.addNew();
+    else
+        rs.edit();
+    for (int i = 0; i < 6; ++i) {
+        const QString field = QString::fromLatin1(kTextFields[i]);
+        rs.setField(field, FieldValueFromText(rs, field, BlankToSpace(ebox(i)->text())));
+    }
+    rs.setField(QStringLiteral("Sime"), Value::integer(TextToInt(ebox(6)->text())));
+    rs.setField(QStringLiteral("Siharai"), Value::integer(TextToInt(ebox(7)->text())));
+    rs.setField(QStringLiteral("Zeituuchi"), Value::integer(int16_t(ComboItemData(cbox(0)))));
+    rs.setField(QStringLiteral("HsuType"), Value::integer(int16_t(ComboItemData(cbox(1)))));
+    rs.setField(QStringLiteral("Hsu"), Value::integer(int16_t(ComboItemData(cbox(2)))));
+    const QString dateText = ebox(8)->text() + QLatin1Char('/') + ebox(9)->text() + QLatin1Char('/') + ebox(10)->text();
+    rs.setField(QStringLiteral("ZeiHizuke"), IsDateText(dateText) ? Value(ParseDateText(dateText)) : Value::null());
+    rs.setField(QStringLiteral("Zeiritu1"), Value::currency(TextToCur(ebox(11)->text())));
+    rs.setField(QStringLiteral("Zeiritu2"), Value::currency(TextToCur(ebox(12)->text())));
+    rs.update();
+    rs.close();
+}
+
+} // namespace kr

@@ -1,0 +1,38 @@
+#pragma once
+// The company settings screen: one record of company fields kept in the
+// first row of the settings table Com (the table of the fiscal periods).
+
+#include "shared/ui/form.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kr {
+
+class Kaisya_frm : public Form {
+    Q_OBJECT
+public:
+    Kaisya_frm();
+
+    // Fills the three lists, shows the record, focus on the company name.
+    void init() override;
+    // Shows the record; empty boxes when the table has no row.
+    void Display();
+    // Writes the boxes into the first row (a new row when there is none);
+    // nothing when the company name is blank.
+    void Save();
+
+    QLabel *Title;
+    ControlArray<QLineEdit> ebox;        // 0-7 company, 8-10 tax date, 11-12 rates
+    ControlArray<QComboBox> cbox;        // 0 closing unit, 1 rounding unit, 2 rounding mode
+    ControlArray<QPushButton> Command;   // 1 save, 0 back to the menu
+    QLabel *weekday;
+    QLabel *message;
+
+protected:
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+};
+
+} // namespace kr

@@ -1,0 +1,141 @@
+#include "nendkosin_frm.h"
+
+#include "help_kanji_frm.h"
+#include "program.h"
+
+#include "shared/dates/dates.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kr {
+
+NendKosin_frm::NendKosin_frm()
+{
+    setDesign(QStringLiteral("年度更新"), 5700, 4650);
+    Title = addLabel(QStringLiteral("年度更新"), {300, 150, 3000, 450}, {.points = 14, .caption = true});
+    const LabelOpts cap{.caption = true};
+    addLabel(QStringLiteral("年度"), {450, 885, 1000, 285}, cap);
+    addLabel(QStringLiteral("期間"), {450, 1335, 1000, 285}, cap);
+    addLabel(QStringLiteral("新年度"), {450, 2385, 1000, 285}, cap);
+    addLabel(QStringLiteral("期間"), {450, 2835, 1000, 285}, cap);
+    addLabel(QStringLiteral("～"), {3090, 1335, 330, 285}, {.align = Qt::AlignCenter});
+    addLabel(QStringLiteral("～"), {3090, 2835, 330, 285}, {.align = Qt::AlignCenter});
+    addLabel(QStringLiteral("↓"), {2310, 1770, 600, 480}, {.points = 18, .align = Qt::AlignCenter});
+    ebox.set(0, addTextBox({1530, 870, 780, 315}, 0, {.maxLength = 4, .ime = Ime::Off}));
+    ebox.set(1, addTextBox({1530, 1320, 1530, 315}, 1, {.maxLength = 10, .ime = Ime::Off}));
+    ebox.set(2, addTextBox({3450, 1320, 1530, 315}, 2, {.maxLength = 10, .ime = Ime::Off}));
+    ebox.set(3, addTextBox({1530, 2370, 780, 315}, 3, {.maxLength = 4, .ime = Ime::Off}));
+    ebox.set(4, addTextBox({1530, 2820, 1530, 315}, 4, {.maxLength = 10, .ime = Ime::Off}));
+    ebox.set(5, addTextBox({3450, 2820, 1530, 315}, 5, {.maxLength = 10, .ime = Ime::Off}));
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {450, 3375, 4800, 285});
+    Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 3900, 1920, 435}, 11));
+    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2310, 3900, 1500, 435}, 10));
+    Command.set(3, addButton(QStringLiteral("保存(F10)"), {3900, 3900, 1500, 435}, 9));
+    Command.onClicked(this, [this](int i) {
+        RunScreenCode([&] {
+            switch (i) {
+            case 0: back(); break;
+            case 1: clearAndPropose(); break;
+            case 3:
+                if (Register())
+                    clearAndPropose();
+                break;
+            default: break;
+            }
+        });
+    });
+}
+
+void NendKosin_frm::init()
+{
+    setKeyPreview(true);
+    clearAndPropose();
+}
+
+bool NendKosin_frm::keyDown(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_Escape: Command(0)->click(); return true;
+    case Qt::Key_F1: Command(1)->click(); return true;
+    case Qt::Key_F10: Command(3)->click(); return true;
+    default: return false;
+    }
+}
+
+void NendKosin_frm::clearAndPropose()
+{
+    ClearForm(*this);
+    Display();
+}
+
+// "2007/4/1": the date one year on, month and day without leading zeros.
+static QString nextYearText(const QString &dateText)
+{
+    const auto d = TextToDate(dateText);
+    if (!d)
+        return QString();
+    return QStringLiteral("%1/%2/%3").arg(d->year() + 1).arg(d->month()).arg(d->day());
+}
+
+void NendKosin_frm::Display()
+{
+    Recordset rs(db(), QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
+    if (rs.eof()) {
+        for (int i = 0; i < 6; ++i)
+            ebox(i)->setText(QString());
+        return;
+    }
+    ebox(1)->setText(NullToStr(rs[QStringLiteral("stKaikei")]));
+    ebox(2)->setText(NullToStr(rs[QStringLiteral("edKaikei")]));
+    // The year the running program works in, which another workstation's
+    // rollover does not move.
+    ebox(0)->setText(KaikeiStart.isValid() ? QString::number(KaikeiStart.year()) : QString());
+    ebox(4)->setText(nextYearText(ebox(1)->text()));
+    ebox(5)->setText(nextYearText(ebox(2)->text()));
+    const auto next = TextToDate(ebox(4)->text());
+    ebox(3)->setText(next ? QString::number(next->year()) : QString());
+    rs.close();
+}
+
+bool NendKosin_frm::Register()
+{
+    if (ValDigits(ebox(3)->text()) == 0)
+        return true;
+    const auto start = TextToDate(ebox(4)->text());
+    const auto end = TextToDate(ebox(5)->text());
+    if (!start || !end) {
+        // A period without its dates would leave the program without one.
+        AlertBox(QStringLiteral("日付が正しくありません。"));
+        ebox(start ? 5 : 4)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    Database &d = db();
+    Transaction tx(d);
+    Recordset rs(d, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
+    if (rs.eof())
+        return true;   // no period to move: nothing changes, the marks included
+    rs.edit();
+    rs.setField(QStringLiteral("stKaikei"), Value(*start));
+    rs.setField(QStringLiteral("edKaikei"), Value(*end));
+    rs.update();
+    d.exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 0 WHERE EditFlag = 1"));
+    tx.commit();
+    KaikeiStart = *start;
+    KaikeiEnd = *end;
+    KaikeiYear = int16_t(KaikeiStart.year());
+    KaikeiHeiseiYear = int16_t(KaikeiYear - 1988);
+    return true;
+}
+
+void NendKosin_frm::back()
+{
+    close();
+    // The name and code search dialog goes with the screen.
+    HelpKanji_frm::unload();
+}
+
+} // namespace kr

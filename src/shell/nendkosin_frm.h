@@ -1,0 +1,41 @@
+#pragma once
+// The fiscal-year rollover: shows the current period (the com row with the
+// largest Ki), proposes the same dates one year on, and on saving writes the
+// new dates over that row, reloads the period settings of the running
+// program and clears every member's transfer-in mark.
+
+#include "shared/ui/form.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace kr {
+
+class NendKosin_frm : public Form {
+    Q_OBJECT
+public:
+    NendKosin_frm();
+
+    // Clears and proposes.
+    void init() override;
+    // The save. False when the new period is no pair of dates (nothing is
+    // written and the boxes stay as typed); true otherwise, also when
+    // nothing was to be written.
+    bool Register();
+    // Fills the six boxes from the current period.
+    void Display();
+
+    QLabel *Title;
+    ControlArray<QLineEdit> ebox;        // 0-2 current year and period, 3-5 the new ones
+    ControlArray<QPushButton> Command;   // 3 save, 1 clear, 0 back to the menu
+    QLabel *message;
+
+protected:
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+
+private:
+    void clearAndPropose();
+    void back();
+};
+
+} // namespace kr

@@ -1,0 +1,96 @@
+#include "pass_frm.h"
+
+#include "login.h"
+#include "main_menu.h"
+#include "program.h"
+
+#include "shared/dbaccess.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+
+namespace kr {
+
+Pass_frm::Pass_frm()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setDesign(QStringLiteral("Merovan"), 6240, 1095);
+    message = addLabel(QString(), {1080, 150, 4695, 315});
+    ebox = addTextBox({1035, 570, 4755, 285}, 0);
+    ebox->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*", whatever the style's own mark.
+    ebox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    Image1 = addPicture(MessageDialog::picture(MessageDialog::Picture::Speaker), {345, 360, 480, 480});
+    // Enter is the only key of the screen; Tab moves nowhere.
+    setFieldMovement(false);
+}
+
+bool Pass_frm::load()
+{
+    if (!ShiftCtrlHeld() && !AcquireInstanceLock()) {
+        // Another copy runs: end without a word, leaving it undisturbed.
+        EndProgram(0);
+        return false;
+    }
+    if (!OpenDb()) {
+        EndProgram(1);
+        return false;
+    }
+    message->setText(QStringLiteral("パスワードを入力してください。"));
+    return true;
+}
+
+bool Pass_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers)
+{
+    if (field == ebox && key == Qt::Key_Return) {
+        logIn();
+        return true;
+    }
+    return false;
+}
+
+void Pass_frm::logIn()
+{
+    const QString text = TrimBlanks(ebox->text());
+    bool ok = false;
+    try {
+        ok = IsLogInPassword(text);
+    } catch (const DbError &) {
+        ok = false;   // no readable password: no log-in
+    }
+    if (!ok) {
+        unload();
+        AlertBox(QStringLiteral("パスワードが異なります。"));
+        CloseDb();
+        EndProgram(0);
+        return;
+    }
+    LoginPassword = text;
+    unload();
+    main_menu *menu = main_menu::load();
+    if (!menu)
+        return;   // the start-up work ended the program
+    ScaleForm(*menu);
+    menu->showMenu();
+}
+
+void Pass_frm::unload()
+{
+    unloading_ = true;
+    close();
+}
+
+void Pass_frm::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+    if (!e->isAccepted() || unloading_)
+        return;
+    // Closed by its close box before a password was given: no log-in record.
+    CloseDb();
+    EndProgram(0);
+}
+
+} // namespace kr

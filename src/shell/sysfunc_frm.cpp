@@ -1,0 +1,140 @@
+#include "sysfunc_frm.h"
+
+#include "program.h"
+
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kr {
+
+namespace {
+
+// A picture that acts as a button: sunken while the mouse button is held
+// down on it, clicked on release over it.
+class PictureButton : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureButton(QWidget *parent) : QLabel(parent)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setLineWidth(2);
+        setAlignment(Qt::AlignCenter);
+        setCursor(Qt::PointingHandCursor);
+    }
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            setFrameShadow(QFrame::Sunken);
+        QLabel::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        setFrameShadow(QFrame::Raised);
+        QLabel::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            Q_EMIT clicked();
+    }
+};
+
+// A floppy disk: the save picture.
+QPixmap savePicture()
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(30, 30, 80));
+    p.setBrush(QColor(60, 80, 160));
+    p.drawRect(2, 2, 19, 19);
+    p.setBrush(QColor(220, 220, 220));
+    p.drawRect(6, 2, 11, 7);
+    p.setBrush(Qt::white);
+    p.drawRect(5, 13, 13, 8);
+    return pm;
+}
+
+} // namespace
+
+SysFunc_frm::SysFunc_frm()
+{
+    setDesign(QStringLiteral("System Function"), 5400, 1500);
+    addLabel(QStringLiteral("コード"), {240, 300, 900, 285});
+    addLabel(QStringLiteral("内容"), {240, 780, 900, 285});
+    ebox.set(0, addTextBox({1200, 285, 1500, 315}, 0, {.maxLength = 10, .ime = Ime::Off}));
+    ebox.set(1, addTextBox({1200, 765, 3000, 315}, 1, {.maxLength = 50}));
+    auto *save = new PictureButton(this);
+    save->setPixmap(savePicture());
+    save->setToolTip(QStringLiteral("保存"));
+    addControl(save, ControlKind::Picture, {4440, 600, 600, 600});
+    Btn.set(0, save);
+    connect(save, &PictureButton::clicked, this, [this] { RunScreenCode([&] { saveAndClear(); }); });
+}
+
+void SysFunc_frm::init()
+{
+    ClearForm(*this);
+    SelectAllText(ebox(0));
+}
+
+bool SysFunc_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_Return && field == ebox(0)) {
+        RunScreenCode([&] {
+            lookUp();
+            TruncateToMaxBytes(ebox(0));
+            FocusNextField(*this, 0);
+        });
+        return true;
+    }
+    if (key == Qt::Key_Return && field == ebox(1)) {
+        RunScreenCode([&] { saveAndClear(); });
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void SysFunc_frm::lookUp()
+{
+    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::text(DigitsOnly(ebox(0)->text()))});
+    if (!rs.eof()) {
+        ebox(1)->setText(NullToStr(rs[QStringLiteral("contents")]));
+    } else {
+        const QString code = ebox(0)->text();
+        ebox(0)->clear();
+        ebox(1)->clear();
+        ebox(0)->setText(code);
+    }
+    rs.close();
+}
+
+void SysFunc_frm::save()
+{
+    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::text(DigitsOnly(ebox(0)->text()))});
+    if (rs.eof()) {
+        rs.addNew();
+        rs.setField(QStringLiteral("Code"), Value::lng(TextToLng(ebox(0)->text())));
+    } else {
+        rs.edit();
+    }
+    rs.setField(QStringLiteral("contents"), Value::text(BlankToSpace(ebox(1)->text())));
+    rs.update();
+    rs.close();
+}
+
+void SysFunc_frm::saveAndClear()
+{
+    save();
+    ClearForm(*this);
+    SelectAllText(ebox(0));
+}
+
+} // namespace kr
+
+#include "sysfunc_frm.moc"

@@ -1,0 +1,31 @@
+#pragma once
+// The system-function table editor: reads and writes any zSysFunc row by
+// the code typed into it (row 1 the screen scale, row 2 the print mode).
+
+#include "shared/ui/form.h"
+
+class QLineEdit;
+
+namespace kr {
+
+class SysFunc_frm : public Form {
+    Q_OBJECT
+public:
+    SysFunc_frm();
+
+    // Empties both boxes; focus on the code.
+    void init() override;
+
+    ControlArray<QLineEdit> ebox;   // 0 code, 1 value
+    ControlArray<QLabel> Btn;       // Btn(0): the picture that saves
+
+protected:
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+
+private:
+    void lookUp();
+    void save();
+    void saveAndClear();
+};
+
+} // namespace kr

@@ -1,0 +1,203 @@
+#include "yubinchk_frm.h"
+
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_tools.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kr {
+
+namespace {
+
+struct Col {
+    const char *heading;
+    int width;
+    int align;
+};
+
+const Col kMemberCols[] = {
+    {"支部", 400, flexAlignRightCenter},
+    {"会員番号", 1000, flexAlignRightCenter},
+    {"名　　前", 2000, flexAlignLeftCenter},
+    {"〒", 1000, flexAlignCenterCenter},
+    {"事務所住所", 4000, flexAlignLeftCenter},
+};
+
+const Col kNonMemberCols[] = {
+    {"コード", 600, flexAlignRightCenter},
+    {"名　　前", 2000, flexAlignLeftCenter},
+    {"〒", 1000, flexAlignCenterCenter},
+    {"住所", 4000, flexAlignLeftCenter},
+};
+
+template <size_t N>
+void writeLayout(FlexGrid *list, const Col (&cols)[N])
+{
+    list->setRows(1);
+    list->setCols(int(N));
+    for (size_t c = 0; c < N; ++c) {
+        list->setTextMatrix(0, int(c), QString::fromUtf8(cols[c].heading));
+        list->setColWidth(int(c), ScaledTwips(cols[c].width));
+        list->setColAlignment(int(c), cols[c].align);
+    }
+}
+
+// The hourglass for the time of the check, restored however it ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+YubinChk_frm::YubinChk_frm()
+{
+    setDesign(QStringLiteral("郵便番号"), 10470, 7530);
+    Title = addLabel(QStringLiteral("郵便番号チェック"), {3165, 135, 3615, 390}, {.points = 15.75});
+    OptKaiin = addOptionButton(QStringLiteral("会員"), {450, 285, 960, 240});
+    OptKaiinGai = addOptionButton(QStringLiteral("会員外"), {435, 660, 960, 240});
+    OptKaiin->setChecked(true);
+    iCaption.set(7, addLabel(QStringLiteral("支部"), {3105, 675, 1215, 285}));
+    cbox.set(0, addComboBox({4455, 660, 2430, 345}, 0));
+    Command.set(10, addButton(QStringLiteral("表示(F10)"), {8850, 750, 1125, 375}, 1));
+    List = addGrid({195, 1260, 10140, 6060}, 2);
+    List->setFixedCols(0);
+    List->setBackColorFixed(QColor(0xE0, 0xE0, 0xE0));
+    writeLayout(List, kMemberCols);
+
+    connect(Command(10), &QPushButton::clicked, this, &YubinChk_frm::check);
+}
+
+void YubinChk_frm::init()
+{
+    setKeyPreview(true);
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
+    ClearForm(*this);
+    writeMemberLayout();
+    cbox(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void YubinChk_frm::writeMemberLayout()
+{
+    writeLayout(List, kMemberCols);
+}
+
+void YubinChk_frm::writeNonMemberLayout()
+{
+    writeLayout(List, kNonMemberCols);
+}
+
+// ---------------------------------------------------------------- the check
+
+void YubinChk_frm::check()
+{
+    WaitCursor wait;
+    db().exec(QStringLiteral("DELETE FROM TempJoken"));
+    if (OptKaiin->isChecked())
+        checkMembers();
+    else if (OptKaiinGai->isChecked())
+        checkNonMembers();
+}
+
+void YubinChk_frm::checkMembers()
+{
+    const int branch = ComboItemData(cbox(0));
+    QString condition;
+    Params params;
+    if (branch != 0) {
+        condition = QStringLiteral(" AND Kaiin.SibuCode = ?");
+        params << Value(branch);
+    }
+    writeMemberLayout();
+    db().exec(QStringLiteral("INSERT INTO TempJoken (KaiinNo, oYubin) SELECT Kaiin.KaiinNo, Kaiin.oYubin FROM Kaiin"
+                             " WHERE (Kaiin.DelFlag = 0 OR Kaiin.DelFlag IS NULL)%1 ORDER BY Kaiin.KaiinNo")
+                  .arg(condition),
+              params);
+    normaliseCodes();
+    fill(QStringLiteral("SELECT Kaiin.SibuCode, Kaiin.KaiinNo, Kaiin.Namae, Kaiin.oYubin,"
+                        " Kaiin.oAddr1, Kaiin.oAddr2, Kaiin.oAddr3"
+                        " FROM Kaiin INNER JOIN TempJoken ON Kaiin.KaiinNo = TempJoken.KaiinNo"
+                        " WHERE NOT EXISTS (SELECT 1 FROM Zip WHERE Zip.Yubin = TempJoken.Yubin)"
+                        " ORDER BY Kaiin.SibuCode, Kaiin.KaiinNo"),
+         {});
+}
+
+// Every live non-member; the branch combo plays no part.
+void YubinChk_frm::checkNonMembers()
+{
+    writeNonMemberLayout();
+    db().exec(QStringLiteral("INSERT INTO TempJoken (KaiinNo, oYubin) SELECT KaiinGai.Code, KaiinGai.yubin FROM KaiinGai"
+                             " WHERE (KaiinGai.DelFlag = 0 OR KaiinGai.DelFlag IS NULL) ORDER BY KaiinGai.Code"));
+    normaliseCodes();
+    fill(QStringLiteral("SELECT KaiinGai.Code, KaiinGai.Namae, KaiinGai.yubin,"
+                        " KaiinGai.Addr1, KaiinGai.Addr2, KaiinGai.Addr3"
+                        " FROM KaiinGai INNER JOIN TempJoken ON KaiinGai.Code = TempJoken.KaiinNo"
+                        " WHERE NOT EXISTS (SELECT 1 FROM Zip WHERE Zip.Yubin = TempJoken.Yubin)"
+                        " ORDER BY KaiinGai.Code"),
+         {});
+}
+
+// The form compared with Zip: a code of exactly eight characters without its
+// fourth (123-4567 -> 1234567), any other code as stored; a missing code
+// stays missing and matches nothing.
+void YubinChk_frm::normaliseCodes()
+{
+    db().exec(QStringLiteral("UPDATE TempJoken SET Yubin = substr(oYubin, 1, 3) || substr(oYubin, -4)"
+                             " WHERE length(oYubin) = 8"));
+    db().exec(QStringLiteral("UPDATE TempJoken SET Yubin = oYubin WHERE length(oYubin) <> 8"));
+}
+
+void YubinChk_frm::fill(const QString &sql, const Params &params)
+{
+    Statement st(db(), sql, params);
+    QList<QStringList> rows;
+    while (st.next()) {
+        const int n = st.columnCount();
+        QStringList cells;
+        cells << NullToStr(NullToZero(st.value(0)));
+        // Column 0 is a number, the last three fields are the address parts,
+        // each trimmed and joined without separator.
+        const int addrFrom = n - 3;
+        for (int c = 1; c < addrFrom; ++c)
+            cells << NullToStr(st.value(c));
+        cells << NullToStr(st.value(addrFrom)) + NullToStr(st.value(addrFrom + 1)) + NullToStr(st.value(addrFrom + 2));
+        rows << cells;
+    }
+    if (rows.isEmpty())
+        return;
+    List->setRedraw(false);
+    List->setRows(int(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            List->setTextMatrix(r + 1, c, rows[r][c]);
+    List->setRedraw(true);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool YubinChk_frm::keyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_P && (mods & Qt::ControlModifier)) {
+        SelectWholeGrid(*List);
+        CopyGridSelection(*List);
+        return true;
+    }
+    // The keys of the other list screens: F10 shows, Esc closes.
+    if (key == Qt::Key_F10 && mods == Qt::NoModifier) {
+        Command(10)->click();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+} // namespace kr

@@ -1,0 +1,150 @@
+// The full backup: file name, every table with its rows in a file that opens
+// with the database key, no earlier backup replaced, failures reported, and
+// the program's end.
+
+#include "shell_fixture.h"
+
+#include "shell/backup_frm.h"
+
+#include "shared/db/workfolder.h"
+
+#include <QTest>
+
+using namespace kr;
+using namespace kr::shelltest;
+namespace answer = kr::test::answer;
+
+namespace {
+
+class BackupTest : public ShellTest {
+protected:
+    BackupTest()
+    {
+        Database &d = tdb.db();
+        d.exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, Kana) VALUES (1, '山田 太郎', 'ヤマダ タロウ'), (2, '鈴木 花子', 'スズキ ハナコ')"));
+        d.exec(QStringLiteral("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES ('1000001', '東京都', '千代田区', '千代田')"));
+        d.exec(QStringLiteral("INSERT INTO LogIn (Code, UserName, \"In\") VALUES (1, 'YAMADA', '2006-11-10 09:00:00')"));
+        d.exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (1, '1.2')"));
+    }
+    QDir backupDir() const { return QDir(QDir(tdb.dir()).filePath(QStringLiteral("BackUp"))); }
+    QStringList backups() const { return backupDir().entryList({QStringLiteral("*.MDB")}, QDir::Files, QDir::Name); }
+    test::ScriptedInteraction script;
+};
+
+TEST(BackupFileName, StampWithoutLeadingZeros)
+{
+    const struct {
+        QDateTime at;
+        const char *name;
+    } cases[] = {
+        {QDateTime(QDate(2006, 11, 10), QTime(9, 5, 7)), "KR20061110957.MDB"},
+        {QDateTime(QDate(2007, 1, 1), QTime(0, 0, 0)), "KR200711000.MDB"},
+        {QDateTime(QDate(2006, 12, 31), QTime(23, 59, 59)), "KR20061231235959.MDB"},
+        {QDateTime(QDate(2006, 1, 11), QTime(1, 1, 1)), "KR2006111111.MDB"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FullBackupFileName(c.at), QString::fromLatin1(c.name));
+}
+
+TEST_F(BackupTest, HoldsEveryTableWithItsRowsUnderTheDatabaseKey)
+{
+    const QString path = FullBackup(tdb.db(), tdb.dir(), QDateTime(QDate(2006, 11, 10), QTime(9, 5, 7)), test::TempDb::key());
+    EXPECT_EQ(path, backupDir().filePath(QStringLiteral("KR20061110957.MDB")));
+
+    auto copy = Database::open(path, test::TempDb::key());
+    QStringList tables;
+    {
+        Statement st(tdb.db(), QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+        while (st.next())
+            tables << st.value(0).toString();
+    }
+    ASSERT_GT(tables.size(), 20);
+    for (const QString &t : tables) {
+        SCOPED_TRACE(t.toStdString());
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(t);
+        EXPECT_EQ(copy->scalar(sql).toInt(), tdb.db().scalar(sql).toInt());
+    }
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo = 2")).toString(), QStringLiteral("鈴木 花子"));
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM UserOP")).toInt(), 2);
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 1")).toString(), QStringLiteral("1.2"));
+    copy.reset();
+
+    // Encrypted like KR.MDB: no plain database file, and no opening without the key.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_NE(f.read(15), QByteArray("SQLite format 3"));
+    f.close();
+    EXPECT_THROW(Database::open(path, QByteArray()), DbError);
+    EXPECT_THROW(Database::open(path, QByteArrayLiteral("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100")),
+                 DbError);
+}
+
+TEST_F(BackupTest, NeverReplacesAnEarlierBackup)
+{
+    const QDateTime at(QDate(2006, 11, 1), QTime(1, 1, 1));
+    QFile earlier(backupDir().filePath(FullBackupFileName(at)));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier backup");
+    earlier.close();
+
+    const QString second = FullBackup(tdb.db(), tdb.dir(), at, test::TempDb::key());
+    const QString third = FullBackup(tdb.db(), tdb.dir(), at, test::TempDb::key());
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("KR2006111111_2.MDB"));
+    EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("KR2006111111_3.MDB"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
+}
+
+TEST_F(BackupTest, MissingFolderFailsAndLeavesNoFile)
+{
+    ASSERT_TRUE(backupDir().removeRecursively());
+    EXPECT_THROW(FullBackup(tdb.db(), tdb.dir(), QDateTime::currentDateTime(), test::TempDb::key()), DbError);
+    EXPECT_FALSE(backupDir().exists());
+    EXPECT_THROW(FullBackup(tdb.db(), QDir(tdb.dir()).filePath(QStringLiteral("none")), QDateTime::currentDateTime(),
+                            QByteArray()),
+                 DbError);
+}
+
+TEST_F(BackupTest, ScreenBacksUpThenEndsWithoutTheLogOut)
+{
+    main_menu *m = logIn(kLoginPw);
+    ASSERT_NE(m, nullptr);
+    const int32_t mine = CurrentLogInCode();
+    m->SSTab->setCurrentIndex(5);
+    QTest::mouseClick(m->button(5, 7), Qt::LeftButton);
+    auto *screen = findTopLevel<Backup_frm>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Label1->text(), QStringLiteral(" データのバックアップを行います。"));
+    script.then(answer::ok());
+    QTest::mouseClick(screen->Command, Qt::LeftButton);
+
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("システムを一旦終了します。")});
+    EXPECT_TRUE(ProgramEnded());
+    EXPECT_EQ(Db, nullptr);
+    ASSERT_EQ(backups().size(), 1);
+    auto copy = Database::open(backupDir().filePath(backups().first()), test::TempDb::key());
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin")).toInt(), 2);
+    // This start's row, copied with it, and in KR.MDB: no log-out time.
+    EXPECT_TRUE(data().scalar(QStringLiteral("SELECT \"Out\" FROM LogIn WHERE Code = ?"), {mine}).isNull());
+    EXPECT_TRUE(copy->scalar(QStringLiteral("SELECT \"In\" FROM LogIn WHERE Code = ?"), {mine}).isDate());
+}
+
+TEST_F(BackupTest, FailedBackupSaysSoAndEnds)
+{
+    main_menu *m = logIn(kLoginPw);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(backupDir().removeRecursively());
+    m->SSTab->setCurrentIndex(5);
+    QTest::mouseClick(m->button(5, 7), Qt::LeftButton);
+    auto *screen = findTopLevel<Backup_frm>();
+    ASSERT_NE(screen, nullptr);
+    script.then(answer::ok()).then(answer::ok());
+    QTest::mouseClick(screen->Command, Qt::LeftButton);
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_TRUE(script.texts()[0].startsWith(QStringLiteral("バックアップできませんでした。")));
+    EXPECT_EQ(script.texts()[1], QStringLiteral("システムを一旦終了します。"));
+    EXPECT_TRUE(ProgramEnded());
+    EXPECT_FALSE(backupDir().exists());
+}
+
+} // namespace

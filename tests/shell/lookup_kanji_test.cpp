@@ -1,0 +1,404 @@
+// The name and code search dialog: what each key lists, what a search finds,
+// and what a choice, Esc and the close box hand back.
+
+#include "shell/help_kanji_frm.h"
+
+#include "shared/settings.h"
+#include "shared/ui/flexgrid.h"
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using kr::test::ScriptedInteraction;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class LookupKanjiTest : public ::testing::Test {
+protected:
+    test::TempDb tdb;
+    Currency savedScale;
+
+    void SetUp() override
+    {
+        savedScale = ScreenScale;
+        ScreenScale = Currency::fromInt(1);
+    }
+    void TearDown() override
+    {
+        HelpKanji_frm::unload();
+        ScreenScale = savedScale;
+    }
+    void exec(const QString &sql, const Params &p = {}) { Db->exec(sql, p); }
+
+    static HelpKanji_frm &help() { return HelpKanji_frm::instance(); }
+
+    // One column of the list, top to bottom.
+    static QStringList column(int col)
+    {
+        QStringList out;
+        for (int r = 0; r < help().List->rows(); ++r)
+            out << help().List->textMatrix(r, col);
+        return out;
+    }
+
+    // Sets the key up, types the four boxes and searches; gives column col.
+    static QStringList search(const QString &key, const QString &kana, const QString &name,
+                              const QString &tel = QString(), const QString &fax = QString(), int col = 2,
+                              const QString &extra = QString())
+    {
+        help().init(key, extra);
+        help().KensakuKana->setText(kana);
+        help().KensakuKanji->setText(name);
+        help().KensakuTel->setText(tel);
+        help().KensakuFax->setText(fax);
+        help().Btn_Click();
+        return column(col);
+    }
+
+    void seedMembers()
+    {
+        exec("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央'), (2, '北')");
+        exec("INSERT INTO Kaiin (KaiinNo, KanriNo, SibuCode, Kana, Namae, oTel, oFax, Tel, DelFlag) VALUES"
+             " (10, 'K-10', 1, 'ﾀﾅｶ ｲﾁﾛｳ', '田中　一郎', '011-111-1111', '011-111-2222', '099-999-9999', 0),"
+             " (20, 'K-20', 2, 'ﾀﾅﾍﾞ ｼﾞﾛｳ', '田辺　次郎', '022-222-1111', '022-222-2222', '011-111-1111', NULL),"
+             " (30, 'K-30', 1, 'ｻﾄｳ ﾊﾅｺ', '佐藤　花子', '033-333-1111', NULL, NULL, 0),"
+             " (40, 'K-40', 2, 'ﾀﾅｶ ｻﾌﾞﾛｳ', '田中　三郎', '044-444-1111', NULL, NULL, 1),"   // deleted
+             " (0, 'K-0', 1, 'ﾀﾅｶ', '田中　零', NULL, NULL, NULL, 0),"                       // no member number
+             " (-5, 'K-5', 1, 'ﾀﾅｶ', '田中　負', NULL, NULL, NULL, 0)");
+    }
+};
+
+// Clicks a cell of the list; a dialog not on screen is shown first.
+void clickRow(FlexGrid *grid, int row, int col = 0)
+{
+    if (!grid->window()->isVisible())
+        test::showActive(*grid->window());
+    QTableWidget *t = grid->table();
+    const QRect r = t->visualRect(t->model()->index(row, col));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+} // namespace
+
+TEST_F(LookupKanjiTest, ACodeKeyListsTheWholeTableWithOnlyTheNameBox)
+{
+    exec("INSERT INTO Sibu (Code, Namae) VALUES (3, '南'), (1, '中央'), (2, '北')");
+    help().SelKaiinNo = QStringLiteral("77");
+    help().init(QStringLiteral("Sibu"), QString());
+
+    ScriptedInteraction script;
+    script.then([](QWidget &w) {
+        auto &h = static_cast<HelpKanji_frm &>(w);
+        EXPECT_EQ(h.iCaption(1)->text(), u("支部名称"));
+        EXPECT_TRUE(h.KensakuKanji->isVisible());
+        EXPECT_FALSE(h.KensakuKana->isVisible());
+        EXPECT_FALSE(h.KensakuTel->isVisible());
+        EXPECT_FALSE(h.KensakuFax->isVisible());
+        EXPECT_FALSE(h.iCaption(0)->isVisible());
+        // Row cursor on row 0, with the focus.
+        EXPECT_TRUE(h.tBox->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), h.tBox);
+        EXPECT_EQ(h.tBox->text(), QStringLiteral("1"));
+        // The name box does not narrow a code list.
+        h.KensakuKanji->setText(u("北"));
+        h.Btn->click();
+        EXPECT_EQ(h.List->rows(), 3);
+        test::pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);
+        test::pressKey(Qt::Key_Return, Qt::NoModifier, h.tBox);
+    });
+    ui::ExecModal(help());
+
+    EXPECT_EQ(column(0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(1), (QStringList{u("中央"), u("北"), u("南")}));
+    EXPECT_TRUE(help().Selected);
+    EXPECT_EQ(help().SelCode, QStringLiteral("2"));
+    EXPECT_EQ(help().SelKaiinNo, QStringLiteral("77"));   // a code key leaves it
+}
+
+TEST_F(LookupKanjiTest, EveryCodeKeyListsItsOwnTable)
+{
+    struct Case { const char *key; const char *table; const char *caption; };
+    const Case cases[] = {
+        {"HaigyouRiyu", "HaigyouRiyu", "廃業理由"}, {"Iin", "Iin", "委員会"}, {"Kaigi", "Kaigi", "会議"},
+        {"Bu", "Bu", "部"}, {"Kubun", "Kubun", "区分"}, {"Katagaki", "Katagaki", "肩書"},
+        {"Bunrui", "Bunrui", "分類"}, {"Sibu", "Sibu", "支部名称"}, {"Bukai", "Bukai", "専門部会名称"},
+        {"Sikaku", "Sikaku", "資格名称"}, {"etcSikaku", "EtcSikaku", "その他資格名称"},
+        {"HyosyouJoken", "HyosyouJoken", "表彰名称"}, {"Yakuin", "Yakuin", "役員名称"},
+    };
+    for (const auto &c : cases) {
+        const QString t = QString::fromLatin1(c.table);
+        exec(QStringLiteral("INSERT INTO %1 (Code, Namae) VALUES (7, '%1の七'), (5, NULL)").arg(t));
+    }
+    exec("UPDATE Yakuin SET Priority = 3 WHERE Code = 7");
+    for (const auto &c : cases) {
+        const QString t = QString::fromLatin1(c.table);
+        help().init(QString::fromLatin1(c.key), QString());
+        EXPECT_EQ(help().iCaption(1)->text(), u(c.caption)) << c.key;
+        EXPECT_EQ(column(0), (QStringList{"5", "7"})) << c.key;
+        EXPECT_EQ(column(1), (QStringList{QString(), t + u("の七")})) << c.key;
+    }
+    // Yakuin shows its priority as a third column.
+    help().init(QStringLiteral("Yakuin"), QString());
+    EXPECT_EQ(help().List->cols(), 3);
+    EXPECT_EQ(column(2), (QStringList{QString(), "3"}));
+    // Keys are compared exactly.
+    help().init(QStringLiteral("sibu"), QString());
+    EXPECT_EQ(help().List->rows(), 0);
+}
+
+TEST_F(LookupKanjiTest, MembersAreFoundByReadingNameAndOfficeNumbers)
+{
+    seedMembers();
+    struct Case { const char *kana, *name, *tel, *fax; QStringList nos; };
+    const Case cases[] = {
+        {"", "", "", "", {"10", "20", "30"}},                 // every live member, no number 0 or less
+        {"ﾀﾅ", "", "", "", {"10", "20"}},                     // reading anywhere in Kana
+        {"ｲﾁﾛｳ", "", "", "", {"10"}},
+        {"", "次郎", "", "", {"20"}},                         // name
+        {"ﾀﾅ", "", "111-1111", "", {"10"}},                   // both must hold; the office telephone
+        {"", "", "099", "", {}},                              // the home telephone is not searched
+        {"", "", "", "2222", {"10", "20"}},                   // office fax
+        {"  ﾀﾅｶ　", "", "", "", {"10"}},                      // typed text is trimmed
+        {"ﾀﾞ", "", "", "", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(search(QStringLiteral("Kaiin"), u(c.kana), u(c.name), u(c.tel), u(c.fax)), c.nos)
+            << c.kana << " / " << c.name << " / " << c.tel << " / " << c.fax;
+
+    // The list's columns: branch name, KanriNo, number, reading, name, office telephone and fax.
+    search(QStringLiteral("Kaiin"), u("ｲﾁﾛｳ"), QString());
+    const QStringList row0 = {u("中央"), "K-10", "10", u("ﾀﾅｶ ｲﾁﾛｳ"), u("田中　一郎"), "011-111-1111", "011-111-2222"};
+    for (int c = 0; c < row0.size(); ++c)
+        EXPECT_EQ(help().List->textMatrix(0, c), row0[c]) << c;
+    EXPECT_EQ(help().iCaption(1)->text(), u("会員名"));
+}
+
+TEST_F(LookupKanjiTest, DeletedMembersOnlyUnderTheirOwnKey)
+{
+    seedMembers();
+    EXPECT_EQ(search(QStringLiteral("delKaiin"), QString(), QString()), QStringList{"40"});
+    EXPECT_EQ(search(QStringLiteral("delKaiin"), u("ｻﾌﾞﾛｳ"), QString()), QStringList{"40"});
+    EXPECT_EQ(search(QStringLiteral("Kaiin"), u("ｻﾌﾞﾛｳ"), QString()), QStringList{});
+    EXPECT_EQ(help().iCaption(1)->text(), u("会員名"));
+    help().init(QStringLiteral("delKaiin"), QString());
+    EXPECT_EQ(help().iCaption(1)->text(), u("削除会員名"));
+}
+
+TEST_F(LookupKanjiTest, TypedPatternCharactersAndApostrophesAreSearchedForAsThemselves)
+{
+    exec("INSERT INTO Kaiin (KaiinNo, Kana, Namae, DelFlag) VALUES"
+         " (1, 'ｴｰ', '50%商会', 0), (2, 'ﾋﾞｰ', 'A_B事務所', 0), (3, 'ｼｰ', 'O''Neil', 0),"
+         " (4, 'ﾃﾞｨｰ', '星*印', 0), (5, 'ｲｰ', 'AxB事務所', 0), (6, 'ｴﾌ', '[A]#?', 0)");
+    struct Case { const char *name; QStringList nos; };
+    const Case cases[] = {
+        {"%", {"1"}}, {"_", {"2"}}, {"A_B", {"2"}}, {"'", {"3"}}, {"O'N", {"3"}},
+        {"*", {"4"}}, {"[A]", {"6"}}, {"#", {"6"}}, {"?", {"6"}}, {"\\", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(search(QStringLiteral("Kaiin"), QString(), u(c.name)), c.nos) << c.name;
+}
+
+TEST_F(LookupKanjiTest, AChoiceReturnsTheManagementAndMemberNumbersByClickOrEnter)
+{
+    seedMembers();
+    for (const char *key : {"Kaiin", "delKaiin"}) {
+        const QString k = QString::fromLatin1(key);
+        help().init(k, QString());
+        help().KensakuKana->setText(u("ﾀﾅ"));
+        help().Btn_Click();
+        const int row = help().List->rows() - 1;   // the last row found
+
+        ScriptedInteraction script;
+        script.then([row](QWidget &w) { clickRow(static_cast<HelpKanji_frm &>(w).List, row, 4); });
+        ui::ExecModal(help());
+        ASSERT_TRUE(help().Selected) << key;
+        const QString byClickCode = help().SelCode, byClickNo = help().SelKaiinNo;
+
+        help().init(k, QString());
+        EXPECT_FALSE(help().Selected);
+        EXPECT_EQ(help().SelCode, byClickCode);   // init keeps the texts
+        help().KensakuKana->setText(u("ﾀﾅ"));
+        help().Btn_Click();
+        script.then([row](QWidget &w) {
+            auto &h = static_cast<HelpKanji_frm &>(w);
+            for (int i = 0; i < row; ++i)
+                test::pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);
+            test::pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);   // on the last row: stays
+            test::pressKey(Qt::Key_Return, Qt::NoModifier, h.tBox);
+        });
+        ui::ExecModal(help());
+        EXPECT_TRUE(help().Selected);
+        EXPECT_EQ(help().SelCode, byClickCode) << key;
+        EXPECT_EQ(help().SelKaiinNo, byClickNo) << key;
+        if (k == QLatin1String("Kaiin")) {
+            EXPECT_EQ(byClickCode, QStringLiteral("K-20"));
+            EXPECT_EQ(byClickNo, QStringLiteral("20"));
+        } else {
+            EXPECT_EQ(byClickCode, QStringLiteral("K-40"));
+            EXPECT_EQ(byClickNo, QStringLiteral("40"));
+        }
+    }
+}
+
+TEST_F(LookupKanjiTest, EscAndTheCloseBoxEmptyTheResults)
+{
+    seedMembers();
+    search(QStringLiteral("Kaiin"), QString(), QString());
+    ScriptedInteraction script;
+    script.then([](QWidget &w) { clickRow(static_cast<HelpKanji_frm &>(w).List, 0, 3); });
+    ui::ExecModal(help());
+    ASSERT_TRUE(help().Selected);
+    ASSERT_EQ(help().SelKaiinNo, QStringLiteral("10"));
+
+    // A later use ended with Esc, from a search box.
+    help().init(QStringLiteral("Kaiin"), QString());
+    script.then([](QWidget &w) {
+        auto &h = static_cast<HelpKanji_frm &>(w);
+        EXPECT_EQ(h.focusWidget(), h.KensakuKana);   // nothing listed: the first box
+        test::pressKey(Qt::Key_Escape, Qt::NoModifier, h.KensakuKana);
+    });
+    ui::ExecModal(help());
+    EXPECT_FALSE(help().Selected);
+    EXPECT_TRUE(help().SelCode.isEmpty());
+    EXPECT_TRUE(help().SelKaiinNo.isEmpty());
+
+    // The close box: empty results and the design again.
+    search(QStringLiteral("Kaiin"), QString(), QString());
+    script.then([](QWidget &w) { clickRow(static_cast<HelpKanji_frm &>(w).List, 1, 3); });
+    ui::ExecModal(help());
+    ASSERT_EQ(help().SelKaiinNo, QStringLiteral("20"));
+    help().init(QStringLiteral("Sibu"), QString());
+    HelpKanji_frm *before = &help();
+    script.then([](QWidget &w) { w.close(); });
+    ui::ExecModal(help());
+    EXPECT_EQ(&help(), before);   // still there for the caller
+    EXPECT_FALSE(help().Selected);
+    EXPECT_TRUE(help().SelCode.isEmpty());
+    EXPECT_TRUE(help().SelKaiinNo.isEmpty());
+    EXPECT_EQ(help().List->rows(), 0);
+    EXPECT_TRUE(help().KensakuKana->isVisibleTo(&help()));
+}
+
+TEST_F(LookupKanjiTest, RowCursorMovesWithUpAndDownAndGoesBackToTheReadingBox)
+{
+    seedMembers();
+    help().init(QStringLiteral("Kaiin"), QString());
+    ScriptedInteraction script;
+    script.then([](QWidget &w) {
+        auto &h = static_cast<HelpKanji_frm &>(w);
+        // Enter walks the search boxes to the button, which then searches.
+        h.KensakuKana->setFocus();
+        test::typeText(u("ﾀﾅ"));
+        for (int i = 0; i < 4; ++i)
+            test::pressKey(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), h.Btn);
+        EXPECT_EQ(h.List->rows(), 0);   // not yet searched
+        test::pressKey(Qt::Key_Return);
+        ASSERT_EQ(h.List->rows(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), h.tBox);
+        EXPECT_EQ(h.List->row(), 0);
+        test::typeText(QStringLiteral("xyz"));   // edits only the box
+        EXPECT_EQ(h.List->textMatrix(0, 0), u("中央"));
+        test::pressKey(Qt::Key_Down);
+        EXPECT_EQ(h.List->row(), 1);
+        EXPECT_EQ(h.tBox->text(), u("北"));
+        test::pressKey(Qt::Key_Up);
+        EXPECT_EQ(h.List->row(), 0);
+        test::pressKey(Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), h.KensakuKana);
+        EXPECT_FALSE(h.tBox->isVisible());   // hidden once it lost the focus
+        test::pressKey(Qt::Key_Escape);
+    });
+    ui::ExecModal(help());
+    EXPECT_FALSE(help().Selected);
+}
+
+TEST_F(LookupKanjiTest, RosterKeyListsLiveRosterRowsOnly)
+{
+    seedMembers();
+    exec("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, DelFlag) VALUES (10, 1, 0), (10, 2, NULL), (20, 1, 1), (30, 1, 0)");
+    EXPECT_EQ(search(QStringLiteral("Azukari"), QString(), QString()), (QStringList{"10", "10", "30"}));
+    EXPECT_EQ(search(QStringLiteral("Azukari"), QString(), QString(), u("033")), (QStringList{"30"}));
+}
+
+TEST_F(LookupKanjiTest, MinutesNewestFirstWithTheirTime)
+{
+    exec("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, Hizuke, Jikan, Fun) VALUES"
+         " (1, '総会', '2023-05-01', '2023-05-01', 9, 5),"
+         " (2, '理事会', '2024-02-10', '2024-02-10', 13, NULL),"
+         " (3, '下書き', '2024-03-01', NULL, 10, 0)");   // no Hizuke: not listed
+    help().init(QStringLiteral("Gijiroku"), QString());
+    EXPECT_EQ(help().iCaption(1)->text(), u("議題"));
+    EXPECT_EQ(column(0), (QStringList{"2", "1"}));
+    EXPECT_EQ(column(1), (QStringList{u("理事会"), u("総会")}));
+    EXPECT_EQ(column(2), (QStringList{"2024/02/10", "2023/05/01"}));
+    EXPECT_EQ(column(3), (QStringList{"13:00", "09:05"}));
+    clickRow(help().List, 1);
+    EXPECT_EQ(help().SelCode, QStringLiteral("1"));
+}
+
+TEST_F(LookupKanjiTest, ExpensesNonMembersAndAssistants)
+{
+    seedMembers();
+    exec("INSERT INTO Keihi (Code, KaiinNo, Eda) VALUES (5, 20, 1), (3, 10, 1), (4, 40, 1)");   // 40 is deleted
+    EXPECT_EQ(search(QStringLiteral("Keihi"), QString(), QString(), QString(), QString(), 0), (QStringList{"3", "5"}));
+    EXPECT_EQ(search(QStringLiteral("Keihi"), u("ｼﾞﾛｳ"), QString(), QString(), QString(), 0), (QStringList{"5"}));
+    help().SelKaiinNo.clear();
+    clickRow(help().List, 0);
+    EXPECT_EQ(help().SelCode, QStringLiteral("5"));
+    EXPECT_EQ(help().SelKaiinNo, QStringLiteral("20"));
+
+    exec("INSERT INTO KaiinGai (Code, Kana, Namae, Tel, Fax, DelFlag) VALUES"
+         " (1, 'ﾔﾏﾀﾞ', '山田商店', '055-1', '055-2', 0), (2, 'ﾔﾏｶﾜ', '山川', '066-1', NULL, 1),"
+         " (3, 'ｶﾜｲ', '河合', '077-1', NULL, NULL)");
+    EXPECT_EQ(search(QStringLiteral("KaiinGai"), u("ﾔﾏ"), QString(), QString(), QString(), 0), QStringList{"1"});
+    EXPECT_EQ(search(QStringLiteral("KaiinGai"), QString(), QString(), u("077"), QString(), 0), QStringList{"3"});
+    help().SelKaiinNo = QStringLiteral("keep");
+    clickRow(help().List, 0);
+    EXPECT_EQ(help().SelCode, QStringLiteral("3"));
+    EXPECT_EQ(help().SelKaiinNo, QStringLiteral("keep"));
+
+    exec("INSERT INTO Hojo (Code, KaiinNo, Kana, Namae, Tel, DelFlag) VALUES"
+         " (101, 10, 'ｽｽﾞｷ', '鈴木', '088-1', 0), (102, 10, 'ｽｽﾞｷ', '鈴木　二', NULL, 1),"
+         " (103, 10, 'ｵｵﾉ', '大野', NULL, NULL), (104, 10, 'ﾀｶﾀﾞ', '高田', NULL, 0),"
+         " (105, 20, 'ｽｽﾞｷ', '他会員の', NULL, 0)");
+    exec("INSERT INTO HojoHaisiData (Code, Eda, HaisiBi) VALUES (104, 1, '2020-01-01')");
+    help().init(QStringLiteral("Hojo"), QStringLiteral("10"));   // listed at once
+    EXPECT_EQ(column(0), (QStringList{"101", "103"}));
+    EXPECT_EQ(column(2), (QStringList{"10", "10"}));
+    EXPECT_EQ(help().iCaption(1)->text(), u("補助者"));
+    EXPECT_EQ(search(QStringLiteral("Hojo"), u("ｽｽﾞ"), QString(), QString(), QString(), 0, QStringLiteral("10")),
+              QStringList{"101"});
+    clickRow(help().List, 0);
+    EXPECT_EQ(help().SelCode, QStringLiteral("101"));
+    EXPECT_EQ(help().SelKaiinNo, QStringLiteral("10"));
+    // No member number: nothing to list.
+    help().init(QStringLiteral("Hojo"), QString());
+    EXPECT_EQ(help().List->rows(), 0);
+    EXPECT_EQ(search(QStringLiteral("Hojo"), u("ｽｽﾞ"), QString(), QString(), QString(), 0, QStringLiteral("1 OR 1=1")),
+              QStringList{});
+}
+
+TEST_F(LookupKanjiTest, OnlyTheListColumnsFollowTheScreenScale)
+{
+    seedMembers();
+    const QSize designed = help().size();
+    ScreenScale = Currency::fromDouble(1.5);
+    search(QStringLiteral("Kaiin"), QString(), QString());
+    EXPECT_EQ(help().List->colWidth(0), 1500);
+    EXPECT_EQ(help().List->colWidth(3), 3000);
+    EXPECT_EQ(help().size(), designed);
+    ScreenScale = Currency::fromDouble(0.75);
+    help().init(QStringLiteral("Sibu"), QString());
+    EXPECT_EQ(help().List->colWidth(0), 600);
+    EXPECT_EQ(help().List->colWidth(1), 2625);
+}

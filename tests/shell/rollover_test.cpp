@@ -1,0 +1,146 @@
+// The fiscal-year rollover: proposal, save, the transfer-in marks, and a
+// table without a period left alone.
+
+#include "shell_fixture.h"
+
+#include "shell/help_kanji_frm.h"
+#include "shell/nendkosin_frm.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kr;
+using namespace kr::shelltest;
+namespace answer = kr::test::answer;
+
+namespace {
+
+class RolloverTest : public ShellTest {
+protected:
+    RolloverTest()
+    {
+        Database &d = tdb.db();
+        d.exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, EditFlag) VALUES (1, '転入 一郎', 1), (2, '会員 二郎', 0), (3, '転入 三郎', 1)"));
+        KaikeiStart = QDate(2006, 4, 1);
+        KaikeiEnd = QDate(2007, 3, 31);
+        KaikeiYear = 2006;
+        KaikeiHeiseiYear = 18;
+    }
+    QStringList boxes(NendKosin_frm &f)
+    {
+        QStringList out;
+        for (int i = 0; i < 6; ++i)
+            out << f.ebox(i)->text();
+        return out;
+    }
+    int transferred() { return count(QStringLiteral("SELECT COUNT(*) FROM Kaiin WHERE EditFlag = 1")); }
+    test::ScriptedInteraction script;
+};
+
+TEST_F(RolloverTest, ProposesTheNextYearAndMovesThePeriodOn)
+{
+    NendKosin_frm f;
+    f.init();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("年度更新"));
+    EXPECT_EQ(boxes(f), (QStringList{QStringLiteral("2006"), QStringLiteral("2006/04/01"), QStringLiteral("2007/03/31"),
+                                     QStringLiteral("2007"), QStringLiteral("2007/4/1"), QStringLiteral("2008/3/31")}));
+    test::showActive(f);
+    test::pressKey(Qt::Key_F10);
+
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com WHERE Ki = 1")).toDate(), QDate(2007, 4, 1));
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com WHERE Ki = 1")).toDate(), QDate(2008, 3, 31));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM com")), 1);
+    EXPECT_EQ(KaikeiStart, QDate(2007, 4, 1));
+    EXPECT_EQ(KaikeiEnd, QDate(2008, 3, 31));
+    EXPECT_EQ(KaikeiYear, 2007);
+    EXPECT_EQ(KaikeiHeiseiYear, 19);
+    EXPECT_EQ(transferred(), 0);
+    // Cleared and proposed again from the period just written.
+    EXPECT_EQ(boxes(f), (QStringList{QStringLiteral("2007"), QStringLiteral("2007/04/01"), QStringLiteral("2008/03/31"),
+                                     QStringLiteral("2008"), QStringLiteral("2008/4/1"), QStringLiteral("2009/3/31")}));
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(RolloverTest, ChangedProposalIsStoredAsTyped)
+{
+    NendKosin_frm f;
+    f.init();
+    f.ebox(4)->setText(QStringLiteral("2007/5/1"));
+    f.ebox(5)->setText(QStringLiteral("2007/4/30"));
+    EXPECT_TRUE(f.Register());
+    EXPECT_EQ(KaikeiStart, QDate(2007, 5, 1));
+    EXPECT_EQ(KaikeiEnd, QDate(2007, 4, 30));
+}
+
+TEST_F(RolloverTest, EmptyNewYearChangesNothing)
+{
+    NendKosin_frm f;
+    f.init();
+    f.ebox(3)->clear();
+    QTest::mouseClick(f.Command(3), Qt::LeftButton);
+    EXPECT_EQ(KaikeiStart, QDate(2006, 4, 1));
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2006, 4, 1));
+    EXPECT_EQ(transferred(), 2);
+    EXPECT_EQ(f.ebox(3)->text(), QStringLiteral("2007"));   // proposed again
+}
+
+// Without a period there is nothing to move, and the transfer-in marks stay.
+TEST_F(RolloverTest, NoPeriodChangesNothing)
+{
+    data().exec(QStringLiteral("DELETE FROM com"));
+    NendKosin_frm f;
+    f.init();
+    EXPECT_EQ(boxes(f), QStringList(6, QString()));
+    f.ebox(3)->setText(QStringLiteral("2007"));
+    f.ebox(4)->setText(QStringLiteral("2007/4/1"));
+    f.ebox(5)->setText(QStringLiteral("2008/3/31"));
+    EXPECT_TRUE(f.Register());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM com")), 0);
+    EXPECT_EQ(transferred(), 2);
+    EXPECT_EQ(KaikeiStart, QDate(2006, 4, 1));
+}
+
+TEST_F(RolloverTest, NewPeriodThatIsNoDateIsRefused)
+{
+    NendKosin_frm f;
+    f.init();
+    f.ebox(5)->setText(QStringLiteral("2008/2/30"));
+    script.then(answer::ok());
+    EXPECT_FALSE(f.Register());
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("日付が正しくありません。")});
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), QDate(2007, 3, 31));
+    EXPECT_EQ(transferred(), 2);
+    EXPECT_EQ(f.ebox(5)->text(), QStringLiteral("2008/2/30"));
+}
+
+TEST_F(RolloverTest, ShowsTheYearOfTheRunningProgram)
+{
+    // Another workstation moved the stored period on; this one still works in 2006.
+    data().exec(QStringLiteral("UPDATE com SET stKaikei = '2007-04-01', edKaikei = '2008-03-31'"));
+    NendKosin_frm f;
+    f.init();
+    EXPECT_EQ(f.ebox(0)->text(), QStringLiteral("2006"));
+    EXPECT_EQ(f.ebox(1)->text(), QStringLiteral("2007/04/01"));
+    EXPECT_EQ(f.ebox(3)->text(), QStringLiteral("2008"));
+}
+
+TEST_F(RolloverTest, EscClosesAndBringsTheMenuBack)
+{
+    main_menu *m = logIn(kLoginPw);
+    ASSERT_NE(m, nullptr);
+    m->SSTab->setCurrentIndex(5);
+    QTest::mouseClick(m->button(5, 3), Qt::LeftButton);
+    auto *f = findTopLevel<NendKosin_frm>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(m->isMinimized());
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("2007"));
+    HelpKanji_frm::instance();   // the search dialog, loaded meanwhile
+    test::showActive(*f);
+    test::pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(HelpKanji_frm::loaded(), nullptr);
+    EXPECT_FALSE(m->isMinimized());
+    EXPECT_EQ(transferred(), 2);
+}
+
+} // namespace

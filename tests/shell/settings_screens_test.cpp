@@ -1,0 +1,107 @@
+// The company settings screen and the system-function table editor.
+
+#include "shell_fixture.h"
+
+#include "shell/kaisya_frm.h"
+#include "shell/sysfunc_frm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kr;
+using namespace kr::shelltest;
+
+namespace {
+
+class SettingsScreensTest : public ShellTest {
+protected:
+    test::ScriptedInteraction script;
+};
+
+TEST_F(SettingsScreensTest, CompanyRecordIsAddedThenEdited)
+{
+    data().exec(QStringLiteral("DELETE FROM com"));
+    DateInputMode = 2;
+    {
+        Kaisya_frm f;
+        f.init();
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("会社マスター"));
+        EXPECT_EQ(f.cbox(0)->count(), 3);
+        EXPECT_TRUE(f.ebox(0)->text().isEmpty());
+        f.ebox(0)->setText(QStringLiteral("キヴォラ事務所"));
+        f.ebox(3)->setText(QStringLiteral("100-0001"));
+        f.ebox(6)->setText(QStringLiteral("20"));
+        f.ebox(7)->setText(QStringLiteral("0"));
+        f.cbox(1)->setCurrentIndex(2);
+        f.ebox(8)->setText(QStringLiteral("2006"));
+        f.ebox(9)->setText(QStringLiteral("4"));
+        f.ebox(10)->setText(QStringLiteral("1"));
+        f.ebox(11)->setText(QStringLiteral("5"));
+        f.ebox(12)->setText(QStringLiteral("8"));
+        f.Save();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), 1);
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT ZeiHizuke FROM Com")).toDate(), QDate(2006, 4, 1));
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT HsuType FROM Com")).toInt(), 3);
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT Tel FROM Com")).toString(), QStringLiteral(" "));
+
+    Kaisya_frm f;
+    f.init();
+    EXPECT_EQ(f.ebox(0)->text(), QStringLiteral("キヴォラ事務所"));
+    EXPECT_EQ(f.ebox(6)->text(), QStringLiteral("20"));
+    EXPECT_EQ(f.ebox(7)->text(), QStringLiteral("  "));   // a closing day 0 shows as blanks
+    // "#0.00" gives " 5.00", held to the box's three bytes like every change.
+    EXPECT_EQ(f.ebox(11)->text(), QStringLiteral(" 5."));
+    EXPECT_EQ(QStringList({f.ebox(8)->text(), f.ebox(9)->text(), f.ebox(10)->text()}),
+              QStringList({QStringLiteral("2006"), QStringLiteral("4"), QStringLiteral("1")}));
+    EXPECT_EQ(f.weekday->text(), QStringLiteral("土曜"));
+    EXPECT_EQ(f.cbox(1)->currentText(), QStringLiteral("百円未満"));
+    // An incomplete date is stored as none.
+    f.ebox(10)->clear();
+    f.Save();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), 1);
+    EXPECT_TRUE(data().scalar(QStringLiteral("SELECT ZeiHizuke FROM Com")).isNull());
+}
+
+TEST_F(SettingsScreensTest, BlankCompanyNameSavesNothing)
+{
+    Kaisya_frm f;
+    f.init();
+    f.ebox(0)->setText(QStringLiteral("　 "));
+    f.ebox(1)->setText(QStringLiteral("03-1234-5678"));
+    f.Save();
+    EXPECT_TRUE(data().scalar(QStringLiteral("SELECT Tel FROM Com")).isNull());
+}
+
+TEST_F(SettingsScreensTest, SystemFunctionRowsByCode)
+{
+    data().exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (1, '1')"));
+    SysFunc_frm f;
+    f.init();
+    test::showActive(f);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("System Function"));
+
+    // Code 1 shows the stored scale; 1.2 saved with Enter in the value box.
+    test::typeText(QStringLiteral("1"), f.ebox(0));
+    test::pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
+    EXPECT_EQ(f.ebox(1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(test::focusedWidget(), f.ebox(1));
+    f.ebox(1)->selectAll();
+    test::typeText(QStringLiteral("1.2"), f.ebox(1));
+    test::pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(1));
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 1")).toString(), QStringLiteral("1.2"));
+    EXPECT_TRUE(f.ebox(0)->text().isEmpty());
+    EXPECT_TRUE(f.ebox(1)->text().isEmpty());
+
+    // A code without a row shows nothing; saving an empty value adds the row with one blank.
+    test::typeText(QStringLiteral("7"), f.ebox(0));
+    test::pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
+    EXPECT_EQ(f.ebox(0)->text(), QStringLiteral("7"));
+    EXPECT_TRUE(f.ebox(1)->text().isEmpty());
+    QTest::mouseClick(f.Btn(0), Qt::LeftButton);
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 7")).toString(), QStringLiteral(" "));
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+} // namespace
