@@ -1,0 +1,511 @@
+#include "chiku_frm.h"
+
+#include "code_common.h"
+
+#include "shared/db/database.h"
+#include "shared/lookups/codes.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_chiku_frm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <cmath>
+
+namespace kr {
+
+namespace {
+
+const QString kMark = QStringLiteral("○");
+const QString kNoRow = QStringLiteral("データが異常です。");
+
+// A LIKE pattern matching texts that begin with the given text, taken
+// literally: the search text is no pattern of its own.
+QString BeginsWithPattern(const QString &text)
+{
+    QString p = text;
+    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return p + QLatin1Char('%');
+}
+
+// The listed form of a directory postal code: three characters, a hyphen,
+// the last four.
+QString ListedPostalCode(const QString &code)
+{
+    return code.left(3) + QLatin1Char('-') + code.right(4);
+}
+
+} // namespace
+
+Chiku_frm::Chiku_frm(QWidget *parent) : Form(parent)
+{
+    setObjectName(QStringLiteral("Chiku_frm"));
+
+    Title = addLabel(QStringLiteral("地区マスター"), {360, 150, 7920, 480},
+                     {.points = 15.75, .align = Qt::AlignCenter, .caption = true});
+    QFont tf = Title->font();
+    tf.setBold(true);
+    Title->setFont(tf);
+
+    const LabelOpts cap{.caption = true};
+    addLabel(QStringLiteral("コード"), {360, 870, 1080, 300}, cap);
+    ebox.set(0, addTextBox({1500, 840, 1000, 360}, 0, {.ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("支部"), {2760, 870, 600, 300}, cap);
+    cbox.set(0, addComboBox({3420, 840, 2400, 360}, 1));
+    auto *f6 = addButton(QString(), {5880, 840, 360, 360});
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+
+    addLabel(QStringLiteral("郵便番号"), {360, 1350, 1080, 300}, cap);
+    ebox.set(1, addTextBox({1500, 1320, 1300, 360}, 2, {.ime = Ime::Off}));
+    addLabel(QStringLiteral("区・市・郡"), {360, 1830, 1080, 300}, cap);
+    ebox.set(2, addTextBox({1500, 1800, 3600, 360}, 3, {.maxLength = 30, .ime = Ime::Hiragana}));
+    addLabel(QStringLiteral("町名"), {360, 2310, 1080, 300}, cap);
+    ebox.set(3, addTextBox({1500, 2280, 6000, 360}, 4, {.ime = Ime::Hiragana}));
+
+    cmdLeft = addButton(QStringLiteral("←　前へ"), {1500, 2760, 1400, 420});
+    cmdRight = addButton(QStringLiteral("次へ →"), {3000, 2760, 1400, 420});
+
+    // The search boxes stand outside the field order: only Enter acts in them.
+    addLabel(QStringLiteral("〒検索"), {360, 3390, 1080, 300}, cap);
+    Yubinkensaku = addTextBox({1500, 3360, 1500, 360}, -1, {.maxLength = 30, .ime = Ime::Off});
+    addLabel(QStringLiteral("区市郡検索"), {3240, 3390, 1200, 300}, cap);
+    kensaku = addTextBox({4500, 3360, 2400, 360}, -1, {.maxLength = 30, .ime = Ime::Hiragana});
+
+    List = addGrid({360, 3840, 6240, 3360});
+    List->setFixedCols(0);
+    cmdChkDel = addButton(QStringLiteral("全ﾁｪｯｸ消"), {6720, 3840, 1560, 420});
+    cmdAllChk = addButton(QStringLiteral("全ﾁｪｯｸ"), {6720, 4320, 1560, 420});
+    cmdAllSave = addButton(QStringLiteral("全更新保存"), {6720, 4800, 1560, 420});
+
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {360, 7290, 7920, 300}, cap);
+    const QStringList commands = {QStringLiteral("メニューに戻る(Esc)"), QStringLiteral("画面ｸﾘｱ(F1)"),
+                                  QStringLiteral("削除(F2)"), QStringLiteral("保存(F10)")};
+    for (int i = 0; i < commands.size(); ++i)
+        Command.set(i, addButton(commands[i], {360 + i * 1650, 7680, 1560, 480}));
+
+    setDesign(QStringLiteral("地区"), 8640, 8400);
+
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    F6.onClicked(this, [this](int) { openDistrictList(); });
+    connect(cmdLeft, &QPushButton::clicked, this, [this] { stepTo(false); });
+    connect(cmdRight, &QPushButton::clicked, this, [this] { stepTo(true); });
+    connect(cmdAllChk, &QPushButton::clicked, this, [this] { setAllMarks(true); });
+    connect(cmdChkDel, &QPushButton::clicked, this, [this] { setAllMarks(false); });
+    connect(cmdAllSave, &QPushButton::clicked, this, [this] { registerMarked(); });
+    connect(List, &FlexGrid::clicked, this, [this] { gridClicked(); });
+}
+
+void Chiku_frm::init()
+{
+    FillComboFromSql(QStringLiteral("SELECT Code,Namae FROM Sibu ORDER BY Code"), cbox(0));
+    setKeyPreview(true);
+    Recordset rs(db(), QStringLiteral("SELECT SibuCode FROM Chiku ORDER BY Code DESC LIMIT 1"));
+    defaultBranch_ = rs.eof() ? 1 : int(NullToZero(rs["SibuCode"]).toInt64());
+    rs.close();
+    ClearEntry();
+}
+
+// ---------------------------------------------------------------- clearing
+
+void Chiku_frm::setListHead()
+{
+    List->setRows(1);
+    List->setCols(4);
+    const QStringList heads = {QString(), QStringLiteral("〒"), QStringLiteral("区･市･郡"), QStringLiteral("町名")};
+    const int widths[] = {400, 1000, 1500, 2000};
+    for (int c = 0; c < 4; ++c) {
+        List->setTextMatrix(0, c, heads[c]);
+        List->setColWidth(c, ScaledTwips(widths[c]));
+        List->setColAlignment(c, c == 0 ? flexAlignCenterCenter : flexAlignLeftCenter);
+    }
+}
+
+void Chiku_frm::ClearEntry()
+{
+    ClearForm(*this);
+    markMode_ = false;
+    ebox(0)->setText(QString::number(NextCode(QStringLiteral("Chiku"))));
+    newFlag_ = true;
+    SelectComboByItemData(cbox(0), Value(defaultBranch_));
+    setListHead();
+    ebox(0)->selectAll();
+}
+
+double Chiku_frm::codeNumber() const
+{
+    return ValDigits(ebox(0)->text());
+}
+
+int Chiku_frm::branchCode() const
+{
+    return ComboItemData(cbox(0));
+}
+
+// ---------------------------------------------------------------- loading and stepping
+
+void Chiku_frm::Display()
+{
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE Code=?"), {Value(codeNumber())});
+    if (rs.eof()) {
+        const QString typed = ebox(0)->text();
+        ClearEntry();
+        ebox(0)->setText(typed);
+        newFlag_ = true;
+    } else {
+        newFlag_ = false;
+        loadedCode_ = NullToZero(rs["Code"]).toDouble();
+        ebox(1)->setText(NullToStr(rs["yubin"]));
+        ebox(2)->setText(NullToStr(rs["KuSiGun"]));
+        ebox(3)->setText(NullToStr(rs["Machi"]));
+        const Value branch = NullToZero(rs["SibuCode"]);
+        SelectComboByItemData(cbox(0), branch);
+        defaultBranch_ = int(branch.toInt64());
+    }
+    rs.close();
+}
+
+void Chiku_frm::stepTo(bool next)
+{
+    const double n = codeNumber();
+    if (!next && n <= 1)
+        return;
+    const double bound = std::nearbyint(next ? n + 1 : n - 1);
+    const QString sql = next ? QStringLiteral("SELECT * FROM Chiku WHERE Code>=? AND SibuCode=? ORDER BY Code,SibuCode")
+                             : QStringLiteral("SELECT * FROM Chiku WHERE Code<=? AND SibuCode=? ORDER BY Code DESC,SibuCode");
+    Recordset rs(db(), sql, {Value(bound), Value(branchCode())});
+    if (rs.eof()) {
+        newFlag_ = true;
+        ClearEntry();
+    } else {
+        ebox(0)->setText(NullToStr(rs["Code"]));
+        Display();
+    }
+    rs.close();
+}
+
+// ---------------------------------------------------------------- saving one row
+
+void Chiku_frm::Register()
+{
+    if (codeNumber() == 0) {
+        AlertBox(QStringLiteral("コード番号は不正です。"));
+        ebox(0)->selectAll();
+        return;
+    }
+    // A shown row is the only row a save may change: a code typed over it
+    // without Enter names a row the user has not seen.
+    if (!newFlag_ && codeNumber() != loadedCode_) {
+        AlertBox(kNoRow);
+        return;
+    }
+    bool renumbered = false;
+    int lockAttempts = 0;
+    for (;;) {
+        try {
+            Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE Code=?"), {Value(codeNumber())});
+            if (rs.eof() && !newFlag_) {
+                rs.close();
+                AlertBox(kNoRow);
+                return;
+            }
+            if (!rs.eof() && newFlag_) {
+                rs.close();
+                ebox(0)->setText(NumToStr(Value(NextCode(QStringLiteral("Chiku")))));
+                renumbered = true;
+                continue;
+            }
+            if (rs.eof())
+                rs.addNew();
+            else
+                rs.edit();
+            try {
+                rs.setField(QStringLiteral("Code"), Value(TextToLng(ebox(0)->text())));
+                rs.setField(QStringLiteral("SibuCode"), Value(branchCode()));
+                rs.setField(QStringLiteral("yubin"), FieldValueFromText(rs, QStringLiteral("yubin"), BlankToSpace(ebox(1)->text())));
+                rs.setField(QStringLiteral("KuSiGun"), FieldValueFromText(rs, QStringLiteral("KuSiGun"), BlankToSpace(ebox(2)->text())));
+                rs.setField(QStringLiteral("Machi"), FieldValueFromText(rs, QStringLiteral("Machi"), BlankToSpace(ebox(3)->text())));
+                rs.update();
+            } catch (const DbError &e) {
+                // The code went to another workstation between the look-up
+                // and the write: look up again under the next code.
+                if (!e.isDuplicate() || !newFlag_)
+                    throw;
+                AlertBox(QStringLiteral("既に存在します。"));
+                ebox(0)->setText(NumToStr(Value(NextCode(QStringLiteral("Chiku")))));
+                rs.close();
+                continue;
+            }
+            rs.close();
+            break;
+        } catch (const DbError &e) {
+            if (e.isLock() && codes::RetryAfterLock(lockAttempts))
+                continue;
+            return;
+        }
+    }
+    if (renumbered)
+        AlertBox(QStringLiteral("コード番号は ") + ebox(0)->text() + QStringLiteral(" で登録されました。"));
+}
+
+// ---------------------------------------------------------------- deleting
+
+// No field of any register holds a district code. Members reach their
+// district through their office postal code (the district lists join
+// Kaiin.oYubin to Chiku.yubin), so a district is in use while a member's
+// office postal code is its postal code and no other district row keeps
+// that postal code listed.
+bool Chiku_frm::districtInUse(double code, const QString &postalCode)
+{
+    if (!HasText(postalCode))
+        return false;
+    Recordset rs(db(),
+                 QStringLiteral("SELECT KaiinNo FROM Kaiin WHERE oYubin=? AND NOT EXISTS "
+                                "(SELECT 1 FROM Chiku WHERE yubin=? AND Code<>?) LIMIT 1"),
+                 {Value(postalCode), Value(postalCode), Value(code)});
+    return !rs.eof();
+}
+
+void Chiku_frm::Delete()
+{
+    const double code = codeNumber();
+    QString postal;
+    {
+        Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE Code=?"), {Value(code)});
+        if (rs.eof())
+            return;
+        postal = NullToStr(rs["yubin"]);
+    }
+    if (districtInUse(code, postal)) {
+        codes::ShowCodeInUse();
+        return;
+    }
+    if (!codes::AskDelete(ebox(0)->text(), ebox(2)->text()))
+        return;
+    db().exec(QStringLiteral("DELETE FROM Chiku WHERE Code=?"), {Value(code)});
+}
+
+// ---------------------------------------------------------------- the postal-code directory
+
+void Chiku_frm::searchZip(const QString &text, SearchBy by)
+{
+    if (!HasText(text))
+        return;
+    QString t = TrimBlanks(text);
+    t.remove(QLatin1Char('-'));
+    if (t.isEmpty())
+        return;
+    setListHead();
+    const QString column = by == SearchBy::PostalCode ? QStringLiteral("Yubin") : QStringLiteral("KuSiGun");
+    Recordset rs(db(), QStringLiteral("SELECT Yubin,Ken,KuSiGun,Machi FROM Zip WHERE %1 LIKE ? ESCAPE '\\'").arg(column),
+                 {Value(BeginsWithPattern(t))});
+    if (rs.eof())
+        return;
+    const int n = rs.recordCount();
+    List->setRedraw(false);
+    List->setRows(n + 1);
+    int row = 1;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
+        List->setTextMatrix(row, 0, kMark);
+        List->setTextMatrix(row, 1, ListedPostalCode(NullToStr(rs["Yubin"])));
+        List->setTextMatrix(row, 2, NullToStr(rs["KuSiGun"]));
+        List->setTextMatrix(row, 3, NullToStr(rs["Machi"]));
+    }
+    List->setRedraw(true);
+    markMode_ = true;
+}
+
+void Chiku_frm::gridClicked()
+{
+    const int row = List->mouseRow();
+    if (row < 1 || row >= List->rows())
+        return;
+    if (markMode_)
+        List->setTextMatrix(row, 0, List->textMatrix(row, 0) == kMark ? QString() : kMark);
+    else
+        copyRowToBoxes(row);
+}
+
+void Chiku_frm::copyRowToBoxes(int row)
+{
+    if (row < 1 || row >= List->rows())
+        return;
+    ebox(2)->setText(List->textMatrix(row, 2));
+    ebox(3)->setText(List->textMatrix(row, 3));
+}
+
+void Chiku_frm::setAllMarks(bool on)
+{
+    for (int r = 1; r < List->rows(); ++r)
+        List->setTextMatrix(r, 0, on ? kMark : QString());
+}
+
+void Chiku_frm::registerMarked()
+{
+    if (List->rows() <= 1)
+        return;
+    const int b = branchCode();
+    defaultBranch_ = b;
+    try {
+        // All or nothing: a failure half-way leaves the table as it was.
+        Transaction t(db());
+        for (int r = 1; r < List->rows(); ++r) {
+            if (List->textMatrix(r, 0).isEmpty())
+                continue;
+            const QString postal = List->textMatrix(r, 1);
+            Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE yubin=?"), {Value(postal)});
+            if (rs.eof()) {
+                rs.addNew();
+                rs.setField(QStringLiteral("Code"), Value(NextCode(QStringLiteral("Chiku"))));
+                rs.setField(QStringLiteral("yubin"), FieldValueFromText(rs, QStringLiteral("yubin"), BlankToSpace(postal)));
+            } else {
+                rs.edit();
+            }
+            rs.setField(QStringLiteral("SibuCode"), Value(b));
+            rs.setField(QStringLiteral("KuSiGun"), FieldValueFromText(rs, QStringLiteral("KuSiGun"), BlankToSpace(List->textMatrix(r, 2))));
+            rs.setField(QStringLiteral("Machi"), FieldValueFromText(rs, QStringLiteral("Machi"), BlankToSpace(List->textMatrix(r, 3))));
+            rs.update();
+            rs.close();
+        }
+        t.commit();
+    } catch (const DbError &e) {
+        // Another workstation kept the table past the engine's wait: nothing
+        // was written and the marks stay for another try.
+        if (!e.isLock())
+            throw;
+        AlertBox(codes::LockedMessage());
+        return;
+    }
+    ui::MsgBox(QStringLiteral("完了"));
+    ClearEntry();
+}
+
+// ---------------------------------------------------------------- the district list
+
+void Chiku_frm::enterOnCode()
+{
+    Display();
+    TruncateToMaxBytes(ebox(0));
+    focusNextField(tabIndex(ebox(0)));
+}
+
+void Chiku_frm::openDistrictList()
+{
+    // The list stays open beside the screen; a district picked in it is
+    // taken over at the next press.
+    HelpChiku_frm &help = HelpChiku_frm::instance();
+    help.init(cbox(0));
+    ui::CurrentInteraction().showModeless(help);
+    if (!HelpChiku_frm::Selected)
+        return;
+    ebox(0)->setText(HelpChiku_frm::SelCode);
+    enterOnCode();
+}
+
+// ---------------------------------------------------------------- keys and buttons
+
+bool Chiku_frm::keyDown(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_F1:
+        ClearEntry();
+        return true;
+    case Qt::Key_F2:
+        Delete();
+        ClearEntry();
+        return true;
+    case Qt::Key_F10:
+        Register();
+        ClearEntry();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Chiku_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == Yubinkensaku || field == kensaku) {
+        if (key != Qt::Key_Return)
+            return false;
+        auto *box = static_cast<QLineEdit *>(field);
+        searchZip(box->text(), field == Yubinkensaku ? SearchBy::PostalCode : SearchBy::Ward);
+        return true;
+    }
+    if (field == List) {
+        if (key != Qt::Key_Return)
+            return false;
+        copyRowToBoxes(List->row());
+        return true;
+    }
+    if (ebox.indexOf(field) >= 0) {
+        if (key == Qt::Key_F6) {
+            if (field == ebox(1))
+                openDistrictList();
+            return true;
+        }
+        if (key == Qt::Key_Return) {
+            if (field == ebox(0)) {
+                enterOnCode();
+                return true;
+            }
+            if (field == ebox(1) && HasText(ebox(1)->text())) {
+                searchZip(ebox(1)->text(), SearchBy::PostalCode);
+                // A click on a listed row then fills the ward and town.
+                markMode_ = false;
+            }
+        }
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void Chiku_frm::fieldLostFocus(QWidget *field)
+{
+    if (field == cbox(0))
+        defaultBranch_ = branchCode();
+    Form::fieldLostFocus(field);
+}
+
+void Chiku_frm::onCommand(int index)
+{
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        ClearEntry();
+        break;
+    case 2:
+        Delete();
+        ClearEntry();
+        break;
+    case 3:
+        Register();
+        ClearEntry();
+        break;
+    default:
+        break;
+    }
+}
+
+void Chiku_frm::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+    if (e->isAccepted())
+        HelpChiku_frm::unload();
+}
+
+} // namespace kr

@@ -1,0 +1,412 @@
+// The flows of the shared code-table design, run on the section, officer-post,
+// title and branch screens.
+
+#include "codes_fixture.h"
+
+#include "codes/code_common.h"
+#include "codes/code_tables.h"
+
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QApplication>
+
+#include <sqlite3.h>
+
+namespace kr::test {
+namespace {
+
+using ui::MsgOk;
+using ui::MsgCancel;
+
+class CodeTableFlows : public CodesTest {
+protected:
+    void seedBukai()
+    {
+        exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (1, '総務'), (3, '広報'), (7, '研修')"));
+    }
+};
+
+TEST_F(CodeTableFlows, EmptyTableOpensOnCodeOneAndASaveOffersTheNextCode)
+{
+    ScriptedInteraction script;
+    auto f = open<Bukai_frm>();
+    EXPECT_EQ(f->ebox(0)->text(), "1");
+    EXPECT_EQ(f->ebox(0)->selectedText(), "1");
+    EXPECT_TRUE(f->newFlag());
+
+    typeOver(f->ebox(1), QStringLiteral("総務部会"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(nameOf("Bukai", 1), QStringLiteral("総務部会"));
+    EXPECT_EQ(f->ebox(0)->text(), "2");
+    EXPECT_TRUE(f->ebox(1)->text().isEmpty());
+    EXPECT_TRUE(f->newFlag());
+
+    // A blank name saves nothing and says nothing; the screen is cleared.
+    typeOver(f->ebox(1), QStringLiteral("　 "));
+    click(f->Command(3));
+    EXPECT_EQ(count("Bukai"), 1);
+    EXPECT_EQ(f->ebox(0)->text(), "2");
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(CodeTableFlows, EnterLoadsTheRowOfTheTypedCode)
+{
+    seedBukai();
+    ScriptedInteraction script;
+    auto f = open<Bukai_frm>();
+    EXPECT_EQ(f->ebox(0)->text(), "8");
+
+    typeOver(f->ebox(0), "3");
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
+    EXPECT_FALSE(f->newFlag());
+    EXPECT_EQ(f->focusWidget(), f->ebox(1));
+
+    // Letters in the code box are passed over.
+    typeOver(f->ebox(0), "A1");
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(0)->text(), "1");
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("総務"));
+
+    // A code without a row: a new record under the typed code.
+    typeOver(f->ebox(0), "5");
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_TRUE(f->newFlag());
+    EXPECT_EQ(f->ebox(0)->text(), "5");
+    EXPECT_TRUE(f->ebox(1)->text().isEmpty());
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(CodeTableFlows, OfficerPostsOfferTheNextFreeCodeForACodeWithoutRow)
+{
+    exec(QStringLiteral("INSERT INTO Yakuin (Code, Namae, Priority) VALUES (1, '会長', 1), (3, '理事', NULL)"));
+    ScriptedInteraction script;
+    auto f = open<Yakuin_frm>();
+    typeOver(f->ebox(0), "2");
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_TRUE(f->newFlag());
+    EXPECT_EQ(f->ebox(0)->text(), "4");
+
+    // A Null priority shows as 0; an empty priority box saves 0.
+    typeOver(f->ebox(0), "3");
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(2)->text(), "0");
+    f->ebox(2)->clear();
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(scalar("SELECT Priority FROM Yakuin WHERE Code=3"), Value::integer(0));
+
+    typeOver(f->ebox(1), QStringLiteral("副会長"));
+    typeOver(f->ebox(2), "12");
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(scalar("SELECT Priority FROM Yakuin WHERE Code=4"), Value::integer(12));
+}
+
+TEST_F(CodeTableFlows, PreviousAndNextStepThroughTheCodes)
+{
+    seedBukai();
+    ScriptedInteraction script;
+    auto f = open<Bukai_frm>();
+
+    // From the new record under the next free code back to the highest code.
+    click(f->cmdLeft);
+    EXPECT_EQ(f->ebox(0)->text(), "7");
+    EXPECT_FALSE(f->newFlag());
+    click(f->cmdLeft);
+    EXPECT_EQ(f->ebox(0)->text(), "3");
+    click(f->cmdLeft);
+    EXPECT_EQ(f->ebox(0)->text(), "1");
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("総務"));
+    // Nothing below code 1.
+    click(f->cmdLeft);
+    EXPECT_EQ(f->ebox(0)->text(), "1");
+    EXPECT_FALSE(f->newFlag());
+
+    click(f->cmdRight);
+    EXPECT_EQ(f->ebox(0)->text(), "3");
+    click(f->cmdRight);
+    click(f->cmdRight);
+    // Past the highest code: a blank new record with the next free code.
+    EXPECT_TRUE(f->newFlag());
+    EXPECT_EQ(f->ebox(0)->text(), "8");
+    EXPECT_TRUE(f->ebox(1)->text().isEmpty());
+}
+
+TEST_F(CodeTableFlows, SavingALoadedRowUpdatesIt)
+{
+    seedBukai();
+    ScriptedInteraction script;
+    auto f = open<Bukai_frm>();
+    typeOver(f->ebox(0), "3");
+    press(f->ebox(0), Qt::Key_Return);
+    typeOver(f->ebox(1), QStringLiteral("  広報部会  "));
+    click(f->Command(3));
+    EXPECT_EQ(nameOf("Bukai", 3), QStringLiteral("広報部会"));
+    EXPECT_EQ(count("Bukai"), 3);
+    EXPECT_EQ(f->ebox(0)->text(), "8");
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(CodeTableFlows, ANameLongerThanTheFieldIsCutInShiftJisBytes)
+{
+    ScriptedInteraction script;
+    auto f = open<Bukai_frm>();
+    // 16 full-width characters are 32 bytes; the field holds 30.
+    typeOver(f->ebox(1), QString(16, QChar(0x3042)));
+    press(f->ebox(1), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(1)->text(), QString(15, QChar(0x3042)));
+}
+
+TEST_F(CodeTableFlows, ACodeTakenByAnotherWorkstationIsRenumbered)
+{
+    exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (1, '総務'), (2, '広報')"));
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = open<Bukai_frm>();
+    ASSERT_EQ(f->ebox(0)->text(), "3");
+    typeOver(f->ebox(1), QStringLiteral("新部会"));
+
+    auto other = tdb.openAnother();
+    other->exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (3, '他の端末')"));
+
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(nameOf("Bukai", 3), QStringLiteral("他の端末"));
+    EXPECT_EQ(nameOf("Bukai", 4), QStringLiteral("新部会"));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("マスターは、No.4で登録しました。")});
+    EXPECT_EQ(f->ebox(0)->text(), "5");
+}
+
+TEST_F(CodeTableFlows, ANewRecordTypedOverAUsedCodeIsStoredUnderTheNextCode)
+{
+    exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (1, '総務'), (2, '広報')"));
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = open<Bukai_frm>();
+    typeOver(f->ebox(0), "1");   // no Enter: still the new record
+    typeOver(f->ebox(1), QStringLiteral("新部会"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(nameOf("Bukai", 1), QStringLiteral("総務"));
+    EXPECT_EQ(nameOf("Bukai", 3), QStringLiteral("新部会"));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("マスターは、No.3で登録しました。")});
+}
+
+// The engine refuses the insert once, as when another workstation adds the
+// code between the look-up and the write.
+int gRaceShots = 0;
+void takeShot(sqlite3_context *c, int, sqlite3_value **)
+{
+    sqlite3_result_int(c, gRaceShots > 0 ? gRaceShots-- : 0);
+}
+
+TEST_F(CodeTableFlows, ADuplicateKeyAtTheWriteIsReportedAndTheRecordRenumbered)
+{
+    exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (1, '総務')"));
+    ASSERT_EQ(sqlite3_create_function(tdb.db().handle(), "kr_race_shot", 0, SQLITE_UTF8, nullptr, takeShot,
+                                      nullptr, nullptr),
+              SQLITE_OK);
+    exec(QStringLiteral("CREATE TEMP TRIGGER race BEFORE INSERT ON Bukai WHEN kr_race_shot() "
+                        "BEGIN INSERT INTO Bukai (Code, Namae) VALUES (NEW.Code, '他の端末'); END"));
+    gRaceShots = 1;
+    ScriptedInteraction script;
+    script.then(answer::ok()).then(answer::ok());
+    auto f = open<Bukai_frm>();
+    typeOver(f->ebox(1), QStringLiteral("新部会"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("既に存在します。"),
+                                           QStringLiteral("マスターは、No.2で登録しました。")}));
+    EXPECT_EQ(nameOf("Bukai", 2), QStringLiteral("新部会"));
+    EXPECT_EQ(count("Bukai"), 2);
+}
+
+TEST_F(CodeTableFlows, ALoadedRowThatVanishedIsNotWrittenAgain)
+{
+    seedBukai();
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = open<Bukai_frm>();
+    typeOver(f->ebox(0), "3");
+    press(f->ebox(0), Qt::Key_Return);
+    typeOver(f->ebox(1), QStringLiteral("広報部会"));
+
+    tdb.openAnother()->exec(QStringLiteral("DELETE FROM Bukai WHERE Code=3"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+    EXPECT_EQ(count("Bukai"), 2);
+    EXPECT_TRUE(f->newFlag());
+}
+
+// A shown row whose code was typed over without Enter: the save must not
+// write the shown name onto the row of the typed code, nor onto a new row.
+TEST_F(CodeTableFlows, ASaveNeverWritesOntoARowTheUserDidNotLoad)
+{
+    seedBukai();
+    ScriptedInteraction script;
+    script.then(answer::ok()).then(answer::ok());
+    auto f = open<Bukai_frm>();
+    typeOver(f->ebox(0), "1");
+    press(f->ebox(0), Qt::Key_Return);
+
+    typeOver(f->ebox(0), "3");
+    typeOver(f->ebox(1), QStringLiteral("改名"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(nameOf("Bukai", 1), QStringLiteral("総務"));
+    EXPECT_EQ(nameOf("Bukai", 3), QStringLiteral("広報"));
+
+    typeOver(f->ebox(0), "1");
+    press(f->ebox(0), Qt::Key_Return);
+    typeOver(f->ebox(0), "5");
+    typeOver(f->ebox(1), QStringLiteral("改名"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(count("Bukai"), 3);
+    EXPECT_EQ(nameOf("Bukai", 1), QStringLiteral("総務"));
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("データが異常です。"), QStringLiteral("データが異常です。")}));
+}
+
+TEST_F(CodeTableFlows, ALockThatDoesNotClearEndsInAMessage)
+{
+    auto other = tdb.openAnother();
+    other->begin();
+    other->exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (9, '保留中')"));
+    // The engine's own wait made short; the screen's attempts stay as they are.
+    sqlite3_busy_timeout(tdb.db().handle(), 20);
+
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = open<Bukai_frm>();
+    typeOver(f->ebox(1), QStringLiteral("新部会"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList{codes::LockedMessage()});
+    other->rollback();
+    EXPECT_EQ(count("Bukai"), 0);
+
+    // Once the lock is gone the save goes through.
+    typeOver(f->ebox(1), QStringLiteral("新部会"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(nameOf("Bukai", 1), QStringLiteral("新部会"));
+}
+
+TEST_F(CodeTableFlows, DeleteAsksWithTheTypedTextsAndHonoursCancel)
+{
+    seedBukai();
+    ScriptedInteraction script;
+    script.thenMsgBox(MsgCancel).thenMsgBox(MsgOk);
+    auto f = open<Bukai_frm>();
+    typeOver(f->ebox(0), "3");
+    press(f->ebox(0), Qt::Key_Return);
+    typeOver(f->ebox(1), QStringLiteral("広報（旧）"));
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(nameOf("Bukai", 3), QStringLiteral("広報"));
+    EXPECT_EQ(f->ebox(0)->text(), "8");   // cleared in every case
+
+    ASSERT_EQ(script.messageBoxes().size(), 1);
+    const auto &q = script.messageBoxes().first();
+    EXPECT_EQ(q.text, QStringLiteral("コード : 3\r\n広報（旧）\r\nを削除してよろしいですか？"));
+    EXPECT_EQ(q.title, QStringLiteral("削除"));
+    EXPECT_EQ(q.buttons, ui::MsgButtons::OkCancel);
+    EXPECT_EQ(q.icon, ui::MsgIcon::Stop);
+
+    typeOver(f->ebox(0), "3");
+    press(f->ebox(0), Qt::Key_Return);
+    click(f->Command(2));
+    EXPECT_EQ(count("Bukai"), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Bukai WHERE Code=3").toInt(), 0);
+
+    // A code without a row: nothing is asked.
+    typeOver(f->ebox(0), "5");
+    press(f->ebox(0), Qt::Key_F2);
+    EXPECT_EQ(script.messageBoxes().size(), 2);
+}
+
+TEST_F(CodeTableFlows, ACodeInUseIsNotDeleted)
+{
+    seedBukai();
+    exec(QStringLiteral("INSERT INTO BukaiData (KaiinNo, BukaiCode) VALUES (10, 7)"));
+    ScriptedInteraction script;
+    script.thenMsgBox(MsgOk);
+    auto f = open<Bukai_frm>();
+    typeOver(f->ebox(0), "7");
+    press(f->ebox(0), Qt::Key_Return);
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(nameOf("Bukai", 7), QStringLiteral("研修"));
+    ASSERT_EQ(script.messageBoxes().size(), 1);
+    EXPECT_EQ(script.messageBoxes().first().text, QStringLiteral("このコードは使用されています。"));
+    EXPECT_EQ(script.messageBoxes().first().buttons, ui::MsgButtons::Ok);
+}
+
+TEST_F(CodeTableFlows, ABranchNamedByADeletedMemberIsStillInUse)
+{
+    exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央'), (2, '北')"));
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, SibuCode, DelFlag) VALUES (100, 2, 1)"));
+    ScriptedInteraction script;
+    script.thenMsgBox(MsgOk);
+    auto f = open<Sibu_frm>();
+    typeOver(f->ebox(0), "2");
+    press(f->ebox(0), Qt::Key_Return);
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(count("Sibu"), 2);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("このコードは使用されています。")});
+}
+
+// Non-members keep their title as its text: a title is in use while a
+// non-member carries that text, whatever its code.
+TEST_F(CodeTableFlows, ATitleIsInUseWhileANonMemberCarriesItsText)
+{
+    exec(QStringLiteral("INSERT INTO Katagaki (Code, Namae) VALUES (1, '会長'), (2, '理事')"));
+    exec(QStringLiteral("INSERT INTO KaiinGai (Code, Namae, Katagaki) VALUES (1, '山田', '会長')"));
+    ScriptedInteraction script;
+    script.thenMsgBox(MsgOk).thenMsgBox(MsgOk);
+    auto f = open<Katagaki_frm>();
+
+    typeOver(f->ebox(0), "1");
+    press(f->ebox(0), Qt::Key_Return);
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(nameOf("Katagaki", 1), QStringLiteral("会長"));
+
+    typeOver(f->ebox(0), "2");
+    press(f->ebox(0), Qt::Key_Return);
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(count("Katagaki"), 1);
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("このコードは使用されています。"),
+                                           QStringLiteral("コード : 2\r\n理事\r\nを削除してよろしいですか？")}));
+}
+
+TEST_F(CodeTableFlows, TheSearchDialogLoadsThePickedRow)
+{
+    seedBukai();
+    ScriptedInteraction script;
+    script.then([](QWidget &w) {
+        auto &help = static_cast<HelpKanji_frm &>(w);
+        EXPECT_EQ(help.key(), QStringLiteral("Bukai"));
+        ASSERT_EQ(help.List->rows(), 3);
+        help.List->setRow(1);
+        LayRowCursor(help.List, help.tBox);
+        press(help.tBox, Qt::Key_Return);
+    });
+    auto f = open<Bukai_frm>();
+    press(f->ebox(0), Qt::Key_F6);
+    EXPECT_EQ(f->ebox(0)->text(), "3");
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
+    EXPECT_FALSE(f->newFlag());
+    EXPECT_EQ(f->focusWidget(), f->ebox(1));
+
+    // Esc in the dialog changes nothing.
+    script.then([](QWidget &w) { press(&w, Qt::Key_Escape); });
+    click(f->F6(0));
+    EXPECT_EQ(f->ebox(0)->text(), "3");
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
+}
+
+TEST_F(CodeTableFlows, EscClosesWithoutSavingAndUnloadsTheSearchDialog)
+{
+    ScriptedInteraction script;
+    auto f = open<Bukai_frm>();
+    HelpKanji_frm::instance();
+    typeOver(f->ebox(1), QStringLiteral("未保存"));
+    press(f->ebox(1), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(HelpKanji_frm::loaded(), nullptr);
+    EXPECT_EQ(count("Bukai"), 0);
+}
+
+} // namespace
+} // namespace kr::test

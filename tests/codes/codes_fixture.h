@@ -1,0 +1,68 @@
+#pragma once
+// A fresh database, the scripted modal seam and a few ways of driving the
+// code-table and district screens.
+
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include "shared/db/database.h"
+#include "shared/settings.h"
+#include "shared/ui/form.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kr::test {
+
+class CodesTest : public ::testing::Test {
+protected:
+    TempDb tdb;
+
+    // Loads a screen as the menu does: scaled, shown, then its opening work.
+    template <class F, class... Args>
+    std::unique_ptr<F> open(Args &&...args)
+    {
+        auto f = std::make_unique<F>(std::forward<Args>(args)...);
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        return f;
+    }
+
+    void exec(const QString &sql, const Params &params = {}) { tdb.db().exec(sql, params); }
+    Value scalar(const QString &sql, const Params &params = {}) { return tdb.db().scalar(sql, params); }
+    int count(const QString &table)
+    {
+        return int(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt64());
+    }
+    QString nameOf(const QString &table, int code)
+    {
+        return scalar(QStringLiteral("SELECT Namae FROM %1 WHERE Code=?").arg(table), {Value(code)}).toString();
+    }
+};
+
+// Replaces the box's text as typing over its selection does.
+inline void typeOver(QLineEdit *box, const QString &text)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    typeText(text, box);
+}
+
+// Presses a key in the widget, giving it the focus first: the form sees only
+// keys that reach its focus widget.
+inline void press(QWidget *w, int key)
+{
+    if (w->window()->focusWidget() != w)
+        w->setFocus(Qt::OtherFocusReason);
+    pressKey(key, Qt::NoModifier, w);
+}
+
+inline void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+} // namespace kr::test
