@@ -12,20 +12,15 @@
 #include "shared/ui/interaction.h"
 #include "shell/help_chiku_frm.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-
-#include <cmath>
 
 namespace kr {
 
 namespace {
 
 const QString kMark = QStringLiteral("○");
-const QString kNoRow = QStringLiteral("データが異常です。");
 
 // A LIKE pattern matching texts that begin with the given text, taken
 // literally: the search text is no pattern of its own.
@@ -47,24 +42,23 @@ QString ListedPostalCode(const QString &code)
 
 } // namespace
 
-Chiku_frm::Chiku_frm(QWidget *parent) : Form(parent)
+Chiku_frm::Chiku_frm(QWidget *parent)
+    : CodeEntryForm({.table = QStringLiteral("Chiku"),
+                     .keepsTypedCode = true,
+                     .onDuplicateKey = OnDuplicateKey::LookUpAgain,
+                     .questionBox = 2},   // the ward, not the postal code
+                    parent)
 {
     setObjectName(QStringLiteral("Chiku_frm"));
 
-    Title = addLabel(QStringLiteral("地区マスター"), {360, 150, 7920, 480},
-                     {.points = 15.75, .align = Qt::AlignCenter, .caption = true});
-    QFont tf = Title->font();
-    tf.setBold(true);
-    Title->setFont(tf);
+    addHeading(QStringLiteral("地区マスター"), {360, 150, 7920, 480});
 
     const LabelOpts cap{.caption = true};
     addLabel(QStringLiteral("コード"), {360, 870, 1080, 300}, cap);
     ebox.set(0, addTextBox({1500, 840, 1000, 360}, 0, {.ime = Ime::Off, .align = Qt::AlignRight}));
     addLabel(QStringLiteral("支部"), {2760, 870, 600, 300}, cap);
     cbox.set(0, addComboBox({3420, 840, 2400, 360}, 1));
-    auto *f6 = addButton(QString(), {5880, 840, 360, 360});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    addLookupButton({5880, 840, 360, 360});
 
     addLabel(QStringLiteral("郵便番号"), {360, 1350, 1080, 300}, cap);
     ebox.set(1, addTextBox({1500, 1320, 1300, 360}, 2, {.ime = Ime::Off}));
@@ -73,8 +67,7 @@ Chiku_frm::Chiku_frm(QWidget *parent) : Form(parent)
     addLabel(QStringLiteral("町名"), {360, 2310, 1080, 300}, cap);
     ebox.set(3, addTextBox({1500, 2280, 6000, 360}, 4, {.ime = Ime::Hiragana}));
 
-    cmdLeft = addButton(QStringLiteral("←　前へ"), {1500, 2760, 1400, 420});
-    cmdRight = addButton(QStringLiteral("次へ →"), {3000, 2760, 1400, 420});
+    addStepButtons({1500, 2760, 1400, 420}, {3000, 2760, 1400, 420});
 
     // The search boxes stand outside the field order: only Enter acts in them.
     addLabel(QStringLiteral("〒検索"), {360, 3390, 1080, 300}, cap);
@@ -88,18 +81,10 @@ Chiku_frm::Chiku_frm(QWidget *parent) : Form(parent)
     cmdAllChk = addButton(QStringLiteral("全ﾁｪｯｸ"), {6720, 4320, 1560, 420});
     cmdAllSave = addButton(QStringLiteral("全更新保存"), {6720, 4800, 1560, 420});
 
-    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {360, 7290, 7920, 300}, cap);
-    const QStringList commands = {QStringLiteral("メニューに戻る(Esc)"), QStringLiteral("画面ｸﾘｱ(F1)"),
-                                  QStringLiteral("削除(F2)"), QStringLiteral("保存(F10)")};
-    for (int i = 0; i < commands.size(); ++i)
-        Command.set(i, addButton(commands[i], {360 + i * 1650, 7680, 1560, 480}));
+    addCommands({360, 7290, 7920, 300}, 7680);
 
     setDesign(QStringLiteral("地区"), 8640, 8400);
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
-    F6.onClicked(this, [this](int) { openDistrictList(); });
-    connect(cmdLeft, &QPushButton::clicked, this, [this] { stepTo(false); });
-    connect(cmdRight, &QPushButton::clicked, this, [this] { stepTo(true); });
     connect(cmdAllChk, &QPushButton::clicked, this, [this] { setAllMarks(true); });
     connect(cmdChkDel, &QPushButton::clicked, this, [this] { setAllMarks(false); });
     connect(cmdAllSave, &QPushButton::clicked, this, [this] { registerMarked(); });
@@ -131,20 +116,16 @@ void Chiku_frm::setListHead()
     }
 }
 
-void Chiku_frm::ClearEntry()
+int32_t Chiku_frm::nextFreeCode()
 {
-    ClearForm(*this);
-    markMode_ = false;
-    ebox(0)->setText(QString::number(NextCode(QStringLiteral("Chiku"))));
-    newFlag_ = true;
-    SelectComboByItemData(cbox(0), Value(defaultBranch_));
-    setListHead();
-    ebox(0)->selectAll();
+    return NextCode(QStringLiteral("Chiku"));
 }
 
-double Chiku_frm::codeNumber() const
+void Chiku_frm::clearOwnState()
 {
-    return ValDigits(ebox(0)->text());
+    markMode_ = false;
+    SelectComboByItemData(cbox(0), Value(defaultBranch_));
+    setListHead();
 }
 
 int Chiku_frm::branchCode() const
@@ -154,108 +135,47 @@ int Chiku_frm::branchCode() const
 
 // ---------------------------------------------------------------- loading and stepping
 
-void Chiku_frm::Display()
+void Chiku_frm::showRow(const Recordset &rs)
 {
-    Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE Code=?"), {Value(codeNumber())});
-    if (rs.eof()) {
-        const QString typed = ebox(0)->text();
-        ClearEntry();
-        ebox(0)->setText(typed);
-        newFlag_ = true;
-    } else {
-        newFlag_ = false;
-        loadedCode_ = NullToZero(rs["Code"]).toDouble();
-        ebox(1)->setText(NullToStr(rs["yubin"]));
-        ebox(2)->setText(NullToStr(rs["KuSiGun"]));
-        ebox(3)->setText(NullToStr(rs["Machi"]));
-        const Value branch = NullToZero(rs["SibuCode"]);
-        SelectComboByItemData(cbox(0), branch);
-        defaultBranch_ = int(branch.toInt64());
-    }
-    rs.close();
+    ebox(1)->setText(NullToStr(rs["yubin"]));
+    ebox(2)->setText(NullToStr(rs["KuSiGun"]));
+    ebox(3)->setText(NullToStr(rs["Machi"]));
+    const Value branch = NullToZero(rs["SibuCode"]);
+    SelectComboByItemData(cbox(0), branch);
+    defaultBranch_ = int(branch.toInt64());
 }
 
-void Chiku_frm::stepTo(bool next)
+Recordset Chiku_frm::openStep(bool next, double bound)
 {
-    const double n = codeNumber();
-    if (!next && n <= 1)
-        return;
-    const double bound = std::nearbyint(next ? n + 1 : n - 1);
     const QString sql = next ? QStringLiteral("SELECT * FROM Chiku WHERE Code>=? AND SibuCode=? ORDER BY Code,SibuCode")
                              : QStringLiteral("SELECT * FROM Chiku WHERE Code<=? AND SibuCode=? ORDER BY Code DESC,SibuCode");
-    Recordset rs(db(), sql, {Value(bound), Value(branchCode())});
-    if (rs.eof()) {
-        newFlag_ = true;
-        ClearEntry();
-    } else {
-        ebox(0)->setText(NullToStr(rs["Code"]));
-        Display();
-    }
-    rs.close();
+    return Recordset(db(), sql, {Value(bound), Value(branchCode())});
 }
 
 // ---------------------------------------------------------------- saving one row
 
-void Chiku_frm::Register()
+bool Chiku_frm::readyToSave()
 {
     if (codeNumber() == 0) {
         AlertBox(QStringLiteral("コード番号は不正です。"));
         ebox(0)->selectAll();
-        return;
+        return false;
     }
-    // A shown row is the only row a save may change: a code typed over it
-    // without Enter names a row the user has not seen.
-    if (!newFlag_ && codeNumber() != loadedCode_) {
-        AlertBox(kNoRow);
-        return;
-    }
-    bool renumbered = false;
-    int lockAttempts = 0;
-    for (;;) {
-        try {
-            Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE Code=?"), {Value(codeNumber())});
-            if (rs.eof() && !newFlag_) {
-                rs.close();
-                AlertBox(kNoRow);
-                return;
-            }
-            if (!rs.eof() && newFlag_) {
-                rs.close();
-                ebox(0)->setText(NumToStr(Value(NextCode(QStringLiteral("Chiku")))));
-                renumbered = true;
-                continue;
-            }
-            if (rs.eof())
-                rs.addNew();
-            else
-                rs.edit();
-            try {
-                rs.setField(QStringLiteral("Code"), Value(TextToLng(ebox(0)->text())));
-                rs.setField(QStringLiteral("SibuCode"), Value(branchCode()));
-                rs.setField(QStringLiteral("yubin"), FieldValueFromText(rs, QStringLiteral("yubin"), BlankToSpace(ebox(1)->text())));
-                rs.setField(QStringLiteral("KuSiGun"), FieldValueFromText(rs, QStringLiteral("KuSiGun"), BlankToSpace(ebox(2)->text())));
-                rs.setField(QStringLiteral("Machi"), FieldValueFromText(rs, QStringLiteral("Machi"), BlankToSpace(ebox(3)->text())));
-                rs.update();
-            } catch (const DbError &e) {
-                // The code went to another workstation between the look-up
-                // and the write: look up again under the next code.
-                if (!e.isDuplicate() || !newFlag_)
-                    throw;
-                AlertBox(QStringLiteral("既に存在します。"));
-                ebox(0)->setText(NumToStr(Value(NextCode(QStringLiteral("Chiku")))));
-                rs.close();
-                continue;
-            }
-            rs.close();
-            break;
-        } catch (const DbError &e) {
-            if (e.isLock() && codes::RetryAfterLock(lockAttempts))
-                continue;
-            return;
-        }
-    }
-    if (renumbered)
-        AlertBox(QStringLiteral("コード番号は ") + ebox(0)->text() + QStringLiteral(" で登録されました。"));
+    return true;
+}
+
+void Chiku_frm::writeFields(Recordset &rs)
+{
+    rs.setField(QStringLiteral("Code"), Value(TextToLng(ebox(0)->text())));
+    rs.setField(QStringLiteral("SibuCode"), Value(branchCode()));
+    rs.setField(QStringLiteral("yubin"), FieldValueFromText(rs, QStringLiteral("yubin"), BlankToSpace(ebox(1)->text())));
+    rs.setField(QStringLiteral("KuSiGun"), FieldValueFromText(rs, QStringLiteral("KuSiGun"), BlankToSpace(ebox(2)->text())));
+    rs.setField(QStringLiteral("Machi"), FieldValueFromText(rs, QStringLiteral("Machi"), BlankToSpace(ebox(3)->text())));
+}
+
+QString Chiku_frm::renumberedNotice() const
+{
+    return QStringLiteral("コード番号は ") + ebox(0)->text() + QStringLiteral(" で登録されました。");
 }
 
 // ---------------------------------------------------------------- deleting
@@ -265,8 +185,9 @@ void Chiku_frm::Register()
 // Kaiin.oYubin to Chiku.yubin), so a district is in use while a member's
 // office postal code is its postal code and no other district row keeps
 // that postal code listed.
-bool Chiku_frm::districtInUse(double code, const QString &postalCode)
+bool Chiku_frm::inUse(double code, const Recordset &row)
 {
+    const QString postalCode = NullToStr(row["yubin"]);
     if (!HasText(postalCode))
         return false;
     Recordset rs(db(),
@@ -274,25 +195,6 @@ bool Chiku_frm::districtInUse(double code, const QString &postalCode)
                                 "(SELECT 1 FROM Chiku WHERE yubin=? AND Code<>?) LIMIT 1"),
                  {Value(postalCode), Value(postalCode), Value(code)});
     return !rs.eof();
-}
-
-void Chiku_frm::Delete()
-{
-    const double code = codeNumber();
-    QString postal;
-    {
-        Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE Code=?"), {Value(code)});
-        if (rs.eof())
-            return;
-        postal = NullToStr(rs["yubin"]);
-    }
-    if (districtInUse(code, postal)) {
-        codes::ShowCodeInUse();
-        return;
-    }
-    if (!codes::AskDelete(ebox(0)->text(), ebox(2)->text()))
-        return;
-    db().exec(QStringLiteral("DELETE FROM Chiku WHERE Code=?"), {Value(code)});
 }
 
 // ---------------------------------------------------------------- the postal-code directory
@@ -392,14 +294,7 @@ void Chiku_frm::registerMarked()
 
 // ---------------------------------------------------------------- the district list
 
-void Chiku_frm::enterOnCode()
-{
-    Display();
-    TruncateToMaxBytes(ebox(0));
-    focusNextField(tabIndex(ebox(0)));
-}
-
-void Chiku_frm::openDistrictList()
+void Chiku_frm::openLookup()
 {
     // The list stays open beside the screen; a district picked in it is
     // taken over at the next press.
@@ -413,28 +308,6 @@ void Chiku_frm::openDistrictList()
 }
 
 // ---------------------------------------------------------------- keys and buttons
-
-bool Chiku_frm::keyDown(int key, Qt::KeyboardModifiers)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-        close();
-        return true;
-    case Qt::Key_F1:
-        ClearEntry();
-        return true;
-    case Qt::Key_F2:
-        Delete();
-        ClearEntry();
-        return true;
-    case Qt::Key_F10:
-        Register();
-        ClearEntry();
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool Chiku_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
@@ -454,7 +327,7 @@ bool Chiku_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
     if (ebox.indexOf(field) >= 0) {
         if (key == Qt::Key_F6) {
             if (field == ebox(1))
-                openDistrictList();
+                openLookup();
             return true;
         }
         if (key == Qt::Key_Return) {
@@ -479,33 +352,9 @@ void Chiku_frm::fieldLostFocus(QWidget *field)
     Form::fieldLostFocus(field);
 }
 
-void Chiku_frm::onCommand(int index)
+void Chiku_frm::unloadLookup()
 {
-    switch (index) {
-    case 0:
-        close();
-        break;
-    case 1:
-        ClearEntry();
-        break;
-    case 2:
-        Delete();
-        ClearEntry();
-        break;
-    case 3:
-        Register();
-        ClearEntry();
-        break;
-    default:
-        break;
-    }
-}
-
-void Chiku_frm::closeEvent(QCloseEvent *e)
-{
-    Form::closeEvent(e);
-    if (e->isAccepted())
-        HelpChiku_frm::unload();
+    HelpChiku_frm::unload();
 }
 
 } // namespace kr

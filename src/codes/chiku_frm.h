@@ -4,7 +4,7 @@
 // and in bulk: a search of the postal-code directory fills the grid, the user
 // marks rows and registers every marked row under the chosen branch at once.
 
-#include "shared/ui/form.h"
+#include "code_common.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ namespace kr {
 
 class FlexGrid;
 
-class Chiku_frm : public Form {
+class Chiku_frm : public CodeEntryForm {
     Q_OBJECT
 public:
     explicit Chiku_frm(QWidget *parent = nullptr);
@@ -25,11 +25,6 @@ public:
     // the highest code, 1 for an empty table), then a cleared screen.
     void init() override;
 
-    // The single-row procedures (the caller clears afterwards).
-    void Register();
-    void Display();
-    void Delete();
-
     // The searches of the postal-code directory: by the beginning of the
     // postal code (hyphens dropped) or of the ward, city or county.
     enum class SearchBy { PostalCode, Ward };
@@ -37,50 +32,43 @@ public:
     // Registers every marked grid row under the chosen branch, all or nothing.
     void registerMarked();
 
-    bool newFlag() const { return newFlag_; }
     bool markMode() const { return markMode_; }
     int defaultBranch() const { return defaultBranch_; }
 
-    // ebox(0) code, (1) postal code, (2) ward, (3) town.
-    ControlArray<QLineEdit> ebox;
+    // ebox(0) code, (1) postal code, (2) ward, (3) town; F6(0) the district list.
     ControlArray<QComboBox> cbox;   // cbox(0): the branch
-    ControlArray<QPushButton> F6;   // F6(0): the district list
-    ControlArray<QPushButton> Command;
     QLineEdit *Yubinkensaku = nullptr;
     QLineEdit *kensaku = nullptr;
     FlexGrid *List = nullptr;
     QPushButton *cmdChkDel = nullptr;
     QPushButton *cmdAllChk = nullptr;
     QPushButton *cmdAllSave = nullptr;
-    QPushButton *cmdLeft = nullptr;
-    QPushButton *cmdRight = nullptr;
-    QLabel *Title = nullptr;
-    QLabel *message = nullptr;
 
 protected:
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void fieldLostFocus(QWidget *field) override;
-    void closeEvent(QCloseEvent *e) override;
+
+    int32_t nextFreeCode() override;
+    void clearOwnState() override;
+    void showRow(const Recordset &rs) override;
+    // Only through the districts of the branch chosen in the combo.
+    Recordset openStep(bool next, double bound) override;
+    bool readyToSave() override;
+    void writeFields(Recordset &rs) override;
+    QString renumberedNotice() const override;
+    bool inUse(double code, const Recordset &row) override;
+    void openLookup() override;
+    void unloadLookup() override;
 
 private:
-    bool newFlag_ = true;
     bool markMode_ = false;
     int defaultBranch_ = 1;
-    double loadedCode_ = 0;   // code of the row last loaded
 
-    void ClearEntry();
     void setListHead();
-    double codeNumber() const;
     int branchCode() const;
-    void stepTo(bool next);
-    void enterOnCode();
-    void openDistrictList();
     void gridClicked();
     void copyRowToBoxes(int row);
     void setAllMarks(bool on);
-    bool districtInUse(double code, const QString &postalCode);
-    void onCommand(int index);
 };
 
 } // namespace kr

@@ -1,27 +1,52 @@
 #include "code_common.h"
 
+#include "shared/db/database.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/interaction.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 
-namespace kr::codes {
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+namespace kr {
+
+namespace codes {
 
 QString LockedMessage()
 {
     return QStringLiteral("他の端末が使用中のため保存できませんでした。");
 }
 
+} // namespace codes
+
+namespace {
+
+const QString kNoRow = QStringLiteral("データが異常です。");
+const QString kDuplicate = QStringLiteral("既に存在します。");
+
+// Called each time a save meets a lock. Lets pending events run and returns
+// true while attempts remain; after the last one shows LockedMessage() and
+// returns false.
 bool RetryAfterLock(int &attempts)
 {
-    if (++attempts >= kLockAttempts) {
-        AlertBox(LockedMessage());
+    if (++attempts >= codes::kLockAttempts) {
+        AlertBox(codes::LockedMessage());
         return false;
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
 
+// The deletion question in the system message box (OK and Cancel, stop icon).
 bool AskDelete(const QString &codeText, const QString &nameText)
 {
     const QString text = QStringLiteral("コード : ") + codeText + QStringLiteral("\r\n") + nameText
@@ -29,9 +54,257 @@ bool AskDelete(const QString &codeText, const QString &nameText)
     return ui::MsgBox(text, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) == ui::MsgOk;
 }
 
-void ShowCodeInUse()
+} // namespace
+
+CodeEntryForm::CodeEntryForm(CodeEntryRules rules, QWidget *parent) : Form(parent), rules_(std::move(rules)) {}
+
+// ---------------------------------------------------------------- the shared controls
+
+void CodeEntryForm::addHeading(const QString &text, Twips at)
 {
-    ui::MsgBox(QStringLiteral("このコードは使用されています。"));
+    Title = addLabel(text, at, {.points = 15.75, .align = Qt::AlignCenter, .caption = true});
+    QFont tf = Title->font();
+    tf.setBold(true);
+    Title->setFont(tf);
 }
 
-} // namespace kr::codes
+void CodeEntryForm::addLookupButton(Twips at)
+{
+    auto *f6 = addButton(QString(), at);
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+    F6.onClicked(this, [this](int) { openLookup(); });
+}
+
+void CodeEntryForm::addStepButtons(Twips left, Twips right)
+{
+    cmdLeft = addButton(QStringLiteral("←　前へ"), left);
+    cmdRight = addButton(QStringLiteral("次へ →"), right);
+    connect(cmdLeft, &QPushButton::clicked, this, [this] { stepTo(false); });
+    connect(cmdRight, &QPushButton::clicked, this, [this] { stepTo(true); });
+}
+
+void CodeEntryForm::addCommands(Twips statusLine, int commandsTop)
+{
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), statusLine, {.caption = true});
+    const QStringList commands = {QStringLiteral("メニューに戻る(Esc)"), QStringLiteral("画面ｸﾘｱ(F1)"),
+                                  QStringLiteral("削除(F2)"), QStringLiteral("保存(F10)")};
+    for (int i = 0; i < commands.size(); ++i)
+        Command.set(i, addButton(commands[i], {360 + i * 1650, commandsTop, 1560, 480}));
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+}
+
+// ---------------------------------------------------------------- clearing
+
+void CodeEntryForm::ClearEntry()
+{
+    ClearForm(*this);
+    ebox(0)->setText(QString::number(nextFreeCode()));
+    newFlag_ = true;
+    clearOwnState();
+    // The text is selected where the focus is; the focus stays.
+    ebox(0)->selectAll();
+}
+
+double CodeEntryForm::codeNumber() const
+{
+    return ValDigits(ebox(0)->text());
+}
+
+void CodeEntryForm::putNextCode()
+{
+    ebox(0)->setText(NumToStr(Value(nextFreeCode())));
+}
+
+// ---------------------------------------------------------------- loading and stepping
+
+void CodeEntryForm::loadRow(const Recordset &rs)
+{
+    newFlag_ = false;
+    loadedCode_ = NullToZero(rs["Code"]).toDouble();
+    showRow(rs);
+}
+
+void CodeEntryForm::Display()
+{
+    Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(rules_.table), {Value(codeNumber())});
+    if (rs.eof()) {
+        if (rules_.keepsTypedCode) {
+            const QString typed = ebox(0)->text();
+            ClearEntry();
+            ebox(0)->setText(typed);
+        } else {
+            ClearEntry();
+        }
+        newFlag_ = true;
+    } else {
+        loadRow(rs);
+    }
+    rs.close();
+}
+
+Recordset CodeEntryForm::openStep(bool next, double bound)
+{
+    const QString sql = next ? QStringLiteral("SELECT * FROM %1 WHERE Code>=? ORDER BY Code")
+                             : QStringLiteral("SELECT * FROM %1 WHERE Code<=? ORDER BY Code DESC");
+    return Recordset(db(), sql.arg(rules_.table), {Value(bound)});
+}
+
+void CodeEntryForm::stepTo(bool next)
+{
+    const double n = codeNumber();
+    if (!next && n <= 1)
+        return;
+    // Half-way codes round to the even neighbour, as whole-number rounding does.
+    const double bound = std::nearbyint(next ? n + 1 : n - 1);
+    Recordset rs = openStep(next, bound);
+    if (rs.eof()) {
+        newFlag_ = true;
+        ClearEntry();
+    } else {
+        ebox(0)->setText(NullToStr(rs["Code"]));
+        loadRow(rs);
+    }
+    rs.close();
+}
+
+void CodeEntryForm::enterOnCode()
+{
+    Display();
+    TruncateToMaxBytes(ebox(0));
+    focusNextField(tabIndex(ebox(0)));
+}
+
+// ---------------------------------------------------------------- saving
+
+void CodeEntryForm::Register()
+{
+    if (!readyToSave())
+        return;
+    // A shown row is the only row a save may change: a code typed over it
+    // without Enter names a row the user has not seen.
+    if (!newFlag_ && codeNumber() != loadedCode_) {
+        AlertBox(kNoRow);
+        return;
+    }
+    bool renumbered = false;
+    int lockAttempts = 0;
+    for (;;) {
+        try {
+            Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(rules_.table),
+                         {Value(codeNumber())});
+            if (rs.eof() && !newFlag_) {
+                rs.close();
+                AlertBox(kNoRow);
+                return;
+            }
+            if (!rs.eof() && newFlag_) {
+                // Taken meanwhile by another workstation, or typed over
+                // without Enter: a new record never overwrites a row.
+                rs.close();
+                renumbered = true;
+                putNextCode();
+                continue;
+            }
+            if (rs.eof())
+                rs.addNew();
+            else
+                rs.edit();
+            const bool written = writeRow(rs, renumbered);
+            rs.close();
+            if (written)
+                break;
+        } catch (const DbError &e) {
+            if (e.isLock() && RetryAfterLock(lockAttempts))
+                continue;
+            return;   // a lock that outlasted the wait was reported; others end the save silently
+        }
+    }
+    if (renumbered)
+        AlertBox(renumberedNotice());
+}
+
+bool CodeEntryForm::writeRow(Recordset &rs, bool &renumbered)
+{
+    for (;;) {
+        try {
+            writeFields(rs);
+            rs.update();
+            return true;
+        } catch (const DbError &e) {
+            // The code went to another workstation between the look-up and
+            // the write.
+            if (!e.isDuplicate() || !newFlag_)
+                throw;
+            AlertBox(kDuplicate);
+            putNextCode();
+            if (rules_.onDuplicateKey == OnDuplicateKey::LookUpAgain)
+                return false;
+            renumbered = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- deleting
+
+void CodeEntryForm::Delete()
+{
+    const double code = codeNumber();
+    {
+        Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(rules_.table), {Value(code)});
+        if (rs.eof())
+            return;
+        if (inUse(code, rs)) {
+            ui::MsgBox(QStringLiteral("このコードは使用されています。"));
+            return;
+        }
+    }
+    // The question names the boxes as typed.
+    if (!AskDelete(ebox(0)->text(), ebox(rules_.questionBox)->text()))
+        return;
+    db().exec(QStringLiteral("DELETE FROM %1 WHERE Code=?").arg(rules_.table), {Value(code)});
+}
+
+// ---------------------------------------------------------------- keys and buttons
+
+bool CodeEntryForm::keyDown(int key, Qt::KeyboardModifiers)
+{
+    // Esc, F1, F2 and F10 act as Command(0) to Command(3).
+    static constexpr int kKeys[] = {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F2, Qt::Key_F10};
+    const auto it = std::find(std::begin(kKeys), std::end(kKeys), key);
+    if (it == std::end(kKeys))
+        return false;
+    onCommand(int(it - std::begin(kKeys)));
+    return true;
+}
+
+void CodeEntryForm::onCommand(int index)
+{
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        ClearEntry();
+        break;
+    case 2:
+        Delete();
+        ClearEntry();
+        break;
+    case 3:
+        Register();
+        ClearEntry();
+        break;
+    default:
+        break;
+    }
+}
+
+void CodeEntryForm::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+    if (e->isAccepted())
+        unloadLookup();
+}
+
+} // namespace kr

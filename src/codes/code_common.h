@@ -1,11 +1,25 @@
 #pragma once
-// What the code-table screens and the district screen share beyond their
-// form: the bounded wait for a lock, the deletion question and the notice of
-// a code in use.
+// What the code-table screens and the district screen share: one row at a
+// time under a numeric Code key, loaded by Enter in the code box or from a
+// lookup dialog, stepped through with two buttons, saved with a bounded wait
+// for a lock and renumbered when its code was taken, deleted after a usage
+// check and a question, and cleared to a new record offered the next free
+// code. Each screen adds its own boxes and fills in the hooks below.
+
+#include "shared/ui/form.h"
 
 #include <QString>
 
-namespace kr::codes {
+#include <cstdint>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kr {
+
+class Recordset;
+
+namespace codes {
 
 // Attempts of a save that meets a lock. Each attempt already waits the
 // engine's busy timeout (Database::kBusyTimeoutMs) before the lock is
@@ -15,18 +29,115 @@ constexpr int kLockAttempts = 3;
 // Shown when a lock outlasted every attempt; nothing was saved.
 QString LockedMessage();
 
-// Called each time a save meets a lock. Lets pending events run and returns
-// true while attempts remain; after the last one shows LockedMessage() and
-// returns false.
-bool RetryAfterLock(int &attempts);
+} // namespace codes
 
-// The deletion question in the system message box (OK and Cancel, stop icon,
-// title "削除"): "コード : " + code + CR LF + name + CR LF + "を削除してよろしいですか？".
-// True for OK.
-bool AskDelete(const QString &codeText, const QString &nameText);
+// How the save of one screen meets a duplicate key at the write (the code
+// went to another workstation between the look-up and the write). Either way
+// "既に存在します。" is shown and the next free code goes into the code box.
+enum class OnDuplicateKey {
+    WriteAgain,    // the same new row is written again; the renumbering notice follows
+    LookUpAgain,   // the save starts again from the look-up; no notice for this
+};
 
-// "このコードは使用されています。" in the system message box, OK only, under the
-// program's title.
-void ShowCodeInUse();
+struct CodeEntryRules {
+    QString table;   // "Chiku", "Yakuin", ...
+    // Enter on a code without a row: true keeps the typed code for the new
+    // record, false offers the next free code instead.
+    bool keepsTypedCode = true;
+    OnDuplicateKey onDuplicateKey = OnDuplicateKey::WriteAgain;
+    // The entry box (ebox index) that the deletion question names beside the code.
+    int questionBox = 1;
+};
 
-} // namespace kr::codes
+class CodeEntryForm : public Form {
+    Q_OBJECT
+public:
+    // Loads the row of the code in the code box; a code without a row gives
+    // a new record.
+    void Display();
+    // Saves the record on the screen (the caller clears afterwards).
+    void Register();
+    // Deletes the row of the code in the code box after the usage check
+    // ("このコードは使用されています。") and the question, whose title is "削除"
+    // and whose text names the code box and the rules' questionBox as typed
+    // (the caller clears afterwards).
+    void Delete();
+
+    // True while the screen holds a new record, false while it shows a row
+    // loaded from the table.
+    bool newFlag() const { return newFlag_; }
+
+    // ebox(0): the code box; the screen numbers its other boxes.
+    ControlArray<QLineEdit> ebox;
+    // Command(0) back to the menu, (1) clear, (2) delete, (3) save.
+    ControlArray<QPushButton> Command;
+    // F6(0): the lookup dialog.
+    ControlArray<QPushButton> F6;
+    QPushButton *cmdLeft = nullptr;
+    QPushButton *cmdRight = nullptr;
+    QLabel *Title = nullptr;
+    QLabel *message = nullptr;
+
+protected:
+    CodeEntryForm(CodeEntryRules rules, QWidget *parent);
+
+    // The shared controls, made at the places of the screen's design and
+    // wired to the shared procedures: the bold heading Title; the lookup
+    // button F6(0); the previous and next buttons; the status line followed
+    // by the four commands in a row.
+    void addHeading(const QString &text, Twips at);
+    void addLookupButton(Twips at);
+    void addStepButtons(Twips left, Twips right);
+    void addCommands(Twips statusLine, int commandsTop);
+
+    // Clears to a new record: every box emptied, the next free code in the
+    // code box, clearOwnState(), then the code's text selected.
+    void ClearEntry();
+    // The code box read as a number (ValDigits): 0 for an empty box.
+    double codeNumber() const;
+    // Enter in the code box: load, cut the text, move on.
+    void enterOnCode();
+
+    // ---- what each screen supplies
+    virtual int32_t nextFreeCode() = 0;
+    // Resets what clearing resets beyond the boxes.
+    virtual void clearOwnState() {}
+    // Shows a row of the table (the loaded state is already set).
+    virtual void showRow(const Recordset &rs) = 0;
+    // The rows to step to from the bound (the code number plus or minus one,
+    // rounded), nearest first; the first is shown. By default the rows of the
+    // whole table, upwards for next and downwards for previous.
+    virtual Recordset openStep(bool next, double bound);
+    // Checked before a save; false saves nothing.
+    virtual bool readyToSave() = 0;
+    // Writes the boxes into the new or edited row.
+    virtual void writeFields(Recordset &rs) = 0;
+    // Shown after a save that stored the record under another code.
+    virtual QString renumberedNotice() const = 0;
+    // Whether deleting the row would leave a reference dangling.
+    virtual bool inUse(double code, const Recordset &row) = 0;
+    // The lookup dialog (F6(0)); a code picked in it is entered as by Enter.
+    virtual void openLookup() = 0;
+    // Unloads the lookup dialog together with the screen.
+    virtual void unloadLookup() = 0;
+
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    CodeEntryRules rules_;
+    bool newFlag_ = true;
+    // Code of the row last loaded; a save in the loaded state writes only
+    // that row.
+    double loadedCode_ = 0;
+
+    void loadRow(const Recordset &rs);
+    void stepTo(bool next);
+    // Writes the boxes into the row and updates it; false when the save must
+    // look the code up again.
+    bool writeRow(Recordset &rs, bool &renumbered);
+    void putNextCode();
+    void onCommand(int index);
+};
+
+} // namespace kr

@@ -1,7 +1,5 @@
 #include "code_table_form.h"
 
-#include "code_common.h"
-
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -9,12 +7,7 @@
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QStyle>
-
-#include <cmath>
 
 namespace kr {
 
@@ -27,28 +20,23 @@ constexpr int kBoxLeft = 1860;
 constexpr int kRowHeight = 480;
 constexpr int kFirstRowTop = 960;
 
-const QString kNoRow = QStringLiteral("データが異常です。");
-const QString kDuplicate = QStringLiteral("既に存在します。");
-
 } // namespace
 
-CodeTableForm::CodeTableForm(const CodeTableSpec &spec, QWidget *parent) : Form(parent), spec_(spec)
+CodeTableForm::CodeTableForm(const CodeTableSpec &spec, QWidget *parent)
+    : CodeEntryForm({.table = spec.table, .keepsTypedCode = spec.keepsTypedCode,
+                     .onDuplicateKey = OnDuplicateKey::WriteAgain, .questionBox = 1},
+                    parent),
+      spec_(spec)
 {
     setObjectName(spec_.screen);
 
-    Title = addLabel(spec_.heading, {360, 180, 6480, 480},
-                     {.points = 15.75, .align = Qt::AlignCenter, .caption = true});
-    QFont tf = Title->font();
-    tf.setBold(true);
-    Title->setFont(tf);
+    addHeading(spec_.heading, {360, 180, 6480, 480});
 
     int top = kFirstRowTop;
     addLabel(QStringLiteral("コード"), {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
     ebox.set(0, addTextBox({kBoxLeft, top, 1200, 360}, 0,
                            {.maxLength = spec_.codeMaxChars, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {kBoxLeft + 1260, top, 360, 360});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    addLookupButton({kBoxLeft + 1260, top, 360, 360});
 
     top += kRowHeight;
     addLabel(spec_.nameCaption, {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
@@ -68,24 +56,12 @@ CodeTableForm::CodeTableForm(const CodeTableSpec &spec, QWidget *parent) : Form(
     }
 
     top += kRowHeight + 120;
-    cmdLeft = addButton(QStringLiteral("←　前へ"), {kBoxLeft, top, 1500, 420});
-    cmdRight = addButton(QStringLiteral("次へ →"), {kBoxLeft + 1620, top, 1500, 420});
+    addStepButtons({kBoxLeft, top, 1500, 420}, {kBoxLeft + 1620, top, 1500, 420});
 
-    top += 600;
-    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {360, top, 6480, 300}, {.caption = true});
+    top += 600;   // the status line, and the commands below it
+    addCommands({360, top, 6480, 300}, top + 420);
 
-    top += 420;
-    const QStringList commands = {QStringLiteral("メニューに戻る(Esc)"), QStringLiteral("画面ｸﾘｱ(F1)"),
-                                  QStringLiteral("削除(F2)"), QStringLiteral("保存(F10)")};
-    for (int i = 0; i < commands.size(); ++i)
-        Command.set(i, addButton(commands[i], {360 + i * 1650, top, 1560, 480}));
-
-    setDesign(spec_.caption, kWidth, top + 480 + 240);
-
-    Command.onClicked(this, [this](int i) { onCommand(i); });
-    F6.onClicked(this, [this](int) { search(); });
-    connect(cmdLeft, &QPushButton::clicked, this, [this] { stepTo(false); });
-    connect(cmdRight, &QPushButton::clicked, this, [this] { stepTo(true); });
+    setDesign(spec_.caption, kWidth, top + 420 + 480 + 240);
 }
 
 void CodeTableForm::init()
@@ -103,144 +79,46 @@ void CodeTableForm::GetNextCode(int32_t &code)
     rs.close();
 }
 
-void CodeTableForm::ClearEntry()
+int32_t CodeTableForm::nextFreeCode()
 {
-    ClearForm(*this);
     int32_t next = 0;
     GetNextCode(next);
-    ebox(0)->setText(QString::number(next));
-    newFlag_ = true;
-    // The text is selected where the focus is; the focus stays.
-    ebox(0)->selectAll();
-}
-
-double CodeTableForm::codeNumber() const
-{
-    return ValDigits(ebox(0)->text());
+    return next;
 }
 
 // ---------------------------------------------------------------- loading and stepping
 
 void CodeTableForm::showRow(const Recordset &rs)
 {
-    newFlag_ = false;
-    loadedCode_ = NullToZero(rs["Code"]).toDouble();
     ebox(0)->setText(NullToStr(rs["Code"]));
     ebox(1)->setText(NullToStr(rs["Namae"]));
     for (int i = 0; i < spec_.numbers.size(); ++i)
         ebox(2 + i)->setText(NullToStr(NullToZero(rs[spec_.numbers[i].field])));
 }
 
-void CodeTableForm::Display()
-{
-    Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(spec_.table), {Value(codeNumber())});
-    if (rs.eof()) {
-        newFlag_ = true;
-        if (spec_.keepsTypedCode) {
-            const QString typed = ebox(0)->text();
-            ClearEntry();
-            ebox(0)->setText(typed);
-        } else {
-            ClearEntry();
-        }
-    } else {
-        showRow(rs);
-    }
-    rs.close();
-}
-
-void CodeTableForm::stepTo(bool next)
-{
-    const double n = codeNumber();
-    if (!next && n <= 1)
-        return;
-    // Half-way codes round to the even neighbour, as whole-number rounding does.
-    const double bound = std::nearbyint(next ? n + 1 : n - 1);
-    const QString sql = next ? QStringLiteral("SELECT * FROM %1 WHERE Code>=? ORDER BY Code")
-                             : QStringLiteral("SELECT * FROM %1 WHERE Code<=? ORDER BY Code DESC");
-    Recordset rs(db(), sql.arg(spec_.table), {Value(bound)});
-    if (rs.eof()) {
-        newFlag_ = true;
-        ClearEntry();
-    } else {
-        showRow(rs);
-    }
-    rs.close();
-}
-
 // ---------------------------------------------------------------- saving
 
-void CodeTableForm::Register()
+bool CodeTableForm::readyToSave()
 {
-    if (!HasText(ebox(1)->text()))
-        return;
-    // A shown row is the only row a save may change: a code typed over it
-    // without Enter names a row the user has not seen.
-    if (!newFlag_ && codeNumber() != loadedCode_) {
-        AlertBox(kNoRow);
-        return;
-    }
-    bool renumbered = false;
-    int lockAttempts = 0;
-    auto renumber = [&] {
-        renumbered = true;
-        int32_t next = 0;
-        GetNextCode(next);
-        ebox(0)->setText(NumToStr(Value(next)));
-    };
-    for (;;) {
-        try {
-            Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(spec_.table),
-                         {Value(codeNumber())});
-            if (rs.eof() && !newFlag_) {
-                rs.close();
-                AlertBox(kNoRow);
-                return;
-            }
-            if (!rs.eof() && newFlag_) {
-                // Taken meanwhile by another workstation, or typed over
-                // without Enter: a new record never overwrites a row.
-                rs.close();
-                renumber();
-                continue;
-            }
-            if (rs.eof())
-                rs.addNew();
-            else
-                rs.edit();
-            for (;;) {
-                try {
-                    rs.setField(QStringLiteral("Code"), Value(codeNumber()));
-                    rs.setField(QStringLiteral("Namae"),
-                                FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())));
-                    for (int i = 0; i < spec_.numbers.size(); ++i)
-                        rs.setField(spec_.numbers[i].field, Value(ValDigits(ebox(2 + i)->text())));
-                    rs.update();
-                    break;
-                } catch (const DbError &e) {
-                    // The code went to another workstation between the look-up
-                    // and the write: the same new row under the next code.
-                    if (!e.isDuplicate() || !newFlag_)
-                        throw;
-                    AlertBox(kDuplicate);
-                    renumber();
-                }
-            }
-            rs.close();
-            break;
-        } catch (const DbError &e) {
-            if (e.isLock() && codes::RetryAfterLock(lockAttempts))
-                continue;
-            return;   // a lock that outlasted the wait was reported; others end the save silently
-        }
-    }
-    if (renumbered)
-        AlertBox(QStringLiteral("マスターは、No.") + DigitsOnly(ebox(0)->text()) + QStringLiteral("で登録しました。"));
+    return HasText(ebox(1)->text());
+}
+
+void CodeTableForm::writeFields(Recordset &rs)
+{
+    rs.setField(QStringLiteral("Code"), Value(codeNumber()));
+    rs.setField(QStringLiteral("Namae"), FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())));
+    for (int i = 0; i < spec_.numbers.size(); ++i)
+        rs.setField(spec_.numbers[i].field, Value(ValDigits(ebox(2 + i)->text())));
+}
+
+QString CodeTableForm::renumberedNotice() const
+{
+    return QStringLiteral("マスターは、No.") + DigitsOnly(ebox(0)->text()) + QStringLiteral("で登録しました。");
 }
 
 // ---------------------------------------------------------------- deleting
 
-bool CodeTableForm::inUse(double code, const QString &storedName)
+bool CodeTableForm::inUse(double code, const Recordset &row)
 {
     const CodeUsageCheck &u = spec_.usage;
     if (u.sql.isEmpty())
@@ -249,6 +127,7 @@ bool CodeTableForm::inUse(double code, const QString &storedName)
     if (u.bind == CodeUsageCheck::Bind::Code) {
         param = Value(code);
     } else {
+        const QString storedName = NullToStr(row["Namae"]);
         if (!HasText(storedName))
             return false;   // a row without a name is named by nobody
         param = Value(storedName);
@@ -257,36 +136,9 @@ bool CodeTableForm::inUse(double code, const QString &storedName)
     return !rs.eof();
 }
 
-void CodeTableForm::Delete()
-{
-    const double code = codeNumber();
-    QString storedName;
-    {
-        Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(spec_.table), {Value(code)});
-        if (rs.eof())
-            return;
-        storedName = NullToStr(rs["Namae"]);
-    }
-    if (inUse(code, storedName)) {
-        codes::ShowCodeInUse();
-        return;
-    }
-    // The question names the boxes as typed.
-    if (!codes::AskDelete(ebox(0)->text(), ebox(1)->text()))
-        return;
-    db().exec(QStringLiteral("DELETE FROM %1 WHERE Code=?").arg(spec_.table), {Value(code)});
-}
-
 // ---------------------------------------------------------------- search
 
-void CodeTableForm::enterOnCode()
-{
-    Display();
-    TruncateToMaxBytes(ebox(0));
-    focusNextField(tabIndex(ebox(0)));
-}
-
-void CodeTableForm::search()
+void CodeTableForm::openLookup()
 {
     HelpKanji_frm &help = HelpKanji_frm::instance();
     help.init(spec_.searchKey, QString());
@@ -299,33 +151,11 @@ void CodeTableForm::search()
 
 // ---------------------------------------------------------------- keys and buttons
 
-bool CodeTableForm::keyDown(int key, Qt::KeyboardModifiers)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-        close();
-        return true;
-    case Qt::Key_F1:
-        ClearEntry();
-        return true;
-    case Qt::Key_F2:
-        Delete();
-        ClearEntry();
-        return true;
-    case Qt::Key_F10:
-        Register();
-        ClearEntry();
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool CodeTableForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     if (field == ebox(0)) {
         if (key == Qt::Key_F6) {
-            search();
+            openLookup();
             return true;
         }
         if (key == Qt::Key_Return) {
@@ -336,33 +166,9 @@ bool CodeTableForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
     return Form::fieldKeyDown(field, key, mods);
 }
 
-void CodeTableForm::onCommand(int index)
+void CodeTableForm::unloadLookup()
 {
-    switch (index) {
-    case 0:
-        close();
-        break;
-    case 1:
-        ClearEntry();
-        break;
-    case 2:
-        Delete();
-        ClearEntry();
-        break;
-    case 3:
-        Register();
-        ClearEntry();
-        break;
-    default:
-        break;
-    }
-}
-
-void CodeTableForm::closeEvent(QCloseEvent *e)
-{
-    Form::closeEvent(e);
-    if (e->isAccepted())
-        HelpKanji_frm::unload();
+    HelpKanji_frm::unload();
 }
 
 } // namespace kr

@@ -6,19 +6,14 @@
 // offered the next free code. Every code table's screen is this one design
 // given a CodeTableSpec (code_tables.h lists them).
 
-#include "shared/ui/form.h"
+#include "code_common.h"
 
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 
-class QLineEdit;
-class QPushButton;
-
 namespace kr {
-
-class Recordset;
 
 // A number column with a box of its own below the name (the officer posts'
 // priority): shown as NullToZero of the field, saved as ValDigits of the box.
@@ -57,7 +52,7 @@ struct CodeTableSpec {
     CodeUsageCheck usage;
 };
 
-class CodeTableForm : public Form {
+class CodeTableForm : public CodeEntryForm {
     Q_OBJECT
 public:
     explicit CodeTableForm(const CodeTableSpec &spec, QWidget *parent = nullptr);
@@ -66,52 +61,27 @@ public:
 
     // Opening: clears to a new record with the next free code, its text selected.
     void init() override;
-    // Saves the record on the screen (the caller clears afterwards).
-    void Register();
-    // Loads the row of the code in the code box.
-    void Display();
-    // Deletes the row of the code in the code box after the usage check and
-    // the question (the caller clears afterwards).
-    void Delete();
 
-    // True while the screen holds a new record, false while it shows a row
-    // loaded from the table.
-    bool newFlag() const { return newFlag_; }
-
-    // ebox(0) code, ebox(1) name, ebox(2)... the number fields in order.
-    ControlArray<QLineEdit> ebox;
-    // Command(0) back to the menu, (1) clear, (2) delete, (3) save.
-    ControlArray<QPushButton> Command;
-    // F6(0): the search dialog.
-    ControlArray<QPushButton> F6;
-    QPushButton *cmdLeft = nullptr;
-    QPushButton *cmdRight = nullptr;
-    QLabel *Title = nullptr;
-    QLabel *message = nullptr;
+    // ebox(0) code, ebox(1) name, ebox(2)... the number fields in order;
+    // F6(0) the search dialog.
 
 protected:
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void closeEvent(QCloseEvent *e) override;
+
+    int32_t nextFreeCode() override;
+    void showRow(const Recordset &rs) override;
+    // An empty name saves nothing and says nothing.
+    bool readyToSave() override;
+    void writeFields(Recordset &rs) override;
+    QString renumberedNotice() const override;
+    bool inUse(double code, const Recordset &row) override;
+    void openLookup() override;
+    void unloadLookup() override;
 
 private:
     CodeTableSpec spec_;
-    bool newFlag_ = true;
-    // Code of the row last loaded; a save in the loaded state writes only
-    // that row.
-    double loadedCode_ = 0;
 
-    void ClearEntry();
     void GetNextCode(int32_t &code);
-    // The code box read as a number (ValDigits): 0 for an empty box.
-    double codeNumber() const;
-    void showRow(const Recordset &rs);
-    void stepTo(bool next);
-    void search();
-    // Enter in the code box: load, cut the text, move on.
-    void enterOnCode();
-    bool inUse(double code, const QString &storedName);
-    void onCommand(int index);
 };
 
 } // namespace kr

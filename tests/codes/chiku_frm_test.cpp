@@ -86,8 +86,7 @@ TEST_F(ChikuTest, OpensOnCodeOneAndTheFirstBranchAndKeepsTheLastLoadedBranch)
     EXPECT_EQ(f->List->textMatrix(0, 1), QStringLiteral("〒"));
 
     seedDistricts();
-    typeOver(f->ebox(0), "4");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "4");
     EXPECT_FALSE(f->newFlag());
     EXPECT_EQ(ComboItemData(f->cbox(0)), 3);
     EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("070-0001"));
@@ -106,8 +105,7 @@ TEST_F(ChikuTest, StepsOnlyThroughTheDistrictsOfTheChosenBranch)
     seedDistricts();
     ScriptedInteraction script;
     auto f = open<Chiku_frm>();
-    typeOver(f->ebox(0), "1");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "1");
     click(f->cmdRight);
     EXPECT_EQ(f->ebox(0)->text(), "3");
     click(f->cmdRight);
@@ -150,8 +148,7 @@ TEST_F(ChikuTest, SavesOneRowAndGuardsItsCode)
     EXPECT_EQ(scalar("SELECT Code FROM Chiku WHERE yubin='0600001'").toInt(), 3);
 
     // A loaded row with its code typed over is not written.
-    typeOver(f->ebox(0), "1");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "1");
     typeOver(f->ebox(0), "3");
     typeOver(f->ebox(2), QStringLiteral("書き換え"));
     press(f->ebox(2), Qt::Key_F10);
@@ -285,15 +282,13 @@ TEST_F(ChikuTest, DeleteNamesTheWardAndKeepsDistrictsThatMembersAreListedIn)
     script.thenMsgBox(ui::MsgOk).thenMsgBox(ui::MsgOk);
     auto f = open<Chiku_frm>();
 
-    typeOver(f->ebox(0), "3");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "3");
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(count("Chiku"), 5);
 
     // No member's office is in the district; the member's branch number
     // happens to be this district's code, which means nothing.
-    typeOver(f->ebox(0), "1");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "1");
     click(f->Command(2));
     EXPECT_EQ(count("Chiku"), 4);
     EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("このコードは使用されています。"),
@@ -308,8 +303,7 @@ TEST_F(ChikuTest, ADistrictWhosePostalCodeAnotherRowKeepsListedMayGo)
     ScriptedInteraction script;
     script.thenMsgBox(ui::MsgOk);
     auto f = open<Chiku_frm>();
-    typeOver(f->ebox(0), "6");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "6");
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(count("Chiku"), 5);
 }

@@ -57,21 +57,18 @@ TEST_F(CodeTableFlows, EnterLoadsTheRowOfTheTypedCode)
     auto f = open<Bukai_frm>();
     EXPECT_EQ(f->ebox(0)->text(), "8");
 
-    typeOver(f->ebox(0), "3");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "3");
     EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
     EXPECT_FALSE(f->newFlag());
     EXPECT_EQ(f->focusWidget(), f->ebox(1));
 
     // Letters in the code box are passed over.
-    typeOver(f->ebox(0), "A1");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "A1");
     EXPECT_EQ(f->ebox(0)->text(), "1");
     EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("総務"));
 
     // A code without a row: a new record under the typed code.
-    typeOver(f->ebox(0), "5");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "5");
     EXPECT_TRUE(f->newFlag());
     EXPECT_EQ(f->ebox(0)->text(), "5");
     EXPECT_TRUE(f->ebox(1)->text().isEmpty());
@@ -83,14 +80,12 @@ TEST_F(CodeTableFlows, OfficerPostsOfferTheNextFreeCodeForACodeWithoutRow)
     exec(QStringLiteral("INSERT INTO Yakuin (Code, Namae, Priority) VALUES (1, '会長', 1), (3, '理事', NULL)"));
     ScriptedInteraction script;
     auto f = open<Yakuin_frm>();
-    typeOver(f->ebox(0), "2");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "2");
     EXPECT_TRUE(f->newFlag());
     EXPECT_EQ(f->ebox(0)->text(), "4");
 
     // A Null priority shows as 0; an empty priority box saves 0.
-    typeOver(f->ebox(0), "3");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "3");
     EXPECT_EQ(f->ebox(2)->text(), "0");
     f->ebox(2)->clear();
     press(f->ebox(2), Qt::Key_F10);
@@ -137,8 +132,7 @@ TEST_F(CodeTableFlows, SavingALoadedRowUpdatesIt)
     seedBukai();
     ScriptedInteraction script;
     auto f = open<Bukai_frm>();
-    typeOver(f->ebox(0), "3");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "3");
     typeOver(f->ebox(1), QStringLiteral("  広報部会  "));
     click(f->Command(3));
     EXPECT_EQ(nameOf("Bukai", 3), QStringLiteral("広報部会"));
@@ -224,8 +218,7 @@ TEST_F(CodeTableFlows, ALoadedRowThatVanishedIsNotWrittenAgain)
     ScriptedInteraction script;
     script.then(answer::ok());
     auto f = open<Bukai_frm>();
-    typeOver(f->ebox(0), "3");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "3");
     typeOver(f->ebox(1), QStringLiteral("広報部会"));
 
     tdb.openAnother()->exec(QStringLiteral("DELETE FROM Bukai WHERE Code=3"));
@@ -243,8 +236,7 @@ TEST_F(CodeTableFlows, ASaveNeverWritesOntoARowTheUserDidNotLoad)
     ScriptedInteraction script;
     script.then(answer::ok()).then(answer::ok());
     auto f = open<Bukai_frm>();
-    typeOver(f->ebox(0), "1");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "1");
 
     typeOver(f->ebox(0), "3");
     typeOver(f->ebox(1), QStringLiteral("改名"));
@@ -252,8 +244,7 @@ TEST_F(CodeTableFlows, ASaveNeverWritesOntoARowTheUserDidNotLoad)
     EXPECT_EQ(nameOf("Bukai", 1), QStringLiteral("総務"));
     EXPECT_EQ(nameOf("Bukai", 3), QStringLiteral("広報"));
 
-    typeOver(f->ebox(0), "1");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "1");
     typeOver(f->ebox(0), "5");
     typeOver(f->ebox(1), QStringLiteral("改名"));
     press(f->ebox(1), Qt::Key_F10);
@@ -291,8 +282,7 @@ TEST_F(CodeTableFlows, DeleteAsksWithTheTypedTextsAndHonoursCancel)
     ScriptedInteraction script;
     script.thenMsgBox(MsgCancel).thenMsgBox(MsgOk);
     auto f = open<Bukai_frm>();
-    typeOver(f->ebox(0), "3");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "3");
     typeOver(f->ebox(1), QStringLiteral("広報（旧）"));
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(nameOf("Bukai", 3), QStringLiteral("広報"));
@@ -305,8 +295,7 @@ TEST_F(CodeTableFlows, DeleteAsksWithTheTypedTextsAndHonoursCancel)
     EXPECT_EQ(q.buttons, ui::MsgButtons::OkCancel);
     EXPECT_EQ(q.icon, ui::MsgIcon::Stop);
 
-    typeOver(f->ebox(0), "3");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "3");
     click(f->Command(2));
     EXPECT_EQ(count("Bukai"), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Bukai WHERE Code=3").toInt(), 0);
@@ -324,8 +313,7 @@ TEST_F(CodeTableFlows, ACodeInUseIsNotDeleted)
     ScriptedInteraction script;
     script.thenMsgBox(MsgOk);
     auto f = open<Bukai_frm>();
-    typeOver(f->ebox(0), "7");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "7");
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(nameOf("Bukai", 7), QStringLiteral("研修"));
     ASSERT_EQ(script.messageBoxes().size(), 1);
@@ -340,8 +328,7 @@ TEST_F(CodeTableFlows, ABranchNamedByADeletedMemberIsStillInUse)
     ScriptedInteraction script;
     script.thenMsgBox(MsgOk);
     auto f = open<Sibu_frm>();
-    typeOver(f->ebox(0), "2");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "2");
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(count("Sibu"), 2);
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("このコードは使用されています。")});
@@ -357,13 +344,11 @@ TEST_F(CodeTableFlows, ATitleIsInUseWhileANonMemberCarriesItsText)
     script.thenMsgBox(MsgOk).thenMsgBox(MsgOk);
     auto f = open<Katagaki_frm>();
 
-    typeOver(f->ebox(0), "1");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "1");
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(nameOf("Katagaki", 1), QStringLiteral("会長"));
 
-    typeOver(f->ebox(0), "2");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "2");
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(count("Katagaki"), 1);
     EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("このコードは使用されています。"),

@@ -11,6 +11,8 @@
 
 #include <QLabel>
 
+#include <ostream>
+
 namespace kr::test {
 namespace {
 
@@ -28,6 +30,12 @@ struct Expected {
     const char *use;         // a row that uses code 1 (? stands for the code)
     bool refusedWhenUsed;
 };
+
+// The test listing names each case by its screen rather than dumping its bytes.
+void PrintTo(const Expected &e, std::ostream *os)
+{
+    *os << e.screen;
+}
 
 const Expected kScreens[] = {
     {"Yakuin_frm", "Yakuin", "役職", "役員マスター", "名称", 50, 3, true, "Yakuin", false,
@@ -96,8 +104,7 @@ TEST_P(TwelveScreens, DiffersOnlyAsItsTableSays)
     EXPECT_EQ(f->ebox(0)->text(), "6");
 
     // Enter on a code without a row.
-    typeOver(f->ebox(0), "3");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "3");
     EXPECT_EQ(f->ebox(0)->text(), e.keepsTypedCode ? "3" : "6");
 
     // The search dialog lists this table.
@@ -110,8 +117,7 @@ TEST_P(TwelveScreens, DiffersOnlyAsItsTableSays)
     click(f->F6(0));
 
     // Deleting code 1, which a register row names.
-    typeOver(f->ebox(0), "1");
-    press(f->ebox(0), Qt::Key_Return);
+    enterCode(*f, "1");
     ASSERT_EQ(f->ebox(1)->text(), QStringLiteral("コード1"));
     script.thenMsgBox(ui::MsgOk);
     press(f->ebox(1), Qt::Key_F2);

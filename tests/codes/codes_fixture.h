@@ -5,6 +5,8 @@
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
+#include "codes/code_common.h"
+
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/ui/form.h"
@@ -64,5 +66,13 @@ inline void press(QWidget *w, int key)
 }
 
 inline void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// Types a code over the code box and presses Enter: the row of that code is
+// loaded as the user loads it.
+inline void enterCode(CodeEntryForm &f, const QString &code)
+{
+    typeOver(f.ebox(0), code);
+    press(f.ebox(0), Qt::Key_Return);
+}
 
 } // namespace kr::test
