@@ -4,10 +4,10 @@
 #include "shared/text/convert.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPointer>
 #include <QPushButton>
 
 namespace kr {
@@ -17,51 +17,15 @@ QString HelpChiku_frm::SelCode;
 
 namespace {
 
-QPointer<HelpChiku_frm> defaultInstance;
+constexpr int R = flexAlignRightCenter;
+constexpr int L = flexAlignLeftCenter;
 
-struct Col {
-    const char *heading;
-    int width;
-    int align;
+const GridColumn kWardCols[] = {{1500, L, "区･市･郡"}};
+const GridColumn kDetailCols[] = {
+    {800, R, "コード"}, {1000, L, "郵便番号"}, {1500, L, "区･市･郡"}, {2000, L, "町名"},
 };
-
-const Col kWardCols[] = {{"区･市･郡", 1500, flexAlignLeftCenter}};
-const Col kDetailCols[] = {
-    {"コード", 800, flexAlignRightCenter},
-    {"郵便番号", 1000, flexAlignLeftCenter},
-    {"区･市･郡", 1500, flexAlignLeftCenter},
-    {"町名", 2000, flexAlignLeftCenter},
-};
-
-template <size_t N>
-void writeHeading(FlexGrid *list, const Col (&cols)[N])
-{
-    list->setCols(int(N));
-    for (size_t c = 0; c < N; ++c) {
-        list->setTextMatrix(0, int(c), QString::fromUtf8(cols[c].heading));
-        list->setColWidth(int(c), ScaledTwips(cols[c].width));
-        list->setColAlignment(int(c), cols[c].align);
-    }
-}
 
 } // namespace
-
-HelpChiku_frm &HelpChiku_frm::instance()
-{
-    if (!defaultInstance)
-        defaultInstance = new HelpChiku_frm;
-    return *defaultInstance;
-}
-
-HelpChiku_frm *HelpChiku_frm::loaded()
-{
-    return defaultInstance.data();
-}
-
-void HelpChiku_frm::unload()
-{
-    delete defaultInstance.data();
-}
 
 HelpChiku_frm::HelpChiku_frm()
 {
@@ -70,23 +34,16 @@ HelpChiku_frm::HelpChiku_frm()
     cbox = addComboBox({1290, 210, 3195, 345}, 0);
     Btn = addButton(QStringLiteral("さがす"), {4905, 195, 1170, 375}, 1);
     chkmeisai = addCheckBox(QStringLiteral("明細"), {1350, 705, 810, 255}, 2);
-    List = addGrid({150, 1020, 6120, 6720}, 3);
+    addList({150, 1020, 6120, 6720}, 3, true);
     List->setFixedCols(0);
     List->setRows(1);
-    writeHeading(List, kWardCols);
+    SetGridColumns(*List, kWardCols);
     message = addLabel(QString(), {165, 7875, 3270, 285});
 
     setFieldMovement(false);
 
     connect(Btn, &QPushButton::clicked, this, &HelpChiku_frm::list);
-    const auto clickPick = [this] {
-        // A click on the heading picks nothing.
-        if (List->mouseRow() >= 0 && List->mouseRow() < List->fixedRows())
-            return;
-        pick();
-    };
-    connect(List, &FlexGrid::clicked, this, clickPick);
-    connect(List, &FlexGrid::doubleClicked, this, clickPick);
+    connect(List, &FlexGrid::doubleClicked, this, &HelpChiku_frm::chooseClickedRow);
 }
 
 void HelpChiku_frm::init(QComboBox *callerBranch)
@@ -96,7 +53,7 @@ void HelpChiku_frm::init(QComboBox *callerBranch)
     SelectComboByItemData(cbox, Value::integer(branch_));
     chkmeisai->setChecked(false);
     List->setRows(1);
-    writeHeading(List, kWardCols);
+    SetGridColumns(*List, kWardCols);
     setKeyPreview(true);
     list();
 }
@@ -108,11 +65,11 @@ void HelpChiku_frm::list()
     List->setRows(1);
     QString sql;
     if (detail) {
-        writeHeading(List, kDetailCols);
+        SetGridColumns(*List, kDetailCols);
         message->setText(QStringLiteral("クリックまたは Enter で決定"));
         sql = QStringLiteral("SELECT Code, yubin, KuSiGun, Machi FROM Chiku WHERE SibuCode = ? ORDER BY Code, yubin");
     } else {
-        writeHeading(List, kWardCols);
+        SetGridColumns(*List, kWardCols);
         message->setText(QString());
         sql = QStringLiteral("SELECT KuSiGun FROM Chiku WHERE SibuCode = ? GROUP BY KuSiGun ORDER BY KuSiGun");
     }
@@ -126,19 +83,12 @@ void HelpChiku_frm::list()
             cells << NullToStr(st.value(c));
         rows << cells;
     }
-    if (rows.isEmpty())
-        return;
-    List->setRedraw(false);
-    List->setRows(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            List->setTextMatrix(r + 1, c, rows[r][c]);
-    List->setRedraw(true);
+    FillGridRows(*List, rows);
 }
 
 // Only a district row of the detail listing stands as a choice; a ward row
 // withdraws it. The dialog stays open.
-void HelpChiku_frm::pick()
+void HelpChiku_frm::choose()
 {
     const int row = List->row();
     if (row < List->fixedRows() || row >= List->rows())
@@ -147,22 +97,10 @@ void HelpChiku_frm::pick()
     Selected = detailShown_;
 }
 
-bool HelpChiku_frm::keyDown(int key, Qt::KeyboardModifiers)
+// Esc closes the dialog; the standing choice stays.
+void HelpChiku_frm::cancel()
 {
-    if (key == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return false;
-}
-
-bool HelpChiku_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
-{
-    if (field == List && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        pick();
-        return true;
-    }
-    return Form::fieldKeyDown(field, key, mods);
+    close();
 }
 
 // A branch chosen in the combo never takes effect: it snaps back.
@@ -172,7 +110,7 @@ void HelpChiku_frm::fieldLostFocus(QWidget *field)
         SelectComboByItemData(cbox, Value::integer(branch_));
         return;
     }
-    Form::fieldLostFocus(field);
+    LookupDialog::fieldLostFocus(field);
 }
 
 } // namespace kr

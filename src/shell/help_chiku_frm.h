@@ -14,7 +14,7 @@
 // dialog resets it. Only a district row of the detail listing counts as a
 // choice; the heading row is never picked.
 
-#include "shared/ui/form.h"
+#include "lookup_dialog.h"
 
 #include <QString>
 
@@ -24,15 +24,9 @@ class QPushButton;
 
 namespace kr {
 
-class FlexGrid;
-
-class HelpChiku_frm : public Form {
+class HelpChiku_frm : public LookupDialog, public DefaultInstance<HelpChiku_frm> {
     Q_OBJECT
 public:
-    static HelpChiku_frm &instance();
-    static HelpChiku_frm *loaded();
-    static void unload();
-
     // The standing choice.
     static bool Selected;
     static QString SelCode;
@@ -50,22 +44,22 @@ public:
     QComboBox *cbox;
     QPushButton *Btn;
     QCheckBox *chkmeisai;
-    FlexGrid *List;
+    // List (a click, a double click or Enter on a row picks it)
     QLabel *message;
 
 protected:
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
-    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    void choose() override;
+    void cancel() override;
     void fieldLostFocus(QWidget *field) override;
 
 private:
+    friend class DefaultInstance<HelpChiku_frm>;
     HelpChiku_frm();
 
     int16_t branch_ = 0;
     bool detailShown_ = false;
 
     void list();
-    void pick();
 };
 
 } // namespace kr

@@ -4,27 +4,16 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QHash>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include <optional>
 
 namespace kr {
-
-void LayRowCursor(FlexGrid *list, QLineEdit *box)
-{
-    QFont f = box->font();
-    f.setPointSizeF(11);
-    box->setFont(f);
-    list->placeOverCell(box);
-    box->setVisible(true);
-    box->setText(list->text());
-    SelectAllText(box);
-}
 
 namespace {
 
@@ -37,13 +26,12 @@ enum class Cell {
     Text,      // NullToStr
     Number,    // NullToZero: Null shows 0
     Branch,    // name of the branch code
-    Time,      // fields 3 and 4 as hh:mm
+    Time,      // this field and the next as hh:mm
 };
 
-struct Column {
-    int field;
-    int width;   // twips before scaling
-    int align;
+// A column of a list: its look, and how its cell is made from the field of
+// the same number.
+struct Column : GridColumn {
     Cell cell;
 };
 
@@ -55,25 +43,25 @@ QList<Column> columnsOf(ListKind kind)
 {
     switch (kind) {
     case ListKind::Code:
-        return {{0, 800, R, Cell::Text}, {1, 3500, L, Cell::Text}};
+        return {{{800, R}, Cell::Text}, {{3500, L}, Cell::Text}};
     case ListKind::Yakuin:
-        return {{0, 800, R, Cell::Text}, {1, 3500, L, Cell::Text}, {2, 400, R, Cell::Text}};
+        return {{{800, R}, Cell::Text}, {{3500, L}, Cell::Text}, {{400, R}, Cell::Text}};
     case ListKind::Gijiroku:
-        return {{0, 800, R, Cell::Number}, {1, 3000, L, Cell::Text}, {2, 1500, C, Cell::Text},
-                {3, 1500, C, Cell::Time}};
+        return {{{800, R}, Cell::Number}, {{3000, L}, Cell::Text}, {{1500, C}, Cell::Text},
+                {{1500, C}, Cell::Time}};
     case ListKind::Member:
-        return {{0, 1000, L, Cell::Branch}, {1, 1500, L, Cell::Text}, {2, 1000, L, Cell::Number},
-                {3, 2000, L, Cell::Text}, {4, 2000, L, Cell::Text}, {5, 1500, L, Cell::Text},
-                {6, 1500, L, Cell::Text}};
+        return {{{1000, L}, Cell::Branch}, {{1500, L}, Cell::Text}, {{1000, L}, Cell::Number},
+                {{2000, L}, Cell::Text}, {{2000, L}, Cell::Text}, {{1500, L}, Cell::Text},
+                {{1500, L}, Cell::Text}};
     case ListKind::Keihi:
-        return {{0, 1000, R, Cell::Number}, {1, 1000, R, Cell::Number}, {2, 2000, L, Cell::Text},
-                {3, 1500, L, Cell::Text}, {4, 1500, L, Cell::Text}};
+        return {{{1000, R}, Cell::Number}, {{1000, R}, Cell::Number}, {{2000, L}, Cell::Text},
+                {{1500, L}, Cell::Text}, {{1500, L}, Cell::Text}};
     case ListKind::KaiinGai:
-        return {{0, 800, R, Cell::Text}, {1, 2000, L, Cell::Text}, {2, 3500, L, Cell::Text},
-                {3, 1500, L, Cell::Text}, {4, 1500, L, Cell::Text}};
+        return {{{800, R}, Cell::Text}, {{2000, L}, Cell::Text}, {{3500, L}, Cell::Text},
+                {{1500, L}, Cell::Text}, {{1500, L}, Cell::Text}};
     case ListKind::Hojo:
-        return {{0, 800, R, Cell::Text}, {1, 3500, L, Cell::Text}, {2, 1500, L, Cell::Number},
-                {3, 1500, L, Cell::Text}};
+        return {{{800, R}, Cell::Text}, {{3500, L}, Cell::Text}, {{1500, L}, Cell::Number},
+                {{1500, L}, Cell::Text}};
     }
     return {};
 }
@@ -199,30 +187,9 @@ std::optional<int64_t> hojoKaiinNo(const QString &extra)
     return n;
 }
 
-QPointer<HelpKanji_frm> defaultInstance;
-
 const char *const kDesignCaption = "名前（漢字）";
 
 } // namespace
-
-// ---------------------------------------------------------------- instance
-
-HelpKanji_frm &HelpKanji_frm::instance()
-{
-    if (!defaultInstance)
-        defaultInstance = new HelpKanji_frm;
-    return *defaultInstance;
-}
-
-HelpKanji_frm *HelpKanji_frm::loaded()
-{
-    return defaultInstance.data();
-}
-
-void HelpKanji_frm::unload()
-{
-    delete defaultInstance.data();
-}
 
 HelpKanji_frm::HelpKanji_frm()
 {
@@ -239,13 +206,11 @@ HelpKanji_frm::HelpKanji_frm()
     KensakuFax = addTextBox({2745, 1305, 3975, 315}, 3, {.maxLength = 13, .ime = Ime::Off, .points = big});
     ClrBtn = addClickLabel(QStringLiteral("クリア"), {7740, 750, 720, 210});
     Btn = addButton(QStringLiteral("さがす"), {7605, 1140, 1170, 375}, 4);
-    List = addGrid({360, 1845, 8640, 6345}, 5, {.points = 11.25});
+    addList({360, 1845, 8640, 6345}, 5, false, {.points = 11.25});
     List->setFixedRows(0);
     List->setFixedCols(0);
     List->setRows(0);
-    tBox = addTextBox({0, 0, 0, 0}, 8);
-    setTabStop(tBox, false);
-    tBox->hide();
+    addRowCursor(8);
     message = addLabel(QStringLiteral("クリック または　Enter で決定"), {390, 8235, 8520, 285});
 
     // Keys do only what the table of this dialog says; no general movement.
@@ -256,11 +221,6 @@ HelpKanji_frm::HelpKanji_frm()
         clearSearchBoxes();
         focusReadingBox();
     });
-    connect(List, &FlexGrid::clicked, this, [this] {
-        if (List->rows() > 0)
-            choose();
-    });
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -325,16 +285,16 @@ void HelpKanji_frm::loadList()
     QList<QStringList> rows;
     while (st.next()) {
         QStringList cells;
-        for (const Column &c : cols) {
-            switch (c.cell) {
+        for (int field = 0; field < cols.size(); ++field) {
+            switch (cols[field].cell) {
             case Cell::Text:
-                cells << NullToStr(st.value(c.field));
+                cells << NullToStr(st.value(field));
                 break;
             case Cell::Number:
-                cells << NullToStr(NullToZero(st.value(c.field)));
+                cells << NullToStr(NullToZero(st.value(field)));
                 break;
             case Cell::Branch: {
-                const int code = NullToZero(st.value(c.field)).toInt();
+                const int code = NullToZero(st.value(field)).toInt();
                 auto it = branches.find(code);
                 if (it == branches.end())
                     it = branches.insert(code, GetNamaeByCode(QStringLiteral("Sibu"), code));
@@ -345,7 +305,7 @@ void HelpKanji_frm::loadList()
                 const auto two = [](const Value &v) {
                     return QStringLiteral("%1").arg(NullToZero(v).toInt64(), 2, 10, QLatin1Char('0'));
                 };
-                cells << two(st.value(c.field)) + QLatin1Char(':') + two(st.value(c.field + 1));
+                cells << two(st.value(field)) + QLatin1Char(':') + two(st.value(field + 1));
                 break;
             }
             }
@@ -354,18 +314,8 @@ void HelpKanji_frm::loadList()
     }
     if (rows.isEmpty())
         return;
-
-    List->setRedraw(false);
-    List->setCols(int(cols.size()));
-    for (int i = 0; i < cols.size(); ++i) {
-        List->setColWidth(i, ScaledTwips(cols[i].width));
-        List->setColAlignment(i, cols[i].align);
-    }
-    List->setRows(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            List->setTextMatrix(r, c, rows[r][c]);
-    List->setRedraw(true);
+    SetGridColumns(*List, QList<GridColumn>(cols.cbegin(), cols.cend()));
+    FillGridRows(*List, rows);
 }
 
 void HelpKanji_frm::Btn_Click()
@@ -399,16 +349,7 @@ void HelpKanji_frm::Btn_Click()
     }
     // A code key keeps its whole list: the name box does not narrow it.
     loadList();
-    goToFirstRow();
-}
-
-void HelpKanji_frm::goToFirstRow()
-{
-    if (List->rows() <= 0)
-        return;
-    List->setRow(0);
-    List->setCol(0);
-    LayRowCursor(List, tBox);
+    placeRowCursor();
 }
 
 // ---------------------------------------------------------------- choosing
@@ -428,12 +369,11 @@ void HelpKanji_frm::choose()
     hide();
 }
 
-void HelpKanji_frm::cancel()
+void HelpKanji_frm::clearResults()
 {
     SelCode.clear();
     SelKaiinNo.clear();
     Selected = false;
-    hide();
 }
 
 void HelpKanji_frm::clearSearchBoxes()
@@ -468,15 +408,6 @@ void HelpKanji_frm::resetToDesign()
 
 // ---------------------------------------------------------------- keys and events
 
-bool HelpKanji_frm::keyDown(int key, Qt::KeyboardModifiers)
-{
-    if (key == Qt::Key_Escape) {
-        cancel();
-        return true;
-    }
-    return false;
-}
-
 bool HelpKanji_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -499,76 +430,39 @@ bool HelpKanji_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
         Btn->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (field == tBox) {
-        if (key == Qt::Key_Down) {
-            if (List->row() < List->rows() - 1) {
-                List->setRow(List->row() + 1);
-                LayRowCursor(List, tBox);
-            }
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            if (List->row() <= 0) {
-                focusReadingBox();
-            } else {
-                List->setRow(List->row() - 1);
-                LayRowCursor(List, tBox);
-            }
-            return true;
-        }
-        if (enter) {
-            choose();
-            return true;
-        }
-        return false;   // edits the box's own text only
-    }
     if (field == List && key == Qt::Key_Up) {
         if (List->row() <= 0)
-            focusReadingBox();
+            leaveListUpwards();
         return true;
     }
-    return Form::fieldKeyDown(field, key, mods);
+    return LookupDialog::fieldKeyDown(field, key, mods);
 }
 
-void HelpKanji_frm::fieldLostFocus(QWidget *field)
+void HelpKanji_frm::leaveListUpwards()
 {
-    if (field == tBox) {
-        tBox->hide();
-        return;
-    }
-    Form::fieldLostFocus(field);
+    focusReadingBox();
 }
 
 // Each showing and each activation puts the cursor on the first row; with
 // nothing listed the first search box shown takes the focus.
 void HelpKanji_frm::activated()
 {
-    goToFirstRow();
+    placeRowCursor();
     if (List->rows() <= 0)
         focusReadingBox();
 }
 
 void HelpKanji_frm::changeEvent(QEvent *e)
 {
-    Form::changeEvent(e);
+    LookupDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         activated();
 }
 
 void HelpKanji_frm::showEvent(QShowEvent *e)
 {
-    Form::showEvent(e);
+    LookupDialog::showEvent(e);
     activated();
-}
-
-void HelpKanji_frm::closeEvent(QCloseEvent *e)
-{
-    // The close box unloads the dialog: empty results and a fresh design.
-    SelCode.clear();
-    SelKaiinNo.clear();
-    Selected = false;
-    resetToDesign();
-    Form::closeEvent(e);
 }
 
 } // namespace kr

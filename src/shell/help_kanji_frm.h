@@ -28,7 +28,7 @@
 // Esc and the close box empty both texts; init resets only Selected.
 
 #include "shared/db/value.h"
-#include "shared/ui/form.h"
+#include "lookup_dialog.h"
 
 #include <QString>
 
@@ -37,25 +37,9 @@ class QPushButton;
 
 namespace kr {
 
-class FlexGrid;
-
-// Lays the row cursor of a lookup list (an entry box of the dialog) over the
-// current cell of the list: 11 points, the cell's place and size, visible,
-// the cell's text, focus with the text selected. Before the window is shown
-// the focus goes to the box when the window becomes active.
-void LayRowCursor(FlexGrid *list, QLineEdit *box);
-
-class HelpKanji_frm : public Form {
+class HelpKanji_frm : public LookupDialog, public DefaultInstance<HelpKanji_frm> {
     Q_OBJECT
 public:
-    // The default instance, loaded on first use.
-    static HelpKanji_frm &instance();
-    // The loaded instance; null before the first use.
-    static HelpKanji_frm *loaded();
-    // Unloads the default instance (screens do it when they close); the next
-    // use loads it afresh with empty results.
-    static void unload();
-
     // Results of the last showing.
     bool Selected = false;
     QString SelCode;
@@ -79,19 +63,20 @@ public:
     QLineEdit *KensakuFax;
     ClickLabel *ClrBtn;
     QPushButton *Btn;
-    FlexGrid *List;
-    QLineEdit *tBox;                 // row cursor
+    // List (no heading row) and its row cursor tBox
     QLabel *message;
 
 protected:
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    void choose() override;
+    void clearResults() override;
+    void resetToDesign() override;
+    void leaveListUpwards() override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldLostFocus(QWidget *field) override;
     void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
+    friend class DefaultInstance<HelpKanji_frm>;
     HelpKanji_frm();
 
     QString key_;
@@ -100,13 +85,9 @@ private:
     Params params_;
 
     void loadList();
-    void goToFirstRow();
     void activated();
-    void choose();
-    void cancel();
     void clearSearchBoxes();
     void focusReadingBox();
-    void resetToDesign();
 };
 
 } // namespace kr

@@ -1,41 +1,23 @@
 #include "help_yubin_frm.h"
 
-#include "help_kanji_frm.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace kr {
 
 namespace {
 
-QPointer<HelpYubin_frm> defaultInstance;
-
 const QString kSelect = QStringLiteral("SELECT Yubin, Ken, KuSiGun, Machi FROM Zip WHERE ");
 
+constexpr int L = flexAlignLeftCenter;
+const GridColumn kCols[] = {{1000, L, "〒"}, {600, L, "県"}, {1500, L, "区･市･郡"}, {2000, L, "町名"}};
+
 } // namespace
-
-HelpYubin_frm &HelpYubin_frm::instance()
-{
-    if (!defaultInstance)
-        defaultInstance = new HelpYubin_frm;
-    return *defaultInstance;
-}
-
-HelpYubin_frm *HelpYubin_frm::loaded()
-{
-    return defaultInstance.data();
-}
-
-void HelpYubin_frm::unload()
-{
-    delete defaultInstance.data();
-}
 
 HelpYubin_frm::HelpYubin_frm()
 {
@@ -48,16 +30,13 @@ HelpYubin_frm::HelpYubin_frm()
     machikensaku = addTextBox({1425, 945, 3750, 330}, 2, {.maxLength = 30, .ime = Ime::Hiragana});
     ClrBtn = addClickLabel(QStringLiteral("クリア"), {3480, 1440, 720, 210});
     Btn = addButton(QStringLiteral("さがす"), {4380, 1455, 1170, 375}, 3);
-    List = addGrid({180, 1875, 5475, 4785}, 4);
+    addList({180, 1875, 5475, 4785}, 4, true);
     List->setFixedCols(0);
-    tBox = addTextBox({0, 0, 0, 0}, 9);
-    setTabStop(tBox, false);
-    tBox->hide();
+    addRowCursor(9);
     message = addLabel(QStringLiteral("クリック または　Enter で決定"), {150, 6765, 5445, 285});
 
     setFieldMovement(false);
-    List->setRows(1);
-    writeHeading();
+    emptyList();
 
     connect(Btn, &QPushButton::clicked, this, &HelpYubin_frm::Btn_Click);
     connect(ClrBtn, &ClickLabel::clicked, this, [this] {
@@ -66,13 +45,6 @@ HelpYubin_frm::HelpYubin_frm()
         machikensaku->clear();
         Yubinkensaku->setFocus(Qt::OtherFocusReason);
     });
-    connect(List, &FlexGrid::clicked, this, [this] {
-        // A click on the heading chooses nothing.
-        if (List->mouseRow() >= 0 && List->mouseRow() < List->fixedRows())
-            return;
-        choose();
-    });
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }
 
 void HelpYubin_frm::init()
@@ -81,21 +53,15 @@ void HelpYubin_frm::init()
     Yubinkensaku->clear();
     kensaku->clear();
     machikensaku->clear();
-    tBox->hide();
-    List->setRows(1);
-    writeHeading();
+    emptyList();
 }
 
-void HelpYubin_frm::writeHeading()
+// The heading only, the row cursor hidden.
+void HelpYubin_frm::emptyList()
 {
-    struct Col { const char *heading; int width; };
-    static const Col cols[] = {{"〒", 1000}, {"県", 600}, {"区･市･郡", 1500}, {"町名", 2000}};
-    List->setCols(4);
-    for (int c = 0; c < 4; ++c) {
-        List->setTextMatrix(0, c, QString::fromUtf8(cols[c].heading));
-        List->setColWidth(c, ScaledTwips(cols[c].width));
-        List->setColAlignment(c, flexAlignLeftCenter);
-    }
+    tBox->hide();
+    List->setRows(1);
+    SetGridColumns(*List, kCols);
 }
 
 // ---------------------------------------------------------------- search
@@ -106,7 +72,7 @@ void HelpYubin_frm::Btn_Click()
         searchByCode(Yubinkensaku->text());
     else
         searchByPlace(kensaku->text(), TrimBlanks(machikensaku->text()));
-    placeCursor();
+    placeRowCursor();
 }
 
 // Every code that begins with the typed code, hyphens removed (other
@@ -140,9 +106,7 @@ void HelpYubin_frm::searchByPlace(const QString &ward, const QString &town)
 
 void HelpYubin_frm::fill(const QString &sql, const Params &params)
 {
-    tBox->hide();
-    List->setRows(1);
-    writeHeading();
+    emptyList();
     Statement st(db(), sql, params);
     QList<QStringList> rows;
     while (st.next()) {
@@ -150,31 +114,10 @@ void HelpYubin_frm::fill(const QString &sql, const Params &params)
         rows << QStringList{code.left(3) + QLatin1Char('-') + code.right(4), NullToStr(st.value(1)),
                             NullToStr(st.value(2)), NullToStr(st.value(3))};
     }
-    if (rows.isEmpty())
-        return;
-    List->setRedraw(false);
-    List->setRows(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < 4; ++c)
-            List->setTextMatrix(r + 1, c, rows[r][c]);
-    List->setRedraw(true);
-}
-
-void HelpYubin_frm::placeCursor()
-{
-    if (!hasResultRow())
-        return;
-    List->setRow(1);
-    List->setCol(0);
-    LayRowCursor(List, tBox);
+    FillGridRows(*List, rows);
 }
 
 // ---------------------------------------------------------------- choosing
-
-bool HelpYubin_frm::hasResultRow() const
-{
-    return List->rows() > List->fixedRows();
-}
 
 // Only a result row is an address: with the cursor on the heading nothing is chosen.
 void HelpYubin_frm::choose()
@@ -191,26 +134,16 @@ void HelpYubin_frm::choose()
     hide();
 }
 
-void HelpYubin_frm::cancel()
+void HelpYubin_frm::clearResults()
 {
     Selected = false;
     SelYubin.clear();
     SelKen.clear();
     SelKuSiGun.clear();
     SelMachi.clear();
-    hide();
 }
 
 // ---------------------------------------------------------------- keys and events
-
-bool HelpYubin_frm::keyDown(int key, Qt::KeyboardModifiers)
-{
-    if (key == Qt::Key_Escape) {
-        cancel();
-        return true;
-    }
-    return false;
-}
 
 bool HelpYubin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
@@ -227,65 +160,27 @@ bool HelpYubin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
         Btn->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (field == tBox) {
-        if (key == Qt::Key_Down) {
-            if (List->row() < List->rows() - 1) {
-                List->setRow(List->row() + 1);
-                LayRowCursor(List, tBox);
-            }
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            if (List->row() <= 0) {
-                SelectAllText(Yubinkensaku);
-            } else {
-                // From the first result the cursor goes onto the heading row.
-                List->setRow(List->row() - 1);
-                LayRowCursor(List, tBox);
-            }
-            return true;
-        }
-        if (enter) {
-            choose();
-            return true;
-        }
-        return false;
-    }
-    if (field == List && enter) {
-        choose();
-        return true;
-    }
-    return Form::fieldKeyDown(field, key, mods);
+    return LookupDialog::fieldKeyDown(field, key, mods);
 }
 
-void HelpYubin_frm::fieldLostFocus(QWidget *field)
+// From the heading row the cursor goes back to the code box.
+void HelpYubin_frm::leaveListUpwards()
 {
-    if (field == tBox) {
-        tBox->hide();
-        return;
-    }
-    Form::fieldLostFocus(field);
+    SelectAllText(Yubinkensaku);
 }
 
 // A search run before the window was shown laid the cursor before the list
 // had its final size; lay it again over its cell.
 void HelpYubin_frm::showEvent(QShowEvent *e)
 {
-    Form::showEvent(e);
+    LookupDialog::showEvent(e);
     if (tBox->isVisibleTo(this))
         List->placeOverCell(tBox);
 }
 
-void HelpYubin_frm::closeEvent(QCloseEvent *e)
+void HelpYubin_frm::resetToDesign()
 {
-    // The close box unloads the dialog: empty results and the design state.
-    Selected = false;
-    SelYubin.clear();
-    SelKen.clear();
-    SelKuSiGun.clear();
-    SelMachi.clear();
     init();
-    Form::closeEvent(e);
 }
 
 } // namespace kr

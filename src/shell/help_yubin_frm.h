@@ -15,7 +15,7 @@
 // back to its design state, so a reference held across the show stays valid.
 
 #include "shared/db/value.h"
-#include "shared/ui/form.h"
+#include "lookup_dialog.h"
 
 #include <QString>
 
@@ -24,15 +24,9 @@ class QPushButton;
 
 namespace kr {
 
-class FlexGrid;
-
-class HelpYubin_frm : public Form {
+class HelpYubin_frm : public LookupDialog, public DefaultInstance<HelpYubin_frm> {
     Q_OBJECT
 public:
-    static HelpYubin_frm &instance();
-    static HelpYubin_frm *loaded();
-    static void unload();
-
     // Results of the last showing, trimmed.
     bool Selected = false;
     QString SelYubin;
@@ -52,28 +46,25 @@ public:
     QLineEdit *machikensaku;
     ClickLabel *ClrBtn;
     QPushButton *Btn;
-    FlexGrid *List;                  // row 0 is the heading
-    QLineEdit *tBox;                 // row cursor
+    // List (row 0 is the heading) and its row cursor tBox
     QLabel *message;
 
 protected:
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    void choose() override;
+    void clearResults() override;
+    void resetToDesign() override;
+    void leaveListUpwards() override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldLostFocus(QWidget *field) override;
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
+    friend class DefaultInstance<HelpYubin_frm>;
     HelpYubin_frm();
 
-    void writeHeading();
+    void emptyList();
     void searchByCode(const QString &text);
     void searchByPlace(const QString &ward, const QString &town);
     void fill(const QString &sql, const Params &params);
-    void placeCursor();
-    bool hasResultRow() const;
-    void choose();
-    void cancel();
 };
 
 } // namespace kr

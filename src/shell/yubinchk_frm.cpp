@@ -4,6 +4,7 @@
 #include "shared/text/convert.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 
 #include <QApplication>
@@ -15,37 +16,22 @@ namespace kr {
 
 namespace {
 
-struct Col {
-    const char *heading;
-    int width;
-    int align;
+constexpr int R = flexAlignRightCenter;
+constexpr int L = flexAlignLeftCenter;
+constexpr int C = flexAlignCenterCenter;
+
+const GridColumn kMemberCols[] = {
+    {400, R, "支部"}, {1000, R, "会員番号"}, {2000, L, "名　　前"}, {1000, C, "〒"}, {4000, L, "事務所住所"},
+};
+const GridColumn kNonMemberCols[] = {
+    {600, R, "コード"}, {2000, L, "名　　前"}, {1000, C, "〒"}, {4000, L, "住所"},
 };
 
-const Col kMemberCols[] = {
-    {"支部", 400, flexAlignRightCenter},
-    {"会員番号", 1000, flexAlignRightCenter},
-    {"名　　前", 2000, flexAlignLeftCenter},
-    {"〒", 1000, flexAlignCenterCenter},
-    {"事務所住所", 4000, flexAlignLeftCenter},
-};
-
-const Col kNonMemberCols[] = {
-    {"コード", 600, flexAlignRightCenter},
-    {"名　　前", 2000, flexAlignLeftCenter},
-    {"〒", 1000, flexAlignCenterCenter},
-    {"住所", 4000, flexAlignLeftCenter},
-};
-
-template <size_t N>
-void writeLayout(FlexGrid *list, const Col (&cols)[N])
+// An empty list under the heading of the columns.
+void writeLayout(FlexGrid &list, std::span<const GridColumn> cols)
 {
-    list->setRows(1);
-    list->setCols(int(N));
-    for (size_t c = 0; c < N; ++c) {
-        list->setTextMatrix(0, int(c), QString::fromUtf8(cols[c].heading));
-        list->setColWidth(int(c), ScaledTwips(cols[c].width));
-        list->setColAlignment(int(c), cols[c].align);
-    }
+    list.setRows(1);
+    SetGridColumns(list, cols);
 }
 
 // The hourglass for the time of the check, restored however it ends.
@@ -69,7 +55,7 @@ YubinChk_frm::YubinChk_frm()
     List = addGrid({195, 1260, 10140, 6060}, 2);
     List->setFixedCols(0);
     List->setBackColorFixed(QColor(0xE0, 0xE0, 0xE0));
-    writeLayout(List, kMemberCols);
+    writeLayout(*List, kMemberCols);
 
     connect(Command(10), &QPushButton::clicked, this, &YubinChk_frm::check);
 }
@@ -85,12 +71,12 @@ void YubinChk_frm::init()
 
 void YubinChk_frm::writeMemberLayout()
 {
-    writeLayout(List, kMemberCols);
+    writeLayout(*List, kMemberCols);
 }
 
 void YubinChk_frm::writeNonMemberLayout()
 {
-    writeLayout(List, kNonMemberCols);
+    writeLayout(*List, kNonMemberCols);
 }
 
 // ---------------------------------------------------------------- the check
@@ -169,14 +155,7 @@ void YubinChk_frm::fill(const QString &sql, const Params &params)
         cells << NullToStr(st.value(addrFrom)) + NullToStr(st.value(addrFrom + 1)) + NullToStr(st.value(addrFrom + 2));
         rows << cells;
     }
-    if (rows.isEmpty())
-        return;
-    List->setRedraw(false);
-    List->setRows(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            List->setTextMatrix(r + 1, c, rows[r][c]);
-    List->setRedraw(true);
+    FillGridRows(*List, rows);
 }
 
 // ---------------------------------------------------------------- keys

@@ -1,41 +1,32 @@
 // The district list beside the district screen: its two listings, the
 // standing choice, and the branch that cannot be changed from the dialog.
 
+#include "lookup_fixture.h"
 #include "shell/help_chiku_frm.h"
 
-#include "shared/settings.h"
 #include "shared/ui/combo.h"
-#include "shared/ui/flexgrid.h"
-#include "support/testdb.h"
-#include "support/ui_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 using namespace kr;
+using namespace kr::lookuptest;
 using kr::test::ScriptedInteraction;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-class LookupChikuTest : public ::testing::Test {
+class LookupChikuTest : public LookupTest<HelpChiku_frm> {
 protected:
-    test::TempDb tdb;
     QComboBox caller;   // the district screen's branch combo
 
     void SetUp() override
     {
         HelpChiku_frm::Selected = false;
         HelpChiku_frm::SelCode.clear();
-        Db->exec("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央'), (2, '北')");
-        Db->exec("INSERT INTO Chiku (Code, SibuCode, yubin, KuSiGun, Machi) VALUES"
+        exec("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央'), (2, '北')");
+        exec("INSERT INTO Chiku (Code, SibuCode, yubin, KuSiGun, Machi) VALUES"
                  " (12, 1, '0600002', '札幌市中央区', '北二条'),"
                  " (11, 1, '0600001', '札幌市中央区', '北一条'),"
                  " (13, 1, '0640000', '札幌市南区', NULL),"
@@ -43,22 +34,12 @@ protected:
         FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), &caller);
         SelectComboByItemData(&caller, Value(1));
     }
-    void TearDown() override { HelpChiku_frm::unload(); }
-
-    static HelpChiku_frm &help() { return HelpChiku_frm::instance(); }
-
-    static QStringList column(int col)
+    static void clickRow(int row, int col = 0) { clickCell(help().List, row, col); }
+    // Ticks "明細" and lists again.
+    static void listDetail()
     {
-        QStringList out;
-        for (int r = 1; r < help().List->rows(); ++r)
-            out << help().List->textMatrix(r, col);
-        return out;
-    }
-    static void clickRow(int row, int col = 0)
-    {
-        QTableWidget *t = help().List->table();
-        const QRect r = t->visualRect(t->model()->index(row, col));
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        help().chkmeisai->setChecked(true);
+        help().Btn->click();
     }
     void open()
     {
@@ -110,8 +91,7 @@ TEST_F(LookupChikuTest, APickedDistrictStandsUntilAWardRowWithdrawsIt)
 {
     ScriptedInteraction script;
     open();
-    help().chkmeisai->setChecked(true);
-    help().Btn->click();
+    listDetail();
     clickRow(2);
     EXPECT_TRUE(HelpChiku_frm::Selected);
     EXPECT_EQ(HelpChiku_frm::SelCode, QStringLiteral("12"));
@@ -136,11 +116,9 @@ TEST_F(LookupChikuTest, APickedDistrictStandsUntilAWardRowWithdrawsIt)
     clickRow(1);
     EXPECT_FALSE(HelpChiku_frm::Selected);
     EXPECT_EQ(HelpChiku_frm::SelCode, u("札幌市中央区"));
-    help().chkmeisai->setChecked(true);
-    help().Btn->click();
-    help().List->setFocus();
+    listDetail();
     help().List->setRow(3);
-    test::pressKey(Qt::Key_Return, Qt::NoModifier, help().List->table());
+    pressEnterInList(help().List);
     EXPECT_TRUE(HelpChiku_frm::Selected);
     EXPECT_EQ(HelpChiku_frm::SelCode, QStringLiteral("13"));
 }
@@ -164,12 +142,10 @@ TEST_F(LookupChikuTest, OnlyTheShownDetailListingMakesAChoiceAndNeverItsHeading)
     // A branch with no districts lists the heading only; nothing there to pick.
     SelectComboByItemData(&caller, Value(3));
     open();
-    help().chkmeisai->setChecked(true);
-    help().Btn->click();
+    listDetail();
     ASSERT_EQ(help().List->rows(), 1);
     clickRow(0, 0);
-    help().List->setFocus();
-    test::pressKey(Qt::Key_Return, Qt::NoModifier, help().List->table());
+    pressEnterInList(help().List);
     EXPECT_TRUE(HelpChiku_frm::Selected);
     EXPECT_EQ(HelpChiku_frm::SelCode, QStringLiteral("11"));
 }
@@ -185,7 +161,6 @@ TEST_F(LookupChikuTest, ABranchChosenInTheDialogSnapsBack)
     QApplication::processEvents();
     EXPECT_EQ(help().cbox->currentText(), u("中央"));
     help().cbox->setCurrentIndex(1);
-    help().chkmeisai->setChecked(true);
-    help().Btn->click();
+    listDetail();
     EXPECT_EQ(column(0), (QStringList{"11", "12", "13"}));   // the caller's branch
 }

@@ -1,55 +1,21 @@
 // The name and code search dialog: what each key lists, what a search finds,
 // and what a choice, Esc and the close box hand back.
 
+#include "lookup_fixture.h"
 #include "shell/help_kanji_frm.h"
 
-#include "shared/settings.h"
-#include "shared/ui/flexgrid.h"
-#include "support/testdb.h"
-#include "support/ui_helpers.h"
-
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 using namespace kr;
+using namespace kr::lookuptest;
 using kr::test::ScriptedInteraction;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-class LookupKanjiTest : public ::testing::Test {
+class LookupKanjiTest : public LookupTest<HelpKanji_frm> {
 protected:
-    test::TempDb tdb;
-    Currency savedScale;
-
-    void SetUp() override
-    {
-        savedScale = ScreenScale;
-        ScreenScale = Currency::fromInt(1);
-    }
-    void TearDown() override
-    {
-        HelpKanji_frm::unload();
-        ScreenScale = savedScale;
-    }
-    void exec(const QString &sql, const Params &p = {}) { Db->exec(sql, p); }
-
-    static HelpKanji_frm &help() { return HelpKanji_frm::instance(); }
-
-    // One column of the list, top to bottom.
-    static QStringList column(int col)
-    {
-        QStringList out;
-        for (int r = 0; r < help().List->rows(); ++r)
-            out << help().List->textMatrix(r, col);
-        return out;
-    }
-
     // Sets the key up, types the four boxes and searches; gives column col.
     static QStringList search(const QString &key, const QString &kana, const QString &name,
                               const QString &tel = QString(), const QString &fax = QString(), int col = 2,
@@ -76,16 +42,6 @@ protected:
              " (-5, 'K-5', 1, 'ﾀﾅｶ', '田中　負', NULL, NULL, NULL, 0)");
     }
 };
-
-// Clicks a cell of the list; a dialog not on screen is shown first.
-void clickRow(FlexGrid *grid, int row, int col = 0)
-{
-    if (!grid->window()->isVisible())
-        test::showActive(*grid->window());
-    QTableWidget *t = grid->table();
-    const QRect r = t->visualRect(t->model()->index(row, col));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-}
 
 } // namespace
 
@@ -218,7 +174,7 @@ TEST_F(LookupKanjiTest, AChoiceReturnsTheManagementAndMemberNumbersByClickOrEnte
         const int row = help().List->rows() - 1;   // the last row found
 
         ScriptedInteraction script;
-        script.then([row](QWidget &w) { clickRow(static_cast<HelpKanji_frm &>(w).List, row, 4); });
+        script.then([row](QWidget &w) { clickCell(static_cast<HelpKanji_frm &>(w).List, row, 4); });
         ui::ExecModal(help());
         ASSERT_TRUE(help().Selected) << key;
         const QString byClickCode = help().SelCode, byClickNo = help().SelKaiinNo;
@@ -254,7 +210,7 @@ TEST_F(LookupKanjiTest, EscAndTheCloseBoxEmptyTheResults)
     seedMembers();
     search(QStringLiteral("Kaiin"), QString(), QString());
     ScriptedInteraction script;
-    script.then([](QWidget &w) { clickRow(static_cast<HelpKanji_frm &>(w).List, 0, 3); });
+    script.then([](QWidget &w) { clickCell(static_cast<HelpKanji_frm &>(w).List, 0, 3); });
     ui::ExecModal(help());
     ASSERT_TRUE(help().Selected);
     ASSERT_EQ(help().SelKaiinNo, QStringLiteral("10"));
@@ -273,7 +229,7 @@ TEST_F(LookupKanjiTest, EscAndTheCloseBoxEmptyTheResults)
 
     // The close box: empty results and the design again.
     search(QStringLiteral("Kaiin"), QString(), QString());
-    script.then([](QWidget &w) { clickRow(static_cast<HelpKanji_frm &>(w).List, 1, 3); });
+    script.then([](QWidget &w) { clickCell(static_cast<HelpKanji_frm &>(w).List, 1, 3); });
     ui::ExecModal(help());
     ASSERT_EQ(help().SelKaiinNo, QStringLiteral("20"));
     help().init(QStringLiteral("Sibu"), QString());
@@ -342,7 +298,7 @@ TEST_F(LookupKanjiTest, MinutesNewestFirstWithTheirTime)
     EXPECT_EQ(column(1), (QStringList{u("理事会"), u("総会")}));
     EXPECT_EQ(column(2), (QStringList{"2024/02/10", "2023/05/01"}));
     EXPECT_EQ(column(3), (QStringList{"13:00", "09:05"}));
-    clickRow(help().List, 1);
+    clickCell(help().List, 1, 0);
     EXPECT_EQ(help().SelCode, QStringLiteral("1"));
 }
 
@@ -353,7 +309,7 @@ TEST_F(LookupKanjiTest, ExpensesNonMembersAndAssistants)
     EXPECT_EQ(search(QStringLiteral("Keihi"), QString(), QString(), QString(), QString(), 0), (QStringList{"3", "5"}));
     EXPECT_EQ(search(QStringLiteral("Keihi"), u("ｼﾞﾛｳ"), QString(), QString(), QString(), 0), (QStringList{"5"}));
     help().SelKaiinNo.clear();
-    clickRow(help().List, 0);
+    clickCell(help().List, 0, 0);
     EXPECT_EQ(help().SelCode, QStringLiteral("5"));
     EXPECT_EQ(help().SelKaiinNo, QStringLiteral("20"));
 
@@ -363,7 +319,7 @@ TEST_F(LookupKanjiTest, ExpensesNonMembersAndAssistants)
     EXPECT_EQ(search(QStringLiteral("KaiinGai"), u("ﾔﾏ"), QString(), QString(), QString(), 0), QStringList{"1"});
     EXPECT_EQ(search(QStringLiteral("KaiinGai"), QString(), QString(), u("077"), QString(), 0), QStringList{"3"});
     help().SelKaiinNo = QStringLiteral("keep");
-    clickRow(help().List, 0);
+    clickCell(help().List, 0, 0);
     EXPECT_EQ(help().SelCode, QStringLiteral("3"));
     EXPECT_EQ(help().SelKaiinNo, QStringLiteral("keep"));
 
@@ -378,7 +334,7 @@ TEST_F(LookupKanjiTest, ExpensesNonMembersAndAssistants)
     EXPECT_EQ(help().iCaption(1)->text(), u("補助者"));
     EXPECT_EQ(search(QStringLiteral("Hojo"), u("ｽｽﾞ"), QString(), QString(), QString(), 0, QStringLiteral("10")),
               QStringList{"101"});
-    clickRow(help().List, 0);
+    clickCell(help().List, 0, 0);
     EXPECT_EQ(help().SelCode, QStringLiteral("101"));
     EXPECT_EQ(help().SelKaiinNo, QStringLiteral("10"));
     // No member number: nothing to list.

@@ -1,28 +1,19 @@
 // The postal-code lookup dialog and the address filling from a postal code,
 // on a small postal-code table.
 
+#include "lookup_fixture.h"
 #include "shell/help_yubin_frm.h"
 #include "shell/zip_to_address.h"
-
-#include "shared/settings.h"
-#include "shared/ui/flexgrid.h"
-#include "support/testdb.h"
-#include "support/ui_helpers.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 using namespace kr;
+using namespace kr::lookuptest;
 using kr::test::ScriptedInteraction;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 struct Address {
     QString ken, kuSiGun, machi;
@@ -34,16 +25,11 @@ std::ostream &operator<<(std::ostream &os, const Address &a)
     return os << a.ken.toStdString() << "|" << a.kuSiGun.toStdString() << "|" << a.machi.toStdString();
 }
 
-class LookupYubinTest : public ::testing::Test {
+class LookupYubinTest : public LookupTest<HelpYubin_frm> {
 protected:
-    test::TempDb tdb;
-    Currency savedScale;
-
     void SetUp() override
     {
-        savedScale = ScreenScale;
-        ScreenScale = Currency::fromInt(1);
-        Db->exec("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES"
+        exec("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES"
                  " ('1000001', '東京都', '千代田区', '千代田'),"
                  " ('1234567', '北海道', '札幌市中央区', '北一条西'),"
                  " ('1234567', '北海道', '札幌市中央区', ' 北二条西 '),"
@@ -54,13 +40,6 @@ protected:
                  " ('2000002', '千葉県', '50%市', 'A_B町'),"
                  " ('3000003', '茨城県', 'つくば市', NULL)");
     }
-    void TearDown() override
-    {
-        HelpYubin_frm::unload();
-        ScreenScale = savedScale;
-    }
-
-    static HelpYubin_frm &help() { return HelpYubin_frm::instance(); }
 
     static Address zip(const QString &code)
     {
@@ -76,23 +55,9 @@ protected:
         help().kensaku->setText(ward);
         help().machikensaku->setText(town);
         help().Btn_Click();
-        return resultColumn(0);
-    }
-    static QStringList resultColumn(int col)
-    {
-        QStringList out;
-        for (int r = 1; r < help().List->rows(); ++r)
-            out << help().List->textMatrix(r, col);
-        return out;
+        return column(0);
     }
 };
-
-void clickCell(FlexGrid *grid, int row, int col = 1)
-{
-    QTableWidget *t = grid->table();
-    const QRect r = t->visualRect(t->model()->index(row, col));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-}
 
 } // namespace
 
@@ -171,8 +136,8 @@ TEST_F(LookupYubinTest, PostalCodeSearchIsAPrefixWithoutHyphensAndWinsOverThePla
         EXPECT_EQ(search(QString::fromLatin1(c.code)), c.found) << c.code;
     // The ward and town boxes are ignored while the code box has text.
     EXPECT_EQ(search(QStringLiteral("100"), u("札幌"), u("北")), QStringList{"100-0001"});
-    EXPECT_EQ(resultColumn(1), QStringList{u("東京都")});
-    EXPECT_EQ(resultColumn(3), QStringList{u("千代田")});
+    EXPECT_EQ(column(1), QStringList{u("東京都")});
+    EXPECT_EQ(column(3), QStringList{u("千代田")});
 }
 
 TEST_F(LookupYubinTest, EmptySearchesKeepTheListAndNoMatchShowsOnlyTheHeading)
@@ -226,8 +191,7 @@ TEST_F(LookupYubinTest, TheHeadingRowIsNeverReturnedAsAnAddress)
         EXPECT_EQ(QApplication::focusWidget(), h.Yubinkensaku);
         clickCell(h.List, 0, 2);                                // a click on the heading chooses nothing
         EXPECT_TRUE(h.isVisible());
-        h.List->setFocus();
-        test::pressKey(Qt::Key_Return, Qt::NoModifier, h.List->table());   // nor Enter on it
+        pressEnterInList(h.List);   // nor Enter on it
         EXPECT_TRUE(h.isVisible());
         test::pressKey(Qt::Key_Escape, Qt::NoModifier, &h);
     });
@@ -240,8 +204,7 @@ TEST_F(LookupYubinTest, TheHeadingRowIsNeverReturnedAsAnAddress)
     script.then([](QWidget &w) {
         auto &h = static_cast<HelpYubin_frm &>(w);
         clickCell(h.List, 0, 1);
-        h.List->setFocus();
-        test::pressKey(Qt::Key_Return, Qt::NoModifier, h.List->table());
+        pressEnterInList(h.List);
         EXPECT_TRUE(h.isVisible());
         test::pressKey(Qt::Key_Escape, Qt::NoModifier, &h);
     });
@@ -279,8 +242,7 @@ TEST_F(LookupYubinTest, EnterWalksTheBoxesAndClearEmptiesThemKeepingTheList)
         EXPECT_EQ(QApplication::focusWidget(), h.Yubinkensaku);
         EXPECT_EQ(h.List->rows(), 5);
         // Enter in the list chooses its current row.
-        h.List->setFocus();
-        test::pressKey(Qt::Key_Return, Qt::NoModifier, h.List->table());
+        pressEnterInList(h.List);
     });
     ui::ExecModal(help());
     EXPECT_TRUE(help().Selected);

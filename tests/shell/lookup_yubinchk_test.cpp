@@ -1,12 +1,9 @@
 // The postal-code check: who is listed for a code that is not in Zip.
 
+#include "lookup_fixture.h"
 #include "shell/yubinchk_frm.h"
 
-#include "shared/settings.h"
 #include "shared/ui/combo.h"
-#include "shared/ui/flexgrid.h"
-#include "support/testdb.h"
-#include "support/ui_helpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,26 +11,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace kr;
+using namespace kr::lookuptest;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-class LookupYubinChkTest : public ::testing::Test {
+class LookupYubinChkTest : public LookupDbTest {
 protected:
-    test::TempDb tdb;
     std::unique_ptr<YubinChk_frm> screen;
-    Currency savedScale;
 
     void SetUp() override
     {
-        savedScale = ScreenScale;
-        ScreenScale = Currency::fromInt(1);
         exec("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央'), (2, '北')");
         exec("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES ('1234567', '北海道', '札幌市', '北'),"
              " ('7654321', '青森県', '青森市', '南'), ('7654321', '青森県', '青森市', '東')");
@@ -41,20 +31,8 @@ protected:
         test::showActive(*screen);
         screen->init();
     }
-    void TearDown() override
-    {
-        screen.reset();
-        ScreenScale = savedScale;
-    }
-    void exec(const QString &sql, const Params &p = {}) { Db->exec(sql, p); }
 
-    QStringList column(int col) const
-    {
-        QStringList out;
-        for (int r = 1; r < screen->List->rows(); ++r)
-            out << screen->List->textMatrix(r, col);
-        return out;
-    }
+    QStringList column(int col) const { return listColumn(*screen->List, col); }
     QStringList heading() const
     {
         QStringList out;

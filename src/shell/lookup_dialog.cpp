@@ -1,0 +1,122 @@
+#include "lookup_dialog.h"
+
+#include "shared/ui/flexgrid.h"
+
+#include <QLineEdit>
+
+namespace kr {
+
+void LayRowCursor(FlexGrid *list, QLineEdit *box)
+{
+    QFont f = box->font();
+    f.setPointSizeF(11);
+    box->setFont(f);
+    list->placeOverCell(box);
+    box->setVisible(true);
+    box->setText(list->text());
+    SelectAllText(box);
+}
+
+void LookupDialog::addList(Twips at, int tabIndex, bool enterChooses, FontOpts f)
+{
+    List = addGrid(at, tabIndex, f);
+    enterInListChooses_ = enterChooses;
+    connect(List, &FlexGrid::clicked, this, &LookupDialog::chooseClickedRow);
+}
+
+void LookupDialog::addRowCursor(int tabIndex)
+{
+    tBox = addTextBox({0, 0, 0, 0}, tabIndex);
+    setTabStop(tBox, false);
+    tBox->hide();
+    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+}
+
+bool LookupDialog::hasResultRow() const
+{
+    return List->rows() > List->fixedRows();
+}
+
+void LookupDialog::placeRowCursor()
+{
+    if (!hasResultRow())
+        return;
+    List->setRow(List->fixedRows());
+    List->setCol(0);
+    LayRowCursor(List, tBox);
+}
+
+void LookupDialog::moveRowCursor(int row)
+{
+    List->setRow(row);
+    LayRowCursor(List, tBox);
+}
+
+void LookupDialog::chooseClickedRow()
+{
+    if (List->mouseRow() >= 0 && List->mouseRow() < List->fixedRows())
+        return;
+    choose();
+}
+
+void LookupDialog::cancel()
+{
+    clearResults();
+    hide();
+}
+
+void LookupDialog::closeEvent(QCloseEvent *e)
+{
+    clearResults();
+    resetToDesign();
+    Form::closeEvent(e);
+}
+
+bool LookupDialog::keyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return false;
+}
+
+bool LookupDialog::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (tBox && field == tBox) {
+        if (key == Qt::Key_Down) {
+            if (List->row() < List->rows() - 1)
+                moveRowCursor(List->row() + 1);
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            if (List->row() <= 0)
+                leaveListUpwards();
+            else
+                moveRowCursor(List->row() - 1);
+            return true;
+        }
+        if (enter) {
+            choose();
+            return true;
+        }
+        return false;
+    }
+    if (field == List && enter && enterInListChooses_) {
+        choose();
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void LookupDialog::fieldLostFocus(QWidget *field)
+{
+    if (tBox && field == tBox) {
+        tBox->hide();
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+} // namespace kr
