@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace kr::test {
 
 class TempDb {
@@ -28,6 +30,13 @@ public:
 private:
     QTemporaryDir dir_;
     Database *db_ = nullptr;
+};
+
+// A test with a fresh database of its own, installed as kr::Db.
+class DbTest : public ::testing::Test {
+protected:
+    void exec(const QString &sql, const Params &p = {}) { tdb.db().exec(sql, p); }
+    TempDb tdb;
 };
 
 // Changes the current directory for a scope (screens find files relative to it).

@@ -2,6 +2,7 @@
 
 #include "shared/db/database.h"
 #include "shared/settings.h"
+#include "support/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,7 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.number();
-    }
-    return 0;
-}
+int errorOf(const std::function<void()> &f) { return test::DbErrorNumberOf(f); }
 
 // Sets the date-input mode for one test and puts the old one back.
 class InputMode {

@@ -2,6 +2,7 @@
 
 #include "shared/lookups/codes.h"
 #include "shared/settings.h"
+#include "support/errors.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,7 @@ using namespace kr;
 
 namespace {
 
-class CodesTest : public ::testing::Test {
-protected:
-    test::TempDb tdb;
-    void exec(const QString &sql, const Params &p = {}) { Db->exec(sql, p); }
-};
-
-int dbErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using CodesTest = test::DbTest;
 
 } // namespace
 
@@ -75,7 +62,7 @@ TEST_F(CodesTest, NextCodeIsLargestPlusOneGapsStayDeletedLastComesBack)
 TEST_F(CodesTest, NextCodePastTheLargestLongOverflows)
 {
     exec("INSERT INTO Gijiroku (Code, DelFlag) VALUES (?, 0)", {Value::lng(std::numeric_limits<int32_t>::max())});
-    EXPECT_EQ(dbErrorOf([] { NextCode("Gijiroku"); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { NextCode("Gijiroku"); }), dberr::Overflow);
 }
 
 TEST_F(CodesTest, NextEdaPerOwnerNullEdaCountsAsNone)
@@ -99,7 +86,7 @@ TEST_F(CodesTest, NextEdaPerOwnerNullEdaCountsAsNone)
 TEST_F(CodesTest, NextEdaPastTheLargestIntegerOverflows)
 {
     exec("INSERT INTO KaiinHenkouData (KaiinNo, Eda) VALUES (1, 32767)");
-    EXPECT_EQ(dbErrorOf([] { NextEdaByKaiinNo("KaiinHenkouData", 1); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { NextEdaByKaiinNo("KaiinHenkouData", 1); }), dberr::Overflow);
 }
 
 // A table name is checked against the database before it goes into SQL: a
@@ -115,11 +102,11 @@ TEST_F(CodesTest, TableNamesMustNameATableHostileOnesRunNothing)
     };
     for (const char *n : names) {
         const QString t = QString::fromUtf8(n);
-        EXPECT_EQ(dbErrorOf([&] { GetNamaeByCode(t, 1); }), dberr::TableNotFound) << n;
-        EXPECT_EQ(dbErrorOf([&] { GetCodeByName(t, QStringLiteral("a")); }), dberr::TableNotFound) << n;
-        EXPECT_EQ(dbErrorOf([&] { NextCode(t); }), dberr::TableNotFound) << n;
-        EXPECT_EQ(dbErrorOf([&] { NextEdaByCode(t, 1); }), dberr::TableNotFound) << n;
-        EXPECT_EQ(dbErrorOf([&] { NextEdaByKaiinNo(t, 1); }), dberr::TableNotFound) << n;
+        EXPECT_EQ(test::DbErrorNumberOf([&] { GetNamaeByCode(t, 1); }), dberr::TableNotFound) << n;
+        EXPECT_EQ(test::DbErrorNumberOf([&] { GetCodeByName(t, QStringLiteral("a")); }), dberr::TableNotFound) << n;
+        EXPECT_EQ(test::DbErrorNumberOf([&] { NextCode(t); }), dberr::TableNotFound) << n;
+        EXPECT_EQ(test::DbErrorNumberOf([&] { NextEdaByCode(t, 1); }), dberr::TableNotFound) << n;
+        EXPECT_EQ(test::DbErrorNumberOf([&] { NextEdaByKaiinNo(t, 1); }), dberr::TableNotFound) << n;
     }
     EXPECT_EQ(Db->scalar("SELECT COUNT(*) FROM Kaiin").toInt(), 1);
     EXPECT_EQ(GetNamaeByCode("Sibu", 1), QStringLiteral("a"));

@@ -10,11 +10,7 @@ using namespace kr;
 
 namespace {
 
-class MembersTest : public ::testing::Test {
-protected:
-    test::TempDb tdb;
-    void exec(const QString &sql, const Params &p = {}) { Db->exec(sql, p); }
-};
+using MembersTest = test::DbTest;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 

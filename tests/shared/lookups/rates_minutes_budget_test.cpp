@@ -3,6 +3,7 @@
 #include "shared/lookups/rates_minutes_budget.h"
 #include "shared/settings.h"
 #include "shared/ui/grid_interface.h"
+#include "support/errors.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,10 @@ using namespace kr;
 
 namespace {
 
-class RatesMinutesBudgetTest : public ::testing::Test {
-protected:
-    test::TempDb tdb;
-    void exec(const QString &sql, const Params &p = {}) { Db->exec(sql, p); }
-};
+using RatesMinutesBudgetTest = test::DbTest;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 Value yen(int n) { return Value::currency(Currency::fromInt(n)); }
-
-int dbErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -66,8 +53,8 @@ TEST_F(RatesMinutesBudgetTest, YearMonthTextThatIsNoNumberIsATypeMismatch)
     exec("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 3500, 600)");
     for (const char *t : {"", "abcd/04", "2006/4", "'2006/04", "2006/04'", "%%%%/04", "2006/%%", "____/04",
                           "2006/_4", "****/**", "2006--", "--/04", "2006' OR '1'='1"}) {
-        EXPECT_EQ(dbErrorOf([&] { GetKaihiOfMonth(u(t)); }), dberr::TypeMismatch) << t;
-        EXPECT_EQ(dbErrorOf([&] { GetRenmeiOfMonth(u(t)); }), dberr::TypeMismatch) << t;
+        EXPECT_EQ(test::DbErrorNumberOf([&] { GetKaihiOfMonth(u(t)); }), dberr::TypeMismatch) << t;
+        EXPECT_EQ(test::DbErrorNumberOf([&] { GetRenmeiOfMonth(u(t)); }), dberr::TypeMismatch) << t;
     }
     EXPECT_EQ(GetKaihiOfMonth(u("2006/ 4")), yen(3500));     // a blank before the month is allowed
     EXPECT_EQ(GetKaihiOfMonth(u("2006")), yen(3500));        // first four and last two characters: June 2006
@@ -162,6 +149,6 @@ TEST(CountMarkedGridRows, CountsMarksOfOneMemberUntilTheNextMember)
         EXPECT_EQ(CountMarkedGridRows(grid, c.member, c.from, c.to), c.expected)
             << c.member << " " << c.from << "-" << c.to;
     // A row whose member column holds no number cannot be compared.
-    EXPECT_EQ(dbErrorOf([&] { CountMarkedGridRows(grid, 7, 4, 5); }), dberr::TypeMismatch);
-    EXPECT_EQ(dbErrorOf([&] { CountMarkedGridRows(grid, 5, 0, 1); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([&] { CountMarkedGridRows(grid, 7, 4, 5); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([&] { CountMarkedGridRows(grid, 5, 0, 1); }), dberr::TypeMismatch);
 }

@@ -1,5 +1,6 @@
 #include "shared/text/convert.h"
 
+#include "support/errors.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -7,24 +8,11 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
-#include <functional>
-
 using namespace kr;
 
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
-
-// The conversion error number thrown by f, or 0 when it throws none.
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -101,8 +89,8 @@ TEST(TypedNumbers, TextToCurReadsTheFilteredText)
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextToCur(u(c.in)).ticks(), c.ticks) << c.in;
-    EXPECT_EQ(errorOf([] { TextToCur(u("12-3")); }), dberr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { TextToCur(u("99999999999999999")); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToCur(u("12-3")); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToCur(u("99999999999999999")); }), dberr::Overflow);
 }
 
 TEST(TypedNumbers, TextToIntConvertsTheWholeText)
@@ -115,11 +103,11 @@ TEST(TypedNumbers, TextToIntConvertsTheWholeText)
     for (const auto &c : cases)
         EXPECT_EQ(TextToInt(u(c.in)), c.value) << c.in;
     // The filtered value 12 is not 0, so the whole text is converted and fails.
-    EXPECT_EQ(errorOf([] { TextToInt(u("12a")); }), dberr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { TextToInt(u("1-2")); }), dberr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { TextToInt(u("40000")); }), dberr::Overflow);
-    EXPECT_EQ(errorOf([] { TextToInt(u("32767.5")); }), dberr::Overflow);
-    EXPECT_EQ(errorOf([] { TextToInt(u("-32769")); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToInt(u("12a")); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToInt(u("1-2")); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToInt(u("40000")); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToInt(u("32767.5")); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToInt(u("-32769")); }), dberr::Overflow);
 }
 
 TEST(TypedNumbers, TextToLngHasTheLongRange)
@@ -128,9 +116,9 @@ TEST(TypedNumbers, TextToLngHasTheLongRange)
     EXPECT_EQ(TextToLng(u("1,234,567")), 1234567);
     EXPECT_EQ(TextToLng(u("2147483647")), 2147483647);
     EXPECT_EQ(TextToLng(u("-2147483648")), INT32_MIN);
-    EXPECT_EQ(errorOf([] { TextToLng(u("2147483648")); }), dberr::Overflow);
-    EXPECT_EQ(errorOf([] { TextToLng(u("99999999999999999999999")); }), dberr::Overflow);
-    EXPECT_EQ(errorOf([] { TextToLng(u("5円")); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToLng(u("2147483648")); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToLng(u("99999999999999999999999")); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { TextToLng(u("5円")); }), dberr::TypeMismatch);
 }
 
 TEST(TypedNumbers, NumToStrWritesSqlNumbers)
@@ -144,8 +132,8 @@ TEST(TypedNumbers, NumToStrWritesSqlNumbers)
     };
     for (const auto &c : cases)
         EXPECT_EQ(NumToStr(c.value), u(c.text)) << c.text;
-    EXPECT_EQ(errorOf([] { NumToStr(Value::text(u("abc"))); }), dberr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { NumToStr(Value::null()); }), dberr::InvalidUseOfNull);
+    EXPECT_EQ(test::DbErrorNumberOf([] { NumToStr(Value::text(u("abc"))); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([] { NumToStr(Value::null()); }), dberr::InvalidUseOfNull);
 }
 
 TEST(ByteLimit, TruncateCutsTheBoxToMaxLengthInBytes)
@@ -196,10 +184,10 @@ TEST(SaveConversion, GivesTheValueTheFieldTypeStores)
 
 TEST(SaveConversion, RaisesConversionErrors)
 {
-    EXPECT_EQ(errorOf([] { FieldValueFromText({ftype::Integer, 2}, u("12a")); }), dberr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { FieldValueFromText({ftype::Integer, 2}, u("40000")); }), dberr::Overflow);
-    EXPECT_EQ(errorOf([] { FieldValueFromText({ftype::Date, 8}, QString()); }), dberr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { FieldValueFromText({ftype::Date, 8}, u("2006/02/30")); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([] { FieldValueFromText({ftype::Integer, 2}, u("12a")); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([] { FieldValueFromText({ftype::Integer, 2}, u("40000")); }), dberr::Overflow);
+    EXPECT_EQ(test::DbErrorNumberOf([] { FieldValueFromText({ftype::Date, 8}, QString()); }), dberr::TypeMismatch);
+    EXPECT_EQ(test::DbErrorNumberOf([] { FieldValueFromText({ftype::Date, 8}, u("2006/02/30")); }), dberr::TypeMismatch);
 }
 
 TEST(SaveConversion, ReadsTheDeclaredTypeOfARecordsetField)

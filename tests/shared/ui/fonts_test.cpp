@@ -8,6 +8,7 @@
 #include "shared/ui/fonts.h"
 #include "shared/ui/form.h"
 #include "shared/ui/interaction.h"
+#include "support/screenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,12 +16,9 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QRawFont>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,7 +49,9 @@ TEST(Fonts, DesignedNamesMapToTheIpaFonts)
 
 namespace {
 
-constexpr const char *kChildVar = "KR_SCREENSHOT_CHILD";
+// One picture a window, besides screen.png of them all together.
+const QStringList kWindowPictures = {QStringLiteral("alert"), QStringLiteral("confirm"), QStringLiteral("request"),
+                                     QStringLiteral("message"), QStringLiteral("grid")};
 
 // Shows the dialogs as their procedures fill them, one per corner, and a
 // grid in the middle, then takes the X screen.
@@ -108,73 +108,22 @@ void takeScreenshot(const QString &dir)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     }
     grid->setTopRow(3);   // scrolled: the heading stays in view
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-    QScreen *screen = QGuiApplication::primaryScreen();
-    ASSERT_TRUE(screen->grabWindow(0).save(QDir(dir).filePath(QStringLiteral("screen.png"))));
-    const QStringList names = {QStringLiteral("alert"), QStringLiteral("confirm"), QStringLiteral("request"),
-                               QStringLiteral("message"), QStringLiteral("grid")};
-    for (int i = 0; i < windows.size(); ++i) {
-        const QRect g = windows[i]->geometry();
-        ASSERT_TRUE(screen->grabWindow(0, g.x(), g.y(), g.width(), g.height())
-                        .save(QDir(dir).filePath(names[i] + QStringLiteral(".png"))));
-    }
-}
-
-// Dark pixels (text) in the picture, as a share of all pixels.
-double inkShare(const QImage &img)
-{
-    qint64 dark = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) < 80)
-                ++dark;
-    return img.isNull() ? 0 : double(dark) / (qint64(img.width()) * img.height());
+    ASSERT_TRUE(test::SaveScreen(QDir(dir).filePath(QStringLiteral("screen.png"))));
+    for (int i = 0; i < windows.size(); ++i)
+        ASSERT_TRUE(test::SaveScreen(QDir(dir).filePath(kWindowPictures[i] + QStringLiteral(".png")),
+                                     windows[i]->geometry()));
 }
 
 } // namespace
 
-// Runs this program again under xvfb-run with the X platform; the child
-// shows the windows and saves the pictures (scripts/screenshot-ui keeps them).
+// The pictures taken under a virtual X server (scripts/screenshot-ui keeps them).
 TEST(UiScreenshot, DialogsAndGridUnderAVirtualXServer)
 {
-    if (qEnvironmentVariableIsSet(kChildVar)) {
-        takeScreenshot(qEnvironmentVariable("KR_SCREENSHOT_DIR"));
+    test::VirtualXScreenshots shots;
+    if (!shots.take(takeScreenshot))
         return;
-    }
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    QTemporaryDir tmp;
-    const QString dir = qEnvironmentVariableIsSet("KR_SCREENSHOT_DIR") ? qEnvironmentVariable("KR_SCREENSHOT_DIR") : tmp.path();
-    QDir().mkpath(dir);
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVar), QStringLiteral("1"));
-    env.insert(QStringLiteral("KR_SCREENSHOT_DIR"), dir);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                          QApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=UiScreenshot.DialogsAndGridUnderAVirtualXServer")});
-    ASSERT_TRUE(child.waitForStarted());
-    child.waitForFinished(-1);
-    const QByteArray log = child.readAll();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << log.constData();
-    ASSERT_EQ(child.exitCode(), 0) << log.constData();
-
-    const QImage screen(QDir(dir).filePath(QStringLiteral("screen.png")));
-    ASSERT_FALSE(screen.isNull()) << log.constData();
+    const QImage screen(shots.picture(QStringLiteral("screen")));
+    ASSERT_FALSE(screen.isNull()) << shots.log().constData();
     EXPECT_EQ(screen.size(), QSize(1024, 768));
-    for (const char *name : {"alert", "confirm", "request", "message", "grid"}) {
-        const QImage img(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-        ASSERT_FALSE(img.isNull()) << name;
-        // Text was drawn: some dark pixels, but far from a black picture.
-        const double ink = inkShare(img);
-        EXPECT_GT(ink, 0.002) << name;
-        EXPECT_LT(ink, 0.3) << name;
-    }
+    shots.expectTextDrawn(kWindowPictures);
 }
