@@ -462,26 +462,18 @@ bool Form::isFieldVisible(const QWidget *field) const
 // the focus and is passed over like a hidden one.
 void Form::focusNextField(int tabIndex)
 {
-    int target = tabIndex + 1;
-    QSet<int> tried;
-    while (!tried.contains(target)) {
-        tried.insert(target);
-        QWidget *cand = findCandidate(target);
-        if (!cand) {
-            target = 0;
-            continue;
-        }
-        if (isFieldVisible(cand) && cand->isEnabled()) {
-            focusField(cand);
-            return;
-        }
-        target += 1;
-    }
+    searchField(tabIndex + 1, +1);
 }
 
 void Form::focusPrevField(int tabIndex)
 {
-    int target = tabIndex <= 0 ? 0 : tabIndex - 1;
+    searchField(tabIndex <= 0 ? 0 : tabIndex - 1, -1);
+}
+
+// Walks the tab indexes from start in the given direction (never below 0);
+// a missing index wraps to tab index 0.
+void Form::searchField(int target, int step)
+{
     QSet<int> tried;
     while (!tried.contains(target)) {
         tried.insert(target);
@@ -494,7 +486,7 @@ void Form::focusPrevField(int tabIndex)
             focusField(cand);
             return;
         }
-        target = std::max(target - 1, 0);
+        target = std::max(target + step, 0);
     }
 }
 

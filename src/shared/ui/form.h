@@ -282,6 +282,7 @@ private:
             const QString &font, double points);
     void place(const Control &c);
     QWidget *findCandidate(int target) const;
+    void searchField(int target, int step);
     void tabToNext(const Control &from, bool forward);
     void focusEvent(QWidget *receiver, bool in);
 };
