@@ -600,7 +600,8 @@ const QString kRowidAlias = QStringLiteral("kr_rowid__");
 // A one-table query that can be written back selects the row id too. When the
 // query has joins, grouping or a sub-select, the extended form does not prepare
 // and the record set is read-only.
-std::unique_ptr<Statement> prepareWithRowid(Database &db, const QString &sql, const Params &params, QString &table)
+std::unique_ptr<Statement> prepareWithRowid(Database &db, const QString &sql, const Params &params, QString &table,
+                                            QString &schema)
 {
     static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -613,30 +614,35 @@ std::unique_ptr<Statement> prepareWithRowid(Database &db, const QString &sql, co
         try {
             auto st = std::make_unique<Statement>(db, ext, params);
             // Every column must come from one table for the row to be written back.
-            QString t;
+            // The table's file (main, temp or an attached one) is kept with it:
+            // an attached file may hold a table of the same name as KR.MDB.
+            QString t, d;
             bool one = true;
             for (int i = 1; i < st->columnCount(); ++i) {
                 const char *tn = sqlite3_column_table_name(st->handle(), i);
-                if (!tn) { one = false; break; }
-                const QString name = QString::fromUtf8(tn);
-                if (t.isEmpty()) t = name;
-                else if (t.compare(name, Qt::CaseInsensitive) != 0) { one = false; break; }
+                const char *dn = sqlite3_column_database_name(st->handle(), i);
+                if (!tn || !dn) { one = false; break; }
+                const QString name = QString::fromUtf8(tn), dbName = QString::fromUtf8(dn);
+                if (t.isEmpty()) { t = name; d = dbName; }
+                else if (t.compare(name, Qt::CaseInsensitive) != 0 || d.compare(dbName, Qt::CaseInsensitive) != 0) { one = false; break; }
             }
             if (one && !t.isEmpty()) {
                 table = t;
+                schema = d;
                 return st;
             }
         } catch (const DbError &) {
         }
     }
     table.clear();
+    schema.clear();
     return std::make_unique<Statement>(db, sql, params);
 }
 } // namespace
 
 Recordset::Recordset(Database &db, const QString &sql, const Params &params) : db_(db)
 {
-    auto st = prepareWithRowid(db, sql, params, table_);
+    auto st = prepareWithRowid(db, sql, params, table_, schema_);
     const int first = table_.isEmpty() ? 0 : 1;
     for (int i = first; i < st->columnCount(); ++i) {
         names_ << st->columnName(i);
@@ -656,19 +662,24 @@ Recordset::Recordset(Database &db, const QString &sql, const Params &params) : d
 void Recordset::moveFirst()
 {
     cancelUpdate();
+    deletedCurrent_ = false;
     pos_ = rows_.isEmpty() ? -1 : 0;
 }
 
 void Recordset::moveNext()
 {
     cancelUpdate();
-    if (pos_ < rows_.size())
+    // After a delete the row that followed already stands at this position.
+    if (deletedCurrent_)
+        deletedCurrent_ = false;
+    else if (pos_ < rows_.size())
         ++pos_;
 }
 
 void Recordset::movePrevious()
 {
     cancelUpdate();
+    deletedCurrent_ = false;
     if (pos_ >= 0)
         --pos_;
 }
@@ -676,12 +687,14 @@ void Recordset::movePrevious()
 void Recordset::moveLast()
 {
     cancelUpdate();
+    deletedCurrent_ = false;
     pos_ = rows_.isEmpty() ? -1 : int(rows_.size()) - 1;
 }
 
 void Recordset::setAbsolutePosition(int pos)
 {
     cancelUpdate();
+    deletedCurrent_ = false;
     pos_ = pos;
 }
 
@@ -735,7 +748,7 @@ ColumnType Recordset::fieldType(const QString &name) const
 
 void Recordset::requireCurrent() const
 {
-    if (eof())
+    if (eof() || deletedCurrent_)
         throw DbError(dberr::NoCurrentRecord, QStringLiteral("カレント レコードがありません。"));
 }
 
@@ -794,6 +807,11 @@ static QString quoteIdent(const QString &name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+QString Recordset::qualifiedTable() const
+{
+    return schema_.isEmpty() ? quoteIdent(table_) : quoteIdent(schema_) + QLatin1Char('.') + quoteIdent(table_);
+}
+
 void Recordset::update()
 {
     if (mode_ == Mode::None)
@@ -809,13 +827,13 @@ void Recordset::update()
     if (mode_ == Mode::AddNew) {
         QString sql;
         if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(table_));
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qualifiedTable());
         } else {
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdent(table_), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                      .arg(qualifiedTable(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
         db_.exec(sql, params);
         const int64_t rowid = db_.lastInsertRowid();
@@ -824,7 +842,7 @@ void Recordset::update()
         for (const auto &n : names_)
             sel << quoteIdent(n);
         Statement st(db_, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?")
-                              .arg(sel.join(QLatin1Char(',')), quoteIdent(table_)), {Value(rowid)});
+                              .arg(sel.join(QLatin1Char(',')), qualifiedTable()), {Value(rowid)});
         QList<Value> row = buffer_;
         if (st.next())
             for (int i = 0; i < names_.size(); ++i)
@@ -838,7 +856,7 @@ void Recordset::update()
             for (const auto &c : cols)
                 sets << c + QStringLiteral("=?");
             params << Value(rowids_[pos_]);
-            db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(quoteIdent(table_), sets.join(QLatin1Char(','))),
+            db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(qualifiedTable(), sets.join(QLatin1Char(','))),
                      params);
             if (db_.changes() == 0) {
                 mode_ = Mode::None;
@@ -868,11 +886,12 @@ void Recordset::deleteCurrent()
     if (!updatable())
         throw DbError(dberr::NotUpdatable, QStringLiteral("更新できないレコードセットです。"));
     requireCurrent();
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoteIdent(table_)), {Value(rowids_[pos_])});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(qualifiedTable()), {Value(rowids_[pos_])});
     rows_.removeAt(pos_);
     rowids_.removeAt(pos_);
-    if (pos_ >= rows_.size())
-        pos_ = int(rows_.size());
+    // As in the original engine the deleted row stays current (with no data)
+    // until the next move, so "delete, then MoveNext" visits every row.
+    deletedCurrent_ = true;
 }
 
 } // namespace kr

@@ -214,16 +214,19 @@ private:
     enum class Mode { None, AddNew, Edit };
     Database &db_;
     QString table_;
+    QString schema_;    // main, temp or the alias of an attached file
     QStringList names_;
     QList<ColumnType> types_;
     QList<QList<Value>> rows_;
     QList<int64_t> rowids_;
     int pos_ = -1;
+    bool deletedCurrent_ = false;
     bool noMatch_ = false;
     Mode mode_ = Mode::None;
     QList<Value> buffer_;
     QList<bool> dirty_;
     void requireCurrent() const;
+    QString qualifiedTable() const;
 };
 
 // Converts a value to what a column of the given type stores; throws DbError

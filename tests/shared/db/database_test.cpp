@@ -158,6 +158,22 @@ TEST_F(DbTest, EditFindAndErrors)
     EXPECT_THROW(agg.addNew(), DbError);
 }
 
+TEST_F(DbTest, DeletingInALoopVisitsEveryRow)
+{
+    for (int i = 1; i <= 4; ++i)
+        db.exec(QStringLiteral("INSERT INTO T (Code) VALUES (?)"), {i});
+    Recordset rs(db, QStringLiteral("SELECT * FROM T ORDER BY Code"));
+    int seen = 0;
+    while (!rs.eof()) {
+        ++seen;
+        rs.deleteCurrent();
+        EXPECT_THROW(rs.field(QStringLiteral("Code")), DbError);   // no current row until the next move
+        rs.moveNext();
+    }
+    EXPECT_EQ(seen, 4);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+}
+
 TEST_F(DbTest, OriginalFunctionsAndBoundText)
 {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Val('12ab')")).toInt(), 12);
@@ -216,6 +232,34 @@ TEST_F(DbTest, AttachedFileWithItsOwnKey)
     db.detach(QStringLiteral("br"));
     EXPECT_THROW(db.attach(other, QStringLiteral("br"), "wrong"), DbError);
     EXPECT_THROW(db.attach(other, QStringLiteral("x; DROP TABLE T"), "branch-key"), DbError);
+}
+
+// A record set over a table of an attached file writes back into that file,
+// not into the table of the same name in KR.MDB.
+TEST_F(DbTest, RecordsetOfAnAttachedTableWritesIntoThatFile)
+{
+    const QString other = QDir(t.dir()).filePath(QStringLiteral("branch.mdb"));
+    {
+        auto b = Database::open(other, "branch-key", true);
+        b->execScript(QStringLiteral("CREATE TABLE T (Code LONG, Namae TEXT(10)); INSERT INTO T VALUES (1, 'br');"));
+    }
+    db.exec(QStringLiteral("INSERT INTO T (Code, Namae) VALUES (1, 'main')"));
+    db.attach(other, QStringLiteral("br"), "branch-key");
+
+    Recordset rs(db, QStringLiteral("SELECT * FROM br.T"));
+    ASSERT_TRUE(rs.updatable());
+    rs.edit();
+    rs.setField(QStringLiteral("Namae"), QStringLiteral("edited"));
+    rs.update();
+    rs.addNew();
+    rs.setField(QStringLiteral("Code"), 2);
+    rs.setField(QStringLiteral("Namae"), QStringLiteral("added"));
+    rs.update();
+    EXPECT_EQ(rs["Namae"].toString(), QStringLiteral("added"));
+
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(Namae, ',') FROM (SELECT Namae FROM br.T ORDER BY Code)")).toString(),
+              QStringLiteral("edited,added"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(Namae, ',') FROM main.T")).toString(), QStringLiteral("main"));
 }
 
 // A writer on another workstation holds its transaction for a while; ours waits
