@@ -492,10 +492,15 @@ void Form::searchField(int target, int step)
 
 void Form::focusField(QWidget *field)
 {
-    if (auto *box = qobject_cast<QLineEdit *>(field))
+    if (auto *box = qobject_cast<QLineEdit *>(field)) {
         SelectAllText(box);
-    else
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(field)) {
+        // A memo box is a text box too: its whole text is selected.
+        memo->setFocus(Qt::OtherFocusReason);
+        memo->selectAll();
+    } else {
         field->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Form::setFocusControl(int index)

@@ -65,7 +65,11 @@ public:
     {
         QMessageBox box;
         box.setWindowTitle(r.title);
-        box.setText(r.text);
+        // The system's message box breaks the line at a carriage return,
+        // alone as well as before a line feed; Qt breaks only at the feed.
+        QString shown = r.text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setText(shown);
         box.setTextFormat(Qt::PlainText);
         switch (r.icon) {
         case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;

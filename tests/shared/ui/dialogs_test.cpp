@@ -7,10 +7,13 @@
 #include "shared/ui/interaction.h"
 #include "support/ui_helpers.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,27 @@ TEST_F(DialogsTest, TheSystemMessageBoxGoesThroughTheSeam)
     EXPECT_EQ(script.messageBoxes()[0].buttons, ui::MsgButtons::OkCancel);
     EXPECT_EQ(script.messageBoxes()[0].icon, ui::MsgIcon::Stop);
     EXPECT_EQ(script.shown()[0].kind, QStringLiteral("MsgBox"));
+}
+
+// The desktop's message box breaks the line where the text holds a carriage
+// return, alone (the open error of the database) or before a line feed.
+TEST_F(DialogsTest, TheDesktopMessageBoxBreaksTheLineAtACarriageReturn)
+{
+    const QString text = QStringLiteral("エラー番号  3044DAO.DBEngine でエラーが発生しました。 \r'KR.MDB' は正しいパスではありません。"
+                                        "\r\nもう一度");
+    QString shownText;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        buttons = int(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ui::MsgBox(text, ui::MsgButtons::Ok, ui::MsgIcon::None, QStringLiteral("エラー")), ui::MsgOk);
+    EXPECT_EQ(shownText, QStringLiteral("エラー番号  3044DAO.DBEngine でエラーが発生しました。 \n'KR.MDB' は正しいパスではありません。"
+                                        "\nもう一度"));
+    EXPECT_EQ(buttons, 1);
 }
 
 TEST_F(DialogsTest, AnyWindowCanBeShownModallyThroughTheSeam)

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -131,6 +132,25 @@ TEST_F(FormTest, UpFromTheComboAndEnterSelectTheWholeText)
     pressKey(Qt::Key_Up);
     EXPECT_EQ(focusName(s), QStringLiteral("ebox2"));
     EXPECT_EQ(s.ebox(2)->selectedText(), QStringLiteral("会員番号一二三"));
+}
+
+// A memo box is a text box as well: moving into it selects its whole text.
+TEST_F(FormTest, MovingIntoAMemoBoxSelectsItsWholeText)
+{
+    Form f;
+    f.setDesign(QStringLiteral("メモ"), 6000, 3000);
+    auto *box = f.addTextBox({100, 100, 2000, 300}, 0);
+    auto *memo = f.addMemoBox({100, 500, 4000, 900}, 1);
+    box->setObjectName(QStringLiteral("box"));
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setPlainText(QStringLiteral("備考一行目\n二行目"));
+    kr::test::showActive(f);
+    box->setFocus();
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(focusName(f), QStringLiteral("memo"));
+    EXPECT_EQ(memo->textCursor().selectedText(), QStringLiteral("備考一行目\u2029二行目"));
+    pressKey(Qt::Key_Up);   // and back: the box with its whole text
+    EXPECT_EQ(focusName(f), QStringLiteral("box"));
 }
 
 TEST_F(FormTest, AnUnscaledWindowStillReachesItsCommandButton)
