@@ -309,6 +309,15 @@ void Chiku_frm::openLookup()
 
 // ---------------------------------------------------------------- keys and buttons
 
+bool Chiku_frm::keyDown(int key, Qt::KeyboardModifiers mods)
+{
+    // Only Enter acts in the two search boxes; the entry boxes would take
+    // Tab as Enter and search.
+    if (key == Qt::Key_Tab && (focusWidget() == Yubinkensaku || focusWidget() == kensaku))
+        return true;
+    return CodeEntryForm::keyDown(key, mods);
+}
+
 bool Chiku_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     if (field == Yubinkensaku || field == kensaku) {

@@ -45,6 +45,7 @@ public:
     QPushButton *cmdAllSave = nullptr;
 
 protected:
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void fieldLostFocus(QWidget *field) override;
 

@@ -195,6 +195,23 @@ TEST_F(ChikuTest, APostalCodeSearchListsEveryRowMarkedAndAClickTogglesTheMark)
     EXPECT_EQ(f->List->rows(), 1);
 }
 
+// Only Enter searches: Tab, which the entry boxes take as Enter, does nothing
+// in the two search boxes.
+TEST_F(ChikuTest, TabInASearchBoxDoesNotSearch)
+{
+    ScriptedInteraction script;
+    auto f = open<Chiku_frm>();
+    for (QLineEdit *box : {f->Yubinkensaku, f->kensaku}) {
+        typeOver(box, box == f->kensaku ? QStringLiteral("札幌") : QStringLiteral("060"));
+        press(box, Qt::Key_Tab);
+        EXPECT_EQ(f->List->rows(), 1);
+        EXPECT_FALSE(f->markMode());
+        EXPECT_EQ(focusedWidget(), box);
+    }
+    press(f->kensaku, Qt::Key_Return);
+    EXPECT_EQ(f->List->rows(), 6);
+}
+
 TEST_F(ChikuTest, AfterASearchFromThePostalCodeBoxAClickFillsWardAndTown)
 {
     ScriptedInteraction script;
