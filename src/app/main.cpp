@@ -98,7 +98,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", QStringLiteral("帳票のひな形を書き込めません: %1").arg(name).toLocal8Bit().constData());
 
     QApplication app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("カルメド会 事務処理システム"));
+    // The program's name titles message boxes that give no title of their
+    // own; a display name would also be appended to every window caption.
+    QCoreApplication::setApplicationName(QStringLiteral("Merovan"));
     kr::ui::InstallFontSubstitutions();
     // The program ends only when asked to (a wrong password, the menu's
     // closing work, the full backup), never because a window went away.

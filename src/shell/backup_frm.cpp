@@ -34,17 +34,27 @@ QStringList columnsOf(Database &db, const QString &schema, const QString &table)
     return out;
 }
 
-void copyTables(Database &db)
+QStringList tablesOf(Database &db, const QString &schema)
 {
     QStringList tables;
-    {
-        Statement st(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
-                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
-        while (st.next())
-            tables << st.value(0).toString();
-    }
-    for (const QString &table : tables) {
-        const QString src = QStringLiteral("main.") + quoteIdent(table);
+    Statement st(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
+                                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")
+                         .arg(schema));
+    while (st.next())
+        tables << st.value(0).toString();
+    return tables;
+}
+
+void copyTables(Database &db)
+{
+    // The work tables live in the connection's temp schema; they are tables
+    // of the database all the same and go into the backup with their rows.
+    QList<QPair<QString, QString>> tables;
+    for (const QString &schema : {QStringLiteral("main"), QStringLiteral("temp")})
+        for (const QString &table : tablesOf(db, schema))
+            tables.append({schema, table});
+    for (const auto &[schema, table] : tables) {
+        const QString src = schema + QLatin1Char('.') + quoteIdent(table);
         const QString dst = kAlias + QLatin1Char('.') + quoteIdent(table);
         const QStringList target = columnsOf(db, kAlias, table);
         if (target.isEmpty()) {
@@ -53,7 +63,7 @@ void copyTables(Database &db)
             continue;
         }
         QStringList common;
-        for (const QString &c : columnsOf(db, QStringLiteral("main"), table))
+        for (const QString &c : columnsOf(db, schema, table))
             if (target.contains(c, Qt::CaseInsensitive))
                 common << quoteIdent(c);
         if (common.isEmpty())

@@ -16,10 +16,11 @@ namespace kr {
 // without leading zeros + ".MDB": 2006-11-10 09:05:07 gives KR20061110957.MDB.
 QString FullBackupFileName(const QDateTime &at);
 
-// Copies every table of the database with all its rows into a new file in
-// the folder BackUp of the working folder, in one transaction, encrypted
-// with the key. A name already taken gets "_2", "_3", ... before ".MDB": no
-// earlier backup is replaced. Returns the path written. Throws DbError when
+// Copies every table of the database (the work tables of this connection
+// included) with all its rows into a new file in the folder BackUp of the
+// working folder, in one transaction, encrypted with the key. A name
+// already taken gets "_2", "_3", ... before ".MDB": no earlier backup is
+// replaced. Returns the path written. Throws DbError when
 // the folder or the key is missing or the copy fails; no file is left then.
 QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key);
 

@@ -30,7 +30,10 @@ Pass_frm::Pass_frm()
 
 bool Pass_frm::load()
 {
-    if (!ShiftCtrlHeld() && !AcquireInstanceLock()) {
+    // A copy started with Shift and Ctrl held still marks itself as running
+    // when it is the first: a later start without the keys then ends.
+    const bool bypass = ShiftCtrlHeld();
+    if (!AcquireInstanceLock() && !bypass) {
         // Another copy runs: end without a word, leaving it undisturbed.
         EndProgram(0);
         return false;

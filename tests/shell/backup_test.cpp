@@ -79,6 +79,35 @@ TEST_F(BackupTest, HoldsEveryTableWithItsRowsUnderTheDatabaseKey)
                  DbError);
 }
 
+// The work tables are tables of the database too: they go into the backup
+// with the rows this workstation holds in them.
+TEST_F(BackupTest, HoldsTheWorkTablesWithTheirRows)
+{
+    Database &d = tdb.db();
+    d.exec(QStringLiteral("INSERT INTO TempKaiin (\"会員番号\", \"氏名\") VALUES (1, '山田 太郎'), (2, '鈴木 花子')"));
+    d.exec(QStringLiteral("INSERT INTO TempJoken (KaiinNo) VALUES (2)"));
+    QStringList work;
+    {
+        Statement st(d, QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table'"));
+        while (st.next())
+            work << st.value(0).toString();
+    }
+    ASSERT_TRUE(work.contains(QStringLiteral("TempKaiin")));
+
+    const QString path = FullBackup(d, tdb.dir(), QDateTime(QDate(2006, 11, 10), QTime(9, 5, 7)), test::TempDb::key());
+    auto copy = Database::open(path, test::TempDb::key());
+    for (const QString &t : work) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {t})
+                      .toInt(),
+                  1);
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM main.\"%1\"").arg(t);
+        EXPECT_EQ(copy->scalar(sql).toInt(), d.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.\"%1\"").arg(t)).toInt());
+    }
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT \"氏名\" FROM main.TempKaiin WHERE \"会員番号\" = 2")).toString(),
+              QStringLiteral("鈴木 花子"));
+}
+
 TEST_F(BackupTest, NeverReplacesAnEarlierBackup)
 {
     const QDateTime at(QDate(2006, 11, 1), QTime(1, 1, 1));

@@ -148,6 +148,19 @@ TEST_F(StartupTest, SecondCopyEndsAtOnceUnlessShiftAndCtrlAreHeld)
     EXPECT_EQ(pass->windowTitle(), QStringLiteral("Merovan"));
 }
 
+// A copy started with Shift and Ctrl held is a running copy like any other:
+// when it is the only one, a later start without the keys ends at once.
+TEST_F(StartupTest, CopyStartedWithShiftAndCtrlCountsAsRunning)
+{
+    ShiftCtrlHeld = [] { return true; };
+    test::ScriptedInteraction script;
+    ASSERT_TRUE(StartProgram());
+    ASSERT_FALSE(ProgramEnded());
+    QLockFile later(InstanceLockPath());
+    later.setStaleLockTime(0);
+    EXPECT_FALSE(later.tryLock(0));
+}
+
 TEST_F(StartupTest, OnlyOneCopyTakesTheLock)
 {
     EXPECT_TRUE(AcquireInstanceLock());
