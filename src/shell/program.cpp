@@ -95,20 +95,37 @@ void SetInstanceLockPath(const QString &path)
     g_lockPath = path;
 }
 
+// Each running copy holds a lock file of its own (kr.lock, kr.lock.1, ...), so
+// a copy started past the guard still counts as running after the copy it
+// was started beside has ended.
+static constexpr int kInstanceSlots = 16;
+
+static QString instanceSlotPath(int slot)
+{
+    const QString base = InstanceLockPath();
+    return slot == 0 ? base : base + QLatin1Char('.') + QString::number(slot);
+}
+
 bool AcquireInstanceLock()
 {
     if (g_lock && g_lock->isLocked())
         return true;
-    const QString path = InstanceLockPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    auto lock = std::make_unique<QLockFile>(path);
-    // Only a lock whose process is gone is stale; a copy running for days
-    // keeps its lock.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
-    g_lock = std::move(lock);
-    return true;
+    QDir().mkpath(QFileInfo(InstanceLockPath()).absolutePath());
+    bool othersRunning = false;
+    std::unique_ptr<QLockFile> mine;
+    for (int slot = 0; slot < kInstanceSlots; ++slot) {
+        auto lock = std::make_unique<QLockFile>(instanceSlotPath(slot));
+        // Only a lock whose process is gone is stale; a copy running for
+        // days keeps its lock.
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            othersRunning = true;
+        else if (!mine)
+            mine = std::move(lock);
+        // Any other free slot is let go again when its lock goes out of scope.
+    }
+    g_lock = std::move(mine);
+    return !othersRunning;
 }
 
 void ReleaseInstanceLock()

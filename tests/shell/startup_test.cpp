@@ -161,6 +161,30 @@ TEST_F(StartupTest, CopyStartedWithShiftAndCtrlCountsAsRunning)
     EXPECT_FALSE(later.tryLock(0));
 }
 
+// The copy started past the guard keeps counting as running after the first
+// copy has ended.
+TEST_F(StartupTest, CopyStartedPastTheGuardStillCountsWhenTheFirstEnds)
+{
+    auto first = std::make_unique<QLockFile>(InstanceLockPath());
+    first->setStaleLockTime(0);
+    ASSERT_TRUE(first->tryLock(0));
+    ShiftCtrlHeld = [] { return true; };
+    test::ScriptedInteraction script;
+    ASSERT_TRUE(StartProgram());           // the second copy, started past the guard
+    first.reset();                         // the first copy ends
+
+    // A third start without the keys sees the second copy: every lock slot
+    // it could take is either free or held, and one is held.
+    int held = 0;
+    for (int slot = 0; slot < 16; ++slot) {
+        QLockFile probe(slot == 0 ? InstanceLockPath() : InstanceLockPath() + QStringLiteral(".%1").arg(slot));
+        probe.setStaleLockTime(0);
+        if (!probe.tryLock(0))
+            ++held;
+    }
+    EXPECT_EQ(held, 1);
+}
+
 TEST_F(StartupTest, OnlyOneCopyTakesTheLock)
 {
     EXPECT_TRUE(AcquireInstanceLock());
