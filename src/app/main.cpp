@@ -97,6 +97,16 @@ int main(int argc, char **argv)
     for (const QString &name : installed.failed)
         std::fprintf(stderr, "%s\n", QStringLiteral("帳票のひな形を書き込めません: %1").arg(name).toLocal8Bit().constData());
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a desktop the toolkit would abort; say plainly what is missing.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("画面（デスクトップ）がありません。作業フォルダーは準備できています。デスクトップから起動してください。")
+                         .toLocal8Bit().constData());
+        return 1;
+    }
+#endif
     QApplication app(argc, argv);
     // The program's name titles message boxes that give no title of their
     // own; a display name would also be appended to every window caption.
