@@ -221,15 +221,14 @@ Value GetRosterDelFlag(int32_t kaiinNo)
 // chronological; Null sorts after every date in descending order, so the
 // latest dated row comes first.
 
-QString GetHojoSechiBi1(int32_t hojoCode)
+static QString hojoSechiBi(int32_t hojoCode, int eda)
 {
-    return TextOrEmpty(QStringLiteral("SELECT SechiBi FROM HojoSechiData WHERE Code = ? AND Eda = 1"), {Value::lng(hojoCode)});
+    return TextOrEmpty(QStringLiteral("SELECT SechiBi FROM HojoSechiData WHERE Code = ? AND Eda = ?"),
+                       {Value::lng(hojoCode), Value::integer(int16_t(eda))});
 }
 
-QString GetHojoSechiBi2(int32_t hojoCode)
-{
-    return TextOrEmpty(QStringLiteral("SELECT SechiBi FROM HojoSechiData WHERE Code = ? AND Eda = 2"), {Value::lng(hojoCode)});
-}
+QString GetHojoSechiBi1(int32_t hojoCode) { return hojoSechiBi(hojoCode, 1); }
+QString GetHojoSechiBi2(int32_t hojoCode) { return hojoSechiBi(hojoCode, 2); }
 
 QString GetLastHojoHenkouBi(int32_t hojoCode)
 {

@@ -597,6 +597,27 @@ struct Styles::Impl {
         return findOrAdd(cellXfs, c, xfList, xfKeys);
     }
 
+    // A copy of the base format that uses another font, border or number
+    // format record, marked as applying it.
+    int deriveXfUsing(int base, const char *idAttr, int id, const char *applyAttr)
+    {
+        return deriveXf(base, [&](pugi::xml_node x) {
+            setInPlace(x, idAttr, id);
+            if (!x.attribute(applyAttr))
+                x.append_attribute(applyAttr) = 1;
+        });
+    }
+
+    // Each derived format is made once per base and change.
+    template <typename F> int memoized(const QString &key, F &&make)
+    {
+        if (auto it = memo.constFind(key); it != memo.constEnd())
+            return *it;
+        const int r = make();
+        memo.insert(key, r);
+        return r;
+    }
+
     template <typename F> int deriveFont(int base, F &&change)
     {
         int fontId = xf(base).attribute("fontId").as_int();
@@ -604,12 +625,7 @@ struct Styles::Impl {
         pugi::xml_node f = fontId >= 0 && fontId < int(fontList.size()) ? scratch.append_copy(fontList[size_t(fontId)])
                                                                          : scratch.append_child("font");
         change(f);
-        int newFont = findOrAdd(fonts, f, fontList, fontKeys);
-        return deriveXf(base, [&](pugi::xml_node x) {
-            setInPlace(x, "fontId", newFont);
-            if (!x.attribute("applyFont"))
-                x.append_attribute("applyFont") = 1;
-        });
+        return deriveXfUsing(base, "fontId", findOrAdd(fonts, f, fontList, fontKeys), "applyFont");
     }
 
     template <typename F> int deriveAlignment(int base, F &&change)
@@ -698,17 +714,14 @@ int Styles::xfCount() const { return int(d->xfList.size()); }
 
 int Styles::withFontSize(int xf, double points)
 {
-    QString key = QStringLiteral("sz|%1|%2").arg(xf).arg(points);
-    if (auto it = d->memo.constFind(key); it != d->memo.constEnd())
-        return *it;
-    int r = d->deriveFont(xf, [&](pugi::xml_node f) {
-        pugi::xml_node sz = f.child("sz");
-        if (!sz)
-            sz = f.append_child("sz");
-        Impl::setAttr(sz, "val", formatNumber(points));
+    return d->memoized(QStringLiteral("sz|%1|%2").arg(xf).arg(points), [&] {
+        return d->deriveFont(xf, [&](pugi::xml_node f) {
+            pugi::xml_node sz = f.child("sz");
+            if (!sz)
+                sz = f.append_child("sz");
+            Impl::setAttr(sz, "val", formatNumber(points));
+        });
     });
-    d->memo.insert(key, r);
-    return r;
 }
 
 int Styles::withFont(int xf, const QString &name, double points, bool bold)
@@ -728,36 +741,27 @@ int Styles::withFont(int xf, const QString &name, double points, bool bold)
 
 int Styles::withHAlign(int xf, const QString &horizontal)
 {
-    QString key = QStringLiteral("h|%1|%2").arg(xf).arg(horizontal);
-    if (auto it = d->memo.constFind(key); it != d->memo.constEnd())
-        return *it;
-    int r = d->deriveAlignment(xf, [&](pugi::xml_node a) { Impl::setAttr(a, "horizontal", horizontal); });
-    d->memo.insert(key, r);
-    return r;
+    return d->memoized(QStringLiteral("h|%1|%2").arg(xf).arg(horizontal), [&] {
+        return d->deriveAlignment(xf, [&](pugi::xml_node a) { Impl::setAttr(a, "horizontal", horizontal); });
+    });
 }
 
 int Styles::withVAlign(int xf, const QString &vertical)
 {
-    QString key = QStringLiteral("v|%1|%2").arg(xf).arg(vertical);
-    if (auto it = d->memo.constFind(key); it != d->memo.constEnd())
-        return *it;
-    int r = d->deriveAlignment(xf, [&](pugi::xml_node a) {
-        Impl::setAttr(a, "vertical", vertical == QLatin1String("bottom") ? QString() : vertical);
+    return d->memoized(QStringLiteral("v|%1|%2").arg(xf).arg(vertical), [&] {
+        return d->deriveAlignment(xf, [&](pugi::xml_node a) {
+            Impl::setAttr(a, "vertical", vertical == QLatin1String("bottom") ? QString() : vertical);
+        });
     });
-    d->memo.insert(key, r);
-    return r;
 }
 
 int Styles::withWrap(int xf, bool wrap)
 {
-    QString key = QStringLiteral("w|%1|%2").arg(xf).arg(wrap);
-    if (auto it = d->memo.constFind(key); it != d->memo.constEnd())
-        return *it;
-    int r = d->deriveAlignment(xf, [&](pugi::xml_node a) {
-        Impl::setAttr(a, "wrapText", wrap ? QStringLiteral("1") : QString());
+    return d->memoized(QStringLiteral("w|%1|%2").arg(xf).arg(wrap), [&] {
+        return d->deriveAlignment(xf, [&](pugi::xml_node a) {
+            Impl::setAttr(a, "wrapText", wrap ? QStringLiteral("1") : QString());
+        });
     });
-    d->memo.insert(key, r);
-    return r;
 }
 
 int Styles::withBorderSides(int xf, int sides, const QString &style)
@@ -799,11 +803,7 @@ int Styles::withBorderSides(int xf, int sides, const QString &style)
         }
     }
     int newBorder = Impl::findOrAdd(d->borders, b, d->borderList, d->borderKeys);
-    int r = d->deriveXf(xf, [&](pugi::xml_node x) {
-        Impl::setInPlace(x, "borderId", newBorder);
-        if (!x.attribute("applyBorder"))
-            x.append_attribute("applyBorder") = 1;
-    });
+    int r = d->deriveXfUsing(xf, "borderId", newBorder, "applyBorder");
     d->memo.insert(key, r);
     return r;
 }
@@ -842,11 +842,7 @@ int Styles::withNumberFormat(int xf, const QString &code)
             n.append_attribute("formatCode") = u8(code).c_str();
         }
     }
-    int r = d->deriveXf(xf, [&](pugi::xml_node x) {
-        Impl::setInPlace(x, "numFmtId", id);
-        if (!x.attribute("applyNumberFormat"))
-            x.append_attribute("applyNumberFormat") = 1;
-    });
+    int r = d->deriveXfUsing(xf, "numFmtId", id, "applyNumberFormat");
     d->memo.insert(key, r);
     return r;
 }

@@ -220,7 +220,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent), table_(new FlexTable(this
 
     connect(table_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
         if (!syncing_ && r >= 0 && c >= 0)
-            userMovedTo(r, c);
+            moveCurrentTo(r, c);
     });
     syncView();
 }
@@ -460,20 +460,14 @@ void FlexGrid::setRow(int row)
 {
     if (row < 0 || row >= rows())
         return;
-    row_ = rowSel_ = row;
-    colSel_ = col_;
-    syncView();
-    Q_EMIT rowColChanged();
+    moveCurrentTo(row, col_);
 }
 
 void FlexGrid::setCol(int col)
 {
     if (col < 0 || col >= cols())
         return;
-    col_ = colSel_ = col;
-    rowSel_ = row_;
-    syncView();
-    Q_EMIT rowColChanged();
+    moveCurrentTo(row_, col);
 }
 
 void FlexGrid::setRowSel(int row)
@@ -492,7 +486,7 @@ void FlexGrid::setColSel(int col)
     syncView();
 }
 
-void FlexGrid::userMovedTo(int row, int col)
+void FlexGrid::moveCurrentTo(int row, int col)
 {
     row_ = rowSel_ = row;
     col_ = colSel_ = col;

@@ -134,7 +134,7 @@ private:
     bool syncing_ = false;
 
     void syncView();
-    void userMovedTo(int row, int col);
+    void moveCurrentTo(int row, int col);
     void applyWidth(int col);
     void clampCurrent();
     void updateFrozen();
