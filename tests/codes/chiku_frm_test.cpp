@@ -11,7 +11,7 @@
 #include "shell/help_chiku_frm.h"
 
 #include <QComboBox>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <sqlite3.h>
 
@@ -51,7 +51,7 @@ protected:
 
     static void clickRow(FlexGrid *grid, int row)
     {
-        QTableWidget *t = grid->table();
+        QTableView *t = grid->table();
         const QRect r = t->visualRect(t->model()->index(row, 1));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }

@@ -8,7 +8,7 @@
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ inline void clickCell(FlexGrid *list, int row, int col)
 {
     if (!list->window()->isVisible())
         test::showActive(*list->window());
-    QTableWidget *t = list->table();
+    QTableView *t = list->table();
     const QRect r = t->visualRect(t->model()->index(row, col));
     QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }

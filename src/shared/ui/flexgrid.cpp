@@ -1,26 +1,231 @@
 #include "flexgrid.h"
 
-#include "form.h"
+#include "twips.h"
 
+#include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <vector>
+
 namespace kr {
+
+// ---------------------------------------------------------------- model
+
+// The cells: texts in one flat array, row by row, and the rarer side data
+// (colours, marks kept by the screens) in a map keyed by cell. Only writes
+// made while the grid draws are announced cell by cell; a batch written with
+// Redraw off is announced once when drawing resumes.
+class FlexModel : public QAbstractTableModel {
+public:
+    explicit FlexModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : cols_;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_)
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return text(index.row(), index.column());
+        return side(index.row(), index.column(), role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    const QString &text(int row, int col) const { return cells_[size_t(row) * cols_ + col]; }
+    void setText(int row, int col, const QString &t, bool announce)
+    {
+        QString &cell = cells_[size_t(row) * cols_ + col];
+        if (cell == t)
+            return;
+        cell = t;
+        announceCell(row, col, announce);
+    }
+
+    QVariant side(int row, int col, int role) const
+    {
+        const auto it = side_.constFind(key(row, col));
+        return it == side_.cend() ? QVariant() : it->value(role);
+    }
+    void setSide(int row, int col, int role, const QVariant &v, bool announce)
+    {
+        const quint64 k = key(row, col);
+        if (v.isValid()) {
+            side_[k].insert(role, v);
+        } else {
+            auto it = side_.find(k);
+            if (it == side_.end())
+                return;
+            it->remove(role);
+            if (it->isEmpty())
+                side_.erase(it);
+        }
+        announceCell(row, col, announce);
+    }
+
+    void setRowCount(int n)
+    {
+        if (n == rows_)
+            return;
+        if (n > rows_) {
+            beginInsertRows(QModelIndex(), rows_, n - 1);
+            cells_.resize(size_t(n) * cols_);
+            rows_ = n;
+            endInsertRows();
+        } else {
+            beginRemoveRows(QModelIndex(), n, rows_ - 1);
+            cells_.resize(size_t(n) * cols_);
+            release();
+            rows_ = n;
+            dropSide([n](int r, int) { return r >= n; });
+            endRemoveRows();
+        }
+    }
+    void setColumnCount(int n)
+    {
+        if (n == cols_)
+            return;
+        if (n > cols_)
+            beginInsertColumns(QModelIndex(), cols_, n - 1);
+        else
+            beginRemoveColumns(QModelIndex(), n, cols_ - 1);
+        std::vector<QString> next(size_t(rows_) * n);
+        const int keep = std::min(n, cols_);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < keep; ++c)
+                next[size_t(r) * n + c] = std::move(cells_[size_t(r) * cols_ + c]);
+        cells_.swap(next);
+        const bool shrinking = n < cols_;
+        cols_ = n;
+        if (shrinking) {
+            dropSide([n](int, int c) { return c >= n; });
+            endRemoveColumns();
+        } else {
+            endInsertColumns();
+        }
+    }
+    void insertRow(int at, const QStringList &texts)
+    {
+        beginInsertRows(QModelIndex(), at, at);
+        cells_.insert(cells_.begin() + ptrdiff_t(size_t(at) * cols_), size_t(cols_), QString());
+        ++rows_;
+        for (int c = 0; c < texts.size() && c < cols_; ++c)
+            cells_[size_t(at) * cols_ + c] = texts[c];
+        shiftSide(at, +1);
+        endInsertRows();
+    }
+    void removeRow(int at)
+    {
+        beginRemoveRows(QModelIndex(), at, at);
+        const auto first = cells_.begin() + ptrdiff_t(size_t(at) * cols_);
+        cells_.erase(first, first + cols_);
+        --rows_;
+        dropSide([at](int r, int) { return r == at; });
+        shiftSide(at + 1, -1);
+        endRemoveRows();
+    }
+    void fill(int first, const QList<QStringList> &rows)
+    {
+        beginResetModel();
+        const int n = first + int(rows.size());
+        cells_.resize(size_t(std::min(first, rows_)) * cols_);
+        cells_.resize(size_t(n) * cols_);
+        release();
+        rows_ = n;
+        QString *out = cells_.data() + size_t(first) * cols_;
+        for (const QStringList &row : rows) {
+            const int m = std::min(int(row.size()), cols_);
+            for (int c = 0; c < m; ++c)
+                out[c] = row[c];
+            out += cols_;
+        }
+        dropSide([first](int r, int) { return r >= first; });
+        endResetModel();
+    }
+    void clearTexts(bool announce)
+    {
+        for (QString &t : cells_)
+            t = QString();
+        dirty_ = true;
+        if (announce)
+            announceAll();
+    }
+    // Tells the views of the cells written while nothing was announced.
+    void announceAll()
+    {
+        if (!dirty_)
+            return;
+        dirty_ = false;
+        if (rows_ > 0 && cols_ > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+    }
+
+private:
+    int rows_ = 0, cols_ = 0;
+    std::vector<QString> cells_;
+    QHash<quint64, QMap<int, QVariant>> side_;
+    bool dirty_ = false;
+
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    static int rowOf(quint64 k) { return int(k >> 32); }
+    static int colOf(quint64 k) { return int(k & 0xffffffffu); }
+
+    void announceCell(int row, int col, bool announce)
+    {
+        if (!announce) {
+            dirty_ = true;
+            return;
+        }
+        const QModelIndex i = index(row, col);
+        Q_EMIT dataChanged(i, i);
+    }
+    // A list emptied from many rows to a few gives its memory back.
+    void release()
+    {
+        if (cells_.capacity() > 2 * cells_.size() + 1024)
+            cells_.shrink_to_fit();
+    }
+    template <class Pred>
+    void dropSide(Pred gone)
+    {
+        for (auto it = side_.begin(); it != side_.end();)
+            it = gone(rowOf(it.key()), colOf(it.key())) ? side_.erase(it) : std::next(it);
+    }
+    // Rows from `from` on move by delta (a row inserted or removed before them).
+    void shiftSide(int from, int delta)
+    {
+        if (side_.isEmpty())
+            return;
+        QHash<quint64, QMap<int, QVariant>> moved;
+        moved.reserve(side_.size());
+        for (auto it = side_.cbegin(); it != side_.cend(); ++it) {
+            const int r = rowOf(it.key());
+            moved.insert(key(r >= from ? r + delta : r, colOf(it.key())), it.value());
+        }
+        side_.swap(moved);
+    }
+};
 
 // ---------------------------------------------------------------- view
 
 // The table view under the grid: keeps the current cell out of the fixed
 // cells, reports clicks (fixed cells included) and scrolling.
-class FlexTable : public QTableWidget {
+class FlexTable : public QTableView {
 public:
-    explicit FlexTable(FlexGrid *grid) : QTableWidget(grid), grid_(grid) {}
+    explicit FlexTable(FlexGrid *grid) : QTableView(grid), grid_(grid) {}
 
 protected:
     void mousePressEvent(QMouseEvent *e) override
@@ -34,7 +239,7 @@ protected:
             e->accept();   // a fixed cell never becomes current by a click
             return;
         }
-        QTableWidget::mousePressEvent(e);
+        QTableView::mousePressEvent(e);
     }
     void mouseMoveEvent(QMouseEvent *e) override
     {
@@ -43,7 +248,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
-        QTableWidget::mouseReleaseEvent(e);
+        QTableView::mouseReleaseEvent(e);
         if (pressed_) {
             pressed_ = false;
             Q_EMIT grid_->clicked();
@@ -51,16 +256,16 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent *e) override
     {
-        QTableWidget::mouseDoubleClickEvent(e);
+        QTableView::mouseDoubleClickEvent(e);
         Q_EMIT grid_->doubleClicked();
     }
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override
     {
-        QModelIndex i = QTableWidget::moveCursor(action, mods);
+        QModelIndex i = QTableView::moveCursor(action, mods);
         if (i.isValid() && grid_->isFixed(i.row(), i.column())) {
             const int r = std::max(i.row(), grid_->fixedRows_);
             const int c = std::max(i.column(), grid_->fixedCols_);
-            if (r < rowCount() && c < columnCount())
+            if (r < model()->rowCount() && c < model()->columnCount())
                 return model()->index(r, c);
             return currentIndex();
         }
@@ -68,13 +273,13 @@ protected:
     }
     void scrollContentsBy(int dx, int dy) override
     {
-        QTableWidget::scrollContentsBy(dx, dy);
+        QTableView::scrollContentsBy(dx, dy);
         Q_EMIT grid_->scrolled();
     }
     // A cell brought into view must not end up under the fixed rows or columns.
     void scrollTo(const QModelIndex &index, ScrollHint hint) override
     {
-        QTableWidget::scrollTo(index, hint);
+        QTableView::scrollTo(index, hint);
         if (!index.isValid())
             return;
         const QRect r = visualRect(index);
@@ -85,7 +290,7 @@ protected:
     }
     void resizeEvent(QResizeEvent *e) override
     {
-        QTableWidget::resizeEvent(e);
+        QTableView::resizeEvent(e);
         grid_->updateFrozen();
     }
 
@@ -125,7 +330,7 @@ public:
     enum Kind { Top, Left, Corner };
     FrozenPart(FlexGrid *grid, Kind kind) : QTableView(grid->table_), grid_(grid), kind_(kind)
     {
-        QTableWidget *t = grid->table_;
+        QTableView *t = grid->table_;
         setModel(t->model());
         setSelectionModel(t->selectionModel());
         setItemDelegate(t->itemDelegate());
@@ -186,18 +391,23 @@ private:
 
 // ---------------------------------------------------------------- grid
 
-FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent), table_(new FlexTable(this))
+FlexGrid::FlexGrid(QWidget *parent)
+    : QWidget(parent), model_(new FlexModel(this)), table_(new FlexTable(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table_);
     setFocusProxy(table_);
 
+    model_->setRowCount(2);
+    model_->setColumnCount(2);
+    table_->setModel(model_);
     fixedBack_ = palette().color(QPalette::Button);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setMinimumSectionSize(0);
     table_->verticalHeader()->setMinimumSectionSize(1);
+    // Every row as high as the font: no row is measured for its contents.
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -211,41 +421,39 @@ FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent), table_(new FlexTable(this
     top_ = new FrozenPart(this, FrozenPart::Top);
     left_ = new FrozenPart(this, FrozenPart::Left);
     corner_ = new FrozenPart(this, FrozenPart::Corner);
-    table_->setRowCount(2);
-    table_->setColumnCount(2);
     widths_ = {-1, -1};
     aligns_ = {flexAlignGeneral, flexAlignGeneral};
     applyWidth(0);
     applyWidth(1);
 
-    connect(table_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
-        if (!syncing_ && r >= 0 && c >= 0)
-            moveCurrentTo(r, c);
-    });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &cur, const QModelIndex &) {
+                if (!syncing_ && cur.isValid())
+                    moveCurrentTo(cur.row(), cur.column());
+            });
     syncView();
 }
 
 FlexGrid::~FlexGrid() = default;
 
-QTableWidget *FlexGrid::table() const
+QTableView *FlexGrid::table() const
 {
     return table_;
 }
 
 int FlexGrid::rows() const
 {
-    return table_->rowCount();
+    return model_->rowCount();
 }
 
 int FlexGrid::cols() const
 {
-    return table_->columnCount();
+    return model_->columnCount();
 }
 
 void FlexGrid::setRows(int n)
 {
-    n = std::max(n, 0);
-    table_->setRowCount(n);
+    model_->setRowCount(std::max(n, 0));
     clampCurrent();
     updateFrozen();
 }
@@ -254,7 +462,7 @@ void FlexGrid::setCols(int n)
 {
     n = std::max(n, 0);
     const int old = cols();
-    table_->setColumnCount(n);
+    model_->setColumnCount(n);
     widths_.resize(n);
     aligns_.resize(n);
     for (int c = old; c < n; ++c) {
@@ -297,20 +505,14 @@ QString FlexGrid::textMatrix(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= rows() || col >= cols())
         return QString();
-    const auto *item = table_->item(row, col);
-    return item ? item->text() : QString();
+    return model_->text(row, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     if (row < 0 || col < 0 || row >= rows() || col >= cols())
         return;
-    if (auto *item = table_->item(row, col)) {
-        item->setText(text);
-        return;
-    }
-    if (!text.isEmpty())
-        table_->setItem(row, col, new QTableWidgetItem(text));
+    model_->setText(row, col, text, redraw_);
 }
 
 QString FlexGrid::text() const
@@ -325,49 +527,55 @@ void FlexGrid::setText(const QString &text)
 
 void FlexGrid::clear()
 {
-    for (int r = 0; r < rows(); ++r)
-        for (int c = 0; c < cols(); ++c)
-            if (auto *item = table_->item(r, c))
-                item->setText(QString());
+    model_->clearTexts(redraw_);
 }
 
 void FlexGrid::addItem(const QString &tabSeparated, int index)
 {
     if (index < 0 || index > rows())
         index = rows();
-    table_->insertRow(index);
-    const QStringList parts = tabSeparated.split(QLatin1Char('\t'));
-    for (int c = 0; c < parts.size() && c < cols(); ++c)
-        setTextMatrix(index, c, parts[c]);
+    model_->insertRow(index, tabSeparated.split(QLatin1Char('\t')));
     if (index <= row_ && rows() > 1)
         row_ = std::min(row_ + 1, rows() - 1);
     clampCurrent();
+    updateFrozen();
 }
 
 void FlexGrid::removeItem(int row)
 {
     if (row < 0 || row >= rows())
         return;
-    table_->removeRow(row);
+    model_->removeRow(row);
     clampCurrent();
+    updateFrozen();
+}
+
+void FlexGrid::fillRows(int firstRow, const QList<QStringList> &rows)
+{
+    firstRow = std::max(firstRow, 0);
+    model_->fill(firstRow, rows);
+    // A reset forgets the current cell and the selection: give them back.
+    clampCurrent();
+    updateFrozen();
 }
 
 QVariant FlexGrid::cellData(int row, int col, int role) const
 {
-    const auto *item = (row >= 0 && col >= 0) ? table_->item(row, col) : nullptr;
-    return item ? item->data(role) : QVariant();
+    if (row < 0 || col < 0 || row >= rows() || col >= cols())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return model_->text(row, col);
+    return model_->side(row, col, role);
 }
 
 void FlexGrid::setCellData(int row, int col, int role, const QVariant &value)
 {
     if (row < 0 || col < 0 || row >= rows() || col >= cols())
         return;
-    auto *item = table_->item(row, col);
-    if (!item) {
-        item = new QTableWidgetItem;
-        table_->setItem(row, col, item);
-    }
-    item->setData(role, value);
+    if (role == Qt::DisplayRole)
+        model_->setText(row, col, value.toString(), redraw_);
+    else
+        model_->setSide(row, col, role, value, redraw_);
 }
 
 // ---- columns and rows
@@ -574,7 +782,7 @@ void FlexGrid::resizeEvent(QResizeEvent *e)
 
 static QRect currentCellRect(const FlexTable *t, int row, int col)
 {
-    if (row < 0 || col < 0 || row >= t->rowCount() || col >= t->columnCount())
+    if (row < 0 || col < 0 || row >= t->model()->rowCount() || col >= t->model()->columnCount())
         return QRect();
     return t->visualRect(t->model()->index(row, col));
 }
@@ -643,9 +851,12 @@ void FlexGrid::setBackColorFixed(const QColor &c)
 
 void FlexGrid::setRedraw(bool on)
 {
+    redraw_ = on;
     table_->setUpdatesEnabled(on);
-    if (on)
+    if (on) {
+        model_->announceAll();
         table_->viewport()->update();
+    }
 }
 
 } // namespace kr

@@ -7,6 +7,11 @@
 // twips; a column of 1 twip or less (any width under one pixel) is hidden and
 // holds a key. Setting Row or Col makes that cell current and reduces the
 // selection to it; RowSel/ColSel then stretch the selection.
+//
+// The cells live in one model of texts (a flat array, row by row) with
+// sparse side data, shown by a table view and by the views of the fixed
+// parts, so that a list of a hundred thousand rows costs little more than
+// its texts. Writing many cells with Redraw off sends no signal per cell.
 
 #include "grid_interface.h"
 
@@ -14,7 +19,7 @@
 #include <QList>
 #include <QWidget>
 
-class QTableWidget;
+class QTableView;
 
 namespace kr {
 
@@ -26,6 +31,7 @@ enum FlexAlign {
     flexAlignGeneral = 9,   // numbers right, other text left, vertically centred
 };
 
+class FlexModel;
 class FlexTable;
 class FrozenPart;
 
@@ -57,6 +63,11 @@ public:
     // Appends a row (index -1) or inserts it before index; Tab separates the cells.
     void addItem(const QString &tabSeparated, int index = -1);
     void removeItem(int row);
+    // The rows from firstRow on become the given rows, one entry of texts per
+    // row (missing texts are empty, texts beyond the last column dropped),
+    // and the grid ends there; the cells' side data from firstRow on goes.
+    // One change for the views however many rows: the way to fill a list.
+    void fillRows(int firstRow, const QList<QStringList> &rows);
     // Data kept with a cell beside its text (role >= Qt::UserRole).
     QVariant cellData(int row, int col, int role) const;
     void setCellData(int row, int col, int role, const QVariant &value);
@@ -107,7 +118,7 @@ public:
     bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     // The Qt alignment a cell is drawn with.
     Qt::Alignment alignmentOf(int col, const QString &text) const;
-    QTableWidget *table() const;
+    QTableView *table() const;
 
 Q_SIGNALS:
     // A mouse click on the grid (also on a fixed cell, which does not become current).
@@ -121,6 +132,7 @@ Q_SIGNALS:
 private:
     friend class FlexTable;
     friend class FrozenPart;
+    FlexModel *model_;
     FlexTable *table_;
     // Fixed rows and columns stay in view: views of the same cells laid over
     // the top, the left and the corner of the grid.
@@ -132,6 +144,7 @@ private:
     QList<int> aligns_;
     QColor fixedBack_;
     bool syncing_ = false;
+    bool redraw_ = true;
 
     void syncView();
     void moveCurrentTo(int row, int col);

@@ -1,7 +1,7 @@
 #include "grid_fill.h"
 
 #include "flexgrid.h"
-#include "form.h"
+#include "twips.h"
 
 namespace kr {
 
@@ -20,13 +20,7 @@ void FillGridRows(FlexGrid &grid, const QList<QStringList> &rows)
 {
     if (rows.isEmpty())
         return;
-    const int first = grid.fixedRows();
-    grid.setRedraw(false);
-    grid.setRows(first + int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            grid.setTextMatrix(first + r, c, rows[r][c]);
-    grid.setRedraw(true);
+    grid.fillRows(grid.fixedRows(), rows);
 }
 
 } // namespace kr

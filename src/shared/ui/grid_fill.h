@@ -23,8 +23,8 @@ struct GridColumn {
 void SetGridColumns(FlexGrid &grid, std::span<const GridColumn> cols);
 
 // Gives the grid its fixed rows plus one row per entry of rows and writes the
-// texts into them, drawing once at the end. With no rows the grid is left as
-// it is.
+// texts into them in one change (FlexGrid::fillRows). With no rows the grid
+// is left as it is.
 void FillGridRows(FlexGrid &grid, const QList<QStringList> &rows);
 
 } // namespace kr

@@ -8,7 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -242,7 +242,7 @@ TEST(FlexGrid, FixedRowsAndColumnsStayInViewWhenScrolled)
     EXPECT_EQ(s.List->topRow(), 50);
     // The heading is laid over the top of the view, exactly one row high, and
     // the row that scrolled to the top sits right below it.
-    QTableWidget *t = s.List->table();
+    QTableView *t = s.List->table();
     const int headingHeight = t->rowHeight(0);
     EXPECT_EQ(t->rowAt(headingHeight), 50);
     QWidget *heading = t->childAt(t->viewport()->geometry().topLeft() + QPoint(t->columnWidth(0) + 5, 2));
