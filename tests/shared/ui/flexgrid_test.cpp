@@ -3,6 +3,7 @@
 
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
+#include "shared/ui/grid_fill.h"
 #include "support/ui_helpers.h"
 
 #include <QHeaderView>
@@ -43,6 +44,20 @@ public:
         }
     }
 };
+
+// The texts of a long list: cell (r, c) of the rows below the heading.
+QString listText(int r, int c)
+{
+    return QStringLiteral("%1-%2 会員").arg(r).arg(c);
+}
+
+// The views showing a grid's cells: its own and those of the fixed parts.
+QList<QTableView *> viewsOf(FlexGrid &g)
+{
+    QList<QTableView *> views = {g.table()};
+    views += g.table()->findChildren<QTableView *>();
+    return views;
+}
 
 QPoint cellCentre(FlexGrid *g, int r, int c)
 {
@@ -254,4 +269,237 @@ TEST(FlexGrid, FixedRowsAndColumnsStayInViewWhenScrolled)
     s.List->setRow(30);
     EXPECT_EQ(t->rowAt(headingHeight), 30);
     EXPECT_EQ(s.List->topRow(), 30);
+}
+
+TEST(FlexGrid, LongListsWrittenEachWayReadBackInEveryView)
+{
+    constexpr int kRows = 3000, kCols = 6;
+    QList<QStringList> rows;
+    for (int r = 0; r < kRows; ++r) {
+        QStringList row;
+        for (int c = 0; c < kCols; ++c)
+            row << listText(r, c);
+        rows << row;
+    }
+    struct Way {
+        const char *name;
+        std::function<void(FlexGrid &)> fill;
+    };
+    const Way ways[] = {
+        {"cell by cell with Redraw off",
+         [&](FlexGrid &g) {
+             g.setRedraw(false);
+             g.setRows(kRows + 1);
+             for (int r = 0; r < kRows; ++r)
+                 for (int c = 0; c < kCols; ++c)
+                     g.setTextMatrix(r + 1, c, rows[r][c]);
+             g.setRedraw(true);
+         }},
+        {"cell by cell while drawing",
+         [&](FlexGrid &g) {
+             g.setRows(kRows + 1);
+             for (int r = 0; r < kRows; ++r)
+                 for (int c = 0; c < kCols; ++c)
+                     g.setTextMatrix(r + 1, c, rows[r][c]);
+         }},
+        {"in one call", [&](FlexGrid &g) { FillGridRows(g, rows); }},
+        {"one row at a time", [&](FlexGrid &g) {
+             g.setRows(1);
+             for (const auto &row : rows)
+                 g.addItem(row.join(QLatin1Char('\t')));
+         }},
+    };
+    for (const auto &way : ways) {
+        FlexGrid g;
+        g.setCols(kCols);
+        g.setTextMatrix(0, 2, QStringLiteral("氏名"));
+        way.fill(g);
+        ASSERT_EQ(g.rows(), kRows + 1) << way.name;
+        EXPECT_EQ(g.textMatrix(0, 2), QStringLiteral("氏名")) << way.name;
+        int wrong = 0;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                wrong += g.textMatrix(r + 1, c) != listText(r, c);
+        EXPECT_EQ(wrong, 0) << way.name;
+        // The fixed parts show the same cells as the grid's own view.
+        for (QTableView *v : viewsOf(g)) {
+            EXPECT_EQ(v->model(), g.table()->model()) << way.name;
+            EXPECT_EQ(v->model()->rowCount(), kRows + 1) << way.name;
+            EXPECT_EQ(v->model()->index(kRows, 3).data().toString(), listText(kRows - 1, 3)) << way.name;
+        }
+        // Emptied back to the heading row, then grown again: no old text returns.
+        g.setRows(1);
+        g.setRows(10);
+        EXPECT_EQ(g.textMatrix(0, 2), QStringLiteral("氏名")) << way.name;
+        EXPECT_EQ(g.textMatrix(5, 2), QString()) << way.name;
+    }
+}
+
+TEST(FlexGrid, WritesWithRedrawOffAreAnnouncedOnceWhenDrawingResumes)
+{
+    FlexGrid g;
+    g.setRows(200);
+    g.setCols(5);
+    QSignalSpy changes(g.table()->model(), &QAbstractItemModel::dataChanged);
+    g.setTextMatrix(1, 1, QStringLiteral("a"));
+    EXPECT_EQ(changes.count(), 1);
+    g.setRedraw(false);
+    for (int r = 1; r < 200; ++r)
+        for (int c = 0; c < 5; ++c)
+            g.setTextMatrix(r, c, QString::number(r * c));
+    g.setRowBackColor(3, Qt::red);
+    g.clear();
+    g.setTextMatrix(7, 2, QStringLiteral("x"));
+    EXPECT_EQ(changes.count(), 1);
+    g.setRedraw(true);
+    ASSERT_EQ(changes.count(), 2);
+    const auto from = changes.last().at(0).value<QModelIndex>();
+    const auto to = changes.last().at(1).value<QModelIndex>();
+    EXPECT_EQ(QPoint(from.column(), from.row()), QPoint(0, 0));
+    EXPECT_EQ(QPoint(to.column(), to.row()), QPoint(4, 199));
+    EXPECT_EQ(g.textMatrix(7, 2), QStringLiteral("x"));
+    EXPECT_EQ(g.textMatrix(7, 3), QString());
+    g.setRedraw(true);   // nothing new: nothing announced
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST(FlexGrid, FillingInOneCallReplacesTheRowsBelowTheHeading)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(6);
+    g.setTextMatrix(0, 0, QStringLiteral("番号"));
+    g.setRowBackColor(0, QColor(0xE0, 0xE0, 0xE0));
+    g.setTextMatrix(4, 2, QStringLiteral("古い"));
+    g.setCellBackColor(2, 1, Qt::yellow);
+    g.setRow(5);
+    g.setCol(2);
+    g.fillRows(1, {{QStringLiteral("1"), QStringLiteral("山田")},
+                   {QStringLiteral("2"), QStringLiteral("佐藤"), QStringLiteral("x"), QStringLiteral("列の外")}});
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.textMatrix(0, 0), QStringLiteral("番号"));
+    EXPECT_EQ(g.cellBackColor(0, 2), QColor(0xE0, 0xE0, 0xE0));   // the heading keeps its colour
+    EXPECT_EQ(g.textMatrix(1, 1), QStringLiteral("山田"));
+    EXPECT_EQ(g.textMatrix(1, 2), QString());                      // not given: empty
+    EXPECT_EQ(g.textMatrix(2, 2), QStringLiteral("x"));
+    EXPECT_FALSE(g.cellBackColor(2, 1).isValid());                 // replaced rows lose their colours
+    // The current cell came back inside the grid, selected.
+    EXPECT_EQ(g.row(), 2);
+    EXPECT_EQ(g.col(), 2);
+    EXPECT_EQ(g.table()->selectionModel()->currentIndex(), g.table()->model()->index(2, 2));
+    EXPECT_EQ(g.table()->selectionModel()->selectedIndexes().size(), 1);
+    // Empty rows are not the same as none: the grid ends below the heading.
+    g.fillRows(1, {});
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(g.row(), 0);
+}
+
+TEST(FlexGrid, ColoursAndMarksStayWithTheirRowAndColumn)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FlexGrid &)> change;
+        int rowOfColour;   // where the coloured row 2 is afterwards; -1: gone
+        QString textThere;
+    };
+    const Case cases[] = {
+        {"row inserted above", [](FlexGrid &g) { g.addItem(QStringLiteral("n"), 1); }, 3, QStringLiteral("r2")},
+        {"row appended", [](FlexGrid &g) { g.addItem(QStringLiteral("n")); }, 2, QStringLiteral("r2")},
+        {"row removed above", [](FlexGrid &g) { g.removeItem(1); }, 1, QStringLiteral("r2")},
+        {"the row itself removed", [](FlexGrid &g) { g.removeItem(2); }, -1, {}},
+        {"rows cut below it", [](FlexGrid &g) { g.setRows(2); }, -1, {}},
+        {"columns grown", [](FlexGrid &g) { g.setCols(6); }, 2, QStringLiteral("r2")},
+        {"texts cleared", [](FlexGrid &g) { g.clear(); }, 2, QString()},
+    };
+    for (const auto &c : cases) {
+        FlexGrid g;
+        g.setRows(5);
+        g.setCols(3);
+        for (int r = 0; r < 5; ++r)
+            g.setTextMatrix(r, 0, QStringLiteral("r%1").arg(r));
+        g.setRowBackColor(2, Qt::cyan);
+        g.setCellData(2, 1, Qt::UserRole + 1, QStringLiteral("mark"));
+        c.change(g);
+        int found = -1;
+        for (int r = 0; r < g.rows(); ++r) {
+            const bool coloured = g.cellBackColor(r, 0) == QColor(Qt::cyan);
+            EXPECT_EQ(coloured, g.cellData(r, 1, Qt::UserRole + 1).isValid()) << c.name << " row " << r;
+            if (coloured)
+                found = r;
+        }
+        EXPECT_EQ(found, c.rowOfColour) << c.name;
+        if (found >= 0) {
+            EXPECT_EQ(g.textMatrix(found, 0), c.textThere) << c.name;
+            EXPECT_EQ(g.cellBackColor(found, 2), QColor(Qt::cyan)) << c.name;
+        }
+    }
+}
+
+TEST(FlexGrid, ColumnCountChangesKeepEachTextInItsColumn)
+{
+    FlexGrid g;
+    g.setRows(4);
+    g.setCols(4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            g.setTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
+    g.setCols(6);
+    EXPECT_EQ(g.textMatrix(3, 3), QStringLiteral("33"));
+    EXPECT_EQ(g.textMatrix(3, 4), QString());
+    EXPECT_EQ(g.textMatrix(1, 0), QStringLiteral("10"));
+    g.setCols(2);
+    EXPECT_EQ(g.textMatrix(2, 1), QStringLiteral("21"));
+    EXPECT_EQ(g.textMatrix(2, 2), QString());
+    g.setCols(3);
+    EXPECT_EQ(g.textMatrix(2, 2), QString());   // a column cut off does not come back
+    EXPECT_EQ(g.textMatrix(3, 0), QStringLiteral("30"));
+}
+
+TEST(FlexGrid, KeyColumnsStayHiddenInEveryViewThroughRowChanges)
+{
+    GridScreen s;
+    s.List->setCols(4);
+    s.List->setColWidth(1, 0);
+    s.List->setColWidth(3, 1);
+    kr::test::showActive(s);
+    s.List->fillRows(1, {{QStringLiteral("1"), QStringLiteral("key")}});
+    s.List->setRows(500);
+    s.List->removeItem(3);
+    s.List->addItem(QStringLiteral("a\tb\tc\td"), 2);
+    s.List->setRows(1);
+    s.List->setCols(5);
+    for (QTableView *v : viewsOf(*s.List)) {
+        EXPECT_TRUE(v->isColumnHidden(1));
+        EXPECT_TRUE(v->isColumnHidden(3));
+        EXPECT_FALSE(v->isColumnHidden(2));
+        EXPECT_EQ(v->columnWidth(2), 100);   // 1500 twips
+        EXPECT_EQ(v->columnWidth(4), TwipsToPixels(FlexGrid::kDefaultColWidth));
+    }
+}
+
+TEST(FlexGrid, ClicksAndSelectionWorkFarDownALongList)
+{
+    GridScreen s;
+    QList<QStringList> rows;
+    for (int r = 1; r <= 20000; ++r)
+        rows << QStringList{QString::number(r), QStringLiteral("会員%1").arg(r), QString::number(r * 10)};
+    FillGridRows(*s.List, rows);
+    kr::test::showActive(s);
+    s.List->setRow(15000);
+    s.List->setCol(1);
+    EXPECT_EQ(s.List->text(), QStringLiteral("会員15000"));
+    QSignalSpy clicks(s.List, &FlexGrid::clicked);
+    QTest::mouseClick(s.List->table()->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(s.List, 15002, 2));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(s.List->row(), 15002);
+    EXPECT_EQ(s.List->col(), 2);
+    EXPECT_EQ(s.List->mouseRow(), 15002);
+    EXPECT_EQ(s.List->text(), QStringLiteral("150020"));
+    s.List->setRowSel(15010);
+    EXPECT_EQ(s.List->table()->selectionModel()->selectedIndexes().size(), 9);
+    // Removing the current row moves the current cell, not past the end.
+    s.List->setRow(s.List->rows() - 1);
+    s.List->removeItem(s.List->rows() - 1);
+    EXPECT_EQ(s.List->row(), s.List->rows() - 1);
+    EXPECT_EQ(s.List->table()->selectionModel()->currentIndex().row(), s.List->rows() - 1);
 }
