@@ -36,7 +36,7 @@ public:
     {
         if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_)
             return QVariant();
-        if (role == Qt::DisplayRole)
+        if (isText(role))
             return text(index.row(), index.column());
         return side(index.row(), index.column(), role);
     }
@@ -45,6 +45,8 @@ public:
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
 
+    // The text of a cell answers for both roles, as the cells of a table widget do.
+    static bool isText(int role) { return role == Qt::DisplayRole || role == Qt::EditRole; }
     const QString &text(int row, int col) const { return cells_[size_t(row) * cols_ + col]; }
     void setText(int row, int col, const QString &t, bool announce)
     {
@@ -563,7 +565,7 @@ QVariant FlexGrid::cellData(int row, int col, int role) const
 {
     if (row < 0 || col < 0 || row >= rows() || col >= cols())
         return QVariant();
-    if (role == Qt::DisplayRole)
+    if (FlexModel::isText(role))
         return model_->text(row, col);
     return model_->side(row, col, role);
 }
@@ -572,7 +574,7 @@ void FlexGrid::setCellData(int row, int col, int role, const QVariant &value)
 {
     if (row < 0 || col < 0 || row >= rows() || col >= cols())
         return;
-    if (role == Qt::DisplayRole)
+    if (FlexModel::isText(role))
         model_->setText(row, col, value.toString(), redraw_);
     else
         model_->setSide(row, col, role, value, redraw_);

@@ -380,6 +380,8 @@ TEST(FlexGrid, FillingInOneCallReplacesTheRowsBelowTheHeading)
     EXPECT_EQ(g.textMatrix(0, 0), QStringLiteral("番号"));
     EXPECT_EQ(g.cellBackColor(0, 2), QColor(0xE0, 0xE0, 0xE0));   // the heading keeps its colour
     EXPECT_EQ(g.textMatrix(1, 1), QStringLiteral("山田"));
+    for (int role : {int(Qt::DisplayRole), int(Qt::EditRole)})
+        EXPECT_EQ(g.cellData(1, 1, role).toString(), QStringLiteral("山田")) << role;
     EXPECT_EQ(g.textMatrix(1, 2), QString());                      // not given: empty
     EXPECT_EQ(g.textMatrix(2, 2), QStringLiteral("x"));
     EXPECT_FALSE(g.cellBackColor(2, 1).isValid());                 // replaced rows lose their colours
