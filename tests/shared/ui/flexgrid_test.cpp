@@ -372,6 +372,7 @@ TEST(FlexGrid, FillingInOneCallReplacesTheRowsBelowTheHeading)
     g.setRowBackColor(0, QColor(0xE0, 0xE0, 0xE0));
     g.setTextMatrix(4, 2, QStringLiteral("古い"));
     g.setCellBackColor(2, 1, Qt::yellow);
+    g.setRowHeight(0, 600);
     g.setRow(5);
     g.setCol(2);
     g.fillRows(1, {{QStringLiteral("1"), QStringLiteral("山田")},
@@ -394,6 +395,8 @@ TEST(FlexGrid, FillingInOneCallReplacesTheRowsBelowTheHeading)
     g.fillRows(1, {});
     EXPECT_EQ(g.rows(), 1);
     EXPECT_EQ(g.row(), 0);
+    g.fillRows(1, {{QStringLiteral("3")}});
+    EXPECT_EQ(g.rowHeight(0), 600);   // the heading keeps its height through the fills
 }
 
 TEST(FlexGrid, ColoursAndMarksStayWithTheirRowAndColumn)
