@@ -12,9 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace kr {
