@@ -76,27 +76,30 @@ TEST_F(CodeTableFlows, ABlankNameIsRefusedWithTheBoxCaptionAndTheTypingStays)
 
 // The code field is 16 bits wide on every code table: a code it cannot hold,
 // or one outside the codes the tables hand out, is refused and left in the
-// box; nothing is stored under a changed code.
+// box; nothing is stored under a changed code. Screens that keep a typed
+// code get it with Enter; on the others it is typed over without Enter.
 TEST_F(CodeTableFlows, ACodeOutsideOneTo32767IsRefusedAndTheTypingStays)
 {
-    const char *screens[] = {"Bukai_frm", "etcSikaku_frm", "HaigyouRiyu_frm", "Bunrui_frm",
-                             "Kubun_frm", "Kaigi_frm", "Bu_frm", "Iin_frm"};
     const char *codes[] = {"40000", "99999999999", "-5", "0", "", "2.5"};
-    for (const char *screen : screens) {
+    for (const CodeTableSpec &spec : CodeTableSpecs()) {
         for (const char *code : codes) {
-            SCOPED_TRACE(std::string(screen) + " code '" + code + "'");
+            const QString typed = QString::fromUtf8(code);
+            if (spec.codeMaxChars > 0 && typed.size() > spec.codeMaxChars)
+                continue;   // the box takes no such code
+            SCOPED_TRACE(spec.screen.toStdString() + " code '" + code + "'");
             ScriptedInteraction script;
             script.then(answer::ok());
-            auto f = openTable(screen);
-            typeOver(f->ebox(0), QString::fromUtf8(code));
-            if (!*code)
+            auto f = openTable(spec.screen);
+            typeOver(f->ebox(0), typed);
+            if (typed.isEmpty())
                 f->ebox(0)->clear();
-            press(f->ebox(0), Qt::Key_Return);
+            if (spec.keepsTypedCode)
+                press(f->ebox(0), Qt::Key_Return);
             typeOver(f->ebox(1), QStringLiteral("新しい名称"));
             press(f->ebox(1), Qt::Key_F10);
             EXPECT_EQ(script.texts(), QStringList{QStringLiteral("コードは1～32767の数字で入力してください。")});
-            EXPECT_EQ(count(f->spec().table), 0);
-            EXPECT_EQ(f->ebox(0)->text(), QString::fromUtf8(code));
+            EXPECT_EQ(count(spec.table), 0);
+            EXPECT_EQ(f->ebox(0)->text(), typed);
             EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("新しい名称"));
             // The refused box takes the focus, its text selected.
             EXPECT_EQ(f->focusWidget(), f->ebox(0));
