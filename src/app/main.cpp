@@ -5,6 +5,7 @@
 #include "templates/install.h"
 #include "shared/dbaccess.h"
 #include "shared/settings.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/fonts.h"
 #include "codes/register_screens.h"
 #include "shell/program.h"
@@ -107,7 +108,8 @@ int main(int argc, char **argv)
         return 1;
     }
 #endif
-    QApplication app(argc, argv);
+    // Its event delivery catches what escapes a screen's own handling.
+    kr::ui::Application app(argc, argv);
     // The program's name titles message boxes that give no title of their
     // own; a display name would also be appended to every window caption.
     QCoreApplication::setApplicationName(QStringLiteral("Merovan"));

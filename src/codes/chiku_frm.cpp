@@ -85,10 +85,10 @@ Chiku_frm::Chiku_frm(QWidget *parent)
 
     setDesign(QStringLiteral("地区"), 8640, 8400);
 
-    connect(cmdAllChk, &QPushButton::clicked, this, [this] { setAllMarks(true); });
-    connect(cmdChkDel, &QPushButton::clicked, this, [this] { setAllMarks(false); });
-    connect(cmdAllSave, &QPushButton::clicked, this, [this] { registerMarked(); });
-    connect(List, &FlexGrid::clicked, this, [this] { gridClicked(); });
+    connectCommand(cmdAllChk, &QPushButton::clicked, [this] { setAllMarks(true); });
+    connectCommand(cmdChkDel, &QPushButton::clicked, [this] { setAllMarks(false); });
+    connectCommand(cmdAllSave, &QPushButton::clicked, [this] { registerMarked(); });
+    connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
 }
 
 void Chiku_frm::init()
@@ -154,14 +154,10 @@ Recordset Chiku_frm::openStep(bool next, double bound)
 
 // ---------------------------------------------------------------- saving one row
 
-bool Chiku_frm::readyToSave()
+void Chiku_frm::checkSavable()
 {
-    if (codeNumber() == 0) {
-        AlertBox(QStringLiteral("コード番号は不正です。"));
-        ebox(0)->selectAll();
-        return false;
-    }
-    return true;
+    if (codeNumber() == 0)
+        throw RefusedInput(QStringLiteral("コード番号は不正です。"), ebox(0));
 }
 
 void Chiku_frm::writeFields(Recordset &rs)
@@ -258,8 +254,10 @@ void Chiku_frm::registerMarked()
         return;
     const int b = branchCode();
     defaultBranch_ = b;
-    try {
-        // All or nothing: a failure half-way leaves the table as it was.
+    {
+        // All or nothing: a failure half-way leaves the table as it was and
+        // the marks stay for another try (a lock is reported by the error
+        // boundary).
         Transaction t(db());
         for (int r = 1; r < List->rows(); ++r) {
             if (List->textMatrix(r, 0).isEmpty())
@@ -280,13 +278,6 @@ void Chiku_frm::registerMarked()
             rs.close();
         }
         t.commit();
-    } catch (const DbError &e) {
-        // Another workstation kept the table past the engine's wait: nothing
-        // was written and the marks stay for another try.
-        if (!e.isLock())
-            throw;
-        AlertBox(codes::LockedMessage());
-        return;
     }
     ui::MsgBox(QStringLiteral("完了"));
     ClearEntry();
@@ -315,7 +306,7 @@ bool Chiku_frm::keyDown(int key, Qt::KeyboardModifiers mods)
     // Tab as Enter and search.
     if (key == Qt::Key_Tab && (focusWidget() == Yubinkensaku || focusWidget() == kensaku))
         return true;
-    return CodeEntryForm::keyDown(key, mods);
+    return Form::keyDown(key, mods);
 }
 
 bool Chiku_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

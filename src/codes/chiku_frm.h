@@ -54,7 +54,7 @@ protected:
     void showRow(const Recordset &rs) override;
     // Only through the districts of the branch chosen in the combo.
     Recordset openStep(bool next, double bound) override;
-    bool readyToSave() override;
+    void checkSavable() override;
     void writeFields(Recordset &rs) override;
     QString renumberedNotice() const override;
     bool inUse(double code, const Recordset &row) override;

@@ -12,21 +12,10 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace kr {
-
-namespace codes {
-
-QString LockedMessage()
-{
-    return QStringLiteral("他の端末が使用中のため保存できませんでした。");
-}
-
-} // namespace codes
 
 namespace {
 
@@ -34,14 +23,12 @@ const QString kNoRow = QStringLiteral("データが異常です。");
 const QString kDuplicate = QStringLiteral("既に存在します。");
 
 // Called each time a save meets a lock. Lets pending events run and returns
-// true while attempts remain; after the last one shows LockedMessage() and
-// returns false.
+// true while attempts remain; after the last one the lock goes on to the
+// error boundary, which says so.
 bool RetryAfterLock(int &attempts)
 {
-    if (++attempts >= codes::kLockAttempts) {
-        AlertBox(codes::LockedMessage());
+    if (++attempts >= codes::kLockAttempts)
         return false;
-    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
@@ -56,7 +43,14 @@ bool AskDelete(const QString &codeText, const QString &nameText)
 
 } // namespace
 
-CodeEntryForm::CodeEntryForm(CodeEntryRules rules, QWidget *parent) : Form(parent), rules_(std::move(rules)) {}
+CodeEntryForm::CodeEntryForm(CodeEntryRules rules, QWidget *parent) : Form(parent), rules_(std::move(rules))
+{
+    // Esc, F1, F2 and F10 act as Command(0) to Command(3).
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F1, [this] { onCommand(1); });
+    bindKey(Qt::Key_F2, [this] { onCommand(2); });
+    bindKey(Qt::Key_F10, [this] { onCommand(3); });
+}
 
 // ---------------------------------------------------------------- the shared controls
 
@@ -80,8 +74,8 @@ void CodeEntryForm::addStepButtons(Twips left, Twips right)
 {
     cmdLeft = addButton(QStringLiteral("←　前へ"), left);
     cmdRight = addButton(QStringLiteral("次へ →"), right);
-    connect(cmdLeft, &QPushButton::clicked, this, [this] { stepTo(false); });
-    connect(cmdRight, &QPushButton::clicked, this, [this] { stepTo(true); });
+    connectCommand(cmdLeft, &QPushButton::clicked, [this] { stepTo(false); });
+    connectCommand(cmdRight, &QPushButton::clicked, [this] { stepTo(true); });
 }
 
 void CodeEntryForm::addCommands(Twips statusLine, int commandsTop)
@@ -102,8 +96,9 @@ void CodeEntryForm::ClearEntry()
     ebox(0)->setText(QString::number(nextFreeCode()));
     newFlag_ = true;
     clearOwnState();
-    // The text is selected where the focus is; the focus stays.
-    ebox(0)->selectAll();
+    // The focus goes where the selection shows: typing after a save or a
+    // delete from another box replaces the offered code, as it looks.
+    SelectAllText(ebox(0));
 }
 
 double CodeEntryForm::codeNumber() const
@@ -177,16 +172,23 @@ void CodeEntryForm::enterOnCode()
 
 // ---------------------------------------------------------------- saving
 
+void CodeEntryForm::checkCodeRange() const
+{
+    const bool shortCode = db().columnType(rules_.table, QStringLiteral("Code")).type == ftype::Integer;
+    const double largest = shortCode ? 32767 : 2147483647;
+    const double n = codeNumber();
+    if (n < 1 || n > largest || n != std::floor(n))
+        throw RefusedInput(QStringLiteral("コードは1～%1の数字で入力してください。").arg(largest, 0, 'f', 0), ebox(0));
+}
+
 void CodeEntryForm::Register()
 {
-    if (!readyToSave())
-        return;
+    checkSavable();
+    checkCodeRange();
     // A shown row is the only row a save may change: a code typed over it
     // without Enter names a row the user has not seen.
-    if (!newFlag_ && codeNumber() != loadedCode_) {
-        AlertBox(kNoRow);
-        return;
-    }
+    if (!newFlag_ && codeNumber() != loadedCode_)
+        throw RefusedInput(kNoRow, ebox(0));
     bool renumbered = false;
     int lockAttempts = 0;
     for (;;) {
@@ -195,8 +197,7 @@ void CodeEntryForm::Register()
                          {Value(codeNumber())});
             if (rs.eof() && !newFlag_) {
                 rs.close();
-                AlertBox(kNoRow);
-                return;
+                throw RefusedInput(kNoRow, ebox(0));
             }
             if (!rs.eof() && newFlag_) {
                 // Taken meanwhile by another workstation, or typed over
@@ -217,7 +218,7 @@ void CodeEntryForm::Register()
         } catch (const DbError &e) {
             if (e.isLock() && RetryAfterLock(lockAttempts))
                 continue;
-            return;   // a lock that outlasted the wait was reported; others end the save silently
+            throw;   // the boundary says why nothing was stored
         }
     }
     if (renumbered)
@@ -266,17 +267,6 @@ void CodeEntryForm::Delete()
 }
 
 // ---------------------------------------------------------------- keys and buttons
-
-bool CodeEntryForm::keyDown(int key, Qt::KeyboardModifiers)
-{
-    // Esc, F1, F2 and F10 act as Command(0) to Command(3).
-    static constexpr int kKeys[] = {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F2, Qt::Key_F10};
-    const auto it = std::find(std::begin(kKeys), std::end(kKeys), key);
-    if (it == std::end(kKeys))
-        return false;
-    onCommand(int(it - std::begin(kKeys)));
-    return true;
-}
 
 void CodeEntryForm::onCommand(int index)
 {

@@ -23,11 +23,9 @@ namespace codes {
 
 // Attempts of a save that meets a lock. Each attempt already waits the
 // engine's busy timeout (Database::kBusyTimeoutMs) before the lock is
-// reported, so a lock that does not clear ends after a bounded wait.
+// reported, so a lock that does not clear ends after a bounded wait, in the
+// error boundary's notice (ui::LockedNotice) with the typing left on screen.
 constexpr int kLockAttempts = 3;
-
-// Shown when a lock outlasted every attempt; nothing was saved.
-QString LockedMessage();
 
 } // namespace codes
 
@@ -55,7 +53,10 @@ public:
     // Loads the row of the code in the code box; a code without a row gives
     // a new record.
     void Display();
-    // Saves the record on the screen (the caller clears afterwards).
+    // Saves the record on the screen (the caller clears afterwards). What
+    // cannot be stored is refused (RefusedInput: an empty name, a code
+    // outside 1 to the largest the Code field holds, a loaded row gone) and
+    // stays on screen; so does the record when a lock outlasts the attempts.
     void Register();
     // Deletes the row of the code in the code box after the usage check
     // ("このコードは使用されています。") and the question, whose title is "削除"
@@ -108,8 +109,8 @@ protected:
     // rounded), nearest first; the first is shown. By default the rows of the
     // whole table, upwards for next and downwards for previous.
     virtual Recordset openStep(bool next, double bound);
-    // Checked before a save; false saves nothing.
-    virtual bool readyToSave() = 0;
+    // Checked before a save: refuses (RefusedInput) what must not be saved.
+    virtual void checkSavable() = 0;
     // Writes the boxes into the new or edited row.
     virtual void writeFields(Recordset &rs) = 0;
     // Shown after a save that stored the record under another code.
@@ -121,7 +122,6 @@ protected:
     // Unloads the lookup dialog together with the screen.
     virtual void unloadLookup() = 0;
 
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -137,6 +137,9 @@ private:
     // look the code up again.
     bool writeRow(Recordset &rs, bool &renumbered);
     void putNextCode();
+    // Refuses a code that is no whole number from 1 to the largest the
+    // table's Code field holds.
+    void checkCodeRange() const;
     void onCommand(int index);
 };
 

@@ -98,9 +98,10 @@ void CodeTableForm::showRow(const Recordset &rs)
 
 // ---------------------------------------------------------------- saving
 
-bool CodeTableForm::readyToSave()
+void CodeTableForm::checkSavable()
 {
-    return HasText(ebox(1)->text());
+    if (!HasText(ebox(1)->text()))
+        throw RefusedInput(spec_.nameCaption + QStringLiteral("を入力してください。"), ebox(1));
 }
 
 void CodeTableForm::writeFields(Recordset &rs)

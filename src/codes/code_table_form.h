@@ -4,7 +4,8 @@
 // search dialog, the previous and next buttons), saves, deletes after a
 // question, refuses to delete a code still in use, and clears to a new record
 // offered the next free code. Every code table's screen is this one design
-// given a CodeTableSpec (code_tables.h lists them).
+// given a CodeTableSpec (code_tables.h lists them and finds one by its
+// screen name).
 
 #include "code_common.h"
 
@@ -70,8 +71,8 @@ protected:
 
     int32_t nextFreeCode() override;
     void showRow(const Recordset &rs) override;
-    // An empty name saves nothing and says nothing.
-    bool readyToSave() override;
+    // An empty name is refused: "名称を入力してください。" (the name box's caption).
+    void checkSavable() override;
     void writeFields(Recordset &rs) override;
     QString renumberedNotice() const override;
     bool inUse(double code, const Recordset &row) override;

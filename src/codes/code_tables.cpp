@@ -52,9 +52,12 @@ const QList<CodeTableSpec> &CodeTableSpecs()
     return specs;
 }
 
-const CodeTableSpec &CodeTableSpecOf(CodeTable table)
+const CodeTableSpec *CodeTableSpecByScreen(const QString &screen)
 {
-    return CodeTableSpecs().at(int(table));
+    for (const CodeTableSpec &spec : CodeTableSpecs())
+        if (spec.screen == screen)
+            return &spec;
+    return nullptr;
 }
 
 } // namespace kr

@@ -9,10 +9,8 @@ namespace kr {
 
 void RegisterCodeScreens()
 {
-    for (int i = 0; i < CodeTableSpecs().size(); ++i) {
-        const CodeTableSpec &spec = CodeTableSpecs().at(i);
+    for (const CodeTableSpec &spec : CodeTableSpecs())
         RegisterScreen(spec.screen, [&spec] { return new CodeTableForm(spec); });
-    }
     RegisterScreen(QStringLiteral("Chiku_frm"), [] { return new Chiku_frm; });
 }
 

@@ -42,8 +42,8 @@ HelpChiku_frm::HelpChiku_frm()
 
     setFieldMovement(false);
 
-    connect(Btn, &QPushButton::clicked, this, &HelpChiku_frm::list);
-    connect(List, &FlexGrid::doubleClicked, this, &HelpChiku_frm::chooseClickedRow);
+    connectCommand(Btn, &QPushButton::clicked, [this] { list(); });
+    connectCommand(List, &FlexGrid::doubleClicked, [this] { chooseClickedRow(); });
 }
 
 void HelpChiku_frm::init(QComboBox *callerBranch)

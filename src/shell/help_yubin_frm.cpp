@@ -38,7 +38,7 @@ HelpYubin_frm::HelpYubin_frm()
     setFieldMovement(false);
     emptyList();
 
-    connect(Btn, &QPushButton::clicked, this, &HelpYubin_frm::Btn_Click);
+    connectCommand(Btn, &QPushButton::clicked, [this] { Btn_Click(); });
     connect(ClrBtn, &ClickLabel::clicked, this, [this] {
         Yubinkensaku->clear();
         kensaku->clear();

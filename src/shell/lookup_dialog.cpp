@@ -17,11 +17,16 @@ void LayRowCursor(FlexGrid *list, QLineEdit *box)
     SelectAllText(box);
 }
 
+LookupDialog::LookupDialog()
+{
+    bindKey(Qt::Key_Escape, [this] { cancel(); });
+}
+
 void LookupDialog::addList(Twips at, int tabIndex, bool enterChooses, FontOpts f)
 {
     List = addGrid(at, tabIndex, f);
     enterInListChooses_ = enterChooses;
-    connect(List, &FlexGrid::clicked, this, &LookupDialog::chooseClickedRow);
+    connectCommand(List, &FlexGrid::clicked, [this] { chooseClickedRow(); });
 }
 
 void LookupDialog::addRowCursor(int tabIndex)
@@ -70,15 +75,6 @@ void LookupDialog::closeEvent(QCloseEvent *e)
     clearResults();
     resetToDesign();
     Form::closeEvent(e);
-}
-
-bool LookupDialog::keyDown(int key, Qt::KeyboardModifiers)
-{
-    if (key == Qt::Key_Escape) {
-        cancel();
-        return true;
-    }
-    return false;
 }
 
 bool LookupDialog::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

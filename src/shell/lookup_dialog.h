@@ -57,6 +57,9 @@ public:
     QLineEdit *tBox = nullptr;   // row cursor; null in a dialog without one
 
 protected:
+    // Esc cancels.
+    LookupDialog();
+
     // Adds the list. A click on a result row chooses it, a click on the
     // heading nothing; with enterChooses Enter in the list chooses its
     // current row.
@@ -85,8 +88,6 @@ protected:
     // Up in the row cursor on the top row of the list.
     virtual void leaveListUpwards() {}
 
-    // Esc cancels.
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     // The row cursor: Down and Up move it within the list (from the first
     // result onto the heading where there is one), Enter chooses, other keys
     // edit only the box's own text. Enter in the list as addList says.

@@ -164,9 +164,9 @@ main_menu::main_menu()
                        {780, 6720, 9150, 390}, {.align = Qt::AlignCenter, .caption = true});
 
     for (int t = 0; t < 6; ++t) {
-        cmd(t).onClicked(this, [this, t](int i) { RunScreenCode([&] { buttonClicked(t, i); }); });
+        cmd(t).onClicked(this, [this, t](int i) { buttonClicked(t, i); });
     }
-    connect(SSTab, &QTabWidget::currentChanged, this, [this](int t) { RunScreenCode([&] { tabChanged(t); }); });
+    connectCommand(SSTab, &QTabWidget::currentChanged, [this](int t) { tabChanged(t); });
     // The button with the focus stands out, whatever moved the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *from, QWidget *to) {
         if (auto *b = qobject_cast<QPushButton *>(from); b && isMenuButton(b))
@@ -460,7 +460,7 @@ bool main_menu::openScreen(const QString &name, bool callInit, bool returnsToMen
     w->raise();
     w->activateWindow();
     if (form && callInit)
-        form->init();
+        form->runInit();
     return true;
 }
 

@@ -55,12 +55,11 @@ void ResetProgramEnded()
 
 void EndOnUntrappedError(const std::exception &e)
 {
-    QString text;
-    if (const auto *d = dynamic_cast<const DbError *>(&e))
-        text = QStringLiteral("実行時エラー '%1':\n\n%2").arg(d->number()).arg(d->description());
-    else
-        text = QStringLiteral("実行時エラー:\n\n") + QString::fromLocal8Bit(e.what());
-    ui::MsgBox(text, ui::MsgButtons::Ok, ui::MsgIcon::Stop);
+    // Screens left open may still run events until the loop ends; they
+    // meet the closed database and must not bring up more messages.
+    if (g_ended)
+        return;
+    ui::MsgBox(ui::RunTimeMessage(e), ui::MsgButtons::Ok, ui::MsgIcon::Stop);
     CloseDb();
     EndProgram(1);
 }
@@ -138,6 +137,7 @@ void ReleaseInstanceLock()
 void InstallShellHooks()
 {
     Form::screenClosed = [](Form &) { RestoreMainMenu(); };
+    ui::OnFatalError = [](const std::exception &e) { EndOnUntrappedError(e); };
     ShowFatalMessage = [](const QString &title, const QString &text) {
         ui::MsgBox(text, ui::MsgButtons::Ok, ui::MsgIcon::None, title);
     };

@@ -6,6 +6,8 @@
 // the end returns at once and runs nothing more. Tests replace the ending
 // and read whether it was asked for.
 
+#include "shared/ui/boundary.h"
+
 #include <QString>
 
 #include <exception>
@@ -27,18 +29,16 @@ extern std::function<void(int exitCode)> OnEndProgram;
 void ResetProgramEnded();
 
 // An error no procedure traps ends the program with the error's message, as
-// the original run time did.
+// the original run time did: the message, the database closed, the end.
+// After the end was asked for, further errors pass without a message.
+// InstallShellHooks makes it the error boundary's fatal action.
 void EndOnUntrappedError(const std::exception &e);
-// Runs screen code from an event: an error thrown out of it is no error
-// that Qt could carry, so it ends here as untrapped.
+// Runs screen code inside the error boundary (shared/ui/boundary.h). Screens
+// whose events Form already dispatches need no such call.
 template <class F>
 void RunScreenCode(F &&code)
 {
-    try {
-        code();
-    } catch (const std::exception &e) {
-        EndOnUntrappedError(e);
-    }
+    ui::Guarded(std::forward<F>(code));
 }
 
 // ---- one running copy
@@ -58,8 +58,9 @@ void ReleaseInstanceLock();
 // ---- start-up
 
 // Fills the hooks of the lower layers: a screen opened from the main menu
-// brings the menu back when it closes, and a fatal error at start-up is
-// shown in the system message box. Called by StartProgram; further calls do
+// brings the menu back when it closes, a fatal error at start-up is shown in
+// the system message box, and an error the boundary finds fatal ends the
+// program (EndOnUntrappedError). Called by StartProgram; further calls do
 // nothing more.
 void InstallShellHooks();
 // Registers the shell's own screens with the menu's registry.

@@ -25,6 +25,13 @@ bool IsScreenRegistered(const QString &name)
     return registry().contains(name);
 }
 
+QStringList RegisteredScreens()
+{
+    QStringList names = registry().keys();
+    names.sort();
+    return names;
+}
+
 QWidget *CreateScreen(const QString &name)
 {
     const auto it = registry().constFind(name);

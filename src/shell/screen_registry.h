@@ -3,6 +3,7 @@
 // main menu can open them without including their folders.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +18,8 @@ void RegisterScreen(const QString &name, ScreenFactory factory);
 void UnregisterScreen(const QString &name);
 // True when a screen of that name is registered.
 bool IsScreenRegistered(const QString &name);
+// The names of every registered screen, sorted.
+QStringList RegisteredScreens();
 // Makes the screen (the caller shows it); nullptr when none is registered.
 QWidget *CreateScreen(const QString &name);
 

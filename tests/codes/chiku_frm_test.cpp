@@ -133,11 +133,14 @@ TEST_F(ChikuTest, SavesOneRowAndGuardsItsCode)
     press(f->ebox(3), Qt::Key_F10);
     EXPECT_EQ(districtAt("0610001"), QStringLiteral("1:2:石狩市:花川"));
 
-    // An empty code box.
+    // An empty code box: refused, the typing stays for mending.
     f->ebox(0)->clear();
     typeOver(f->ebox(2), QStringLiteral("石狩市"));
     press(f->ebox(2), Qt::Key_F10);
     EXPECT_EQ(count("Chiku"), 1);
+    EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("石狩市"));
+    EXPECT_EQ(f->focusWidget(), f->ebox(0));
+    press(f->ebox(0), Qt::Key_F1);
 
     // A code taken by another workstation: stored under the next code.
     ASSERT_EQ(f->ebox(0)->text(), "2");
@@ -282,10 +285,10 @@ TEST_F(ChikuTest, BulkRegistrationIsAllOrNothing)
     // nothing written, the marks kept for another try.
     auto other = tdb.openAnother();
     other->begin();
-    sqlite3_busy_timeout(tdb.db().handle(), 20);
+    tdb.db().setBusyTimeout(20);
     script.then(answer::ok());
     click(f->cmdAllSave);
-    EXPECT_EQ(script.texts(), QStringList{codes::LockedMessage()});
+    EXPECT_EQ(script.texts(), QStringList{ui::LockedNotice()});
     other->rollback();
     EXPECT_EQ(count("Chiku"), 0);
     EXPECT_EQ(f->List->rows(), 6);

@@ -6,6 +6,8 @@
 #include "codes/code_common.h"
 #include "codes/code_tables.h"
 
+#include "shared/ui/boundary.h"
+
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
 
@@ -30,7 +32,7 @@ protected:
 TEST_F(CodeTableFlows, EmptyTableOpensOnCodeOneAndASaveOffersTheNextCode)
 {
     ScriptedInteraction script;
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     EXPECT_EQ(f->ebox(0)->text(), "1");
     EXPECT_EQ(f->ebox(0)->selectedText(), "1");
     EXPECT_TRUE(f->newFlag());
@@ -42,19 +44,114 @@ TEST_F(CodeTableFlows, EmptyTableOpensOnCodeOneAndASaveOffersTheNextCode)
     EXPECT_TRUE(f->ebox(1)->text().isEmpty());
     EXPECT_TRUE(f->newFlag());
 
-    // A blank name saves nothing and says nothing; the screen is cleared.
-    typeOver(f->ebox(1), QStringLiteral("　 "));
-    click(f->Command(3));
-    EXPECT_EQ(count("Bukai"), 1);
-    EXPECT_EQ(f->ebox(0)->text(), "2");
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// A save that stores nothing says why, and what was typed stays for mending.
+TEST_F(CodeTableFlows, ABlankNameIsRefusedWithTheBoxCaptionAndTheTypingStays)
+{
+    struct Case {
+        const char *screen;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"Bukai_frm", "名称を入力してください。"},
+        {"HaigyouRiyu_frm", "事由を入力してください。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.screen);
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        auto f = openTable(c.screen);
+        typeOver(f->ebox(0), "5");
+        typeOver(f->ebox(1), QStringLiteral("　 "));
+        click(f->Command(3));
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
+        EXPECT_EQ(f->ebox(0)->text(), "5");
+        EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("　 "));
+        EXPECT_EQ(f->focusWidget(), f->ebox(1));
+        EXPECT_EQ(count(f->spec().table), 0);
+    }
+}
+
+// The code field is 16 bits wide on every code table: a code it cannot hold,
+// or one outside the codes the tables hand out, is refused and left in the
+// box; nothing is stored under a changed code. Screens that keep a typed
+// code get it with Enter; on the others it is typed over without Enter.
+TEST_F(CodeTableFlows, ACodeOutsideOneTo32767IsRefusedAndTheTypingStays)
+{
+    const char *codes[] = {"40000", "99999999999", "-5", "0", "", "2.5"};
+    for (const CodeTableSpec &spec : CodeTableSpecs()) {
+        for (const char *code : codes) {
+            const QString typed = QString::fromUtf8(code);
+            if (spec.codeMaxChars > 0 && typed.size() > spec.codeMaxChars)
+                continue;   // the box takes no such code
+            SCOPED_TRACE(spec.screen.toStdString() + " code '" + code + "'");
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            auto f = openTable(spec.screen);
+            typeOver(f->ebox(0), typed);
+            if (typed.isEmpty())
+                f->ebox(0)->clear();
+            if (spec.keepsTypedCode)
+                press(f->ebox(0), Qt::Key_Return);
+            typeOver(f->ebox(1), QStringLiteral("新しい名称"));
+            press(f->ebox(1), Qt::Key_F10);
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("コードは1～32767の数字で入力してください。")});
+            EXPECT_EQ(count(spec.table), 0);
+            EXPECT_EQ(f->ebox(0)->text(), typed);
+            EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("新しい名称"));
+            // The refused box takes the focus, its text selected.
+            EXPECT_EQ(f->focusWidget(), f->ebox(0));
+            EXPECT_EQ(f->ebox(0)->selectedText(), f->ebox(0)->text());
+        }
+    }
+}
+
+TEST_F(CodeTableFlows, TheHighestAndLowestCodesAreStored)
+{
+    ScriptedInteraction script;
+    auto f = openTable("Bu_frm");
+    for (const char *code : {"32767", "1"}) {
+        enterCode(*f, code);
+        typeOver(f->ebox(1), QStringLiteral("部") + code);
+        press(f->ebox(1), Qt::Key_F10);
+    }
+    EXPECT_EQ(nameOf("Bu", 32767), QStringLiteral("部32767"));
+    EXPECT_EQ(nameOf("Bu", 1), QStringLiteral("部1"));
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// After a save or a delete from the name box the offered code shows
+// selected; the keyboard is there too, so typing replaces it.
+TEST_F(CodeTableFlows, AfterASaveOrDeleteTheFocusIsWhereTheSelectionShows)
+{
+    seedBukai();
+    ScriptedInteraction script;
+    script.thenMsgBox(MsgOk);
+    auto f = openTable("Bukai_frm");
+    typeOver(f->ebox(1), QStringLiteral("新部会"));
+    press(f->ebox(1), Qt::Key_F10);
+    ASSERT_EQ(nameOf("Bukai", 8), QStringLiteral("新部会"));
+    EXPECT_EQ(f->focusWidget(), f->ebox(0));
+    EXPECT_EQ(f->ebox(0)->selectedText(), "9");
+    typeText("3");
+    EXPECT_EQ(f->ebox(0)->text(), "3");
+    EXPECT_TRUE(f->ebox(1)->text().isEmpty());
+
+    press(f->ebox(0), Qt::Key_Return);
+    ASSERT_EQ(f->focusWidget(), f->ebox(1));
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(count("Bukai"), 3);
+    EXPECT_EQ(f->focusWidget(), f->ebox(0));
+    EXPECT_EQ(f->ebox(0)->selectedText(), f->ebox(0)->text());
 }
 
 TEST_F(CodeTableFlows, EnterLoadsTheRowOfTheTypedCode)
 {
     seedBukai();
     ScriptedInteraction script;
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     EXPECT_EQ(f->ebox(0)->text(), "8");
 
     enterCode(*f, "3");
@@ -79,7 +176,7 @@ TEST_F(CodeTableFlows, OfficerPostsOfferTheNextFreeCodeForACodeWithoutRow)
 {
     exec(QStringLiteral("INSERT INTO Yakuin (Code, Namae, Priority) VALUES (1, '会長', 1), (3, '理事', NULL)"));
     ScriptedInteraction script;
-    auto f = open<Yakuin_frm>();
+    auto f = openTable("Yakuin_frm");
     enterCode(*f, "2");
     EXPECT_TRUE(f->newFlag());
     EXPECT_EQ(f->ebox(0)->text(), "4");
@@ -101,7 +198,7 @@ TEST_F(CodeTableFlows, PreviousAndNextStepThroughTheCodes)
 {
     seedBukai();
     ScriptedInteraction script;
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
 
     // From the new record under the next free code back to the highest code.
     click(f->cmdLeft);
@@ -131,7 +228,7 @@ TEST_F(CodeTableFlows, SavingALoadedRowUpdatesIt)
 {
     seedBukai();
     ScriptedInteraction script;
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     enterCode(*f, "3");
     typeOver(f->ebox(1), QStringLiteral("  広報部会  "));
     click(f->Command(3));
@@ -144,7 +241,7 @@ TEST_F(CodeTableFlows, SavingALoadedRowUpdatesIt)
 TEST_F(CodeTableFlows, ANameLongerThanTheFieldIsCutInShiftJisBytes)
 {
     ScriptedInteraction script;
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     // 16 full-width characters are 32 bytes; the field holds 30.
     typeOver(f->ebox(1), QString(16, QChar(0x3042)));
     press(f->ebox(1), Qt::Key_Return);
@@ -156,7 +253,7 @@ TEST_F(CodeTableFlows, ACodeTakenByAnotherWorkstationIsRenumbered)
     exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (1, '総務'), (2, '広報')"));
     ScriptedInteraction script;
     script.then(answer::ok());
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     ASSERT_EQ(f->ebox(0)->text(), "3");
     typeOver(f->ebox(1), QStringLiteral("新部会"));
 
@@ -175,7 +272,7 @@ TEST_F(CodeTableFlows, ANewRecordTypedOverAUsedCodeIsStoredUnderTheNextCode)
     exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (1, '総務'), (2, '広報')"));
     ScriptedInteraction script;
     script.then(answer::ok());
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     typeOver(f->ebox(0), "1");   // no Enter: still the new record
     typeOver(f->ebox(1), QStringLiteral("新部会"));
     press(f->ebox(1), Qt::Key_F10);
@@ -203,7 +300,7 @@ TEST_F(CodeTableFlows, ADuplicateKeyAtTheWriteIsReportedAndTheRecordRenumbered)
     gRaceShots = 1;
     ScriptedInteraction script;
     script.then(answer::ok()).then(answer::ok());
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     typeOver(f->ebox(1), QStringLiteral("新部会"));
     press(f->ebox(1), Qt::Key_F10);
     EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("既に存在します。"),
@@ -217,7 +314,7 @@ TEST_F(CodeTableFlows, ALoadedRowThatVanishedIsNotWrittenAgain)
     seedBukai();
     ScriptedInteraction script;
     script.then(answer::ok());
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     enterCode(*f, "3");
     typeOver(f->ebox(1), QStringLiteral("広報部会"));
 
@@ -225,7 +322,9 @@ TEST_F(CodeTableFlows, ALoadedRowThatVanishedIsNotWrittenAgain)
     press(f->ebox(1), Qt::Key_F10);
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
     EXPECT_EQ(count("Bukai"), 2);
-    EXPECT_TRUE(f->newFlag());
+    // Nothing was stored: the typing stays.
+    EXPECT_FALSE(f->newFlag());
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報部会"));
 }
 
 // A shown row whose code was typed over without Enter: the save must not
@@ -235,7 +334,7 @@ TEST_F(CodeTableFlows, ASaveNeverWritesOntoARowTheUserDidNotLoad)
     seedBukai();
     ScriptedInteraction script;
     script.then(answer::ok()).then(answer::ok());
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     enterCode(*f, "1");
 
     typeOver(f->ebox(0), "3");
@@ -259,19 +358,19 @@ TEST_F(CodeTableFlows, ALockThatDoesNotClearEndsInAMessage)
     other->begin();
     other->exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (9, '保留中')"));
     // The engine's own wait made short; the screen's attempts stay as they are.
-    sqlite3_busy_timeout(tdb.db().handle(), 20);
+    tdb.db().setBusyTimeout(20);
 
     ScriptedInteraction script;
     script.then(answer::ok());
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     typeOver(f->ebox(1), QStringLiteral("新部会"));
     press(f->ebox(1), Qt::Key_F10);
-    EXPECT_EQ(script.texts(), QStringList{codes::LockedMessage()});
+    EXPECT_EQ(script.texts(), QStringList{ui::LockedNotice()});
     other->rollback();
     EXPECT_EQ(count("Bukai"), 0);
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("新部会"));
 
     // Once the lock is gone the save goes through.
-    typeOver(f->ebox(1), QStringLiteral("新部会"));
     press(f->ebox(1), Qt::Key_F10);
     EXPECT_EQ(nameOf("Bukai", 1), QStringLiteral("新部会"));
 }
@@ -281,7 +380,7 @@ TEST_F(CodeTableFlows, DeleteAsksWithTheTypedTextsAndHonoursCancel)
     seedBukai();
     ScriptedInteraction script;
     script.thenMsgBox(MsgCancel).thenMsgBox(MsgOk);
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     enterCode(*f, "3");
     typeOver(f->ebox(1), QStringLiteral("広報（旧）"));
     press(f->ebox(1), Qt::Key_F2);
@@ -306,13 +405,40 @@ TEST_F(CodeTableFlows, DeleteAsksWithTheTypedTextsAndHonoursCancel)
     EXPECT_EQ(script.messageBoxes().size(), 2);
 }
 
+// Deleting while another workstation holds the write lock: the delete is
+// not done, a notice says why, and the screen goes on working.
+TEST_F(CodeTableFlows, ADeleteUnderAHeldLockGivesANoticeAndTheScreenStaysUsable)
+{
+    seedBukai();
+    auto other = tdb.openAnother();
+    other->begin();
+    tdb.db().setBusyTimeout(20);
+
+    ScriptedInteraction script;
+    script.thenMsgBox(MsgOk).then(answer::ok());
+    auto f = openTable("Bukai_frm");
+    enterCode(*f, "3");
+    press(f->ebox(1), Qt::Key_F2);
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts().at(1), ui::LockedNotice());
+    EXPECT_EQ(f->ebox(0)->text(), "3");
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
+
+    other->rollback();
+    EXPECT_EQ(count("Bukai"), 3);
+    script.thenMsgBox(MsgOk);
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(count("Bukai"), 2);
+    EXPECT_EQ(f->ebox(0)->text(), "8");
+}
+
 TEST_F(CodeTableFlows, ACodeInUseIsNotDeleted)
 {
     seedBukai();
     exec(QStringLiteral("INSERT INTO BukaiData (KaiinNo, BukaiCode) VALUES (10, 7)"));
     ScriptedInteraction script;
     script.thenMsgBox(MsgOk);
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     enterCode(*f, "7");
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(nameOf("Bukai", 7), QStringLiteral("研修"));
@@ -327,7 +453,7 @@ TEST_F(CodeTableFlows, ABranchNamedByADeletedMemberIsStillInUse)
     exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, SibuCode, DelFlag) VALUES (100, 2, 1)"));
     ScriptedInteraction script;
     script.thenMsgBox(MsgOk);
-    auto f = open<Sibu_frm>();
+    auto f = openTable("Sibu_frm");
     enterCode(*f, "2");
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(count("Sibu"), 2);
@@ -342,7 +468,7 @@ TEST_F(CodeTableFlows, ATitleIsInUseWhileANonMemberCarriesItsText)
     exec(QStringLiteral("INSERT INTO KaiinGai (Code, Namae, Katagaki) VALUES (1, '山田', '会長')"));
     ScriptedInteraction script;
     script.thenMsgBox(MsgOk).thenMsgBox(MsgOk);
-    auto f = open<Katagaki_frm>();
+    auto f = openTable("Katagaki_frm");
 
     enterCode(*f, "1");
     press(f->ebox(1), Qt::Key_F2);
@@ -367,7 +493,7 @@ TEST_F(CodeTableFlows, TheSearchDialogLoadsThePickedRow)
         LayRowCursor(help.List, help.tBox);
         press(help.tBox, Qt::Key_Return);
     });
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     press(f->ebox(0), Qt::Key_F6);
     EXPECT_EQ(f->ebox(0)->text(), "3");
     EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
@@ -384,7 +510,7 @@ TEST_F(CodeTableFlows, TheSearchDialogLoadsThePickedRow)
 TEST_F(CodeTableFlows, EscClosesWithoutSavingAndUnloadsTheSearchDialog)
 {
     ScriptedInteraction script;
-    auto f = open<Bukai_frm>();
+    auto f = openTable("Bukai_frm");
     HelpKanji_frm::instance();
     typeOver(f->ebox(1), QStringLiteral("未保存"));
     press(f->ebox(1), Qt::Key_Escape);

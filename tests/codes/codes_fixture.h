@@ -6,6 +6,7 @@
 #include "support/ui_helpers.h"
 
 #include "codes/code_common.h"
+#include "codes/code_tables.h"
 
 #include "shared/db/database.h"
 #include "shared/settings.h"
@@ -34,6 +35,17 @@ protected:
         showActive(*f);
         f->init();
         return f;
+    }
+
+    // Loads the code-table screen of that name ("Bukai_frm") as the menu does.
+    std::unique_ptr<CodeTableForm> openTable(const QString &screen)
+    {
+        const CodeTableSpec *spec = CodeTableSpecByScreen(screen);
+        if (!spec) {
+            ADD_FAILURE() << "no code-table screen " << screen.toStdString();
+            return nullptr;
+        }
+        return open<CodeTableForm>(*spec);
     }
 
     void exec(const QString &sql, const Params &params = {}) { tdb.db().exec(sql, params); }

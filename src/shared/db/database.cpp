@@ -894,4 +894,9 @@ void Recordset::deleteCurrent()
     deletedCurrent_ = true;
 }
 
+void Database::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(db_, ms);
+}
+
 } // namespace kr

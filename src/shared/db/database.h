@@ -115,6 +115,9 @@ public:
     Database &operator=(const Database &) = delete;
 
     sqlite3 *handle() const { return db_; }
+    // How long a statement waits for another workstation's lock before the
+    // lock is reported (kBusyTimeoutMs from the start; tests shorten it).
+    void setBusyTimeout(int ms);
     const QString &path() const { return path_; }
 
     void exec(const QString &sql, const Params &params = {});

@@ -504,14 +504,49 @@ void Form::clearForm()
 
 // ---- keys
 
+void Form::bindKey(int qtKey, std::function<void()> command)
+{
+    for (auto &k : keyCommands_) {
+        if (k.key == qtKey) {
+            k.command = std::move(command);
+            return;
+        }
+    }
+    keyCommands_.append({qtKey, std::move(command)});
+}
+
+bool Form::runInit()
+{
+    return ui::Guarded([this] { init(); });
+}
+
+// A key whose handling failed counts as consumed: the control must not act
+// on it after the error was dealt with.
 bool Form::handleKey(QWidget *receiver, QKeyEvent *e)
+{
+    bool consumed = true;
+    ui::Guarded([&] { consumed = dispatchKey(receiver, e); });
+    return consumed;
+}
+
+bool Form::dispatchKey(QWidget *receiver, QKeyEvent *e)
 {
     int key = e->key();
     const auto mods = e->modifiers();
     if (key == Qt::Key_Backtab)
         key = Qt::Key_Tab;   // Shift+Tab: the Shift is in mods
-    if (keyPreview_ && keyDown(key, mods))
-        return true;
+    if (keyPreview_) {
+        for (const auto &k : keyCommands_) {
+            if (k.key == key) {
+                // A copy: the command may close the window or rebind keys.
+                const auto command = k.command;
+                command();
+                return true;
+            }
+        }
+        if (keyDown(key, mods))
+            return true;
+    }
     bool handled = false;
     if (QWidget *field = registeredControlOf(receiver)) {
         const Control *c = control(field);
@@ -605,10 +640,12 @@ void Form::focusEvent(QWidget *receiver, bool in)
     QWidget *field = registeredControlOf(receiver);
     if (!field)
         return;
-    if (in)
-        fieldGotFocus(field);
-    else
-        fieldLostFocus(field);
+    ui::Guarded([&] {
+        if (in)
+            fieldGotFocus(field);
+        else
+            fieldLostFocus(field);
+    });
 }
 
 void Form::fieldGotFocus(QWidget *)

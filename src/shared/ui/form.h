@@ -12,6 +12,13 @@
 // (places in twips as designed: 15 twips are one pixel at scale 1), handles
 // keys by overriding keyDown (the whole window) and fieldKeyDown (one
 // control), and does its opening work in init().
+//
+// Keys that run a command wherever the focus is (Esc, F1, F2, F10...) are
+// declared in the constructor with bindKey; keyDown stays for the few keys
+// that depend on more than the key. Every key, click, focus change and
+// opening work goes through the error boundary of boundary.h.
+
+#include "boundary.h"
 
 #include "twips.h"
 
@@ -22,6 +29,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <type_traits>
 
 class QAbstractButton;
 class QCheckBox;
@@ -67,14 +75,15 @@ public:
     QList<int> indexes() const { return items_.keys(); }
     QList<W *> widgets() const { return items_.values(); }
     int count() const { return int(items_.size()); }
-    // Calls fn(index) when an element is clicked. Elements added later are not
-    // connected: call it once the array is complete.
+    // Calls fn(index) when an element is clicked, inside the error boundary.
+    // Elements added later are not connected: call it once the array is
+    // complete.
     template <class Fn>
     void onClicked(QObject *context, Fn fn) const
     {
         for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
             const int i = it.key();
-            QObject::connect(it.value(), &W::clicked, context, [fn, i] { fn(i); });
+            QObject::connect(it.value(), &W::clicked, context, [fn, i] { ui::Guarded([&] { fn(i); }); });
         }
     }
 
@@ -200,9 +209,37 @@ public:
     void setFieldMovement(bool on) { fieldMovement_ = on; }
     bool fieldMovement() const { return fieldMovement_; }
 
+    // A command run by a key wherever the focus is, before the key reaches
+    // keyDown and the focused control; the key is consumed. Declared in the
+    // constructor; a later binding of the same key replaces the earlier.
+    struct KeyCommand {
+        int key = 0;   // Qt key code; any modifiers
+        std::function<void()> command;
+    };
+    void bindKey(int qtKey, std::function<void()> command);
+    const QList<KeyCommand> &keyCommands() const { return keyCommands_; }
+    // Connects a signal of a control to a command of the screen, run inside
+    // the error boundary (buttons whose clicks are no control array). The
+    // command takes the signal's arguments or none.
+    template <class Sender, class Signal, class Fn>
+    QMetaObject::Connection connectCommand(Sender *sender, Signal signal, Fn fn)
+    {
+        return QObject::connect(sender, signal, this, [fn](auto &&...args) {
+            ui::Guarded([&] {
+                if constexpr (std::is_invocable_v<const Fn &, decltype(args)...>)
+                    fn(args...);
+                else
+                    fn();
+            });
+        });
+    }
+
     // ---- life
     // The screen's opening work, run after the window is shown.
     virtual void init() {}
+    // Runs init inside the error boundary (the way the menu opens a screen);
+    // false when an error escaped it.
+    bool runInit();
     // Closing a screen opened from the main menu brings the menu back through
     // screenClosed. The shell fills the hook and sets the flag on the screens
     // it opens.
@@ -257,6 +294,7 @@ private:
     bool keyPreview_ = true;
     bool fieldMovement_ = true;
     bool returnsToMenu_ = false;
+    QList<KeyCommand> keyCommands_;
 
     int add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
             const QString &font, double points);
@@ -265,6 +303,7 @@ private:
     void searchField(int target, int step);
     void tabToNext(const Control &from, bool forward);
     void focusEvent(QWidget *receiver, bool in);
+    bool dispatchKey(QWidget *receiver, QKeyEvent *e);
 };
 
 // ---------------------------------------------------------------- the named procedures

@@ -2,7 +2,9 @@
 // preview, the byte limit of entry boxes, scaling and clearing, on a small
 // screen built the way the program's screens are.
 
+#include "shared/db/database.h"
 #include "shared/settings.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "support/ui_helpers.h"
@@ -16,6 +18,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -482,4 +485,158 @@ TEST_F(FormTest, TabOnAButtonGoesOnInTabOrder)
     EXPECT_EQ(s.focusWidget(), static_cast<QWidget *>(s.List->table()));
     pressKey(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(focusName(s), QStringLiteral("Command0"));
+}
+
+// ---------------------------------------------------------------- declared keys and the error boundary
+
+namespace {
+
+// A screen whose keys and buttons are declared, and whose commands fail as
+// a test asks.
+class CommandScreen : public Form {
+public:
+    ControlArray<QLineEdit> ebox;
+    ControlArray<QPushButton> Command;
+    QPushButton *other = nullptr;
+    QList<QString> ran;
+    std::function<void()> failure;   // run by every command when set
+
+    CommandScreen()
+    {
+        setDesign(QStringLiteral("キー"), 4000, 3000);
+        ebox.set(0, addTextBox({100, 100, 2000, 300}, 0));
+        ebox.set(1, addTextBox({100, 500, 2000, 300}, 1));
+        Command.set(0, addButton(QStringLiteral("保存(F10)"), {100, 1000, 1500, 400}));
+        other = addButton(QStringLiteral("他"), {1700, 1000, 1500, 400});
+        bindKey(Qt::Key_F10, [this] { run(QStringLiteral("F10")); });
+        bindKey(Qt::Key_F2, [this] { run(QStringLiteral("F2")); });
+        bindKey(Qt::Key_F2, [this] { run(QStringLiteral("F2 again")); });   // the later binding counts
+        Command.onClicked(this, [this](int) { run(QStringLiteral("Command")); });
+        connectCommand(other, &QPushButton::clicked, [this] { run(QStringLiteral("other")); });
+    }
+    void init() override { run(QStringLiteral("init")); }
+
+private:
+    void run(const QString &what)
+    {
+        ran << what;
+        if (failure)
+            failure();
+    }
+};
+
+// Installs a fatal action that records instead of ending, for one test.
+class FatalRecorder {
+public:
+    FatalRecorder() : saved_(ui::OnFatalError)
+    {
+        ui::OnFatalError = [this](const std::exception &e) { messages << ui::RunTimeMessage(e); };
+    }
+    ~FatalRecorder() { ui::OnFatalError = saved_; }
+    QStringList messages;
+
+private:
+    std::function<void(const std::exception &)> saved_;
+};
+
+} // namespace
+
+TEST_F(FormTest, DeclaredKeysRunTheirCommandBeforeTheControlSeesTheKey)
+{
+    CommandScreen s;
+    kr::test::showActive(s);
+    s.ebox(0)->setFocus();
+    pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(s.ran, (QList<QString>{QStringLiteral("F10"), QStringLiteral("F2 again")}));
+    EXPECT_EQ(s.keyCommands().size(), 2);
+
+    // Without the key preview the declared keys rest.
+    s.setKeyPreview(false);
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(s.ran.size(), 2);
+}
+
+// The error classes: a lock and a refused value are notices, a refused input
+// names its box and gets the focus there; the screen goes on. Anything else
+// is fatal.
+TEST_F(FormTest, AnErrorEscapingAKeyIsCaughtOnceAndSorted)
+{
+    struct Case {
+        const char *name;
+        std::function<void(CommandScreen &)> raise;
+        QString notice;   // empty: fatal
+    };
+    const QList<Case> cases = {
+        {"lock", [](CommandScreen &) { throw DbError(dberr::Locked, QStringLiteral("busy")); }, ui::LockedNotice()},
+        {"changed by another user", [](CommandScreen &) { throw DbError(dberr::RecordLocked, QStringLiteral("x")); },
+         ui::LockedNotice()},
+        {"overflow", [](CommandScreen &) { throw DbError(dberr::Overflow, QStringLiteral("x")); }, ui::RefusedValueNotice()},
+        {"type mismatch", [](CommandScreen &) { throw DbError(dberr::TypeMismatch, QStringLiteral("x")); },
+         ui::RefusedValueNotice()},
+        {"refused input",
+         [](CommandScreen &s) { throw RefusedInput(QStringLiteral("名称を入力してください。"), s.ebox(1)); },
+         QStringLiteral("名称を入力してください。")},
+        {"engine failure", [](CommandScreen &) { throw DbError(dberr::General, QStringLiteral("disk I/O error")); }, {}},
+        {"other", [](CommandScreen &) { throw std::logic_error("broken"); }, {}},
+        {"no exception type", [](CommandScreen &) { throw 42; }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FatalRecorder fatal;
+        kr::test::ScriptedInteraction script;
+        if (!c.notice.isEmpty())
+            script.then(kr::test::answer::ok());
+        CommandScreen s;
+        kr::test::showActive(s);
+        s.failure = [&] { c.raise(s); };
+        s.ebox(0)->setFocus();
+        typeText(QStringLiteral("abc"));
+        pressKey(Qt::Key_F10);
+        if (c.notice.isEmpty()) {
+            EXPECT_TRUE(script.texts().isEmpty());
+            EXPECT_EQ(fatal.messages.size(), 1);
+        } else {
+            EXPECT_EQ(script.texts(), QStringList{c.notice});
+            EXPECT_TRUE(fatal.messages.isEmpty());
+        }
+        // The typing stays and the screen takes keys again.
+        EXPECT_EQ(s.ebox(0)->text(), QStringLiteral("abc"));
+        if (QString(c.name) == QStringLiteral("refused input"))
+            EXPECT_EQ(s.focusWidget(), s.ebox(1));
+        s.failure = nullptr;
+        pressKey(Qt::Key_F2, Qt::NoModifier, s.focusWidget());
+        EXPECT_EQ(s.ran.last(), QStringLiteral("F2 again"));
+    }
+}
+
+TEST_F(FormTest, ClicksConnectedCommandsAndInitPassTheBoundary)
+{
+    FatalRecorder fatal;
+    kr::test::ScriptedInteraction script;
+    script.then(kr::test::answer::ok()).then(kr::test::answer::ok()).then(kr::test::answer::ok());
+    CommandScreen s;
+    kr::test::showActive(s);
+    s.failure = [] { throw DbError(dberr::Locked, QStringLiteral("busy")); };
+    EXPECT_FALSE(s.runInit());
+    QTest::mouseClick(s.Command(0), Qt::LeftButton);
+    QTest::mouseClick(s.other, Qt::LeftButton);
+    EXPECT_EQ(s.ran, (QList<QString>{QStringLiteral("init"), QStringLiteral("Command"), QStringLiteral("other")}));
+    EXPECT_EQ(script.texts(), QStringList(3, ui::LockedNotice()));
+    s.failure = nullptr;
+    EXPECT_TRUE(s.runInit());
+    EXPECT_TRUE(fatal.messages.isEmpty());
+}
+
+// Any other slot or event handler: the application's event delivery is the
+// last place that catches, as Qt carries no exception through its loop.
+TEST_F(FormTest, TheApplicationCatchesWhatEscapesAnyOtherHandler)
+{
+    ASSERT_NE(dynamic_cast<ui::Application *>(QCoreApplication::instance()), nullptr);
+    FatalRecorder fatal;
+    QObject sender;
+    QObject::connect(&sender, &QObject::objectNameChanged, [] { throw std::runtime_error("slot failed"); });
+    QTimer::singleShot(0, &sender, [&] { sender.setObjectName(QStringLiteral("x")); });
+    QTest::qWait(20);
+    EXPECT_EQ(fatal.messages, QStringList{QStringLiteral("実行時エラー:\n\nslot failed")});
 }

@@ -1,0 +1,139 @@
+#include "boundary.h"
+
+#include "dialogs.h"
+#include "form.h"
+#include "interaction.h"
+
+#include "shared/db/database.h"
+
+#include <QLineEdit>
+
+namespace kr {
+
+RefusedInput::RefusedInput(const QString &notice, QWidget *field)
+    : std::runtime_error(notice.toStdString()), notice_(notice), field_(field)
+{
+}
+
+namespace ui {
+
+namespace {
+
+bool isRefusedValue(const DbError &e)
+{
+    const int n = e.number();
+    return n == dberr::TypeMismatch || n == dberr::Overflow || n == dberr::InvalidUseOfNull;
+}
+
+} // namespace
+
+QString LockedNotice()
+{
+    return QStringLiteral("他の端末がデータを使用中です。しばらくしてからやり直してください。");
+}
+
+QString RefusedValueNotice()
+{
+    return QStringLiteral("入力された値は保存できません。入力を確かめてください。");
+}
+
+ErrorClass ClassifyError(const std::exception &e)
+{
+    if (dynamic_cast<const RefusedInput *>(&e))
+        return ErrorClass::Notice;
+    if (const auto *d = dynamic_cast<const DbError *>(&e)) {
+        if (d->isLock() || d->isDuplicate() || isRefusedValue(*d))
+            return ErrorClass::Notice;
+    }
+    return ErrorClass::Fatal;
+}
+
+QString NoticeOf(const std::exception &e)
+{
+    if (const auto *r = dynamic_cast<const RefusedInput *>(&e))
+        return r->notice();
+    if (const auto *d = dynamic_cast<const DbError *>(&e)) {
+        if (d->isLock())
+            return LockedNotice();
+        if (d->isDuplicate())
+            return QStringLiteral("既に存在します。");
+        if (isRefusedValue(*d))
+            return RefusedValueNotice();
+    }
+    return QString();
+}
+
+QString RunTimeMessage(const std::exception &e)
+{
+    if (const auto *d = dynamic_cast<const DbError *>(&e))
+        return QStringLiteral("実行時エラー '%1':\n\n%2").arg(d->number()).arg(d->description());
+    return QStringLiteral("実行時エラー:\n\n") + QString::fromLocal8Bit(e.what());
+}
+
+std::function<void(const std::exception &)> OnFatalError = [](const std::exception &e) {
+    MsgBox(RunTimeMessage(e), MsgButtons::Ok, MsgIcon::Stop);
+    QCoreApplication::exit(1);
+};
+
+static void handle(const std::exception &e)
+{
+    if (ClassifyError(e) == ErrorClass::Fatal) {
+        if (OnFatalError)
+            OnFatalError(e);
+        return;
+    }
+    // Copied before the notice runs its own events.
+    QPointer<QWidget> field;
+    if (const auto *r = dynamic_cast<const RefusedInput *>(&e))
+        field = r->field();
+    AlertBox(NoticeOf(e));
+    if (!field)
+        return;
+    if (auto *box = qobject_cast<QLineEdit *>(field.data()))
+        SelectAllText(box);
+    else
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+void HandleEscapedError(std::exception_ptr error)
+{
+    // The notice and the run-time message may themselves fail (a window
+    // system gone); nothing may leave this function.
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            handle(e);
+        } catch (...) {
+            handle(std::runtime_error("unknown error"));
+        }
+    } catch (...) {
+        QCoreApplication::exit(1);
+    }
+}
+
+bool Guarded(const std::function<void()> &code)
+{
+    try {
+        code();
+        return true;
+    } catch (...) {
+        HandleEscapedError(std::current_exception());
+        return false;
+    }
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleEscapedError(std::current_exception());
+        return true;
+    }
+}
+
+} // namespace ui
+} // namespace kr

@@ -1,0 +1,163 @@
+// Every screen the main menu can open, driven through its opening work and
+// its function keys while another workstation holds the write lock: no
+// error may leave a screen's handlers, the program must not end, and what
+// could not be done is said in a notice.
+
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include "codes/code_tables.h"
+#include "codes/register_screens.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/form.h"
+#include "shell/help_chiku_frm.h"
+#include "shell/help_kanji_frm.h"
+#include "shell/help_yubin_frm.h"
+#include "shell/program.h"
+#include "shell/screen_registry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kr::test {
+namespace {
+
+// Answers every question with its first, going-ahead button and closes
+// every other modal window, recording what was shown: the screens are to
+// reach their writes.
+class GoAheadInteraction : public ui::Interaction {
+public:
+    GoAheadInteraction() : previous_(ui::SetInteraction(this)) {}
+    ~GoAheadInteraction() override { ui::SetInteraction(previous_); }
+    QStringList texts;
+
+    void exec(QWidget &window) override
+    {
+        if (auto *f = qobject_cast<Form *>(&window))
+            texts << f->shownText();
+        QPointer<QWidget> w(&window);
+        for (auto *b : window.findChildren<QPushButton *>()) {
+            if (b->text() == QStringLiteral("OK") && b->isVisibleTo(&window)) {
+                b->click();
+                break;
+            }
+        }
+        if (w && w->isVisible())
+            w->close();
+        if (w && w->isVisible())
+            w->hide();
+    }
+    void showModeless(QWidget &window) override { window.show(); }
+    int messageBox(const ui::MessageBoxRequest &request) override
+    {
+        texts << request.text;
+        switch (request.buttons) {
+        case ui::MsgButtons::YesNo:
+        case ui::MsgButtons::YesNoCancel:
+            return ui::MsgYes;
+        case ui::MsgButtons::RetryCancel:
+        case ui::MsgButtons::AbortRetryIgnore:
+            return ui::MsgCancel;   // a retry would wait for the lock forever
+        default:
+            return ui::MsgOk;
+        }
+    }
+    bool openDocument(const QString &) override { return false; }
+
+private:
+    ui::Interaction *previous_;
+};
+
+class AllScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterShellScreens();
+        RegisterCodeScreens();
+        savedFatal_ = ui::OnFatalError;
+        ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
+        savedEnd_ = OnEndProgram;
+        OnEndProgram = [](int) {};
+        ResetProgramEnded();
+        // A row under code 1 in every code table, so that a delete reaches
+        // its write.
+        for (const char *table : {"Yakuin", "Bukai", "Sibu", "Sikaku", "EtcSikaku", "HaigyouRiyu", "Bunrui",
+                                  "Katagaki", "Kubun", "Kaigi", "Bu", "Iin", "Chiku"})
+            tdb.db().exec(QStringLiteral("INSERT INTO %1 (Code) VALUES (1)").arg(QString::fromLatin1(table)));
+    }
+    void TearDown() override
+    {
+        ui::OnFatalError = savedFatal_;
+        OnEndProgram = savedEnd_;
+        ResetProgramEnded();
+        HelpKanji_frm::unload();
+        HelpChiku_frm::unload();
+        HelpYubin_frm::unload();
+    }
+
+    TempDb tdb;
+    ScopedCurrentDir cwd{tdb.dir()};
+    QStringList fatal_;
+
+private:
+    std::function<void(const std::exception &)> savedFatal_;
+    std::function<void(int)> savedEnd_;
+};
+
+// Every visible box gets 1, so that saves and deletes have a code (the
+// seeded row) and a name to work on.
+void fillBoxes(Form &form)
+{
+    for (const auto &c : form.controls()) {
+        auto *box = qobject_cast<QLineEdit *>(c.widget.data());
+        if (box && box->isVisible() && box->isEnabled() && !box->isReadOnly())
+            box->setText(QStringLiteral("1"));
+    }
+}
+
+TEST_F(AllScreens, NoErrorLeavesAScreenWhileAnotherWorkstationHoldsTheLock)
+{
+    const QStringList names = RegisteredScreens();
+    ASSERT_TRUE(names.contains(QStringLiteral("Yakuin_frm")));
+    ASSERT_TRUE(names.contains(QStringLiteral("NendKosin_frm")));
+
+    auto other = tdb.openAnother();
+    other->begin();   // BEGIN IMMEDIATE: the write lock, held throughout
+    tdb.db().setBusyTimeout(20);
+
+    const int keys[] = {Qt::Key_F10, Qt::Key_F2, Qt::Key_F1, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6,
+                        Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        GoAheadInteraction seam;
+        std::unique_ptr<QWidget> w(CreateScreen(name));
+        ASSERT_NE(w, nullptr);
+        auto *form = qobject_cast<Form *>(w.get());
+        ASSERT_NE(form, nullptr);
+        ScaleForm(*form);
+        showActive(*form);
+        EXPECT_TRUE(form->runInit() || !seam.texts.isEmpty());
+        for (int key : keys) {
+            if (!form->isVisible())
+                break;
+            fillBoxes(*form);
+            pressKey(key, Qt::NoModifier, form->focusWidget() ? form->focusWidget() : form);
+        }
+        EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_FALSE(ProgramEnded());
+        fatal_.clear();
+        // The code-table and district screens met the lock at their save
+        // and at their delete, and said so each time.
+        if (CodeTableSpecByScreen(name) || name == QStringLiteral("Chiku_frm"))
+            EXPECT_GE(seam.texts.count(ui::LockedNotice()), 2) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+    }
+    other->rollback();
+}
+
+} // namespace
+} // namespace kr::test
