@@ -197,7 +197,7 @@ QString digits(Rng &r, int n)
 {
     QString s;
     for (int i = 0; i < n; ++i)
-        s += QChar(u'0' + r.range(i == 0 ? 1 : 0, 9));
+        s += QChar(u'0' + r.range(i == 0 ? 2 : 0, 9));   // a local number starts with 2 to 9
     return s;
 }
 
@@ -440,7 +440,8 @@ void Generator::makeMembers()
         const int style = r.weighted({45, 30, 15, 10});
         m.style = PayStyle(style);
         if (m.style == PayStyle::Late) {
-            const QDate owes = today.addMonths(-r.range(1, 20));
+            // Most owe for the last months; a few have owed for years.
+            const QDate owes = today.addMonths(-(r.chance(0.8) ? r.range(1, 20) : r.range(21, 12 * o_.years)));
             m.lateFrom = fiscalYearOf(owes) * 100 + owes.month();
         }
         Registration reg;
