@@ -1,0 +1,87 @@
+// Makes a working folder holding a generated association:
+//   kr_generate --folder DIR [--members 10000] [--years 10] [--seed 1]
+//               [--today YYYY-MM-DD] [--login PASSWORD] [--dues PASSWORD]
+// The two passwords come from KR_LOGIN_PASSWORD and KR_DUES_PASSWORD when
+// set, else from --login and --dues, else they are "login" and "dues": the
+// folder is for trials, never for an office's data.
+
+#include "association.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+void print(const QString &s)
+{
+    std::printf("%s\n", s.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Generates a plausible association in a new working folder."));
+    p.addHelpOption();
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Working folder to make (no KR.MDB yet)."),
+                                    QStringLiteral("dir"));
+    const QCommandLineOption members(QStringLiteral("members"), QStringLiteral("Number of members."), QStringLiteral("n"),
+                                     QStringLiteral("10000"));
+    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Fiscal years of dues."), QStringLiteral("n"),
+                                   QStringLiteral("10"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed: the same seed gives the same data."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Reference date (default: today)."),
+                                   QStringLiteral("yyyy-mm-dd"));
+    const QCommandLineOption login(QStringLiteral("login"), QStringLiteral("Log-in password (KR_LOGIN_PASSWORD first)."),
+                                   QStringLiteral("password"), QStringLiteral("login"));
+    const QCommandLineOption dues(QStringLiteral("dues"), QStringLiteral("Dues password (KR_DUES_PASSWORD first)."),
+                                  QStringLiteral("password"), QStringLiteral("dues"));
+    p.addOptions({folder, members, years, seed, today, login, dues});
+    p.process(app);
+
+    kr::bench::AssociationOptions o;
+    o.folder = p.value(folder);
+    bool ok1 = false, ok2 = false, ok3 = false;
+    o.members = p.value(members).toInt(&ok1);
+    o.years = p.value(years).toInt(&ok2);
+    o.seed = p.value(seed).toULongLong(&ok3);
+    if (o.folder.isEmpty() || !ok1 || !ok2 || !ok3) {
+        std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
+        return 2;
+    }
+    if (p.isSet(today)) {
+        o.today = QDate::fromString(p.value(today), Qt::ISODate);
+        if (!o.today.isValid()) {
+            std::fprintf(stderr, "--today: yyyy-mm-dd\n");
+            return 2;
+        }
+    }
+    const QString envLogin = qEnvironmentVariable("KR_LOGIN_PASSWORD").trimmed();
+    const QString envDues = qEnvironmentVariable("KR_DUES_PASSWORD").trimmed();
+    o.loginPassword = envLogin.isEmpty() ? p.value(login) : envLogin;
+    o.duesPassword = envDues.isEmpty() ? p.value(dues) : envDues;
+
+    try {
+        const auto report = kr::bench::GenerateAssociation(o, print);
+        print(QString());
+        for (const auto &[table, n] : report.counts)
+            print(QStringLiteral("%1 %2").arg(table, -18).arg(n, 10));
+        print(QStringLiteral("integrity_check: %1").arg(report.integrity));
+        print(QStringLiteral("%1 members x %2 years in %3 s -> %4")
+                  .arg(o.members)
+                  .arg(o.years)
+                  .arg(report.seconds, 0, 'f', 1)
+                  .arg(QDir(o.folder).absoluteFilePath(QStringLiteral("KR.MDB"))));
+        return report.integrity == QLatin1String("ok") ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}

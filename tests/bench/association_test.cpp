@@ -1,0 +1,288 @@
+// The generated association must obey the rules the screens rely on.
+
+#include "association.h"
+
+#include "shared/db/workfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+using namespace kr;
+using namespace kr::bench;
+
+namespace {
+
+const QDate kToday(2026, 12, 12);
+
+AssociationOptions smallOptions(const QString &folder, uint64_t seed = 7)
+{
+    AssociationOptions o;
+    o.folder = folder;
+    o.members = 200;
+    o.years = 2;
+    o.seed = seed;
+    o.today = kToday;
+    o.loginPassword = QStringLiteral("login-for-test");
+    o.duesPassword = QStringLiteral("dues-for-test");
+    return o;
+}
+
+std::unique_ptr<Database> openFolder(const QString &folder)
+{
+    return OpenWorkDatabase(QDir(folder).filePath(QStringLiteral("KR.MDB")), DatabaseKey(folder));
+}
+
+// A text of the rows a query returns, to compare two generated files.
+QString dump(Database &db, const QString &sql)
+{
+    QString out;
+    Statement st(db, sql);
+    while (st.next()) {
+        for (int i = 0; i < st.columnCount(); ++i)
+            out += st.value(i).toString() + QLatin1Char('|');
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+int64_t count(Database &db, const QString &sql, const Params &params = {})
+{
+    return db.scalar(sql, params).toInt64();
+}
+
+TEST(HalfWidthKatakana, ConvertsReadingsAsTheCardStoresThem)
+{
+    const struct {
+        const char *full, *half;
+    } cases[] = {
+        {"タナカ　ヒロシ", "ﾀﾅｶ ﾋﾛｼ"},
+        {"ゴトウ", "ｺﾞﾄｳ"},               // voiced: two characters
+        {"ハットリ", "ﾊｯﾄﾘ"},             // small tsu
+        {"キョウコ", "ｷｮｳｺ"},             // small yo
+        {"パーク", "ﾊﾟｰｸ"},               // semi-voiced, long vowel
+        {"ヴィ・ヲ", "ｳﾞｨ･ｦ"},
+        {"ヵヶヮヰヱ", "ｶｹﾜｲｴ"},          // no half-width form of their own
+        {"ABC 田中", "ABC 田中"},         // others stay
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ToHalfWidthKatakana(QString::fromUtf8(c.full)), QString::fromUtf8(c.half)) << c.full;
+}
+
+class GeneratedAssociation : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir;
+        report_ = new AssociationReport(GenerateAssociation(smallOptions(dir_->path())));
+    }
+    static void TearDownTestSuite()
+    {
+        delete report_;
+        delete dir_;
+    }
+    void SetUp() override { db_ = openFolder(dir_->path()); }
+
+    static QTemporaryDir *dir_;
+    static AssociationReport *report_;
+    std::unique_ptr<Database> db_;
+};
+
+QTemporaryDir *GeneratedAssociation::dir_ = nullptr;
+AssociationReport *GeneratedAssociation::report_ = nullptr;
+
+TEST_F(GeneratedAssociation, FolderIsSoundAndCountsAreReported)
+{
+    EXPECT_EQ(report_->integrity, QStringLiteral("ok"));
+    for (const QString &name : WorkFolderNames())
+        EXPECT_TRUE(QDir(dir_->path()).exists(name)) << name.toStdString();
+    ASSERT_EQ(report_->counts.size(), GeneratedTables().size());
+    for (const auto &[table, n] : report_->counts)
+        EXPECT_EQ(n, count(*db_, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table))) << table.toStdString();
+    EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM Kaiin")), 200);
+    EXPECT_EQ(dump(*db_, QStringLiteral("SELECT Nendo FROM Kaihi ORDER BY Nendo")), QStringLiteral("2025|\n2026|\n"));
+    // Members with assistants, posts, sections, histories, moves, exemptions
+    // and the federation are all there.
+    for (const char *sql : {"SELECT COUNT(*) FROM Hojo", "SELECT COUNT(*) FROM YakuinData", "SELECT COUNT(*) FROM BukaiData",
+                            "SELECT COUNT(*) FROM KaiinHaigyouData", "SELECT COUNT(*) FROM KaiinKaihi WHERE OldSibuCode>0",
+                            "SELECT COUNT(*) FROM KaiinKaihi WHERE EinenFlag=1", "SELECT COUNT(*) FROM KaiinKaihi WHERE Renmei=1",
+                            "SELECT COUNT(*) FROM NyukinData WHERE \"4\"=-1 OR \"3\"=-1"})
+        EXPECT_GT(count(*db_, QString::fromLatin1(sql)), 0) << sql;
+}
+
+TEST_F(GeneratedAssociation, EveryCalendarRowHasItsRosterRegistration)
+{
+    for (const char *table : {"NyukinData", "RenmeiData"})
+        EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM %1 c WHERE NOT EXISTS (SELECT 1 FROM KaiinKaihi k "
+                                             "WHERE k.KaiinNo=c.KaiinNo AND k.SibuCode=c.SibuCode)")
+                                  .arg(QLatin1String(table))),
+                  0)
+            << table;
+    // Exempt registrations owe no association dues; federation rows belong to federation members.
+    EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM NyukinData c JOIN KaiinKaihi k ON k.KaiinNo=c.KaiinNo "
+                                         "AND k.SibuCode=c.SibuCode WHERE k.EinenFlag=1")),
+              0);
+    EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM RenmeiData c JOIN KaiinKaihi k ON k.KaiinNo=c.KaiinNo "
+                                         "AND k.SibuCode=c.SibuCode WHERE k.Renmei<>1")),
+              0);
+}
+
+// Cells inside the membership window are due or paid, outside it 0; a paid
+// cell has its payment row and a payment row its paid cell, at the year's rate.
+TEST_F(GeneratedAssociation, CalendarsFollowTheWindowAndThePayments)
+{
+    static const char *const months[12] = {"4", "5", "6", "7", "8", "9", "10", "11", "12", "1", "2", "3"};
+    for (const auto &[calendar, payments, rate] : {std::tuple{"NyukinData", "Nyukin", "Kaihi"},
+                                                   std::tuple{"RenmeiData", "Renmei", "Renmei"}}) {
+        int64_t paidCells = 0;
+        Statement st(*db_, QStringLiteral("SELECT c.*, k.NyukaiBi AS WinFrom, k.TaikaiBi AS WinTo, r.%2 AS Rate "
+                                          "FROM %1 c JOIN KaiinKaihi k ON k.KaiinNo=c.KaiinNo AND k.SibuCode=c.SibuCode "
+                                          "JOIN Kaihi r ON r.Nendo=c.Nendo")
+                               .arg(QLatin1String(calendar), QLatin1String(rate)));
+        while (st.next()) {
+            const int nendo = st.value(QStringLiteral("Nendo")).toInt();
+            const QDate from = st.value(QStringLiteral("WinFrom")).toDate();
+            const QDate to = st.value(QStringLiteral("WinTo")).toDate();
+            const int fromYm = from.isValid() ? from.year() * 100 + from.month() : 190001;
+            const int toYm = to.isValid() ? to.year() * 100 + to.month() : 999912;
+            for (int k = 0; k < 12; ++k) {
+                const int month = QString::fromLatin1(months[k]).toInt();
+                const int ym = (month >= 4 ? nendo : nendo + 1) * 100 + month;
+                const Value cell = st.value(QString::fromLatin1(months[k]));
+                const QString where = QStringLiteral("%1 %2 %3/%4").arg(QLatin1String(calendar)).arg(st.value(0).toInt()).arg(nendo).arg(month);
+                ASSERT_FALSE(cell.isNull()) << where.toStdString();
+                if (ym < fromYm || ym > toYm) {
+                    EXPECT_EQ(cell.toInt(), 0) << where.toStdString();
+                    continue;
+                }
+                ASSERT_TRUE(cell.toInt() == 1 || cell.toInt() == -1) << where.toStdString();
+                Recordset pay(*db_, QStringLiteral("SELECT Hizuke, Gaku FROM %1 WHERE KaiinNo=? AND SibuCode=? AND NenGetu=?")
+                                        .arg(QLatin1String(payments)),
+                              {st.value(QStringLiteral("KaiinNo")), st.value(QStringLiteral("SibuCode")), Value(nendo * 100 + month)});
+                if (cell.toInt() == 1) {
+                    ++paidCells;
+                    ASSERT_EQ(pay.recordCount(), 1) << where.toStdString();
+                    EXPECT_LE(pay[QStringLiteral("Hizuke")].toDate(), kToday) << where.toStdString();
+                    EXPECT_EQ(pay[QStringLiteral("Gaku")].toCurrency(), st.value(QStringLiteral("Rate")).toCurrency());
+                } else {
+                    EXPECT_EQ(pay.recordCount(), 0) << where.toStdString();
+                }
+            }
+        }
+        EXPECT_GT(paidCells, 0);
+        EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(payments))), paidCells) << payments;
+        // Months may be paid ahead, but no payment lies after the reference date.
+        EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Hizuke > ?").arg(QLatin1String(payments)),
+                  {Value(kToday)}),
+                  0);
+    }
+}
+
+TEST_F(GeneratedAssociation, NoNumberOrCodeRepeats)
+{
+    const char *const unique[][2] = {
+        {"Kaiin", "KaiinNo"}, {"Kaiin", "KanriNo"}, {"Sibu", "Code"}, {"Sibu", "Namae"}, {"Chiku", "Code"},
+        {"Chiku", "yubin"}, {"Zip", "Yubin"}, {"Hojo", "Code"}, {"Nyukin", "Code"}, {"Renmei", "Code"},
+        {"Yakuin", "Code"}, {"Bukai", "Code"}, {"Sikaku", "Code"}, {"EtcSikaku", "Code"}, {"Kaihi", "Nendo"},
+    };
+    for (const auto &[table, column] : unique)
+        EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT \"%2\") FROM %1").arg(QLatin1String(table), QLatin1String(column))),
+                  0)
+            << table << "." << column;
+    EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 GROUP BY KaiinNo, Nendo, SibuCode HAVING COUNT(*)>1)")
+                              .arg(QStringLiteral("NyukinData"))),
+              0);
+}
+
+// Branch and district lists join the office postal code to the districts;
+// the postal lookup finds every district's code.
+TEST_F(GeneratedAssociation, AddressesMatchDistrictsAndPostalDirectory)
+{
+    EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM Kaiin m WHERE NOT EXISTS (SELECT 1 FROM Chiku c "
+                                         "WHERE c.yubin=m.oYubin AND c.SibuCode=m.SibuCode)")),
+              0);
+    EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM Chiku c WHERE NOT EXISTS (SELECT 1 FROM Zip z "
+                                         "WHERE z.Yubin=replace(c.yubin,'-','') AND z.KuSiGun=c.KuSiGun AND z.Machi=c.Machi)")),
+              0);
+    EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM Kaiin WHERE yubin NOT GLOB '[0-9][0-9][0-9]-[0-9][0-9][0-9][0-9]'")), 0);
+    EXPECT_EQ(count(*db_, QStringLiteral("SELECT COUNT(*) FROM Zip WHERE Yubin NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9]'")), 0);
+}
+
+TEST_F(GeneratedAssociation, ReadingsAreHalfWidthKatakana)
+{
+    Statement st(*db_, QStringLiteral("SELECT Kana FROM Kaiin UNION ALL SELECT Kana FROM Hojo"));
+    int rows = 0;
+    while (st.next()) {
+        ++rows;
+        const QString kana = st.value(0).toString();
+        EXPECT_FALSE(kana.trimmed().isEmpty());
+        for (const QChar c : kana)
+            EXPECT_TRUE(c == QLatin1Char(' ') || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F)) << kana.toStdString();
+    }
+    EXPECT_GT(rows, 200);
+}
+
+// A move closes the old registration at the change date, the new one starts
+// a month later and names the old branch; the member card shows the new branch.
+TEST_F(GeneratedAssociation, BranchMovesFollowTheRosterRules)
+{
+    Statement st(*db_, QStringLiteral("SELECT n.KaiinNo, n.SibuCode, n.OldSibuCode, n.Hizuke, n.NyukaiBi, o.TaikaiBi, m.SibuCode "
+                                      "FROM KaiinKaihi n JOIN KaiinKaihi o ON o.KaiinNo=n.KaiinNo AND o.SibuCode=n.OldSibuCode "
+                                      "JOIN Kaiin m ON m.KaiinNo=n.KaiinNo WHERE n.OldSibuCode>0"));
+    int moves = 0;
+    while (st.next()) {
+        ++moves;
+        EXPECT_NE(st.value(1).toInt(), st.value(2).toInt());
+        EXPECT_EQ(st.value(5).toDate(), st.value(3).toDate());
+        EXPECT_EQ(st.value(4).toDate(), st.value(3).toDate().addMonths(1));
+        EXPECT_EQ(st.value(6).toInt(), st.value(1).toInt());
+    }
+    EXPECT_GT(moves, 0);
+    EXPECT_EQ(moves, count(*db_, QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE OldSibuCode>0")));
+}
+
+TEST(GenerateAssociation, SameSeedSameDataOtherSeedOtherData)
+{
+    QTemporaryDir a, b, c;
+    auto o = smallOptions(a.path());
+    o.members = 40;
+    GenerateAssociation(o);
+    o.folder = b.path();
+    GenerateAssociation(o);
+    o.folder = c.path();
+    o.seed = 8;
+    GenerateAssociation(o);
+    const QString sql = QStringLiteral(
+        "SELECT (SELECT group_concat(KaiinNo||KanriNo||Kana||Namae||NyukaiBi||BirthDay||oYubin||oAddr1||oAddr2, ';') FROM Kaiin), "
+        "(SELECT group_concat(KaiinNo||SibuCode||NenGetu||Hizuke||Gaku, ';') FROM Nyukin), "
+        "(SELECT group_concat(KaiinNo||Nendo||SibuCode||\"4\"||\"9\"||\"3\", ';') FROM RenmeiData), "
+        "(SELECT group_concat(yubin||KuSiGun||Machi, ';') FROM Chiku)");
+    const QString first = dump(*openFolder(a.path()), sql);
+    EXPECT_EQ(first, dump(*openFolder(b.path()), sql));
+    EXPECT_NE(first, dump(*openFolder(c.path()), sql));
+}
+
+TEST(GenerateAssociation, LeavesAnExistingDatabaseAlone)
+{
+    QTemporaryDir a;
+    auto o = smallOptions(a.path());
+    o.members = 5;
+    o.years = 1;
+    GenerateAssociation(o);
+    const QByteArray before = [&] {
+        QFile f(QDir(a.path()).filePath(QStringLiteral("KR.MDB")));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    EXPECT_THROW(GenerateAssociation(o), std::runtime_error);
+    QFile f(QDir(a.path()).filePath(QStringLiteral("KR.MDB")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+} // namespace
