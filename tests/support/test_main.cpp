@@ -1,5 +1,6 @@
-// Test entry: one QApplication for every test program, so widget tests can run
-// offscreen next to the plain ones.
+// Test entry of the test programs that show screens: one QApplication,
+// offscreen unless a platform is set. (The widget-free programs use
+// test_main_core.cpp.)
 #include <QApplication>
 #include <gtest/gtest.h>
 
