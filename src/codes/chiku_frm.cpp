@@ -6,6 +6,7 @@
 #include "shared/lookups/codes.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/field_value.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"

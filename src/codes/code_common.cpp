@@ -4,6 +4,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
 
 #include <QCloseEvent>

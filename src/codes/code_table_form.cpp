@@ -3,6 +3,7 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/field_value.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"

@@ -6,16 +6,13 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/combo.h"
+#include "shared/ui/interaction.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace kr {
-
-namespace {
-const char *const kTextFields[6] = {"Kaisya", "Tel", "Fax", "yubin", "Addr1", "Addr2"};
-}
 
 Kaisya_frm::Kaisya_frm()
 {
@@ -63,14 +60,26 @@ Kaisya_frm::Kaisya_frm()
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 6450, 1920, 435}, 16));
     Command.set(1, addButton(QStringLiteral("保存(F10)"), {4500, 6450, 1920, 435}, 17));
 
+    const char *const textColumns[6] = {"Kaisya", "Tel", "Fax", "yubin", "Addr1", "Addr2"};
+    for (int i = 0; i < 6; ++i)
+        fields_.append({.column = QString::fromLatin1(textColumns[i]), .kind = FieldKind::Text, .box = ebox(i)});
+    fields_ += FieldBindings{
+        {.column = QStringLiteral("Sime"), .kind = FieldKind::Number, .box = ebox(6), .format = QStringLiteral("##"), .caption = QStringLiteral("請求締日")},
+        {.column = QStringLiteral("Siharai"), .kind = FieldKind::Number, .box = ebox(7), .format = QStringLiteral("##"), .caption = QStringLiteral("支払日")},
+        {.column = QStringLiteral("Zeituuchi"), .kind = FieldKind::Combo, .box = cbox(0)},
+        {.column = QStringLiteral("HsuType"), .kind = FieldKind::Combo, .box = cbox(1)},
+        {.column = QStringLiteral("Hsu"), .kind = FieldKind::Combo, .box = cbox(2)},
+        {.column = QStringLiteral("ZeiHizuke"), .kind = FieldKind::Date, .box = ebox(8), .month = ebox(9), .day = ebox(10), .caption = QStringLiteral("消費税率の日付")},
+        {.column = QStringLiteral("Zeiritu1"), .kind = FieldKind::Amount, .box = ebox(11), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("消費税率")},
+        {.column = QStringLiteral("Zeiritu2"), .kind = FieldKind::Amount, .box = ebox(12), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("消費税率")},
+    };
+
     // Every change of a box is held to its length in Shift-JIS bytes.
     for (QLineEdit *box : ebox.widgets())
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
     Command.onClicked(this, [this](int i) {
         RunScreenCode([&] {
-            if (i == 1)
-                Save();
-            if (i == 0 || i == 1)
+            if (i == 0 || (i == 1 && Save()))
                 close();
         });
     });
@@ -111,61 +120,35 @@ void Kaisya_frm::Display()
 {
     Recordset rs(db(), QStringLiteral("SELECT * FROM Com"));
     if (rs.eof()) {
-        for (QLineEdit *box : ebox.widgets())
-            box->clear();
-        for (QComboBox *cb : cbox.widgets())
-            cb->setCurrentIndex(-1);
+        ClearFields(fields_);
         weekday->clear();
         return;
     }
-    for (int i = 0; i < 6; ++i)
-        ebox(i)->setText(NullToStr(rs[QString::fromLatin1(kTextFields[i])]));
-    ebox(6)->setText(FormatRight(rs[QStringLiteral("Sime")], QStringLiteral("##")));
-    ebox(7)->setText(FormatRight(rs[QStringLiteral("Siharai")], QStringLiteral("##")));
-    ebox(11)->setText(FormatRight(rs[QStringLiteral("Zeiritu1")], QStringLiteral("#0.00")));
-    ebox(12)->setText(FormatRight(rs[QStringLiteral("Zeiritu2")], QStringLiteral("#0.00")));
-    SelectComboByItemData(cbox(0), rs[QStringLiteral("Zeituuchi")]);
-    SelectComboByItemData(cbox(1), rs[QStringLiteral("HsuType")]);
-    SelectComboByItemData(cbox(2), rs[QStringLiteral("Hsu")]);
-    const auto date = TextToDate(NullToStr(rs[QStringLiteral("ZeiHizuke")]));
-    if (date) {
-        ebox(8)->setText(QString::number(date->year()));
-        ebox(9)->setText(QString::number(date->month()));
-        ebox(10)->setText(QString::number(date->day()));
-        weekday->setText(WeekdayText(*date));
-    } else {
-        ebox(8)->clear();
-        ebox(9)->clear();
-        ebox(10)->clear();
-        weekday->clear();
-    }
+    ShowFields(rs, fields_);
+    const Value date = rs[QStringLiteral("ZeiHizuke")];
+    weekday->setText(date.isDate() ? WeekdayText(date.toDate()) : QString());
     rs.close();
 }
 
-void Kaisya_frm::Save()
+bool Kaisya_frm::Save()
 {
     if (TrimBlanks(ebox(0)->text()).isEmpty())
-        return;
+        return true;
     Recordset rs(db(), QStringLiteral("SELECT * FROM Com"));
     if (rs.eof())
         rs.addNew();
     else
         rs.edit();
-    for (int i = 0; i < 6; ++i) {
-        const QString field = QString::fromLatin1(kTextFields[i]);
-        rs.setField(field, FieldValueFromText(rs, field, BlankToSpace(ebox(i)->text())));
+    if (const auto refused = WriteFields(rs, fields_)) {
+        rs.cancelUpdate();
+        ui::MsgBox(refused->reason, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
+        if (auto *box = qobject_cast<QLineEdit *>(refused->box))
+            SelectAllText(box);
+        return false;
     }
-    rs.setField(QStringLiteral("Sime"), Value::integer(TextToInt(ebox(6)->text())));
-    rs.setField(QStringLiteral("Siharai"), Value::integer(TextToInt(ebox(7)->text())));
-    rs.setField(QStringLiteral("Zeituuchi"), Value::integer(int16_t(ComboItemData(cbox(0)))));
-    rs.setField(QStringLiteral("HsuType"), Value::integer(int16_t(ComboItemData(cbox(1)))));
-    rs.setField(QStringLiteral("Hsu"), Value::integer(int16_t(ComboItemData(cbox(2)))));
-    const QString dateText = ebox(8)->text() + QLatin1Char('/') + ebox(9)->text() + QLatin1Char('/') + ebox(10)->text();
-    rs.setField(QStringLiteral("ZeiHizuke"), IsDateText(dateText) ? Value(ParseDateText(dateText)) : Value::null());
-    rs.setField(QStringLiteral("Zeiritu1"), Value::currency(TextToCur(ebox(11)->text())));
-    rs.setField(QStringLiteral("Zeiritu2"), Value::currency(TextToCur(ebox(12)->text())));
     rs.update();
     rs.close();
+    return true;
 }
 
 } // namespace kr

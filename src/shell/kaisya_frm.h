@@ -2,6 +2,7 @@
 // The company settings screen: one record of company fields kept in the
 // first row of the settings table Com (the table of the fiscal periods).
 
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
 class QComboBox;
@@ -20,8 +21,10 @@ public:
     // Shows the record; empty boxes when the table has no row.
     void Display();
     // Writes the boxes into the first row (a new row when there is none);
-    // nothing when the company name is blank.
-    void Save();
+    // nothing when the company name is blank. A value that cannot be stored
+    // is named in a message, its box gets the focus and nothing is written:
+    // false then, so the screen stays open with the typing.
+    bool Save();
 
     QLabel *Title;
     ControlArray<QLineEdit> ebox;        // 0-7 company, 8-10 tax date, 11-12 rates
@@ -33,6 +36,9 @@ public:
 protected:
     bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+
+private:
+    FieldBindings fields_;   // which box holds which column of Com
 };
 
 } // namespace kr

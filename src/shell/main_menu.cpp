@@ -1,6 +1,6 @@
 #include "main_menu.h"
 
-#include "login.h"
+#include "rules/login.h"
 #include "passset_frm.h"
 #include "program.h"
 #include "screen_registry.h"

@@ -1,6 +1,6 @@
 #include "pass_frm.h"
 
-#include "login.h"
+#include "rules/login.h"
 #include "main_menu.h"
 #include "program.h"
 

@@ -4,6 +4,7 @@
 
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/interaction.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -74,6 +75,8 @@ SysFunc_frm::SysFunc_frm()
     save->setToolTip(QStringLiteral("保存"));
     addControl(save, ControlKind::Picture, {4440, 600, 600, 600});
     Btn.set(0, save);
+    fields_ = {{.column = QStringLiteral("contents"), .kind = FieldKind::Text, .box = ebox(1), .caption = QStringLiteral("内容")}};
+    codeField_ = {{.column = QStringLiteral("Code"), .kind = FieldKind::Number, .box = ebox(0), .caption = QStringLiteral("コード")}};
     connect(save, &PictureButton::clicked, this, [this] { RunScreenCode([&] { saveAndClear(); }); });
 }
 
@@ -103,34 +106,38 @@ bool SysFunc_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mo
 void SysFunc_frm::lookUp()
 {
     Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::text(DigitsOnly(ebox(0)->text()))});
-    if (!rs.eof()) {
-        ebox(1)->setText(NullToStr(rs[QStringLiteral("contents")]));
-    } else {
-        const QString code = ebox(0)->text();
-        ebox(0)->clear();
-        ebox(1)->clear();
-        ebox(0)->setText(code);
-    }
+    if (!rs.eof())
+        ShowFields(rs, fields_);
+    else
+        ClearFields(fields_);
     rs.close();
 }
 
-void SysFunc_frm::save()
+bool SysFunc_frm::save()
 {
     Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::text(DigitsOnly(ebox(0)->text()))});
-    if (rs.eof()) {
+    const bool adding = rs.eof();
+    if (adding)
         rs.addNew();
-        rs.setField(QStringLiteral("Code"), Value::lng(TextToLng(ebox(0)->text())));
-    } else {
+    else
         rs.edit();
+    auto refused = adding ? WriteFields(rs, codeField_ + fields_) : WriteFields(rs, fields_);
+    if (refused) {
+        rs.cancelUpdate();
+        ui::MsgBox(refused->reason, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
+        if (auto *box = qobject_cast<QLineEdit *>(refused->box))
+            SelectAllText(box);
+        return false;
     }
-    rs.setField(QStringLiteral("contents"), Value::text(BlankToSpace(ebox(1)->text())));
     rs.update();
     rs.close();
+    return true;
 }
 
 void SysFunc_frm::saveAndClear()
 {
-    save();
+    if (!save())
+        return;
     ClearForm(*this);
     SelectAllText(ebox(0));
 }

@@ -2,6 +2,7 @@
 // The system-function table editor: reads and writes any zSysFunc row by
 // the code typed into it (row 1 the screen scale, row 2 the print mode).
 
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
 class QLineEdit;
@@ -24,8 +25,12 @@ protected:
 
 private:
     void lookUp();
-    void save();
+    // False when a value was refused (said in a message; the typing stays).
+    bool save();
     void saveAndClear();
+
+    FieldBindings fields_;      // the row's value
+    FieldBindings codeField_;   // the code, written for a new row only
 };
 
 } // namespace kr

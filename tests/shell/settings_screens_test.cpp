@@ -74,6 +74,46 @@ TEST_F(SettingsScreensTest, BlankCompanyNameSavesNothing)
     EXPECT_TRUE(data().scalar(QStringLiteral("SELECT Tel FROM Com")).isNull());
 }
 
+TEST_F(SettingsScreensTest, CompanyValueThatCannotBeStoredIsNamedAndTheScreenStays)
+{
+    data().exec(QStringLiteral("DELETE FROM com"));
+    Kaisya_frm f;
+    f.init();
+    test::showActive(f);
+    f.ebox(0)->setText(QStringLiteral("キヴォラ事務所"));
+    f.ebox(8)->setText(QStringLiteral("2006"));
+    f.ebox(9)->setText(QStringLiteral("2"));
+    f.ebox(10)->setText(QStringLiteral("30"));
+    script.thenMsgBox(ui::MsgOk);
+    f.Command(1)->click();
+    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("消費税率の日付は正しい日付ではありません。")}));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), 0);
+    EXPECT_EQ(f.ebox(10)->text(), QStringLiteral("30"));
+    EXPECT_EQ(test::focusedWidget(), f.ebox(8));
+
+    // Corrected, the same click saves and closes.
+    f.ebox(10)->setText(QStringLiteral("28"));
+    f.Command(1)->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT ZeiHizuke FROM Com")).toDate(), QDate(2006, 2, 28));
+}
+
+TEST_F(SettingsScreensTest, SystemFunctionNewCodeWithLettersIsRefused)
+{
+    SysFunc_frm f;
+    f.init();
+    test::showActive(f);
+    f.ebox(0)->setText(QStringLiteral("12a"));
+    f.ebox(1)->setText(QStringLiteral("値"));
+    script.thenMsgBox(ui::MsgOk);
+    QTest::mouseClick(f.Btn(0), Qt::LeftButton);
+    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("コードは数値で入力してください。")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zSysFunc WHERE contents = '値'")), 0);
+    EXPECT_EQ(f.ebox(0)->text(), QStringLiteral("12a"));   // the typing stays
+    EXPECT_EQ(f.ebox(1)->text(), QStringLiteral("値"));
+}
+
 TEST_F(SettingsScreensTest, SystemFunctionRowsByCode)
 {
     data().exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (1, '1')"));

@@ -4,7 +4,7 @@
 // KR.key, the program's end recorded instead of done, and a lock file of
 // its own for the one-copy guard.
 
-#include "shell/login.h"
+#include "shell/rules/login.h"
 #include "shell/main_menu.h"
 #include "shell/pass_frm.h"
 #include "shell/program.h"

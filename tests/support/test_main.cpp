@@ -1,6 +1,7 @@
-// Test entry: one application object for every test program, so widget tests
-// can run offscreen next to the plain ones. It is the program's own, so an
-// error escaping any handler meets the same last resort as in the program.
+// Test entry of the test programs that show screens: one application object,
+// offscreen unless a platform is set. It is the program's own, so an error
+// escaping any handler meets the same last resort as in the program. (The
+// widget-free programs use test_main_core.cpp.)
 #include "shared/ui/boundary.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,5 @@
 #include "shared/text/convert.h"
 
-#include "shared/dates/dates.h"
-
-#include <QLineEdit>
-
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -298,16 +294,6 @@ QString TruncateToMaxBytes(const QString &text, int maxBytes)
     return maxBytes > 0 ? LeftBytes(text, maxBytes) : text;
 }
 
-void TruncateToMaxBytes(QLineEdit *box)
-{
-    if (!box)
-        return;
-    const QString text = box->text();
-    const QString cut = TruncateToMaxBytes(text, box->maxLength());
-    if (cut.size() != text.size())
-        box->setText(cut);
-}
-
 QString StripLineBreaks(const QString &text)
 {
     QString s = text;
@@ -327,46 +313,6 @@ QString DotToSlash(const QString &text)
     QString s = text;
     s.replace(u'.', u'/');
     return s;
-}
-
-Value FieldValueFromText(const ColumnType &field, const QString &text)
-{
-    switch (field.type) {
-    case ftype::Currency:
-        return Value::currency(TextToCur(text));
-    case ftype::Long:
-        return Value::lng(TextToLng(text));
-    case ftype::Integer:
-        return Value::integer(TextToInt(text));
-    case ftype::Text: {
-        QString s = BlankToSpace(text);
-        if (field.size != 0) {
-            s = LeftBytes(s, field.size);
-            // A field too narrow for even the first character still gets the
-            // stored form of "nothing" rather than the empty text.
-            if (s.isEmpty())
-                s = QStringLiteral(" ");
-        }
-        return Value::text(s);
-    }
-    case ftype::Memo:
-        return Value::text(BlankToSpace(text));
-    case ftype::Date: {
-        const auto dt = TextToDateTime(text);
-        if (!dt)
-            RaiseConversionError(dberr::TypeMismatch);
-        return Value::date(dt->date, dt->time);
-    }
-    case ftype::Boolean:
-        return Value::text(text);
-    default:
-        return Value::empty();
-    }
-}
-
-Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QString &text)
-{
-    return FieldValueFromText(rs.fieldType(fieldName), text);
 }
 
 QString FormatRight(const Value &value, const QString &pattern)

@@ -16,8 +16,6 @@
 
 #include <cstdint>
 
-class QLineEdit;
-
 namespace kr {
 
 // Throws DbError with the number and the runtime's description of it.
@@ -63,11 +61,9 @@ int32_t TextToLng(const QString &text);
 // and a Boolean -1 or 0.
 QString NumToStr(const Value &value);
 
-// Holds an entry box to its limit in CP932 bytes. The limit is the box's
-// maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so
-// Qt stops no typing that the byte limit would allow. The text is set only
-// when the cut changes it. A limit of 0 (or less) leaves the text alone.
-void TruncateToMaxBytes(QLineEdit *box);
+// The text cut to at most maxBytes CP932 bytes; a limit of 0 (or less)
+// leaves it alone. (Entry boxes are held to their limit by the box overload in
+// shared/ui/fields.h.)
 QString TruncateToMaxBytes(const QString &text, int maxBytes);
 
 // Small text edits.
@@ -75,16 +71,9 @@ QString StripLineBreaks(const QString &text);   // without CR and LF
 QString StripLf(const QString &text);           // without LF
 QString DotToSlash(const QString &text);        // every "." as "/"
 
-// The value a field of the given type stores for a typed text:
-// Currency/Long/Integer the number (TextToCur/TextToLng/TextToInt), so an
-// empty box stores 0; Text BlankToSpace cut to the field's size in CP932
-// bytes (" " when not even one character fits); Memo BlankToSpace; Date the
-// text read as a date (TextToDate, dates.h), TypeMismatch when it is none;
-// Boolean the text as it stands, for the field's own conversion; any other
-// type Empty.
-Value FieldValueFromText(const ColumnType &field, const QString &text);
-// The same for the field of that name of a record set about to be written.
-Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QString &text);
+// The value a field stores for a typed text: FieldValueFromText in
+// shared/text/field_value.h (it reads dates, so it sits above dates.h, which
+// itself uses the conversions here).
 
 // The value formatted by a number pattern of "#", "0", "," and "." (as "##"
 // or "#0.00"; "#" shows no digit for a zero), right-aligned in as many

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "fields.h"
 #include "flexgrid.h"
 #include "fonts.h"
 #include "shared/settings.h"

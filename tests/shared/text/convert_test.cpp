@@ -1,12 +1,10 @@
 #include "shared/text/convert.h"
+#include "shared/text/field_value.h"
 
 #include "support/errors.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
-
-#include <QLineEdit>
-#include <QSignalSpy>
 
 using namespace kr;
 
@@ -136,23 +134,11 @@ TEST(TypedNumbers, NumToStrWritesSqlNumbers)
     EXPECT_EQ(test::DbErrorNumberOf([] { NumToStr(Value::null()); }), dberr::InvalidUseOfNull);
 }
 
-TEST(ByteLimit, TruncateCutsTheBoxToMaxLengthInBytes)
+TEST(ByteLimit, TruncateCutsTextToBytes)
 {
-    QLineEdit box;
-    box.setMaxLength(6);
-    box.setText(u("あいうえ"));
-    TruncateToMaxBytes(&box);
-    EXPECT_EQ(box.text(), u("あいう"));
-
-    box.setText(u("abcdef"));
-    QSignalSpy changed(&box, &QLineEdit::textChanged);
-    TruncateToMaxBytes(&box);
-    EXPECT_EQ(box.text(), u("abcdef"));
-    EXPECT_EQ(changed.count(), 0);   // an uncut text is not set again
-
     EXPECT_EQ(TruncateToMaxBytes(u("あいうえ"), 0), u("あいうえ"));
     EXPECT_EQ(TruncateToMaxBytes(u("あいうえ"), 5), u("あい"));
-    TruncateToMaxBytes(nullptr);
+    EXPECT_EQ(TruncateToMaxBytes(u("abcdef"), 6), u("abcdef"));
 }
 
 TEST(TextEdits, LineBreaksAndDots)

@@ -602,8 +602,9 @@ TEST_F(FormTest, AnErrorEscapingAKeyIsCaughtOnceAndSorted)
         }
         // The typing stays and the screen takes keys again.
         EXPECT_EQ(s.ebox(0)->text(), QStringLiteral("abc"));
-        if (QString(c.name) == QStringLiteral("refused input"))
+        if (QString(c.name) == QStringLiteral("refused input")) {
             EXPECT_EQ(s.focusWidget(), s.ebox(1));
+        }
         s.failure = nullptr;
         pressKey(Qt::Key_F2, Qt::NoModifier, s.focusWidget());
         EXPECT_EQ(s.ran.last(), QStringLiteral("F2 again"));

@@ -1,0 +1,25 @@
+#pragma once
+// The value a field stores for the text typed into its box. Kept apart from
+// convert.h because a date field reads the text as a date: the dates use the
+// text conversions, and this file uses both, so the includes run one way
+// (convert.h <- dates.h <- field_value.h).
+
+#include "shared/db/database.h"
+#include "shared/db/value.h"
+
+#include <QString>
+
+namespace kr {
+
+// The value a field of the given type stores for a typed text:
+// Currency/Long/Integer the number (TextToCur/TextToLng/TextToInt), so an
+// empty box stores 0; Text BlankToSpace cut to the field's size in CP932
+// bytes (" " when not even one character fits); Memo BlankToSpace; Date the
+// text read as a date (TextToDate, dates.h), TypeMismatch when it is none;
+// Boolean the text as it stands, for the field's own conversion; any other
+// type Empty.
+Value FieldValueFromText(const ColumnType &field, const QString &text);
+// The same for the field of that name of a record set about to be written.
+Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QString &text);
+
+} // namespace kr

@@ -1,0 +1,188 @@
+#include "shared/ui/fields.h"
+
+#include "shared/dates/dates.h"
+#include "shared/text/convert.h"
+#include "shared/text/field_value.h"
+#include "shared/ui/combo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace kr {
+
+namespace {
+
+QString boxText(const QWidget *box)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(box))
+        return plain->toPlainText();
+    return QString();
+}
+
+void setBoxText(QWidget *box, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->setText(text);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
+        plain->setPlainText(text);
+}
+
+bool threeBoxes(const FieldBinding &f) { return f.month && f.day; }
+
+QString captionOf(const FieldBinding &f) { return f.caption.isEmpty() ? f.column : f.caption; }
+
+// The date the boxes hold: Null for a blank box (or a blank one of three),
+// nullopt for a text that is no date the screens accept.
+std::optional<Value> typedDate(const FieldBinding &f)
+{
+    QString text;
+    if (threeBoxes(f)) {
+        const QStringList parts{boxText(f.box), f.month->text(), f.day->text()};
+        for (const QString &p : parts)
+            if (!HasText(p))
+                return Value::null();
+        text = parts.join(u'/');
+    } else {
+        text = boxText(f.box);
+        if (!HasText(text))
+            return Value::null();
+    }
+    const QDate date = ParseDateText(text);
+    if (!date.isValid() || date == ZeroDate())
+        return std::nullopt;
+    return Value::date(date);
+}
+
+Value typedValue(const Recordset &rs, const FieldBinding &f)
+{
+    switch (f.kind) {
+    case FieldKind::Text:
+        return FieldValueFromText(rs, f.column, boxText(f.box));
+    case FieldKind::Number: {
+        const ColumnType type = rs.fieldType(f.column);
+        if (type.type == ftype::Double) {
+            TextToCur(boxText(f.box));   // refuses what is no number
+            return Value::dbl(ValDigits(boxText(f.box)));
+        }
+        return FieldValueFromText(type, boxText(f.box));
+    }
+    case FieldKind::Amount:
+        return Value::currency(TextToCur(boxText(f.box)));
+    case FieldKind::Check: {
+        const auto *check = qobject_cast<const QCheckBox *>(f.box);
+        return Value::boolean(check && check->isChecked());
+    }
+    case FieldKind::Combo: {
+        const auto *combo = qobject_cast<const QComboBox *>(f.box);
+        return FieldValueFromText(rs.fieldType(f.column), QString::number(combo ? ComboItemData(combo) : 0));
+    }
+    case FieldKind::Date:
+        break;
+    }
+    return Value::null();
+}
+
+} // namespace
+
+void ShowFields(const Recordset &rs, const FieldBindings &fields)
+{
+    for (const FieldBinding &f : fields) {
+        const Value value = rs[f.column];
+        switch (f.kind) {
+        case FieldKind::Text:
+            setBoxText(f.box, NullToStr(value));
+            break;
+        case FieldKind::Number:
+        case FieldKind::Amount:
+            setBoxText(f.box, f.format.isEmpty() ? NullToStr(value) : FormatRight(value, f.format));
+            break;
+        case FieldKind::Date:
+            if (threeBoxes(f)) {
+                const auto date = value.isDate() ? std::optional<QDate>(value.toDate()) : TextToDate(NullToStr(value));
+                setBoxText(f.box, date ? QString::number(date->year()) : QString());
+                f.month->setText(date ? QString::number(date->month()) : QString());
+                f.day->setText(date ? QString::number(date->day()) : QString());
+            } else {
+                setBoxText(f.box, NullToStr(value));
+            }
+            break;
+        case FieldKind::Check:
+            if (auto *check = qobject_cast<QCheckBox *>(f.box))
+                check->setChecked(!value.isNull() && !value.isEmpty() && value.toBool());
+            break;
+        case FieldKind::Combo:
+            if (auto *combo = qobject_cast<QComboBox *>(f.box))
+                SelectComboByItemData(combo, value);
+            break;
+        }
+    }
+}
+
+void ClearFields(const FieldBindings &fields)
+{
+    for (const FieldBinding &f : fields) {
+        if (auto *check = qobject_cast<QCheckBox *>(f.box))
+            check->setChecked(false);
+        else if (auto *combo = qobject_cast<QComboBox *>(f.box))
+            combo->setCurrentIndex(-1);
+        else
+            setBoxText(f.box, QString());
+        if (threeBoxes(f)) {
+            f.month->clear();
+            f.day->clear();
+        }
+    }
+}
+
+std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings &fields, QList<Value> &values)
+{
+    values.clear();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const FieldBinding &f = fields[i];
+        const QString name = captionOf(f);
+        if (f.kind == FieldKind::Date) {
+            const auto date = typedDate(f);
+            if (!date)
+                return FieldRefusal{i, f.box, QStringLiteral("%1は正しい日付ではありません。").arg(name)};
+            values.append(*date);
+            continue;
+        }
+        try {
+            values.append(typedValue(rs, f));
+        } catch (const DbError &e) {
+            if (e.number() != dberr::TypeMismatch && e.number() != dberr::Overflow)
+                throw;
+            const QString reason = e.number() == dberr::Overflow
+                    ? QStringLiteral("%1の値が大きすぎます。").arg(name)
+                    : QStringLiteral("%1は数値で入力してください。").arg(name);
+            return FieldRefusal{i, f.box, reason};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields)
+{
+    QList<Value> values;
+    if (auto refused = FieldValues(rs, fields, values))
+        return refused;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        rs.setField(fields[i].column, values[i]);
+    return std::nullopt;
+}
+
+void TruncateToMaxBytes(QLineEdit *box)
+{
+    if (!box)
+        return;
+    const QString text = box->text();
+    const QString cut = TruncateToMaxBytes(text, box->maxLength());
+    if (cut.size() != text.size())
+        box->setText(cut);
+}
+
+} // namespace kr

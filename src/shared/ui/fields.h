@@ -1,0 +1,73 @@
+#pragma once
+// Declared fields of a record screen: the screen lists once which box holds
+// which column with which conversion, and both showing the record and saving
+// it read that list, so the two cannot drift apart.
+//
+// Saving follows the conversions of the text boxes (field_value.h): texts are
+// trimmed, an empty text is stored as one blank and cut to the column's
+// declared size in Shift-JIS bytes; numbers take the number type of the
+// column. A value that cannot be stored is refused with the binding and a
+// reason, before anything is written, so the screen can say why and keep the
+// typing.
+
+#include "shared/db/database.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+namespace kr {
+
+enum class FieldKind {
+    Text,     // QLineEdit or QPlainTextEdit; the column's declared text size
+    Number,   // QLineEdit; the column's number type (Integer, Long, Currency, Double)
+    Amount,   // QLineEdit; a Currency whatever the column
+    Date,     // QLineEdit with the whole date, or year/month/day boxes
+    Check,    // QCheckBox; a Boolean
+    Combo,    // QComboBox; the item data of the chosen line, in the column's type
+};
+
+struct FieldBinding {
+    QString column{};
+    FieldKind kind = FieldKind::Text;
+    QWidget *box = nullptr;        // for a date in three boxes, the year
+    QLineEdit *month = nullptr;    // a date in three boxes: month and day
+    QLineEdit *day = nullptr;
+    QString format{};              // Number/Amount shown by FormatRight ("##", "#0.00"); empty: plain
+    QString caption{};             // the field's name in a refusal; the column when empty
+};
+using FieldBindings = QList<FieldBinding>;
+
+// Why a typed value cannot be stored.
+struct FieldRefusal {
+    qsizetype index = -1;          // of the binding in the list
+    QWidget *box = nullptr;        // where the focus goes back to
+    QString reason{};              // for the message box, in the screen's words
+};
+
+// Shows the current record in the boxes. A date in three boxes shows year,
+// month and day as plain numbers; no date clears them.
+void ShowFields(const Recordset &rs, const FieldBindings &fields);
+// Empties the boxes (no record to show): texts cleared, boxes unchecked, no
+// combo line chosen.
+void ClearFields(const FieldBindings &fields);
+// The values the typed boxes store, in the order of the bindings, or the
+// first refusal. Reads the column types of the record set; writes nothing.
+std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings &fields, QList<Value> &values);
+// Writes the boxes into the record being added or edited; on a refusal
+// nothing is written.
+// Dates: a blank box (or any blank box of three) stores no date (Null); a text
+// that is no date, or one before 1950, is refused.
+std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields);
+
+// Holds an entry box to its limit in CP932 bytes. The limit is the box's
+// maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so
+// Qt stops no typing that the byte limit would allow. The text is set only
+// when the cut changes it. A limit of 0 (or less) leaves the text alone.
+void TruncateToMaxBytes(QLineEdit *box);
+
+} // namespace kr

@@ -1,0 +1,11 @@
+// Test entry of the widget-free test programs: an event loop and the
+// application's folders without any window system.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
