@@ -333,12 +333,13 @@ TEST_F(FormTest, ScaleFormAtOnePointTwo)
     EXPECT_DOUBLE_EQ(combo->height, 300);
     EXPECT_NEAR(s.cbox->font().pointSizeF(), 10.8, 0.05);
     EXPECT_DOUBLE_EQ(combo->width, 2400);
-    // Labels and buttons grow their font; caption labels, check boxes and grids keep theirs.
+    // Every control grows its font with its place: labels, buttons, caption
+    // labels, check boxes and grids alike.
     EXPECT_NEAR(s.label->font().pointSizeF(), 10.8, 0.05);
     EXPECT_NEAR(s.Command(0)->font().pointSizeF(), 10.8, 0.05);
-    EXPECT_NEAR(s.title->font().pointSizeF(), 9, 0.05);
-    EXPECT_NEAR(s.check->font().pointSizeF(), 9, 0.05);
-    EXPECT_NEAR(s.List->font().pointSizeF(), 9, 0.05);
+    EXPECT_NEAR(s.title->font().pointSizeF(), 10.8, 0.05);
+    EXPECT_NEAR(s.check->font().pointSizeF(), 10.8, 0.05);
+    EXPECT_NEAR(s.List->font().pointSizeF(), 10.8, 0.05);
     EXPECT_EQ(s.List->geometry(), QRect(256, 40, 208, 160));
 
     // The window grows and is centred on the screen.
