@@ -401,11 +401,13 @@ void Form::scaleForm()
             c.height *= s;
         c.fontSize *= s;
         place(c);
-        // A grid's rows were sized for its designed font.
+        // A grid's rows were sized for its designed font; the views of its
+        // fixed cells, laid over its own view, keep the same rows.
         if (c.kind == ControlKind::Grid) {
             if (auto *g = qobject_cast<FlexGrid *>(c.widget.data())) {
-                QHeaderView *rows = g->table()->verticalHeader();
-                rows->setDefaultSectionSize(qMax(1, int(std::lround(rows->defaultSectionSize() * s))));
+                const int rowPx = qMax(1, int(std::lround(g->table()->verticalHeader()->defaultSectionSize() * s)));
+                for (QTableView *v : g->findChildren<QTableView *>())
+                    v->verticalHeader()->setDefaultSectionSize(rowPx);
             }
         }
     }
