@@ -8,7 +8,9 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/fonts.h"
 #include "codes/register_screens.h"
+#include "shell/first_run.h"
 #include "shell/program.h"
+#include "shell/qt_texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #ifdef Q_OS_UNIX
@@ -25,8 +28,9 @@
 
 namespace {
 
-// Reads a line from the terminal without echoing it.
-QString askHidden(const QString &prompt)
+// Reads a line from the terminal without echoing it; nullopt at the end of
+// the input.
+std::optional<QString> askHidden(const QString &prompt)
 {
     std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
     std::fflush(stderr);
@@ -40,28 +44,30 @@ QString askHidden(const QString &prompt)
     }
 #endif
     std::string line;
-    std::getline(std::cin, line);
+    const bool got = bool(std::getline(std::cin, line));
 #ifdef Q_OS_UNIX
     if (tty)
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
 #endif
     std::fprintf(stderr, "\n");
-    return QString::fromLocal8Bit(line.c_str()).trimmed();
+    if (!got)
+        return std::nullopt;
+    return QString::fromLocal8Bit(line.c_str());
 }
 
+void tellLine(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// A password of a new working folder: from the environment as given, else
+// typed twice on the terminal. Empty when the input ended.
 QString passwordSetting(const char *env, const QString &prompt)
 {
     const QString v = qEnvironmentVariable(env).trimmed();
     if (!v.isEmpty())
         return v;
-    QString first = askHidden(prompt);
-    while (first.isEmpty()) {
-        std::fprintf(stderr, "%s\n", QStringLiteral("パスワードを入力してください。").toLocal8Bit().constData());
-        if (std::cin.eof())
-            return QString();
-        first = askHidden(prompt);
-    }
-    return first;
+    return kr::AskNewPassword(prompt, askHidden, tellLine).value_or(QString());
 }
 
 } // namespace
@@ -114,6 +120,12 @@ int main(int argc, char **argv)
     // own; a display name would also be appended to every window caption.
     QCoreApplication::setApplicationName(QStringLiteral("Merovan"));
     kr::ui::InstallFontSubstitutions();
+    // The toolkit's own texts (message-box buttons, the entry boxes' menu)
+    // in Japanese like the rest of the screens.
+    if (!kr::InstallQtJapanese())
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("Qt の日本語訳が見つかりません: %1").arg(kr::QtJapaneseTranslationFile())
+                         .toLocal8Bit().constData());
     // The program ends only when asked to (a wrong password, the menu's
     // closing work, the full backup), never because a window went away.
     app.setQuitOnLastWindowClosed(false);

@@ -145,8 +145,9 @@ void Backup_frm::start()
     const QDateTime now = QDateTime::currentDateTime();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
+    QString made;
     try {
-        FullBackup(db(), dir, now, DatabaseKey(dir));
+        made = FullBackup(db(), dir, now, DatabaseKey(dir));
     } catch (const DbError &e) {
         error = e.description();
     } catch (const std::exception &e) {
@@ -156,6 +157,8 @@ void Backup_frm::start()
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty())
         AlertBox(QStringLiteral("バックアップできませんでした。") + QLatin1Char('\n') + error);
+    else   // the office has to find the copy to keep it
+        AlertBox(QStringLiteral("バックアップを作成しました。") + QLatin1Char('\n') + QDir::toNativeSeparators(made));
     AlertBox(QStringLiteral("システムを一旦終了します。"));
     // The end comes without the menu's closing work: this run's LogIn row
     // keeps no log-out time.

@@ -6,7 +6,10 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,6 +166,17 @@ QString personStatement(const QString &key)
     return QString();
 }
 
+// The statement of a code key; with byName the rows whose name holds the
+// bound text. The table name comes from the key table, never from the caller.
+QString codeStatement(const KeyInfo &info, bool byName)
+{
+    const QString select = info.kind == ListKind::Yakuin
+        ? QStringLiteral("SELECT Code, Namae, Priority FROM Yakuin")
+        : QStringLiteral("SELECT Code, Namae FROM ") + QLatin1String(info.table);
+    return select + (byName ? QStringLiteral(" WHERE InStr(Namae, ?) > 0") : QString())
+        + QStringLiteral(" ORDER BY Code");
+}
+
 // The fields the reading, name, telephone and fax boxes search, by key.
 QStringList searchedFields(const QString &key)
 {
@@ -247,10 +261,8 @@ void HelpKanji_frm::init(const QString &key, const QString &extra)
             w->setVisible(person);
         switch (s->kind) {
         case ListKind::Code:
-            sql_ = QStringLiteral("SELECT Code, Namae FROM %1 ORDER BY Code").arg(QLatin1String(s->table));
-            break;
         case ListKind::Yakuin:
-            sql_ = QStringLiteral("SELECT Code, Namae, Priority FROM Yakuin ORDER BY Code");
+            sql_ = codeStatement(*s, false);
             break;
         case ListKind::Gijiroku:
             sql_ = QStringLiteral("SELECT Code, Gidai1, sHizuke, Jikan, Fun FROM Gijiroku"
@@ -347,7 +359,15 @@ void HelpKanji_frm::Btn_Click()
             params_ = params;
         }
     }
-    // A code key keeps its whole list: the name box does not narrow it.
+    if (s && (s->kind == ListKind::Code || s->kind == ListKind::Yakuin)) {
+        // The name box narrows the code table the same way the person
+        // boxes narrow theirs: anywhere in the name, as the characters typed.
+        const QString typed = TrimBlanks(KensakuKanji->text());
+        sql_ = codeStatement(*s, !typed.isEmpty());
+        params_.clear();
+        if (!typed.isEmpty())
+            params_ << Value::text(typed);
+    }
     loadList();
     placeRowCursor();
 }
@@ -459,8 +479,33 @@ void HelpKanji_frm::changeEvent(QEvent *e)
         activated();
 }
 
+// Over the window the search was started from (the active one when it
+// opens), kept on that window's screen; with no such window, the screen's
+// middle.
+void HelpKanji_frm::centerOverOpener()
+{
+    QWidget *opener = QApplication::activeWindow();
+    if (opener == this)
+        opener = nullptr;
+    if (!opener && parentWidget())
+        opener = parentWidget()->window();
+    QScreen *scr = opener ? opener->screen() : screen();
+    if (!scr)
+        scr = QGuiApplication::primaryScreen();
+    if (!scr)
+        return;
+    const QRect area = scr->availableGeometry();
+    const QPoint middle = opener ? opener->geometry().center() : area.center();
+    const QSize size = frameGeometry().size();
+    const int x = qBound(area.left(), middle.x() - size.width() / 2, qMax(area.left(), area.right() + 1 - size.width()));
+    const int y = qBound(area.top(), middle.y() - size.height() / 2, qMax(area.top(), area.bottom() + 1 - size.height()));
+    move(x, y);
+}
+
 void HelpKanji_frm::showEvent(QShowEvent *e)
 {
+    if (!e->spontaneous())
+        centerOverOpener();
     LookupDialog::showEvent(e);
     activated();
 }

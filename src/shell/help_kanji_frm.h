@@ -86,6 +86,7 @@ private:
 
     void loadList();
     void activated();
+    void centerOverOpener();
     void clearSearchBoxes();
     void focusReadingBox();
 };

@@ -105,12 +105,20 @@ bool NendKosin_frm::Register()
 {
     if (ValDigits(ebox(3)->text()) == 0)
         return true;
-    const auto start = TextToDate(ebox(4)->text());
-    const auto end = TextToDate(ebox(5)->text());
+    // The separators the other date boxes take: "/", "-" and ".".
+    const auto start = TextToDate(DotToSlash(ebox(4)->text()));
+    const auto end = TextToDate(DotToSlash(ebox(5)->text()));
     if (!start || !end) {
         // A period without its dates would leave the program without one.
         AlertBox(QStringLiteral("日付が正しくありません。"));
-        ebox(start ? 5 : 4)->setFocus(Qt::OtherFocusReason);
+        SelectAllText(ebox(start ? 5 : 4));
+        return false;
+    }
+    // A period that ends before it starts would move the working year to
+    // wherever the start was typed, and every dues screen with it.
+    if (*end <= *start) {
+        AlertBox(QStringLiteral("新年度の期間の終わりの日付は、始まりの日付より後にしてください。"));
+        SelectAllText(ebox(5));
         return false;
     }
     Database &d = db();

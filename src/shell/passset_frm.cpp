@@ -58,6 +58,17 @@ void PassSet_frm::init(int mode)
     ebox(0)->setFocus(Qt::OtherFocusReason);
 }
 
+bool PassSet_frm::keyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (mods & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Escape: Command(0)->click(); return true;
+    case Qt::Key_F10: Command(3)->click(); return true;
+    default: return false;
+    }
+}
+
 bool PassSet_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     if (field == ebox(0) && key == Qt::Key_Return) {

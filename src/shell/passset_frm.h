@@ -30,6 +30,8 @@ public:
     QLabel *Image1;
 
 protected:
+    // The keys the buttons name: F10 saves, Esc goes back to the menu.
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:

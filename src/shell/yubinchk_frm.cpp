@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTableWidget>
 
 namespace kr {
 
@@ -27,11 +29,24 @@ const GridColumn kNonMemberCols[] = {
     {600, R, "コード"}, {2000, L, "名　　前"}, {1000, C, "〒"}, {4000, L, "住所"},
 };
 
-// An empty list under the heading of the columns.
+// An empty list under the heading of the columns. A column designed
+// narrower than its heading (支部 at 400 twips) is widened so the heading
+// shows whole instead of as "…".
 void writeLayout(FlexGrid &list, std::span<const GridColumn> cols)
 {
     list.setRows(1);
     SetGridColumns(list, cols);
+    const QTableWidget *table = list.table();
+    const QFontMetrics fm(table->font());
+    // The cell's text margins on both sides and its grid line.
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 1;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (!cols[c].heading)
+            continue;
+        const int needed = (fm.horizontalAdvance(QString::fromUtf8(cols[c].heading)) + margins) * kTwipsPerPixel;
+        if (list.colWidth(c) < needed)
+            list.setColWidth(c, needed);
+    }
 }
 
 // The hourglass for the time of the check, restored however it ends.

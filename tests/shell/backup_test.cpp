@@ -144,13 +144,17 @@ TEST_F(BackupTest, ScreenBacksUpThenEndsWithoutTheLogOut)
     auto *screen = findTopLevel<Backup_frm>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->Label1->text(), QStringLiteral(" データのバックアップを行います。"));
-    script.then(answer::ok());
+    script.then(answer::ok()).then(answer::ok());
     QTest::mouseClick(screen->Command, Qt::LeftButton);
 
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("システムを一旦終了します。")});
     EXPECT_TRUE(ProgramEnded());
     EXPECT_EQ(Db, nullptr);
     ASSERT_EQ(backups().size(), 1);
+    // The notice names the file made, then the program ends.
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts()[0], QStringLiteral("バックアップを作成しました。\n")
+                                     + QDir::toNativeSeparators(backupDir().filePath(backups().first())));
+    EXPECT_EQ(script.texts()[1], QStringLiteral("システムを一旦終了します。"));
     auto copy = Database::open(backupDir().filePath(backups().first()), test::TempDb::key());
     EXPECT_EQ(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin")).toInt(), 2);
     // This start's row, copied with it, and in KR.MDB: no log-out time.

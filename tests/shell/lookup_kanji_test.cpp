@@ -64,8 +64,11 @@ TEST_F(LookupKanjiTest, ACodeKeyListsTheWholeTableWithOnlyTheNameBox)
         EXPECT_TRUE(h.tBox->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), h.tBox);
         EXPECT_EQ(h.tBox->text(), QStringLiteral("1"));
-        // The name box does not narrow a code list.
+        // The name box narrows a code list; emptied, the whole table comes back.
         h.KensakuKanji->setText(u("北"));
+        h.Btn->click();
+        EXPECT_EQ(listColumn(*h.List, 0), QStringList{"2"});
+        h.KensakuKanji->clear();
         h.Btn->click();
         EXPECT_EQ(h.List->rows(), 3);
         test::pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);
@@ -161,6 +164,47 @@ TEST_F(LookupKanjiTest, TypedPatternCharactersAndApostrophesAreSearchedForAsThem
     };
     for (const auto &c : cases)
         EXPECT_EQ(search(QStringLiteral("Kaiin"), QString(), u(c.name)), c.nos) << c.name;
+}
+
+// The code tables are narrowed by the name box as the person lists are: the
+// typed text anywhere in the name, pattern characters and apostrophes as
+// themselves.
+TEST_F(LookupKanjiTest, NameBoxNarrowsCodeTablesWithTheTextAsItself)
+{
+    exec("INSERT INTO Bunrui (Code, Namae) VALUES (1, '50%割引'), (2, 'A_B分類'), (3, 'O''Neil'),"
+         " (4, 'AxB分類'), (5, '一般'), (6, '一般会員')");
+    exec("INSERT INTO Yakuin (Code, Namae, Priority) VALUES (1, '会長', 1), (2, '副会長', 2), (3, '理事', 3)");
+    struct Case { const char *key, *name; QStringList codes; };
+    const Case cases[] = {
+        {"Bunrui", "%", {"1"}}, {"Bunrui", "_", {"2"}}, {"Bunrui", "A_B", {"2"}}, {"Bunrui", "'", {"3"}},
+        {"Bunrui", "O'N", {"3"}}, {"Bunrui", "一般", {"5", "6"}}, {"Bunrui", "会員", {"6"}},
+        {"Bunrui", "*", {}}, {"Bunrui", "\\", {}}, {"Bunrui", " ", {"1", "2", "3", "4", "5", "6"}},
+        {"Yakuin", "会長", {"1", "2"}}, {"Yakuin", "理", {"3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.name);
+        EXPECT_EQ(search(QString::fromUtf8(c.key), QString(), u(c.name), QString(), QString(), 0), c.codes);
+    }
+}
+
+// The dialog opens over the window that searched, not in a corner of the desktop.
+TEST_F(LookupKanjiTest, OpensCentredOverTheSearchingWindow)
+{
+    exec("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央')");
+    QWidget opener;
+    opener.setGeometry(145, 40, 500, 500);   // its middle is not the screen's
+    test::showActive(opener);
+    ASSERT_EQ(QApplication::activeWindow(), &opener);
+    help().init(QStringLiteral("Sibu"), QString());
+    QPoint middle;
+    ScriptedInteraction script;
+    script.then([&](QWidget &w) {
+        middle = w.geometry().center();
+        w.close();
+    });
+    ui::ExecModal(help());
+    EXPECT_LE((middle - opener.geometry().center()).manhattanLength(), 2)
+        << middle.x() << "," << middle.y();
 }
 
 TEST_F(LookupKanjiTest, AChoiceReturnsTheManagementAndMemberNumbersByClickOrEnter)

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -135,4 +137,31 @@ TEST_F(LookupYubinChkTest, GridWidthsFollowTheScreenScale)
     screen->OptKaiinGai->setChecked(true);
     screen->Command(10)->click();
     EXPECT_EQ(screen->List->colWidth(0), 720);
+}
+
+// Every heading shows whole, 支部 included, at the designed font and at
+// the fonts of other screen scales; for the members and the non-members.
+TEST_F(LookupYubinChkTest, HeadingsShowWholeAtEveryScale)
+{
+    for (double scale : {1.0, 0.7, 1.5}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = Currency::fromDouble(scale);
+        YubinChk_frm f;
+        ScaleForm(f);
+        test::showActive(f);
+        f.init();
+        for (bool members : {true, false}) {
+            (members ? f.OptKaiin : f.OptKaiinGai)->setChecked(true);
+            f.Command(10)->click();
+            const QTableWidget *t = f.List->table();
+            const QFontMetrics fm(t->font());
+            // The text room of a cell: its width less the grid line and the text margins.
+            const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
+            for (int c = 0; c < f.List->cols(); ++c) {
+                const QString heading = f.List->textMatrix(0, c);
+                SCOPED_TRACE(heading.toStdString());
+                EXPECT_EQ(fm.elidedText(heading, Qt::ElideRight, t->columnWidth(c) - margins), heading);
+            }
+        }
+    }
 }

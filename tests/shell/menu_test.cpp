@@ -8,11 +8,14 @@
 
 #include "shared/report/prtstateset_frm.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/fonts.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace kr;
 using namespace kr::shelltest;
@@ -107,6 +110,48 @@ TEST_F(MenuTest, TabsCaptionsAndPlacesAsDesigned)
         m->SSTab->setCurrentIndex(tabOf[i]);
         EXPECT_EQ(labels[i]->text(), QStringLiteral("マスター"));
         EXPECT_EQ(labels[i]->geometry(), px(leftOf[i], 645, 990, 285));
+    }
+}
+
+// At any screen scale every text of the menu grows or shrinks with its place:
+// the title, the tab headings and the status line are shown whole, and all
+// six tabs fit their bar without scroll arrows.
+TEST_F(MenuTest, EveryTextFollowsTheScreenScale)
+{
+    for (const char *scale : {"0.7", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ResetProgramEnded();
+        ReleaseInstanceLock();
+        data().exec(QStringLiteral("DELETE FROM zSysFunc WHERE Code = 1"));
+        data().exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (1, ?)"),
+                    {Value::text(QString::fromLatin1(scale))});
+        QPointer<main_menu> m = start();
+        ASSERT_FALSE(m.isNull());
+        const double s = QString::fromLatin1(scale).toDouble();
+        ASSERT_DOUBLE_EQ(ScreenScale.toDouble(), s);
+        const double base = ui::DefaultFont().pointSizeF();   // the designed size of the screens' texts
+
+        EXPECT_NEAR(m->Title->font().pointSizeF(), 16 * s, 0.05);
+        EXPECT_LE(m->Title->fontMetrics().horizontalAdvance(m->Title->text()), m->Title->width());
+        EXPECT_NEAR(m->message->font().pointSizeF(), base * s, 0.05);
+        EXPECT_LE(m->message->fontMetrics().horizontalAdvance(m->message->text()), m->message->width());
+        EXPECT_NEAR(m->Label1->font().pointSizeF(), base * s, 0.05);
+        EXPECT_NEAR(m->button(0, 0)->font().pointSizeF(), base * s, 0.05);
+
+        QTabBar *bar = m->SSTab->tabBar();
+        EXPECT_NEAR(bar->font().pointSizeF(), base * s, 0.05);
+        ASSERT_EQ(bar->count(), 6);
+        for (int t = 0; t < 6; ++t) {
+            SCOPED_TRACE(t);
+            const QRect r = bar->tabRect(t);
+            EXPECT_GE(r.left(), 0);
+            EXPECT_LE(r.right(), bar->width() - 1);
+            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(t)));
+        }
+        for (QToolButton *arrow : bar->findChildren<QToolButton *>())
+            EXPECT_FALSE(arrow->isVisible());
+        delete m;
+        processDeletes();
     }
 }
 

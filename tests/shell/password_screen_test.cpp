@@ -127,6 +127,37 @@ TEST_F(PasswordScreenTest, SaveNeedsTheOldPassword)
     EXPECT_FALSE(s->isVisible());
 }
 
+// The keys the buttons name act as the buttons, from either box.
+TEST_F(PasswordScreenTest, KeysActAsTheButtonsSay)
+{
+    PassSet_frm *s = open(kLoginPw, 0);
+    ASSERT_NE(s, nullptr);
+    type(s->ebox(0), kLoginPw);
+    test::pressKey(Qt::Key_Return, Qt::NoModifier, s->ebox(0));
+    type(s->ebox(1), QStringLiteral("By-F10"));
+    test::pressKey(Qt::Key_F10, Qt::NoModifier, s->ebox(1));
+    EXPECT_TRUE(VerifyPassword(stored(10), QStringLiteral("By-F10")));
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_FALSE(menu->isMinimized());
+    processDeletes();
+
+    for (int box : {0, 1}) {
+        SCOPED_TRACE(box);
+        menu->ShowPasswordSetting();
+        QPointer<PassSet_frm> again = findTopLevel<PassSet_frm>();
+        ASSERT_FALSE(again.isNull());
+        test::showActive(*again);
+        ASSERT_TRUE(menu->isMinimized());
+        type(again->ebox(box), QStringLiteral("Not-Saved"));
+        test::pressKey(Qt::Key_Escape, Qt::NoModifier, again->ebox(box));
+        EXPECT_TRUE(again.isNull() || !again->isVisible());
+        EXPECT_FALSE(menu->isMinimized());
+        EXPECT_TRUE(VerifyPassword(stored(10), QStringLiteral("By-F10")));
+        processDeletes();
+    }
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
 TEST_F(PasswordScreenTest, BlankNewPasswordWritesNothingAndCloses)
 {
     PassSet_frm *s = open(kLoginPw, 0);

@@ -66,10 +66,60 @@ TEST_F(RolloverTest, ChangedProposalIsStoredAsTyped)
     NendKosin_frm f;
     f.init();
     f.ebox(4)->setText(QStringLiteral("2007/5/1"));
-    f.ebox(5)->setText(QStringLiteral("2007/4/30"));
+    f.ebox(5)->setText(QStringLiteral("2008/4/30"));
     EXPECT_TRUE(f.Register());
     EXPECT_EQ(KaikeiStart, QDate(2007, 5, 1));
-    EXPECT_EQ(KaikeiEnd, QDate(2007, 4, 30));
+    EXPECT_EQ(KaikeiEnd, QDate(2008, 4, 30));
+}
+
+// The date boxes of the other screens take "-" and "." as well as "/".
+TEST_F(RolloverTest, DatesTakeEverySeparatorOfTheDateBoxes)
+{
+    const struct {
+        const char *start, *end;
+    } cases[] = {{"2007-4-1", "2008-3-31"}, {"2007.4.1", "2008.3.31"}, {"2007.04.01", "2008/03/31"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        data().exec(QStringLiteral("UPDATE com SET stKaikei = '2006-04-01', edKaikei = '2007-03-31'"));
+        NendKosin_frm f;
+        f.init();
+        f.ebox(4)->setText(QString::fromUtf8(c.start));
+        f.ebox(5)->setText(QString::fromUtf8(c.end));
+        EXPECT_TRUE(f.Register());
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2007, 4, 1));
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), QDate(2008, 3, 31));
+        EXPECT_TRUE(script.shown().isEmpty());
+    }
+}
+
+// A period whose end is not after its start is refused with the end box
+// named; nothing is written and the typing stays.
+TEST_F(RolloverTest, PeriodEndingBeforeItStartsIsRefused)
+{
+    const struct {
+        const char *start, *end;
+    } cases[] = {{"2029/04/01", "2028/3/31"}, {"2007/4/1", "2007/4/1"}, {"2008.4.1", "2007.3.31"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        NendKosin_frm f;
+        f.init();
+        test::showActive(f);
+        f.ebox(4)->setText(QString::fromUtf8(c.start));
+        f.ebox(5)->setText(QString::fromUtf8(c.end));
+        script.then(answer::ok());
+        const qsizetype before = script.texts().size();
+        test::pressKey(Qt::Key_F10);
+        EXPECT_EQ(script.texts().mid(before),
+                  QStringList{QStringLiteral("新年度の期間の終わりの日付は、始まりの日付より後にしてください。")});
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2006, 4, 1));
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), QDate(2007, 3, 31));
+        EXPECT_EQ(KaikeiStart, QDate(2006, 4, 1));
+        EXPECT_EQ(KaikeiYear, 2006);
+        EXPECT_EQ(transferred(), 2);
+        EXPECT_EQ(f.ebox(4)->text(), QString::fromUtf8(c.start));
+        EXPECT_EQ(f.ebox(5)->text(), QString::fromUtf8(c.end));
+        EXPECT_EQ(f.focusWidget(), f.ebox(5));
+    }
 }
 
 TEST_F(RolloverTest, EmptyNewYearChangesNothing)

@@ -1,17 +1,23 @@
-// Pictures of the start-up screen, of each tab of the main menu and of the
+// Pictures of the start-up screen, of each tab of the main menu (also at
+// screen scales 0.7 and 1.5), of a code table's delete question and of the
 // shell's settings screens, taken under a virtual X server with the X
 // platform, to look at by eye (scripts/screenshot-shell keeps them).
 
 #include "shell_fixture.h"
 
 #include "shell/kaisya_frm.h"
+#include "shell/qt_texts.h"
 #include "shell/sysfunc_frm.h"
+
+#include "codes/register_screens.h"
 
 #include "shared/ui/fonts.h"
 #include "support/screenshot.h"
 
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace kr;
 using namespace kr::shelltest;
@@ -76,6 +82,75 @@ void takePictures(const QString &folder)
     }
 }
 
+const QStringList kScaledPictures = {QStringLiteral("menu-scale-0.7"), QStringLiteral("menu-scale-1.5"),
+                                     QStringLiteral("delete-question")};
+
+// The menu at the two scales the office uses besides 1 (on its その他 tab,
+// all six tab headings in the bar), and the delete question of a code table
+// with Qt's Japanese texts loaded as the program loads them.
+void takeScaledPictures(const QString &folder, const std::function<Database &()> &data)
+{
+    const QDir dir(folder);
+    ui::InstallFontSubstitutions();
+    InstallQtJapanese();
+    RegisterCodeScreens();
+    data().exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央支部')"));
+    for (const char *scale : {"0.7", "1.5"}) {
+        ResetProgramEnded();
+        ReleaseInstanceLock();
+        data().exec(QStringLiteral("DELETE FROM zSysFunc WHERE Code = 1"));
+        data().exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (1, ?)"),
+                        {Value::text(QString::fromLatin1(scale))});
+        ASSERT_TRUE(StartProgram());
+        Pass_frm *pass = findTopLevel<Pass_frm>();
+        ASSERT_NE(pass, nullptr);
+        test::typeText(kDuesPw, pass->ebox);
+        test::pressKey(Qt::Key_Return, Qt::NoModifier, pass->ebox);
+        main_menu *m = main_menu::instance();
+        ASSERT_NE(m, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+        m->SSTab->setCurrentIndex(5);
+        ASSERT_TRUE(grab(m, dir.filePath(QStringLiteral("menu-scale-%1.png").arg(QString::fromLatin1(scale)))));
+        if (QString::fromLatin1(scale) != QStringLiteral("1.5")) {
+            delete m;
+            processDeletes();
+            continue;
+        }
+        // 支部登録, the row shown, then F2 asks whether to delete it.
+        m->SSTab->setCurrentIndex(0);
+        m->button(0, 5)->click();
+        Form *screen = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != m && top->isVisible() && qobject_cast<Form *>(top))
+                screen = qobject_cast<Form *>(top);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        test::showActive(*screen);
+        test::typeText(QStringLiteral("1"));
+        test::pressKey(Qt::Key_Return);
+        bool shot = false;
+        QString cancel;
+        std::function<void()> answer = [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                QTimer::singleShot(50, answer);
+                return;
+            }
+            QTest::qWaitForWindowExposed(box);
+            shot = grab(box, dir.filePath(QStringLiteral("delete-question.png")));
+            cancel = box->button(QMessageBox::Cancel)->text();
+            box->button(QMessageBox::Cancel)->click();
+        };
+        QTimer::singleShot(50, answer);
+        test::pressKey(Qt::Key_F2);
+        EXPECT_TRUE(shot);
+        EXPECT_EQ(cancel, QStringLiteral("キャンセル"));
+        screen->close();
+        delete m;
+        processDeletes();
+    }
+}
+
 using ShellScreenshot = ShellTest;
 
 // The pictures taken under a virtual X server (scripts/screenshot-shell keeps them).
@@ -84,6 +159,14 @@ TEST_F(ShellScreenshot, StartupAndMenuTabsUnderAVirtualXServer)
     test::VirtualXScreenshots shots;
     if (shots.take(takePictures))
         shots.expectTextDrawn(kPictures);
+}
+
+// The menu at scales 0.7 and 1.5 and a code table's delete question.
+TEST_F(ShellScreenshot, ScaledMenuAndDeleteQuestionUnderAVirtualXServer)
+{
+    test::VirtualXScreenshots shots;
+    if (shots.take([this](const QString &dir) { takeScaledPictures(dir, [this]() -> Database & { return data(); }); }))
+        shots.expectTextDrawn(kScaledPictures);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 
 #include <cmath>
@@ -365,18 +367,26 @@ void Form::scaleForm()
         return;
     setWindowTitle(QLatin1Char(' ') + windowTitle());
     const double s = ScreenScale.toDouble();
+    // Every control's text grows or shrinks with its place: a caption or a
+    // tab heading kept at its designed size is cut off in a smaller window
+    // and looks lost in a larger one.
     for (auto &c : controls_) {
         c.top *= s;
         c.left = ScaledLeft(c.left, s);
         c.width *= s;
-        if (c.kind == ControlKind::ComboBox)
-            c.fontSize *= s;
-        else
+        if (c.kind != ControlKind::ComboBox)   // its height follows its font
             c.height *= s;
-        if (c.kind == ControlKind::TextBox || c.kind == ControlKind::Label
-            || c.kind == ControlKind::CommandButton)
-            c.fontSize *= s;
+        c.fontSize *= s;
         place(c);
+        // A grid's rows were sized for its designed font; the views of its
+        // fixed cells, laid over its own view, keep the same rows.
+        if (c.kind == ControlKind::Grid) {
+            if (auto *g = qobject_cast<FlexGrid *>(c.widget.data())) {
+                const int rowPx = qMax(1, int(std::lround(g->table()->verticalHeader()->defaultSectionSize() * s)));
+                for (QTableView *v : g->findChildren<QTableView *>())
+                    v->verticalHeader()->setDefaultSectionSize(rowPx);
+            }
+        }
     }
     width_ *= s;
     height_ *= s;

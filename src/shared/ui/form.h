@@ -117,7 +117,7 @@ struct LabelOpts {
     QString font = {};
     double points = 0;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    bool caption = false;              // a caption label: keeps its font size when scaled
+    bool caption = false;              // a caption label (a screen's title or a field's name)
     QWidget *in = nullptr;
 };
 struct FontOpts {

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kr;
 using kr::test::pressKey;
@@ -336,13 +339,24 @@ TEST_F(FormTest, ScaleFormAtOnePointTwo)
     EXPECT_DOUBLE_EQ(combo->height, 300);
     EXPECT_NEAR(s.cbox->font().pointSizeF(), 10.8, 0.05);
     EXPECT_DOUBLE_EQ(combo->width, 2400);
-    // Labels and buttons grow their font; caption labels, check boxes and grids keep theirs.
+    // Every control grows its font with its place: labels, buttons, caption
+    // labels, check boxes and grids alike.
     EXPECT_NEAR(s.label->font().pointSizeF(), 10.8, 0.05);
     EXPECT_NEAR(s.Command(0)->font().pointSizeF(), 10.8, 0.05);
-    EXPECT_NEAR(s.title->font().pointSizeF(), 9, 0.05);
-    EXPECT_NEAR(s.check->font().pointSizeF(), 9, 0.05);
-    EXPECT_NEAR(s.List->font().pointSizeF(), 9, 0.05);
+    EXPECT_NEAR(s.title->font().pointSizeF(), 10.8, 0.05);
+    EXPECT_NEAR(s.check->font().pointSizeF(), 10.8, 0.05);
+    EXPECT_NEAR(s.List->font().pointSizeF(), 10.8, 0.05);
     EXPECT_EQ(s.List->geometry(), QRect(256, 40, 208, 160));
+    // The grid's rows grow with its font, in its own view and in the views
+    // of its fixed cells alike, so that the heading stays beside its rows.
+    {
+        TestScreen unscaled;
+        const int designedRow = unscaled.List->table()->verticalHeader()->defaultSectionSize();
+        const auto views = s.List->findChildren<QTableView *>();
+        ASSERT_GE(views.size(), 2);
+        for (const QTableView *v : views)
+            EXPECT_EQ(v->verticalHeader()->defaultSectionSize(), std::lround(designedRow * 1.2));
+    }
 
     // The window grows and is centred on the screen.
     EXPECT_EQ(s.size(), QSize(480, 360));
