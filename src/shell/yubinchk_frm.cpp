@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace kr {
 
@@ -36,7 +36,7 @@ void writeLayout(FlexGrid &list, std::span<const GridColumn> cols)
 {
     list.setRows(1);
     SetGridColumns(list, cols);
-    const QTableWidget *table = list.table();
+    const QTableView *table = list.table();
     const QFontMetrics fm(table->font());
     // The cell's text margins on both sides and its grid line.
     const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 1;

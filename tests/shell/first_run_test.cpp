@@ -54,8 +54,9 @@ TEST(FirstRunPassword, AskedTwiceUntilBothAgree)
         // First the prompt, and every confirmation under its own prompt.
         ASSERT_FALSE(prompts.isEmpty());
         EXPECT_EQ(prompts.first(), QStringLiteral("ログインのパスワード: "));
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(prompts.last(), again);
+        }
     }
 }
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <memory>
 
@@ -153,7 +153,7 @@ TEST_F(LookupYubinChkTest, HeadingsShowWholeAtEveryScale)
         for (bool members : {true, false}) {
             (members ? f.OptKaiin : f.OptKaiinGai)->setChecked(true);
             f.Command(10)->click();
-            const QTableWidget *t = f.List->table();
+            const QTableView *t = f.List->table();
             const QFontMetrics fm(t->font());
             // The text room of a cell: its width less the grid line and the text margins.
             const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;

@@ -136,7 +136,7 @@ void takeScaledPictures(const QString &folder, const std::function<Database &()>
                 QTimer::singleShot(50, answer);
                 return;
             }
-            QTest::qWaitForWindowExposed(box);
+            (void)QTest::qWaitForWindowExposed(box);
             shot = grab(box, dir.filePath(QStringLiteral("delete-question.png")));
             cancel = box->button(QMessageBox::Cancel)->text();
             box->button(QMessageBox::Cancel)->click();

@@ -23,7 +23,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 
 #include <cmath>
