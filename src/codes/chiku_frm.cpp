@@ -260,26 +260,26 @@ void Chiku_frm::registerMarked()
     defaultBranch_ = b;
     try {
         // All or nothing: a failure half-way leaves the table as it was.
-        Transaction t(db());
-        for (int r = 1; r < List->rows(); ++r) {
-            if (List->textMatrix(r, 0).isEmpty())
-                continue;
-            const QString postal = List->textMatrix(r, 1);
-            Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE yubin=?"), {Value(postal)});
-            if (rs.eof()) {
-                rs.addNew();
-                rs.setField(QStringLiteral("Code"), Value(NextCode(QStringLiteral("Chiku"))));
-                rs.setField(QStringLiteral("yubin"), FieldValueFromText(rs, QStringLiteral("yubin"), BlankToSpace(postal)));
-            } else {
-                rs.edit();
+        InTransaction(db(), [&] {
+            for (int r = 1; r < List->rows(); ++r) {
+                if (List->textMatrix(r, 0).isEmpty())
+                    continue;
+                const QString postal = List->textMatrix(r, 1);
+                Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE yubin=?"), {Value(postal)});
+                if (rs.eof()) {
+                    rs.addNew();
+                    rs.setField(QStringLiteral("Code"), Value(NextCode(QStringLiteral("Chiku"))));
+                    rs.setField(QStringLiteral("yubin"), FieldValueFromText(rs, QStringLiteral("yubin"), BlankToSpace(postal)));
+                } else {
+                    rs.edit();
+                }
+                rs.setField(QStringLiteral("SibuCode"), Value(b));
+                rs.setField(QStringLiteral("KuSiGun"), FieldValueFromText(rs, QStringLiteral("KuSiGun"), BlankToSpace(List->textMatrix(r, 2))));
+                rs.setField(QStringLiteral("Machi"), FieldValueFromText(rs, QStringLiteral("Machi"), BlankToSpace(List->textMatrix(r, 3))));
+                rs.update();
+                rs.close();
             }
-            rs.setField(QStringLiteral("SibuCode"), Value(b));
-            rs.setField(QStringLiteral("KuSiGun"), FieldValueFromText(rs, QStringLiteral("KuSiGun"), BlankToSpace(List->textMatrix(r, 2))));
-            rs.setField(QStringLiteral("Machi"), FieldValueFromText(rs, QStringLiteral("Machi"), BlankToSpace(List->textMatrix(r, 3))));
-            rs.update();
-            rs.close();
-        }
-        t.commit();
+        });
     } catch (const DbError &e) {
         // Another workstation kept the table past the engine's wait: nothing
         // was written and the marks stay for another try.
