@@ -980,6 +980,7 @@ Recordset::Recordset(Database &db, const QString &sql, const Params &params) : d
             row.append(valueFromColumn(h, i, types_[i - first]));
         rows_.append(std::move(row));
         rowids_.append(first ? sqlite3_column_int64(h, 0) : 0);
+        asWritten_.append(false);
     }
     pos_ = rows_.isEmpty() ? -1 : 0;
 }
@@ -1130,6 +1131,34 @@ void Recordset::setField(const QString &name, const Value &value)
     dirty_[i] = true;
 }
 
+// Whether the stored row is still the one this record set holds. A row it
+// added without reading back holds the values as they were set, which the
+// column may keep in another form ("1.50" in a MEMO column comes back "1.5"):
+// such a row matches when each value means the same.
+static bool sameRow(const QList<Value> &stored, const QList<Value> &held, bool asWritten)
+{
+    if (stored == held)
+        return true;
+    if (!asWritten || stored.size() != held.size())
+        return false;
+    for (int i = 0; i < stored.size(); ++i) {
+        const Value &a = stored[i], &b = held[i];
+        if (a == b)
+            continue;
+        if (a.isNull() != b.isNull())
+            return false;
+        if (a.toString() == b.toString())
+            continue;
+        bool okA = false, okB = false;
+        const double da = a.isNumeric() ? a.toDouble() : a.toString().toDouble(&okA);
+        const double db = b.isNumeric() ? b.toDouble() : b.toString().toDouble(&okB);
+        if ((a.isNumeric() || okA) && (b.isNumeric() || okB) && da == db)
+            continue;
+        return false;
+    }
+    return true;
+}
+
 WriteShape &Recordset::shape()
 {
     if (!shape_)
@@ -1176,6 +1205,7 @@ void Recordset::update()
         }
         rows_.append(std::move(row));
         rowids_.append(rowid);
+        asWritten_.append(!readBack);
         pos_ = int(rows_.size()) - 1;
         lastModified_ = rowid;
         mode_ = Mode::None;
@@ -1205,7 +1235,7 @@ void Recordset::update()
         stored.reserve(n);
         for (int i = 0; i < n; ++i)
             stored.append(valueFromColumn(cur.handle(), i, types_[i]));
-        if (stored != rows_[pos_]) {
+        if (!sameRow(stored, rows_[pos_], asWritten_[pos_])) {
             rows_[pos_] = std::move(stored);
             mode_ = Mode::None;
             throw DbError(dberr::RecordLocked,
@@ -1229,6 +1259,7 @@ void Recordset::update()
     }
     tx.commit();
     rows_[pos_] = std::move(row);
+    asWritten_[pos_] = false;
     lastModified_ = rowid;
     mode_ = Mode::None;
 }
@@ -1243,6 +1274,7 @@ void Recordset::close()
     cancelUpdate();
     rows_.clear();
     rowids_.clear();
+    asWritten_.clear();
     pos_ = -1;
 }
 
@@ -1254,6 +1286,7 @@ void Recordset::deleteCurrent()
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(shape().qualified), {Value(rowids_[pos_])});
     rows_.removeAt(pos_);
     rowids_.removeAt(pos_);
+    asWritten_.removeAt(pos_);
     // As in the original engine the deleted row stays current (with no data)
     // until the next move, so "delete, then MoveNext" visits every row.
     deletedCurrent_ = true;

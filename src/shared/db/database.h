@@ -281,6 +281,7 @@ private:
     QList<ColumnType> types_;
     QList<QList<Value>> rows_;
     QList<int64_t> rowids_;
+    QList<bool> asWritten_;   // a row added here and not read back: values as set, not as stored
     int pos_ = -1;
     bool deletedCurrent_ = false;
     bool noMatch_ = false;
