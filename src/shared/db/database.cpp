@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace kr {
@@ -93,73 +94,125 @@ static bool parseIsoDate(const char *s, int n, QDate &date, QTime &time)
     return true;
 }
 
-Value valueFromColumn(sqlite3_stmt *stmt, int i, const ColumnType &type)
+// One stored value as the engine gives it: its storage class and its content.
+struct RawValue {
+    int st = SQLITE_NULL;
+    int64_t i = 0;          // INTEGER, and a FLOAT cut to a whole number
+    double d = 0;           // FLOAT, and an INTEGER as a double
+    const char *text = nullptr;   // TEXT or BLOB bytes, UTF-8
+    int bytes = 0;
+};
+
+static int64_t truncatedDouble(double d)
 {
-    const int st = sqlite3_column_type(stmt, i);
+    if (!(d == d)) return 0;
+    if (d >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+    if (d <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+    return int64_t(d);
+}
+
+static RawValue rawFromColumn(sqlite3_stmt *stmt, int i)
+{
+    RawValue r;
+    r.st = sqlite3_column_type(stmt, i);
+    switch (r.st) {
+    case SQLITE_INTEGER:
+        r.i = sqlite3_column_int64(stmt, i);
+        r.d = double(r.i);
+        break;
+    case SQLITE_FLOAT:
+        r.d = sqlite3_column_double(stmt, i);
+        r.i = truncatedDouble(r.d);
+        break;
+    case SQLITE_TEXT:
+        r.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        r.bytes = sqlite3_column_bytes(stmt, i);
+        break;
+    case SQLITE_BLOB:
+        r.text = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+        r.bytes = sqlite3_column_bytes(stmt, i);
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+static QString numberText(const RawValue &r)
+{
+    // As the engine writes a number as text.
+    if (r.st == SQLITE_INTEGER)
+        return QString::number(r.i);
+    char buf[40];
+    sqlite3_snprintf(sizeof buf, buf, "%!.15g", r.d);
+    return QString::fromLatin1(buf);
+}
+
+static Value valueFromRaw(const RawValue &r, const ColumnType &type)
+{
+    const int st = r.st;
     if (st == SQLITE_NULL)
         return Value::null();
-    auto text = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                 sqlite3_column_bytes(stmt, i));
-    };
+    auto text = [&] { return QString::fromUtf8(r.text, r.bytes); };
     switch (type.type) {
     case ftype::Integer:
         if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
-            return Value::integer(int16_t(sqlite3_column_int64(stmt, i)));
+            return Value::integer(int16_t(r.i));
         break;
     case ftype::Long:
         if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) {
-            const int64_t v = sqlite3_column_int64(stmt, i);
-            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-                return Value::lng(int32_t(v));
-            return Value::dbl(double(v));
+            if (r.i >= std::numeric_limits<int32_t>::min() && r.i <= std::numeric_limits<int32_t>::max())
+                return Value::lng(int32_t(r.i));
+            return Value::dbl(double(r.i));
         }
         break;
     case ftype::Currency:
         if (st == SQLITE_INTEGER)
-            return Value::currency(Currency::fromInt(sqlite3_column_int64(stmt, i)));
+            return Value::currency(Currency::fromInt(r.i));
         if (st == SQLITE_FLOAT)
-            return Value::currency(Currency::fromDouble(sqlite3_column_double(stmt, i)));
+            return Value::currency(Currency::fromDouble(r.d));
         break;
     case ftype::Double:
         if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
-            return Value::dbl(sqlite3_column_double(stmt, i));
+            return Value::dbl(r.d);
         break;
     case ftype::Boolean:
         if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
-            return Value::boolean(sqlite3_column_int64(stmt, i) != 0);
+            return Value::boolean(r.i != 0);
         break;
     case ftype::Date:
         if (st == SQLITE_TEXT) {
             QDate d;
             QTime t;
-            if (parseIsoDate(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i), d, t))
+            if (parseIsoDate(r.text, r.bytes, d, t))
                 return Value::date(d, t);
             return Value::text(text());
         }
         break;
     case ftype::Text:
     case ftype::Memo:
+        if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
+            return Value::text(numberText(r));
         return Value::text(text());
     default:
         break;
     }
     // No declared type (an expression) or a stored value of another class.
     switch (st) {
-    case SQLITE_INTEGER: {
-        const int64_t v = sqlite3_column_int64(stmt, i);
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-            return Value::lng(int32_t(v));
-        return Value::dbl(double(v));
-    }
+    case SQLITE_INTEGER:
+        if (r.i >= std::numeric_limits<int32_t>::min() && r.i <= std::numeric_limits<int32_t>::max())
+            return Value::lng(int32_t(r.i));
+        return Value::dbl(double(r.i));
     case SQLITE_FLOAT:
-        return Value::dbl(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return Value::text(text());
+        return Value::dbl(r.d);
     default:
-        return Value::text(QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
-                                             sqlite3_column_bytes(stmt, i)));
+        return Value::text(text());
     }
+}
+
+Value valueFromColumn(sqlite3_stmt *stmt, int i, const ColumnType &type)
+{
+    return valueFromRaw(rawFromColumn(stmt, i), type);
 }
 
 static int bindText(sqlite3_stmt *stmt, int idx, const QString &s)
@@ -974,15 +1027,118 @@ Recordset::Recordset(Database &db, const QString &sql, const Params &params) : d
     }
     sqlite3_stmt *h = st->handle();
     while (st->next()) {
-        QList<Value> row;
-        row.reserve(n - first);
-        for (int i = first; i < n; ++i)
-            row.append(valueFromColumn(h, i, types_[i - first]));
-        rows_.append(std::move(row));
+        rows_.append(storeRow(h, first));
         rowids_.append(first ? sqlite3_column_int64(h, 0) : 0);
         asWritten_.append(false);
     }
     pos_ = rows_.isEmpty() ? -1 : 0;
+}
+
+Recordset::Cell &Recordset::newCell()
+{
+    const qsizetype k = cellCount_++;
+    if ((k >> kCellBlockBits) >= qsizetype(cellBlocks_.size()))
+        cellBlocks_.push_back(std::make_unique<Cell[]>(size_t(1) << kCellBlockBits));
+    Cell &c = cellBlocks_[size_t(k >> kCellBlockBits)][k & ((1 << kCellBlockBits) - 1)];
+    c = Cell();
+    return c;
+}
+
+void Recordset::storeText(Cell &c, const char *data, int bytes)
+{
+    if (textBlocks_.empty() || textBlocks_.back().size() + bytes > textBlocks_.back().capacity()) {
+        QByteArray block;
+        block.reserve(std::max<qsizetype>(kTextBlock, bytes));
+        textBlocks_.push_back(std::move(block));
+    }
+    QByteArray &block = textBlocks_.back();
+    c.kind = 3;
+    c.bytes = uint32_t(bytes);
+    c.n = (int64_t(textBlocks_.size() - 1) << 32) | int64_t(block.size());
+    block.append(data, bytes);
+}
+
+qsizetype Recordset::storeRow(sqlite3_stmt *stmt, int first)
+{
+    const qsizetype at = cellCount_;
+    const int n = int(names_.size());
+    for (int i = 0; i < n; ++i) {
+        Cell &c = newCell();
+        const int col = i + first;
+        switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_INTEGER:
+            c.kind = 1;
+            c.n = sqlite3_column_int64(stmt, col);
+            break;
+        case SQLITE_FLOAT: {
+            c.kind = 2;
+            const double d = sqlite3_column_double(stmt, col);
+            std::memcpy(&c.n, &d, sizeof d);
+            break;
+        }
+        case SQLITE_NULL:
+            break;
+        case SQLITE_TEXT:
+            storeText(c, reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)), sqlite3_column_bytes(stmt, col));
+            break;
+        default:
+            storeText(c, static_cast<const char *>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
+            break;
+        }
+    }
+    return at;
+}
+
+qsizetype Recordset::storeRow(const QList<Value> &values)
+{
+    // A row added here shows the values as they were set.
+    const qsizetype at = cellCount_;
+    for (const Value &v : values) {
+        Cell &c = newCell();
+        c.kind = 4;
+        c.n = heldCount_++;
+        if ((c.n >> kCellBlockBits) >= qsizetype(heldBlocks_.size()))
+            heldBlocks_.push_back(std::make_unique<Value[]>(size_t(1) << kCellBlockBits));
+        heldBlocks_[size_t(c.n >> kCellBlockBits)][c.n & ((1 << kCellBlockBits) - 1)] = v;
+    }
+    return at;
+}
+
+Value Recordset::cellValue(qsizetype row, int i) const
+{
+    const Cell &c = cellAt(row + i);
+    RawValue r;
+    switch (c.kind) {
+    case 1:
+        r.st = SQLITE_INTEGER;
+        r.i = c.n;
+        r.d = double(c.n);
+        break;
+    case 2:
+        r.st = SQLITE_FLOAT;
+        std::memcpy(&r.d, &c.n, sizeof r.d);
+        r.i = truncatedDouble(r.d);
+        break;
+    case 3:
+        r.st = SQLITE_TEXT;
+        r.text = textBlocks_[size_t(c.n >> 32)].constData() + (c.n & 0xffffffff);
+        r.bytes = int(c.bytes);
+        break;
+    case 4:
+        return heldBlocks_[size_t(c.n >> kCellBlockBits)][c.n & ((1 << kCellBlockBits) - 1)];
+    default:
+        break;
+    }
+    return valueFromRaw(r, types_[i]);
+}
+
+QList<Value> Recordset::rowValues(int pos) const
+{
+    QList<Value> out;
+    out.reserve(names_.size());
+    for (int i = 0; i < names_.size(); ++i)
+        out.append(cellValue(rows_[pos], i));
+    return out;
 }
 
 void Recordset::moveFirst()
@@ -1045,7 +1201,7 @@ bool Recordset::findFirst(const QString &field, const Value &value)
     if (idx < 0)
         throw DbError(dberr::FieldNotFound, QStringLiteral("項目 '%1' がありません。").arg(field));
     return findFirst([&](const Recordset &rs) {
-        const Value v = rs.rows_[rs.pos_][idx];
+        const Value v = rs.cellValue(rs.rows_[rs.pos_], idx);
         if (v.isNull() || value.isNull())
             return false;
         if (v.isNumeric() && value.isNumeric())
@@ -1090,7 +1246,7 @@ Value Recordset::field(int i) const
     if (mode_ != Mode::None)
         return buffer_[i];
     requireCurrent();
-    return rows_[pos_][i];
+    return cellValue(rows_[pos_], i);
 }
 
 Value Recordset::field(const QString &name) const
@@ -1105,8 +1261,9 @@ void Recordset::addNew()
 {
     if (!updatable())
         throw DbError(dberr::NotUpdatable, QStringLiteral("更新できないレコードセットです。"));
-    buffer_ = QList<Value>(names_.size());
-    dirty_ = QList<bool>(names_.size(), false);
+    // The buffers are used again row after row: adding many rows allocates little.
+    buffer_.fill(Value::null(), names_.size());
+    dirty_.fill(false, names_.size());
     mode_ = Mode::AddNew;
 }
 
@@ -1115,8 +1272,8 @@ void Recordset::edit()
     if (!updatable())
         throw DbError(dberr::NotUpdatable, QStringLiteral("更新できないレコードセットです。"));
     requireCurrent();
-    buffer_ = rows_[pos_];
-    dirty_ = QList<bool>(names_.size(), false);
+    buffer_ = rowValues(pos_);
+    dirty_.fill(false, names_.size());
     mode_ = Mode::Edit;
 }
 
@@ -1189,21 +1346,25 @@ void Recordset::update()
             st.next();
         }
         const int64_t rowid = db_.lastInsertRowid();
-        QList<Value> row = buffer_;
         // Only what the engine filled in itself needs reading back.
         bool readBack = readBack_;
         for (int i = 0; i < n && !readBack; ++i)
             if (!mask[i] && s.hasDefault[i])
                 readBack = true;
+        qsizetype at = -1;
         if (readBack) {
             Statement st(db_, s.selectSql, {Value(rowid)});
             if (st.next())
-                for (int i = 0; i < n; ++i)
-                    row[i] = valueFromColumn(st.handle(), i, types_[i]);
-        } else if (s.rowidAlias >= 0 && !mask[s.rowidAlias]) {
-            row[s.rowidAlias] = coerceToColumn(Value(rowid), types_[s.rowidAlias]);
+                at = storeRow(st.handle(), 0);
+            else
+                readBack = false;
         }
-        rows_.append(std::move(row));
+        if (!readBack) {
+            if (s.rowidAlias >= 0 && !mask[s.rowidAlias])
+                buffer_[s.rowidAlias] = coerceToColumn(Value(rowid), types_[s.rowidAlias]);
+            at = storeRow(buffer_);
+        }
+        rows_.append(at);
         rowids_.append(rowid);
         asWritten_.append(!readBack);
         pos_ = int(rows_.size()) - 1;
@@ -1214,7 +1375,6 @@ void Recordset::update()
 
     // Edit. Nothing set: nothing to write.
     if (!any) {
-        rows_[pos_] = buffer_;
         mode_ = Mode::None;
         return;
     }
@@ -1235,14 +1395,15 @@ void Recordset::update()
         stored.reserve(n);
         for (int i = 0; i < n; ++i)
             stored.append(valueFromColumn(cur.handle(), i, types_[i]));
-        if (!sameRow(stored, rows_[pos_], asWritten_[pos_])) {
-            rows_[pos_] = std::move(stored);
+        if (!sameRow(stored, rowValues(pos_), asWritten_[pos_])) {
+            rows_[pos_] = storeRow(cur.handle(), 0);
+            asWritten_[pos_] = false;
             mode_ = Mode::None;
             throw DbError(dberr::RecordLocked,
                           QStringLiteral("他のユーザーがこのレコードを変更したため、更新できません。"));
         }
     }
-    QList<Value> row = buffer_;
+    qsizetype at = -1;
     {
         Statement st(db_, s.update(mask), Statement::BindLater{});
         int p = 1;
@@ -1252,13 +1413,13 @@ void Recordset::update()
         st.bind(p, Value(rowid));
         // The row as stored, for the next comparison.
         if (st.next())
-            for (int i = 0; i < n; ++i)
-                row[i] = valueFromColumn(st.handle(), i, types_[i]);
+            at = storeRow(st.handle(), 0);
         while (st.next()) {
         }
     }
     tx.commit();
-    rows_[pos_] = std::move(row);
+    if (at >= 0)
+        rows_[pos_] = at;
     asWritten_[pos_] = false;
     lastModified_ = rowid;
     mode_ = Mode::None;
@@ -1275,6 +1436,11 @@ void Recordset::close()
     rows_.clear();
     rowids_.clear();
     asWritten_.clear();
+    cellBlocks_.clear();
+    cellCount_ = 0;
+    textBlocks_.clear();
+    heldBlocks_.clear();
+    heldCount_ = 0;
     pos_ = -1;
 }
 

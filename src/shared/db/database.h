@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -279,7 +280,26 @@ private:
     QStringList columns_;   // the table's column behind each field
     QHash<QString, int> index_;
     QList<ColumnType> types_;
-    QList<QList<Value>> rows_;
+    // The rows as stored, kept compactly: a cell per field in blocks of cells
+    // and the text bytes in blocks of bytes, so that a large read neither
+    // allocates per value nor copies what it has read when it grows; a field
+    // becomes a Value when it is read. rows_ holds each row's first cell.
+    struct Cell {
+        int64_t n = 0;          // whole number, the bits of a double, where the text is, or a held value's index
+        uint32_t bytes = 0;     // text length
+        uint8_t kind = 0;       // 0 Null, 1 whole number, 2 double, 3 text, 4 a value as it was set
+    };
+    static constexpr int kCellBlockBits = 12;
+    static constexpr qsizetype kTextBlock = 64 * 1024;
+    std::vector<std::unique_ptr<Cell[]>> cellBlocks_;
+    qsizetype cellCount_ = 0;
+    std::vector<QByteArray> textBlocks_;
+    std::vector<std::unique_ptr<Value[]>> heldBlocks_;   // values of rows added here, as they were set
+    qsizetype heldCount_ = 0;
+    Cell &newCell();
+    const Cell &cellAt(qsizetype k) const { return cellBlocks_[size_t(k >> kCellBlockBits)][k & ((1 << kCellBlockBits) - 1)]; }
+    void storeText(Cell &c, const char *data, int bytes);
+    QList<qsizetype> rows_;
     QList<int64_t> rowids_;
     QList<bool> asWritten_;   // a row added here and not read back: values as set, not as stored
     int pos_ = -1;
@@ -293,6 +313,10 @@ private:
     std::shared_ptr<WriteShape> shape_;
     void requireCurrent() const;
     WriteShape &shape();
+    Value cellValue(qsizetype row, int i) const;
+    QList<Value> rowValues(int pos) const;
+    qsizetype storeRow(sqlite3_stmt *stmt, int first);
+    qsizetype storeRow(const QList<Value> &values);
 };
 
 // Converts a value to what a column of the given type stores; throws DbError
