@@ -215,6 +215,8 @@ qint64 bareRead(Database &d, Sink &sink)
     return t.nsecsElapsed();
 }
 
+qint64 g_openNs = 0;   // of the record set read: the part spent opening it
+
 qint64 recordsetRead(Database &db, Sink &sink)
 {
     const QString n[15] = {QString::fromLatin1(kNames[0]), QString::fromLatin1(kNames[1]), QString::fromLatin1(kNames[2]),
@@ -225,6 +227,7 @@ qint64 recordsetRead(Database &db, Sink &sink)
     QElapsedTimer t;
     t.start();
     Recordset rs(db, QStringLiteral("SELECT * FROM B"));
+    g_openNs = t.nsecsElapsed();
     while (!rs.eof()) {
         sink.add(rs[n[0]].toInt64());
         for (int i = 1; i <= 5; ++i)
@@ -269,6 +272,7 @@ int main(int argc, char **argv)
     std::printf("insert  bare prepared INSERT   %8.1f ms\n", bareIns / 1e6);
     std::printf("insert  record set AddNew/Update %6.1f ms   ratio %.2f\n", rsIns / 1e6, double(rsIns) / bareIns);
     std::printf("read    bare stepping          %8.1f ms\n", bareRd / 1e6);
-    std::printf("read    record set by name     %8.1f ms   ratio %.2f\n", rsRd / 1e6, double(rsRd) / bareRd);
+    std::printf("read    record set by name     %8.1f ms   ratio %.2f   (opening %.1f ms)\n", rsRd / 1e6,
+                double(rsRd) / bareRd, g_openNs / 1e6);
     return 0;
 }

@@ -1034,28 +1034,27 @@ Recordset::Recordset(Database &db, const QString &sql, const Params &params) : d
     pos_ = rows_.isEmpty() ? -1 : 0;
 }
 
-Recordset::Cell &Recordset::newCell()
+void Recordset::addCellBlock()
 {
-    const qsizetype k = cellCount_++;
-    if ((k >> kCellBlockBits) >= qsizetype(cellBlocks_.size()))
-        cellBlocks_.push_back(std::make_unique<Cell[]>(size_t(1) << kCellBlockBits));
-    Cell &c = cellBlocks_[size_t(k >> kCellBlockBits)][k & ((1 << kCellBlockBits) - 1)];
-    c = Cell();
-    return c;
+    cellBlocks_.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(1) << kCellBlockBits]));
+    cellBlock_ = cellBlocks_.back().get();
 }
 
 void Recordset::storeText(Cell &c, const char *data, int bytes)
 {
-    if (textBlocks_.empty() || textBlocks_.back().size() + bytes > textBlocks_.back().capacity()) {
-        QByteArray block;
-        block.reserve(std::max<qsizetype>(kTextBlock, bytes));
+    if (textBlocks_.empty() || textBlocks_.back().size + bytes > textBlocks_.back().capacity) {
+        TextBlock block;
+        block.capacity = std::max<qsizetype>(kTextBlock, bytes);
+        block.data.reset(new char[size_t(block.capacity)]);
         textBlocks_.push_back(std::move(block));
     }
-    QByteArray &block = textBlocks_.back();
+    TextBlock &block = textBlocks_.back();
     c.kind = 3;
     c.bytes = uint32_t(bytes);
-    c.n = (int64_t(textBlocks_.size() - 1) << 32) | int64_t(block.size());
-    block.append(data, bytes);
+    c.n = (int64_t(textBlocks_.size() - 1) << 32) | int64_t(block.size);
+    if (bytes > 0)
+        std::memcpy(block.data.get() + block.size, data, size_t(bytes));
+    block.size += bytes;
 }
 
 qsizetype Recordset::storeRow(sqlite3_stmt *stmt, int first)
@@ -1064,26 +1063,32 @@ qsizetype Recordset::storeRow(sqlite3_stmt *stmt, int first)
     const int n = int(names_.size());
     for (int i = 0; i < n; ++i) {
         Cell &c = newCell();
-        const int col = i + first;
-        switch (sqlite3_column_type(stmt, col)) {
+        // One call into the connection per value; the value's own accessors
+        // need no lock, the connection being used from this thread only.
+        sqlite3_value *v = sqlite3_column_value(stmt, i + first);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
             c.kind = 1;
-            c.n = sqlite3_column_int64(stmt, col);
+            c.n = sqlite3_value_int64(v);
             break;
         case SQLITE_FLOAT: {
             c.kind = 2;
-            const double d = sqlite3_column_double(stmt, col);
+            const double d = sqlite3_value_double(v);
             std::memcpy(&c.n, &d, sizeof d);
             break;
         }
         case SQLITE_NULL:
             break;
-        case SQLITE_TEXT:
-            storeText(c, reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)), sqlite3_column_bytes(stmt, col));
+        case SQLITE_TEXT: {
+            const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            storeText(c, t, sqlite3_value_bytes(v));
             break;
-        default:
-            storeText(c, static_cast<const char *>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
+        }
+        default: {
+            const char *t = static_cast<const char *>(sqlite3_value_blob(v));
+            storeText(c, t, sqlite3_value_bytes(v));
             break;
+        }
         }
     }
     return at;
@@ -1091,17 +1096,78 @@ qsizetype Recordset::storeRow(sqlite3_stmt *stmt, int first)
 
 qsizetype Recordset::storeRow(const QList<Value> &values)
 {
-    // A row added here shows the values as they were set.
+    // The stored form of each value, as Value::toStorage gives it.
     const qsizetype at = cellCount_;
     for (const Value &v : values) {
         Cell &c = newCell();
-        c.kind = 4;
-        c.n = heldCount_++;
-        if ((c.n >> kCellBlockBits) >= qsizetype(heldBlocks_.size()))
-            heldBlocks_.push_back(std::make_unique<Value[]>(size_t(1) << kCellBlockBits));
-        heldBlocks_[size_t(c.n >> kCellBlockBits)][c.n & ((1 << kCellBlockBits) - 1)] = v;
+        switch (v.type()) {
+        case Value::Type::Null:
+        case Value::Type::Empty:
+            break;
+        case Value::Type::Integer:
+        case Value::Type::Long:
+            c.kind = 1;
+            c.n = v.toInt64();
+            break;
+        case Value::Type::Boolean:
+            c.kind = 1;
+            c.n = v.toBool() ? 1 : 0;
+            break;
+        case Value::Type::Currency:
+            if (v.toCurrency().ticks() % Currency::kScale == 0) {
+                c.kind = 1;
+                c.n = v.toCurrency().ticks() / Currency::kScale;
+                break;
+            }
+            [[fallthrough]];
+        case Value::Type::Double: {
+            c.kind = 2;
+            const double d = v.toDouble();
+            std::memcpy(&c.n, &d, sizeof d);
+            break;
+        }
+        case Value::Type::Date: {
+            const DateTimeValue *dt = v.dateTimeValue();
+            const QDate d = dt->date;
+            if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
+                const QByteArray u = v.toStorage().toString().toUtf8();
+                storeText(c, u.constData(), int(u.size()));
+                break;
+            }
+            char buf[32];
+            const int n = dt->time.isValid()
+                              ? std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                                              dt->time.hour(), dt->time.minute(), dt->time.second())
+                              : std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            storeText(c, buf, n);
+            break;
+        }
+        case Value::Type::Text: {
+            const QByteArray u = v.toString().toUtf8();
+            storeText(c, u.constData(), int(u.size()));
+            break;
+        }
+        }
     }
     return at;
+}
+
+// Binds a stored cell; text is bound where it lies, which stays put.
+static int bindCell(sqlite3_stmt *stmt, int idx, int kind, int64_t n, const char *text, int bytes)
+{
+    switch (kind) {
+    case 1:
+        return sqlite3_bind_int64(stmt, idx, n);
+    case 2: {
+        double d;
+        std::memcpy(&d, &n, sizeof d);
+        return sqlite3_bind_double(stmt, idx, d);
+    }
+    case 3:
+        return sqlite3_bind_text(stmt, idx, text, bytes, SQLITE_STATIC);
+    default:
+        return sqlite3_bind_null(stmt, idx);
+    }
 }
 
 Value Recordset::cellValue(qsizetype row, int i) const
@@ -1121,11 +1187,9 @@ Value Recordset::cellValue(qsizetype row, int i) const
         break;
     case 3:
         r.st = SQLITE_TEXT;
-        r.text = textBlocks_[size_t(c.n >> 32)].constData() + (c.n & 0xffffffff);
+        r.text = textBlocks_[size_t(c.n >> 32)].data.get() + (c.n & 0xffffffff);
         r.bytes = int(c.bytes);
         break;
-    case 4:
-        return heldBlocks_[size_t(c.n >> kCellBlockBits)][c.n & ((1 << kCellBlockBits) - 1)];
     default:
         break;
     }
@@ -1337,12 +1401,21 @@ void Recordset::update()
         }
     const int n = int(names_.size());
     if (mode_ == Mode::AddNew) {
+        // The row goes into the kept rows in its stored form first and is
+        // bound from there: each text is converted once.
+        qsizetype at = storeRow(buffer_);
         {
             Statement st(db_, s.insert(mask), Statement::BindLater{});
             int p = 1;
-            for (int i = 0; i < n; ++i)
-                if (mask[i])
-                    st.bind(p++, buffer_[i]);
+            for (int i = 0; i < n; ++i) {
+                if (!mask[i])
+                    continue;
+                const Cell &c = cellAt(at + i);
+                const char *text = c.kind == 3 ? textBlocks_[size_t(c.n >> 32)].data.get() + (c.n & 0xffffffff) : nullptr;
+                const int rc = bindCell(st.handle(), p++, c.kind, c.n, text, int(c.bytes));
+                if (rc != SQLITE_OK)
+                    db_.raise(rc);
+            }
             st.next();
         }
         const int64_t rowid = db_.lastInsertRowid();
@@ -1351,18 +1424,15 @@ void Recordset::update()
         for (int i = 0; i < n && !readBack; ++i)
             if (!mask[i] && s.hasDefault[i])
                 readBack = true;
-        qsizetype at = -1;
         if (readBack) {
             Statement st(db_, s.selectSql, {Value(rowid)});
             if (st.next())
                 at = storeRow(st.handle(), 0);
-            else
-                readBack = false;
-        }
-        if (!readBack) {
-            if (s.rowidAlias >= 0 && !mask[s.rowidAlias])
-                buffer_[s.rowidAlias] = coerceToColumn(Value(rowid), types_[s.rowidAlias]);
-            at = storeRow(buffer_);
+        } else if (s.rowidAlias >= 0 && !mask[s.rowidAlias]) {
+            Cell &c = cellBlocks_[size_t((at + s.rowidAlias) >> kCellBlockBits)][(at + s.rowidAlias) & ((1 << kCellBlockBits) - 1)];
+            c = Cell();
+            c.kind = 1;
+            c.n = rowid;
         }
         rows_.append(at);
         rowids_.append(rowid);
@@ -1439,8 +1509,7 @@ void Recordset::close()
     cellBlocks_.clear();
     cellCount_ = 0;
     textBlocks_.clear();
-    heldBlocks_.clear();
-    heldCount_ = 0;
+    cellBlock_ = nullptr;
     pos_ = -1;
 }
 

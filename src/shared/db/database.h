@@ -262,7 +262,7 @@ public:
     void update();
     // The row id of the row the last Update wrote.
     int64_t lastModifiedRowid() const { return lastModified_; }
-    // After AddNew the new row normally shows what was set (and the row id for
+    // After AddNew the new row normally shows what was set, in its stored form (and the row id for
     // an INTEGER PRIMARY KEY); read back makes it show the row as stored.
     // Columns with a default that were not set are always read back.
     void setReadBack(bool on) { readBack_ = on; }
@@ -287,16 +287,29 @@ private:
     struct Cell {
         int64_t n = 0;          // whole number, the bits of a double, where the text is, or a held value's index
         uint32_t bytes = 0;     // text length
-        uint8_t kind = 0;       // 0 Null, 1 whole number, 2 double, 3 text, 4 a value as it was set
+        uint8_t kind = 0;       // 0 Null, 1 whole number, 2 double, 3 text
     };
     static constexpr int kCellBlockBits = 12;
     static constexpr qsizetype kTextBlock = 64 * 1024;
     std::vector<std::unique_ptr<Cell[]>> cellBlocks_;
     qsizetype cellCount_ = 0;
-    std::vector<QByteArray> textBlocks_;
-    std::vector<std::unique_ptr<Value[]>> heldBlocks_;   // values of rows added here, as they were set
-    qsizetype heldCount_ = 0;
-    Cell &newCell();
+    struct TextBlock {
+        std::unique_ptr<char[]> data;   // never moves: texts are bound from here
+        qsizetype size = 0, capacity = 0;
+    };
+    std::vector<TextBlock> textBlocks_;
+    Cell *cellBlock_ = nullptr;   // the block being filled
+    Cell &newCell()
+    {
+        const qsizetype k = cellCount_++;
+        const qsizetype at = k & ((1 << kCellBlockBits) - 1);
+        if (at == 0)
+            addCellBlock();
+        Cell &c = cellBlock_[at];
+        c = Cell();
+        return c;
+    }
+    void addCellBlock();
     const Cell &cellAt(qsizetype k) const { return cellBlocks_[size_t(k >> kCellBlockBits)][k & ((1 << kCellBlockBits) - 1)]; }
     void storeText(Cell &c, const char *data, int bytes);
     QList<qsizetype> rows_;
