@@ -1036,7 +1036,7 @@ Recordset::Recordset(Database &db, const QString &sql, const Params &params) : d
 
 void Recordset::addCellBlock()
 {
-    cellBlocks_.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(1) << kCellBlockBits]));
+    cellBlocks_.push_back(std::make_unique_for_overwrite<Cell[]>(size_t(1) << kCellBlockBits));
     cellBlock_ = cellBlocks_.back().get();
 }
 
@@ -1430,9 +1430,7 @@ void Recordset::update()
                 at = storeRow(st.handle(), 0);
         } else if (s.rowidAlias >= 0 && !mask[s.rowidAlias]) {
             Cell &c = cellBlocks_[size_t((at + s.rowidAlias) >> kCellBlockBits)][(at + s.rowidAlias) & ((1 << kCellBlockBits) - 1)];
-            c = Cell();
-            c.kind = 1;
-            c.n = rowid;
+            c = Cell{rowid, 0, 1};
         }
         rows_.append(at);
         rowids_.append(rowid);

@@ -284,10 +284,12 @@ private:
     // and the text bytes in blocks of bytes, so that a large read neither
     // allocates per value nor copies what it has read when it grows; a field
     // becomes a Value when it is read. rows_ holds each row's first cell.
+    // Plain data: a block of cells is not cleared when it is made, each cell
+    // is written as it is taken.
     struct Cell {
-        int64_t n = 0;          // whole number, the bits of a double, where the text is, or a held value's index
-        uint32_t bytes = 0;     // text length
-        uint8_t kind = 0;       // 0 Null, 1 whole number, 2 double, 3 text
+        int64_t n;          // whole number, the bits of a double, or where the text is
+        uint32_t bytes;     // text length
+        uint8_t kind;       // 0 Null, 1 whole number, 2 double, 3 text
     };
     static constexpr int kCellBlockBits = 12;
     static constexpr qsizetype kTextBlock = 64 * 1024;
@@ -306,7 +308,7 @@ private:
         if (at == 0)
             addCellBlock();
         Cell &c = cellBlock_[at];
-        c = Cell();
+        c = Cell{0, 0, 0};
         return c;
     }
     void addCellBlock();
