@@ -255,11 +255,9 @@ void Chiku_frm::registerMarked()
         return;
     const int b = branchCode();
     defaultBranch_ = b;
-    {
-        // All or nothing: a failure half-way leaves the table as it was and
-        // the marks stay for another try (a lock is reported by the error
-        // boundary).
-        Transaction t(db());
+    // All or nothing: a failure half-way leaves the table as it was and the
+    // marks stay for another try (a lock is reported by the error boundary).
+    InTransaction(db(), [&] {
         for (int r = 1; r < List->rows(); ++r) {
             if (List->textMatrix(r, 0).isEmpty())
                 continue;
@@ -278,8 +276,7 @@ void Chiku_frm::registerMarked()
             rs.update();
             rs.close();
         }
-        t.commit();
-    }
+    });
     ui::MsgBox(QStringLiteral("完了"));
     ClearEntry();
 }

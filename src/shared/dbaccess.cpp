@@ -32,8 +32,15 @@ QString OpenErrorText(const DbError &e)
 bool OpenDb()
 {
     const QString dir = QDir::currentPath();
+    const QString path = QDir(dir).filePath(QStringLiteral("KR.MDB"));
     try {
-        SetDb(OpenWorkDatabase(QDir(dir).filePath(QStringLiteral("KR.MDB")), DatabaseKey(dir)));
+        // The file is looked at first: with no database a missing key is not the news.
+        Database::checkFile(path);
+        const QByteArray key = DatabaseKey(dir);
+        if (key.isEmpty())
+            throw DbError(dberr::BadPassword,
+                          QStringLiteral("鍵ファイル 'KR.key' がありません。データベースの鍵がないため開けません。"));
+        SetDb(OpenWorkDatabase(path, key));
         return true;
     } catch (const DbError &e) {
         // Reported once: a file that stays unreadable is not retried.

@@ -100,9 +100,7 @@ QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, co
         db.attach(path, kAlias, key);
         try {
             // One transaction: the copies of all tables show one moment.
-            Transaction tx(db);
-            copyTables(db);
-            tx.commit();
+            InTransaction(db, [&] { copyTables(db); });
         } catch (...) {
             try {
                 db.detach(kAlias);

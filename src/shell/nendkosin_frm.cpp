@@ -122,16 +122,19 @@ bool NendKosin_frm::Register()
         return false;
     }
     Database &d = db();
-    Transaction tx(d);
-    Recordset rs(d, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
-    if (rs.eof())
+    const bool moved = InTransaction(d, [&] {
+        Recordset rs(d, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
+        if (rs.eof())
+            return false;
+        rs.edit();
+        rs.setField(QStringLiteral("stKaikei"), Value(*start));
+        rs.setField(QStringLiteral("edKaikei"), Value(*end));
+        rs.update();
+        d.exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 0 WHERE EditFlag = 1"));
+        return true;
+    });
+    if (!moved)
         return true;   // no period to move: nothing changes, the marks included
-    rs.edit();
-    rs.setField(QStringLiteral("stKaikei"), Value(*start));
-    rs.setField(QStringLiteral("edKaikei"), Value(*end));
-    rs.update();
-    d.exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 0 WHERE EditFlag = 1"));
-    tx.commit();
     KaikeiStart = *start;
     KaikeiEnd = *end;
     KaikeiYear = int16_t(KaikeiStart.year());

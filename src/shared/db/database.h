@@ -5,12 +5,16 @@
 #include "value.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -76,16 +80,26 @@ ColumnType columnTypeFromDecl(const QString &declared);
 Value valueFromColumn(sqlite3_stmt *stmt, int column, const ColumnType &type);
 
 class Database;
+struct CachedStatement;
+struct WriteShape;
 
 // A prepared statement stepped row by row; for large reads that should not be
-// held in memory at once.
+// held in memory at once. The compiled statement comes from the connection's
+// cache and goes back to it (reset, bindings cleared) when this ends.
 class Statement {
 public:
     Statement(Database &db, const QString &sql, const Params &params = {});
+    // Parameters are bound one by one with bind() before the first next().
+    struct BindLater {};
+    Statement(Database &db, const QString &sql, BindLater);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
+    // Binds one parameter (1-based) before the first next(); for callers that
+    // bind straight from their own values instead of building a Params list.
+    void bind(int index, const Value &value);
+    int parameterCount() const;
     bool next();                    // steps; false at the end
     int columnCount() const;
     QString columnName(int i) const;
@@ -97,8 +111,14 @@ public:
 
 private:
     Database &db_;
+    QString sql_;
     sqlite3_stmt *stmt_ = nullptr;
+    CachedStatement *cached_ = nullptr;   // null: a private copy, finalized at the end
     QList<ColumnType> types_;
+    int reprepares_ = 0;
+    void acquire();
+    void release();
+    void readTypes();
 };
 
 class Database {
@@ -108,8 +128,12 @@ public:
 
     // Opens an existing file (create = false) or makes a new one. Throws DbError:
     // FileNotFound, BadPassword (wrong key or not our file), UnrecognizedFormat
-    // (a plain, unencrypted file).
+    // (an empty, cut-off or plain, unencrypted file). A file that is refused is
+    // left exactly as it was.
     static std::unique_ptr<Database> open(const QString &path, const QByteArray &key, bool create = false);
+    // The checks open() makes before it touches an existing file: present,
+    // not empty, whole pages, not a plain database. Throws DbError.
+    static void checkFile(const QString &path);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -146,12 +170,23 @@ public:
     [[noreturn]] void raise(int rc, const QString &context = QString()) const;
 
 private:
+    friend class Statement;
+    friend class Recordset;
     Database() = default;
     sqlite3 *db_ = nullptr;
     QString path_;
     int depth_ = 0;
     QHash<QString, QList<QPair<QString, ColumnType>>> tableInfo_;
     const QList<QPair<QString, ColumnType>> &tableInfo(const QString &table);
+    // Compiled statements by SQL text, kept for the life of the connection.
+    std::unordered_map<QString, std::unique_ptr<CachedStatement>> stmtCache_;
+    CachedStatement *cachedStatement(const QString &sql);
+    void dropUnusedStatements();
+    void execControl(const QString &sql);   // transaction control: tables stay as read
+    // How record sets write into a table, by table and field list.
+    QHash<QString, std::shared_ptr<WriteShape>> shapes_;
+    std::shared_ptr<WriteShape> writeShape(const QString &schema, const QString &table, const QStringList &columns,
+                                           const QList<ColumnType> &types);
 };
 
 // All-or-nothing scope: commits on commit(), rolls back otherwise.
@@ -167,6 +202,23 @@ private:
     Database &db_;
     bool done_ = false;
 };
+
+// Runs f as one batch: everything it writes is committed together, or nothing
+// when it throws. Loops of writes belong in here: outside a transaction every
+// statement is a commit of its own, slow on a network folder.
+template <class F>
+decltype(auto) InTransaction(Database &db, F &&f)
+{
+    Transaction tx(db);
+    if constexpr (std::is_void_v<std::invoke_result_t<F &>>) {
+        f();
+        tx.commit();
+    } else {
+        decltype(auto) result = f();
+        tx.commit();
+        return result;
+    }
+}
 
 // The rows of a query, read at once, with a current row. A query on one table
 // can write back: AddNew / Edit, setField, Update become bound INSERT / UPDATE
@@ -206,8 +258,17 @@ public:
     void edit();
     // Converts to the declared type of the column (type mismatch / overflow raise DbError).
     void setField(const QString &name, const Value &value);
-    // Writes the pending AddNew or Edit. Edit of a row deleted meanwhile raises RecordDeleted.
+    // Writes the pending AddNew or Edit. An Edit of a row that another
+    // connection changed since it was read raises RecordLocked (3197), of one
+    // it deleted RecordDeleted (3167); nothing is written then, and after a
+    // change the current row shows the stored values.
     void update();
+    // The row id of the row the last Update wrote.
+    int64_t lastModifiedRowid() const { return lastModified_; }
+    // After AddNew the new row normally shows what was set, in its stored form (and the row id for
+    // an INTEGER PRIMARY KEY); read back makes it show the row as stored.
+    // Columns with a default that were not set are always read back.
+    void setReadBack(bool on) { readBack_ = on; }
     void cancelUpdate();
     void close();
     // Deletes the current row from the table.
@@ -219,17 +280,61 @@ private:
     QString table_;
     QString schema_;    // main, temp or the alias of an attached file
     QStringList names_;
+    QStringList columns_;   // the table's column behind each field
+    QHash<QString, int> index_;
     QList<ColumnType> types_;
-    QList<QList<Value>> rows_;
+    // The rows as stored, kept compactly: a cell per field in blocks of cells
+    // and the text bytes in blocks of bytes, so that a large read neither
+    // allocates per value nor copies what it has read when it grows; a field
+    // becomes a Value when it is read. rows_ holds each row's first cell.
+    // Plain data: a block of cells is not cleared when it is made, each cell
+    // is written as it is taken.
+    struct Cell {
+        int64_t n;          // whole number, the bits of a double, or where the text is
+        uint32_t bytes;     // text length
+        uint8_t kind;       // 0 Null, 1 whole number, 2 double, 3 text
+    };
+    static constexpr int kCellBlockBits = 12;
+    static constexpr qsizetype kTextBlock = 64 * 1024;
+    std::vector<std::unique_ptr<Cell[]>> cellBlocks_;
+    qsizetype cellCount_ = 0;
+    struct TextBlock {
+        std::unique_ptr<char[]> data;   // never moves: texts are bound from here
+        qsizetype size = 0, capacity = 0;
+    };
+    std::vector<TextBlock> textBlocks_;
+    Cell *cellBlock_ = nullptr;   // the block being filled
+    Cell &newCell()
+    {
+        const qsizetype k = cellCount_++;
+        const qsizetype at = k & ((1 << kCellBlockBits) - 1);
+        if (at == 0)
+            addCellBlock();
+        Cell &c = cellBlock_[at];
+        c = Cell{0, 0, 0};
+        return c;
+    }
+    void addCellBlock();
+    const Cell &cellAt(qsizetype k) const { return cellBlocks_[size_t(k >> kCellBlockBits)][k & ((1 << kCellBlockBits) - 1)]; }
+    void storeText(Cell &c, const char *data, int bytes);
+    QList<qsizetype> rows_;
     QList<int64_t> rowids_;
+    QList<bool> asWritten_;   // a row added here and not read back: values as set, not as stored
     int pos_ = -1;
     bool deletedCurrent_ = false;
     bool noMatch_ = false;
     Mode mode_ = Mode::None;
     QList<Value> buffer_;
     QList<bool> dirty_;
+    int64_t lastModified_ = 0;
+    bool readBack_ = false;
+    std::shared_ptr<WriteShape> shape_;
     void requireCurrent() const;
-    QString qualifiedTable() const;
+    WriteShape &shape();
+    Value cellValue(qsizetype row, int i) const;
+    QList<Value> rowValues(int pos) const;
+    qsizetype storeRow(sqlite3_stmt *stmt, int first);
+    qsizetype storeRow(const QList<Value> &values);
 };
 
 // Converts a value to what a column of the given type stores; throws DbError

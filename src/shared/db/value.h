@@ -105,6 +105,9 @@ public:
     QDate toDate() const;
     QDateTime toDateTime() const;
 
+    // The date and time of a Date value (nullptr for any other type).
+    const DateTimeValue *dateTimeValue() const { return std::get_if<DateTimeValue>(&data_); }
+
     // Storage form in the database: ISO text for dates, numbers as numbers.
     QVariant toStorage() const;
 

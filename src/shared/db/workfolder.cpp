@@ -85,9 +85,7 @@ std::unique_ptr<Database> CreateWorkDatabase(const QString &path, const QByteArr
     if (QFile::exists(path))
         throw DbError(dberr::General, QStringLiteral("'%1' は既に存在します。").arg(QFileInfo(path).fileName()));
     auto db = Database::open(path, key, true);
-    Transaction tx(*db);
-    db->execScript(SchemaStatements(false).join(QLatin1Char('\n')));
-    tx.commit();
+    InTransaction(*db, [&] { db->execScript(SchemaStatements(false).join(QLatin1Char('\n'))); });
     return db;
 }
 
@@ -142,22 +140,22 @@ int ImportZipCsv(Database &db, const QString &csvPath)
     QFile f(csvPath);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("郵便番号ファイル '%1' を開けません。").arg(csvPath).toStdString());
-    Transaction tx(db);
-    int n = 0;
-    while (!f.atEnd()) {
-        const QString line = FromCp932(f.readLine()).trimmed();
-        if (line.isEmpty())
-            continue;
-        const QStringList c = splitCsvLine(line);
-        // Columns: 0 local code, 1 old code, 2 postal code, 3-5 readings, 6 prefecture, 7 city, 8 town.
-        if (c.size() < 9)
-            continue;
-        db.exec(QStringLiteral("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES (?, ?, ?, ?)"),
-                {c[2].trimmed(), c[6].trimmed(), c[7].trimmed(), c[8].trimmed()});
-        ++n;
-    }
-    tx.commit();
-    return n;
+    return InTransaction(db, [&] {
+        int n = 0;
+        while (!f.atEnd()) {
+            const QString line = FromCp932(f.readLine()).trimmed();
+            if (line.isEmpty())
+                continue;
+            const QStringList c = splitCsvLine(line);
+            // Columns: 0 local code, 1 old code, 2 postal code, 3-5 readings, 6 prefecture, 7 city, 8 town.
+            if (c.size() < 9)
+                continue;
+            db.exec(QStringLiteral("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES (?, ?, ?, ?)"),
+                    {c[2].trimmed(), c[6].trimmed(), c[7].trimmed(), c[8].trimmed()});
+            ++n;
+        }
+        return n;
+    });
 }
 
 QString PrepareWorkFolder(const QString &workDir, const FirstRunInput &input)
@@ -198,15 +196,15 @@ QString PrepareWorkFolder(const QString &workDir, const FirstRunInput &input)
     QFile::remove(tmpPath);
     try {
         auto db = CreateWorkDatabase(tmpPath, key);
-        Transaction tx(*db);
-        const QDate start = FiscalYearStart(input.today);
-        db->exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, ?, ?)"),
-                 {Value(start), Value(start.addYears(1).addDays(-1))});
-        db->exec(QStringLiteral("INSERT INTO UserOP (Code, contents) VALUES (10, ?)"),
-                 {HashPassword(input.loginPassword.trimmed())});
-        db->exec(QStringLiteral("INSERT INTO UserOP (Code, contents) VALUES (12, ?)"),
-                 {HashPassword(input.duesPassword.trimmed())});
-        tx.commit();
+        InTransaction(*db, [&] {
+            const QDate start = FiscalYearStart(input.today);
+            db->exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, ?, ?)"),
+                     {Value(start), Value(start.addYears(1).addDays(-1))});
+            db->exec(QStringLiteral("INSERT INTO UserOP (Code, contents) VALUES (10, ?)"),
+                     {HashPassword(input.loginPassword.trimmed())});
+            db->exec(QStringLiteral("INSERT INTO UserOP (Code, contents) VALUES (12, ?)"),
+                     {HashPassword(input.duesPassword.trimmed())});
+        });
         int zipRows = 0;
         if (!input.zipCsvPath.isEmpty())
             zipRows = ImportZipCsv(*db, input.zipCsvPath);
