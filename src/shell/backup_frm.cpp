@@ -124,12 +124,13 @@ Backup_frm::Backup_frm()
     Image1 = addPicture(MessageDialog::picture(MessageDialog::Picture::Warning), {360, 390, 480, 480});
     Label1 = addLabel(QStringLiteral(" データのバックアップを行います。"), {1050, 480, 3600, 300});
     Command = addButton(QStringLiteral("開始"), {1710, 1290, 1500, 435}, 0);
-    connect(Command, &QPushButton::clicked, this, [this] { RunScreenCode([&] { start(); }); });
+    connectCommand(Command, &QPushButton::clicked, [this] { start(); });
 }
 
 bool Backup_frm::keyDown(int key, Qt::KeyboardModifiers)
 {
     // Esc on the button leaves without a backup; the menu stays minimised.
+    // Kept here, not bound: the key acts only where the focus is.
     if (key == Qt::Key_Escape && focusWidget() == Command) {
         close();
         return true;

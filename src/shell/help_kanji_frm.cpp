@@ -230,8 +230,8 @@ HelpKanji_frm::HelpKanji_frm()
     // Keys do only what the table of this dialog says; no general movement.
     setFieldMovement(false);
 
-    connect(Btn, &QPushButton::clicked, this, &HelpKanji_frm::Btn_Click);
-    connect(ClrBtn, &ClickLabel::clicked, this, [this] {
+    connectCommand(Btn, &QPushButton::clicked, [this] { Btn_Click(); });
+    connectCommand(ClrBtn, &ClickLabel::clicked, [this] {
         clearSearchBoxes();
         focusReadingBox();
     });

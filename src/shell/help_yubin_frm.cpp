@@ -39,7 +39,7 @@ HelpYubin_frm::HelpYubin_frm()
     emptyList();
 
     connectCommand(Btn, &QPushButton::clicked, [this] { Btn_Click(); });
-    connect(ClrBtn, &ClickLabel::clicked, this, [this] {
+    connectCommand(ClrBtn, &ClickLabel::clicked, [this] {
         Yubinkensaku->clear();
         kensaku->clear();
         machikensaku->clear();

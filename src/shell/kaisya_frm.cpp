@@ -6,7 +6,6 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/combo.h"
-#include "shared/ui/interaction.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,12 +76,17 @@ Kaisya_frm::Kaisya_frm()
     // Every change of a box is held to its length in Shift-JIS bytes.
     for (QLineEdit *box : ebox.widgets())
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
-    Command.onClicked(this, [this](int i) {
-        RunScreenCode([&] {
-            if (i == 0 || (i == 1 && Save()))
-                close();
-        });
-    });
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F10, [this] { onCommand(1); });
+}
+
+void Kaisya_frm::onCommand(int index)
+{
+    // A refused save throws before the close: the screen stays with the typing.
+    if (index == 1)
+        Save();
+    close();
 }
 
 void Kaisya_frm::init()
@@ -93,19 +97,6 @@ void Kaisya_frm::init()
     FillRoundingModeCombo(cbox(2));
     Display();
     SelectAllText(ebox(0));
-}
-
-bool Kaisya_frm::keyDown(int key, Qt::KeyboardModifiers)
-{
-    if (key == Qt::Key_Escape) {
-        Command(0)->click();
-        return true;
-    }
-    if (key == Qt::Key_F10) {
-        Command(1)->click();
-        return true;
-    }
-    return false;
 }
 
 bool Kaisya_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
@@ -130,25 +121,18 @@ void Kaisya_frm::Display()
     rs.close();
 }
 
-bool Kaisya_frm::Save()
+void Kaisya_frm::Save()
 {
     if (TrimBlanks(ebox(0)->text()).isEmpty())
-        return true;
+        return;
     Recordset rs(db(), QStringLiteral("SELECT * FROM Com"));
     if (rs.eof())
         rs.addNew();
     else
         rs.edit();
-    if (const auto refused = WriteFields(rs, fields_)) {
-        rs.cancelUpdate();
-        ui::MsgBox(refused->reason, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
-        if (auto *box = qobject_cast<QLineEdit *>(refused->box))
-            SelectAllText(box);
-        return false;
-    }
+    WriteFieldsOrRefuse(rs, fields_);
     rs.update();
     rs.close();
-    return true;
 }
 
 } // namespace kr

@@ -22,9 +22,9 @@ public:
     void Display();
     // Writes the boxes into the first row (a new row when there is none);
     // nothing when the company name is blank. A value that cannot be stored
-    // is named in a message, its box gets the focus and nothing is written:
-    // false then, so the screen stays open with the typing.
-    bool Save();
+    // is refused (RefusedInput, see WriteFieldsOrRefuse) before anything is
+    // written, so the screen stays open with the typing.
+    void Save();
 
     QLabel *Title;
     ControlArray<QLineEdit> ebox;        // 0-7 company, 8-10 tax date, 11-12 rates
@@ -34,10 +34,12 @@ public:
     QLabel *message;
 
 protected:
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:
+    // The buttons and their keys: 0 (Esc) back to the menu, 1 (F10) save and close.
+    void onCommand(int index);
+
     FieldBindings fields_;   // which box holds which column of Com
 };
 

@@ -35,35 +35,29 @@ NendKosin_frm::NendKosin_frm()
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 3900, 1920, 435}, 11));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2310, 3900, 1500, 435}, 10));
     Command.set(3, addButton(QStringLiteral("保存(F10)"), {3900, 3900, 1500, 435}, 9));
-    Command.onClicked(this, [this](int i) {
-        RunScreenCode([&] {
-            switch (i) {
-            case 0: back(); break;
-            case 1: clearAndPropose(); break;
-            case 3:
-                if (Register())
-                    clearAndPropose();
-                break;
-            default: break;
-            }
-        });
-    });
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F1, [this] { onCommand(1); });
+    bindKey(Qt::Key_F10, [this] { onCommand(3); });
+}
+
+void NendKosin_frm::onCommand(int index)
+{
+    switch (index) {
+    case 0: back(); break;
+    case 1: clearAndPropose(); break;
+    case 3:
+        if (Register())
+            clearAndPropose();
+        break;
+    default: break;
+    }
 }
 
 void NendKosin_frm::init()
 {
     setKeyPreview(true);
     clearAndPropose();
-}
-
-bool NendKosin_frm::keyDown(int key, Qt::KeyboardModifiers)
-{
-    switch (key) {
-    case Qt::Key_Escape: Command(0)->click(); return true;
-    case Qt::Key_F1: Command(1)->click(); return true;
-    case Qt::Key_F10: Command(3)->click(); return true;
-    default: return false;
-    }
 }
 
 void NendKosin_frm::clearAndPropose()

@@ -30,10 +30,9 @@ public:
     ControlArray<QPushButton> Command;   // 3 save, 1 clear, 0 back to the menu
     QLabel *message;
 
-protected:
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
-
 private:
+    // The buttons and their keys: 0 (Esc) back, 1 (F1) clear, 3 (F10) save.
+    void onCommand(int index);
     void clearAndPropose();
     void back();
 };

@@ -36,13 +36,13 @@ PassSet_frm::PassSet_frm()
     // A changed old password has to be confirmed again.
     connect(ebox(0), &QLineEdit::textEdited, this, [this] { confirmed_ = false; });
     Command.onClicked(this, [this](int i) {
-        RunScreenCode([&] {
-            if (i == 3)
-                save();
-            else if (i == 0)
-                back();
-        });
+        if (i == 3)
+            save();
+        else if (i == 0)
+            back();
     });
+    bindKey(Qt::Key_Escape, [this] { back(); });
+    bindKey(Qt::Key_F10, [this] { save(); });
 }
 
 void PassSet_frm::init(int mode)
@@ -58,24 +58,11 @@ void PassSet_frm::init(int mode)
     ebox(0)->setFocus(Qt::OtherFocusReason);
 }
 
-bool PassSet_frm::keyDown(int key, Qt::KeyboardModifiers mods)
-{
-    if (mods & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    switch (key) {
-    case Qt::Key_Escape: Command(0)->click(); return true;
-    case Qt::Key_F10: Command(3)->click(); return true;
-    default: return false;
-    }
-}
-
 bool PassSet_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     if (field == ebox(0) && key == Qt::Key_Return) {
-        RunScreenCode([&] {
-            if (checkOldPassword())
-                SelectAllText(ebox(1));
-        });
+        if (checkOldPassword())
+            SelectAllText(ebox(1));
         return true;
     }
     return Form::fieldKeyDown(field, key, mods);

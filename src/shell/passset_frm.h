@@ -26,12 +26,10 @@ public:
 
     QLabel *Title;
     ControlArray<QLineEdit> ebox;        // 0 old password, 1 new password
-    ControlArray<QPushButton> Command;   // 3 save, 0 back to the menu
+    ControlArray<QPushButton> Command;   // 3 save (F10), 0 back to the menu (Esc)
     QLabel *Image1;
 
 protected:
-    // The keys the buttons name: F10 saves, Esc goes back to the menu.
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:

@@ -33,13 +33,6 @@ void ResetProgramEnded();
 // After the end was asked for, further errors pass without a message.
 // InstallShellHooks makes it the error boundary's fatal action.
 void EndOnUntrappedError(const std::exception &e);
-// Runs screen code inside the error boundary (shared/ui/boundary.h). Screens
-// whose events Form already dispatches need no such call.
-template <class F>
-void RunScreenCode(F &&code)
-{
-    ui::Guarded(std::forward<F>(code));
-}
 
 // ---- one running copy
 

@@ -4,7 +4,6 @@
 
 #include "shared/settings.h"
 #include "shared/text/convert.h"
-#include "shared/ui/interaction.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -77,7 +76,7 @@ SysFunc_frm::SysFunc_frm()
     Btn.set(0, save);
     fields_ = {{.column = QStringLiteral("contents"), .kind = FieldKind::Text, .box = ebox(1), .caption = QStringLiteral("内容")}};
     codeField_ = {{.column = QStringLiteral("Code"), .kind = FieldKind::Number, .box = ebox(0), .caption = QStringLiteral("コード")}};
-    connect(save, &PictureButton::clicked, this, [this] { RunScreenCode([&] { saveAndClear(); }); });
+    connectCommand(save, &PictureButton::clicked, [this] { saveAndClear(); });
 }
 
 void SysFunc_frm::init()
@@ -89,15 +88,13 @@ void SysFunc_frm::init()
 bool SysFunc_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     if (key == Qt::Key_Return && field == ebox(0)) {
-        RunScreenCode([&] {
-            lookUp();
-            TruncateToMaxBytes(ebox(0));
-            FocusNextField(*this, 0);
-        });
+        lookUp();
+        TruncateToMaxBytes(ebox(0));
+        FocusNextField(*this, 0);
         return true;
     }
     if (key == Qt::Key_Return && field == ebox(1)) {
-        RunScreenCode([&] { saveAndClear(); });
+        saveAndClear();
         return true;
     }
     return Form::fieldKeyDown(field, key, mods);
@@ -113,7 +110,7 @@ void SysFunc_frm::lookUp()
     rs.close();
 }
 
-bool SysFunc_frm::save()
+void SysFunc_frm::save()
 {
     Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::text(DigitsOnly(ebox(0)->text()))});
     const bool adding = rs.eof();
@@ -121,23 +118,15 @@ bool SysFunc_frm::save()
         rs.addNew();
     else
         rs.edit();
-    auto refused = adding ? WriteFields(rs, codeField_ + fields_) : WriteFields(rs, fields_);
-    if (refused) {
-        rs.cancelUpdate();
-        ui::MsgBox(refused->reason, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
-        if (auto *box = qobject_cast<QLineEdit *>(refused->box))
-            SelectAllText(box);
-        return false;
-    }
+    WriteFieldsOrRefuse(rs, adding ? codeField_ + fields_ : fields_);
     rs.update();
     rs.close();
-    return true;
 }
 
 void SysFunc_frm::saveAndClear()
 {
-    if (!save())
-        return;
+    // A refused save throws before the boxes are cleared: the typing stays.
+    save();
     ClearForm(*this);
     SelectAllText(ebox(0));
 }

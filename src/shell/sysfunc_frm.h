@@ -25,8 +25,9 @@ protected:
 
 private:
     void lookUp();
-    // False when a value was refused (said in a message; the typing stays).
-    bool save();
+    // A value that cannot be stored is refused (RefusedInput) before
+    // anything is written.
+    void save();
     void saveAndClear();
 
     FieldBindings fields_;      // the row's value

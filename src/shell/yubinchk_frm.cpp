@@ -72,7 +72,10 @@ YubinChk_frm::YubinChk_frm()
     List->setBackColorFixed(QColor(0xE0, 0xE0, 0xE0));
     writeLayout(*List, kMemberCols);
 
-    connect(Command(10), &QPushButton::clicked, this, &YubinChk_frm::check);
+    connectCommand(Command(10), &QPushButton::clicked, [this] { check(); });
+    // The keys of the other list screens: F10 shows, Esc closes.
+    bindKey(Qt::Key_F10, [this] { check(); });
+    bindKey(Qt::Key_Escape, [this] { close(); });
 }
 
 void YubinChk_frm::init()
@@ -177,18 +180,10 @@ void YubinChk_frm::fill(const QString &sql, const Params &params)
 
 bool YubinChk_frm::keyDown(int key, Qt::KeyboardModifiers mods)
 {
+    // Ctrl+P, not P: a bound key would act whatever the modifiers.
     if (key == Qt::Key_P && (mods & Qt::ControlModifier)) {
         SelectWholeGrid(*List);
         CopyGridSelection(*List);
-        return true;
-    }
-    // The keys of the other list screens: F10 shows, Esc closes.
-    if (key == Qt::Key_F10 && mods == Qt::NoModifier) {
-        Command(10)->click();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        close();
         return true;
     }
     return false;

@@ -116,6 +116,19 @@ TEST_F(LookupYubinChkTest, OpeningEmptiesTheScreenAndTheCheckReplacesTheWorkRows
     EXPECT_EQ(Db->scalar("SELECT Yubin FROM TempJoken WHERE KaiinNo = 1").toString(), QStringLiteral("1234567"));
 }
 
+TEST_F(LookupYubinChkTest, EscClosesAndPAloneCopiesNothing)
+{
+    exec("INSERT INTO Kaiin (KaiinNo, SibuCode, Namae, oYubin, DelFlag) VALUES (5, 1, '山田', '999', 0)");
+    screen->Command(10)->click();
+    QApplication::clipboard()->clear();
+    screen->List->table()->setFocus();
+    test::pressKey(Qt::Key_P, Qt::NoModifier, screen->List->table());
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    screen->cbox(0)->setFocus();
+    test::pressKey(Qt::Key_Escape, Qt::NoModifier, screen->cbox(0));
+    EXPECT_FALSE(screen->isVisible());
+}
+
 TEST_F(LookupYubinChkTest, CtrlPCopiesTheGrid)
 {
     exec("INSERT INTO Kaiin (KaiinNo, SibuCode, Namae, oYubin, oAddr1, DelFlag) VALUES (5, 1, '山田', '999', '住所', 0)");

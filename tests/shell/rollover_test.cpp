@@ -174,6 +174,20 @@ TEST_F(RolloverTest, ShowsTheYearOfTheRunningProgram)
     EXPECT_EQ(f.ebox(3)->text(), QStringLiteral("2008"));
 }
 
+TEST_F(RolloverTest, F1ClearsTheTypingAndProposesAgain)
+{
+    NendKosin_frm f;
+    f.init();
+    test::showActive(f);
+    f.ebox(3)->setText(QStringLiteral("2010"));
+    f.ebox(4)->setText(QStringLiteral("2010/4/1"));
+    f.ebox(4)->setFocus();
+    test::pressKey(Qt::Key_F1, Qt::NoModifier, f.ebox(4));
+    EXPECT_EQ(boxes(f), (QStringList{QStringLiteral("2006"), QStringLiteral("2006/04/01"), QStringLiteral("2007/03/31"),
+                                     QStringLiteral("2007"), QStringLiteral("2007/4/1"), QStringLiteral("2008/3/31")}));
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com WHERE Ki = 1")).toDate(), QDate(2006, 4, 1));
+}
+
 TEST_F(RolloverTest, EscClosesAndBringsTheMenuBack)
 {
     main_menu *m = logIn(kLoginPw);

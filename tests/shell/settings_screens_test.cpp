@@ -84,19 +84,41 @@ TEST_F(SettingsScreensTest, CompanyValueThatCannotBeStoredIsNamedAndTheScreenSta
     f.ebox(8)->setText(QStringLiteral("2006"));
     f.ebox(9)->setText(QStringLiteral("2"));
     f.ebox(10)->setText(QStringLiteral("30"));
-    script.thenMsgBox(ui::MsgOk);
+    script.then(test::answer::ok());   // the refusal comes as the boundary's alert
     f.Command(1)->click();
     EXPECT_EQ(script.texts(), QStringList({QStringLiteral("消費税率の日付は正しい日付ではありません。")}));
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), 0);
     EXPECT_EQ(f.ebox(10)->text(), QStringLiteral("30"));
-    EXPECT_EQ(test::focusedWidget(), f.ebox(8));
+    EXPECT_EQ(f.focusWidget(), f.ebox(8));   // the alert took the activation; the screen's own focus
 
     // Corrected, the same click saves and closes.
     f.ebox(10)->setText(QStringLiteral("28"));
     f.Command(1)->click();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(data().scalar(QStringLiteral("SELECT ZeiHizuke FROM Com")).toDate(), QDate(2006, 2, 28));
+}
+
+// The keys the buttons name, wherever the focus is.
+TEST_F(SettingsScreensTest, CompanyKeysDoWhatTheButtonsSay)
+{
+    struct Case {
+        int key;
+        bool saves;
+    };
+    for (const Case c : {Case{Qt::Key_F10, true}, Case{Qt::Key_Escape, false}}) {
+        SCOPED_TRACE(c.key);
+        data().exec(QStringLiteral("DELETE FROM com"));
+        Kaisya_frm f;
+        f.init();
+        test::showActive(f);
+        f.ebox(0)->setText(QStringLiteral("キヴォラ事務所"));
+        f.ebox(3)->setFocus();
+        test::pressKey(c.key, Qt::NoModifier, f.ebox(3));
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), c.saves ? 1 : 0);
+    }
+    EXPECT_TRUE(script.shown().isEmpty());
 }
 
 TEST_F(SettingsScreensTest, SystemFunctionNewCodeWithLettersIsRefused)
@@ -106,12 +128,13 @@ TEST_F(SettingsScreensTest, SystemFunctionNewCodeWithLettersIsRefused)
     test::showActive(f);
     f.ebox(0)->setText(QStringLiteral("12a"));
     f.ebox(1)->setText(QStringLiteral("値"));
-    script.thenMsgBox(ui::MsgOk);
+    script.then(test::answer::ok());   // the refusal comes as the boundary's alert
     QTest::mouseClick(f.Btn(0), Qt::LeftButton);
     EXPECT_EQ(script.texts(), QStringList({QStringLiteral("コードは数値で入力してください。")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zSysFunc WHERE contents = '値'")), 0);
     EXPECT_EQ(f.ebox(0)->text(), QStringLiteral("12a"));   // the typing stays
     EXPECT_EQ(f.ebox(1)->text(), QStringLiteral("値"));
+    EXPECT_EQ(f.focusWidget(), f.ebox(0));   // the refused box
 }
 
 TEST_F(SettingsScreensTest, SystemFunctionRowsByCode)

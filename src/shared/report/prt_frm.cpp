@@ -46,10 +46,10 @@ Prt_frm::Prt_frm(QWidget *parent) : Form(parent)
     PrintOK = false;
     chkExcel->setChecked(ExcelSave == 1);
 
-    connect(cbox, &QComboBox::activated, this, &Prt_frm::cboxChosen);
-    connect(cmdPropaty, &QPushButton::clicked, this, &Prt_frm::cmdPropatyClick);
-    connect(cmsOK, &QPushButton::clicked, this, &Prt_frm::cmsOKClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &Prt_frm::cmdCancelClick);
+    connectCommand(cbox, &QComboBox::activated, [this] { cboxChosen(); });
+    connectCommand(cmdPropaty, &QPushButton::clicked, [this] { cmdPropatyClick(); });
+    connectCommand(cmsOK, &QPushButton::clicked, [this] { cmsOKClick(); });
+    connectCommand(cmdCancel, &QPushButton::clicked, [this] { cmdCancelClick(); });
 }
 
 QString Prt_frm::shownText() const { return sPrtName->text(); }

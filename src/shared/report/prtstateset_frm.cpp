@@ -30,6 +30,7 @@ PrtStateSet_frm::PrtStateSet_frm(QWidget *parent) : Form(parent)
         }
         close();
     });
+    bindKey(Qt::Key_Escape, [this] { close(); });
 }
 
 void PrtStateSet_frm::init(int16_t flag)
@@ -38,14 +39,6 @@ void PrtStateSet_frm::init(int16_t flag)
         Option1->setChecked(true);
     else
         Option2->setChecked(true);
-}
-
-bool PrtStateSet_frm::keyDown(int key, Qt::KeyboardModifiers)
-{
-    if (key != Qt::Key_Escape)
-        return false;
-    close();
-    return true;
 }
 
 void PrtStateSet_frm::SavePrintSetting()

@@ -24,9 +24,6 @@ public:
     QRadioButton *Option2;            // "直接印刷"
     ControlArray<QPushButton> Command;   // Command(1) "設定", Command(0) "ESC:戻る"
 
-protected:
-    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
-
 private:
     void SavePrintSetting();
 };

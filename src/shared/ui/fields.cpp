@@ -3,6 +3,7 @@
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 
 #include <QCheckBox>
@@ -173,6 +174,14 @@ std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fiel
     for (qsizetype i = 0; i < fields.size(); ++i)
         rs.setField(fields[i].column, values[i]);
     return std::nullopt;
+}
+
+void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields)
+{
+    if (const auto refused = WriteFields(rs, fields)) {
+        rs.cancelUpdate();
+        throw RefusedInput(refused->reason, refused->box);
+    }
 }
 
 void TruncateToMaxBytes(QLineEdit *box)

@@ -63,6 +63,11 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
 // Dates: a blank box (or any blank box of three) stores no date (Null); a text
 // that is no date, or one before 1950, is refused.
 std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields);
+// WriteFields for a screen's save: on a refusal the pending AddNew or Edit is
+// cancelled and RefusedInput is thrown with the reason and the box, so the
+// error boundary gives the notice and puts the focus back on the box with the
+// typing kept. Every record screen refuses the same way through it.
+void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields);
 
 // Holds an entry box to its limit in CP932 bytes. The limit is the box's
 // maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so

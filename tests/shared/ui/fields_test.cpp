@@ -2,6 +2,7 @@
 // one list of bindings; values that cannot be stored are refused whole.
 
 #include "shared/db/database.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/fields.h"
 #include "support/testdb.h"
@@ -165,6 +166,37 @@ TEST_F(FieldsTest, RefusedValuesAreNamedAndNothingIsWritten)
     const auto refused = save({{.column = QStringLiteral("Day"), .kind = FieldKind::Date, .box = &year, .month = &month, .day = &day}});
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->reason, u("Dayは正しい日付ではありません。"));   // no caption: the column
+}
+
+// A screen's save hands the refusal to the error boundary; the record set is
+// left with nothing pending, so no later update can write half a record.
+TEST_F(FieldsTest, RefusalForTheBoundaryCancelsThePendingAddNew)
+{
+    QLineEdit id, num;
+    id.setText(QStringLiteral("2"));
+    num.setText(QStringLiteral("12a"));
+    const FieldBindings fields{
+        {.column = QStringLiteral("Id"), .kind = FieldKind::Number, .box = &id},
+        {.column = QStringLiteral("Num"), .kind = FieldKind::Number, .box = &num, .caption = u("個数")},
+    };
+    Recordset rs(tdb.db(), QStringLiteral("SELECT * FROM Kinds WHERE Id = 2"));
+    rs.addNew();
+    try {
+        WriteFieldsOrRefuse(rs, fields);
+        ADD_FAILURE() << "not refused";
+    } catch (const RefusedInput &e) {
+        EXPECT_EQ(e.notice(), u("個数は数値で入力してください。"));
+        EXPECT_EQ(e.field(), &num);
+    }
+    EXPECT_THROW(rs.update(), DbError);
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Kinds")).toInt(), 1);
+
+    // Accepted, it writes as WriteFields does.
+    num.setText(QStringLiteral("3"));
+    rs.addNew();
+    WriteFieldsOrRefuse(rs, fields);
+    rs.update();
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT Num FROM Kinds WHERE Id = 2")).toInt(), 3);
 }
 
 TEST(ByteLimit, TruncateCutsTheBoxToMaxLengthInBytes)
