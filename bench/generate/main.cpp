@@ -2,8 +2,8 @@
 //   kr_generate --folder DIR [--members 10000] [--years 10] [--seed 1]
 //               [--today YYYY-MM-DD] [--login PASSWORD] [--dues PASSWORD]
 // The two passwords come from KR_LOGIN_PASSWORD and KR_DUES_PASSWORD when
-// set, else from --login and --dues, else they are "login" and "dues": the
-// folder is for trials, never for an office's data.
+// set, else from --login and --dues; one of the two ways must give them (no
+// password is built in). The folder is for trials, never for an office's data.
 
 #include "association.h"
 
@@ -40,9 +40,9 @@ int main(int argc, char **argv)
     const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Reference date (default: today)."),
                                    QStringLiteral("yyyy-mm-dd"));
     const QCommandLineOption login(QStringLiteral("login"), QStringLiteral("Log-in password (KR_LOGIN_PASSWORD first)."),
-                                   QStringLiteral("password"), QStringLiteral("login"));
+                                   QStringLiteral("password"));
     const QCommandLineOption dues(QStringLiteral("dues"), QStringLiteral("Dues password (KR_DUES_PASSWORD first)."),
-                                  QStringLiteral("password"), QStringLiteral("dues"));
+                                  QStringLiteral("password"));
     p.addOptions({folder, members, years, seed, today, login, dues});
     p.process(app);
 
@@ -67,6 +67,10 @@ int main(int argc, char **argv)
     const QString envDues = qEnvironmentVariable("KR_DUES_PASSWORD").trimmed();
     o.loginPassword = envLogin.isEmpty() ? p.value(login) : envLogin;
     o.duesPassword = envDues.isEmpty() ? p.value(dues) : envDues;
+    if (o.loginPassword.trimmed().isEmpty() || o.duesPassword.trimmed().isEmpty()) {
+        std::fprintf(stderr, "%s\n", "both passwords are needed: KR_LOGIN_PASSWORD and KR_DUES_PASSWORD, or --login and --dues");
+        return 2;
+    }
 
     try {
         const auto report = kr::bench::GenerateAssociation(o, print);
