@@ -137,19 +137,11 @@ void prepare(FlexGrid &grid)
     drain();
 }
 
-Run perCell(FlexGrid &grid, int rows)
+// Ends a run whose fill started at start and t: the fill's time and memory,
+// then the time of clearing the grid down to its heading.
+Run measureClear(FlexGrid &grid, QElapsedTimer &t, const Mem &start)
 {
     Run run;
-    prepare(grid);
-    const Mem start = Mem::now();
-    QElapsedTimer t;
-    t.start();
-    grid.setRedraw(false);
-    grid.setRows(rows + 1);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            grid.setTextMatrix(r + 1, c, cellText(r, c));
-    grid.setRedraw(true);
     drain();
     run.fill = t.nsecsElapsed() / 1e6;
     const Mem full = Mem::now();
@@ -162,9 +154,23 @@ Run perCell(FlexGrid &grid, int rows)
     return run;
 }
 
+Run perCell(FlexGrid &grid, int rows)
+{
+    prepare(grid);
+    const Mem start = Mem::now();
+    QElapsedTimer t;
+    t.start();
+    grid.setRedraw(false);
+    grid.setRows(rows + 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            grid.setTextMatrix(r + 1, c, cellText(r, c));
+    grid.setRedraw(true);
+    return measureClear(grid, t, start);
+}
+
 Run bulk(FlexGrid &grid, int rows)
 {
-    Run run;
     prepare(grid);
     const Mem start = Mem::now();
     QElapsedTimer t;
@@ -181,16 +187,7 @@ Run bulk(FlexGrid &grid, int rows)
         }
         FillGridRows(grid, texts);
     }
-    drain();
-    run.fill = t.nsecsElapsed() / 1e6;
-    const Mem full = Mem::now();
-    t.restart();
-    grid.setRows(1);
-    drain();
-    run.clear = t.nsecsElapsed() / 1e6;
-    run.heap = mb(full.heap, start.heap);
-    run.rss = mb(full.rss, start.rss);
-    return run;
+    return measureClear(grid, t, start);
 }
 
 void print(const char *name, const Run &r, const Run &base)
