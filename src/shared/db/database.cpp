@@ -1312,12 +1312,22 @@ bool Recordset::findFirst(const QString &field, const Value &value)
 int Recordset::fieldIndex(const QString &name) const
 {
     const QChar *at = name.constData();
-    NameSlot &slot = nameCache_[(reinterpret_cast<uintptr_t>(at) >> 4) & 15];
-    if (slot.at == at && slot.index >= 0 && slot.name.size() == name.size()) {
-        // An allocated name held here cannot have changed (a change would
-        // detach it); characters of any other kind are compared.
-        if (name.data_ptr().isMutable() ? name.data_ptr().isSharedWith(slot.name.data_ptr())
-                                        : std::memcmp(at, slot.name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
+    // An allocated name held here cannot have changed (a change would detach
+    // it); characters of any other kind are compared.
+    const bool allocated = name.data_ptr().isMutable();
+    constexpr int kSlots = kNameSlots, kProbes = 4;
+    const int home = int((uint64_t(reinterpret_cast<uintptr_t>(at)) * 0x9E3779B97F4A7C15ull) >> 59) % kSlots;
+    NameSlot *free = nullptr;
+    for (int k = 0; k < kProbes; ++k) {
+        NameSlot &slot = nameCache_[(home + k) % kSlots];
+        if (slot.index < 0) {
+            if (!free)
+                free = &slot;
+            continue;
+        }
+        if (slot.at == at && slot.name.size() == name.size()
+            && (allocated ? name.data_ptr().isSharedWith(slot.name.data_ptr())
+                          : std::memcmp(at, slot.name.constData(), size_t(name.size()) * sizeof(QChar)) == 0))
             return slot.index;
     }
     // Names are nearly always written as the query has them; the hash finds
@@ -1334,8 +1344,9 @@ int Recordset::fieldIndex(const QString &name) const
             }
     }
     if (found >= 0) {
+        NameSlot &slot = free ? *free : nameCache_[home];
         slot.at = at;
-        slot.name = name.data_ptr().isMutable() ? name : QString(at, name.size());
+        slot.name = allocated ? name : QString(at, name.size());
         slot.index = found;
     }
     return found;

@@ -289,7 +289,8 @@ private:
         QString name;   // holds an allocated name's characters in place; a copy of any other
         int index = -1;
     };
-    mutable NameSlot nameCache_[16];
+    static constexpr int kNameSlots = 32;
+    mutable NameSlot nameCache_[kNameSlots];
     QList<ColumnType> types_;
     // The rows as stored, kept compactly: a cell per field in blocks of cells
     // and the text bytes in blocks of bytes, so that a large read neither
