@@ -1042,9 +1042,13 @@ void Recordset::addCellBlock()
     cellBlock_ = cellBlocks_.back().get();
 }
 
+// A text's length goes in front of it: one byte when under 255, else 255
+// and four bytes. Most texts are short names and numbers.
 void Recordset::storeText(Cell &c, const char *data, int bytes)
 {
-    const qsizetype need = qsizetype(sizeof(uint32_t)) + bytes;
+    const uint32_t length = uint32_t(bytes);
+    const qsizetype head = length < 255 ? 1 : 1 + qsizetype(sizeof length);
+    const qsizetype need = head + bytes;
     if (textBlocks_.empty() || textBlocks_.back().size + need > textBlocks_.back().capacity) {
         TextBlock block;
         block.capacity = std::max<qsizetype>(kTextBlock, need);
@@ -1055,10 +1059,14 @@ void Recordset::storeText(Cell &c, const char *data, int bytes)
     c.kind = kText;
     c.n = (int64_t(textBlocks_.size() - 1) << 32) | int64_t(block.size);
     char *at = block.data.get() + block.size;
-    const uint32_t length = uint32_t(bytes);
-    std::memcpy(at, &length, sizeof length);
+    if (length < 255) {
+        *at = char(uint8_t(length));
+    } else {
+        *at = char(uint8_t(255));
+        std::memcpy(at + 1, &length, sizeof length);
+    }
     if (bytes > 0)
-        std::memcpy(at + sizeof length, data, size_t(bytes));
+        std::memcpy(at + head, data, size_t(bytes));
     block.size += need;
 }
 
@@ -1066,10 +1074,15 @@ const char *Recordset::cellText(const Cell &c, int &bytes) const
 {
     const int64_t n = c.n;
     const char *at = textBlocks_[size_t(n >> 32)].data.get() + (n & 0xffffffff);
+    const uint8_t shortLength = uint8_t(*at);
+    if (shortLength < 255) {
+        bytes = shortLength;
+        return at + 1;
+    }
     uint32_t length;
-    std::memcpy(&length, at, sizeof length);
+    std::memcpy(&length, at + 1, sizeof length);
     bytes = int(length);
-    return at + sizeof length;
+    return at + 1 + sizeof length;
 }
 
 // A date as a cell keeps it: the day number above, the time of day (0: none,

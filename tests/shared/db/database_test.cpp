@@ -197,6 +197,30 @@ TEST_F(DbTest, DateColumnReadsAsAStatementReadsIt)
     EXPECT_TRUE(rs.eof());
 }
 
+// Texts of every length around the boundaries of how they are kept, written
+// through a record set and read back through another.
+TEST_F(DbTest, TextsOfAnyLengthKeepTheirLength)
+{
+    const int lengths[] = {0, 1, 84, 85, 86, 254, 255, 256, 30000, 70000};   // 85 kana: 255 bytes
+    Recordset rs(db, QStringLiteral("SELECT Code, Memo FROM T"));
+    int code = 0;
+    for (int n : lengths) {
+        rs.addNew();
+        rs.setField(QStringLiteral("Code"), ++code);
+        rs.setField(QStringLiteral("Memo"), QString(n, QChar(u'あ')));
+        rs.update();
+        EXPECT_EQ(rs["Memo"].toString().size(), n);
+    }
+    Recordset back(db, QStringLiteral("SELECT Code, Memo FROM T ORDER BY Code"));
+    for (int n : lengths) {
+        SCOPED_TRACE(n);
+        ASSERT_FALSE(back.eof());
+        EXPECT_EQ(back["Memo"].toString(), QString(n, QChar(u'あ')));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT length(Memo) FROM T WHERE Code = ?"), {back["Code"]}).toInt(), n);
+        back.moveNext();
+    }
+}
+
 TEST_F(DbTest, FieldNamesAreFoundByTheirTextWhateverStringHoldsThem)
 {
     db.exec(QStringLiteral("INSERT INTO T (Code, Namae, Kazu) VALUES (1, 'a', 7)"));
