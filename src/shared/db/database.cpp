@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -1024,6 +1025,7 @@ Recordset::Recordset(Database &db, const QString &sql, const Params &params) : d
         columns_ << (origin ? QString::fromUtf8(origin) : names_.last());
         if (!index_.contains(names_.last()))
             index_.insert(names_.last(), i - first);
+        dateColumn_.push_back(types_.last().type == ftype::Date);
     }
     sqlite3_stmt *h = st->handle();
     while (st->next()) {
@@ -1040,21 +1042,60 @@ void Recordset::addCellBlock()
     cellBlock_ = cellBlocks_.back().get();
 }
 
+// A text's length goes in front of it: one byte when under 255, else 255
+// and four bytes. Most texts are short names and numbers.
 void Recordset::storeText(Cell &c, const char *data, int bytes)
 {
-    if (textBlocks_.empty() || textBlocks_.back().size + bytes > textBlocks_.back().capacity) {
+    const uint32_t length = uint32_t(bytes);
+    const qsizetype head = length < 255 ? 1 : 1 + qsizetype(sizeof length);
+    const qsizetype need = head + bytes;
+    if (textBlocks_.empty() || textBlocks_.back().size + need > textBlocks_.back().capacity) {
         TextBlock block;
-        block.capacity = std::max<qsizetype>(kTextBlock, bytes);
+        block.capacity = std::max<qsizetype>(kTextBlock, need);
         block.data.reset(new char[size_t(block.capacity)]);
         textBlocks_.push_back(std::move(block));
     }
     TextBlock &block = textBlocks_.back();
-    c.kind = 3;
-    c.bytes = uint32_t(bytes);
+    c.kind = kText;
     c.n = (int64_t(textBlocks_.size() - 1) << 32) | int64_t(block.size);
+    char *at = block.data.get() + block.size;
+    if (length < 255) {
+        *at = char(uint8_t(length));
+    } else {
+        *at = char(uint8_t(255));
+        std::memcpy(at + 1, &length, sizeof length);
+    }
     if (bytes > 0)
-        std::memcpy(block.data.get() + block.size, data, size_t(bytes));
-    block.size += bytes;
+        std::memcpy(at + head, data, size_t(bytes));
+    block.size += need;
+}
+
+const char *Recordset::cellText(const Cell &c, int &bytes) const
+{
+    const int64_t n = c.n;
+    const char *at = textBlocks_[size_t(n >> 32)].data.get() + (n & 0xffffffff);
+    const uint8_t shortLength = uint8_t(*at);
+    if (shortLength < 255) {
+        bytes = shortLength;
+        return at + 1;
+    }
+    uint32_t length;
+    std::memcpy(&length, at + 1, sizeof length);
+    bytes = int(length);
+    return at + 1 + sizeof length;
+}
+
+// A date as a cell keeps it: the day number above, the time of day (0: none,
+// else milliseconds + 1) below.
+static int64_t packDate(QDate d, QTime t)
+{
+    return (d.toJulianDay() << 32) | int64_t(uint32_t(t.isValid() ? t.msecsSinceStartOfDay() + 1 : 0));
+}
+
+static Value unpackDate(int64_t n)
+{
+    const uint32_t time = uint32_t(n & 0xffffffff);
+    return Value::date(QDate::fromJulianDay(n >> 32), time ? QTime::fromMSecsSinceStartOfDay(int(time - 1)) : QTime());
 }
 
 qsizetype Recordset::storeRow(sqlite3_stmt *stmt, int first)
@@ -1068,20 +1109,26 @@ qsizetype Recordset::storeRow(sqlite3_stmt *stmt, int first)
         sqlite3_value *v = sqlite3_column_value(stmt, i + first);
         switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            c.kind = 1;
+            c.kind = kWhole;
             c.n = sqlite3_value_int64(v);
             break;
-        case SQLITE_FLOAT: {
-            c.kind = 2;
-            const double d = sqlite3_value_double(v);
-            std::memcpy(&c.n, &d, sizeof d);
+        case SQLITE_FLOAT:
+            c.kind = kReal;
+            c.n = std::bit_cast<int64_t>(sqlite3_value_double(v));
             break;
-        }
         case SQLITE_NULL:
             break;
         case SQLITE_TEXT: {
             const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
-            storeText(c, t, sqlite3_value_bytes(v));
+            const int bytes = sqlite3_value_bytes(v);
+            QDate d;
+            QTime tm;
+            if (dateColumn_[size_t(i)] && parseIsoDate(t, bytes, d, tm)) {
+                c.kind = kDate;
+                c.n = packDate(d, tm);
+            } else {
+                storeText(c, t, bytes);
+            }
             break;
         }
         default: {
@@ -1106,26 +1153,24 @@ qsizetype Recordset::storeRow(const QList<Value> &values)
             break;
         case Value::Type::Integer:
         case Value::Type::Long:
-            c.kind = 1;
+            c.kind = kWhole;
             c.n = v.toInt64();
             break;
         case Value::Type::Boolean:
-            c.kind = 1;
+            c.kind = kWhole;
             c.n = v.toBool() ? 1 : 0;
             break;
         case Value::Type::Currency:
             if (v.toCurrency().ticks() % Currency::kScale == 0) {
-                c.kind = 1;
+                c.kind = kWhole;
                 c.n = v.toCurrency().ticks() / Currency::kScale;
                 break;
             }
             [[fallthrough]];
-        case Value::Type::Double: {
-            c.kind = 2;
-            const double d = v.toDouble();
-            std::memcpy(&c.n, &d, sizeof d);
+        case Value::Type::Double:
+            c.kind = kReal;
+            c.n = std::bit_cast<int64_t>(v.toDouble());
             break;
-        }
         case Value::Type::Date: {
             const DateTimeValue *dt = v.dateTimeValue();
             const QDate d = dt->date;
@@ -1165,6 +1210,8 @@ static int bindCell(sqlite3_stmt *stmt, int idx, int kind, int64_t n, const char
     }
     case 3:
         return sqlite3_bind_text(stmt, idx, text, bytes, SQLITE_STATIC);
+    case 4:   // a date as read; added rows keep theirs as text, so this is for safety
+        return bindValue(stmt, idx, unpackDate(n));
     default:
         return sqlite3_bind_null(stmt, idx);
     }
@@ -1175,21 +1222,22 @@ Value Recordset::cellValue(qsizetype row, int i) const
     const Cell &c = cellAt(row + i);
     RawValue r;
     switch (c.kind) {
-    case 1:
+    case kWhole:
         r.st = SQLITE_INTEGER;
         r.i = c.n;
-        r.d = double(c.n);
+        r.d = double(r.i);
         break;
-    case 2:
+    case kReal:
         r.st = SQLITE_FLOAT;
-        std::memcpy(&r.d, &c.n, sizeof r.d);
+        r.d = std::bit_cast<double>(int64_t(c.n));
         r.i = truncatedDouble(r.d);
         break;
-    case 3:
+    case kText:
         r.st = SQLITE_TEXT;
-        r.text = textBlocks_[size_t(c.n >> 32)].data.get() + (c.n & 0xffffffff);
-        r.bytes = int(c.bytes);
+        r.text = cellText(c, r.bytes);
         break;
+    case kDate:
+        return unpackDate(c.n);
     default:
         break;
     }
@@ -1276,15 +1324,45 @@ bool Recordset::findFirst(const QString &field, const Value &value)
 
 int Recordset::fieldIndex(const QString &name) const
 {
+    const QChar *at = name.constData();
+    // An allocated name held here cannot have changed (a change would detach
+    // it); characters of any other kind are compared.
+    const bool allocated = name.data_ptr().isMutable();
+    constexpr int kSlots = kNameSlots, kProbes = 4;
+    const int home = int((uint64_t(reinterpret_cast<uintptr_t>(at)) * 0x9E3779B97F4A7C15ull) >> 59) % kSlots;
+    NameSlot *free = nullptr;
+    for (int k = 0; k < kProbes; ++k) {
+        NameSlot &slot = nameCache_[(home + k) % kSlots];
+        if (slot.index < 0) {
+            if (!free)
+                free = &slot;
+            continue;
+        }
+        if (slot.at == at && slot.name.size() == name.size()
+            && (allocated ? name.data_ptr().isSharedWith(slot.name.data_ptr())
+                          : std::memcmp(at, slot.name.constData(), size_t(name.size()) * sizeof(QChar)) == 0))
+            return slot.index;
+    }
     // Names are nearly always written as the query has them; the hash finds
     // those, other letter cases are looked for one by one.
+    int found = -1;
     const auto it = index_.constFind(name);
-    if (it != index_.constEnd())
-        return *it;
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (it != index_.constEnd()) {
+        found = *it;
+    } else {
+        for (int i = 0; i < names_.size(); ++i)
+            if (names_[i].compare(name, Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+    }
+    if (found >= 0) {
+        NameSlot &slot = free ? *free : nameCache_[home];
+        slot.at = at;
+        slot.name = allocated ? name : QString(at, name.size());
+        slot.index = found;
+    }
+    return found;
 }
 
 ColumnType Recordset::fieldType(const QString &name) const
@@ -1411,8 +1489,9 @@ void Recordset::update()
                 if (!mask[i])
                     continue;
                 const Cell &c = cellAt(at + i);
-                const char *text = c.kind == 3 ? textBlocks_[size_t(c.n >> 32)].data.get() + (c.n & 0xffffffff) : nullptr;
-                const int rc = bindCell(st.handle(), p++, c.kind, c.n, text, int(c.bytes));
+                int bytes = 0;
+                const char *text = c.kind == kText ? cellText(c, bytes) : nullptr;
+                const int rc = bindCell(st.handle(), p++, c.kind, c.n, text, bytes);
                 if (rc != SQLITE_OK)
                     db_.raise(rc);
             }
@@ -1430,7 +1509,8 @@ void Recordset::update()
                 at = storeRow(st.handle(), 0);
         } else if (s.rowidAlias >= 0 && !mask[s.rowidAlias]) {
             Cell &c = cellBlocks_[size_t((at + s.rowidAlias) >> kCellBlockBits)][(at + s.rowidAlias) & ((1 << kCellBlockBits) - 1)];
-            c = Cell{rowid, 0, 1};
+            c.n = rowid;
+            c.kind = kWhole;
         }
         rows_.append(at);
         rowids_.append(rowid);

@@ -282,18 +282,33 @@ private:
     QStringList names_;
     QStringList columns_;   // the table's column behind each field
     QHash<QString, int> index_;
+    // Screens ask for fields by the same few name strings row after row: a
+    // name seen before is known by where its characters lie, without hashing.
+    struct NameSlot {
+        const QChar *at = nullptr;
+        QString name;   // holds an allocated name's characters in place; a copy of any other
+        int index = -1;
+    };
+    static constexpr int kNameSlots = 32;
+    mutable NameSlot nameCache_[kNameSlots];
     QList<ColumnType> types_;
     // The rows as stored, kept compactly: a cell per field in blocks of cells
     // and the text bytes in blocks of bytes, so that a large read neither
     // allocates per value nor copies what it has read when it grows; a field
     // becomes a Value when it is read. rows_ holds each row's first cell.
     // Plain data: a block of cells is not cleared when it is made, each cell
-    // is written as it is taken.
+    // is written as it is taken. Reading a large table is bound by first
+    // touches of fresh memory, so a cell is nine bytes and a text keeps its
+    // length in front of its bytes; a date column's value is kept as its
+    // day and time rather than as its text.
+#pragma pack(push, 1)
     struct Cell {
-        int64_t n;          // whole number, the bits of a double, or where the text is
-        uint32_t bytes;     // text length
-        uint8_t kind;       // 0 Null, 1 whole number, 2 double, 3 text
+        int64_t n;          // whole number, the bits of a double, where the text is, or a day and time
+        uint8_t kind;       // kNull, kWhole, kReal, kText, kDate
     };
+#pragma pack(pop)
+    static_assert(sizeof(Cell) == 9);
+    enum : uint8_t { kNull = 0, kWhole = 1, kReal = 2, kText = 3, kDate = 4 };
     static constexpr int kCellBlockBits = 12;
     static constexpr qsizetype kTextBlock = 64 * 1024;
     std::vector<std::unique_ptr<Cell[]>> cellBlocks_;
@@ -311,11 +326,15 @@ private:
         if (at == 0)
             addCellBlock();
         Cell &c = cellBlock_[at];
-        c = Cell{0, 0, 0};
+        c.n = 0;
+        c.kind = kNull;
         return c;
     }
     void addCellBlock();
     const Cell &cellAt(qsizetype k) const { return cellBlocks_[size_t(k >> kCellBlockBits)][k & ((1 << kCellBlockBits) - 1)]; }
+    // The bytes of a text cell and their count.
+    const char *cellText(const Cell &c, int &bytes) const;
+    std::vector<uint8_t> dateColumn_;   // per field: values parse as dates when read
     void storeText(Cell &c, const char *data, int bytes);
     QList<qsizetype> rows_;
     QList<int64_t> rowids_;

@@ -158,6 +158,95 @@ TEST_F(DbTest, EditFindAndErrors)
     EXPECT_THROW(agg.addNew(), DbError);
 }
 
+// Values of a date column are kept as day and time when read; each must be
+// the value a single read gives, or an Edit would see a change that is none.
+TEST_F(DbTest, DateColumnReadsAsAStatementReadsIt)
+{
+    const struct {
+        const char *stored;
+        Value::Type type;
+    } cases[] = {
+        {"2006-11-10", Value::Type::Date},
+        {"2006-11-10 13:45:07", Value::Type::Date},
+        {"2006-11-10 00:00:00", Value::Type::Date},
+        {"0001-01-01", Value::Type::Date},
+        {"9999-12-31 23:59:59", Value::Type::Date},
+        {"2006-02-30", Value::Type::Text},
+        {"not a date", Value::Type::Text},
+        {"", Value::Type::Text},
+        {nullptr, Value::Type::Null},
+    };
+    int code = 0;
+    for (const auto &c : cases)
+        db.exec(QStringLiteral("INSERT INTO T (Code, Hi) VALUES (?, ?)"),
+                {++code, c.stored ? Value(QString::fromLatin1(c.stored)) : Value::null()});
+    Recordset rs(db, QStringLiteral("SELECT * FROM T ORDER BY Code"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "NULL");
+        ASSERT_FALSE(rs.eof());
+        Statement one(db, QStringLiteral("SELECT Hi FROM T WHERE Code = ?"), {rs["Code"]});
+        ASSERT_TRUE(one.next());
+        EXPECT_EQ(rs["Hi"].type(), c.type);
+        EXPECT_EQ(rs["Hi"], one.value(0));
+        rs.edit();
+        rs.setField(QStringLiteral("Namae"), QStringLiteral("x"));
+        EXPECT_NO_THROW(rs.update());            // its own unchanged row is no conflict
+        EXPECT_EQ(rs["Hi"], one.value(0));
+        rs.moveNext();
+    }
+    EXPECT_TRUE(rs.eof());
+}
+
+// Texts of every length around the boundaries of how they are kept, written
+// through a record set and read back through another.
+TEST_F(DbTest, TextsOfAnyLengthKeepTheirLength)
+{
+    const int lengths[] = {0, 1, 84, 85, 86, 254, 255, 256, 30000, 70000};   // 85 kana: 255 bytes
+    Recordset rs(db, QStringLiteral("SELECT Code, Memo FROM T"));
+    int code = 0;
+    for (int n : lengths) {
+        rs.addNew();
+        rs.setField(QStringLiteral("Code"), ++code);
+        rs.setField(QStringLiteral("Memo"), QString(n, QChar(u'あ')));
+        rs.update();
+        EXPECT_EQ(rs["Memo"].toString().size(), n);
+    }
+    Recordset back(db, QStringLiteral("SELECT Code, Memo FROM T ORDER BY Code"));
+    for (int n : lengths) {
+        SCOPED_TRACE(n);
+        ASSERT_FALSE(back.eof());
+        EXPECT_EQ(back["Memo"].toString(), QString(n, QChar(u'あ')));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT length(Memo) FROM T WHERE Code = ?"), {back["Code"]}).toInt(), n);
+        back.moveNext();
+    }
+}
+
+TEST_F(DbTest, FieldNamesAreFoundByTheirTextWhateverStringHoldsThem)
+{
+    db.exec(QStringLiteral("INSERT INTO T (Code, Namae, Kazu) VALUES (1, 'a', 7)"));
+    Recordset rs(db, QStringLiteral("SELECT Code, Namae, Kazu FROM T"));
+    const QString code = QStringLiteral("Code");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(rs[code].toInt(), 1);
+    // Characters the caller owns and changes in place between lookups.
+    char16_t chars[] = u"Code";
+    const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(chars), 4);
+    EXPECT_EQ(rs.fieldIndex(raw), 0);
+    std::copy_n(u"Kazu", 4, chars);
+    EXPECT_EQ(rs.fieldIndex(raw), 2);
+    // A name held in a string that is then changed.
+    QString name = QStringLiteral("namae").toUpper();
+    EXPECT_EQ(rs.fieldIndex(name), 1);
+    name[0] = QLatin1Char('K');
+    name[1] = QLatin1Char('A');
+    name[2] = QLatin1Char('Z');
+    name[3] = QLatin1Char('U');
+    name.chop(1);
+    EXPECT_EQ(rs.fieldIndex(name), 2);
+    EXPECT_EQ(rs.fieldIndex(QStringLiteral("kazu")), 2);
+    EXPECT_EQ(rs.fieldIndex(QStringLiteral("Nothing")), -1);
+}
+
 TEST_F(DbTest, DeletingInALoopVisitsEveryRow)
 {
     for (int i = 1; i <= 4; ++i)
