@@ -59,8 +59,10 @@ void Hojin_frm::init(const QString &kanriNo, const QString &kaiinNo, const QStri
     sKaiinNo->setText(kaiinNo);
     sKaiinNamae->setText(namae);
     setKeyPreview(true);
+    List->setFixedCols(0);
     List->setRows(1);
     SetGridColumns(*List, kBranchColumns);
+    ListS->setFixedCols(0);
     ListS->setRows(1);
     SetGridColumns(*ListS, kStaffColumns);
 }

@@ -986,7 +986,7 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     rs.update();
     rs.close();
     NewFlag = false;
-    return {SaveOutcome::Stored};
+    return {SaveOutcome::Stored, {}, nullptr, false};
 }
 
 Kaiin_frm::SaveResult Kaiin_frm::saveBasic()
