@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextCursor>
 
 namespace kr {
 
@@ -564,6 +565,30 @@ void Kaiin_frm::focusField(QWidget *field)
         }
     }
     Form::focusField(field);
+    caretToEnd(field);
+}
+
+void Kaiin_frm::fieldGotFocus(QWidget *field)
+{
+    Form::fieldGotFocus(field);
+    caretToEnd(field);
+}
+
+// The remarks, the two reasons and the ID are added to rather than typed
+// over: entering them puts the caret after their text, nothing selected.
+void Kaiin_frm::caretToEnd(QWidget *field)
+{
+    if (field == ebox(56)) {
+        ebox(56)->deselect();
+        ebox(56)->end(false);
+        return;
+    }
+    const int memo = eboxMemo.indexOf(field);
+    if (memo == 28 || memo == 48 || memo == 52) {
+        QTextCursor c = eboxMemo(memo)->textCursor();
+        c.movePosition(QTextCursor::End);
+        eboxMemo(memo)->setTextCursor(c);
+    }
 }
 
 void Kaiin_frm::showTabAndFocus(int tab, QWidget *field)

@@ -103,6 +103,7 @@ public:
 protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void focusField(QWidget *field) override;
+    void fieldGotFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -120,6 +121,7 @@ private:
     void onTabShown(int tab);
     void enterWork(const members::CardField &f);
     void cutToLength(const members::CardField &f);
+    void caretToEnd(QWidget *field);
     void moveOn(const members::CardField &f);
     void showTabAndFocus(int tab, QWidget *field);
     void fillAddress(const members::CardField &f);

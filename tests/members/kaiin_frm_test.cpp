@@ -8,6 +8,7 @@
 #include "members/hojin_frm.h"
 #include "members/kaiin_frm.h"
 #include "members/rules/card_fields.h"
+#include "members/rules/member_rules.h"
 
 #include "shared/db/database.h"
 #include "shared/settings.h"
@@ -596,6 +597,98 @@ TEST_F(KaiinCard, CorporateDetailsOpenForACorporationAndStoreNothing)
     EXPECT_TRUE(script.texts().contains(QStringLiteral("保存されません。")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaiin")), 0);
     EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(KaiinCard, F10WithoutNumberManagementNumberOrNameSaysWhichAndKeepsTheTyping)
+{
+    const struct {
+        const char *kanri, *no, *name, *notice;
+    } cases[] = {
+        {"", "abc", "", "会員番号が入っていません。"},   // the number is tested first
+        {"K1", "0", "一郎", "会員番号が入っていません。"},
+        {" 　", "1", "一郎", "管理番号が入っていません。"},
+        {"K1", "1", " ", "名前が入っていません。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notice);
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        auto f = open();
+        f->ebox(0)->setText(QString::fromUtf8(c.kanri));
+        f->ebox(1)->setText(QString::fromUtf8(c.no));
+        f->ebox(3)->setText(QString::fromUtf8(c.name));
+        f->ebox(17)->setText(QStringLiteral("03-0000-0000"));
+        press(f->ebox(17), Qt::Key_F10);
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaiin")), 0);
+        EXPECT_EQ(f->ebox(17)->text(), QStringLiteral("03-0000-0000"));
+    }
+}
+
+TEST_F(KaiinCard, ATabSaveAloneAddsTheRowWithItsOwnFieldsOnly)
+{
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = open();
+    f->ebox(1)->setText(QStringLiteral("0"));
+    QTest::mouseClick(f->cmdRenrakuSave, Qt::LeftButton);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会員番号が入力されていません。")});
+    f->ebox(0)->setText(QStringLiteral("K3"));
+    f->ebox(1)->setText(QStringLiteral("3"));
+    f->ebox(3)->setText(QStringLiteral("三郎"));
+    f->ebox(38)->setText(QStringLiteral("100-0001"));
+    QTest::mouseClick(f->cmdHonsekiSave, Qt::LeftButton);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT DelFlag FROM Kaiin WHERE KaiinNo=3")).isNull());
+    EXPECT_EQ(kaiin("hYubin", 3), QStringLiteral("100-0001"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Tel FROM Kaiin WHERE KaiinNo=3")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHonsekiData WHERE KaiinNo=3 AND Yubin3=' '")), 1);
+    EXPECT_FALSE(f->newFlag());
+    // Now in member mode: the next tab save edits the same row; the card is not cleared.
+    f->ebox(17)->setText(QStringLiteral("03-3"));
+    QTest::mouseClick(f->cmdRenrakuSave, Qt::LeftButton);
+    EXPECT_EQ(kaiin("Tel", 3), QStringLiteral("03-3"));
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("三郎"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaiin")), 1);
+}
+
+TEST_F(KaiinCard, ClearingKeepsTheTabAndTheDeletedViewAndAFullYearOfAssistantCodesIsSaid)
+{
+    exec(QStringLiteral("INSERT INTO Hojo (Code) VALUES (3699)"));
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = open();
+    EXPECT_EQ(f->curHojoCode(), std::nullopt);
+    f->SSTab1->setCurrentIndex(4);
+    EXPECT_EQ(script.texts(), QStringList{members::AssistantCodesFullNotice()});
+    EXPECT_TRUE(f->ebox(29)->text().isEmpty());
+    showActive(*f);   // the card again, after the notice
+    f->delKaiin->setChecked(true);
+    f->ebox(31)->setText(QStringLiteral("補助"));
+    press(f->ebox(31), Qt::Key_F1);
+    EXPECT_EQ(f->SSTab1->currentIndex(), 4);
+    EXPECT_TRUE(f->delKaiin->isChecked());
+    EXPECT_TRUE(f->ebox(31)->text().isEmpty());
+    EXPECT_EQ(focusedWidget(), f->ebox(0));
+}
+
+TEST_F(KaiinCard, RemarksReasonsAndTheIdTakeTheCaretAtTheirEnd)
+{
+    ScriptedInteraction script;
+    auto f = open();
+    f->ebox(56)->setText(QStringLiteral("ID-1"));
+    f->eboxMemo(28)->setPlainText(QStringLiteral("一行目"));
+    press(f->ebox(72), Qt::Key_Return);   // Fnet: on to the ID
+    EXPECT_EQ(focusedWidget(), f->ebox(56));
+    EXPECT_FALSE(f->ebox(56)->hasSelectedText());
+    EXPECT_EQ(f->ebox(56)->cursorPosition(), 4);
+    press(f->cbox(2), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->eboxMemo(28));
+    EXPECT_FALSE(f->eboxMemo(28)->textCursor().hasSelection());
+    EXPECT_EQ(f->eboxMemo(28)->textCursor().position(), 3);
+    // Enter in the qualification remarks is a new line.
+    press(f->eboxMemo(28), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->eboxMemo(28));
+    EXPECT_EQ(f->eboxMemo(28)->toPlainText(), QStringLiteral("一行目\n"));
 }
 
 TEST_F(KaiinCard, EscAndTheCloseBoxBothBringTheMenuBack)
