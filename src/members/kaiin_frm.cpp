@@ -957,6 +957,10 @@ bool Kaiin_frm::runSaves(const QList<SaveResult (Kaiin_frm::*)()> &saves)
                 return false;
             }
             throw;
+        } catch (...) {
+            // Rolled back as well: the card's mode goes back with the rows.
+            NewFlag = startFlag;
+            throw;
         }
     }
     for (const SaveResult &r : refusals)

@@ -467,8 +467,9 @@ TEST_F(KaiinCard, EnterAndUpFollowTheFieldTableAcrossTheSevenTabs)
         const CardField &next = fields[(i + 1) % fields.size()];
         EXPECT_EQ(focusedWidget(), widgetOf(next));
         // The tab of the field that has the focus is the one shown.
-        if (next.tab != CardTab::Header)
+        if (next.tab != CardTab::Header) {
             EXPECT_EQ(f->SSTab1->currentIndex(), int(next.tab));
+        }
         // Up goes back to where Enter came from.
         if (!next.list) {
             press(widgetOf(next), Qt::Key_Up);

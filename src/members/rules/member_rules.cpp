@@ -10,7 +10,8 @@ namespace kr::members {
 
 MemberNumber ReadMemberNumber(const QString &text)
 {
-    const double n = std::trunc(ValDigits(text));
+    // Whole numbers as a Long conversion makes them: halves to the even neighbour.
+    const double n = std::nearbyint(ValDigits(text));
     if (n == 0)
         return {NumberCheck::Missing, 0};
     if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min())

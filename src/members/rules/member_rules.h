@@ -22,7 +22,8 @@ struct MemberNumber {
     NumberCheck check = NumberCheck::Missing;
     int32_t value = 0;
 };
-// Reads a member number as the card does (ValDigits, whole part); a number
+// Reads a member number as the card does (ValDigits, rounded to a whole
+// number as a Long conversion rounds); a number
 // beyond the Long range is reported, never wrapped.
 MemberNumber ReadMemberNumber(const QString &text);
 // The notice for a number beyond the Long range, naming the box.

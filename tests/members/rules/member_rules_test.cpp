@@ -22,7 +22,8 @@ TEST(MemberNumber, ReadsTheTypedNumberAndRefusesOneBeyondALong)
         {"2147483647", NumberCheck::Ok, 2147483647},
         {"2147483648", NumberCheck::TooLarge, 0},
         {"99999999999", NumberCheck::TooLarge, 0},
-        {"12.7", NumberCheck::Ok, 12},
+        {"12.7", NumberCheck::Ok, 13},
+        {"0.4", NumberCheck::Missing, 0},
     };
     for (const auto &c : cases) {
         const MemberNumber n = ReadMemberNumber(u(c.typed));
