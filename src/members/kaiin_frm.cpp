@@ -615,7 +615,9 @@ bool Kaiin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
         return Form::fieldKeyDown(field, key, mods);
     switch (key) {
     case Qt::Key_F6:
-        // The lookups of the card are not kept yet: F6 does nothing.
+        // Of the lookups only the assistant search is kept on this card yet.
+        if (f->lookup == -1 && searchAssistant())
+            enterWork(*f);
         return true;
     case Qt::Key_Up:
         cutToLength(*f);
@@ -629,6 +631,23 @@ bool Kaiin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
     default:
         return Form::fieldKeyDown(field, key, mods);
     }
+}
+
+bool Kaiin_frm::searchAssistant()
+{
+    const MemberNumber n = ReadMemberNumber(boxText(1));
+    if (n.check == NumberCheck::Missing)
+        return false;
+    if (n.check == NumberCheck::TooLarge)
+        throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
+    // The dialog gets the number as read, never the box's text.
+    HelpKanji_frm &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Hojo"), QString::number(n.value));
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return false;
+    ebox(29)->setText(help.SelCode);
+    return true;
 }
 
 void Kaiin_frm::cutToLength(const CardField &f)

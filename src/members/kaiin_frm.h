@@ -121,6 +121,9 @@ private:
     void onTabShown(int tab);
     void enterWork(const members::CardField &f);
     void cutToLength(const members::CardField &f);
+    // F6 in the assistant code box: the member's assistants in the name/code
+    // dialog; true when one was chosen (its code is then in the box).
+    bool searchAssistant();
     void caretToEnd(QWidget *field);
     void moveOn(const members::CardField &f);
     void showTabAndFocus(int tab, QWidget *field);

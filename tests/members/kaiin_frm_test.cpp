@@ -692,6 +692,34 @@ TEST_F(KaiinCard, RemarksReasonsAndTheIdTakeTheCaretAtTheirEnd)
     EXPECT_EQ(f->eboxMemo(28)->toPlainText(), QStringLiteral("一行目\n"));
 }
 
+TEST_F(KaiinCard, F6InTheAssistantCodeListsTheMembersAssistantsByItsNumber)
+{
+    exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, Namae) VALUES (3605, 12, '補助花子')"));
+    ScriptedInteraction script;
+    auto f = open();
+    f->SSTab1->setCurrentIndex(4);
+    press(f->ebox(29), Qt::Key_F6);   // no member number: nothing opens
+    EXPECT_TRUE(script.shown().isEmpty());
+
+    f->ebox(1)->setText(QStringLiteral("0012"));
+    QString key;
+    int rows = -1;
+    script.then([&](QWidget &w) {
+        auto &help = dynamic_cast<HelpKanji_frm &>(w);
+        key = help.key();
+        rows = help.List->rows();
+        help.Selected = true;
+        help.SelCode = QStringLiteral("3605");
+        help.hide();
+    });
+    f->ebox(29)->clear();
+    press(f->ebox(29), Qt::Key_F6);
+    EXPECT_EQ(key, QStringLiteral("Hojo"));
+    EXPECT_EQ(rows, 1);   // the member's one assistant, found by the number 12
+    EXPECT_EQ(f->ebox(29)->text(), QStringLiteral("3605"));
+    EXPECT_EQ(f->focusWidget(), f->ebox(30));   // on as after Enter
+}
+
 TEST_F(KaiinCard, EscAndTheCloseBoxBothBringTheMenuBack)
 {
     int menuCalls = 0;
