@@ -837,7 +837,7 @@ void Kaiin_frm::showMember(const Recordset &rs)
     else
         sNenrei->clear();
     ShowFields(rs, basicFields_);   // sex and branch
-    loadRemarks();
+    BikouDisp(memberNo());
     const MemberType::Flags stored{flag("Kojin") ? 1 : 0, flag("Hojin") ? 1 : 0, flag("Syain") ? 1 : 0,
                                    flag("Siyonin") ? 1 : 0};
     applyMemberType(MemberType::fromFlags(stored));
@@ -852,26 +852,34 @@ void Kaiin_frm::showMember(const Recordset &rs)
     chkkirikae->setChecked(flag("Kirikae"));
     sSibuNamae->setText(cbox(1)->currentText());
     ShowFields(rs, qualificationFields_);
-    loadLists();
+    EtcSikakuDisp(memberNo());
+    BukaiDisp(memberNo());
+    YakuinDisp(memberNo());
     ShowFields(rs, domicileFields_);
-    loadOffices();
-    loadHistories();
+    // The tab loaders, in the order the card shows them; each gets the
+    // member number as loaded.
+    for (auto loader : {&Kaiin_frm::KaiinHonsekiDisp, &Kaiin_frm::KaiinHenkouDisp, &Kaiin_frm::KaiinTorikesiDisp,
+                        &Kaiin_frm::KaiinHaigyouDisp, &Kaiin_frm::KaiinSyobunDisp, &Kaiin_frm::KaiinSaihakouDisp})
+        (this->*loader)(memberNo());
     if (!TrimBlanks(boxText(53)).isEmpty())
         status += QStringLiteral("廃業 ");
     sInfo->setText(status);
 }
 
-void Kaiin_frm::loadRemarks()
+int32_t Kaiin_frm::memberNo() const
 {
-    const MemberNumber n = ReadMemberNumber(boxText(1));
-    const Value v = db().scalar(QStringLiteral("SELECT Bikou FROM Bikou WHERE KaiinNo=?"), {Value(n.value)});
+    return ReadMemberNumber(boxText(1)).value;
+}
+
+void Kaiin_frm::BikouDisp(int32_t kaiinNo)
+{
+    const Value v = db().scalar(QStringLiteral("SELECT Bikou FROM Bikou WHERE KaiinNo=?"), {Value(kaiinNo)});
     setBoxText(83, NullToStr(v));
 }
 
-void Kaiin_frm::loadOffices()
+void Kaiin_frm::KaiinHonsekiDisp(int32_t kaiinNo)
 {
-    const MemberNumber n = ReadMemberNumber(boxText(1));
-    Recordset rs(db(), QStringLiteral("SELECT * FROM KaiinHonsekiData WHERE KaiinNo=?"), {Value(n.value)});
+    Recordset rs(db(), QStringLiteral("SELECT * FROM KaiinHonsekiData WHERE KaiinNo=?"), {Value(kaiinNo)});
     if (rs.eof())
         ClearFields(officeFields_);
     else
@@ -880,9 +888,15 @@ void Kaiin_frm::loadOffices()
 }
 
 // The member's other qualifications, sections, officer posts and histories
-// have no rows on this card yet: their loaders show nothing.
-void Kaiin_frm::loadLists() {}
-void Kaiin_frm::loadHistories() {}
+// are not shown on this card yet: their loaders leave the cleared card as it is.
+void Kaiin_frm::EtcSikakuDisp(int32_t) {}
+void Kaiin_frm::BukaiDisp(int32_t) {}
+void Kaiin_frm::YakuinDisp(int32_t) {}
+void Kaiin_frm::KaiinHenkouDisp(int32_t) {}
+void Kaiin_frm::KaiinTorikesiDisp(int32_t) {}
+void Kaiin_frm::KaiinHaigyouDisp(int32_t) {}
+void Kaiin_frm::KaiinSyobunDisp(int32_t) {}
+void Kaiin_frm::KaiinSaihakouDisp(int32_t) {}
 
 void Kaiin_frm::stepMember(bool next)
 {

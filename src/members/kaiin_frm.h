@@ -140,10 +140,18 @@ private:
     // ---- load
     void showMember(const Recordset &rs);
     void showDate(const Recordset &rs, const QString &column, int year);
-    void loadRemarks();
-    void loadOffices();
-    void loadLists();
-    void loadHistories();
+    int32_t memberNo() const;   // the number box as read
+    // The loaders the member load calls, each with the loaded member's number.
+    void BikouDisp(int32_t kaiinNo);
+    void EtcSikakuDisp(int32_t kaiinNo);
+    void BukaiDisp(int32_t kaiinNo);
+    void YakuinDisp(int32_t kaiinNo);
+    void KaiinHonsekiDisp(int32_t kaiinNo);
+    void KaiinHenkouDisp(int32_t kaiinNo);
+    void KaiinTorikesiDisp(int32_t kaiinNo);
+    void KaiinHaigyouDisp(int32_t kaiinNo);
+    void KaiinSyobunDisp(int32_t kaiinNo);
+    void KaiinSaihakouDisp(int32_t kaiinNo);
 
     // ---- saves
     // A tab save of the member row: the checks, the look-up by both numbers
