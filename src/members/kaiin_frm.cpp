@@ -450,6 +450,7 @@ void Kaiin_frm::KaiinClear()
 {
     ClearForm(*this);
     NewFlag = true;
+    heldKaiinNo_.reset();
     for (QLabel *l : {sSibuNamae, sHenkouNen, sHaigyouNen, sNenrei, sTorokuNen, sTorokuTuki, sTorokuHi, sHojonenrei})
         l->clear();
     applyMemberType(MemberType{});
@@ -800,6 +801,7 @@ void Kaiin_frm::KaiinDisp()
         return;
     NewFlag = false;
     CurKaiinNo = int32_t(NullToZero(rs[QStringLiteral("KaiinNo")]).toInt64());
+    heldKaiinNo_ = CurKaiinNo;
     showMember(rs);
     rs.close();
 }
@@ -1018,7 +1020,10 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
                  {Value(n.value), Value(kanri)});
     if (!rs.eof() && NewFlag)
         return refused(QStringLiteral("他の機械で登録されました。"), ebox(1), true);
-    if (rs.eof() && !NewFlag)
+    // In member mode the row found must be the one loaded: two members may
+    // share a management number, and a number typed over the header must not
+    // turn this save onto the other one.
+    if (!NewFlag && (rs.eof() || (heldKaiinNo_ && *heldKaiinNo_ != n.value)))
         return refused(QStringLiteral("データが異常です。"), ebox(0), true);
     if (rs.eof()) {
         // The number kept by another member: this member's rows must not
@@ -1048,6 +1053,7 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     rs.update();
     rs.close();
     NewFlag = false;
+    heldKaiinNo_ = n.value;
     return {SaveOutcome::Stored, {}, nullptr, false};
 }
 

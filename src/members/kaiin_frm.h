@@ -111,7 +111,10 @@ private:
     int32_t CurKaiinNo = 0;
     std::optional<int32_t> CurHojoCode;
     int NextRowFlag = 0;
-    bool followingFocus_ = false;   // a tab brought to the front by the field movement
+    bool followingFocus_ = false;
+    // The member whose row the card holds in member mode: a save writes that
+    // row only, whatever number is typed over the header meanwhile.
+    std::optional<int32_t> heldKaiinNo_;   // a tab brought to the front by the field movement
 
     FieldBindings basicFields_, contactFields_, qualificationFields_, domicileFields_, officeFields_;
 

@@ -297,6 +297,23 @@ TEST_F(KaiinCard, AMemberWhoseManagementNumberChangedElsewhereIsNotWritten)
     EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("書き換え"));
 }
 
+TEST_F(KaiinCard, ANumberTypedOverALoadedMemberNeverTurnsTheSaveOntoAnother)
+{
+    // Two members under one management number.
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae) VALUES (12, 'K', '十二郎'), (13, 'K', '十三郎')"));
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = open();
+    enter(*f, 1, QStringLiteral("12"));
+    typeOver(f->ebox(1), QStringLiteral("13"));   // no Enter: member 12 is still the one shown
+    typeOver(f->ebox(3), QStringLiteral("書き換え"));
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+    EXPECT_EQ(kaiin("Namae", 13), QStringLiteral("十三郎"));
+    EXPECT_EQ(kaiin("Namae", 12), QStringLiteral("十二郎"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bikou")), 0);
+}
+
 TEST_F(KaiinCard, ABadDateSkipsOnlyItsTabAndTheCardKeepsTheTyping)
 {
     ScriptedInteraction script;
