@@ -4,6 +4,7 @@
 
 #include "shared/db/database.h"
 #include "shared/db/workfolder.h"
+#include "shared/text/kana.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,36 +19,6 @@
 #include <stdexcept>
 
 namespace kr::bench {
-
-// ---------------------------------------------------------------- readings
-
-QString ToHalfWidthKatakana(const QString &text)
-{
-    // Full-width katakana in code order with their half-width forms.
-    static const QHash<QChar, QString> table = [] {
-        const QString full = QStringLiteral(
-            "ァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタダチヂッツヅテデトド"
-            "ナニヌネノハバパヒビピフブプヘベペホボポマミムメモャヤュユョヨラリルレロヮワヰヱヲンヴヵヶヷヺ・ー　");
-        const QStringList half = QStringLiteral(
-            "ｧ ｱ ｨ ｲ ｩ ｳ ｪ ｴ ｫ ｵ ｶ ｶﾞ ｷ ｷﾞ ｸ ｸﾞ ｹ ｹﾞ ｺ ｺﾞ ｻ ｻﾞ ｼ ｼﾞ ｽ ｽﾞ ｾ ｾﾞ ｿ ｿﾞ ﾀ ﾀﾞ ﾁ ﾁﾞ ｯ ﾂ ﾂﾞ ﾃ ﾃﾞ ﾄ ﾄﾞ "
-            "ﾅ ﾆ ﾇ ﾈ ﾉ ﾊ ﾊﾞ ﾊﾟ ﾋ ﾋﾞ ﾋﾟ ﾌ ﾌﾞ ﾌﾟ ﾍ ﾍﾞ ﾍﾟ ﾎ ﾎﾞ ﾎﾟ ﾏ ﾐ ﾑ ﾒ ﾓ ｬ ﾔ ｭ ﾕ ｮ ﾖ ﾗ ﾘ ﾙ ﾚ ﾛ ﾜ ﾜ ｲ ｴ ｦ ﾝ ｳﾞ ｶ ｹ ﾜﾞ ｦﾞ ･ ｰ _")
-                                     .split(QLatin1Char(' '));
-        QHash<QChar, QString> t;
-        for (int i = 0; i < full.size() && i < half.size(); ++i)
-            t.insert(full[i], half[i] == QLatin1String("_") ? QStringLiteral(" ") : half[i]);
-        return t;
-    }();
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        const auto it = table.constFind(c);
-        if (it != table.constEnd())
-            out += *it;
-        else
-            out += c;
-    }
-    return out;
-}
 
 QStringList GeneratedTables()
 {

@@ -36,11 +36,6 @@ struct AssociationReport {
 AssociationReport GenerateAssociation(const AssociationOptions &options,
                                       const std::function<void(const QString &)> &progress = {});
 
-// The reading as the member card stores it: full-width katakana (and the
-// full-width space, long-vowel mark and middle dot) to half-width forms;
-// voiced sounds take two characters (ガ -> ｶﾞ). Other characters stay.
-QString ToHalfWidthKatakana(const QString &text);
-
 // Tables the generator fills, in the order it reports them.
 QStringList GeneratedTables();
 

@@ -8,6 +8,7 @@
 
 #include "codes/code_tables.h"
 #include "codes/register_screens.h"
+#include "members/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -79,6 +80,7 @@ protected:
     {
         RegisterShellScreens();
         RegisterCodeScreens();
+        RegisterMemberScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

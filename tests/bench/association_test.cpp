@@ -56,24 +56,6 @@ int64_t count(Database &db, const QString &sql, const Params &params = {})
     return db.scalar(sql, params).toInt64();
 }
 
-TEST(HalfWidthKatakana, ConvertsReadingsAsTheCardStoresThem)
-{
-    const struct {
-        const char *full, *half;
-    } cases[] = {
-        {"タナカ　ヒロシ", "ﾀﾅｶ ﾋﾛｼ"},
-        {"ゴトウ", "ｺﾞﾄｳ"},               // voiced: two characters
-        {"ハットリ", "ﾊｯﾄﾘ"},             // small tsu
-        {"キョウコ", "ｷｮｳｺ"},             // small yo
-        {"パーク", "ﾊﾟｰｸ"},               // semi-voiced, long vowel
-        {"ヴィ・ヲ", "ｳﾞｨ･ｦ"},
-        {"ヵヶヮヰヱ", "ｶｹﾜｲｴ"},          // no half-width form of their own
-        {"ABC 田中", "ABC 田中"},         // others stay
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(ToHalfWidthKatakana(QString::fromUtf8(c.full)), QString::fromUtf8(c.half)) << c.full;
-}
-
 class GeneratedAssociation : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -1,0 +1,171 @@
+#pragma once
+// The member card: one member at a time, its header above seven tabs, each
+// tab with a save of its own; 保存(F10) runs the seven saves in one
+// transaction. The boxes ebox(0) to ebox(121) and the lists cbox(0) to
+// cbox(3) are declared once in the card's field table (rules/card_fields.h),
+// which gives their tab order, length, input mode and Enter work.
+
+#include "members/rules/card_fields.h"
+#include "members/queries/member_queries.h"
+#include "members/rules/member_rules.h"
+
+#include "shared/ui/fields.h"
+#include "shared/ui/form.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace kr {
+
+class Recordset;
+
+class Kaiin_frm : public Form {
+    Q_OBJECT
+public:
+    Kaiin_frm();
+
+    void init() override;
+
+    // Empties the card into new-member mode.
+    void KaiinClear();
+    // Loads the member whose number (or, with the number box empty, whose
+    // management number) the header holds, in the view of the 削除会員 box.
+    void KaiinDisp();
+    // Marks the member of the number box deleted after the question.
+    void KaiinDel();
+    // Checks the header and runs the seven tab saves in one transaction.
+    // True when nothing was refused.
+    bool KaiinSaveAll();
+    // Previous and next member in number order.
+    void stepMember(bool next);
+
+    // How one tab save ended.
+    enum class SaveOutcome { Nothing, Stored, Refused };
+    struct SaveResult {
+        SaveOutcome outcome = SaveOutcome::Nothing;
+        QString notice;               // the refusal, said after the transaction
+        QWidget *box = nullptr;       // where the focus goes back to
+        bool memberRowRefused = false;   // the member row itself: later saves write nothing
+    };
+    // The seven saves in the order 保存(F10) runs them.
+    SaveResult saveBasic();
+    SaveResult saveContact();
+    SaveResult saveQualification();
+    SaveResult saveSectionsAndPosts();
+    SaveResult saveAssistant();
+    SaveResult saveDomicile();
+    SaveResult saveHistories();
+
+    bool newFlag() const { return NewFlag; }
+    int32_t curKaiinNo() const { return CurKaiinNo; }
+    std::optional<int32_t> curHojoCode() const { return CurHojoCode; }
+    // The text of a box of the array, single- or multi-line.
+    QString boxText(int index) const;
+    void setBoxText(int index, const QString &text);
+    // The entry widget of ebox(index): a line or a multi-line box.
+    QWidget *boxWidget(int index) const;
+
+    // ---- controls, named as designed
+    QLabel *Title = nullptr;
+    QLabel *sInfo = nullptr;
+    QLabel *message = nullptr;
+    ControlArray<QLineEdit> ebox;          // single-line boxes
+    ControlArray<QPlainTextEdit> eboxMemo; // the multi-line boxes 28, 48, 52, 83
+    ControlArray<QComboBox> cbox;
+    ControlArray<QPushButton> Command;     // 0 back, 1 clear, 2 delete, 3 save, 4 ledger
+    ControlArray<QPushButton> F6;
+    QTabWidget *SSTab1 = nullptr;
+    QCheckBox *delKaiin = nullptr;
+    QPushButton *cmdLeft = nullptr, *cmdRight = nullptr;
+    QRadioButton *chkkojin = nullptr, *chkhojin = nullptr;
+    QCheckBox *chksyain = nullptr, *chksiyonin = nullptr;
+    QCheckBox *chkjitaku = nullptr, *chkprt = nullptr, *chkSinki = nullptr, *chkkirikae = nullptr;
+    QPushButton *cmdKihonSave = nullptr, *cmdRenrakuSave = nullptr, *cmdSikakuSave = nullptr,
+                *cmdBukaiSave = nullptr, *cmdHojoSave = nullptr, *cmdHonsekiSave = nullptr,
+                *cmdHTHSave = nullptr, *cmdHojin = nullptr;
+    QLabel *sNenrei = nullptr, *sHojonenrei = nullptr, *sSibuNamae = nullptr;
+    QLabel *sTorokuNen = nullptr, *sTorokuTuki = nullptr, *sTorokuHi = nullptr;
+    QLabel *sHenkouNen = nullptr, *sHaigyouNen = nullptr;
+    QLineEdit *eHojo = nullptr;
+
+protected:
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    void focusField(QWidget *field) override;
+    void fieldGotFocus(QWidget *field) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool NewFlag = true;
+    int32_t CurKaiinNo = 0;
+    std::optional<int32_t> CurHojoCode;
+    int NextRowFlag = 0;
+    bool followingFocus_ = false;
+    // The member whose row the card holds in member mode: a save writes that
+    // row only, whatever number is typed over the header meanwhile.
+    std::optional<int32_t> heldKaiinNo_;   // a tab brought to the front by the field movement
+
+    FieldBindings basicFields_, contactFields_, qualificationFields_, domicileFields_, officeFields_;
+
+    void buildLayout();
+    void bindFields();
+    void onCommand(int index);
+    void onTabShown(int tab);
+    void enterWork(const members::CardField &f);
+    void cutToLength(const members::CardField &f);
+    // F6 in the assistant code box: the member's assistants in the name/code
+    // dialog; true when one was chosen (its code is then in the box).
+    bool searchAssistant();
+    void caretToEnd(QWidget *field);
+    void moveOn(const members::CardField &f);
+    void showTabAndFocus(int tab, QWidget *field);
+    void fillAddress(const members::CardField &f);
+    void fillDates(int year, const std::optional<QDate> &date);
+    std::optional<QDate> dateOfGroup(int year) const;
+    members::MemberView view() const;
+
+    // Member type: the option pair and the two boxes follow the rules.
+    void applyMemberType(const members::MemberType &t);
+    members::MemberType typeOnCard() const;
+    void openCorporateDetails();
+
+    // ---- load
+    void showMember(const Recordset &rs);
+    void showDate(const Recordset &rs, const QString &column, int year);
+    int32_t memberNo() const;   // the number box as read
+    // The loaders the member load calls, each with the loaded member's number.
+    void BikouDisp(int32_t kaiinNo);
+    void EtcSikakuDisp(int32_t kaiinNo);
+    void BukaiDisp(int32_t kaiinNo);
+    void YakuinDisp(int32_t kaiinNo);
+    void KaiinHonsekiDisp(int32_t kaiinNo);
+    void KaiinHenkouDisp(int32_t kaiinNo);
+    void KaiinTorikesiDisp(int32_t kaiinNo);
+    void KaiinHaigyouDisp(int32_t kaiinNo);
+    void KaiinSyobunDisp(int32_t kaiinNo);
+    void KaiinSaihakouDisp(int32_t kaiinNo);
+
+    // ---- saves
+    // A tab save of the member row: the checks, the look-up by both numbers
+    // and the mode, then the header, the tab's fields and `more`; a refusal
+    // writes nothing of the row.
+    SaveResult saveMemberRow(const FieldBindings &fields, bool basic,
+                             const std::function<std::optional<SaveResult>(Recordset &)> &more);
+    // Runs saves in one transaction, with a lock waited out a bounded number
+    // of times; notices after the commit or the rollback. True when nothing
+    // was refused.
+    bool runSaves(const QList<SaveResult (Kaiin_frm::*)()> &saves);
+};
+
+} // namespace kr

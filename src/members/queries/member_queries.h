@@ -1,0 +1,43 @@
+#pragma once
+// Facts of the member register the card asks for besides the one row it
+// shows: the next free member number, the largest assistant code of a fiscal
+// year and the neighbours of a member in number order.
+
+#include "shared/db/value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kr {
+class Database;
+}
+
+namespace kr::members {
+
+// The largest member number + 1, deleted members included; 1 on an empty register.
+int32_t NextKaiinNo(Database &db);
+
+// The next assistant code of the fiscal year (see AssistantCodeAfter);
+// deleted assistants count, other years' codes do not. Nothing when the
+// year's 99 codes are taken.
+std::optional<int32_t> NextHojoCode(Database &db, int fiscalYear);
+
+// Which members the card sees: active ones (DelFlag 0 or empty) or the
+// deleted ones (DelFlag 1).
+enum class MemberView { Active, Deleted };
+
+struct MemberKey {
+    int32_t kaiinNo = 0;
+    QString kanriNo;
+};
+// The member with the nearest number below (previous) or above (next) the
+// given one in the view; members marked 2 are passed over.
+std::optional<MemberKey> NeighbourMember(Database &db, int32_t from, bool next, MemberView view);
+
+// The condition of a member load in the view: a typed number also finds
+// members marked 2 among the active ones.
+QString LoadCondition(MemberView view);
+
+} // namespace kr::members

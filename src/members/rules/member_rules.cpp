@@ -1,0 +1,135 @@
+#include "member_rules.h"
+
+#include "shared/dates/dates.h"
+#include "shared/text/convert.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kr::members {
+
+MemberNumber ReadMemberNumber(const QString &text)
+{
+    // Whole numbers as a Long conversion makes them: halves to the even neighbour.
+    const double n = std::nearbyint(ValDigits(text));
+    if (n == 0)
+        return {NumberCheck::Missing, 0};
+    if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min())
+        return {NumberCheck::TooLarge, 0};
+    return {NumberCheck::Ok, int32_t(n)};
+}
+
+QString TooLargeNotice(const QString &caption)
+{
+    return caption + QStringLiteral("の値が大きすぎます。");
+}
+
+QString DateText(const QString &year, const QString &month, const QString &day)
+{
+    return year + QLatin1Char('/') + month + QLatin1Char('/') + day;
+}
+
+std::optional<QDate> DateFromBoxes(const QString &year, const QString &month, const QString &day)
+{
+    if (year.isEmpty() || month.isEmpty() || day.isEmpty())
+        return std::nullopt;
+    return TextToDate(DateText(year, month, day));
+}
+
+std::optional<QDate> YearsLater(QDate date, int years)
+{
+    if (!date.isValid() || date.year() + years > 9999)
+        return std::nullopt;
+    return date.addYears(years);
+}
+
+std::optional<QDate> MemberValidUntil(const std::optional<QDate> &registration,
+                                      const std::optional<QDate> &latestChange)
+{
+    if (latestChange)
+        return YearsLater(*latestChange, kMemberValidYears);
+    if (registration)
+        return YearsLater(*registration, kMemberValidYears);
+    return std::nullopt;
+}
+
+int AssistantYearPrefix(int fiscalYear)
+{
+    return fiscalYear - 1988;
+}
+
+std::optional<int32_t> AssistantCodeAfter(int fiscalYear, int32_t largestOfYear)
+{
+    const int32_t base = AssistantYearPrefix(fiscalYear) * 100;
+    if (largestOfYear < base)
+        return base + 1;
+    if (largestOfYear >= base + 99)
+        return std::nullopt;
+    return largestOfYear + 1;
+}
+
+QString AssistantCodesFullNotice()
+{
+    return QStringLiteral("今年度の補助者コードは99番まで使われています。");
+}
+
+void MemberType::selectKojin()
+{
+    kojin = true;
+    hojin = false;
+    syain = false;
+    siyonin = false;
+    staffEnabled = false;
+}
+
+void MemberType::selectHojin()
+{
+    hojin = true;
+    kojin = false;
+    staffEnabled = true;
+}
+
+void MemberType::clickSyain()
+{
+    syain = true;
+    siyonin = false;
+}
+
+void MemberType::clickSiyonin()
+{
+    siyonin = true;
+    syain = false;
+}
+
+MemberType::Flags MemberType::flags() const
+{
+    return {kojin ? 1 : 0, hojin ? 1 : 0, (hojin && syain) ? 1 : 0, (hojin && siyonin) ? 1 : 0};
+}
+
+MemberType MemberType::fromFlags(const Flags &stored)
+{
+    MemberType t;
+    if (stored.hojin == 1) {
+        t.selectHojin();
+    } else {
+        t.hojin = false;
+        t.staffEnabled = false;
+    }
+    if (stored.kojin == 1) {
+        t.selectKojin();
+    } else {
+        t.kojin = false;
+    }
+    // A tick set by code runs the box's rule as a click would.
+    if (stored.syain == 1)
+        t.clickSyain();
+    else
+        t.syain = false;
+    if (stored.siyonin == 1)
+        t.clickSiyonin();
+    else
+        t.siyonin = false;
+    return t;
+}
+
+} // namespace kr::members

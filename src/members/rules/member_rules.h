@@ -1,0 +1,93 @@
+#pragma once
+// Calculations of the member card without a screen: member numbers read from
+// a box, dates read from three boxes, the proposed valid-until dates, the
+// assistant code numbering of a fiscal year and the member-type choices.
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kr::members {
+
+// ---- member number typed in a box
+
+enum class NumberCheck {
+    Ok,
+    Missing,    // empty, "0", or no digit at all
+    TooLarge,   // beyond what a Long field holds
+};
+struct MemberNumber {
+    NumberCheck check = NumberCheck::Missing;
+    int32_t value = 0;
+};
+// Reads a member number as the card does (ValDigits, rounded to a whole
+// number as a Long conversion rounds); a number
+// beyond the Long range is reported, never wrapped.
+MemberNumber ReadMemberNumber(const QString &text);
+// The notice for a number beyond the Long range, naming the box.
+QString TooLargeNotice(const QString &caption);
+
+// ---- dates in three boxes
+
+// The texts of the year, month and day boxes joined as typed into
+// year/month/day; the date when the date parser accepts it.
+QString DateText(const QString &year, const QString &month, const QString &day);
+std::optional<QDate> DateFromBoxes(const QString &year, const QString &month, const QString &day);
+
+// n years later, keeping month and day (29 February gives 28 February in a
+// year without it); nothing past the last year a date field holds.
+std::optional<QDate> YearsLater(QDate date, int years);
+
+// The member's valid-until date proposed when the registration date is left:
+// five years after the latest change when there is one, else five years
+// after the registration date; nothing when neither is a date.
+std::optional<QDate> MemberValidUntil(const std::optional<QDate> &registration,
+                                      const std::optional<QDate> &latestChange);
+constexpr int kMemberValidYears = 5;
+constexpr int kAssistantValidYears = 3;
+
+// ---- assistant codes
+
+// The two leading digits of a fiscal year's assistant codes: the fiscal year
+// counted from 1988 (fiscal 2006 gives 18, fiscal 2024 gives 36), whatever
+// the era of the date.
+int AssistantYearPrefix(int fiscalYear);
+// The code after the largest code of the fiscal year (0 when there is none):
+// prefix × 100 + 1 for the first; nothing once yy99 is taken, a year holds
+// no more than 99 assistants.
+std::optional<int32_t> AssistantCodeAfter(int fiscalYear, int32_t largestOfYear);
+// What the card says when the year's codes are used up.
+QString AssistantCodesFullNotice();
+
+// ---- member type (個人 / 法人 with 社員 / 使用人)
+
+// The four choices on the card and whether 社員 and 使用人 can be clicked.
+// The option pair 個人/法人 excludes itself; 社員 and 使用人 count only under
+// 法人, and once one is ticked a click switches between them but cannot
+// leave neither.
+struct MemberType {
+    bool kojin = true;
+    bool hojin = false;
+    bool syain = false;
+    bool siyonin = false;
+    bool staffEnabled = false;   // 社員 and 使用人 clickable
+
+    void selectKojin();           // unticks and disables 社員 and 使用人
+    void selectHojin();           // enables them, ticks kept
+    void clickSyain();            // 社員 stays ticked, 使用人 unticked
+    void clickSiyonin();          // the same with the roles exchanged
+
+    // The Kaiin flags as saved (1 or 0).
+    struct Flags {
+        int kojin = 0, hojin = 0, syain = 0, siyonin = 0;
+    };
+    Flags flags() const;
+    // The choices a stored row shows, applied as the load applies them:
+    // Hojin first, then Kojin (whose rule clears the staff boxes), then
+    // Syain and Siyonin by their rules.
+    static MemberType fromFlags(const Flags &stored);
+};
+
+} // namespace kr::members

@@ -1,0 +1,40 @@
+#include "shared/text/kana.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+
+TEST(HalfWidthKatakana, ConvertsReadingsAsTheCardStoresThem)
+{
+    const struct {
+        const char *full, *half;
+    } cases[] = {
+        {"タナカ　ヒロシ", "ﾀﾅｶ ﾋﾛｼ"},
+        {"ゴトウ", "ｺﾞﾄｳ"},               // voiced: two characters
+        {"ハットリ", "ﾊｯﾄﾘ"},             // small tsu
+        {"キョウコ", "ｷｮｳｺ"},             // small yo
+        {"パーク", "ﾊﾟｰｸ"},               // semi-voiced, long vowel
+        {"ヴィ・ヲ", "ｳﾞｨ･ｦ"},
+        {"ヵヶヮヰヱ", "ｶｹﾜｲｴ"},          // no half-width form of their own
+        {"ABC 田中", "ABC 田中"},         // others stay
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ToHalfWidthKatakana(QString::fromUtf8(c.full)), QString::fromUtf8(c.half)) << c.full;
+}
+
+TEST(HalfWidthKatakana, ReadingsTypedInHiraganaOrFullWidthBecomeHalfWidth)
+{
+    const struct {
+        const char *typed, *stored;
+    } cases[] = {
+        {"やまだ　たろう", "ﾔﾏﾀﾞ ﾀﾛｳ"},
+        {"がっこう", "ｶﾞｯｺｳ"},
+        {"ヤマダ", "ﾔﾏﾀﾞ"},
+        {"ﾔﾏﾀﾞ", "ﾔﾏﾀﾞ"},                 // already stored form
+        {"ＡＢＣ１２３－（）", "ABC123-()"},
+        {"ぱーてぃー", "ﾊﾟｰﾃｨｰ"},
+        {"山田", "山田"},                 // kanji stay
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadingToHalfWidth(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stored)) << c.typed;
+}
