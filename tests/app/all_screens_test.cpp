@@ -9,6 +9,8 @@
 #include "codes/code_tables.h"
 #include "codes/register_screens.h"
 #include "members/register_screens.h"
+#include "requests/help_seikyu_frm.h"
+#include "requests/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -81,6 +83,7 @@ protected:
         RegisterShellScreens();
         RegisterCodeScreens();
         RegisterMemberScreens();
+        RegisterRequestScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
@@ -100,6 +103,7 @@ protected:
         HelpKanji_frm::unload();
         HelpChiku_frm::unload();
         HelpYubin_frm::unload();
+        HelpSeikyu_frm::unload();
     }
 
     TempDb tdb;

@@ -1,0 +1,271 @@
+#include "booklet_queries.h"
+
+#include "requests/rules/form_numbers.h"
+
+#include "shared/dates/dates.h"
+#include "shared/lookups/codes.h"
+#include "shared/text/convert.h"
+#include "shared/text/field_value.h"
+
+#include <sqlite3.h>
+
+namespace kr::requests {
+
+namespace {
+
+void sqlFormNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                           sqlite3_value_bytes(argv[0]));
+    sqlite3_result_double(ctx, FormNumber(text));
+}
+
+QString isoDay(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+int32_t toInt32(const Value &v) { return v.isNull() || v.isEmpty() ? 0 : int32_t(v.toInt64()); }
+
+// The columns every list reads, in this order.
+const QString kColumns = QStringLiteral(
+    "s.Code, s.Eda, s.KaiinNo, s.Hizuke, s.Dno, s.SeikyuNo, s.EdSeikyuNo, s.Flag, s.CHizuke");
+
+Booklet readBooklet(const Statement &st)
+{
+    Booklet b;
+    b.code = toInt32(st.value(0));
+    b.eda = int16_t(toInt32(st.value(1)));
+    b.kaiinNo = toInt32(st.value(2));
+    b.hizuke = st.value(3);
+    b.dno = st.value(4);
+    b.seikyuNo = NullToStr(st.value(5));
+    b.edSeikyuNo = NullToStr(st.value(6));
+    b.ticked = !st.value(7).isNull() && st.value(7).toInt64() == 1;
+    b.chizuke = st.value(8);
+    return b;
+}
+
+QList<Booklet> readAll(Database &db, const QString &sql, const Params &params, int extra)
+{
+    QList<Booklet> out;
+    Statement st(db, sql, params);
+    while (st.next()) {
+        Booklet b = readBooklet(st);
+        if (extra >= 1)
+            b.namae = NullToStr(st.value(9));
+        if (extra >= 2) {
+            b.sibuCode = toInt32(st.value(10));
+            b.sibuName = st.value(11).isNull() ? QStringLiteral(" ") : NullToStr(st.value(12));
+        }
+        out.append(b);
+    }
+    return out;
+}
+
+void addFormCondition(QString &sql, Params &params, const std::optional<double> &n)
+{
+    if (!n)
+        return;
+    sql += QStringLiteral(" AND FormNumber(s.SeikyuNo) <= ? AND FormNumber(s.EdSeikyuNo) >= ?");
+    params << Value::dbl(*n) << Value::dbl(*n);
+}
+
+Value textValue(Database &db, const QString &column, const QString &text)
+{
+    return FieldValueFromText(db.columnType(QStringLiteral("SeikyuNo"), column), BlankToSpace(text));
+}
+
+bool rowExists(Database &db, int32_t code, int eda)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM SeikyuNo WHERE Code = ? AND Eda = ?"),
+                      {Value::lng(code), Value::integer(int16_t(eda))})
+                .isNull();
+}
+
+void insertRow(Database &db, const Registration &reg, int32_t code, int eda, const BookletEntry &e)
+{
+    db.exec(QStringLiteral("INSERT INTO SeikyuNo (Code, Eda, KaiinNo, Dno, SeikyuNo, EdSeikyuNo, Hizuke)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {Value::lng(code), Value::integer(int16_t(eda)), Value::lng(reg.kaiinNo), Value::lng(e.dno),
+             textValue(db, QStringLiteral("SeikyuNo"), e.seikyuNo),
+             textValue(db, QStringLiteral("EdSeikyuNo"), e.edSeikyuNo),
+             reg.hizuke ? Value::date(*reg.hizuke) : Value::null()});
+}
+
+void updateRow(Database &db, const Registration &reg, int eda, const BookletEntry &e)
+{
+    Params p{Value::lng(reg.kaiinNo), Value::lng(e.dno), textValue(db, QStringLiteral("SeikyuNo"), e.seikyuNo),
+             textValue(db, QStringLiteral("EdSeikyuNo"), e.edSeikyuNo)};
+    QString sql = QStringLiteral("UPDATE SeikyuNo SET KaiinNo = ?, Dno = ?, SeikyuNo = ?, EdSeikyuNo = ?");
+    if (reg.hizuke) {
+        sql += QStringLiteral(", Hizuke = ?");
+        p << Value::date(*reg.hizuke);
+    }
+    sql += QStringLiteral(" WHERE Code = ? AND Eda = ?");
+    p << Value::lng(reg.code) << Value::integer(int16_t(eda));
+    db.exec(sql, p);
+}
+
+} // namespace
+
+void EnsureFormNumberFunction(Database &db)
+{
+    sqlite3_stmt *probe = nullptr;
+    const int rc = sqlite3_prepare_v2(db.handle(), "SELECT FormNumber(NULL)", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (rc == SQLITE_OK)
+        return;
+    const int made = sqlite3_create_function_v2(db.handle(), "FormNumber", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                nullptr, sqlFormNumber, nullptr, nullptr, nullptr);
+    if (made != SQLITE_OK)
+        db.raise(made, QStringLiteral("FormNumber"));
+}
+
+QString BookletDateText(const Value &date)
+{
+    if (date.isDate())
+        return FormatDateJp(date.toDate(), 0);
+    return NullToStr(date);
+}
+
+QList<Booklet> MemberBooklets(Database &db, int32_t kaiinNo)
+{
+    return readAll(db,
+                   QStringLiteral("SELECT ") + kColumns
+                       + QStringLiteral(" FROM SeikyuNo s WHERE s.KaiinNo = ? ORDER BY s.Hizuke, s.Dno, s.SeikyuNo"),
+                   {Value::lng(kaiinNo)}, 0);
+}
+
+QList<Booklet> SearchBooklets(Database &db, const BookletSearch &search)
+{
+    EnsureFormNumberFunction(db);
+    Params params;
+    QString sql;
+    const bool oneMember = search.kaiinNo != 0;
+    if (oneMember) {
+        sql = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM SeikyuNo s WHERE s.KaiinNo = ?");
+        params << Value::lng(search.kaiinNo);
+    } else {
+        sql = QStringLiteral("SELECT ") + kColumns
+              + QStringLiteral(", k.Namae FROM SeikyuNo s INNER JOIN Kaiin k ON s.KaiinNo = k.KaiinNo"
+                               " WHERE s.KaiinNo > 0");
+    }
+    if (search.dno != 0) {
+        sql += QStringLiteral(" AND s.Dno = ?");
+        params << Value::lng(search.dno);
+    }
+    addFormCondition(sql, params, search.formNumber);
+    sql += oneMember ? QStringLiteral(" ORDER BY s.Hizuke, s.Dno, s.SeikyuNo")
+                     : QStringLiteral(" ORDER BY s.Hizuke, s.KaiinNo, s.Dno, s.SeikyuNo");
+    return readAll(db, sql, params, oneMember ? 0 : 1);
+}
+
+QList<Booklet> ListBooklets(Database &db, const BookletListFilter &f)
+{
+    EnsureFormNumberFunction(db);
+    QString sql = QStringLiteral("SELECT ") + kColumns
+                  + QStringLiteral(", k.Namae, k.SibuCode, b.Code, b.Namae"
+                                   " FROM Kaiin k INNER JOIN SeikyuNo s ON k.KaiinNo = s.KaiinNo"
+                                   " LEFT JOIN Sibu b ON b.Code = k.SibuCode"
+                                   " WHERE k.KaiinNo > 0 AND (k.DelFlag = 0 OR k.DelFlag IS NULL)");
+    Params params;
+    if (f.kaiinNo != 0) {
+        sql += QStringLiteral(" AND s.KaiinNo = ?");
+        params << Value::lng(f.kaiinNo);
+    }
+    if (f.dno != 0) {
+        sql += QStringLiteral(" AND s.Dno = ?");
+        params << Value::lng(f.dno);
+    }
+    addFormCondition(sql, params, f.formNumber);
+    if (f.tick == TickState::Open)
+        sql += QStringLiteral(" AND (s.Flag = 0 OR s.Flag IS NULL)");
+    else if (f.tick == TickState::Done)
+        sql += QStringLiteral(" AND s.Flag = 1");
+    // Dates may carry a time: the day decides.
+    if (f.from) {
+        sql += QStringLiteral(" AND substr(s.Hizuke, 1, 10) >= ?");
+        params << Value::text(isoDay(*f.from));
+    }
+    if (f.to) {
+        sql += QStringLiteral(" AND substr(s.Hizuke, 1, 10) <= ?");
+        params << Value::text(isoDay(*f.to));
+    }
+    sql += QStringLiteral(" ORDER BY substr(s.Hizuke, 1, 10), k.SibuCode, k.KaiinNo, s.Dno, s.SeikyuNo");
+    return readAll(db, sql, params, 2);
+}
+
+std::optional<QString> FindMemberName(Database &db, int32_t kaiinNo)
+{
+    Statement st(db, QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo = ?"), {Value::lng(kaiinNo)});
+    if (!st.next())
+        return std::nullopt;
+    return NullToStr(st.value(0));
+}
+
+std::optional<int32_t> PreviousRegistrationCode(Database &db, int32_t code)
+{
+    const Value v = db.scalar(QStringLiteral("SELECT MAX(Code) FROM SeikyuNo WHERE Code < ?"), {Value::lng(code)});
+    return v.isNull() ? std::nullopt : std::optional<int32_t>(toInt32(v));
+}
+
+std::optional<int32_t> NextRegistrationCode(Database &db, int32_t code)
+{
+    const Value v = db.scalar(QStringLiteral("SELECT MIN(Code) FROM SeikyuNo WHERE Code > ?"), {Value::lng(code)});
+    return v.isNull() ? std::nullopt : std::optional<int32_t>(toInt32(v));
+}
+
+QList<Booklet> RegistrationBooklets(Database &db, int32_t code)
+{
+    return readAll(db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM SeikyuNo s WHERE s.Code = ? ORDER BY s.Eda"),
+                   {Value::lng(code)}, 0);
+}
+
+SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecord)
+{
+    return InTransaction(db, [&]() -> SaveResult {
+        if (newRecord) {
+            int32_t code = reg.code;
+            const bool taken = !db.scalar(QStringLiteral("SELECT 1 FROM SeikyuNo WHERE Code = ?"), {Value::lng(code)})
+                                    .isNull();
+            // Another workstation stored this code meanwhile: the next free one.
+            if (taken)
+                code = NextCode(QStringLiteral("SeikyuNo"));
+            insertRow(db, reg, code, 0, reg.first);
+            if (reg.second)
+                insertRow(db, reg, code, 1, *reg.second);
+            return {SaveStatus::Saved, code};
+        }
+        // Only the rows of the shown registration are edited; a second booklet
+        // is added only with a new registration.
+        if (!rowExists(db, reg.code, 0) || (reg.second && !rowExists(db, reg.code, 1)))
+            return {SaveStatus::RowsMissing, reg.code};
+        updateRow(db, reg, 0, reg.first);
+        if (reg.second)
+            updateRow(db, reg, 1, *reg.second);
+        return {SaveStatus::Saved, reg.code};
+    });
+}
+
+int DeleteRegistration(Database &db, int32_t code)
+{
+    return InTransaction(db, [&] {
+        db.exec(QStringLiteral("DELETE FROM SeikyuNo WHERE Code = ?"), {Value::lng(code)});
+        return db.changes();
+    });
+}
+
+bool StoreCheck(Database &db, int32_t code, int16_t eda, bool marked, const std::optional<QDate> &date)
+{
+    if (marked)
+        db.exec(QStringLiteral("UPDATE SeikyuNo SET Flag = 1, CHizuke = COALESCE(?, CHizuke) WHERE Code = ? AND Eda = ?"),
+                {date ? Value::date(*date) : Value::null(), Value::lng(code), Value::integer(eda)});
+    else
+        db.exec(QStringLiteral("UPDATE SeikyuNo SET Flag = 0, CHizuke = NULL WHERE Code = ? AND Eda = ?"),
+                {Value::lng(code), Value::integer(eda)});
+    return db.changes() > 0;
+}
+
+} // namespace kr::requests

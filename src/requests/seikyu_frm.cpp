@@ -1,0 +1,374 @@
+#include "seikyu_frm.h"
+
+#include "help_seikyu_frm.h"
+#include "requests/queries/booklet_queries.h"
+#include "requests/rules/form_numbers.h"
+
+#include "shared/dates/dates.h"
+#include "shared/lookups/codes.h"
+#include "shared/lookups/members.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <cmath>
+
+namespace kr {
+
+using namespace requests;
+
+namespace {
+
+const QString kInconsistent = QStringLiteral("データが異常です。");
+const QString kBusy = QStringLiteral("他の端末が使用中のため保存できませんでした。");
+const QString kDuplicate = QStringLiteral("既に存在します。");
+const QString kNoMemberNumber = QStringLiteral("会員番号を入れて下さい。");
+const QString kNotMember = QStringLiteral("会員では有りません。");
+const QString kNoFormNumber = QStringLiteral("統一用紙Noを入れて下さい。");
+const QString kBadDate = QStringLiteral("年月日を正しく入れて下さい。");
+const QString kTooLong = QStringLiteral("統一用紙Noの番号は9桁までにして下さい。");
+
+// Lock waits before a save gives up: each waits the connection's busy timeout.
+constexpr int kLockAttempts = 3;
+
+// A box's number as a whole number; boxes hold at most nine digits.
+int32_t boxNumber(const QLineEdit *box)
+{
+    const double v = std::nearbyint(ValDigits(box->text()));
+    return int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+} // namespace
+
+Seikyu_frm::Seikyu_frm()
+{
+    setDesign(QStringLiteral("請求"), 7800, 6300);
+    setReturnsToMenu(true);
+    Title = addLabel(QStringLiteral("職務請求用紙登録"), {300, 150, 4500, 450}, {.points = 14, .caption = true});
+    const LabelOpts cap{.caption = true};
+    auto caption = [&](const char *text, int top) { addLabel(QString::fromUtf8(text), {300, top + 15, 1250, 285}, cap); };
+    auto lookupButton = [&](int top) {
+        QPushButton *b = addButton(QString(), {3000, top - 30, 420, 375});
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        return b;
+    };
+    const BoxOpts number{.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight};
+
+    caption("コード", 900);
+    ebox.set(0, addTextBox({1600, 900, 1300, 315}, 0, number));
+    F6.set(0, lookupButton(900));
+    cmdLeft = addButton(QStringLiteral("←　前へ"), {3700, 870, 1350, 375});
+    cmdRight = addButton(QStringLiteral("次へ →"), {5150, 870, 1350, 375});
+
+    caption("会員番号", 1350);
+    ebox.set(1, addTextBox({1600, 1350, 1300, 315}, 1, number));
+    F6.set(1, lookupButton(1350));
+    caption("名前", 1800);
+    sNamae = addLabel(QString(), {1600, 1800, 4500, 315});
+    sNamae->setFrameShape(QFrame::Panel);
+    sNamae->setFrameShadow(QFrame::Sunken);
+
+    caption("年月日", 2250);
+    ebox.set(2, addTextBox({1600, 2250, 700, 315}, 2, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("年"), {2330, 2265, 300, 285});
+    ebox.set(3, addTextBox({2650, 2250, 450, 315}, 3, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("月"), {3130, 2265, 300, 285});
+    ebox.set(4, addTextBox({3450, 2250, 450, 315}, 4, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("日"), {3930, 2265, 300, 285});
+
+    auto booklet = [&](int first, int top, QLabel *&end) {
+        caption("綴りNo", top);
+        ebox.set(first, addTextBox({1600, top, 1300, 315}, first, number));
+        caption("統一用紙No", top + 450);
+        ebox.set(first + 1, addTextBox({1600, top + 450, 2200, 315}, first + 1, {.maxLength = 20, .ime = Ime::Off}));
+        addLabel(QStringLiteral("～"), {3900, top + 465, 300, 285});
+        end = addLabel(QString(), {4250, top + 450, 2200, 315});
+        end->setFrameShape(QFrame::Panel);
+        end->setFrameShadow(QFrame::Sunken);
+    };
+    booklet(5, 2850, sEdSeikyuNo);
+    booklet(7, 3900, sEdSeikyuNo2);
+
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 5000, 6000, 285});
+    const char *captions[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "削除(F2)", "保存(F10)"};
+    for (int i = 0; i < 4; ++i)
+        Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 1850 * i, 5550, 1650, 435}));
+
+    for (QLineEdit *box : ebox.widgets())
+        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
+
+    Command.onClicked(this, [this](int i) {
+        switch (i) {
+        case 0: close(); break;
+        case 1: ClearScreen(); break;
+        case 2: if (Delete()) ClearScreen(); break;
+        case 3: if (Register()) ClearScreen(); break;
+        }
+    });
+    F6.onClicked(this, [this](int i) { i == 0 ? lookUpBooklet() : lookUpMember(); });
+    connectCommand(cmdLeft, &QPushButton::clicked, [this] { previous(); });
+    connectCommand(cmdRight, &QPushButton::clicked, [this] { next(); });
+    bindKey(Qt::Key_Escape, [this] { close(); });
+    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
+    bindKey(Qt::Key_F2, [this] { if (Delete()) ClearScreen(); });
+    bindKey(Qt::Key_F10, [this] { if (Register()) ClearScreen(); });
+    bindKey(Qt::Key_F6, [this] {
+        if (focusWidget() == ebox(0))
+            lookUpBooklet();
+        else if (focusWidget() == ebox(1))
+            lookUpMember();
+    });
+}
+
+void Seikyu_frm::init()
+{
+    setKeyPreview(true);
+    ClearScreen();
+}
+
+// ---------------------------------------------------------------- showing
+
+void Seikyu_frm::ClearScreen()
+{
+    ClearForm(*this);
+    NewRecord = true;
+    loadedCode_ = 0;
+    sNamae->clear();
+    sEdSeikyuNo->clear();
+    sEdSeikyuNo2->clear();
+    ebox(0)->setText(QString::number(NextCode(QStringLiteral("SeikyuNo"))));
+    SelectAllText(ebox(0));
+}
+
+void Seikyu_frm::Display()
+{
+    const int32_t code = boxNumber(ebox(0));
+    const QList<Booklet> rows = RegistrationBooklets(db(), code);
+    for (int i = 1; i <= 8; ++i)
+        ebox(i)->clear();
+    sNamae->clear();
+    sEdSeikyuNo->clear();
+    sEdSeikyuNo2->clear();
+    if (rows.isEmpty()) {
+        // The typed code stays: a save stores a new registration under it.
+        NewRecord = true;
+        loadedCode_ = 0;
+        return;
+    }
+    NewRecord = false;
+    loadedCode_ = code;
+    for (const Booklet &b : rows) {
+        ebox(0)->setText(QString::number(b.code));
+        ebox(1)->setText(QString::number(b.kaiinNo));
+        const int first = b.eda == 0 ? 5 : 7;
+        ebox(first)->setText(NullToStr(NullToZero(b.dno)));
+        ebox(first + 1)->setText(b.seikyuNo);
+        (b.eda == 0 ? sEdSeikyuNo : sEdSeikyuNo2)->setText(b.edSeikyuNo);
+        const bool dated = b.hizuke.isDate();
+        ebox(2)->setText(dated ? QString::number(b.hizuke.toDate().year()) : QString());
+        ebox(3)->setText(dated ? QString::number(b.hizuke.toDate().month()) : QString());
+        ebox(4)->setText(dated ? QString::number(b.hizuke.toDate().day()) : QString());
+    }
+    sNamae->setText(GetKaiinName(boxNumber(ebox(1))));
+}
+
+void Seikyu_frm::NamaeDisp()
+{
+    if (!HasText(ebox(1)->text())) {
+        sNamae->clear();
+        return;
+    }
+    const auto name = FindMemberName(db(), boxNumber(ebox(1)));
+    if (!name)
+        throw RefusedInput(kNotMember, ebox(1));
+    sNamae->setText(*name);
+}
+
+void Seikyu_frm::showEndNumber(int startBox)
+{
+    QLabel *end = startBox == 6 ? sEdSeikyuNo : sEdSeikyuNo2;
+    const auto text = EndFormNumber(ebox(startBox)->text());
+    if (!text)
+        throw RefusedInput(kTooLong, ebox(startBox));
+    end->setText(*text);
+}
+
+void Seikyu_frm::showCode(int32_t code)
+{
+    ebox(0)->setText(QString::number(code));
+    Display();
+}
+
+void Seikyu_frm::previous()
+{
+    const int32_t n = boxNumber(ebox(0));
+    if (n <= 1)
+        return;
+    if (const auto code = PreviousRegistrationCode(db(), n))
+        showCode(*code);
+    else
+        ClearScreen();
+}
+
+void Seikyu_frm::next()
+{
+    if (const auto code = NextRegistrationCode(db(), boxNumber(ebox(0))))
+        showCode(*code);
+    else
+        ClearScreen();
+}
+
+// ---------------------------------------------------------------- lookups
+
+void Seikyu_frm::lookUpBooklet()
+{
+    HelpSeikyu_frm &help = HelpSeikyu_frm::instance();
+    help.init(boxNumber(ebox(1)));
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(0)->setText(help.SelCode);
+    enterIn(0);
+}
+
+void Seikyu_frm::lookUpMember()
+{
+    HelpKanji_frm &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(1)->setText(help.SelKaiinNo);
+    enterIn(1);
+}
+
+// ---------------------------------------------------------------- keys
+
+void Seikyu_frm::enterIn(int box)
+{
+    switch (box) {
+    case 0: Display(); break;
+    case 1: NamaeDisp(); break;
+    case 6:
+    case 8: showEndNumber(box); break;
+    default: break;
+    }
+    TruncateToMaxBytes(ebox(box));
+    FocusNextField(*this, box);
+}
+
+bool Seikyu_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    const int box = ebox.indexOf(field);
+    if (box < 0 || key != Qt::Key_Return)
+        return Form::fieldKeyDown(field, key, mods);
+    const QString date = ebox(2)->text() + QLatin1Char('/') + ebox(3)->text() + QLatin1Char('/') + ebox(4)->text();
+    if (box == 2 && !HasText(ebox(2)->text())) {
+        SelectAllText(ebox(2));
+        return true;
+    }
+    if (box == 3 && (ValDigits(ebox(3)->text()) < 1 || ValDigits(ebox(3)->text()) > 12)) {
+        SelectAllText(ebox(2));
+        return true;
+    }
+    if (box == 4 && !TextToDate(date)) {
+        SelectAllText(ebox(2));
+        return true;
+    }
+    enterIn(box);
+    return true;
+}
+
+void Seikyu_frm::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+    if (e->isAccepted()) {
+        HelpKanji_frm::unload();
+        HelpSeikyu_frm::unload();
+    }
+}
+
+// ---------------------------------------------------------------- saving and deleting
+
+bool Seikyu_frm::Register()
+{
+    const int32_t kaiinNo = boxNumber(ebox(1));
+    if (kaiinNo == 0)
+        throw RefusedInput(kNoMemberNumber, ebox(1));
+    if (!FindMemberName(db(), kaiinNo))
+        throw RefusedInput(kNotMember, ebox(1));
+    if (!HasText(ebox(6)->text()))
+        throw RefusedInput(kNoFormNumber, ebox(6));
+
+    Registration reg;
+    reg.code = boxNumber(ebox(0));
+    reg.kaiinNo = kaiinNo;
+    // Empty date boxes store no date; anything typed must be one.
+    if (HasText(ebox(2)->text()) || HasText(ebox(3)->text()) || HasText(ebox(4)->text())) {
+        reg.hizuke = TextToDate(ebox(2)->text() + QLatin1Char('/') + ebox(3)->text() + QLatin1Char('/')
+                                + ebox(4)->text());
+        if (!reg.hizuke || reg.hizuke->year() <= 1900)
+            throw RefusedInput(kBadDate, ebox(2));
+    }
+    // The end is worked out from the start as stored, Enter pressed or not.
+    showEndNumber(6);
+    reg.first = {boxNumber(ebox(5)), ebox(6)->text(), sEdSeikyuNo->text()};
+    if (HasText(ebox(8)->text())) {
+        showEndNumber(8);
+        reg.second = BookletEntry{boxNumber(ebox(7)), ebox(8)->text(), sEdSeikyuNo2->text()};
+    }
+    // A shown registration is stored under the code it was loaded with only.
+    if (!NewRecord && reg.code != loadedCode_) {
+        AlertBox(kInconsistent);
+        return false;
+    }
+
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const SaveResult r = SaveRegistration(db(), reg, NewRecord);
+            if (r.status == SaveStatus::RowsMissing) {
+                AlertBox(kInconsistent);
+                return false;
+            }
+            return true;
+        } catch (const DbError &e) {
+            // Rolled back: nothing of the registration is stored.
+            if (e.isLock()) {
+                if (attempt < kLockAttempts) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    continue;
+                }
+                AlertBox(kBusy);
+                return false;
+            }
+            if (e.isDuplicate()) {
+                AlertBox(kDuplicate);
+                return false;
+            }
+            throw;
+        }
+    }
+}
+
+bool Seikyu_frm::Delete()
+{
+    const int32_t code = boxNumber(ebox(0));
+    if (RegistrationBooklets(db(), code).isEmpty())
+        return false;
+    const QString question =
+        QStringLiteral("コード : ") + ebox(0)->text() + QStringLiteral("を削除してよろしいですか？");
+    if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
+        return false;
+    return DeleteRegistration(db(), code) > 0;
+}
+
+} // namespace kr

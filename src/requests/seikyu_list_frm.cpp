@@ -1,0 +1,451 @@
+#include "seikyu_list_frm.h"
+
+#include "requests/queries/booklet_queries.h"
+#include "requests/rules/form_numbers.h"
+
+#include "shared/dates/dates.h"
+#include "shared/lookups/members.h"
+#include "shared/report/prt_frm.h"
+#include "shared/report/report.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kr {
+
+using namespace requests;
+
+namespace {
+
+const QString kGone = QStringLiteral("この綴りは他の端末で削除されています。");
+const QString kTicked = QStringLiteral("済");
+const QString kReport = QStringLiteral("請求一覧");
+
+constexpr int R = flexAlignRightCenter;
+constexpr int L = flexAlignLeftCenter;
+constexpr int C = flexAlignCenterCenter;
+const GridColumn kCols[] = {
+    {1200, C, "年月日"}, {1500, L, "支部"},       {1000, R, "会員番号"},   {2000, L, "名　前"},
+    {1200, R, "綴りNo"}, {1000, L, "開始用紙No"}, {1500, L, "終了用紙No"}, {800, C, "ﾁｪｯｸ"},
+    {1200, C, "ﾁｪｯｸ日付"}, {1, L, "sibu"},        {1, L, "code"},          {1, L, "eda"},
+};
+
+// Tab walks the entry boxes in this order, the check-date boxes included.
+const int kTabOrder[] = {0, 1, 2, 6, 7, 8, 9, 10, 11, 3, 4, 5};
+
+int32_t boxNumber(const QLineEdit *box)
+{
+    const double v = std::nearbyint(ValDigits(box->text()));
+    return int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+QString dateText(const QLineEdit *y, const QLineEdit *m, const QLineEdit *d)
+{
+    return y->text() + QLatin1Char('/') + m->text() + QLatin1Char('/') + d->text();
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+SeikyuList_frm::SeikyuList_frm()
+{
+    setDesign(QStringLiteral("請求一覧表"), 13900, 9200);
+    setReturnsToMenu(true);
+    Title = addLabel(QStringLiteral("職務請求一覧表"), {300, 150, 4500, 450}, {.points = 14, .caption = true});
+    const LabelOpts cap{.caption = true};
+    const BoxOpts number{.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight};
+    const BoxOpts year{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight};
+    const BoxOpts twoDigits{.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight};
+    // Year, month and day boxes from box `first` on, at the left edge x.
+    auto dateBoxes = [&](int first, int x, int top, int tabIndex) {
+        ebox.set(first, addTextBox({x, top, 700, 315}, tabIndex, year));
+        addLabel(QStringLiteral("年"), {x + 730, top + 15, 300, 285});
+        ebox.set(first + 1, addTextBox({x + 1050, top, 450, 315}, tabIndex + 1, twoDigits));
+        addLabel(QStringLiteral("月"), {x + 1530, top + 15, 300, 285});
+        ebox.set(first + 2, addTextBox({x + 1850, top, 450, 315}, tabIndex + 2, twoDigits));
+        addLabel(QStringLiteral("日"), {x + 2330, top + 15, 300, 285});
+    };
+
+    dateBoxes(3, 10500, 200, 10);
+    addLabel(QStringLiteral("会員番号"), {300, 815, 1150, 285}, cap);
+    ebox.set(0, addTextBox({1500, 800, 1300, 315}, 0, number));
+    auto *f6 = addButton(QString(), {2880, 770, 420, 375});
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+    sNamae = addLabel(QString(), {3400, 800, 3600, 315});
+    sNamae->setFrameShape(QFrame::Panel);
+    sNamae->setFrameShadow(QFrame::Sunken);
+    addLabel(QStringLiteral("綴りNo"), {300, 1265, 1150, 285}, cap);
+    ebox.set(1, addTextBox({1500, 1250, 1300, 315}, 1, number));
+    addLabel(QStringLiteral("統一用紙No"), {3400, 1265, 1150, 285}, cap);
+    ebox.set(2, addTextBox({4600, 1250, 2400, 315}, 2, {.maxLength = 20, .ime = Ime::Off}));
+    addLabel(QStringLiteral("入力年月日"), {300, 1715, 1150, 285}, cap);
+    dateBoxes(6, 1500, 1700, 3);
+    addLabel(QStringLiteral("～"), {4200, 1715, 300, 285});
+    dateBoxes(9, 4600, 1700, 6);
+    michk = addOptionButton(QStringLiteral("未チェック"), {7600, 800, 1800, 315});
+    sumichk = addOptionButton(QStringLiteral("チェック済"), {7600, 1200, 1800, 315});
+    allchk = addOptionButton(QStringLiteral("全て"), {7600, 1600, 1800, 315});
+    michk->setChecked(true);
+    Command.set(10, addButton(QStringLiteral("表示(F10)"), {9800, 1560, 1650, 435}, 9));
+    message = addLabel(QStringLiteral("ﾁｪｯｸを入れるまでに日付を入力して下さい"), {300, 2250, 7000, 285});
+    List = addGrid({120, 2640, 13620, 5700});
+    List->setFixedCols(0);
+    tBox = addTextBox({0, 0, 0, 0}, -1, {.maxLength = 10, .ime = Ime::Off, .align = Qt::AlignCenter});
+    setTabStop(tBox, false);
+    tBox->hide();
+    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+    Command.set(2, addButton(QStringLiteral("一覧表.(F2)"), {300, 8550, 1650, 435}, 13));
+    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2150, 8550, 1650, 435}, 14));
+    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {12000, 8550, 1650, 435}, 15));
+
+    for (QLineEdit *box : ebox.widgets())
+        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
+    Command.onClicked(this, [this](int i) {
+        switch (i) {
+        case 0: close(); break;
+        case 1: ClearScreen(); break;
+        case 2: PrintList(); break;
+        case 10: ShowList(); break;
+        }
+    });
+    F6.onClicked(this, [this](int) { lookUpMember(); });
+    connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
+    bindKey(Qt::Key_Escape, [this] { close(); });
+    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
+    bindKey(Qt::Key_F2, [this] { PrintList(); });
+    bindKey(Qt::Key_F10, [this] { ShowList(); });
+}
+
+void SeikyuList_frm::init()
+{
+    setKeyPreview(true);
+    opened_ = QDate::currentDate();
+    ClearScreen();
+}
+
+void SeikyuList_frm::ClearScreen()
+{
+    ClearForm(*this);
+    tBox->hide();
+    editRow_ = -1;
+    ebox(3)->setText(QString::number(opened_.year()));
+    ebox(4)->setText(QString::number(opened_.month()));
+    ebox(5)->setText(QString::number(opened_.day()));
+    List->setRows(1);
+    SetGridHeader();
+    SelectAllText(ebox(0));
+}
+
+void SeikyuList_frm::SetGridHeader()
+{
+    SetGridColumns(*List, kCols);
+    // The key columns stay hidden whatever the scale.
+    for (int c = ColSibuCode; c <= ColEda; ++c)
+        List->setColWidth(c, 1);
+}
+
+// ---------------------------------------------------------------- the list
+
+void SeikyuList_frm::ShowList()
+{
+    tBox->hide();
+    editRow_ = -1;
+    List->setRows(1);
+    SetGridHeader();
+    BookletListFilter f;
+    f.kaiinNo = boxNumber(ebox(0));
+    f.dno = boxNumber(ebox(1));
+    if (!ebox(2)->text().isEmpty())
+        f.formNumber = SearchedFormNumber(ebox(2)->text());
+    f.tick = sumichk->isChecked() ? TickState::Done : allchk->isChecked() ? TickState::All : TickState::Open;
+    // A range end that is no date is left out.
+    f.from = TextToDate(dateText(ebox(6), ebox(7), ebox(8)));
+    f.to = TextToDate(dateText(ebox(9), ebox(10), ebox(11)));
+
+    message->setText(QStringLiteral("検索中･･････"));
+    message->repaint();
+    {
+        WaitCursor wait;
+        const QList<Booklet> rows = ListBooklets(db(), f);
+        QList<QStringList> texts;
+        texts.reserve(rows.size());
+        for (const Booklet &b : rows)
+            texts << QStringList{BookletDateText(b.hizuke), b.sibuName, QString::number(b.kaiinNo), b.namae,
+                                 NullToStr(NullToZero(b.dno)), b.seikyuNo, b.edSeikyuNo,
+                                 b.ticked ? kTicked : QString(), BookletDateText(b.chizuke),
+                                 QString::number(b.sibuCode), QString::number(b.code), QString::number(b.eda)};
+        FillGridRows(*List, texts);
+    }
+    message->setText(QStringLiteral("検索終了･･････"));
+}
+
+// ---------------------------------------------------------------- clicks and tick-off
+
+void SeikyuList_frm::gridClicked()
+{
+    if (List->rows() <= 1)
+        return;
+    const bool heading = List->mouseRow() == 0;
+    if (heading && List->mouseCol() >= 0) {
+        // A heading click selects the whole column below it.
+        List->setRow(1);
+        List->setCol(List->mouseCol());
+        List->setRowSel(List->rows() - 1);
+    }
+    const int col = List->col();
+    if (col == ColDate) {
+        sortSelectedRows(col, false);
+        return;
+    }
+    if (col == ColKaiinNo || col == ColDno) {
+        sortSelectedRows(col, true);
+        return;
+    }
+    if (heading)
+        return;
+    const int row = List->row();
+    const bool marked = !List->textMatrix(row, ColTick).isEmpty();
+    if (col == ColTick && marked)
+        SaveCheck(row, false, std::nullopt);
+    else if (col == ColTick || marked)
+        EditCheckDate(row);
+    // A click on an unmarked row elsewhere changes nothing and writes nothing.
+}
+
+void SeikyuList_frm::sortSelectedRows(int col, bool numeric)
+{
+    const int first = std::max(1, std::min(List->row(), List->rowSel()));
+    const int last = std::max(List->row(), List->rowSel());
+    if (last <= first)
+        return;
+    QList<QStringList> rows;
+    for (int r = 1; r < List->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ColCount; ++c)
+            cells << List->textMatrix(r, c);
+        rows << cells;
+    }
+    std::stable_sort(rows.begin() + (first - 1), rows.begin() + last, [&](const QStringList &a, const QStringList &b) {
+        if (numeric)
+            return ValDigits(a[col]) < ValDigits(b[col]);
+        return a[col] < b[col];
+    });
+    const int row = List->row(), rowSel = List->rowSel(), c = List->col();
+    List->fillRows(1, rows);
+    List->setRow(row);
+    List->setCol(c);
+    List->setRowSel(rowSel);
+}
+
+void SeikyuList_frm::EditCheckDate(int row)
+{
+    List->setRow(row);
+    List->setCol(ColCheckDate);
+    QFont font = tBox->font();
+    font.setPointSizeF(11);
+    tBox->setFont(font);
+    List->placeOverCell(tBox);
+    tBox->setText(List->textMatrix(row, ColCheckDate));
+    tBox->setVisible(true);
+    editRow_ = row;
+    SelectAllText(tBox);
+}
+
+void SeikyuList_frm::confirmCheckDate()
+{
+    if (editRow_ < 1 || editRow_ >= List->rows())
+        return;
+    if (tBox->text().isEmpty())
+        tBox->setText(dateText(ebox(3), ebox(4), ebox(5)));
+    const auto date = TextToDate(tBox->text());
+    if (!date || date->year() <= 1900) {
+        SelectAllText(tBox);
+        return;
+    }
+    const int row = editRow_;
+    editRow_ = -1;
+    tBox->hide();
+    List->setFocus(Qt::OtherFocusReason);
+    SaveCheck(row, true, date);
+}
+
+void SeikyuList_frm::SaveCheck(int row, bool marked, const std::optional<QDate> &date)
+{
+    const int32_t code = int32_t(ValDigits(List->textMatrix(row, ColCode)));
+    const int16_t eda = int16_t(ValDigits(List->textMatrix(row, ColEda)));
+    if (!StoreCheck(db(), code, eda, marked, date)) {
+        AlertBox(kGone);
+        return;
+    }
+    List->setTextMatrix(row, ColTick, marked ? kTicked : QString());
+    List->setTextMatrix(row, ColCheckDate, marked && date ? FormatDateJp(*date, 0) : QString());
+}
+
+// ---------------------------------------------------------------- keys
+
+bool SeikyuList_frm::keyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_P && (mods & Qt::ControlModifier)) {
+        SelectWholeGrid(*List);
+        CopyGridSelection(*List);
+        return true;
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && ebox.indexOf(focus) >= 0) {
+        tabMove(focus, key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return true;
+    }
+    return Form::keyDown(key, mods);
+}
+
+// Tab goes through the entry boxes in the window's order, which reaches the
+// check-date boxes that Enter passes by.
+void SeikyuList_frm::tabMove(QWidget *from, bool forward)
+{
+    const int n = int(std::size(kTabOrder));
+    const int at = int(std::find(std::begin(kTabOrder), std::end(kTabOrder), ebox.indexOf(from)) - std::begin(kTabOrder));
+    const int to = (at + (forward ? 1 : n - 1)) % n;
+    SelectAllText(ebox(kTabOrder[to]));
+}
+
+bool SeikyuList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (key != Qt::Key_Return)
+        return Form::fieldKeyDown(field, key, mods);
+    if (field == tBox) {
+        confirmCheckDate();
+        return true;
+    }
+    switch (ebox.indexOf(field)) {
+    case 0:
+        showMemberName();
+        break;
+    case 3:
+        SelectAllText(HasText(ebox(3)->text()) ? ebox(4) : ebox(3));
+        return true;
+    case 4: {
+        const double month = ValDigits(ebox(4)->text());
+        SelectAllText(month < 1 || month > 12 ? ebox(4) : ebox(5));
+        return true;
+    }
+    case 5:
+        if (!TextToDate(dateText(ebox(3), ebox(4), ebox(5)))) {
+            SelectAllText(ebox(3));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void SeikyuList_frm::fieldLostFocus(QWidget *field)
+{
+    if (field == tBox) {
+        // Leaving the date box stores nothing.
+        tBox->hide();
+        editRow_ = -1;
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+void SeikyuList_frm::showMemberName()
+{
+    sNamae->setText(GetKaiinName(boxNumber(ebox(0))));
+}
+
+void SeikyuList_frm::lookUpMember()
+{
+    HelpKanji_frm &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(0)->setText(help.SelKaiinNo);
+    showMemberName();
+    TruncateToMaxBytes(ebox(0));
+    FocusNextField(*this, 0);
+}
+
+void SeikyuList_frm::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+    if (e->isAccepted())
+        HelpKanji_frm::unload();
+}
+
+// ---------------------------------------------------------------- print
+
+void SeikyuList_frm::PrintList()
+{
+    bool ok = false;
+    {
+        Prt_frm dialog;
+        ui::ExecModal(dialog);
+        ok = dialog.PrintOK;
+    }
+    if (!ok || List->rows() <= 1)
+        return;
+    if (!OpenExcelTemplate(kReport))
+        return;
+    // Every row the grid lists, in its order, as it shows it.
+    int page = 0;
+    int onPage = 0;
+    for (int r = 1; r < List->rows(); ++r) {
+        if (r == 1 || onPage >= kRowsPerPage) {
+            if (r > 1)
+                OutputExcelReport();
+            PrintOutHead(++page);
+            onPage = 0;
+        }
+        const QString line = QString::number(onPage + 8);
+        for (int c = 0; c <= ColCheckDate; ++c)
+            SetCell(QChar(QLatin1Char('A').unicode() + c) + line, List->textMatrix(r, c));
+        ++onPage;
+    }
+    if (onPage > 0)
+        OutputExcelReport();
+    CloseExcel();
+}
+
+void SeikyuList_frm::PrintOutHead(int page)
+{
+    SetCell(QStringLiteral("F1"), QStringLiteral("ﾍﾟｰｼﾞ ") + QString::number(page));
+    SetCell(QStringLiteral("F2"), FormatDateJp(opened_, 0));
+    // The template leaves these two empty; they are cleared, never filled.
+    if (!ebox(1)->text().isEmpty())
+        SetCell(QStringLiteral("C5"), QString());
+    if (!ebox(2)->text().isEmpty())
+        SetCell(QStringLiteral("E5"), QString());
+    ClrDetail();
+}
+
+void SeikyuList_frm::ClrDetail()
+{
+    SetCell(QStringLiteral("A8:I64"), QString());
+}
+
+} // namespace kr
