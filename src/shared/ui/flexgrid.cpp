@@ -348,6 +348,9 @@ public:
         setVerticalScrollMode(ScrollPerPixel);
         setEditTriggers(NoEditTriggers);
         setSelectionMode(NoSelection);
+        // The shared current cell must not scroll a fixed part: the heading
+        // would show the current data row instead of itself.
+        setAutoScroll(false);
         setWordWrap(false);
         setFrameStyle(QFrame::NoFrame);
         if (kind_ == Top)
