@@ -230,8 +230,9 @@ SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecor
             int32_t code = reg.code;
             const bool taken = !db.scalar(QStringLiteral("SELECT 1 FROM SeikyuNo WHERE Code = ?"), {Value::lng(code)})
                                     .isNull();
-            // Another workstation stored this code meanwhile: the next free one.
-            if (taken)
+            // Another workstation stored this code meanwhile, or the box held
+            // no code: the next free one.
+            if (taken || code <= 0)
                 code = NextCode(QStringLiteral("SeikyuNo"));
             insertRow(db, reg, code, 0, reg.first);
             if (reg.second)

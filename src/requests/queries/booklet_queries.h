@@ -101,7 +101,7 @@ struct SaveResult {
     int32_t code = 0;   // the code stored under (a new registration may move on)
 };
 // Stores a registration in one transaction. A new one whose code is taken
-// meanwhile is stored under the next free code; a stored one is edited under
+// meanwhile (or is not above 0) is stored under the next free code; a stored one is edited under
 // its code only, and when a row to edit is missing nothing is written.
 // Engine errors (a lock held elsewhere, a duplicate key) pass with the
 // transaction rolled back.

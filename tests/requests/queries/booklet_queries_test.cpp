@@ -132,6 +132,9 @@ TEST_F(BookletQueries, SaveNewRenumbersWhenTheCodeIsTaken)
     EXPECT_EQ(rows[1].edSeikyuNo, QStringLiteral("A-0100"));
     EXPECT_EQ(BookletDateText(rows[1].hizuke), QStringLiteral("2024/05/01"));
     EXPECT_TRUE(rows[1].chizuke.isNull());
+    reg.code = 0;
+    reg.second.reset();
+    EXPECT_EQ(SaveRegistration(tdb.db(), reg, true).code, 9);
 }
 
 TEST_F(BookletQueries, SaveStoredWritesNothingWhenARowIsMissing)
