@@ -4,7 +4,10 @@
 
 #include "requests_fixture.h"
 
+#include "requests/register_screens.h"
 #include "requests/seikyu_frm.h"
+#include "requests/seikyu_list_frm.h"
+#include "shell/screen_registry.h"
 
 #include "shared/ui/form.h"
 
@@ -319,6 +322,22 @@ TEST_F(SeikyuScreen, LookupsFillTheBoxes)
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));
     f->close();
     EXPECT_EQ(HelpSeikyu_frm::loaded(), nullptr);
+}
+
+} // namespace
+} // namespace kr::test
+
+namespace kr::test {
+namespace {
+
+// The menu's 職務請求用紙 tab opens both screens by their names.
+TEST_F(SeikyuScreen, BothScreensAreKnownToTheMenu)
+{
+    RegisterRequestScreens();
+    std::unique_ptr<QWidget> entry(CreateScreen(QStringLiteral("Seikyu_frm")));
+    std::unique_ptr<QWidget> list(CreateScreen(QStringLiteral("SeikyuList_frm")));
+    EXPECT_NE(qobject_cast<Seikyu_frm *>(entry.get()), nullptr);
+    EXPECT_NE(qobject_cast<SeikyuList_frm *>(list.get()), nullptr);
 }
 
 } // namespace
