@@ -8,6 +8,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/fonts.h"
 #include "codes/register_screens.h"
+#include "commendations/register_screens.h"
 #include "members/register_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
@@ -134,6 +135,7 @@ int main(int argc, char **argv)
     // Later subsystems make their screens known to the main menu.
     kr::RegisterCodeScreens();
     kr::RegisterMemberScreens();
+    kr::RegisterCommendationScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();
