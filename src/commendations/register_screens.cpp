@@ -1,5 +1,6 @@
 #include "register_screens.h"
 
+#include "hyosyo_frm.h"
 #include "hyosyoujoken_frm.h"
 
 #include "shell/screen_registry.h"
@@ -8,6 +9,7 @@ namespace kr {
 
 void RegisterCommendationScreens()
 {
+    RegisterScreen(QStringLiteral("Hyosyo_frm"), [] { return new Hyosyo_frm; });
     RegisterScreen(QStringLiteral("HyosyouJoken_frm"), [] { return new HyosyouJoken_frm; });
 }
 
