@@ -14,9 +14,13 @@
 #include "shared/ui/interaction.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QResizeEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace kr {
 
@@ -375,6 +379,35 @@ void Hyosyo_frm::PrintAwardList()
     if (line > 0)
         OutputExcelReport();
     CloseExcel();
+}
+
+// ---------------------------------------------------------------- size
+
+bool Hyosyo_frm::event(QEvent *e)
+{
+    // Recorded once the window is scaled and shown (its first activation).
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
+        layoutRecorded_ = true;
+        gridWidthRatio_ = double(List->width()) / width();
+        gridHeightDiff_ = height() - List->height();
+        buttonDistance_ = height() - Command(0)->y();
+        // The list may be made larger than designed, never smaller.
+        setMinimumSize(size());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    return Form::event(e);
+}
+
+void Hyosyo_frm::resizeEvent(QResizeEvent *e)
+{
+    Form::resizeEvent(e);
+    if (!layoutRecorded_)
+        return;
+    List->resize(std::max(1, int(width() * gridWidthRatio_)), std::max(1, height() - gridHeightDiff_));
+    const int top = height() - buttonDistance_;
+    for (int i = 0; i <= 3; ++i)
+        Command(i)->move(Command(i)->x(), top);
+    message->move(message->x(), top);
 }
 
 // ---------------------------------------------------------------- keys

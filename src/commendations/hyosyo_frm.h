@@ -68,9 +68,17 @@ public:
 protected:
     bool keyDown(int key, Qt::KeyboardModifiers mods) override;
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    // The grid follows the window's size and the bottom row of buttons its
+    // height, as laid out at the first activation.
+    bool event(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     bool guard_ = false;
+    bool layoutRecorded_ = false;
+    double gridWidthRatio_ = 1;
+    int gridHeightDiff_ = 0;
+    int buttonDistance_ = 0;
     int16_t shownCode_ = 0;
     QString shownHeading_;
 
