@@ -5,6 +5,8 @@
 #include "commendations_fixture.h"
 
 #include "commendations/hyosyoujoken_frm.h"
+#include "shell/help_kanji_frm.h"
+#include "shell/lookup_dialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -153,6 +155,30 @@ TEST_F(ConditionsScreen, StepsThroughStoredConditions)
     enterCode(u("4"));
     EXPECT_TRUE(f->newFlag());
     EXPECT_EQ(f->ebox(0)->text(), u("4"));
+}
+
+TEST_F(ConditionsScreen, TheLookupShowsThePickedCondition)
+{
+    exec(u("INSERT INTO HyosyouJoken (Code, Namae, NenSuu, Kaisuu, Kubun) VALUES (1, 'A', 1, 1, 1), (2, 'B''s', 2, 0, 2)"));
+    {
+        ScriptedInteraction script;
+        script.then([](QWidget &w) {
+            auto &help = static_cast<HelpKanji_frm &>(w);
+            EXPECT_EQ(help.key(), u("HyosyouJoken"));
+            ASSERT_EQ(help.List->rows(), 2);
+            help.List->setRow(1);
+            LayRowCursor(help.List, help.tBox);
+            pressKey(Qt::Key_Return, Qt::NoModifier, help.tBox);
+        });
+        f->F6(0)->click();
+    }
+    EXPECT_EQ(f->ebox(0)->text(), u("2"));
+    EXPECT_EQ(f->ebox(1)->text(), u("B's"));
+    EXPECT_TRUE(f->chkHojo->isChecked());
+    EXPECT_TRUE(f->chkno->isChecked());
+    EXPECT_FALSE(f->newFlag());
+    f->close();
+    EXPECT_EQ(HelpKanji_frm::loaded(), nullptr);
 }
 
 TEST_F(ConditionsScreen, RefusesWhatCannotBeStoredAndKeepsTheTyping)
