@@ -8,6 +8,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/fonts.h"
 #include "codes/register_screens.h"
+#include "commendations/register_screens.h"
 #include "members/register_screens.h"
 #include "requests/register_screens.h"
 #include "shell/first_run.h"
@@ -136,6 +137,7 @@ int main(int argc, char **argv)
     kr::RegisterCodeScreens();
     kr::RegisterMemberScreens();
     kr::RegisterRequestScreens();
+    kr::RegisterCommendationScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

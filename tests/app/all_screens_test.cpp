@@ -8,6 +8,7 @@
 
 #include "codes/code_tables.h"
 #include "codes/register_screens.h"
+#include "commendations/register_screens.h"
 #include "members/register_screens.h"
 #include "requests/help_seikyu_frm.h"
 #include "requests/register_screens.h"
@@ -84,6 +85,7 @@ protected:
         RegisterCodeScreens();
         RegisterMemberScreens();
         RegisterRequestScreens();
+        RegisterCommendationScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

@@ -348,9 +348,6 @@ public:
         setVerticalScrollMode(ScrollPerPixel);
         setEditTriggers(NoEditTriggers);
         setSelectionMode(NoSelection);
-        // The shared current cell must not scroll a fixed part: the heading
-        // would show the current data row instead of itself.
-        setAutoScroll(false);
         setWordWrap(false);
         setFrameStyle(QFrame::NoFrame);
         if (kind_ == Top)
@@ -387,6 +384,10 @@ protected:
     {
         QCoreApplication::sendEvent(grid_->table_->viewport(), e);
     }
+    // The fixed parts share the table's current cell but follow its scroll
+    // bars only: scrolling to a current cell below the heading would show
+    // that row in place of the heading.
+    void scrollTo(const QModelIndex &, ScrollHint) override {}
 
 private:
     FlexGrid *grid_;

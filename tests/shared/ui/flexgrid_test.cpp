@@ -271,6 +271,25 @@ TEST(FlexGrid, FixedRowsAndColumnsStayInViewWhenScrolled)
     EXPECT_EQ(s.List->topRow(), 30);
 }
 
+TEST(FlexGrid, TheHeadingStaysWhenADataCellBecomesCurrent)
+{
+    // A grid without a fixed column whose first column is clicked to mark rows.
+    GridScreen s;
+    s.List->setFixedCols(0);
+    s.List->setRows(8);
+    s.List->setTextMatrix(0, 0, QStringLiteral("ﾁｪｯｸ"));
+    for (int r = 1; r < 8; ++r)
+        s.List->setTextMatrix(r, 0, QStringLiteral("行%1").arg(r));
+    kr::test::showActive(s);
+    QTableView *t = s.List->table();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(s.List, 5, 0));
+    EXPECT_EQ(s.List->row(), 5);
+    // Every view of the fixed parts still shows the heading at its top.
+    for (QTableView *v : t->findChildren<QTableView *>())
+        if (v->isVisible())
+            EXPECT_EQ(v->rowAt(1), 0);
+}
+
 TEST(FlexGrid, LongListsWrittenEachWayReadBackInEveryView)
 {
     constexpr int kRows = 3000, kCols = 6;

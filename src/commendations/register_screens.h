@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kr {
+// Registers the commendation screens with the main menu.
+void RegisterCommendationScreens();
+} // namespace kr
