@@ -1,11 +1,14 @@
 #include "register_screens.h"
 
+#include "kaihi_frm.h"
+
 #include "shell/screen_registry.h"
 
 namespace kr {
 
 void RegisterDuesRegisterScreens()
 {
+    RegisterScreen(QStringLiteral("Kaihi_frm"), [] { return new Kaihi_frm; });
 }
 
 } // namespace kr
