@@ -10,6 +10,14 @@
 
 namespace kr::dues {
 
+bool RegistrationExists(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                     {Value(kaiinNo), Value(int(sibuCode))})
+               .toInt64()
+        > 0;
+}
+
 QList<int16_t> LiveRegistrations(Database &db, int32_t kaiinNo)
 {
     QList<int16_t> codes;

@@ -23,6 +23,8 @@ namespace kr::dues {
 
 // ---- reading
 
+// Whether the member has a registration under the branch, deleted or not.
+bool RegistrationExists(Database &db, int32_t kaiinNo, int16_t sibuCode);
 // Branch codes of the member's live registrations (DelFlag 0 or Null), in branch order.
 QList<int16_t> LiveRegistrations(Database &db, int32_t kaiinNo);
 // True when the member has registrations and every one of them is deleted.

@@ -67,6 +67,20 @@ QDate OneMonthLater(QDate date)
     return date.addMonths(1);   // Qt keeps the day, or the month's last day when it has fewer
 }
 
+std::optional<AddressLines> SplitAddress(const QString &ken, const QString &kuSiGun, const QString &machi,
+                                         bool bySearch)
+{
+    constexpr int kLine = 18;
+    if ((ken + kuSiGun + machi).size() <= kLine)
+        return AddressLines{ken + kuSiGun + machi, QString(), false};
+    const qsizetype kc = (ken + kuSiGun).size();
+    if (bySearch ? kc <= kLine : kc < kLine)
+        return AddressLines{ken + kuSiGun, machi, true};
+    if (bySearch || ken.size() < kLine)
+        return AddressLines{ken, kuSiGun + machi, true};
+    return std::nullopt;
+}
+
 std::optional<Currency> ReadYenAmount(const QString &text)
 {
     QString t = TrimBlanks(text);

@@ -38,6 +38,19 @@ DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString
 // last day (2006/01/31 gives 2006/02/28).
 QDate OneMonthLater(QDate date);
 
+// The address lines a postal code fills from its prefecture, city (ward,
+// county) and town, lengths in characters: all three on the first line when
+// they make at most 18; else prefecture and city on the first and the town
+// on the second, when prefecture and city are shorter than 18 (by Enter) or
+// at most 18 (by the postal search); else the prefecture alone, by Enter
+// only while shorter than 18. Nothing when nothing fits.
+struct AddressLines {
+    QString line1, line2;
+    bool secondLine = false;
+};
+std::optional<AddressLines> SplitAddress(const QString &ken, const QString &kuSiGun, const QString &machi,
+                                         bool bySearch);
+
 // An amount box of the rates screen: thousands separators, "円" and blanks
 // are left out; what remains must be a whole number of yen from 0 up,
 // at most 99,999,999. Nothing for anything else.

@@ -163,3 +163,20 @@ TEST(RosterRules, YenAmounts)
     EXPECT_EQ(FormatYen(Currency::fromInt(1234567)), QStringLiteral("1,234,567"));
     EXPECT_EQ(FormatYen(Currency()), QStringLiteral("0"));
 }
+
+TEST(RosterRules, AddressLinesFromAPostalCode)
+{
+    const QString k = QStringLiteral("愛知県"), c = QStringLiteral("名古屋市中区"), m = QStringLiteral("栄三丁目");
+    auto r = SplitAddress(k, c, m, false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->line1, k + c + m);
+    EXPECT_FALSE(r->secondLine);
+    const QString longTown = QStringLiteral("大字一二三四五六七八九十");
+    r = SplitAddress(k, c, longTown, false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->line1, k + c);
+    EXPECT_EQ(r->line2, longTown);
+    const QString city15 = QStringLiteral("一二三四五六七八九十一二三四五");   // 3 + 15 = 18 characters
+    EXPECT_EQ(SplitAddress(k, city15, longTown, false)->line1, k);
+    EXPECT_EQ(SplitAddress(k, city15, longTown, true)->line1, k + city15);
+}
