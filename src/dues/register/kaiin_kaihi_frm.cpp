@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace kr {
@@ -557,6 +558,21 @@ void KaiinKaihi_frm::openMissingList()
 
 // ---------------------------------------------------------------- details
 
+// The association window to the left of the screen, the federation window
+// to its right, both within the screen's free area, so that neither hides
+// the other or the roster.
+void KaiinKaihi_frm::placeBeside(QWidget &window, bool left)
+{
+    const QRect frame = frameGeometry();
+    const QScreen *s = screen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size = window.frameGeometry().size();
+    int x = left ? frame.left() - size.width() - 8 : frame.right() + 8;
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - size.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - size.height()));
+    window.move(x, y);
+}
+
 void KaiinKaihi_frm::ShowMeisai()
 {
     // Only a registration read from the roster has calendars to show.
@@ -567,10 +583,12 @@ void KaiinKaihi_frm::ShowMeisai()
     const int year = KaikeiStart.year();
     auto &assoc = KaiinKaihiMeisai_frm::instance();
     assoc.init(CurKaiinNo, year, RowSibuCode);
+    placeBeside(assoc, true);
     ui::CurrentInteraction().showModeless(assoc);
     if (chkRenmei->isChecked()) {
         auto &fed = KaiinRenmeiMeisai_frm::instance();
         fed.init(CurKaiinNo, year, RowSibuCode);
+        placeBeside(fed, false);
         ui::CurrentInteraction().showModeless(fed);
     }
 }

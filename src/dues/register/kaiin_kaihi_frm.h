@@ -80,6 +80,7 @@ private:
     void openMissingList();
     void enterMemberNumber();
     void closeDetailWindows();
+    void placeBeside(QWidget &window, bool left);
     void nextField(QWidget *from);
     void prevField(QWidget *from);
     void goTo(QLineEdit *box);

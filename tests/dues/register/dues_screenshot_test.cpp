@@ -78,8 +78,6 @@ TEST_F(DuesScreenshot, RatesRosterAndCalendarWindowsUnderAVirtualXServer)
         auto *assoc = KaiinKaihiMeisai_frm::loaded();
         auto *fed = KaiinRenmeiMeisai_frm::loaded();
         ASSERT_TRUE(assoc && fed);
-        assoc->move(f.frameGeometry().right() - assoc->width() * 2 - 40, f.y() + 40);
-        fed->move(f.frameGeometry().right() - fed->width() - 10, f.y() + 40);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(assoc));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fed));
         ASSERT_TRUE(grab(assoc, dir.filePath(QStringLiteral("kaiinkaihi-meisai.png"))));
