@@ -33,7 +33,10 @@ bool SaveWithLockRetry(const std::function<void()> &save)
                 AlertBox(QStringLiteral("既に存在します。"));
                 return false;
             }
-            throw;
+            // Any other refusal of the engine: nothing was stored, and the
+            // notice says what failed instead of ending the program.
+            AlertBox(QStringLiteral("保存できませんでした。") + e.description());
+            return false;
         }
     }
 }

@@ -16,8 +16,9 @@ QString BusyNotice();
 // Runs the save (one transaction) and tries again while another workstation
 // holds the lock, a bounded number of times, each attempt waiting the
 // engine's busy timeout. A lock that does not clear, or a duplicate key,
-// ends with a notice and false; the save's transaction is rolled back, so
-// nothing of it is stored. Other errors pass on.
+// ends with a notice and false, and so does any other error of the engine
+// ("保存できませんでした。" and what failed); the save's transaction is rolled
+// back, so nothing of it is stored. Errors that are no engine error pass on.
 bool SaveWithLockRetry(const std::function<void()> &save);
 
 // "コード : " + code + "を削除してよろしいですか？" in the system message box

@@ -177,6 +177,23 @@ TEST_F(RosterScreen, NewAndEditedRegistrationWithItsCalendars)
     EXPECT_EQ(script.pending(), 0);
 }
 
+TEST_F(RosterScreen, AFailedSaveSaysSoAndKeepsTheEntries)
+{
+    // The calendar write fails after the roster row was written: neither stays.
+    exec(QStringLiteral("CREATE TRIGGER fail_calendar BEFORE INSERT ON NyukinData BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "1");
+    typeOver(f->ebox(8), QStringLiteral("052-000"));
+    script.then(answer::ok());
+    press(f->ebox(8), Qt::Key_F8);
+    EXPECT_TRUE(alerts(script).last().startsWith(QStringLiteral("保存できませんでした。")));
+    EXPECT_EQ(f->ebox(8)->text(), QStringLiteral("052-000"));
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi")), 0);
+    EXPECT_EQ(script.pending(), 0);
+}
+
 TEST_F(RosterScreen, ExemptMembersGetNoAssociationCalendar)
 {
     ScriptedInteraction script;
