@@ -432,6 +432,33 @@ TEST_F(RosterScreen, BrowsingAndTheMemberSearchKeys)
         press(w, Qt::Key_Return);
     }
     EXPECT_EQ(visited.join(u','), QStringLiteral("13,14,15,4,5,6,7,8,9,0"));
+
+    // Date boxes: a Heisei year becomes western; a day that makes no date
+    // goes back to the year; a valid change date goes on to 〒, a valid
+    // federation date to the member number.
+    typeOver(f->ebox(16), QStringLiteral("h18"));
+    press(f->ebox(16), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(16)->text(), QStringLiteral("2006"));
+    EXPECT_EQ(focusedWidget(), f->ebox(17));
+    typeOver(f->ebox(17), QStringLiteral("2"));
+    press(f->ebox(17), Qt::Key_Return);
+    typeOver(f->ebox(18), QStringLiteral("30"));
+    press(f->ebox(18), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->ebox(16));
+    typeOver(f->ebox(18), QStringLiteral("28"));
+    press(f->ebox(18), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->ebox(4));
+    setDate(*f, 1, "2006", "5", "20");
+    press(f->ebox(3), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->ebox(4));
+    setDate(*f, 19, "2007", "3", "31");
+    press(f->ebox(21), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->ebox(0));
+    press(f->ebox(19), Qt::Key_Up);
+    EXPECT_EQ(focusedWidget(), f->ebox(9));
+    typeOver(f->ebox(13), QString());
+    press(f->ebox(13), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(13)->text(), QStringLiteral("0"));
 }
 
 } // namespace
