@@ -11,6 +11,7 @@
 #include "commendations/register_screens.h"
 #include "members/register_screens.h"
 #include "requests/register_screens.h"
+#include "dues/register/register_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
     kr::RegisterMemberScreens();
     kr::RegisterRequestScreens();
     kr::RegisterCommendationScreens();
+    kr::RegisterDuesRegisterScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -12,6 +12,7 @@
 #include "members/register_screens.h"
 #include "requests/help_seikyu_frm.h"
 #include "requests/register_screens.h"
+#include "dues/register/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -86,6 +87,7 @@ protected:
         RegisterMemberScreens();
         RegisterRequestScreens();
         RegisterCommendationScreens();
+        RegisterDuesRegisterScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

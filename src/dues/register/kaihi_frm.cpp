@@ -1,0 +1,215 @@
+#include "kaihi_frm.h"
+
+#include "dues_screen_common.h"
+
+#include "dues/register/queries/rates.h"
+#include "dues/register/rules/roster_rules.h"
+
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/interaction.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace kr {
+
+using namespace dues;
+
+namespace {
+const QString kYearNotice = QStringLiteral("年度は西暦4桁で入力してください。");
+}
+
+Kaihi_frm::Kaihi_frm()
+{
+    setDesign(QStringLiteral("会費"), 6600, 4350);
+    setReturnsToMenu(true);
+    Title = addLabel(QStringLiteral("会費マスター"), {300, 150, 4200, 450}, {.points = 15.75, .caption = true});
+    const char *captions[] = {"年度", "入会金", "会費", "連盟会費"};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 900 + 450 * i;
+        addLabel(QString::fromUtf8(captions[i]), {600, y + 15, 1350, 285}, {.caption = true});
+        ebox.set(i, addTextBox({2040, y, 1500, 315}, i,
+                               {.maxLength = i == 0 ? 0 : 8, .ime = Ime::Off, .align = Qt::AlignRight}));
+    }
+    cmdLeft = addButton(QStringLiteral("←　前へ"), {3840, 900, 1200, 315});
+    cmdRight = addButton(QStringLiteral("次へ →"), {5100, 900, 1200, 315});
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {600, 2800, 5000, 285});
+    const char *buttons[] = {"メニューに戻る(Esc)", "画面ｸﾘｱ(F1)", "削除(F2)", "保存(F10)"};
+    for (int i = 0; i < 4; ++i)
+        Command.set(i, addButton(QString::fromUtf8(buttons[i]), {240 + 1560 * i, 3450, 1500, 480}));
+
+    for (int i = 1; i < 4; ++i) {
+        QLineEdit *box = ebox(i);
+        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
+    }
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    connectCommand(cmdLeft, &QPushButton::clicked, [this] { browse(false); });
+    connectCommand(cmdRight, &QPushButton::clicked, [this] { browse(true); });
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F1, [this] { onCommand(1); });
+    bindKey(Qt::Key_F2, [this] { onCommand(2); });
+    bindKey(Qt::Key_F10, [this] { onCommand(3); });
+}
+
+void Kaihi_frm::init()
+{
+    setKeyPreview(true);
+    ClrScreen();
+    SelectAllText(ebox(0));
+}
+
+void Kaihi_frm::onCommand(int index)
+{
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        ClrScreen();
+        break;
+    case 2:
+        Delete();
+        ClrScreen();
+        break;
+    case 3:
+        // A save that stored nothing keeps the typing for correction.
+        if (Register())
+            ClrScreen();
+        break;
+    }
+}
+
+void Kaihi_frm::ClrScreen()
+{
+    ClearForm(*this);
+    newRecord_ = true;
+    shownYear_.reset();
+    const int start = KaikeiStart.isValid() ? KaikeiStart.year() : QDate::currentDate().year();
+    ebox(0)->setText(QString::number(NextRateYear(db(), start)));
+    ebox(0)->selectAll();
+}
+
+// The year box as a four-digit year; an empty box (or 0) is 0 when that
+// means "nothing to do", anything else that is no four-digit year is refused.
+int Kaihi_frm::readYearOrRefuse(bool emptyIsNothing)
+{
+    const QString text = TrimBlanks(ebox(0)->text());
+    if (emptyIsNothing && (text.isEmpty() || ValDigits(text) == 0))
+        return 0;
+    const auto year = ReadFourDigitYear(text);
+    if (!year)
+        throw RefusedInput(kYearNotice, ebox(0));
+    return *year;
+}
+
+void Kaihi_frm::Display()
+{
+    const int year = readYearOrRefuse(false);
+    const auto rates = ReadRates(db(), year);
+    if (!rates) {
+        const QString typed = ebox(0)->text();
+        ClrScreen();
+        ebox(0)->setText(typed);
+        newRecord_ = true;
+        return;
+    }
+    newRecord_ = false;
+    shownYear_ = year;
+    ebox(0)->setText(QString::number(year));
+    ebox(1)->setText(FormatYen(rates->nyukaikin));
+    ebox(2)->setText(FormatYen(rates->kaihi));
+    ebox(3)->setText(FormatYen(rates->renmei));
+}
+
+void Kaihi_frm::browse(bool next)
+{
+    const double v = ValDigits(ebox(0)->text());
+    if (!next && v <= 1)
+        return;
+    const int from = int(std::lround(std::clamp(v, -1.0, 99999.0)));
+    const auto year = NeighbourRateYear(db(), from, next);
+    if (!year) {
+        ClrScreen();
+        return;
+    }
+    ebox(0)->setText(QString::number(*year));
+    Display();
+}
+
+bool Kaihi_frm::Register()
+{
+    const int year = readYearOrRefuse(true);
+    if (year == 0)
+        return false;
+    Rates rates;
+    Currency *amounts[] = {&rates.nyukaikin, &rates.kaihi, &rates.renmei};
+    const char *captions[] = {"入会金", "会費", "連盟会費"};
+    for (int i = 0; i < 3; ++i) {
+        const auto a = ReadYenAmount(ebox(i + 1)->text());
+        if (!a)
+            throw RefusedInput(QString::fromUtf8(captions[i]) + QStringLiteral("は0以上の整数の金額で入力してください。"),
+                               ebox(i + 1));
+        *amounts[i] = *a;
+    }
+    // In update mode only the year whose amounts are on screen is written.
+    if (!newRecord_ && shownYear_ != year) {
+        AlertBox(QStringLiteral("データが異常です。"));
+        return false;
+    }
+    bool allowJump = false;
+    const auto current = CurrentPeriodYear(db());
+    if (current && year - *current > 1) {
+        allowJump = ui::MsgBox(QStringLiteral("会計期間を%1年度から%2年度に進めます。よろしいですか？").arg(*current).arg(year),
+                               ui::MsgButtons::YesNo, ui::MsgIcon::Question, QStringLiteral("会計期間"))
+            == ui::MsgYes;
+    }
+    RateSaveResult result;
+    if (!SaveWithLockRetry([&] { result = SaveRates(db(), year, newRecord_, rates, allowJump); }))
+        return false;
+    if (result.outcome == RateSaveOutcome::Exists) {
+        AlertBox(QStringLiteral("既に存在します。"));
+        return false;
+    }
+    if (result.outcome == RateSaveOutcome::Gone) {
+        AlertBox(QStringLiteral("データが異常です。"));
+        return false;
+    }
+    if (result.periodMoved) {
+        // The period of this workstation follows the stored one; other
+        // workstations keep theirs until they start again.
+        KaikeiStart = result.start;
+        KaikeiEnd = result.end;
+        KaikeiYear = int16_t(year);
+        KaikeiHeiseiYear = int16_t(year - 1988);
+    }
+    return true;
+}
+
+void Kaihi_frm::Delete()
+{
+    const QString typed = ebox(0)->text();
+    const QString text = TrimBlanks(typed);
+    if (text.isEmpty())
+        return;
+    const auto year = ReadFourDigitYear(text);
+    if (!year || !ReadRates(db(), *year))
+        return;
+    if (!AskDelete(typed))
+        return;
+    SaveWithLockRetry([&] { DeleteRates(db(), *year); });
+}
+
+bool Kaihi_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == ebox(0) && key == Qt::Key_Return)
+        Display();
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+} // namespace kr

@@ -1,0 +1,723 @@
+#include "kaiin_kaihi_frm.h"
+
+#include "dues_screen_common.h"
+#include "help_kaihi_frm.h"
+#include "help_kaiin_kaihi_frm.h"
+#include "kaiin_kaihi_meisai_frm.h"
+
+#include "dues/register/queries/roster.h"
+#include "dues/register/rules/roster_rules.h"
+#include "members/queries/member_queries.h"
+
+#include "shared/dates/dates.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+#include "shell/help_yubin_frm.h"
+#include "shell/zip_to_address.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace kr {
+
+using namespace dues;
+
+namespace {
+
+const QString kBadNumber = QStringLiteral("会員番号は不正です。");
+
+// The first box of each date in three boxes.
+constexpr int kChange = 1, kRenmeiEntry = 10, kEntry = 13, kLeave = 16, kRenmeiLeave = 19;
+
+bool isYearBox(int i) { return i == kChange || i == kRenmeiEntry || i == kEntry || i == kLeave || i == kRenmeiLeave; }
+bool isMonthBox(int i) { return isYearBox(i - 1); }
+bool isDayBox(int i) { return isYearBox(i - 2); }
+
+} // namespace
+
+KaiinKaihi_frm::KaiinKaihi_frm()
+{
+    setDesign(QStringLiteral("会費名簿"), 8400, 10140);
+    setReturnsToMenu(true);
+    const LabelOpts cap{.caption = true};
+    const int labelX = 300, boxX = 1800;
+    auto caption = [&](const char *text, int y) { addLabel(QString::fromUtf8(text), {labelX, y + 15, 1440, 285}, cap); };
+    auto date = [&](int first, int x, int y) {
+        const char *parts[] = {"年", "月", "日"};
+        const int widths[] = {720, 450, 450};
+        for (int k = 0; k < 3; ++k) {
+            ebox.set(first + k, addTextBox({x, y, widths[k], 315}, -1,
+                                           {.maxLength = 30, .ime = Ime::Off, .align = Qt::AlignCenter}));
+            x += widths[k] + 30;
+            addLabel(QString::fromUtf8(parts[k]), {x, y + 15, 270, 285});
+            x += 300;
+        }
+    };
+    auto display = [&](int x, int y, int w) { return addLabel(QString(), {x, y + 15, w, 285}); };
+
+    Title = addLabel(QStringLiteral("会員（会費用）名簿登録"), {300, 150, 5400, 450}, {.points = 15.75, .caption = true});
+    cmdMitoroku = addButton(QStringLiteral("未登録ﾘｽﾄ"), {6600, 150, 1500, 375});
+
+    caption("会員番号", 750);
+    ebox.set(0, addTextBox({boxX, 750, 1500, 315}, 0, {.maxLength = 10, .ime = Ime::Off, .align = Qt::AlignRight}));
+    auto *f6 = addButton(QString(), {3360, 720, 420, 375});
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+    cmdLeft = addButton(QStringLiteral("←　前へ"), {4200, 720, 1300, 375});
+    cmdRight = addButton(QStringLiteral("次へ →"), {5600, 720, 1300, 375});
+    caption("ﾌﾘｶﾞﾅ", 1170);
+    sKana = display(boxX, 1170, 5000);
+    caption("名前", 1530);
+    sNamae = display(boxX, 1530, 5000);
+    caption("入会年月日", 1890);
+    sNyukaiNen = display(boxX, 1890, 600);
+    addLabel(QStringLiteral("年"), {2430, 1905, 270, 285});
+    sNyukaiTuki = display(2730, 1890, 400);
+    addLabel(QStringLiteral("月"), {3150, 1905, 270, 285});
+    sNyukaiHi = display(3450, 1890, 400);
+    addLabel(QStringLiteral("日"), {3870, 1905, 270, 285});
+    caption("廃業年月日", 2250);
+    sHaigyouNen = display(boxX, 2250, 600);
+    addLabel(QStringLiteral("年"), {2430, 2265, 270, 285});
+    sHaigyouTuki = display(2730, 2250, 400);
+    addLabel(QStringLiteral("月"), {3150, 2265, 270, 285});
+    sHaigyouHi = display(3450, 2250, 400);
+    addLabel(QStringLiteral("日"), {3870, 2265, 270, 285});
+    caption("会員情報", 2610);
+    sJoho = display(boxX, 2610, 1500);
+
+    caption("支部", 3030);
+    cbox.set(0, addComboBox({boxX, 3015, 2700, 330}, -1));
+    caption("入会年月日", 3450);
+    date(kEntry, boxX, 3450);
+    caption("退会年月日", 3870);
+    date(kLeave, boxX, 3870);
+    cmdSibuHenkou = addButton(QStringLiteral("支部変更"), {labelX, 4260, 1350, 375});
+    addLabel(QStringLiteral("旧支部"), {boxX, 4305, 900, 285}, cap);
+    chbox.set(0, addComboBox({2760, 4275, 2700, 330}, -1));
+    cmdTorikesi = addButton(QStringLiteral("変更取消"), {labelX, 4680, 1350, 375});
+    addLabel(QStringLiteral("変更年月日"), {boxX, 4725, 1200, 285}, cap);
+    date(kChange, 3060, 4710);
+    cmdOldSave = addButton(QStringLiteral("保存"), {6900, 4680, 900, 375});
+
+    caption("〒", 5130);
+    ebox.set(4, addTextBox({boxX, 5130, 1200, 315}, 4, {.maxLength = 8, .ime = Ime::Off}));
+    auto *f6b = addButton(QString(), {3060, 5100, 420, 375});
+    f6b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(1, f6b);
+    caption("住所", 5550);
+    const int addrLen[] = {36, 64, 64};
+    for (int k = 0; k < 3; ++k)
+        ebox.set(5 + k, addTextBox({boxX, 5550 + 420 * k, 5700, 315}, 5 + k,
+                                   {.maxLength = addrLen[k], .ime = Ime::Hiragana}));
+    caption("電話", 6810);
+    ebox.set(8, addTextBox({boxX, 6810, 2100, 315}, 8, {.maxLength = 12, .ime = Ime::Off}));
+    caption("ファックス", 7230);
+    ebox.set(9, addTextBox({boxX, 7230, 2100, 315}, 9, {.maxLength = 12, .ime = Ime::Off}));
+    chkEinen = addCheckBox(QStringLiteral("永年免除"), {labelX, 7650, 1500, 315});
+    chkRenmei = addCheckBox(QStringLiteral("連盟会員"), {labelX, 8070, 1500, 315});
+    addLabel(QStringLiteral("入会年月日"), {boxX, 8085, 1200, 285}, cap);
+    date(kRenmeiEntry, 3060, 8070);
+    addLabel(QStringLiteral("退会年月日"), {boxX, 8505, 1200, 285}, cap);
+    date(kRenmeiLeave, 3060, 8490);
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {labelX, 8940, 6000, 285});
+    const char *buttons[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "削除(F2)", "保存(F8)", "明細表示(F10)"};
+    for (int i = 0; i < 5; ++i)
+        Command.set(i, addButton(QString::fromUtf8(buttons[i]), {180 + 1620 * i, 9420, 1560, 480}));
+
+    // The field order Enter and Up follow; only the cycle's fields are tab stops.
+    fieldOrder_ = {ebox(0), cbox(0), ebox(13), ebox(14), ebox(15), ebox(16), ebox(17), ebox(18), ebox(4),
+                   ebox(5), ebox(6), ebox(7), ebox(8), ebox(9), ebox(10), ebox(11), ebox(12), chbox(0),
+                   ebox(1), ebox(2), ebox(3), ebox(19), ebox(20), ebox(21)};
+    cycle_ = {ebox(0), ebox(13), ebox(14), ebox(15), ebox(4), ebox(5), ebox(6), ebox(7), ebox(8), ebox(9)};
+    for (int i = 0; i < cycle_.size(); ++i)
+        setTabIndex(cycle_[i], i);
+
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    F6.onClicked(this, [this](int i) { i == 0 ? memberSearch() : postalSearch(); });
+    connectCommand(cmdLeft, &QPushButton::clicked, [this] { browse(false); });
+    connectCommand(cmdRight, &QPushButton::clicked, [this] { browse(true); });
+    connectCommand(cmdMitoroku, &QPushButton::clicked, [this] { openMissingList(); });
+    connectCommand(cmdSibuHenkou, &QPushButton::clicked, [this] {
+        if (ComboItemData(cbox(0)) == 0)
+            return;
+        chbox(0)->setCurrentIndex(chbox(0)->findText(cbox(0)->currentText()));
+        const QDate today = QDate::currentDate();
+        ebox(1)->setText(QString::number(today.year()));
+        ebox(2)->setText(QString::number(today.month()));
+        ebox(3)->setText(QString::number(today.day()));
+        goTo(ebox(1));
+    });
+    connectCommand(cmdTorikesi, &QPushButton::clicked, [this] {
+        chbox(0)->setCurrentIndex(-1);
+        for (int i = 1; i <= 3; ++i)
+            ebox(i)->clear();
+        goTo(ebox(4));
+    });
+    connectCommand(cmdOldSave, &QPushButton::clicked, [this] { ApplySibuHenkou(); });
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F1, [this] { onCommand(1); });
+    bindKey(Qt::Key_F2, [this] { onCommand(2); });
+    bindKey(Qt::Key_F8, [this] { onCommand(3); });
+    bindKey(Qt::Key_F10, [this] { onCommand(4); });
+}
+
+void KaiinKaihi_frm::init()
+{
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), chbox(0));
+    setKeyPreview(true);
+    ClrScreen();
+}
+
+void KaiinKaihi_frm::onCommand(int index)
+{
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        ClrScreen();
+        break;
+    case 2:
+        DeleteKaiinKaihi();
+        ClrScreen();
+        break;
+    case 3:
+        // A save that stored nothing keeps every entry for correction.
+        if (SaveKaiinKaihi())
+            ClrScreen();
+        break;
+    case 4:
+        ShowMeisai();
+        break;
+    }
+}
+
+void KaiinKaihi_frm::closeDetailWindows()
+{
+    KaiinKaihiMeisai_frm::unload();
+    KaiinRenmeiMeisai_frm::unload();
+}
+
+void KaiinKaihi_frm::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+    if (!e->isAccepted())
+        return;
+    closeDetailWindows();
+    HelpKaihi_frm::unload();
+    HelpKanji_frm::unload();
+    HelpYubin_frm::unload();
+}
+
+void KaiinKaihi_frm::ClrScreen()
+{
+    ClearForm(*this);
+    CurKaiinNo = members::NextKaiinNo(db());
+    ebox(0)->setText(QString::number(CurKaiinNo));
+    NotFound = true;
+    NewEntry = true;
+    RowSibuCode = 0;
+    SendYubin.clear(), SendAddr1.clear(), SendAddr2.clear(), SendAddr3.clear(), SendTel.clear(), SendFax.clear();
+    for (QLabel *l : {sKana, sNamae, sNyukaiNen, sNyukaiTuki, sNyukaiHi, sHaigyouNen, sHaigyouTuki, sHaigyouHi, sJoho})
+        l->clear();
+    chbox(0)->setCurrentIndex(-1);
+    SelectComboByItemData(cbox(0), Value::integer(0));
+    chkEinen->setChecked(false);
+    chkRenmei->setChecked(true);
+    closeDetailWindows();
+    goTo(ebox(0));
+}
+
+// ---------------------------------------------------------------- field movement
+
+void KaiinKaihi_frm::goTo(QLineEdit *box)
+{
+    SelectAllText(box);
+}
+
+void KaiinKaihi_frm::nextField(QWidget *from)
+{
+    if (auto *b = qobject_cast<QLineEdit *>(from))
+        TruncateToMaxBytes(b);
+    for (int p = int(fieldOrder_.indexOf(from)) + 1; p < fieldOrder_.size(); ++p)
+        if (cycle_.contains(fieldOrder_[p])) {
+            goTo(static_cast<QLineEdit *>(fieldOrder_[p]));
+            return;
+        }
+    goTo(ebox(0));
+}
+
+void KaiinKaihi_frm::prevField(QWidget *from)
+{
+    if (auto *b = qobject_cast<QLineEdit *>(from))
+        TruncateToMaxBytes(b);
+    for (int p = int(fieldOrder_.indexOf(from)) - 1; p >= 0; --p)
+        if (cycle_.contains(fieldOrder_[p])) {
+            goTo(static_cast<QLineEdit *>(fieldOrder_[p]));
+            return;
+        }
+    goTo(ebox(0));
+}
+
+bool KaiinKaihi_frm::keyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_F6) {
+        // Only the member-number box has a search behind F6.
+        if (focusWidget() == ebox(0))
+            memberSearch();
+        return true;
+    }
+    return Form::keyDown(key, mods);
+}
+
+bool KaiinKaihi_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == chbox(0))
+        return false;
+    if (field == cbox(0)) {
+        if (key == Qt::Key_Return)
+            goTo(ebox(13));
+        else if (key == Qt::Key_Up)
+            goTo(ebox(0));
+        return key == Qt::Key_Return || key == Qt::Key_Up;
+    }
+    const int i = ebox.indexOf(field);
+    if (i < 0)
+        return Form::fieldKeyDown(field, key, mods);
+    if (key == Qt::Key_Up) {
+        if (i >= 1 && i <= 3)
+            goTo(ebox(i - 1));
+        else if (i == 10)
+            goTo(ebox(9));
+        else if (i == 11 || i == 12)
+            goTo(ebox(i - 1));
+        else
+            prevField(field);
+        return true;
+    }
+    if (key != Qt::Key_Return)
+        return false;
+    if (i == 0) {
+        enterMemberNumber();
+    } else if (isYearBox(i)) {
+        ebox(i)->setText(ParseYearInput(ebox(i)->text()));
+        goTo(ebox(i + 1));
+    } else if (isMonthBox(i)) {
+        goTo(ebox(i + 1));
+    } else if (isDayBox(i)) {
+        const bool valid = ReadDateBoxes(ebox(i - 2)->text(), ebox(i - 1)->text(), ebox(i)->text()).valid();
+        if (!valid)
+            goTo(ebox(i - 2));
+        else if (i == 3)
+            goTo(ebox(4));
+        else
+            nextField(field);
+    } else if (i == 4) {
+        postalFill();
+        nextField(field);
+    } else {
+        nextField(field);
+    }
+    return true;
+}
+
+void KaiinKaihi_frm::enterMemberNumber()
+{
+    if (!DispKaiin())
+        return;
+    nextField(ebox(0));
+}
+
+// ---------------------------------------------------------------- display
+
+void KaiinKaihi_frm::setDateBoxes(int first, const Value &date)
+{
+    const bool usable = IsUsableDate(date);
+    const QDate d = date.toDate();
+    ebox(first)->setText(usable ? QString::number(d.year()) : QString());
+    ebox(first + 1)->setText(usable ? QString::number(d.month()) : QString());
+    ebox(first + 2)->setText(usable ? QString::number(d.day()) : QString());
+}
+
+bool KaiinKaihi_frm::DispKaiin()
+{
+    const QString typed = ebox(0)->text();
+    const auto number = ReadMemberNumber(typed);
+    if (!number) {
+        AlertBox(kBadNumber);
+        goTo(ebox(0));
+        return false;
+    }
+    const int32_t no = *number;
+    // A member whose every registration is deleted is not shown; the entries
+    // of the member shown before do not stay under the new number.
+    if (OnlyDeletedRegistrations(db(), no)) {
+        ClrScreen();
+        ebox(0)->setText(typed);
+        AlertBox(QStringLiteral("削除されています。"));
+        goTo(ebox(0));
+        return false;
+    }
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo = ?"), {Value(no)});
+    if (rs.eof()) {
+        ClrScreen();
+        ebox(0)->setText(typed);
+        NotFound = true;
+        AlertBox(QStringLiteral("会員が登録されていません。"));
+        goTo(ebox(0));
+        return false;
+    }
+    NotFound = false;
+    CurKaiinNo = no;
+    RowSibuCode = 0;
+    sKana->setText(NullToStr(rs[QStringLiteral("Kana")]));
+    sNamae->setText(NullToStr(rs[QStringLiteral("Namae")]));
+    const Value admitted = rs[QStringLiteral("NyukaiBi")];
+    const bool usable = IsUsableDate(admitted);
+    sNyukaiNen->setText(usable ? QString::number(admitted.toDate().year()) : QString());
+    sNyukaiTuki->setText(usable ? QString::number(admitted.toDate().month()) : QString());
+    sNyukaiHi->setText(usable ? QString::number(admitted.toDate().day()) : QString());
+    if (NullToZero(rs[QStringLiteral("Kojin")]).toInt64() == 1)
+        sJoho->setText(QStringLiteral("個人"));
+    else if (NullToZero(rs[QStringLiteral("Hojin")]).toInt64() == 1)
+        sJoho->setText(QStringLiteral("法人"));
+    else
+        sJoho->clear();
+    SelectComboByItemData(cbox(0), NullToZero(rs[QStringLiteral("SibuCode")]));
+    const bool home = NullToZero(rs[QStringLiteral("SendFlag")]).toInt64() == 1;
+    auto f = [&](const char *homeField, const char *officeField) {
+        return NullToStr(rs[QString::fromLatin1(home ? homeField : officeField)]);
+    };
+    SendYubin = f("yubin", "oYubin");
+    SendAddr1 = f("Addr1", "oAddr1");
+    SendAddr2 = f("Addr2", "oAddr2");
+    SendAddr3 = f("Addr3", "oAddr3");
+    SendTel = f("Tel", "oTel");
+    SendFax = f("Fax", "oFax");
+    rs.close();
+    DispHaigyou(no);
+    DispKaiinKaihi(no);
+    return true;
+}
+
+void KaiinKaihi_frm::DispHaigyou(int32_t kaiinNo)
+{
+    const auto d = LatestHaigyouBi(db(), kaiinNo);
+    const bool usable = d && IsUsableDate(Value(*d));
+    sHaigyouNen->setText(usable ? QString::number(d->year()) : QString());
+    sHaigyouTuki->setText(usable ? QString::number(d->month()) : QString());
+    sHaigyouHi->setText(usable ? QString::number(d->day()) : QString());
+}
+
+void KaiinKaihi_frm::newRegistrationDefaults(bool chosenBranch)
+{
+    NewEntry = true;
+    ebox(4)->setText(SendYubin);
+    ebox(5)->setText(SendAddr1);
+    ebox(6)->setText(SendAddr2);
+    ebox(7)->setText(SendAddr3);
+    ebox(8)->setText(SendTel);
+    ebox(9)->setText(SendFax);
+    chbox(0)->setCurrentIndex(-1);
+    ebox(kEntry)->setText(sNyukaiNen->text());
+    ebox(kEntry + 1)->setText(sNyukaiTuki->text());
+    ebox(kEntry + 2)->setText(sNyukaiHi->text());
+    for (int first : {kLeave, kChange, kRenmeiEntry, kRenmeiLeave})
+        for (int k = 0; k < 3; ++k)
+            ebox(first + k)->clear();
+    chkEinen->setChecked(false);
+    chkRenmei->setChecked(chosenBranch);
+    if (!chosenBranch)
+        closeDetailWindows();
+}
+
+void KaiinKaihi_frm::DispKaiinKaihi(int32_t kaiinNo)
+{
+    const QList<int16_t> live = LiveRegistrations(db(), kaiinNo);
+    if (live.isEmpty()) {
+        newRegistrationDefaults(false);
+        return;
+    }
+    if (live.size() > 1) {
+        auto &pick = HelpKaiinKaihi_frm::instance();
+        pick.init(kaiinNo);
+        ui::ExecModal(pick);
+        RowSibuCode = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
+    } else {
+        RowSibuCode = live.first();
+    }
+    Recordset rs(db(),
+                 QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ? "
+                                "AND (DelFlag = 0 OR DelFlag IS NULL)"),
+                 {Value(kaiinNo), Value(int(RowSibuCode))});
+    if (rs.eof()) {
+        RowSibuCode = 0;
+        newRegistrationDefaults(true);
+        return;
+    }
+    NewEntry = false;
+    const char *texts[] = {"Yubin", "Addr1", "Addr2", "Addr3", "Tel", "Fax"};
+    for (int k = 0; k < 6; ++k)
+        ebox(4 + k)->setText(NullToStr(rs[QString::fromLatin1(texts[k])]));
+    chkEinen->setChecked(NullToZero(rs[QStringLiteral("EinenFlag")]).toInt64() == 1);
+    chkRenmei->setChecked(NullToZero(rs[QStringLiteral("Renmei")]).toInt64() == 1);
+    SelectComboByItemData(cbox(0), NullToZero(rs[QStringLiteral("SibuCode")]));
+    const Value old = NullToZero(rs[QStringLiteral("OldSibuCode")]);
+    if (old.toInt64() == 0)
+        chbox(0)->setCurrentIndex(-1);
+    else
+        SelectComboByItemData(chbox(0), old);
+    setDateBoxes(kEntry, rs[QStringLiteral("NyukaiBi")]);
+    setDateBoxes(kLeave, rs[QStringLiteral("TaikaiBi")]);
+    setDateBoxes(kChange, rs[QStringLiteral("Hizuke")]);
+    setDateBoxes(kRenmeiEntry, rs[QStringLiteral("RenmeiNyukaiBi")]);
+    setDateBoxes(kRenmeiLeave, rs[QStringLiteral("RenmeiTaikaiBi")]);
+}
+
+void KaiinKaihi_frm::browse(bool next)
+{
+    const auto no = NeighbourKaiinNo(db(), CurKaiinNo, next);
+    if (!no) {
+        ClrScreen();
+        return;
+    }
+    NotFound = false;
+    ebox(0)->setText(QString::number(*no));
+    DispKaiin();
+}
+
+void KaiinKaihi_frm::memberSearch()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(0)->setText(help.SelKaiinNo);
+    enterMemberNumber();
+}
+
+// ---------------------------------------------------------------- addresses
+
+void KaiinKaihi_frm::setAddressLines(const QString &ken, const QString &kuSiGun, const QString &machi, bool bySearch)
+{
+    const auto lines = SplitAddress(ken, kuSiGun, machi, bySearch);
+    if (!lines)
+        return;
+    ebox(5)->setText(lines->line1);
+    if (lines->secondLine)
+        ebox(6)->setText(lines->line2);
+}
+
+void KaiinKaihi_frm::postalFill()
+{
+    const QString code = TrimBlanks(ebox(4)->text());
+    if (code.isEmpty())
+        return;
+    QString ken, kuSiGun, machi;
+    ZipToAddress(code, ken, kuSiGun, machi);
+    if (!ebox(5)->text().isEmpty())
+        return;   // a typed address is never overwritten by Enter
+    setAddressLines(TrimBlanks(ken), TrimBlanks(kuSiGun), TrimBlanks(machi), false);
+}
+
+void KaiinKaihi_frm::postalSearch()
+{
+    auto &help = HelpYubin_frm::instance();
+    help.init();
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(4)->setText(help.SelYubin);
+    const QString k = TrimBlanks(help.SelKen), c = TrimBlanks(help.SelKuSiGun), m = TrimBlanks(help.SelMachi);
+    ebox(5)->clear();
+    ebox(6)->clear();
+    setAddressLines(k, c, m, true);
+    nextField((k + c + m).size() <= 18 ? ebox(4) : ebox(5));
+}
+
+void KaiinKaihi_frm::openMissingList()
+{
+    auto &list = HelpKaihi_frm::instance();
+    list.init(ebox(0));
+    ui::CurrentInteraction().showModeless(list);
+}
+
+// ---------------------------------------------------------------- details
+
+// The association window to the left of the screen, the federation window
+// to its right, both within the screen's free area, so that neither hides
+// the other or the roster.
+void KaiinKaihi_frm::placeBeside(QWidget &window, bool left)
+{
+    const QRect frame = frameGeometry();
+    const QScreen *s = screen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size = window.frameGeometry().size();
+    int x = left ? frame.left() - size.width() - 8 : frame.right() + 8;
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - size.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - size.height()));
+    window.move(x, y);
+}
+
+void KaiinKaihi_frm::ShowMeisai()
+{
+    // Only a registration read from the roster has calendars to show.
+    if (NotFound || NewEntry || RowSibuCode == 0) {
+        AlertBox(QStringLiteral("会費名簿に登録された会員を表示してから明細を表示してください。"));
+        return;
+    }
+    const int year = KaikeiStart.year();
+    auto &assoc = KaiinKaihiMeisai_frm::instance();
+    assoc.init(CurKaiinNo, year, RowSibuCode);
+    placeBeside(assoc, true);
+    ui::CurrentInteraction().showModeless(assoc);
+    if (chkRenmei->isChecked()) {
+        auto &fed = KaiinRenmeiMeisai_frm::instance();
+        fed.init(CurKaiinNo, year, RowSibuCode);
+        placeBeside(fed, false);
+        ui::CurrentInteraction().showModeless(fed);
+    }
+}
+
+// ---------------------------------------------------------------- saving
+
+bool KaiinKaihi_frm::SaveKaiinKaihi()
+{
+    const int currentYear = KaikeiStart.year();
+    const auto number = ReadMemberNumber(ebox(0)->text());
+    // The entries on screen belong to the member last shown, never to
+    // another number typed over it.
+    if (!number || NotFound || *number != CurKaiinNo) {
+        AlertBox(kBadNumber);
+        goTo(ebox(0));
+        return false;
+    }
+    auto dateOf = [&](int first) { return ReadDateBoxes(ebox(first)->text(), ebox(first + 1)->text(), ebox(first + 2)->text()); };
+    const DateBoxes change = dateOf(kChange);
+    const int16_t oldSibu = int16_t(ComboItemData(chbox(0)));
+    if (oldSibu != 0 && !change.valid()) {
+        AlertBox(QStringLiteral("支部変更日付を入れて下さい。"));
+        return false;
+    }
+    const DateBoxes entry = dateOf(kEntry);
+    if (!entry.valid()) {
+        AlertBox(QStringLiteral("入会日付を入れて下さい。"));
+        return false;
+    }
+    const int16_t sibu = int16_t(ComboItemData(cbox(0)));
+    if (sibu == 0) {
+        AlertBox(QStringLiteral("支部が入っていません。"));
+        return false;
+    }
+    // A date that is filled but is no date is refused, never passed over.
+    const struct { int first; const char *notice; } checks[] = {
+        {kLeave, "退会年月日が正しくありません。"},
+        {kChange, "変更年月日が正しくありません。"},
+        {kRenmeiEntry, "連盟の入会年月日が正しくありません。"},
+        {kRenmeiLeave, "連盟の退会年月日が正しくありません。"},
+    };
+    for (const auto &c : checks)
+        if (dateOf(c.first).state == DateBoxes::State::Invalid)
+            throw RefusedInput(QString::fromUtf8(c.notice), ebox(c.first));
+
+    auto write = [](const DateBoxes &d) { return d.valid() ? DateWrite::set(d.date) : DateWrite::clear(); };
+    RosterEntry e;
+    e.kaiinNo = *number;
+    e.sibuCode = sibu;
+    e.yubin = ebox(4)->text();
+    e.addr1 = ebox(5)->text();
+    e.addr2 = ebox(6)->text();
+    e.addr3 = ebox(7)->text();
+    e.tel = ebox(8)->text();
+    e.fax = ebox(9)->text();
+    e.einen = chkEinen->isChecked();
+    e.renmei = chkRenmei->isChecked();
+    e.nyukaiBi = entry.date;
+    e.taikaiBi = write(dateOf(kLeave));
+    e.oldSibuCode = oldSibu;
+    if (change.valid())
+        e.hizuke = change.date;
+    const DateBoxes renmeiEntry = dateOf(kRenmeiEntry);
+    e.renmeiNyukaiBi = renmeiEntry.valid() ? DateWrite::set(renmeiEntry.date) : DateWrite::keep();
+    e.renmeiTaikaiBi = write(dateOf(kRenmeiLeave));
+
+    SaveOutcome outcome = SaveOutcome::Saved;
+    if (!SaveWithLockRetry([&] { outcome = SaveRegistration(db(), e, NewEntry, currentYear); }))
+        return false;
+    if (outcome == SaveOutcome::Taken) {
+        AlertBox(QStringLiteral("削除されているか、他の機械で登録されました。"));
+        return false;
+    }
+    if (outcome == SaveOutcome::Gone) {
+        AlertBox(QStringLiteral("データが異常です。"));
+        return false;
+    }
+    return true;
+}
+
+void KaiinKaihi_frm::ApplySibuHenkou()
+{
+    const auto number = ReadMemberNumber(ebox(0)->text());
+    if (!number || NotFound || *number != CurKaiinNo) {
+        AlertBox(kBadNumber);
+        goTo(ebox(0));
+        return;
+    }
+    const int16_t oldSibu = int16_t(ComboItemData(chbox(0)));
+    if (oldSibu == 0)
+        return;
+    const DateBoxes change = ReadDateBoxes(ebox(1)->text(), ebox(2)->text(), ebox(3)->text());
+    if (!change.valid()) {
+        AlertBox(QStringLiteral("支部変更日付を入れて下さい。"));
+        return;
+    }
+    const int16_t newSibu = int16_t(ComboItemData(cbox(0)));
+    if (newSibu == 0) {
+        AlertBox(QStringLiteral("新支部も設定して下さい。"));
+        return;
+    }
+    ChangeOutcome outcome = ChangeOutcome::Applied;
+    if (!SaveWithLockRetry([&] { outcome = ApplyBranchChange(db(), *number, oldSibu, newSibu, change.date); }))
+        return;
+    if (outcome == ChangeOutcome::SameBranch) {
+        AlertBox(QStringLiteral("旧支部と同じ支部には変更できません。"));
+        return;
+    }
+    if (outcome == ChangeOutcome::NoOldRow) {
+        AlertBox(QStringLiteral("旧支部に登録されていません。"));
+        return;
+    }
+    // The registration on screen is now the new branch's.
+    NewEntry = false;
+    RowSibuCode = newSibu;
+    closeDetailWindows();
+}
+
+void KaiinKaihi_frm::DeleteKaiinKaihi()
+{
+    const QString typed = ebox(0)->text();
+    if (!AskDelete(typed))
+        return;
+    const auto number = ReadMemberNumber(typed);
+    bool deleted = false;
+    if (number && !NotFound && *number == CurKaiinNo && RowSibuCode != 0
+        && !SaveWithLockRetry([&] { deleted = DeleteRegistration(db(), *number, RowSibuCode); }))
+        return;
+    AlertBox(deleted ? QStringLiteral("削除しました。") : QStringLiteral("登録されていません。"));
+}
+
+} // namespace kr

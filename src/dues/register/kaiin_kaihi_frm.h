@@ -1,0 +1,94 @@
+#pragma once
+// The dues roster screen: a member of the register put on the dues roster
+// of a branch, with the dues mailing address, the 永年 exemption, federation
+// membership, the entry and leave dates and a move from another branch.
+// Its dialogs: the roster pick (several live registrations), the two
+// calendar windows (明細表示) and the list of members missing from the roster.
+
+#include "shared/db/value.h"
+#include "shared/ui/form.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kr {
+
+class KaiinKaihi_frm : public Form {
+    Q_OBJECT
+public:
+    KaiinKaihi_frm();
+
+    // Fills the branch lists and clears.
+    void init() override;
+
+    // Clears to the next free member number (closes the calendar windows).
+    void ClrScreen();
+    // Looks up the member typed in ebox(0) and shows the registration.
+    // Returns false when the number is not a member (the screen is cleared
+    // with the typed number) or the member's registrations are all deleted.
+    bool DispKaiin();
+    // 保存(F8): true when the registration was stored.
+    bool SaveKaiinKaihi();
+    // 明細表示(F10): the calendar windows of the loaded registration.
+    void ShowMeisai();
+    // 削除(F2) of the registration shown.
+    void DeleteKaiinKaihi();
+    // 保存 beside the change date.
+    void ApplySibuHenkou();
+
+    // Screen state.
+    int32_t CurKaiinNo = 0;
+    bool NotFound = true;
+    bool NewEntry = true;
+    int16_t RowSibuCode = 0;
+    QString SendYubin, SendAddr1, SendAddr2, SendAddr3, SendTel, SendFax;
+
+    QLabel *Title;
+    QLabel *message;
+    ControlArray<QLineEdit> ebox;        // 0 member number, 1-3 change date, 4 〒, 5-7 address,
+                                         // 8 tel, 9 fax, 10-12 federation entry, 13-15 entry,
+                                         // 16-18 leave, 19-21 federation leave
+    ControlArray<QComboBox> cbox;        // 0 branch
+    ControlArray<QComboBox> chbox;       // 0 old branch
+    ControlArray<QPushButton> Command;   // 0 back, 1 clear, 2 delete, 3 save, 4 details
+    ControlArray<QPushButton> F6;        // 0 member search, 1 postal search
+    QCheckBox *chkEinen;
+    QCheckBox *chkRenmei;
+    QLabel *sKana, *sNamae, *sNyukaiNen, *sNyukaiTuki, *sNyukaiHi, *sHaigyouNen, *sHaigyouTuki, *sHaigyouHi, *sJoho;
+    QPushButton *cmdLeft, *cmdRight, *cmdMitoroku, *cmdSibuHenkou, *cmdTorikesi, *cmdOldSave;
+
+protected:
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void onCommand(int index);
+    void DispHaigyou(int32_t kaiinNo);
+    void DispKaiinKaihi(int32_t kaiinNo);
+    void newRegistrationDefaults(bool chosenBranch);
+    void browse(bool next);
+    void memberSearch();
+    void postalSearch();
+    void postalFill();
+    void openMissingList();
+    void enterMemberNumber();
+    void closeDetailWindows();
+    void placeBeside(QWidget &window, bool left);
+    void nextField(QWidget *from);
+    void prevField(QWidget *from);
+    void goTo(QLineEdit *box);
+    void setDateBoxes(int first, const Value &date);
+    void setAddressLines(const QString &ken, const QString &kuSiGun, const QString &machi, bool bySearch);
+
+    QList<QWidget *> fieldOrder_;
+    QList<QWidget *> cycle_;
+};
+
+} // namespace kr

@@ -1,0 +1,184 @@
+#include "kaiin_kaihi_meisai_frm.h"
+
+#include "dues_screen_common.h"
+
+#include "dues/register/queries/calendar.h"
+#include "dues/register/queries/roster.h"
+#include "dues/register/rules/roster_rules.h"
+
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kr {
+
+using namespace dues;
+
+namespace {
+
+const GridColumn kColumns[] = {{1000, flexAlignRightCenter}, {1000, flexAlignLeftCenter}, {600, flexAlignRightCenter}};
+constexpr int kCodeColumn = 2;
+
+QString monthLabel(int nendo, int index)
+{
+    const int ym = CellYearMonth(nendo, index);
+    return QStringLiteral("%1/%2").arg(ym / 100, 4, 10, QLatin1Char('0')).arg(ym % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption) : calendar_(calendar)
+{
+    setDesign(caption, 3450, 5400);
+    addLabel(QStringLiteral("年度"), {150, 180, 600, 285}, {.caption = true});
+    ebox.set(0, addTextBox({780, 150, 750, 315}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("年"), {1560, 180, 300, 285});
+    List = addGrid({150, 600, 3000, 3900});
+    List->setFixedRows(0);
+    List->setFixedCols(0);
+    List->setRows(0);
+    tBox = addTextBox({0, 0, 0, 0}, 1, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    setTabStop(tBox, false);
+    tBox->hide();
+    message = addLabel(QStringLiteral("-1= 未納  0=対象外\u30001=入金"), {150, 4560, 3000, 285});
+    Command.set(0, addButton(QStringLiteral("保存"), {1950, 4860, 1200, 420}));
+
+    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+    connectCommand(List, &FlexGrid::clicked, [this] {
+        if (List->rows() > 0 && List->mouseRow() >= 0)
+            placeEditBox(List->mouseRow());
+    });
+    Command.onClicked(this, [this](int) { SaveMonths(); });
+    bindKey(Qt::Key_Escape, [this] { hide(); });
+}
+
+KaiinKaihiMeisai_frm::KaiinKaihiMeisai_frm() : CalendarDetailForm(Calendar::Association, QStringLiteral("会員会費")) {}
+
+KaiinRenmeiMeisai_frm::KaiinRenmeiMeisai_frm() : CalendarDetailForm(Calendar::Federation, QStringLiteral("連盟会費")) {}
+
+void CalendarDetailForm::init(int32_t kaiinNo, int nendo, int16_t sibuCode)
+{
+    setKeyPreview(true);
+    kaiinNo_ = kaiinNo;
+    nendo_ = nendo;
+    sibuCode_ = sibuCode;
+    ebox(0)->setText(QString::number(nendo));
+    FillMonthList();
+    if (List->rows() > 0)
+        placeEditBox(0);
+    else
+        ebox(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void CalendarDetailForm::FillMonthList()
+{
+    tBox->hide();
+    List->setRows(0);
+    shown_ = ReadYearRow(db(), calendar_, kaiinNo_, nendo_, sibuCode_);
+    if (!shown_)
+        return;
+    SetGridColumns(*List, kColumns);
+    QList<QStringList> rows;
+    for (int i = 0; i < kCellCount; ++i) {
+        const int code = (*shown_)[size_t(i)];
+        rows << QStringList{monthLabel(nendo_, i), CellStatusText(code), QString::number(code)};
+    }
+    FillGridRows(*List, rows);
+}
+
+void CalendarDetailForm::placeEditBox(int row)
+{
+    List->setRow(row);
+    List->setCol(kCodeColumn);
+    LayRowCursor(List, tBox);
+}
+
+void CalendarDetailForm::LoadYear()
+{
+    const auto year = ReadFourDigitYear(ebox(0)->text());
+    if (!year)
+        throw RefusedInput(QStringLiteral("年度は西暦4桁で入力してください。"), ebox(0));
+    nendo_ = *year;
+    if (!ReadYearRow(db(), calendar_, kaiinNo_, nendo_, sibuCode_)) {
+        // A year is made only for a registration on the roster.
+        if (!RegistrationExists(db(), kaiinNo_, sibuCode_)) {
+            FillMonthList();
+            AlertBox(QStringLiteral("会費名簿に登録されていません。"));
+            return;
+        }
+        if (!SaveWithLockRetry([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, nendo_ * 100, kDue, sibuCode_); }))
+            return;
+    }
+    FillMonthList();
+    if (List->rows() > 0)
+        placeEditBox(0);
+}
+
+bool CalendarDetailForm::commitCode()
+{
+    const QString text = tBox->text();
+    if (text != QLatin1String("-1") && text != QLatin1String("0") && text != QLatin1String("1")) {
+        tBox->setText(List->text());
+        tBox->selectAll();
+        return false;
+    }
+    const int row = List->row();
+    List->setTextMatrix(row, kCodeColumn, text);
+    List->setTextMatrix(row, 1, CellStatusText(text.toInt()));
+    return true;
+}
+
+bool CalendarDetailForm::SaveMonths()
+{
+    if (List->rows() == 0 || !shown_)
+        return false;
+    MonthCells cells{};
+    for (int i = 0; i < kCellCount; ++i)
+        cells[size_t(i)] = int16_t(ValDigits(List->textMatrix(i, kCodeColumn)));
+    bool written = false;
+    if (!SaveWithLockRetry([&] { written = WriteYearRowIfUnchanged(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells); }))
+        return false;
+    if (!written) {
+        AlertBox(QStringLiteral("他の画面か端末で変更されたため保存できませんでした。年度を表示し直してください。"));
+        return false;
+    }
+    shown_ = cells;
+    return true;
+}
+
+bool CalendarDetailForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == ebox(0)) {
+        if (key == Qt::Key_Return)
+            LoadYear();
+        return key == Qt::Key_Return || key == Qt::Key_Up;
+    }
+    if (field == tBox && (key == Qt::Key_Return || key == Qt::Key_Up || key == Qt::Key_Down)) {
+        if (!commitCode())
+            return true;
+        const int row = List->row();
+        if (key == Qt::Key_Up)
+            placeEditBox(row > 0 ? row - 1 : 0);
+        else
+            placeEditBox(row < List->rows() - 1 ? row + 1 : row);
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void CalendarDetailForm::fieldLostFocus(QWidget *field)
+{
+    if (field == tBox) {
+        tBox->hide();
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+} // namespace kr

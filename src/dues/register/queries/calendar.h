@@ -1,0 +1,82 @@
+#pragma once
+// The procedures through which every dues screen keeps the month calendars
+// NyukinData (association) and RenmeiData (federation): payments and their
+// reversal, deposit transfers, refunds, the branch import, the roster save
+// and the calendar windows all mark months here, one implementation for both
+// calendars (rules in rules/calendar_rules.h).
+//
+// The membership window of a row comes from the roster row of the same
+// member and branch, deleted or not (NyukaiBi to TaikaiBi); no roster row
+// gives the full window.
+//
+// Each call runs as one unit: it joins the caller's transaction when there
+// is one (so a payment row and its mark are stored together), otherwise it
+// takes the write lock itself before it looks the row up. A row that exists
+// by the time of the look-up is edited, never added twice. Errors pass to
+// the caller; an invalid NendoMonth or mark is refused with TypeMismatch
+// before anything is read or written.
+
+#include "dues/register/rules/calendar_rules.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace kr {
+class Database;
+}
+
+namespace kr::dues {
+
+// NyukaiBi / TaikaiBi of the registration as text (yyyy/mm/dd), whatever its
+// DelFlag; "" when the field is Null or there is no such registration.
+QString GetNyukaiBi(Database &db, int32_t kaiinNo, int16_t sibuCode);
+QString GetTaikaiBi(Database &db, int32_t kaiinNo, int16_t sibuCode);
+
+// The window of a registration (see WindowOf).
+MembershipWindow RegistrationWindow(Database &db, int32_t kaiinNo, int16_t sibuCode);
+
+// Whether the member's registration under the branch is live and owes this
+// calendar: association, not exempt (EinenFlag 0 or Null); federation,
+// Renmei 1. False without a live registration.
+bool RegistrationOwes(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode);
+
+// Marks months of the member's year row under the branch.
+//   nendoMonth: fiscal year × 100 + month (01-12), or × 100 + 00 for the year.
+//   mark: -1 due, 1 paid, 0 not due; a month outside the window gets 0.
+// A missing row is added first: for the whole year with the mark inside the
+// window and 0 outside; for one month with every month of the window due
+// when the registration owes this calendar (else 0), and then the month
+// marked as on an existing row.
+// Set changes the named months whatever they hold; UpdateDue only months
+// that hold -1.
+void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinNo, int32_t nendoMonth, int16_t mark,
+                  int16_t sibuCode);
+
+void SetNyukinMonth(Database &db, int32_t kaiinNo, int32_t nendoMonth, int16_t mark, int16_t sibuCode);
+void UpdateDueNyukinMonths(Database &db, int32_t kaiinNo, int32_t nendoMonth, int16_t mark, int16_t sibuCode);
+void SetRenmeiMonth(Database &db, int32_t kaiinNo, int32_t nendoMonth, int16_t mark, int16_t sibuCode);
+void UpdateDueRenmeiMonths(Database &db, int32_t kaiinNo, int32_t nendoMonth, int16_t mark, int16_t sibuCode);
+
+// The UpdateDue rule with mark -1 on every existing year row of the
+// registration: due months outside its window become 0; nothing else
+// changes and no row is added.
+void ApplyWindowToDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode);
+
+// The twelve cells of a year row; nothing when the row is missing.
+std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode);
+
+// Writes the twelve cells of an existing row only when it still holds the
+// cells `shown` (compared and written in one transaction). False when the
+// row is gone or was changed meanwhile; nothing is written then.
+bool WriteYearRowIfUnchanged(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,
+                             const MonthCells &shown, const MonthCells &cells);
+
+// The old branch's calendars after a move on changeDate, in the caller's
+// transaction and after its TaikaiBi was set to changeDate: every row of
+// later fiscal years gets all months 0; the row of the change year gets 0
+// after the change month, or, when missing and the registration owes the
+// calendar, is made by the window (due up to the change month).
+void CloseBranchCalendar(Database &db, Calendar calendar, int32_t kaiinNo, int16_t oldSibuCode, QDate changeDate);
+
+} // namespace kr::dues

@@ -1,0 +1,209 @@
+#include "roster.h"
+
+#include "calendar.h"
+
+#include "dues/register/rules/roster_rules.h"
+
+#include "shared/db/database.h"
+#include "shared/text/convert.h"
+#include "shared/text/field_value.h"
+
+namespace kr::dues {
+
+bool RegistrationExists(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                     {Value(kaiinNo), Value(int(sibuCode))})
+               .toInt64()
+        > 0;
+}
+
+QList<int16_t> LiveRegistrations(Database &db, int32_t kaiinNo)
+{
+    QList<int16_t> codes;
+    Statement st(db,
+                 QStringLiteral("SELECT SibuCode FROM KaiinKaihi WHERE KaiinNo = ? AND (DelFlag = 0 OR DelFlag IS NULL) "
+                                "ORDER BY SibuCode"),
+                 {Value(kaiinNo)});
+    while (st.next())
+        codes.append(int16_t(NullToZero(st.value(0)).toInt64()));
+    return codes;
+}
+
+bool OnlyDeletedRegistrations(Database &db, int32_t kaiinNo)
+{
+    Statement st(db,
+                 QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN DelFlag = 0 OR DelFlag IS NULL THEN 1 ELSE 0 END) "
+                                "FROM KaiinKaihi WHERE KaiinNo = ?"),
+                 {Value(kaiinNo)});
+    if (!st.next())
+        return false;
+    return st.value(0).toInt64() > 0 && NullToZero(st.value(1)).toInt64() == 0;
+}
+
+QList<RosterPickRow> RosterPickRows(Database &db, int32_t kaiinNo)
+{
+    QList<RosterPickRow> rows;
+    Statement st(db,
+                 QStringLiteral("SELECT KaiinKaihi.KaiinNo, Kaiin.Namae, Sibu.Namae, KaiinKaihi.SibuCode, "
+                                "KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi, KaiinKaihi.DelFlag "
+                                "FROM Kaiin INNER JOIN (KaiinKaihi INNER JOIN Sibu ON KaiinKaihi.SibuCode = Sibu.Code) "
+                                "ON Kaiin.KaiinNo = KaiinKaihi.KaiinNo WHERE KaiinKaihi.KaiinNo = ? "
+                                "ORDER BY KaiinKaihi.SibuCode"),
+                 {Value(kaiinNo)});
+    while (st.next()) {
+        RosterPickRow r;
+        r.kaiinNo = int32_t(NullToZero(st.value(0)).toInt64());
+        r.memberName = st.value(1).toString();
+        r.branchName = NullToStr(st.value(2));
+        r.sibuCode = int16_t(NullToZero(st.value(3)).toInt64());
+        r.nyukaiBi = NullToStr(st.value(4));
+        r.taikaiBi = NullToStr(st.value(5));
+        r.deleted = NullToZero(st.value(6)).toInt64() != 0;
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<MissingMember> MembersMissingFromRoster(Database &db)
+{
+    QList<MissingMember> rows;
+    Statement st(db,
+                 QStringLiteral("SELECT Kaiin.KaiinNo, Kaiin.Namae FROM Kaiin WHERE NOT EXISTS "
+                                "(SELECT 1 FROM KaiinKaihi WHERE KaiinKaihi.KaiinNo = Kaiin.KaiinNo) "
+                                "ORDER BY Kaiin.KaiinNo"));
+    while (st.next())
+        rows.append({int32_t(NullToZero(st.value(0)).toInt64()), NullToStr(st.value(1))});
+    return rows;
+}
+
+std::optional<int32_t> NeighbourKaiinNo(Database &db, int32_t from, bool next)
+{
+    const QString sql = next ? QStringLiteral("SELECT MIN(KaiinNo) FROM Kaiin WHERE KaiinNo > ?")
+                             : QStringLiteral("SELECT MAX(KaiinNo) FROM Kaiin WHERE KaiinNo < ?");
+    const Value v = db.scalar(sql, {Value(from)});
+    if (v.isNull())
+        return std::nullopt;
+    return int32_t(v.toInt64());
+}
+
+std::optional<QDate> LatestHaigyouBi(Database &db, int32_t kaiinNo)
+{
+    const Value v = db.scalar(QStringLiteral("SELECT HaigyouBi FROM KaiinHaigyouData WHERE KaiinNo = ? "
+                                             "ORDER BY HaigyouBi DESC LIMIT 1"),
+                              {Value(kaiinNo)});
+    if (!v.isDate())
+        return std::nullopt;
+    return v.toDate();
+}
+
+namespace {
+
+void writeText(Recordset &rs, const QString &field, const QString &text)
+{
+    rs.setField(field, FieldValueFromText(rs, field, BlankToSpace(text)));
+}
+
+void writeDate(Recordset &rs, const QString &field, const DateWrite &w)
+{
+    if (w.mode == DateWrite::Mode::Set)
+        rs.setField(field, Value(w.date));
+    else if (w.mode == DateWrite::Mode::Clear)
+        rs.setField(field, Value());
+}
+
+} // namespace
+
+SaveOutcome SaveRegistration(Database &db, const RosterEntry &e, bool newEntry, int currentFiscalYear)
+{
+    return InTransaction(db, [&] {
+        Recordset rs(db, QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                     {Value(e.kaiinNo), Value(int(e.sibuCode))});
+        if (newEntry && !rs.eof())
+            return SaveOutcome::Taken;
+        if (!newEntry && rs.eof())
+            return SaveOutcome::Gone;
+        if (newEntry)
+            rs.addNew();
+        else
+            rs.edit();
+        rs.setField(QStringLiteral("KaiinNo"), Value::lng(e.kaiinNo));
+        rs.setField(QStringLiteral("SibuCode"), Value::integer(e.sibuCode));
+        writeText(rs, QStringLiteral("Yubin"), e.yubin);
+        writeText(rs, QStringLiteral("Addr1"), e.addr1);
+        writeText(rs, QStringLiteral("Addr2"), e.addr2);
+        writeText(rs, QStringLiteral("Addr3"), e.addr3);
+        writeText(rs, QStringLiteral("Tel"), e.tel);
+        writeText(rs, QStringLiteral("Fax"), e.fax);
+        rs.setField(QStringLiteral("EinenFlag"), Value::integer(e.einen ? 1 : 0));
+        rs.setField(QStringLiteral("Renmei"), Value::integer(e.renmei ? 1 : 0));
+        rs.setField(QStringLiteral("NyukaiBi"), Value(e.hizuke ? OneMonthLater(*e.hizuke) : e.nyukaiBi));
+        writeDate(rs, QStringLiteral("TaikaiBi"), e.taikaiBi);
+        rs.setField(QStringLiteral("OldSibuCode"), Value::integer(e.oldSibuCode));
+        if (e.hizuke)
+            rs.setField(QStringLiteral("Hizuke"), Value(*e.hizuke));
+        if (e.renmei) {
+            writeDate(rs, QStringLiteral("RenmeiNyukaiBi"), e.renmeiNyukaiBi);
+            writeDate(rs, QStringLiteral("RenmeiTaikaiBi"), e.renmeiTaikaiBi);
+        }
+        if (newEntry)
+            rs.setField(QStringLiteral("DelFlag"), Value::integer(0));
+        rs.update();
+        rs.close();
+
+        if (!e.einen) {
+            UpdateDueNyukinMonths(db, e.kaiinNo, currentFiscalYear * 100, kDue, e.sibuCode);
+            ApplyWindowToDueMonths(db, Calendar::Association, e.kaiinNo, e.sibuCode);
+        }
+        if (e.renmei && e.renmeiNyukaiBi.mode == DateWrite::Mode::Set) {
+            UpdateDueRenmeiMonths(db, e.kaiinNo, currentFiscalYear * 100, kDue, e.sibuCode);
+            ApplyWindowToDueMonths(db, Calendar::Federation, e.kaiinNo, e.sibuCode);
+        }
+        return SaveOutcome::Saved;
+    });
+}
+
+ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, int16_t newSibu, QDate changeDate)
+{
+    if (oldSibu == newSibu)
+        return ChangeOutcome::SameBranch;
+    return InTransaction(db, [&] {
+        Recordset old(db, QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                      {Value(kaiinNo), Value(int(oldSibu))});
+        if (old.eof())
+            return ChangeOutcome::NoOldRow;
+        old.edit();
+        old.setField(QStringLiteral("TaikaiBi"), Value(changeDate));
+        old.update();
+        old.close();
+        CloseBranchCalendar(db, Calendar::Association, kaiinNo, oldSibu, changeDate);
+        CloseBranchCalendar(db, Calendar::Federation, kaiinNo, oldSibu, changeDate);
+        db.exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Yubin, Addr1, Addr2, Addr3, Tel, Fax, "
+                               "EinenFlag, Renmei, DelFlag) "
+                               "SELECT KaiinNo, ?, Yubin, Addr1, Addr2, Addr3, Tel, Fax, EinenFlag, Renmei, DelFlag "
+                               "FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ? AND NOT EXISTS "
+                               "(SELECT 1 FROM KaiinKaihi k WHERE k.KaiinNo = ? AND k.SibuCode = ?)"),
+                {Value(int(newSibu)), Value(kaiinNo), Value(int(oldSibu)), Value(kaiinNo), Value(int(newSibu))});
+        db.exec(QStringLiteral("UPDATE KaiinKaihi SET NyukaiBi = ?, OldSibuCode = ?, Hizuke = ? "
+                               "WHERE KaiinNo = ? AND SibuCode = ?"),
+                {Value(OneMonthLater(changeDate)), Value(int(oldSibu)), Value(changeDate), Value(kaiinNo),
+                 Value(int(newSibu))});
+        return ChangeOutcome::Applied;
+    });
+}
+
+bool DeleteRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    return InTransaction(db, [&] {
+        Recordset rs(db, QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                     {Value(kaiinNo), Value(int(sibuCode))});
+        if (rs.eof())
+            return false;
+        rs.edit();
+        rs.setField(QStringLiteral("DelFlag"), Value::integer(1));
+        rs.update();
+        return true;
+    });
+}
+
+} // namespace kr::dues

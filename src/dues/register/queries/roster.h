@@ -1,0 +1,117 @@
+#pragma once
+// The dues roster KaiinKaihi: one registration per member and branch. The
+// facts the roster screen, its dialogs and the other dues screens ask for,
+// and the writes that span several rows (a save with its calendars, a
+// branch change), each in one transaction.
+
+#include "dues/register/rules/calendar_rules.h"
+
+#include "shared/db/value.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kr {
+class Database;
+}
+
+namespace kr::dues {
+
+// ---- reading
+
+// Whether the member has a registration under the branch, deleted or not.
+bool RegistrationExists(Database &db, int32_t kaiinNo, int16_t sibuCode);
+// Branch codes of the member's live registrations (DelFlag 0 or Null), in branch order.
+QList<int16_t> LiveRegistrations(Database &db, int32_t kaiinNo);
+// True when the member has registrations and every one of them is deleted.
+bool OnlyDeletedRegistrations(Database &db, int32_t kaiinNo);
+
+// A row of the roster pick dialog: every registration of the member whose
+// member and branch exist, deleted ones included, in branch order.
+struct RosterPickRow {
+    int32_t kaiinNo = 0;
+    QString memberName;    // as stored
+    QString branchName;
+    int16_t sibuCode = 0;
+    QString nyukaiBi;      // yyyy/mm/dd or ""
+    QString taikaiBi;
+    bool deleted = false;
+};
+QList<RosterPickRow> RosterPickRows(Database &db, int32_t kaiinNo);
+
+// Members of the register without any roster row (a deleted registration
+// counts as a row), in member-number order.
+struct MissingMember {
+    int32_t kaiinNo = 0;
+    QString name;
+};
+QList<MissingMember> MembersMissingFromRoster(Database &db);
+
+// The member with the nearest number below (previous) or above (next),
+// deleted members included.
+std::optional<int32_t> NeighbourKaiinNo(Database &db, int32_t from, bool next);
+
+// The member's latest business-closure date, when there is one.
+std::optional<QDate> LatestHaigyouBi(Database &db, int32_t kaiinNo);
+
+// ---- writing
+
+// A date field of a save: left as stored, emptied, or set.
+struct DateWrite {
+    enum class Mode { Keep, Clear, Set } mode = Mode::Keep;
+    QDate date;
+    static DateWrite keep() { return {}; }
+    static DateWrite clear() { return {Mode::Clear, {}}; }
+    static DateWrite set(QDate d) { return {Mode::Set, d}; }
+};
+
+// What the roster screen stores for a registration.
+struct RosterEntry {
+    int32_t kaiinNo = 0;
+    int16_t sibuCode = 0;
+    QString yubin, addr1, addr2, addr3, tel, fax;
+    bool einen = false;
+    bool renmei = false;
+    QDate nyukaiBi;
+    DateWrite taikaiBi;
+    int16_t oldSibuCode = 0;
+    std::optional<QDate> hizuke;        // the change date; NyukaiBi then becomes one month after it
+    DateWrite renmeiNyukaiBi;           // written only for a federation member
+    DateWrite renmeiTaikaiBi;
+};
+
+enum class SaveOutcome {
+    Saved,
+    Taken,     // new registration, but the member and branch have a row (live or deleted)
+    Gone,      // edit, but the row is not there
+};
+
+// Adds (newEntry) or edits the registration and keeps its calendars, in one
+// transaction: for the association when not exempt, for the federation when
+// a federation member with a federation entry date typed (renmeiNyukaiBi set), the row of the current
+// fiscal year is made or brought to the window (UpdateDue, -1) and the
+// registration's other existing rows lose the due months outside it.
+SaveOutcome SaveRegistration(Database &db, const RosterEntry &entry, bool newEntry, int currentFiscalYear);
+
+enum class ChangeOutcome {
+    Applied,
+    SameBranch,     // old and new branch are the same: nothing written
+    NoOldRow,       // the member has no registration under the old branch: nothing written
+};
+// Moves the member's dues from oldSibu to newSibu on changeDate, in one
+// transaction: the old registration ends on the change date and its
+// calendars stop after the change month (CloseBranchCalendar); the new
+// branch gets a registration copying the address, exemption, federation flag
+// and DelFlag of the old one when it has none, and its NyukaiBi (the change
+// date + 1 month), OldSibuCode and Hizuke are written.
+ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, int16_t newSibu, QDate changeDate);
+
+// Marks the registration deleted (DelFlag 1) and changes nothing else;
+// false when the member and branch have no row.
+bool DeleteRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode);
+
+} // namespace kr::dues

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kr {
+// Registers the dues register's screens with the main menu.
+void RegisterDuesRegisterScreens();
+} // namespace kr

@@ -1,0 +1,111 @@
+#include "calendar_rules.h"
+
+#include "shared/dates/dates.h"
+
+namespace kr::dues {
+
+QString CalendarTable(Calendar calendar)
+{
+    return calendar == Calendar::Association ? QStringLiteral("NyukinData") : QStringLiteral("RenmeiData");
+}
+
+int CellIndexOfMonth(int month)
+{
+    if (month >= 4 && month <= 12)
+        return month - 4;
+    if (month >= 1 && month <= 3)
+        return month + 8;
+    return -1;
+}
+
+int MonthOfCellIndex(int index)
+{
+    return index <= 8 ? index + 4 : index - 8;
+}
+
+QString CellColumn(int index)
+{
+    return QString::number(MonthOfCellIndex(index));
+}
+
+int CellYearMonth(int nendo, int index)
+{
+    const int month = MonthOfCellIndex(index);
+    return (month >= 4 ? nendo : nendo + 1) * 100 + month;
+}
+
+int FiscalYearOf(QDate date)
+{
+    return date.month() <= 3 ? date.year() - 1 : date.year();
+}
+
+bool IsFourDigitYear(int year)
+{
+    return year >= 1000 && year <= 9999;
+}
+
+std::optional<NendoMonth> SplitNendoMonth(int32_t nendoMonth)
+{
+    const int nendo = nendoMonth / 100;
+    const int month = nendoMonth % 100;
+    if (nendoMonth < 0 || !IsFourDigitYear(nendo) || month > 12)
+        return std::nullopt;
+    return NendoMonth{nendo, month};
+}
+
+static std::optional<QDate> dateOf(const Value &v)
+{
+    if (v.isDate()) {
+        const QDate d = v.toDate();
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    if (v.isText())
+        return TextToDate(v.toString());
+    return std::nullopt;
+}
+
+MembershipWindow WindowOf(const Value &nyukaiBi, const Value &taikaiBi)
+{
+    MembershipWindow w;
+    if (const auto s = dateOf(nyukaiBi))
+        w.startYm = s->year() * 100 + s->month();
+    if (const auto e = dateOf(taikaiBi))
+        w.endYm = e->year() * 100 + e->month();
+    return w;
+}
+
+MonthCells WholeYearRow(int nendo, const MembershipWindow &window, int16_t mark)
+{
+    MonthCells cells{};
+    for (int i = 0; i < kCellCount; ++i)
+        cells[size_t(i)] = window.contains(CellYearMonth(nendo, i)) ? mark : kNotDue;
+    return cells;
+}
+
+MonthCells SingleMonthBaseRow(int nendo, const MembershipWindow &window, bool liable)
+{
+    return WholeYearRow(nendo, window, liable ? kDue : kNotDue);
+}
+
+void MarkCells(MonthCells &cells, const NendoMonth &at, int16_t mark, const MembershipWindow &window, MarkRule rule)
+{
+    for (int i = 0; i < kCellCount; ++i) {
+        if (at.month != 0 && CellIndexOfMonth(at.month) != i)
+            continue;
+        if (rule == MarkRule::UpdateDue && cells[size_t(i)] != kDue)
+            continue;
+        cells[size_t(i)] = window.contains(CellYearMonth(at.nendo, i)) ? mark : kNotDue;
+    }
+}
+
+QString CellStatusText(int code)
+{
+    switch (code) {
+    case kDue: return QStringLiteral("未入");
+    case kPaid: return QStringLiteral("入金");
+    case kNotDue: return QStringLiteral("対象外");
+    default: return QString();
+    }
+}
+
+} // namespace kr::dues

@@ -1,0 +1,92 @@
+// Pictures of the yearly rates screen, the dues roster with a registered
+// member and its two calendar windows, taken under a virtual X server to
+// look at by eye (scripts/screenshot-dues keeps them).
+
+#include "dues_fixture.h"
+
+#include "support/screenshot.h"
+
+#include "dues/register/kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_meisai_frm.h"
+#include "dues/register/queries/calendar.h"
+
+#include "shared/ui/fonts.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace kr::test {
+namespace {
+
+const QStringList kPictures = {QStringLiteral("kaihi"), QStringLiteral("kaiinkaihi"), QStringLiteral("kaiinkaihi-meisai"),
+                               QStringLiteral("kaiinrenmei-meisai")};
+
+class DuesScreenshot : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Nyukaikin, Kaihi, Renmei) VALUES (2005, 30000, 3000, 500), "
+                            "(2006, 50000, 3500, 1000)"));
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Kana, Namae, NyukaiBi, Kojin, SibuCode, SendFlag, yubin, Addr1, "
+                            "Addr2, Tel, Fax) VALUES (101, 'ﾔﾏﾀﾞ ﾀﾛｳ', '山田太郎', '2004-04-01', 1, 1, 1, '460-0008', "
+                            "'愛知県名古屋市中区栄', '三丁目1番1号', '052-111-2222', '052-111-2223')"));
+        exec(QStringLiteral("INSERT INTO KaiinHaigyouData (KaiinNo, Eda, HaigyouBi) VALUES (101, 1, '2010-03-31')"));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Yubin, Addr1, Addr2, Addr3, Tel, Fax, EinenFlag, "
+                            "Renmei, NyukaiBi, RenmeiNyukaiBi, DelFlag) VALUES (101, 1, '460-0008', '愛知県名古屋市中区栄', "
+                            "'三丁目1番1号', 'カルメドビル5階', '052-111-2222', '052-111-2223', 0, 1, '2006-06-15', "
+                            "'2006-06-15', 0)"));
+        dues::UpdateDueNyukinMonths(tdb.db(), 101, 200600, -1, 1);
+        dues::UpdateDueRenmeiMonths(tdb.db(), 101, 200600, -1, 1);
+        for (int m : {6, 7, 8})
+            dues::SetNyukinMonth(tdb.db(), 101, 200600 + m, 1, 1);
+        dues::SetRenmeiMonth(tdb.db(), 101, 200606, 1, 1);
+    }
+};
+
+bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
+
+TEST_F(DuesScreenshot, RatesRosterAndCalendarWindowsUnderAVirtualXServer)
+{
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([](const QString &folder) {
+        const QDir dir(folder);
+        ui::InstallFontSubstitutions();
+        ScriptedInteraction script;
+        {
+            Kaihi_frm k;
+            ScaleForm(k);
+            showActive(k);
+            k.init();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&k));
+            k.cmdLeft->click();
+            ASSERT_TRUE(grab(&k, dir.filePath(QStringLiteral("kaihi.png"))));
+            k.close();
+        }
+        KaiinKaihi_frm f;
+        ScaleForm(f);
+        showActive(f);
+        f.init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        typeOver(f.ebox(0), QStringLiteral("101"));
+        press(f.ebox(0), Qt::Key_Return);
+        ASSERT_FALSE(f.NewEntry);
+        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("kaiinkaihi.png"))));
+        press(f.ebox(5), Qt::Key_F10);
+        auto *assoc = KaiinKaihiMeisai_frm::loaded();
+        auto *fed = KaiinRenmeiMeisai_frm::loaded();
+        ASSERT_TRUE(assoc && fed);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(assoc));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fed));
+        ASSERT_TRUE(grab(assoc, dir.filePath(QStringLiteral("kaiinkaihi-meisai.png"))));
+        ASSERT_TRUE(grab(fed, dir.filePath(QStringLiteral("kaiinrenmei-meisai.png"))));
+        f.close();
+    });
+    if (taken)
+        shots.expectTextDrawn(kPictures);
+}
+
+} // namespace
+} // namespace kr::test

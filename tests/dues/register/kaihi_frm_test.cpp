@@ -1,0 +1,190 @@
+// The yearly rates screen: opening on the proposed year, browsing, new and
+// edited years, amounts typed with separators and 円, the forward-only move
+// of the fiscal period, refusals and deletion.
+
+#include "dues_fixture.h"
+
+#include "dues/register/kaihi_frm.h"
+
+#include <QPushButton>
+
+namespace kr::test {
+namespace {
+
+class KaihiScreen : public DuesScreenTest {
+protected:
+    void rates(int year, int nyukaikin, int kaihi, int renmei)
+    {
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Nyukaikin, Kaihi, Renmei) VALUES (?, ?, ?, ?)"),
+             {Value(year), Value(nyukaikin), Value(kaihi), Value(renmei)});
+    }
+    QStringList boxes(Kaihi_frm &f)
+    {
+        return {f.ebox(0)->text(), f.ebox(1)->text(), f.ebox(2)->text(), f.ebox(3)->text()};
+    }
+};
+
+TEST_F(KaihiScreen, OpensOnTheProposedYearAndBrowses)
+{
+    {
+        auto f = open<Kaihi_frm>();
+        EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));   // empty table: the period's year
+        EXPECT_TRUE(f->newRecord());
+    }
+    rates(2005, 10000, 3000, 500);
+    rates(2006, 10000, 12500, 1000);
+    auto f = open<Kaihi_frm>();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2007"));
+    f->cmdLeft->click();
+    EXPECT_EQ(boxes(*f), (QStringList{"2006", "10,000", "12,500", "1,000"}));
+    EXPECT_FALSE(f->newRecord());
+    f->cmdLeft->click();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2005"));
+    f->cmdLeft->click();   // nothing before 2005: cleared to the proposed year
+    EXPECT_EQ(boxes(*f), (QStringList{"2007", "", "", ""}));
+    EXPECT_TRUE(f->newRecord());
+    typeOver(f->ebox(0), QString());
+    f->cmdLeft->click();   // an empty year box: nothing
+    EXPECT_EQ(f->ebox(0)->text(), QString());
+    f->cmdRight->click();  // the oldest year
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2005"));
+}
+
+TEST_F(KaihiScreen, SavesNewAndEditedYearsWithSeparatorsAndYen)
+{
+    ScriptedInteraction script;
+    auto f = open<Kaihi_frm>();
+    typeOver(f->ebox(1), QStringLiteral("10,000"));
+    typeOver(f->ebox(2), QStringLiteral("3000円"));
+    typeOver(f->ebox(3), QString());
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Kaihi FROM Kaihi WHERE Nendo = 2006")).toCurrency(), Currency::fromInt(3000));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Renmei FROM Kaihi WHERE Nendo = 2006")).toCurrency(), Currency());
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2007"));   // cleared after the save
+
+    // Typing an existing year without Enter keeps the new-record mode.
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    typeOver(f->ebox(2), QStringLiteral("4,000"));
+    script.then(answer::ok());
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(script.texts().last(), QStringLiteral("既に存在します。"));
+    EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("4,000"));   // the typing stays
+    // Enter on the year shows it; the save then edits it.
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(boxes(*f), (QStringList{"2006", "10,000", "3,000", "0"}));
+    typeOver(f->ebox(2), QStringLiteral("4,500円"));
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Kaihi FROM Kaihi WHERE Nendo = 2006")).toCurrency(), Currency::fromInt(4500));
+
+    // In update mode another year typed over the shown one is not written.
+    rates(2004, 1, 1, 1);
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    press(f->ebox(0), Qt::Key_Return);
+    typeOver(f->ebox(0), QStringLiteral("2004"));
+    typeOver(f->ebox(2), QStringLiteral("9,999"));
+    script.then(answer::ok());
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(script.texts().last(), QStringLiteral("データが異常です。"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Kaihi FROM Kaihi WHERE Nendo = 2004")).toCurrency(), Currency::fromInt(1));
+    EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("9,999"));
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(KaihiScreen, RefusesYearsAndAmountsThatAreNotNumbers)
+{
+    ScriptedInteraction script;
+    auto f = open<Kaihi_frm>();
+    struct Case { const char *year, *amount, *notice; };
+    const Case cases[] = {
+        {"06", "100", "年度は西暦4桁で入力してください。"},
+        {"20O6", "100", "年度は西暦4桁で入力してください。"},
+        {"2006", "12a", "会費は0以上の整数の金額で入力してください。"},
+        {"2006", "-5", "会費は0以上の整数の金額で入力してください。"},
+    };
+    for (const Case &c : cases) {
+        typeOver(f->ebox(0), QString::fromUtf8(c.year));
+        typeOver(f->ebox(2), QString::fromUtf8(c.amount));
+        script.then(answer::ok());
+        press(f->ebox(2), Qt::Key_F10);
+        EXPECT_EQ(script.texts().last(), QString::fromUtf8(c.notice)) << c.year << " " << c.amount;
+        EXPECT_EQ(f->ebox(2)->text(), QString::fromUtf8(c.amount));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 0);
+    // An empty year box saves nothing and says nothing.
+    typeOver(f->ebox(0), QString());
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 0);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(KaihiScreen, TheFiscalPeriodMovesOnlyForward)
+{
+    ScriptedInteraction script;
+    auto f = open<Kaihi_frm>();
+    auto save = [&](const char *year) {
+        typeOver(f->ebox(0), QString::fromUtf8(year));
+        typeOver(f->ebox(2), QStringLiteral("1000"));
+        press(f->ebox(2), Qt::Key_F10);
+    };
+    auto period = [&] { return scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(); };
+    save("2005");   // an earlier year: the rates only
+    EXPECT_EQ(period(), QDate(2006, 4, 1));
+    EXPECT_EQ(KaikeiYear, 2006);
+    save("2007");   // the next year: the period moves with the settings
+    EXPECT_EQ(period(), QDate(2007, 4, 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), QDate(2008, 3, 31));
+    EXPECT_EQ(KaikeiStart, QDate(2007, 4, 1));
+    EXPECT_EQ(KaikeiYear, 2007);
+    EXPECT_EQ(KaikeiHeiseiYear, 19);
+    script.thenMsgBox(ui::MsgNo);
+    save("2010");   // a jump is asked first; No saves the rates only
+    EXPECT_EQ(period(), QDate(2007, 4, 1));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi WHERE Nendo = 2010")), 1);
+    script.thenMsgBox(ui::MsgYes);
+    save("2009");
+    EXPECT_EQ(period(), QDate(2009, 4, 1));
+    EXPECT_EQ(KaikeiYear, 2009);
+    EXPECT_EQ(script.messageBoxes().size(), 2);
+}
+
+TEST_F(KaihiScreen, DeletesAfterTheQuestion)
+{
+    rates(2006, 1, 2, 3);
+    ScriptedInteraction script;
+    auto f = open<Kaihi_frm>();
+    typeOver(f->ebox(0), QStringLiteral("2008"));
+    press(f->ebox(0), Qt::Key_F2);   // no row: no question
+    EXPECT_TRUE(script.messageBoxes().isEmpty());
+    script.thenMsgBox(ui::MsgCancel);
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    press(f->ebox(0), Qt::Key_F2);
+    ASSERT_EQ(script.messageBoxes().size(), 1);
+    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コード : 2006を削除してよろしいですか？"));
+    EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("削除"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 1);
+    script.thenMsgBox(ui::MsgOk);
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    press(f->ebox(0), Qt::Key_F2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2006, 4, 1));
+}
+
+TEST_F(KaihiScreen, ALockThatDoesNotClearKeepsTheTyping)
+{
+    ScriptedInteraction script;
+    auto f = open<Kaihi_frm>();
+    auto other = tdb.openAnother();
+    other->begin();
+    tdb.db().setBusyTimeout(20);
+    typeOver(f->ebox(2), QStringLiteral("3,000"));
+    script.then(answer::ok());
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(script.texts().last(), QStringLiteral("他の端末が使用中のため保存できませんでした。"));
+    EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("3,000"));
+    other->rollback();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 0);
+}
+
+} // namespace
+} // namespace kr::test

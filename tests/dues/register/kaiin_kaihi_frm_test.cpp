@@ -1,0 +1,465 @@
+// The dues roster screen: refusals in their order, new and edited
+// registrations with their calendars, 永年免除, the branch change mid-month
+// and in February, deletion, members with several registrations and the pick
+// dialog, the calendar windows and the list of members missing from the roster.
+
+#include "dues_fixture.h"
+
+#include "dues/register/help_kaihi_frm.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_meisai_frm.h"
+#include "dues/register/queries/calendar.h"
+
+#include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
+
+namespace kr::test {
+namespace {
+
+using dues::Calendar;
+using dues::MonthCells;
+
+class RosterScreen : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Kana, Namae, NyukaiBi, Kojin, Hojin, SibuCode, SendFlag, "
+                            "yubin, Addr1, Tel, oYubin, oAddr1, oTel) VALUES "
+                            "(1, 'ﾔﾏﾀﾞ', '山田太郎', '2005-04-10', 1, 1, 2, 1, '4600008', '名古屋市中区栄', '052-1', '4400001', '豊橋市', '0532-1'), "
+                            "(2, 'ｽｽﾞｷ', '鈴木花子', '2006-10-15', 0, 1, 1, 0, '4600001', '自宅', '1', '4600002', '事務所', '2'), "
+                            "(3, 'ｻﾄｳ', '佐藤', '2001-01-01', 1, 0, 1, 1, '', '', '', '', '', '')"));
+    }
+    void TearDown() override
+    {
+        HelpKaiinKaihi_frm::unload();
+        HelpKaihi_frm::unload();
+        HelpKanji_frm::unload();
+        KaiinKaihiMeisai_frm::unload();
+        KaiinRenmeiMeisai_frm::unload();
+    }
+    void registration(int no, int sibu, const char *start, int delFlag = 0, int renmei = 1, int einen = 0)
+    {
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, Renmei, EinenFlag, Addr1) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {Value(no), Value(sibu), Value(start), Value(delFlag), Value(renmei), Value(einen), Value("登録住所")});
+    }
+    Value roster(const char *field, int no, int sibu)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?").arg(QString::fromLatin1(field)),
+                      {Value(no), Value(sibu)});
+    }
+    static QStringList alerts(const ScriptedInteraction &s)
+    {
+        QStringList out;
+        for (const Shown &x : s.shown())
+            if (x.kind == QLatin1String("Alert_frm"))
+                out << x.text;
+        return out;
+    }
+    void show(KaiinKaihi_frm &f, const char *no)
+    {
+        typeOver(f.ebox(0), QString::fromUtf8(no));
+        press(f.ebox(0), Qt::Key_Return);
+    }
+    void setDate(KaiinKaihi_frm &f, int first, const char *y, const char *m, const char *d)
+    {
+        f.ebox(first)->setText(QString::fromUtf8(y));
+        f.ebox(first + 1)->setText(QString::fromUtf8(m));
+        f.ebox(first + 2)->setText(QString::fromUtf8(d));
+    }
+    std::optional<MonthCells> row(Calendar c, int no, int nendo, int sibu)
+    {
+        return dues::ReadYearRow(tdb.db(), c, no, nendo, sibu);
+    }
+};
+
+TEST_F(RosterScreen, RefusalsInTheirOrder)
+{
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));   // the next free member number
+    script.then(answer::ok());
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("会員が登録されていません。"));
+    EXPECT_TRUE(f->NotFound);
+    for (const char *bad : {"12-3", "5-", "abc"}) {
+        script.then(answer::ok());
+        show(*f, bad);
+        EXPECT_EQ(alerts(script).last(), QStringLiteral("会員番号は不正です。")) << bad;
+    }
+    script.then(answer::ok());
+    press(f->ebox(0), Qt::Key_F8);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("会員番号は不正です。"));
+
+    show(*f, "1");
+    EXPECT_FALSE(f->NotFound);
+    SelectComboByItemData(f->chbox(0), Value(1));
+    script.then(answer::ok());
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("支部変更日付を入れて下さい。"));
+    f->cmdTorikesi->click();
+    setDate(*f, 13, "2006", "2", "30");
+    script.then(answer::ok());
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("入会日付を入れて下さい。"));
+    setDate(*f, 13, "2006", "4", "1");
+    f->cbox(0)->setCurrentIndex(-1);
+    script.then(answer::ok());
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("支部が入っていません。"));
+    SelectComboByItemData(f->cbox(0), Value(2));
+    setDate(*f, 16, "2006", "", "");   // a leave date that is no date
+    script.then(answer::ok());
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("退会年月日が正しくありません。"));
+    EXPECT_EQ(f->ebox(16)->text(), QStringLiteral("2006"));   // the entries stay
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(RosterScreen, NewAndEditedRegistrationWithItsCalendars)
+{
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "1");
+    // Defaults of a new registration: the register's branch, the home address, the admission date.
+    EXPECT_TRUE(f->NewEntry);
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+    EXPECT_EQ(f->sJoho->text(), QStringLiteral("個人"));
+    EXPECT_EQ(ComboItemData(f->cbox(0)), 2);
+    EXPECT_EQ(f->ebox(4)->text(), QStringLiteral("4600008"));
+    EXPECT_EQ(f->ebox(5)->text(), QStringLiteral("名古屋市中区栄"));
+    EXPECT_EQ(f->ebox(13)->text() + f->ebox(14)->text() + f->ebox(15)->text(), QStringLiteral("2005410"));
+    EXPECT_FALSE(f->chkRenmei->isChecked());
+    EXPECT_EQ(focusedWidget(), f->ebox(13));
+    f->chkRenmei->setChecked(true);
+    setDate(*f, 10, "h18", "10", "1");
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_TRUE(alerts(script).isEmpty()) << alerts(script).join(u'|').toStdString();
+    EXPECT_EQ(roster("NyukaiBi", 1, 2).toDate(), QDate(2005, 4, 10));
+    EXPECT_EQ(roster("RenmeiNyukaiBi", 1, 2).toDate(), QDate(2006, 10, 1));
+    EXPECT_EQ(roster("Renmei", 1, 2).toInt(), 1);
+    EXPECT_TRUE(row(Calendar::Association, 1, 2006, 2).has_value());
+    EXPECT_TRUE(row(Calendar::Federation, 1, 2006, 2).has_value());
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));   // cleared after the save
+
+    // Shown again: an edit; a leave date in September ends the due months.
+    show(*f, "1");
+    EXPECT_FALSE(f->NewEntry);
+    EXPECT_EQ(f->RowSibuCode, 2);
+    typeOver(f->ebox(8), QStringLiteral("052-999"));
+    setDate(*f, 16, "2006", "9", "30");
+    press(f->ebox(8), Qt::Key_F8);
+    EXPECT_EQ(roster("Tel", 1, 2).toString(), QStringLiteral("052-999"));
+    EXPECT_EQ((*row(Calendar::Association, 1, 2006, 2))[6], 0);    // October
+    EXPECT_EQ((*row(Calendar::Association, 1, 2006, 2))[5], -1);   // September
+    // Emptied leave boxes clear the leave date.
+    show(*f, "1");
+    setDate(*f, 16, "", "", "");
+    press(f->ebox(8), Qt::Key_F8);
+    EXPECT_TRUE(roster("TaikaiBi", 1, 2).isNull());
+
+    // Another branch chosen for a shown registration is not it.
+    show(*f, "1");
+    SelectComboByItemData(f->cbox(0), Value(3));
+    script.then(answer::ok());
+    press(f->ebox(8), Qt::Key_F8);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("データが異常です。"));
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(RosterScreen, AFailedSaveSaysSoAndKeepsTheEntries)
+{
+    // The calendar write fails after the roster row was written: neither stays.
+    exec(QStringLiteral("CREATE TRIGGER fail_calendar BEFORE INSERT ON NyukinData BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "1");
+    typeOver(f->ebox(8), QStringLiteral("052-000"));
+    script.then(answer::ok());
+    press(f->ebox(8), Qt::Key_F8);
+    EXPECT_TRUE(alerts(script).last().startsWith(QStringLiteral("保存できませんでした。")));
+    EXPECT_EQ(f->ebox(8)->text(), QStringLiteral("052-000"));
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi")), 0);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(RosterScreen, ExemptMembersGetNoAssociationCalendar)
+{
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "2");
+    EXPECT_EQ(f->ebox(5)->text(), QStringLiteral("事務所"));   // SendFlag 0: the office address
+    EXPECT_EQ(f->sJoho->text(), QStringLiteral("法人"));
+    f->chkEinen->setChecked(true);
+    f->chkRenmei->setChecked(true);   // ticked but without a federation entry date
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(roster("EinenFlag", 2, 1).toInt(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RenmeiData")), 0);
+}
+
+TEST_F(RosterScreen, BranchChangeMidMonthAndInFebruary)
+{
+    struct Case { const char *y, *m, *d; int nendo; int lastKept; QDate newStart; };
+    const Case cases[] = {
+        {"2006", "5", "20", 2006, 1, QDate(2006, 6, 20)},
+        {"2007", "2", "10", 2006, 10, QDate(2007, 3, 10)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.m);
+        exec(QStringLiteral("DELETE FROM KaiinKaihi"));
+        exec(QStringLiteral("DELETE FROM NyukinData"));
+        exec(QStringLiteral("DELETE FROM RenmeiData"));
+        registration(1, 1, "2005-04-01");
+        dues::UpdateDueNyukinMonths(tdb.db(), 1, 200600, -1, 1);
+        dues::UpdateDueNyukinMonths(tdb.db(), 1, 200700, -1, 1);
+        ScriptedInteraction script;
+        auto f = open<KaiinKaihi_frm>();
+        show(*f, "1");
+        ASSERT_FALSE(f->NewEntry);
+        f->cmdSibuHenkou->click();
+        EXPECT_EQ(ComboItemData(f->chbox(0)), 1);
+        EXPECT_EQ(f->ebox(1)->text(), QString::number(QDate::currentDate().year()));
+        // The same branch is refused.
+        script.then(answer::ok());
+        f->cmdOldSave->click();
+        EXPECT_EQ(alerts(script).last(), QStringLiteral("旧支部と同じ支部には変更できません。"));
+        setDate(*f, 1, c.y, c.m, c.d);
+        SelectComboByItemData(f->cbox(0), Value(2));
+        f->cmdOldSave->click();
+        EXPECT_EQ(roster("TaikaiBi", 1, 1).toDate(), QDate(QString::fromUtf8(c.y).toInt(), QString::fromUtf8(c.m).toInt(),
+                                                           QString::fromUtf8(c.d).toInt()));
+        const MonthCells old = *row(Calendar::Association, 1, c.nendo, 1);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(old[size_t(i)], i <= c.lastKept ? -1 : 0) << i;
+        EXPECT_EQ(*row(Calendar::Association, 1, 2007, 1) == MonthCells{}, c.nendo == 2006);
+        EXPECT_EQ(roster("NyukaiBi", 1, 2).toDate(), c.newStart);
+        EXPECT_EQ(roster("OldSibuCode", 1, 2).toInt(), 1);
+        EXPECT_FALSE(f->NewEntry);
+        EXPECT_EQ(f->RowSibuCode, 2);
+        // F8 completes the new registration.
+        press(f->ebox(5), Qt::Key_F8);
+        EXPECT_EQ(roster("NyukaiBi", 1, 2).toDate(), c.newStart);
+        EXPECT_EQ(roster("Addr1", 1, 2).toString(), QStringLiteral("登録住所"));
+        EXPECT_TRUE(row(Calendar::Association, 1, 2006, 2).has_value());
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
+TEST_F(RosterScreen, DeletionAsksAndMarksTheRegistrationShown)
+{
+    registration(1, 2, "2005-04-01");
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "1");
+    script.thenMsgBox(ui::MsgCancel);
+    press(f->ebox(5), Qt::Key_F2);
+    EXPECT_EQ(script.messageBoxes().last().text, QStringLiteral("コード : 1を削除してよろしいですか？"));
+    EXPECT_EQ(script.messageBoxes().last().title, QStringLiteral("削除"));
+    EXPECT_EQ(roster("DelFlag", 1, 2).toInt(), 0);
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));   // cleared whatever the answer
+    show(*f, "1");
+    script.thenMsgBox(ui::MsgOk).then(answer::ok());
+    press(f->ebox(5), Qt::Key_F2);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("削除しました。"));
+    EXPECT_EQ(roster("DelFlag", 1, 2).toInt(), 1);
+    // A member whose only registration is deleted is not shown.
+    script.then(answer::ok());
+    show(*f, "1");
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("削除されています。"));
+    EXPECT_TRUE(f->sNamae->text().isEmpty());
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(RosterScreen, SeveralRegistrationsAndThePickDialog)
+{
+    // One deleted and one live: the live one, whatever the row order.
+    registration(3, 1, "2004-04-01", 1);
+    registration(3, 2, "2006-04-01", 0);
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "3");
+    EXPECT_FALSE(f->NewEntry);
+    EXPECT_EQ(f->RowSibuCode, 2);
+
+    // Two live and a deleted one: the dialog lists all three.
+    registration(3, 3, "2007-04-01", 0);
+    QStringList listed;
+    script.then([&](QWidget &w) {
+        auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+        for (int r = 0; r < d.List->rows(); ++r)
+            listed << d.List->textMatrix(r, 2) + QLatin1Char(' ') + d.List->textMatrix(r, 4);
+        pressKey(Qt::Key_Down, {}, d.tBox);
+        pressKey(Qt::Key_Down, {}, d.tBox);
+        pressKey(Qt::Key_Return, {}, d.tBox);
+    });
+    show(*f, "3");
+    EXPECT_EQ(listed, (QStringList{"名古屋支部 2004/04/01", "豊橋支部 2006/04/01", "岡崎支部 2007/04/01"}));
+    EXPECT_EQ(f->RowSibuCode, 3);
+    EXPECT_FALSE(f->NewEntry);
+    EXPECT_EQ(f->ebox(13)->text(), QStringLiteral("2007"));
+    // Picking the deleted one gives the defaults of a new registration, 連盟会員 ticked.
+    script.then([](QWidget &w) {
+        auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+        pressKey(Qt::Key_Return, {}, d.tBox);
+    });
+    show(*f, "3");
+    EXPECT_TRUE(f->NewEntry);
+    EXPECT_EQ(f->RowSibuCode, 0);
+    EXPECT_TRUE(f->chkRenmei->isChecked());
+    // Esc picks nothing.
+    script.then([](QWidget &w) { pressKey(Qt::Key_Escape, {}, &w); });
+    show(*f, "3");
+    EXPECT_TRUE(f->NewEntry);
+    EXPECT_FALSE(HelpKaiinKaihi_frm::instance().Selected);
+    EXPECT_TRUE(HelpKaiinKaihi_frm::instance().SelSibuCode.isEmpty());
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
+{
+    registration(2, 1, "2006-10-15", 0, 1);
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    // 明細表示 needs a registration read from the roster.
+    script.then(answer::ok());
+    press(f->ebox(0), Qt::Key_F10);
+    EXPECT_EQ(KaiinKaihiMeisai_frm::loaded(), nullptr);
+    show(*f, "2");
+    press(f->ebox(5), Qt::Key_F10);
+    auto *assoc = KaiinKaihiMeisai_frm::loaded();
+    auto *fed = KaiinRenmeiMeisai_frm::loaded();
+    ASSERT_TRUE(assoc && fed);
+    EXPECT_EQ(assoc->sibuCode(), 1);
+    EXPECT_EQ(fed->sibuCode(), 1);
+    EXPECT_EQ(assoc->nendo(), 2006);
+    EXPECT_EQ(assoc->List->rows(), 0);   // no row yet; init makes none
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+
+    // A year box that is no four-digit year makes nothing.
+    script.then(answer::ok());
+    typeOver(assoc->ebox(0), QStringLiteral("06"));
+    press(assoc->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("年度は西暦4桁で入力してください。"));
+    typeOver(assoc->ebox(0), QStringLiteral("2006"));
+    press(assoc->ebox(0), Qt::Key_Return);
+    ASSERT_EQ(assoc->List->rows(), 12);
+    EXPECT_EQ(assoc->List->textMatrix(0, 0), QStringLiteral("2006/04"));
+    EXPECT_EQ(assoc->List->textMatrix(0, 1), QStringLiteral("対象外"));
+    EXPECT_EQ(assoc->List->textMatrix(6, 1), QStringLiteral("未入"));
+    EXPECT_EQ(assoc->List->textMatrix(9, 0), QStringLiteral("2007/01"));
+    // Codes: only -1, 0 and 1 are taken; Enter moves on.
+    typeOver(assoc->tBox, QStringLiteral("2"));
+    press(assoc->tBox, Qt::Key_Return);
+    EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("0"));
+    typeOver(assoc->tBox, QStringLiteral("1"));
+    press(assoc->tBox, Qt::Key_Return);
+    EXPECT_EQ(assoc->List->textMatrix(0, 1), QStringLiteral("入金"));
+    EXPECT_EQ(assoc->List->row(), 1);
+    assoc->Command(0)->click();
+    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[0], 1);
+
+    // Changed elsewhere after the grid was filled: nothing is written.
+    dues::SetNyukinMonth(tdb.db(), 2, 200611, 1, 1);
+    typeOver(assoc->tBox, QStringLiteral("-1"));
+    press(assoc->tBox, Qt::Key_Return);
+    script.then(answer::ok());
+    assoc->Command(0)->click();
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("他の画面か端末で変更されたため保存できませんでした。年度を表示し直してください。"));
+    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[1], 0);
+
+    // The federation window makes its own year.
+    typeOver(fed->ebox(0), QStringLiteral("2007"));
+    press(fed->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(*row(Calendar::Federation, 2, 2007, 1), dues::WholeYearRow(2007, {}, -1));
+
+    // A clear closes both windows.
+    press(f->ebox(0), Qt::Key_F1);
+    EXPECT_EQ(KaiinKaihiMeisai_frm::loaded(), nullptr);
+    EXPECT_EQ(KaiinRenmeiMeisai_frm::loaded(), nullptr);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(RosterScreen, MissingMembersListWritesTheNumberAndClosesWithTheScreen)
+{
+    registration(1, 2, "2005-04-01", 1);   // a deleted registration keeps a member off the list
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    f->cmdMitoroku->click();
+    auto *list = HelpKaihi_frm::loaded();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->List->rows(), 3);
+    EXPECT_EQ(list->List->textMatrix(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(list->List->textMatrix(2, 1), QStringLiteral("佐藤"));
+    list->List->setRow(2);
+    list->List->setFocus();
+    pressKey(Qt::Key_Return, Qt::NoModifier, list->List->table());
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("3"));
+    EXPECT_TRUE(f->sNamae->text().isEmpty());   // nothing else until Enter
+    f->close();
+    EXPECT_EQ(HelpKaihi_frm::loaded(), nullptr);
+}
+
+TEST_F(RosterScreen, BrowsingAndTheMemberSearchKeys)
+{
+    auto f = open<KaiinKaihi_frm>();
+    f->cmdLeft->click();   // from a cleared screen: the highest member
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("佐藤"));
+    f->cmdLeft->click();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2"));
+    f->cmdRight->click();
+    f->cmdRight->click();   // past the highest: cleared
+    EXPECT_TRUE(f->NotFound);
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));
+    // Enter runs the cycle: member number, entry date, 〒, address, tel, fax and back.
+    show(*f, "3");
+    QStringList visited;
+    for (int k = 0; k < 10; ++k) {
+        QWidget *w = focusedWidget();
+        visited << QString::number(f->ebox.indexOf(w));
+        press(w, Qt::Key_Return);
+    }
+    EXPECT_EQ(visited.join(u','), QStringLiteral("13,14,15,4,5,6,7,8,9,0"));
+
+    // Date boxes: a Heisei year becomes western; a day that makes no date
+    // goes back to the year; a valid change date goes on to 〒, a valid
+    // federation date to the member number.
+    typeOver(f->ebox(16), QStringLiteral("h18"));
+    press(f->ebox(16), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(16)->text(), QStringLiteral("2006"));
+    EXPECT_EQ(focusedWidget(), f->ebox(17));
+    typeOver(f->ebox(17), QStringLiteral("2"));
+    press(f->ebox(17), Qt::Key_Return);
+    typeOver(f->ebox(18), QStringLiteral("30"));
+    press(f->ebox(18), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->ebox(16));
+    typeOver(f->ebox(18), QStringLiteral("28"));
+    press(f->ebox(18), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->ebox(4));
+    setDate(*f, 1, "2006", "5", "20");
+    press(f->ebox(3), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->ebox(4));
+    setDate(*f, 19, "2007", "3", "31");
+    press(f->ebox(21), Qt::Key_Return);
+    EXPECT_EQ(focusedWidget(), f->ebox(0));
+    press(f->ebox(19), Qt::Key_Up);
+    EXPECT_EQ(focusedWidget(), f->ebox(9));
+    typeOver(f->ebox(13), QString());
+    press(f->ebox(13), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(13)->text(), QStringLiteral("0"));
+}
+
+} // namespace
+} // namespace kr::test

@@ -1,0 +1,215 @@
+#include "dues/register/queries/calendar.h"
+
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using namespace kr::dues;
+
+namespace {
+
+MonthCells cells(std::initializer_list<int> v)
+{
+    MonthCells c{};
+    int i = 0;
+    for (int x : v)
+        c[size_t(i++)] = int16_t(x);
+    return c;
+}
+
+MonthCells all(int v)
+{
+    MonthCells c;
+    c.fill(int16_t(v));
+    return c;
+}
+
+class CalendarProcedures : public test::DbTest {
+protected:
+    Database &d() { return tdb.db(); }
+    void roster(int no, int sibu, const Value &start, const Value &end, int delFlag = 0, int einen = 0, int renmei = 1)
+    {
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, DelFlag, EinenFlag, Renmei) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {Value(no), Value(sibu), start, end, Value(delFlag), Value(einen), Value(renmei)});
+    }
+    void row(Calendar c, int no, int nendo, int sibu, const MonthCells &m)
+    {
+        QString cols, marks;
+        Params p{Value(no), Value(nendo), Value(sibu)};
+        for (int i = 0; i < kCellCount; ++i) {
+            cols += QStringLiteral(", \"") + CellColumn(i) + QLatin1Char('"');
+            marks += QStringLiteral(", ?");
+            p.append(Value(int(m[size_t(i)])));
+        }
+        exec(QStringLiteral("INSERT INTO ") + CalendarTable(c) + QStringLiteral(" (KaiinNo, Nendo, SibuCode") + cols
+                 + QStringLiteral(") VALUES (?, ?, ?") + marks + QLatin1Char(')'),
+             p);
+    }
+    MonthCells read(Calendar c, int no, int nendo, int sibu)
+    {
+        const auto r = ReadYearRow(d(), c, no, nendo, sibu);
+        EXPECT_TRUE(r.has_value());
+        return r.value_or(all(9));
+    }
+    int rowCount(Calendar c)
+    {
+        return int(d().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + CalendarTable(c)).toInt64());
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarProcedures, RosterDatesAsTextWhateverTheDeletionMark)
+{
+    roster(1, 2, Value(QDate(2006, 4, 1)), Value(), 1);
+    EXPECT_EQ(GetNyukaiBi(d(), 1, 2), QStringLiteral("2006/04/01"));
+    EXPECT_EQ(GetTaikaiBi(d(), 1, 2), QString());
+    EXPECT_EQ(GetNyukaiBi(d(), 1, 3), QString());
+}
+
+// Each caller's single-month mark on a missing and on an existing row, in both calendars.
+TEST_F(CalendarProcedures, SingleMonthMarkPerCaller)
+{
+    roster(1, 1, Value(QDate(2006, 4, 1)), Value());             // liable in both calendars
+    roster(2, 1, Value(QDate(2006, 4, 1)), Value(), 0, 1, 0);   // exempt, no federation
+    roster(3, 1, Value(QDate(2006, 4, 1)), Value(), 1);          // deleted
+    const MonthCells mayPaidRestDue = cells({-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    const MonthCells mayPaidRestNot = cells({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    struct Case {
+        const char *what;
+        Calendar cal;
+        int member;   // 9: no roster row at all
+        int16_t mark;
+        MonthCells expected;
+    };
+    const Case cases[] = {
+        {"payment, liable (assoc)", Calendar::Association, 1, kPaid, mayPaidRestDue},
+        {"payment, liable (fed)", Calendar::Federation, 1, kPaid, mayPaidRestDue},
+        {"payment, exempt (assoc)", Calendar::Association, 2, kPaid, mayPaidRestNot},
+        {"payment, not in the federation", Calendar::Federation, 2, kPaid, mayPaidRestNot},
+        {"payment, deleted registration", Calendar::Association, 3, kPaid, mayPaidRestNot},
+        {"payment, no roster row", Calendar::Association, 9, kPaid, mayPaidRestNot},
+        {"refund, liable", Calendar::Association, 1, kNotDue, cells({-1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1})},
+        {"reversal, liable", Calendar::Federation, 1, kDue, all(-1)},
+    };
+    for (const Case &c : cases) {
+        exec(QStringLiteral("DELETE FROM ") + CalendarTable(c.cal));
+        MarkCalendar(d(), c.cal, MarkRule::Set, c.member, 200605, c.mark, 1);
+        EXPECT_EQ(read(c.cal, c.member, 2006, 1), c.expected) << c.what;
+        EXPECT_EQ(rowCount(c.cal), 1) << c.what;
+    }
+
+    // On an existing row a refund (0) and its cancellation (1) touch only their month.
+    row(Calendar::Association, 1, 2007, 1, cells({1, 1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
+    SetNyukinMonth(d(), 1, 200705, 0, 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), cells({1, 0, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
+    SetNyukinMonth(d(), 1, 200705, 1, 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), cells({1, 1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
+    // January lies in row 2007, cell [1], of calendar year 2008.
+    SetNyukinMonth(d(), 1, 200701, 1, 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1)[9], 1);
+    EXPECT_EQ(rowCount(Calendar::Association), 2);
+}
+
+TEST_F(CalendarProcedures, WholeYearAndWindowEnds)
+{
+    roster(1, 1, Value(QDate(2007, 3, 5)), Value());
+    roster(2, 1, Value(QDate(2006, 4, 1)), Value(QDate(2006, 9, 30)), 1);   // deleted still gives its window
+    UpdateDueNyukinMonths(d(), 1, 200600, kDue, 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}));
+    SetRenmeiMonth(d(), 2, 200600, kPaid, 1);
+    EXPECT_EQ(read(Calendar::Federation, 2, 2006, 1), cells({1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    UpdateDueRenmeiMonths(d(), 5, 200600, kDue, 1);   // no roster row: the full window
+    EXPECT_EQ(read(Calendar::Federation, 5, 2006, 1), all(-1));
+    // The whole year overwrites paid months inside the window.
+    row(Calendar::Association, 1, 2007, 1, cells({1, 1, 1, 0, 0, -1, -1, -1, -1, -1, -1, -1}));
+    SetNyukinMonth(d(), 1, 200700, kDue, 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), all(-1));
+}
+
+TEST_F(CalendarProcedures, UpdateDueAfterTheLeaveDateMoved)
+{
+    roster(1, 1, Value(QDate(2005, 4, 1)), Value());
+    const MonthCells stored = cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1});
+    row(Calendar::Association, 1, 2006, 1, stored);
+    row(Calendar::Association, 1, 2007, 1, all(-1));
+    row(Calendar::Association, 1, 2005, 1, all(-1));
+    exec(QStringLiteral("UPDATE KaiinKaihi SET TaikaiBi = '2006-09-30'"));
+    UpdateDueNyukinMonths(d(), 1, 200600, kDue, 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({1, 1, -1, -1, -1, -1, 0, 1, 0, 0, 0, 0}));
+    ApplyWindowToDueMonths(d(), Calendar::Association, 1, 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), all(0));
+    EXPECT_EQ(read(Calendar::Association, 1, 2005, 1), all(-1));
+    EXPECT_EQ(rowCount(Calendar::Association), 3);
+}
+
+TEST_F(CalendarProcedures, RefusesWhatNoCallerMayPass)
+{
+    for (int32_t nm : {200613, 20061, 0, 99999999})
+        EXPECT_THROW(SetNyukinMonth(d(), 1, nm, kPaid, 1), DbError) << nm;
+    EXPECT_THROW(SetNyukinMonth(d(), 1, 200604, 2, 1), DbError);
+    EXPECT_EQ(rowCount(Calendar::Association), 0);
+}
+
+TEST_F(CalendarProcedures, JoinsTheCallersTransaction)
+{
+    roster(1, 1, Value(QDate(2006, 4, 1)), Value());
+    {
+        Transaction tx(d());
+        SetNyukinMonth(d(), 1, 200605, kPaid, 1);
+        // The caller's own work fails: the mark goes with it.
+    }
+    EXPECT_EQ(rowCount(Calendar::Association), 0);
+    InTransaction(d(), [&] {
+        SetNyukinMonth(d(), 1, 200605, kPaid, 1);
+        SetNyukinMonth(d(), 1, 200606, kPaid, 1);   // the row made a moment ago is edited
+    });
+    EXPECT_EQ(rowCount(Calendar::Association), 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({-1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+}
+
+TEST_F(CalendarProcedures, WritingARowOnlyWhenItStillHoldsWhatWasShown)
+{
+    const MonthCells shown = all(-1);
+    row(Calendar::Federation, 1, 2006, 1, shown);
+    MonthCells edited = shown;
+    edited[0] = 1;
+    SetRenmeiMonth(d(), 1, 200605, kPaid, 1);   // a payment meanwhile
+    EXPECT_FALSE(WriteYearRowIfUnchanged(d(), Calendar::Federation, 1, 2006, 1, shown, edited));
+    EXPECT_EQ(read(Calendar::Federation, 1, 2006, 1)[0], -1);
+    const MonthCells now = read(Calendar::Federation, 1, 2006, 1);
+    EXPECT_TRUE(WriteYearRowIfUnchanged(d(), Calendar::Federation, 1, 2006, 1, now, edited));
+    EXPECT_EQ(read(Calendar::Federation, 1, 2006, 1), edited);
+    EXPECT_FALSE(WriteYearRowIfUnchanged(d(), Calendar::Federation, 1, 2009, 1, now, edited));
+}
+
+TEST_F(CalendarProcedures, ClosingTheOldBranch)
+{
+    struct Case { const char *what; QDate change; int owesRenmei; int rowYear; MonthCells expectedAssoc; };
+    const Case cases[] = {
+        {"mid-May, row there", QDate(2006, 5, 20), 1, 2006, cells({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"February, row there", QDate(2007, 2, 10), 1, 2006, cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, 0})},
+        {"mid-May, row missing", QDate(2006, 5, 20), 0, 0, cells({-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    for (const Case &c : cases) {
+        exec(QStringLiteral("DELETE FROM KaiinKaihi"));
+        exec(QStringLiteral("DELETE FROM NyukinData"));
+        exec(QStringLiteral("DELETE FROM RenmeiData"));
+        roster(1, 1, Value(QDate(2006, 4, 1)), Value(c.change), 0, 0, c.owesRenmei);
+        if (c.rowYear) {
+            row(Calendar::Association, 1, c.rowYear, 1, cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1}));
+            row(Calendar::Federation, 1, c.rowYear, 1, all(-1));
+        }
+        row(Calendar::Association, 1, 2008, 1, cells({1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+        CloseBranchCalendar(d(), Calendar::Association, 1, 1, c.change);
+        CloseBranchCalendar(d(), Calendar::Federation, 1, 1, c.change);
+        EXPECT_EQ(read(Calendar::Association, 1, FiscalYearOf(c.change), 1), c.expectedAssoc) << c.what;
+        EXPECT_EQ(read(Calendar::Association, 1, 2008, 1), all(0)) << c.what;
+        // A federation row is made only for a registration that owes it.
+        EXPECT_EQ(ReadYearRow(d(), Calendar::Federation, 1, FiscalYearOf(c.change), 1).has_value(),
+                  c.rowYear != 0 || c.owesRenmei == 1)
+            << c.what;
+    }
+}

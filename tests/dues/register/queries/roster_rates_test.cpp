@@ -1,0 +1,152 @@
+#include "dues/register/queries/calendar.h"
+#include "dues/register/queries/rates.h"
+#include "dues/register/queries/roster.h"
+
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using namespace kr::dues;
+
+namespace {
+
+class RosterQueries : public test::DbTest {
+protected:
+    Database &d() { return tdb.db(); }
+    void SetUp() override
+    {
+        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '名古屋'), (2, '豊橋')"));
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae) VALUES (1, '山田太郎'), (2, '鈴木花子'), (3, '佐藤')"));
+    }
+    RosterEntry entry(int sibu)
+    {
+        RosterEntry e;
+        e.kaiinNo = 1;
+        e.sibuCode = int16_t(sibu);
+        e.addr1 = QStringLiteral("愛知県名古屋市中区栄");
+        e.renmei = true;
+        e.nyukaiBi = QDate(2006, 4, 1);
+        e.renmeiNyukaiBi = DateWrite::set(QDate(2006, 4, 1));
+        return e;
+    }
+    Value field(const char *f, int no, int sibu)
+    {
+        return d().scalar(QStringLiteral("SELECT ") + QString::fromUtf8(f)
+                              + QStringLiteral(" FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                          {Value(no), Value(sibu)});
+    }
+};
+
+} // namespace
+
+TEST_F(RosterQueries, SaveAddsEditsAndKeepsTheCalendars)
+{
+    EXPECT_EQ(SaveRegistration(d(), entry(1), false, 2006), SaveOutcome::Gone);
+    EXPECT_EQ(SaveRegistration(d(), entry(1), true, 2006), SaveOutcome::Saved);
+    EXPECT_EQ(SaveRegistration(d(), entry(1), true, 2006), SaveOutcome::Taken);
+    EXPECT_EQ(field("Addr2", 1, 1).toString(), QStringLiteral(" "));
+    EXPECT_EQ(field("DelFlag", 1, 1).toInt(), 0);
+    EXPECT_EQ(ReadYearRow(d(), Calendar::Association, 1, 2006, 1), std::optional<MonthCells>(WholeYearRow(2006, {}, kDue)));
+    EXPECT_TRUE(ReadYearRow(d(), Calendar::Federation, 1, 2006, 1).has_value());
+
+    // A later leave date: no due month after it, in this and in other years; paid months stay.
+    SetNyukinMonth(d(), 1, 200611, kPaid, 1);
+    UpdateDueNyukinMonths(d(), 1, 200700, kDue, 1);
+    RosterEntry e = entry(1);
+    e.taikaiBi = DateWrite::set(QDate(2006, 9, 15));
+    EXPECT_EQ(SaveRegistration(d(), e, false, 2005), SaveOutcome::Saved);
+    const MonthCells y2006 = *ReadYearRow(d(), Calendar::Association, 1, 2006, 1);
+    EXPECT_EQ(y2006[5], kDue);     // September
+    EXPECT_EQ(y2006[6], kNotDue);  // October
+    EXPECT_EQ(y2006[7], kPaid);    // November, paid, stays
+    EXPECT_EQ(*ReadYearRow(d(), Calendar::Association, 1, 2007, 1), MonthCells{});
+    EXPECT_EQ(field("TaikaiBi", 1, 1).toDate(), QDate(2006, 9, 15));
+
+    // Exempt: no association row is made; the change date moves the entry date.
+    RosterEntry x = entry(2);
+    x.einen = true;
+    x.renmeiNyukaiBi = DateWrite::keep();
+    x.oldSibuCode = 1;
+    x.hizuke = QDate(2006, 1, 31);
+    EXPECT_EQ(SaveRegistration(d(), x, true, 2006), SaveOutcome::Saved);
+    EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 1, 2006, 2).has_value());
+    EXPECT_FALSE(ReadYearRow(d(), Calendar::Federation, 1, 2006, 2).has_value());
+    EXPECT_EQ(field("NyukaiBi", 1, 2).toDate(), QDate(2006, 2, 28));
+    EXPECT_EQ(field("Hizuke", 1, 2).toDate(), QDate(2006, 1, 31));
+    EXPECT_EQ(field("OldSibuCode", 1, 2).toInt(), 1);
+}
+
+TEST_F(RosterQueries, BranchChangeInOneStep)
+{
+    ASSERT_EQ(SaveRegistration(d(), entry(1), true, 2006), SaveOutcome::Saved);
+    EXPECT_EQ(ApplyBranchChange(d(), 1, 1, 1, QDate(2006, 5, 20)), ChangeOutcome::SameBranch);
+    EXPECT_EQ(ApplyBranchChange(d(), 2, 1, 2, QDate(2006, 5, 20)), ChangeOutcome::NoOldRow);
+    EXPECT_EQ(ApplyBranchChange(d(), 1, 1, 2, QDate(2006, 5, 20)), ChangeOutcome::Applied);
+    EXPECT_EQ(field("TaikaiBi", 1, 1).toDate(), QDate(2006, 5, 20));
+    EXPECT_EQ(field("NyukaiBi", 1, 2).toDate(), QDate(2006, 6, 20));
+    EXPECT_EQ(field("OldSibuCode", 1, 2).toInt(), 1);
+    EXPECT_EQ(field("Hizuke", 1, 2).toDate(), QDate(2006, 5, 20));
+    EXPECT_EQ(field("Addr1", 1, 2).toString(), QStringLiteral("愛知県名古屋市中区栄"));
+    const MonthCells old = *ReadYearRow(d(), Calendar::Association, 1, 2006, 1);
+    EXPECT_EQ(old[1], kDue);
+    EXPECT_EQ(old[2], kNotDue);
+    EXPECT_EQ(LiveRegistrations(d(), 1), (QList<int16_t>{1, 2}));
+}
+
+TEST_F(RosterQueries, DeletionPickRowsAndMissingMembers)
+{
+    ASSERT_EQ(SaveRegistration(d(), entry(1), true, 2006), SaveOutcome::Saved);
+    ASSERT_EQ(SaveRegistration(d(), entry(2), true, 2006), SaveOutcome::Saved);
+    EXPECT_FALSE(DeleteRegistration(d(), 1, 3));
+    EXPECT_TRUE(DeleteRegistration(d(), 1, 1));
+    EXPECT_EQ(LiveRegistrations(d(), 1), (QList<int16_t>{2}));
+    EXPECT_FALSE(OnlyDeletedRegistrations(d(), 1));
+    EXPECT_TRUE(DeleteRegistration(d(), 1, 2));
+    EXPECT_TRUE(OnlyDeletedRegistrations(d(), 1));
+    EXPECT_FALSE(OnlyDeletedRegistrations(d(), 2));
+
+    const auto rows = RosterPickRows(d(), 1);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].branchName, QStringLiteral("名古屋"));
+    EXPECT_EQ(rows[1].sibuCode, 2);
+    EXPECT_TRUE(rows[1].deleted);
+    EXPECT_EQ(rows[0].nyukaiBi, QStringLiteral("2006/04/01"));
+
+    const auto missing = MembersMissingFromRoster(d());
+    ASSERT_EQ(missing.size(), 2);
+    EXPECT_EQ(missing[0].kaiinNo, 2);
+    EXPECT_EQ(missing[1].name, QStringLiteral("佐藤"));
+    EXPECT_EQ(NeighbourKaiinNo(d(), 1, true), 2);
+    EXPECT_EQ(NeighbourKaiinNo(d(), 1, false), std::nullopt);
+    EXPECT_EQ(NeighbourKaiinNo(d(), 100, false), 3);
+}
+
+TEST_F(RosterQueries, RatesMoveThePeriodOnlyForward)
+{
+    exec(QStringLiteral("DELETE FROM com"));
+    EXPECT_EQ(NextRateYear(d(), 2006), 2006);
+    // An empty period table gets the saved year.
+    auto r = SaveRates(d(), 2006, true, {Currency::fromInt(10000), Currency::fromInt(3000), Currency::fromInt(500)}, false);
+    EXPECT_TRUE(r.periodMoved);
+    EXPECT_EQ(r.start, QDate(2006, 4, 1));
+    EXPECT_EQ(CurrentPeriodYear(d()), 2006);
+    EXPECT_EQ(SaveRates(d(), 2006, true, {}, false).outcome, RateSaveOutcome::Exists);
+    EXPECT_EQ(SaveRates(d(), 2004, false, {}, false).outcome, RateSaveOutcome::Gone);
+    EXPECT_EQ(ReadRates(d(), 2006)->kaihi, Currency::fromInt(3000));
+
+    struct Case { int year; bool allowJump; bool moved; int periodYear; };
+    for (const Case c : {Case{2005, false, false, 2006}, Case{2008, false, false, 2006}, Case{2007, false, true, 2007},
+                         Case{2009, true, true, 2009}}) {
+        r = SaveRates(d(), c.year, true, {}, c.allowJump);
+        EXPECT_EQ(r.outcome, RateSaveOutcome::Saved) << c.year;
+        EXPECT_EQ(r.periodMoved, c.moved) << c.year;
+        EXPECT_EQ(CurrentPeriodYear(d()), c.periodYear) << c.year;
+    }
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), QDate(2010, 3, 31));
+    EXPECT_EQ(NextRateYear(d(), 2000), 2010);
+    EXPECT_EQ(NeighbourRateYear(d(), 2007, false), 2006);
+    EXPECT_EQ(NeighbourRateYear(d(), 2009, true), std::nullopt);
+    EXPECT_TRUE(DeleteRates(d(), 2008));
+    EXPECT_FALSE(DeleteRates(d(), 2008));
+}
