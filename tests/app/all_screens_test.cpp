@@ -9,6 +9,7 @@
 #include "codes/code_tables.h"
 #include "codes/register_screens.h"
 #include "members/register_screens.h"
+#include "minutes/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -81,6 +82,7 @@ protected:
         RegisterShellScreens();
         RegisterCodeScreens();
         RegisterMemberScreens();
+        RegisterMinutesScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
@@ -127,6 +129,7 @@ TEST_F(AllScreens, NoErrorLeavesAScreenWhileAnotherWorkstationHoldsTheLock)
     const QStringList names = RegisteredScreens();
     ASSERT_TRUE(names.contains(QStringLiteral("Yakuin_frm")));
     ASSERT_TRUE(names.contains(QStringLiteral("NendKosin_frm")));
+    ASSERT_TRUE(names.contains(QStringLiteral("Gijiroku_frm")));
 
     auto other = tdb.openAnother();
     other->begin();   // BEGIN IMMEDIATE: the write lock, held throughout
