@@ -17,16 +17,16 @@ using namespace minutes;
 
 AgendaTab::AgendaTab(Form &screen, QWidget *page) : QObject(page), screen_(screen)
 {
-    List = screen.addGrid({120, 120, 8700, 3780}, -1, {.in = page});
+    List = screen.addGrid({120, 120, 8700, 2940}, -1, {.in = page});
     List->setFixedCols(0);
     tBox = screen.addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Hiragana, .points = 11, .in = page});
     screen.setTabStop(tBox, false);
     tBox->hide();
     cmdGianTuika = screen.addButton(QStringLiteral("追加"), {9000, 120, 1500, 420}, -1, {.in = page});
-    checkAll = screen.addButton(QStringLiteral("全ﾁｪｯｸ(F3)"), {9000, 1200, 1500, 420}, -1, {.in = page});
-    uncheckAll = screen.addButton(QStringLiteral("全ﾁｪｯｸ:消(F4)"), {9000, 1680, 1500, 420}, -1, {.in = page});
-    screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {9000, 2700, 1500, 600}, {.in = page});
-    cmdGianSave = screen.addButton(QStringLiteral("議案保存"), {9000, 3420, 1500, 420}, -1, {.in = page});
+    checkAll = screen.addButton(QStringLiteral("全ﾁｪｯｸ(F3)"), {9000, 840, 1500, 420}, -1, {.in = page});
+    uncheckAll = screen.addButton(QStringLiteral("全ﾁｪｯｸ:消(F4)"), {9000, 1320, 1500, 420}, -1, {.in = page});
+    screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {9000, 1860, 1500, 600}, {.in = page});
+    cmdGianSave = screen.addButton(QStringLiteral("議案保存"), {9000, 2520, 1500, 420}, -1, {.in = page});
     SetGianHeader();
 
     screen.connectCommand(cmdGianTuika, &QPushButton::clicked, [this] { AddGianRow(); });
