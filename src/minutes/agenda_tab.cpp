@@ -62,11 +62,24 @@ void AgendaTab::load(int32_t code)
     FillGridRows(*List, AgendaRows(code));
 }
 
+QString AgendaTab::nothingToSave() const
+{
+    return List->rows() <= 1 ? QStringLiteral("保存する議案がありません。") : QString();
+}
+
 MinutesTab::SaveResult AgendaTab::save(Database &db, int32_t code)
 {
     if (!SaveAgenda(db, code, *List))
-        return {SaveOutcome::Nothing, QStringLiteral("保存する議案がありません。"), nullptr};
+        return {SaveOutcome::Nothing, nothingToSave(), nullptr};
     return {SaveOutcome::Stored, {}, nullptr};
+}
+
+bool AgendaTab::fieldLeft(QWidget *field)
+{
+    if (field != tBox)
+        return false;
+    tBox->hide();   // what was not confirmed with Enter is dropped
+    return true;
 }
 
 bool AgendaTab::functionKey(int qtKey)
@@ -125,7 +138,7 @@ void AgendaTab::cellClicked()
     }
 }
 
-bool AgendaTab::editKey(QWidget *field, int key)
+bool AgendaTab::fieldKey(QWidget *field, int key)
 {
     if (field == List && key == Qt::Key_Up)
         return true;   // the selection does not move up with the key

@@ -24,16 +24,15 @@ public:
     void load(int32_t code) override;
     SaveResult save(Database &db, int32_t code) override;
     bool functionKey(int qtKey) override;
+    QString nothingToSave() const override;
+    bool fieldKey(QWidget *field, int key) override;
+    bool fieldLeft(QWidget *field) override;
 
     void SetGianHeader();
     void AddGianRow();
     void EditGianCell();
     void CheckAllGian();
     void UncheckAllGian();
-
-    // Keys of the edit box and the grid, from the screen's key handling;
-    // true when consumed.
-    bool editKey(QWidget *field, int key);
 
     FlexGrid *List;
     QLineEdit *tBox;

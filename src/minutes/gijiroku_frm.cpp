@@ -464,17 +464,16 @@ bool Gijiroku_frm::savePage(int index)
 {
     // A page without lines stores nothing, not even the header.
     if (MinutesTab *p = page(index)) {
-        Transaction probe(db());
-        const auto r = p->save(db(), 0);
-        if (r.outcome == MinutesTab::SaveOutcome::Nothing) {
-            AlertBox(r.notice);
+        const QString nothing = p->nothingToSave();
+        if (!nothing.isEmpty()) {
+            AlertBox(nothing);
             return false;
         }
-    }   // the probe is rolled back
+    }
     return runSave(NewRecordMode, {index}, true);
 }
 
-void Gijiroku_frm::SaveHeaderOnly()
+void Gijiroku_frm::SaveHeader()
 {
     runSave(true, {}, false);
 }
@@ -608,17 +607,17 @@ void Gijiroku_frm::fieldGotFocus(QWidget *field)
 
 void Gijiroku_frm::fieldLostFocus(QWidget *field)
 {
-    if (field == agenda->tBox) {
-        agenda->tBox->hide();   // what was not confirmed with Enter is dropped
-        return;
-    }
+    for (MinutesTab *p : pages_)
+        if (p && p->fieldLeft(field))
+            return;
     Form::fieldLostFocus(field);
 }
 
 bool Gijiroku_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
-    if (agenda->editKey(field, key))
-        return true;
+    for (MinutesTab *p : pages_)
+        if (p && p->fieldKey(field, key))
+            return true;
     if (field == ebox(0) && key == Qt::Key_Return) {
         loadFromCodeBox();
         return true;

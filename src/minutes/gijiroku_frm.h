@@ -38,7 +38,8 @@ public:
 
     void ClearRecord();
     void LoadRecord();
-    void SaveHeaderOnly();
+    // Stores the header alone (one transaction).
+    void SaveHeader();
     void DeleteRecord();
     void cmdLeft_Click();
     void cmdRight_Click();

@@ -32,6 +32,9 @@ public:
     // Checks the page without writing: a refusal stops the save before
     // anything is written.
     virtual SaveResult check() { return {}; }
+    // Why the page's own save button would store nothing (the page holds no
+    // lines); empty when there is something to save.
+    virtual QString nothingToSave() const { return {}; }
     // Stores the page's lines under the record's number, inside the screen's
     // transaction; Nothing (with the reason) when the page holds no lines.
     virtual SaveResult save(Database &db, int32_t code) = 0;
@@ -39,6 +42,12 @@ public:
     virtual void shown() {}
     // A function key pressed anywhere on the screen; true when the page acted.
     virtual bool functionKey(int qtKey) { return false; }
+    // A key in one of the page's own controls (its grid, its edit boxes),
+    // before the screen's field movement; true when consumed.
+    virtual bool fieldKey(QWidget *field, int qtKey) { return false; }
+    // One of the page's controls lost the focus; true when the page dealt
+    // with it (an edit box hides and drops what was not confirmed).
+    virtual bool fieldLeft(QWidget *field) { return false; }
 };
 
 } // namespace kr
