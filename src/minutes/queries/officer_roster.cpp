@@ -153,15 +153,27 @@ struct PostWriter {
         fill(rs, kubun, kaiinNo, oya, bu);
         rs.update();
     }
+    // A post not listed from the table: the row of the same level, department
+    // and member when there is one (typed again in the entry area), else a new
+    // row; added once however many grid rows show it.
     void addNew(int kubun, int32_t kaiinNo, int32_t oya, int32_t bu)
     {
         const auto key = std::make_tuple(kubun, bu, kaiinNo);
         if (added.count(key))
             return;
         added.insert(key);
-        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = ?"), {Value::lng(0)});
-        rs.addNew();
-        rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
+        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Kubun = ? AND BuCode = ? AND KaiinNo = ? ORDER BY Code"),
+                     {Value::integer(int16_t(kubun)), Value::integer(int16_t(bu)), Value::lng(kaiinNo)});
+        if (!rs.eof()) {
+            const int32_t code = int32_t(rs[QStringLiteral("Code")].toInt64());
+            if (handledCodes.contains(code))
+                return;
+            handledCodes.insert(code);
+            rs.edit();
+        } else {
+            rs.addNew();
+            rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
+        }
         fill(rs, kubun, kaiinNo, oya, bu);
         rs.update();
     }

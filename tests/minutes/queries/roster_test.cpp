@@ -126,6 +126,13 @@ TEST_F(Rosters, OfficerSaves)
              r << a << b;
          },
          before + QStringList{"8:2:107:102:2:部長", "9:3:101:107:2:次長", "10:3:104:107:2:次長"}},
+        {"a post typed again in the entry area is not added twice",
+         [&](auto &r) {
+             QStringList a(Count);
+             a[VpNo] = "102"; a[VpName] = "会員102"; a[Dept] = "総務部"; a[HeadNo] = "104"; a[DeputyNo] = "107";
+             r << a;
+         },
+         before + QStringList{"8:3:107:104:1:次長"}},
         {"a post deleted meanwhile is not added back",
          [](auto &) {},
          {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "3:1:102:0:2:副会長", "5:2:104:102:1:部長", "6:3:105:103:1:次長",
