@@ -266,7 +266,8 @@ void HelpKanji_frm::init(const QString &key, const QString &extra)
             break;
         case ListKind::Gijiroku:
             sql_ = QStringLiteral("SELECT Code, Gidai1, sHizuke, Jikan, Fun FROM Gijiroku"
-                                  " WHERE Hizuke IS NOT NULL ORDER BY sHizuke DESC");
+                                  " WHERE Hizuke IS NOT NULL AND (DelFlag = 0 OR DelFlag IS NULL)"
+                                  " ORDER BY sHizuke DESC");
             break;
         case ListKind::Hojo:
             if (const auto no = hojoKaiinNo(extra_)) {

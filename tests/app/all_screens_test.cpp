@@ -13,6 +13,7 @@
 #include "requests/help_seikyu_frm.h"
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
+#include "minutes/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -88,6 +89,7 @@ protected:
         RegisterRequestScreens();
         RegisterCommendationScreens();
         RegisterDuesRegisterScreens();
+        RegisterMinutesScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
@@ -135,6 +137,7 @@ TEST_F(AllScreens, NoErrorLeavesAScreenWhileAnotherWorkstationHoldsTheLock)
     const QStringList names = RegisteredScreens();
     ASSERT_TRUE(names.contains(QStringLiteral("Yakuin_frm")));
     ASSERT_TRUE(names.contains(QStringLiteral("NendKosin_frm")));
+    ASSERT_TRUE(names.contains(QStringLiteral("Gijiroku_frm")));
 
     auto other = tdb.openAnother();
     other->begin();   // BEGIN IMMEDIATE: the write lock, held throughout

@@ -336,6 +336,8 @@ TEST_F(LookupKanjiTest, MinutesNewestFirstWithTheirTime)
          " (1, '総会', '2023-05-01', '2023-05-01', 9, 5),"
          " (2, '理事会', '2024-02-10', '2024-02-10', 13, NULL),"
          " (3, '下書き', '2024-03-01', NULL, 10, 0)");   // no Hizuke: not listed
+    exec("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, Hizuke, DelFlag) VALUES (4, '削除', '2024-04-01', '2024-04-01', 1)");
+    exec("UPDATE Gijiroku SET DelFlag = 0 WHERE Code = 1");   // 0 and Null alike are live
     help().init(QStringLiteral("Gijiroku"), QString());
     EXPECT_EQ(help().iCaption(1)->text(), u("議題"));
     EXPECT_EQ(column(0), (QStringList{"2", "1"}));

@@ -1,0 +1,634 @@
+#include "gijiroku_frm.h"
+
+#include "agenda_tab.h"
+#include "help_kanji_yakuin_frm.h"
+#include "queries/minutes_queries.h"
+#include "rules/minutes_rules.h"
+
+#include "shell/help_kanji_frm.h"
+#include "shared/dates/dates.h"
+#include "shared/lookups/codes.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/text/field_value.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/interaction.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+
+namespace kr {
+
+using namespace minutes;
+
+namespace {
+
+const QString kBadCode = QStringLiteral("コード番号は不正です。");
+const QString kBadData = QStringLiteral("データが異常です。");
+const QString kBusy = QStringLiteral("他の端末が使用中のため保存できませんでした。");
+constexpr int kLockAttempts = 3;
+
+// Documents the minutes link may open; never a program.
+bool isMinutesDocument(const QString &path)
+{
+    static const QStringList kinds = {QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("odt"),
+                                      QStringLiteral("rtf"), QStringLiteral("pdf"),  QStringLiteral("txt")};
+    const QFileInfo fi(path);
+    return fi.exists() && fi.isFile() && !fi.isExecutable() && kinds.contains(fi.suffix().toLower());
+}
+
+// The header's three dates: boxes, column and the notice for a date that is no date.
+struct DateBoxes {
+    int year, month, day;
+    const char *column;
+    const char *notice;
+};
+const DateBoxes kDates[] = {
+    {3, 4, 5, "sHizuke", "開催年月日を正しく入れて下さい。"},
+    {6, 7, 8, "eHizuke", "開催年月日を正しく入れて下さい。"},
+    {12, 13, 14, "Hizuke", "決済年月日を正しく入れて下さい。"},
+};
+
+} // namespace
+
+Gijiroku_frm::Gijiroku_frm()
+{
+    setDesign(QStringLiteral("議事録"), 11100, 9360);
+    setReturnsToMenu(true);
+    buildLayout();
+
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F1, [this] { onCommand(1); });
+    bindKey(Qt::Key_F2, [this] { onCommand(2); });
+    for (int key : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6})
+        bindKey(key, [this, key] { functionKey(key); });
+    bindKey(Qt::Key_F9, [this] { onCommand(9); });
+    bindKey(Qt::Key_F10, [this] { onCommand(10); });
+    connectCommand(cmdLeft, &QPushButton::clicked, [this] { cmdLeft_Click(); });
+    connectCommand(cmdRight, &QPushButton::clicked, [this] { cmdRight_Click(); });
+    connectCommand(F6(0), &QPushButton::clicked, [this] { searchMinutes(); });
+    connectCommand(agenda->cmdGianSave, &QPushButton::clicked, [this] { savePage(0); });
+    connectCommand(SSTab1, &QTabWidget::currentChanged, [this](int i) {
+        if (MinutesTab *p = page(i))
+            p->shown();
+    });
+}
+
+Gijiroku_frm::~Gijiroku_frm() = default;
+
+void Gijiroku_frm::buildLayout()
+{
+    Title = addLabel(QStringLiteral("会議録・行事録登録"), {300, 120, 4500, 450}, {.points = 14, .caption = true});
+    const LabelOpts cap{.caption = true};
+    auto label = [&](const char *text, int left, int top, int width = 1000) {
+        addLabel(QString::fromUtf8(text), {left, top + 15, width, 285}, cap);
+    };
+    auto small = [&](const char *text, int left, int top) { addLabel(QString::fromUtf8(text), {left, top + 15, 300, 285}); };
+    auto line = [&](int i, Twips at, int tab, BoxOpts o) { ebox.set(i, addTextBox(at, tab, o)); };
+    const BoxOpts number{.ime = Ime::Off, .align = Qt::AlignRight};
+
+    label("コード", 300, 720);
+    line(0, {1320, 720, 1000, 315}, 0, {.ime = Ime::Off, .align = Qt::AlignRight});
+    auto *f6 = addButton(QString(), {2400, 690, 420, 375});
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+    cmdLeft = addButton(QStringLiteral("←　前へ"), {3000, 690, 1350, 375});
+    cmdRight = addButton(QStringLiteral("次へ →"), {4450, 690, 1350, 375});
+    Command.set(9, addButton(QStringLiteral("参照(F9)"), {9300, 690, 1500, 420}));
+
+    label("会", 300, 1140);
+    cbox.set(0, addComboBox({1320, 1140, 2700, 315}, 1));
+    label("部会", 300, 1530);
+    cbox.set(1, addComboBox({1320, 1530, 2700, 315}, 2));
+    cbox.set(2, addComboBox({4200, 1530, 2700, 315}, 3));
+    label("専門部会", 300, 1920);
+    cbox.set(3, addComboBox({1320, 1920, 2700, 315}, 4));
+    cbox.set(4, addComboBox({4200, 1920, 2700, 315}, 5));
+    label("委員会", 4200, 1140, 900);
+    cbox.set(5, addComboBox({5100, 1140, 2700, 315}, 6));
+
+    label("議題", 300, 2310);
+    line(1, {1320, 2310, 6900, 315}, 7, {.maxLength = 60, .ime = Ime::Hiragana});
+    line(2, {1320, 2700, 6900, 315}, 8, {.maxLength = 60, .ime = Ime::Hiragana});
+
+    label("開催年月日", 300, 3090);
+    line(3, {1320, 3090, 650, 315}, 9, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("年", 1990, 3090);
+    line(4, {2290, 3090, 420, 315}, 10, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("月", 2730, 3090);
+    line(5, {3030, 3090, 420, 315}, 11, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("日", 3470, 3090);
+    line(15, {3870, 3090, 420, 315}, 12, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("時", 4310, 3090);
+    line(16, {4610, 3090, 420, 315}, 13, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("分", 5050, 3090);
+    small("～", 5450, 3090);
+    line(6, {5750, 3090, 650, 315}, 14, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("年", 6420, 3090);
+    line(7, {6720, 3090, 420, 315}, 15, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("月", 7160, 3090);
+    line(8, {7460, 3090, 420, 315}, 16, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("日", 7900, 3090);
+
+    label("場所", 300, 3480);
+    line(9, {1320, 3480, 6900, 315}, 17, {.maxLength = 60, .ime = Ime::Hiragana});
+    label("摘要", 300, 3870);
+    ebox.set(10, addMemoBox({1320, 3870, 6900, 600}, 18, {.maxLength = 120, .ime = Ime::Hiragana}));
+    label("決済年月日", 300, 4560);
+    line(12, {1320, 4560, 650, 315}, 19, {.maxLength = 30, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("年", 1990, 4560);
+    line(13, {2290, 4560, 420, 315}, 20, {.maxLength = 30, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("月", 2730, 4560);
+    line(14, {3030, 4560, 420, 315}, 21, {.maxLength = 30, .ime = Ime::Off, .align = Qt::AlignRight});
+    small("日", 3470, 4560);
+    Q_UNUSED(number);
+
+    SSTab1 = addTabControl({QStringLiteral("議案"), QStringLiteral("出席者"), QStringLiteral("予算")},
+                           {120, 5010, 10860, 3600});
+    pages_ = {nullptr, nullptr, nullptr};
+    agenda = new AgendaTab(*this, SSTab1->widget(0));
+    setPage(0, agenda);
+    Command.set(3, agenda->checkAll);
+    Command.set(4, agenda->uncheckAll);
+
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 8700, 3600, 285});
+    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {4020, 8670, 1500, 450}));
+    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {5580, 8670, 1500, 450}));
+    Command.set(2, addButton(QStringLiteral("削除(F2)"), {7140, 8670, 1500, 450}));
+    Command.set(10, addButton(QStringLiteral("保存(F10)"), {9300, 8670, 1500, 450}));
+
+    for (int i : ebox.indexes())
+        if (auto *box = qobject_cast<QLineEdit *>(ebox(i)))
+            connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
+}
+
+void Gijiroku_frm::setPage(int index, MinutesTab *tab)
+{
+    pages_[index] = tab;
+}
+
+MinutesTab *Gijiroku_frm::page(int index) const
+{
+    return pages_.value(index, nullptr);
+}
+
+QWidget *Gijiroku_frm::pageWidget(int index) const
+{
+    return SSTab1->widget(index);
+}
+
+QString Gijiroku_frm::boxText(int i) const
+{
+    if (auto *box = qobject_cast<QLineEdit *>(ebox(i)))
+        return box->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(ebox(i)))
+        return memo->toPlainText();
+    return QString();
+}
+
+void Gijiroku_frm::setBoxText(int i, const QString &text)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(ebox(i)))
+        box->setText(text);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(ebox(i)))
+        memo->setPlainText(text);
+}
+
+void Gijiroku_frm::FillCodeCombo(QComboBox *box, const QString &table)
+{
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM %1 ORDER BY Code").arg(table), box);
+    if (box->count() > 0) {
+        box->insertItem(0, QString(), 0);
+        box->setCurrentIndex(0);
+    }
+}
+
+void Gijiroku_frm::init()
+{
+    FillCodeCombo(cbox(0), QStringLiteral("Kaigi"));
+    FillCodeCombo(cbox(1), QStringLiteral("Bu"));
+    FillCodeCombo(cbox(2), QStringLiteral("Bu"));
+    FillCodeCombo(cbox(3), QStringLiteral("Bukai"));
+    FillCodeCombo(cbox(4), QStringLiteral("Bukai"));
+    FillCodeCombo(cbox(5), QStringLiteral("Iin"));
+    ClearRecord();
+}
+
+void Gijiroku_frm::ClearRecord()
+{
+    for (int i : ebox.indexes())
+        setBoxText(i, QString());
+    NewRecordMode = true;
+    heldCode_.reset();
+    for (MinutesTab *p : pages_)
+        if (p)
+            p->clear();
+    setBoxText(0, QString::number(NextCode(QStringLiteral("Gijiroku"))));
+    const QDate today = QDate::currentDate();
+    for (int base : {3, 6}) {
+        setBoxText(base, QString::number(today.year()));
+        setBoxText(base + 1, QString::number(today.month()));
+        setBoxText(base + 2, QString::number(today.day()));
+    }
+    SSTab1->setCurrentIndex(0);
+    for (QComboBox *c : cbox.widgets())
+        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    SelectAllText(static_cast<QLineEdit *>(ebox(0)));
+}
+
+void Gijiroku_frm::LoadRecord()
+{
+    const int32_t code = ReadMinutesCode(boxText(0));
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Gijiroku WHERE Code = ? AND (DelFlag = 0 OR DelFlag IS NULL)"),
+                 {Value::lng(code)});
+    if (code == 0 || rs.eof()) {
+        ClearRecord();
+        return;
+    }
+    NewRecordMode = false;
+    heldCode_ = code;
+    setBoxText(0, NullToStr(rs[QStringLiteral("Code")]));
+    setBoxText(1, NullToStr(rs[QStringLiteral("Gidai1")]));
+    setBoxText(2, NullToStr(rs[QStringLiteral("Gidai2")]));
+    setBoxText(9, NullToStr(rs[QStringLiteral("Basyo")]));
+    setBoxText(10, NullToStr(rs[QStringLiteral("Tekiyo")]));
+    for (const DateBoxes &d : kDates) {
+        const Value v = rs[QString::fromLatin1(d.column)];
+        const bool usable = IsUsableDate(v);
+        const QDate date = usable ? v.toDate() : QDate();
+        setBoxText(d.year, usable ? QString::number(date.year()) : QString());
+        setBoxText(d.month, usable ? QString::number(date.month()) : QString());
+        setBoxText(d.day, usable ? QString::number(date.day()) : QString());
+    }
+    setBoxText(15, NumToStr(NullToZero(rs[QStringLiteral("Jikan")])));
+    setBoxText(16, NumToStr(NullToZero(rs[QStringLiteral("Fun")])));
+    const char *combos[6] = {"KaigiCode", "BuCode1", "BuCode2", "BukaiCode1", "BukaiCode2", "IinCode"};
+    for (int i = 0; i < 6; ++i)
+        SelectComboByItemData(cbox(i), NullToZero(rs[QString::fromLatin1(combos[i])]));
+    for (MinutesTab *p : pages_)
+        if (p)
+            p->load(code);
+}
+
+void Gijiroku_frm::cmdLeft_Click()
+{
+    const int32_t n = ReadMinutesCode(boxText(0));
+    if (n <= 1)
+        return;
+    if (const auto prev = PreviousLiveMinutes(n)) {
+        setBoxText(0, QString::number(*prev));
+        LoadRecord();
+    } else {
+        ClearRecord();
+    }
+}
+
+void Gijiroku_frm::cmdRight_Click()
+{
+    const int32_t n = ReadMinutesCode(boxText(0));
+    if (const auto next = NextLiveMinutes(n)) {
+        setBoxText(0, QString::number(*next));
+        LoadRecord();
+    } else {
+        ClearRecord();
+    }
+}
+
+MinutesTab::SaveResult Gijiroku_frm::checkHeader() const
+{
+    if (ReadMinutesCode(boxText(0)) == 0)
+        return {MinutesTab::SaveOutcome::Refused, kBadCode, ebox(0)};
+    for (const DateBoxes &d : kDates)
+        if (ReadBoxDate(boxText(d.year), boxText(d.month), boxText(d.day)).kind == BoxDate::Invalid)
+            return {MinutesTab::SaveOutcome::Refused, QString::fromUtf8(d.notice), ebox(d.year)};
+    return {};
+}
+
+MinutesTab::SaveResult Gijiroku_frm::writeHeader(int32_t &number, bool &renumbered)
+{
+    using Outcome = MinutesTab::SaveOutcome;
+    std::unique_ptr<Recordset> rs;
+    const QString sql = QStringLiteral("SELECT * FROM Gijiroku WHERE Code = ?");
+    if (NewRecordMode) {
+        // A number taken meanwhile (by another workstation or a record typed
+        // over without loading) moves on to the next free one.
+        for (;;) {
+            rs = std::make_unique<Recordset>(db(), sql, Params{Value::lng(number)});
+            if (rs->eof())
+                break;
+            number = NextCode(QStringLiteral("Gijiroku"));
+            renumbered = true;
+        }
+        rs->addNew();
+        rs->setField(QStringLiteral("DelFlag"), Value::integer(0));
+    } else {
+        // Only the record loaded or last stored: a number typed over it names another record.
+        if (!heldCode_ || *heldCode_ != number)
+            return {Outcome::Refused, kBadData, ebox(0)};
+        rs = std::make_unique<Recordset>(db(), sql, Params{Value::lng(number)});
+        if (rs->eof())
+            return {Outcome::Refused, kBadData, ebox(0)};
+        rs->edit();
+    }
+    Recordset &r = *rs;
+    auto text = [&](const char *column, int box) {
+        const QString c = QString::fromLatin1(column);
+        r.setField(c, FieldValueFromText(r, c, BlankToSpace(boxText(box))));
+    };
+    r.setField(QStringLiteral("Code"), Value::lng(number));
+    text("Gidai1", 1);
+    text("Gidai2", 2);
+    for (const DateBoxes &d : kDates) {
+        const BoxDate date = ReadBoxDate(boxText(d.year), boxText(d.month), boxText(d.day));
+        if (date.kind == BoxDate::Valid)
+            r.setField(QString::fromLatin1(d.column), Value(date.date));
+    }
+    text("Basyo", 9);
+    text("Tekiyo", 10);
+    r.setField(QStringLiteral("Jikan"), Value::integer(int16_t(ValDigits(boxText(15)))));
+    r.setField(QStringLiteral("Fun"), Value::integer(int16_t(ValDigits(boxText(16)))));
+    const char *combos[6] = {"KaigiCode", "BuCode1", "BuCode2", "BukaiCode1", "BukaiCode2", "IinCode"};
+    for (int i = 0; i < 6; ++i) {
+        const int code = cbox(i)->currentText().isEmpty() ? 0 : ComboItemData(cbox(i));
+        r.setField(QString::fromLatin1(combos[i]), Value::integer(int16_t(code)));
+    }
+    r.update();
+    return {Outcome::Stored, {}, nullptr};
+}
+
+bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNothing)
+{
+    using Outcome = MinutesTab::SaveOutcome;
+    auto refuse = [](const MinutesTab::SaveResult &r) {
+        AlertBox(r.notice);
+        if (r.box)
+            r.box->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    const int32_t typed = ReadMinutesCode(boxText(0));
+    if (header || NewRecordMode) {
+        header = true;
+        const auto r = checkHeader();
+        if (r.outcome == Outcome::Refused)
+            return refuse(r);
+    } else if (typed == 0) {
+        return refuse({Outcome::Refused, kBadCode, ebox(0)});
+    } else if (!heldCode_ || *heldCode_ != typed) {
+        return refuse({Outcome::Refused, kBadData, ebox(0)});
+    }
+    for (int i : pageList)
+        if (MinutesTab *p = page(i)) {
+            const auto r = p->check();
+            if (r.outcome == Outcome::Refused)
+                return refuse(r);
+        }
+
+    int attempts = 0;
+    for (;;) {
+        int32_t number = typed;
+        bool renumbered = false;
+        MinutesTab::SaveResult refusal;
+        bool storedAny = false;
+        QString nothing;
+        try {
+            Transaction tx(db());
+            if (header) {
+                refusal = writeHeader(number, renumbered);
+                storedAny = refusal.outcome == Outcome::Stored;
+            }
+            for (int i : pageList) {
+                if (refusal.outcome == Outcome::Refused)
+                    break;
+                MinutesTab *p = page(i);
+                if (!p)
+                    continue;
+                const auto r = p->save(db(), number);
+                if (r.outcome == Outcome::Refused)
+                    refusal = r;
+                else if (r.outcome == Outcome::Stored)
+                    storedAny = true;
+                else if (nothing.isEmpty())
+                    nothing = r.notice;
+            }
+            if (refusal.outcome == Outcome::Refused)
+                return refuse(refusal);   // rolled back: nothing of it is stored
+            if (!storedAny) {
+                if (tellNothing && !nothing.isEmpty())
+                    AlertBox(nothing);
+                return false;
+            }
+            tx.commit();
+        } catch (const DbError &e) {
+            if (e.isLock()) {
+                if (++attempts < kLockAttempts) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    continue;
+                }
+                AlertBox(kBusy);
+                return false;
+            }
+            throw;
+        }
+        NewRecordMode = false;
+        heldCode_ = number;
+        setBoxText(0, QString::number(number));
+        if (renumbered)
+            AlertBox(QStringLiteral("マスターは、No.%1で登録しました。").arg(number));
+        return true;
+    }
+}
+
+bool Gijiroku_frm::saveAll()
+{
+    QList<int> all;
+    for (int i = 0; i < pages_.size(); ++i)
+        all.append(i);
+    if (!runSave(true, all, false))
+        return false;
+    ClearRecord();
+    return true;
+}
+
+bool Gijiroku_frm::savePage(int index)
+{
+    // A page without lines stores nothing, not even the header.
+    if (MinutesTab *p = page(index)) {
+        const QString nothing = p->nothingToSave();
+        if (!nothing.isEmpty()) {
+            AlertBox(nothing);
+            return false;
+        }
+    }
+    return runSave(NewRecordMode, {index}, true);
+}
+
+void Gijiroku_frm::SaveHeader()
+{
+    runSave(true, {}, false);
+}
+
+void Gijiroku_frm::DeleteRecord()
+{
+    const int32_t code = ReadMinutesCode(boxText(0));
+    if (code == 0) {
+        AlertBox(kBadCode);
+        SelectAllText(static_cast<QLineEdit *>(ebox(0)));
+        return;
+    }
+    if (NewRecordMode) {
+        ClearRecord();
+        return;
+    }
+    if (!heldCode_ || *heldCode_ != code) {
+        AlertBox(kBadData);
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("コード : %1を削除してよろしいですか？").arg(boxText(0)), ui::MsgButtons::OkCancel,
+                   ui::MsgIcon::Stop, QStringLiteral("削除"))
+        != ui::MsgOk)
+        return;
+    const bool found = InTransaction(db(), [&] {
+        Recordset rs(db(), QStringLiteral("SELECT * FROM Gijiroku WHERE Code = ?"), {Value::lng(code)});
+        if (rs.eof())
+            return false;
+        rs.edit();
+        rs.setField(QStringLiteral("DelFlag"), Value::integer(1));
+        rs.update();
+        return true;
+    });
+    if (!found) {
+        AlertBox(QStringLiteral("登録されていません。"));
+        return;
+    }
+    AlertBox(QStringLiteral("削除されました。"));
+    ClearRecord();
+}
+
+void Gijiroku_frm::OpenGijirokuFile()
+{
+    const QString kept = QDir::currentPath();
+    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), fileFolder_.isEmpty() ? kept : fileFolder_,
+                       QStringLiteral("議事録ファイル (*.Doc *.doc);;文書ファイル (*.doc *.docx *.odt *.rtf *.pdf *.txt)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    ui::ExecModal(dialog);
+    QDir::setCurrent(kept);
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    fileFolder_ = QFileInfo(path).absolutePath();
+    if (!isMinutesDocument(path)) {
+        AlertBox(QStringLiteral("このファイルは開けません。"));
+        return;
+    }
+    ui::CurrentInteraction().openDocument(QFileInfo(path).absoluteFilePath());
+}
+
+void Gijiroku_frm::searchMinutes()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Gijiroku"), QString());
+    ui::ExecModal(help);
+    if (!HelpKanji_frm::loaded() || !help.Selected)
+        return;
+    setBoxText(0, help.SelCode);
+    loadFromCodeBox();
+}
+
+void Gijiroku_frm::loadFromCodeBox()
+{
+    LoadRecord();
+    focusNextField(tabIndex(ebox(0)));
+}
+
+void Gijiroku_frm::onCommand(int i)
+{
+    switch (i) {
+    case 0:
+        HelpKanji_frm::unload();
+        close();
+        break;
+    case 1: ClearRecord(); break;
+    case 2: DeleteRecord(); break;
+    case 3: functionKey(Qt::Key_F3); break;
+    case 4: functionKey(Qt::Key_F4); break;
+    case 5: functionKey(Qt::Key_F5); break;
+    case 6: functionKey(Qt::Key_F6); break;
+    case 9: OpenGijirokuFile(); break;
+    case 10: saveAll(); break;
+    default: break;
+    }
+}
+
+void Gijiroku_frm::functionKey(int key)
+{
+    for (MinutesTab *p : pages_)
+        if (p && p->functionKey(key))
+            return;
+}
+
+void Gijiroku_frm::proposeTitle(bool selectAll)
+{
+    auto *box = static_cast<QLineEdit *>(ebox(1));
+    if (NewRecordMode && box->text().isEmpty()) {
+        QString t = cbox(1)->currentText();
+        for (int i : {2, 3, 4})
+            if (!cbox(i)->currentText().isEmpty())
+                t += QStringLiteral("　") + cbox(i)->currentText();
+        box->setText(t);
+    }
+    if (selectAll) {
+        SelectAllText(box);
+    } else {
+        box->deselect();
+        box->setCursorPosition(int(box->text().size()));
+    }
+}
+
+void Gijiroku_frm::fieldGotFocus(QWidget *field)
+{
+    Form::fieldGotFocus(field);
+    if (field == ebox(1))
+        proposeTitle(false);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+        memo->moveCursor(QTextCursor::End);
+}
+
+void Gijiroku_frm::fieldLostFocus(QWidget *field)
+{
+    for (MinutesTab *p : pages_)
+        if (p && p->fieldLeft(field))
+            return;
+    Form::fieldLostFocus(field);
+}
+
+bool Gijiroku_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    for (MinutesTab *p : pages_)
+        if (p && p->fieldKey(field, key))
+            return true;
+    if (field == ebox(0) && key == Qt::Key_Return) {
+        loadFromCodeBox();
+        return true;
+    }
+    if (field == ebox(10) && key == Qt::Key_Return)
+        return false;   // a new line of the summary
+    if (field == cbox(5) && key == Qt::Key_Return) {
+        proposeTitle(true);
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+} // namespace kr

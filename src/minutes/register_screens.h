@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kr {
+// Registers the minutes and roster screens with the main menu.
+void RegisterMinutesScreens();
+} // namespace kr

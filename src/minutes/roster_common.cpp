@@ -1,0 +1,73 @@
+#include "roster_common.h"
+
+#include "shared/settings.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace kr::roster {
+
+namespace {
+constexpr int kLockAttempts = 3;
+}
+
+std::optional<QString> SearchMember()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!HelpKanji_frm::loaded() || !help.Selected)
+        return std::nullopt;
+    return help.SelKaiinNo;
+}
+
+bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const minutes::RosterSaveResult r = save();
+            if (!r.refusal.isEmpty()) {
+                AlertBox(r.refusal);
+                return false;
+            }
+            if (r.vanished > 0)
+                AlertBox(minutes::VanishedNotice(r.vanished));
+            return true;
+        } catch (const DbError &e) {
+            if (!e.isLock())
+                throw;
+            if (attempt >= kLockAttempts) {
+                AlertBox(QStringLiteral("他の端末が使用中のため保存できませんでした。"));
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+}
+
+void ShowCellEditor(FlexGrid &grid, QLineEdit *box)
+{
+    QFont f = box->font();
+    f.setPointSizeF(11);
+    box->setFont(f);
+    grid.placeOverCell(box);
+    box->show();
+    box->setText(grid.textMatrix(grid.row(), grid.col()));
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+void ShowCellCombo(FlexGrid &grid, QComboBox *box)
+{
+    grid.placeOverCell(box);
+    box->resize(box->width(), box->sizeHint().height());
+    box->show();
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace kr::roster

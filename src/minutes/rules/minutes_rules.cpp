@@ -1,0 +1,59 @@
+#include "minutes_rules.h"
+
+#include "shared/text/convert.h"
+
+#include <limits>
+
+namespace kr::minutes {
+
+int32_t ReadMinutesCode(const QString &text)
+{
+    const QString t = TrimBlanks(text);
+    if (t.isEmpty())
+        return 0;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n > std::numeric_limits<int32_t>::max())
+        return 0;
+    return int32_t(n);
+}
+
+namespace {
+// A box of the date: digits only, blanks around allowed; -1 otherwise.
+int datePart(const QString &text)
+{
+    const QString t = TrimBlanks(text);
+    if (t.isEmpty() || t.size() > 4)
+        return -1;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    return t.toInt();
+}
+} // namespace
+
+BoxDate ReadBoxDate(const QString &year, const QString &month, const QString &day)
+{
+    if (TrimBlanks(year).isEmpty() && TrimBlanks(month).isEmpty() && TrimBlanks(day).isEmpty())
+        return {};
+    const int y = datePart(year), m = datePart(month), d = datePart(day);
+    const QDate date(y, m, d);
+    if (y < 1900 || !date.isValid())
+        return {BoxDate::Invalid, {}};
+    return {BoxDate::Valid, date};
+}
+
+int16_t KahiOfMarks(const QString &ka, const QString &hi, const QString &keizoku, const QString &sonota)
+{
+    int16_t kahi = 0;
+    const QString cells[4] = {ka, hi, keizoku, sonota};
+    for (int i = 0; i < 4; ++i)
+        if (cells[i] == CheckMark())
+            kahi = int16_t(i + 1);
+    return kahi;
+}
+
+} // namespace kr::minutes

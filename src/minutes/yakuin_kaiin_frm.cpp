@@ -1,0 +1,472 @@
+#include "yakuin_kaiin_frm.h"
+
+#include "queries/officer_roster.h"
+#include "roster_common.h"
+#include "rules/minutes_rules.h"
+
+#include "shared/lookups/codes.h"
+#include "shared/lookups/members.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace kr {
+
+using namespace minutes;
+using namespace minutes::officer;
+
+namespace {
+int32_t number(const QString &text)
+{
+    const double v = ValDigits(text);
+    return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
+}
+} // namespace
+
+YakuinKaiin_frm::YakuinKaiin_frm()
+{
+    setDesign(QStringLiteral("役員会員設定"), 11880, 8400);
+    setReturnsToMenu(true);
+    Title = addLabel(QStringLiteral("役員会員設定"), {300, 120, 4000, 450}, {.points = 14, .caption = true});
+    const char *captions[4] = {"会長", "副会長", "部長", "次長"};
+    QLabel *labels[4];
+    for (int i = 0; i < 4; ++i) {
+        const int y = 720 + 420 * i;
+        addLabel(QString::fromUtf8(captions[i]), {300, y + 15, 900, 285}, {.caption = true});
+        const int tabs[4] = {0, 1, 3, 4};
+        ebox.set(i, addTextBox({1200, y, 1100, 315}, tabs[i],
+                               {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
+        auto *f6 = addButton(QString(), {2350, y - 30, 420, 375});
+        f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        F6.set(i, f6);
+        labels[i] = addLabel(QString(), {2850, y + 15, 2700, 285});
+    }
+    sKaicho = labels[0];
+    sFukukaicho = labels[1];
+    sBucho = labels[2];
+    sJicho = labels[3];
+    addLabel(QStringLiteral("部"), {5700, 1155, 500, 285}, {.caption = true});
+    cbox.set(0, addComboBox({6240, 1140, 2700, 315}, 2));
+
+    List = addGrid({120, 2460, 11640, 4800});
+    List->setFixedCols(0);
+    YakuinBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
+    setTabStop(YakuinBox, false);
+    YakuinBox->hide();
+    Bucbox = addComboBox({0, 0, 0, 0}, -1, {.editable = false});
+    setTabStop(Bucbox, false);
+    Bucbox->hide();
+    connect(List, &FlexGrid::scrolled, YakuinBox, &QWidget::hide);
+    connect(List, &FlexGrid::scrolled, Bucbox, &QWidget::hide);
+
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 7530, 3600, 285});
+    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {4200, 7440, 1700, 450}));
+    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {6000, 7440, 1700, 450}));
+    Command.set(10, addButton(QStringLiteral("表示(F10)"), {8100, 7440, 1700, 450}));
+    Command.set(9, addButton(QStringLiteral("保存(F9)"), {9900, 7440, 1700, 450}));
+    setupGrid();
+
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    F6.onClicked(this, [this](int i) { lookup(i); });
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F1, [this] { onCommand(1); });
+    bindKey(Qt::Key_F9, [this] { onCommand(9); });
+    bindKey(Qt::Key_F10, [this] { onCommand(10); });
+    connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
+}
+
+void YakuinKaiin_frm::setupGrid()
+{
+    static const GridColumn cols[] = {
+        {500, flexAlignCenterCenter, "ﾁｪｯｸ"},  {800, flexAlignRightCenter, "会員番号"},
+        {1500, flexAlignLeftCenter, "副会長名前"}, {1500, flexAlignLeftCenter, "部"},
+        {600, flexAlignCenterCenter, "ﾁｪｯｸ"},  {800, flexAlignRightCenter, "会員番号"},
+        {1500, flexAlignLeftCenter, "部長名"},   {600, flexAlignCenterCenter, "ﾁｪｯｸ"},
+        {1000, flexAlignRightCenter, "会員番号"}, {1500, flexAlignLeftCenter, "次長名"},
+        {1, flexAlignLeftCenter, "bu"},          {1, flexAlignLeftCenter, "fcode"},
+        {1, flexAlignLeftCenter, "bcode"},       {1, flexAlignLeftCenter, "jcode"},
+    };
+    SetGridColumns(*List, cols);
+}
+
+void YakuinKaiin_frm::init()
+{
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY Code"), cbox(0));
+    ClearScreen();
+}
+
+QLabel *YakuinKaiin_frm::nameLabel(int i) const
+{
+    QLabel *const l[4] = {sKaicho, sFukukaicho, sBucho, sJicho};
+    return l[i];
+}
+
+void YakuinKaiin_frm::ClearScreen()
+{
+    for (QLineEdit *b : ebox.widgets())
+        b->clear();
+    YakuinBox->clear();
+    List->setRows(1);
+    setupGrid();
+    for (int i = 0; i < 4; ++i)
+        nameLabel(i)->clear();
+    ShowPresident();
+    SelectComboByItemData(cbox(0), Value(0));
+    SelectAllText(ebox(0)->text().isEmpty() ? ebox(1) : ebox(0));
+}
+
+void YakuinKaiin_frm::ShowPresident()
+{
+    const auto president = PresidentKaiinNo();
+    if (!president) {
+        ebox(0)->clear();
+        sKaicho->clear();
+        return;
+    }
+    ebox(0)->setText(QString::number(*president));
+    sKaicho->setText(GetKaiinName(*president));
+}
+
+void YakuinKaiin_frm::ShowList()
+{
+    SelectComboByItemData(cbox(0), Value(0));
+    ShowPresident();
+    FillRosterGrid();
+}
+
+void YakuinKaiin_frm::FillRosterGrid()
+{
+    FillRosterGridFor(0, 0);
+}
+
+void YakuinKaiin_frm::FillRosterGridFor(int32_t vpNo, int32_t headNo)
+{
+    YakuinBox->hide();
+    Bucbox->hide();
+    List->setRows(1);
+    setupGrid();
+    FillGridRows(*List, OfficerChains(vpNo, headNo));
+}
+
+bool YakuinKaiin_frm::SaveList()
+{
+    const int32_t president = number(ebox(0)->text());
+    if (!roster::SaveWithLockWait([&] { return SaveOfficerRoster(db(), president, *List); }))
+        return false;
+    ClearScreen();
+    return true;
+}
+
+void YakuinKaiin_frm::onCommand(int i)
+{
+    switch (i) {
+    case 0:
+        HelpKanji_frm::unload();
+        close();
+        break;
+    case 1: ClearScreen(); break;
+    case 9: SaveList(); break;
+    case 10: ShowList(); break;
+    default: break;
+    }
+}
+
+void YakuinKaiin_frm::lookup(int i)
+{
+    if (const auto no = roster::SearchMember()) {
+        ebox(i)->setText(*no);
+        enterInBox(i);
+    }
+}
+
+bool YakuinKaiin_frm::IsMemberRegistered(const QString &text) const
+{
+    return HoldsAnyPost(number(text));
+}
+
+void YakuinKaiin_frm::enterInBox(int i)
+{
+    QLineEdit *box = ebox(i);
+    auto nameOf = [&] { return GetKaiinName(number(box->text())); };
+    auto found = [](QLabel *l) { return !TrimBlanks(l->text()).isEmpty(); };
+    auto common = [&] {
+        TruncateToMaxBytes(box);
+        focusNextField(tabIndex(box));
+    };
+    switch (i) {
+    case 0:
+        sKaicho->setText(nameOf());
+        common();
+        break;
+    case 1:
+        sFukukaicho->setText(nameOf());
+        if (found(sFukukaicho)) {
+            AddVicePresidentRow();
+            cbox(0)->setFocus(Qt::OtherFocusReason);
+        } else {
+            SelectAllText(box);
+        }
+        break;
+    case 2:
+        sBucho->setText(nameOf());
+        if (!found(sBucho)) {
+            SelectAllText(box);
+            return;
+        }
+        SetLastRowHead();
+        common();
+        break;
+    case 3:
+        if (IsMemberRegistered(box->text())) {
+            AlertBox(QStringLiteral("既に登録されています。"));
+            return;
+        }
+        sJicho->setText(nameOf());
+        if (found(sJicho))
+            SetLastRowDeputy();
+        box->clear();
+        sJicho->clear();
+        SelectAllText(box);
+        break;
+    default:
+        break;
+    }
+}
+
+void YakuinKaiin_frm::AddVicePresidentRow()
+{
+    QStringList r(Count);
+    r[VpNo] = ebox(1)->text();
+    r[VpName] = sFukukaicho->text();
+    List->fillRows(List->rows(), {r});
+}
+
+void YakuinKaiin_frm::SetLastRowHead()
+{
+    if (List->rows() <= 1)
+        return;
+    if (cbox(0)->currentText().isEmpty()) {
+        AlertBox(QStringLiteral("部を指定して下さい。"));
+        return;
+    }
+    const int last = List->rows() - 1;
+    List->setTextMatrix(last, Dept, cbox(0)->currentText());
+    List->setTextMatrix(last, DeptCode, QString::number(ComboItemData(cbox(0))));
+    List->setTextMatrix(last, HeadMark, QString());
+    List->setTextMatrix(last, HeadNo, ebox(2)->text());
+    List->setTextMatrix(last, HeadName, sBucho->text());
+}
+
+void YakuinKaiin_frm::SetLastRowDeputy()
+{
+    if (List->rows() <= 1)
+        return;
+    int last = List->rows() - 1;
+    if (!List->textMatrix(last, DeputyNo).isEmpty()) {
+        QStringList r(Count);
+        r[VpMark] = List->textMatrix(last, VpMark);
+        r[VpNo] = ebox(1)->text();
+        r[VpName] = sFukukaicho->text();
+        r[Dept] = cbox(0)->currentText();
+        r[DeptCode] = cbox(0)->currentText().isEmpty() ? QString() : QString::number(ComboItemData(cbox(0)));
+        r[HeadMark] = List->textMatrix(last, HeadMark);
+        r[HeadNo] = ebox(2)->text();
+        r[HeadName] = sBucho->text();
+        r[VpCode] = List->textMatrix(last, VpCode);   // the same stored posts stand above it
+        r[HeadCode] = List->textMatrix(last, HeadCode);
+        List->fillRows(List->rows(), {r});
+        last = List->rows() - 1;
+    }
+    List->setTextMatrix(last, DeputyMark, QString());
+    List->setTextMatrix(last, DeputyNo, ebox(3)->text());
+    List->setTextMatrix(last, DeputyName, sJicho->text());
+}
+
+void YakuinKaiin_frm::gridClicked()
+{
+    const int r = List->mouseRow(), c = List->mouseCol();
+    if (List->rows() <= 1 || r < 1 || r >= List->rows())
+        return;
+    List->setRow(r);
+    List->setCol(c);
+    const QString x = RemoveMark();
+    auto C = [&](int row, int col) { return List->textMatrix(row, col); };
+    auto N = [&](int row, int col) { return number(C(row, col)); };
+    switch (c) {
+    case VpMark: {
+        const QString m = C(r, VpMark).isEmpty() ? x : QString();
+        const int32_t vp = N(r, VpNo);
+        for (int i = 1; i < List->rows(); ++i)
+            if (N(i, VpNo) == vp)
+                for (int col : {VpMark, HeadMark, DeputyMark})
+                    List->setTextMatrix(i, col, m);
+        break;
+    }
+    case HeadMark: {
+        const QString m = C(r, HeadMark).isEmpty() ? x : QString();
+        const int32_t head = N(r, HeadNo);
+        for (int i = 1; i < List->rows(); ++i)
+            if (N(i, HeadNo) == head)
+                for (int col : {HeadMark, DeputyMark})
+                    List->setTextMatrix(i, col, m);
+        break;
+    }
+    case DeputyMark:
+        List->setTextMatrix(r, DeputyMark, C(r, DeputyMark).isEmpty() ? x : QString());
+        break;
+    case VpNo:
+    case HeadNo:
+    case DeputyNo:
+        EditRow = r;
+        EditCol = c;
+        ShowMemberEditor();
+        break;
+    case Dept:
+        EditRow = r;
+        EditCol = c;
+        ShowDeptEditor();
+        break;
+    case VpName:
+    case HeadName: {
+        const QString vpNo = C(r, VpNo), vpName = C(r, VpName), dept = C(r, Dept);
+        const QString headNo = C(r, HeadNo), headName = C(r, HeadName);
+        ebox(1)->setText(vpNo);
+        sFukukaicho->setText(vpName);
+        SelectComboByItemData(cbox(0), GetCodeByName(QStringLiteral("Bu"), dept));
+        ebox(3)->clear();
+        sJicho->clear();
+        if (c == VpName) {
+            ebox(2)->clear();
+            sBucho->clear();
+            FillRosterGridFor(number(vpNo), 0);
+            SelectAllText(ebox(2));
+        } else {
+            ebox(2)->setText(headNo);
+            sBucho->setText(headName);
+            FillRosterGridFor(number(vpNo), number(headNo));
+            SelectAllText(ebox(3));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void YakuinKaiin_frm::ShowMemberEditor()
+{
+    roster::ShowCellEditor(*List, YakuinBox);
+}
+
+void YakuinKaiin_frm::ShowDeptEditor()
+{
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY Code"), Bucbox);
+    SelectComboByItemData(Bucbox, List->textMatrix(EditRow, DeptCode).isEmpty()
+                                      ? Value()
+                                      : Value(number(List->textMatrix(EditRow, DeptCode))));
+    roster::ShowCellCombo(*List, Bucbox);
+}
+
+void YakuinKaiin_frm::memberEditorEnter()
+{
+    const int r = List->row(), c = List->col();
+    if (c != VpNo && c != HeadNo && c != DeputyNo)
+        return;
+    // The post stands on every row that shows it: the same number in the same
+    // column and department changes with it.
+    const QString old = List->textMatrix(r, c);
+    const QString dept = List->textMatrix(r, Dept);
+    const QString text = YakuinBox->text();
+    const QString name = GetKaiinName(number(text));
+    for (int i = 1; i < List->rows(); ++i) {
+        const bool same = i == r
+            || (number(old) != 0 && number(List->textMatrix(i, c)) == number(old) && List->textMatrix(i, Dept) == dept);
+        if (!same)
+            continue;
+        List->setTextMatrix(i, c, text);
+        List->setTextMatrix(i, c + 1, name);
+    }
+}
+
+void YakuinKaiin_frm::deptEditorEnter()
+{
+    if (Bucbox->currentIndex() < 0) {   // only a listed department
+        Bucbox->hide();
+        return;
+    }
+    const int32_t vp = number(List->textMatrix(EditRow, VpNo));
+    const QString oldDept = List->textMatrix(EditRow, Dept);
+    const QString name = Bucbox->currentText();
+    const QString code = QString::number(ComboItemData(Bucbox));
+    for (int i = 1; i < List->rows(); ++i)
+        if (number(List->textMatrix(i, VpNo)) == vp && List->textMatrix(i, Dept) == oldDept) {
+            List->setTextMatrix(i, Dept, name);
+            List->setTextMatrix(i, DeptCode, code);
+        }
+    Bucbox->hide();
+}
+
+bool YakuinKaiin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == YakuinBox) {
+        if (key == Qt::Key_Return) {
+            memberEditorEnter();
+            return true;
+        }
+        if (key == Qt::Key_F6 || key == Qt::Key_Help) {
+            const int c = List->col();
+            if (c == VpNo || c == HeadNo || c == DeputyNo) {
+                if (const auto no = roster::SearchMember()) {
+                    YakuinBox->setText(*no);
+                    memberEditorEnter();
+                }
+            }
+            return true;
+        }
+        return key == Qt::Key_Up;
+    }
+    if (field == Bucbox) {
+        if (key == Qt::Key_Return) {
+            deptEditorEnter();
+            return true;
+        }
+        return false;
+    }
+    const int i = ebox.indexOf(field);
+    if (i >= 0) {
+        if (key == Qt::Key_F6) {
+            lookup(i);
+            return true;
+        }
+        if (key == Qt::Key_Return) {
+            enterInBox(i);
+            return true;
+        }
+    }
+    if (field == cbox(0) && key == Qt::Key_Return) {
+        SelectAllText(ebox(2));
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void YakuinKaiin_frm::fieldLostFocus(QWidget *field)
+{
+    if (field == YakuinBox || field == Bucbox) {
+        field->hide();
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+} // namespace kr

@@ -1,0 +1,106 @@
+#include "minutes/queries/detail_replace.h"
+#include "minutes/queries/minutes_queries.h"
+#include "minutes/rules/minutes_rules.h"
+
+#include "shared/ui/grid_interface.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using namespace kr::minutes;
+
+namespace {
+
+class DetailReplace : public test::DbTest {
+protected:
+    void seed()
+    {
+        for (int code : {1, 2})
+            for (int eda = 1; eda <= 3; ++eda)
+                exec(QStringLiteral("INSERT INTO GijirokuGian (Code, Eda, Gian, Kahi) VALUES (?, ?, ?, 1)"),
+                     {Value(code), Value(eda), Value(QStringLiteral("old %1").arg(eda))});
+    }
+    QStringList stored(int code)
+    {
+        QStringList out;
+        Statement st(tdb.db(), QStringLiteral("SELECT Eda, Gian, Kahi FROM GijirokuGian WHERE Code = ? ORDER BY Eda"),
+                     {Value(code)});
+        while (st.next())
+            out << QStringLiteral("%1:%2:%3").arg(st.value(0).toString(), st.value(1).toString(),
+                                                  st.value(2).isNull() ? QStringLiteral("-") : st.value(2).toString());
+        return out;
+    }
+    static TextGrid grid(QList<QStringList> rows)
+    {
+        rows.prepend({"ﾁｪｯｸ", "議案", "可", "否", "継続", "その他", ""});
+        return TextGrid(rows);
+    }
+};
+
+} // namespace
+
+TEST_F(DetailReplace, AgendaSavesOfGrids)
+{
+    const QString o = CheckMark();
+    const struct {
+        const char *what;
+        QList<QStringList> rows;
+        std::optional<int> written;
+        QStringList expected;
+    } cases[] = {
+        {"numbered over marked lines",
+         {{o, "a", o, "", "", "", "3"}, {"", "skipped", "", "", "", "", "1"}, {o, "  ", "", "", "", "", ""},
+          {o, "c", o, "", o, "", ""}},
+         3,
+         {"1:a:1", "2: :-", "3:c:3"}},
+        {"an empty grid deletes nothing", {}, std::nullopt, {"1:old 1:1", "2:old 2:1", "3:old 3:1"}},
+        {"all unmarked deletes all", {{"", "a", o, "", "", "", "1"}, {" ", "b", "", "", "", "", "2"}}, 0, {}},
+    };
+    for (const auto &c : cases) {
+        exec(QStringLiteral("DELETE FROM GijirokuGian"));
+        seed();
+        const TextGrid g = grid(c.rows);
+        EXPECT_EQ(SaveAgenda(tdb.db(), 1, g), c.written) << c.what;
+        EXPECT_EQ(stored(1), c.expected) << c.what;
+        EXPECT_EQ(stored(2).size(), 3) << c.what << ": another record's lines stay";
+    }
+}
+
+TEST_F(DetailReplace, LongTextIsCutAndLoadsBack)
+{
+    const QString o = CheckMark();
+    const QString longText = QString(200, QChar(0x3042));   // 400 bytes in Shift-JIS
+    SaveAgenda(tdb.db(), 1, grid({{o, longText, "", o, "", "", ""}}));
+    const auto rows = AgendaRows(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][gian::Text], QString(127, QChar(0x3042)));
+    EXPECT_EQ(rows[0][gian::Hi], o);
+    EXPECT_EQ(rows[0][gian::Eda], "1");
+}
+
+TEST_F(DetailReplace, TwoTablesShareOneCounter)
+{
+    const QList<DetailLine> lines = {
+        {0, {{"KaiinNo", Value(5)}}}, {1, {{"Namae", Value::text("外部")}}}, {0, {{"KaiinNo", Value(6)}}}};
+    EXPECT_EQ(ReplaceDetailLines(tdb.db(), {"GijirokuKaiin", "GijirokuSyuseki"}, 9, lines), 3);
+    EXPECT_EQ(tdb.db().scalar("SELECT group_concat(Eda) FROM (SELECT Eda FROM GijirokuKaiin WHERE Code = 9 ORDER BY Eda)")
+                  .toString(),
+              "1,3");
+    EXPECT_EQ(tdb.db().scalar("SELECT Eda FROM GijirokuSyuseki WHERE Code = 9").toInt(), 2);
+}
+
+TEST_F(DetailReplace, PreviousAndNextSkipDeletedRecords)
+{
+    for (auto [code, del] : {std::pair{1, 0}, {2, 1}, {3, -1}, {5, 1}, {6, 0}})
+        exec(QStringLiteral("INSERT INTO Gijiroku (Code, DelFlag) VALUES (?, ?)"),
+             {Value(code), del < 0 ? Value() : Value(del)});
+    EXPECT_EQ(PreviousLiveMinutes(6), 3);
+    EXPECT_EQ(PreviousLiveMinutes(3), 1);
+    EXPECT_EQ(PreviousLiveMinutes(1), std::nullopt);
+    EXPECT_EQ(NextLiveMinutes(0), 1);
+    EXPECT_EQ(NextLiveMinutes(3), 6);
+    EXPECT_EQ(NextLiveMinutes(6), std::nullopt);
+    EXPECT_TRUE(IsLiveMinutes(3));
+    EXPECT_FALSE(IsLiveMinutes(2));
+}
