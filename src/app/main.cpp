@@ -9,6 +9,7 @@
 #include "shared/ui/fonts.h"
 #include "codes/register_screens.h"
 #include "members/register_screens.h"
+#include "members/output/register_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -134,6 +135,7 @@ int main(int argc, char **argv)
     // Later subsystems make their screens known to the main menu.
     kr::RegisterCodeScreens();
     kr::RegisterMemberScreens();
+    kr::RegisterMemberOutputScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

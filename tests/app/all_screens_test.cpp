@@ -9,6 +9,7 @@
 #include "codes/code_tables.h"
 #include "codes/register_screens.h"
 #include "members/register_screens.h"
+#include "members/output/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -81,6 +82,7 @@ protected:
         RegisterShellScreens();
         RegisterCodeScreens();
         RegisterMemberScreens();
+        RegisterMemberOutputScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
