@@ -85,6 +85,7 @@ void assistantSheet(TemplateBuilder &b)
     assistantCard(b, 19, 3, 5);
     assistantCard(b, 0, 32, 8);
     assistantCard(b, 19, 32, 11);
+    b.numberFormat("D3:AE58", "@");
 }
 
 const char *kBackText[] = {
@@ -128,6 +129,9 @@ void conditionList(TemplateBuilder &b, const QString &title, const QStringList &
     }
     b.border("A9:L44", kr::xlsx::AllEdges, "thin");
     b.font("A10:L44", kPGothic, 8);
+    // Cells show what the screen shows: a number range or an address such as
+    // 1-2-3 is text, not a number or a date.
+    b.numberFormat("A10:L44", "@").numberFormat("B5:F7", "@").numberFormat("L1:L2", "@");
     b.rowHeights(10, 44, 13);
     b.printArea("A1:L44");
 }
@@ -144,6 +148,7 @@ KR_REPORT_TEMPLATE(kaiin_card, "会員証")
         memberCard(b, "W", "AJ", "X", t);
     }
     b.font("K6:AJ62", kMincho, 10);
+    b.numberFormat("I6:AA62", "@");
     b.printArea("A1:AK62");
 }
 
@@ -192,6 +197,7 @@ KR_REPORT_TEMPLATE(hojin_hojo_card, "法人補助者証")
                  kr::xlsx::EdgeLeft | kr::xlsx::EdgeRight | kr::xlsx::EdgeTop | kr::xlsx::EdgeBottom, "medium");
     }
     b.font("B2:C11", kMincho, 10).font("E2:F11", kMincho, 10);
+    b.numberFormat("B2:C11", "@").numberFormat("E2:F11", "@");
     b.printArea("A1:F12");
 }
 
@@ -206,6 +212,7 @@ KR_REPORT_TEMPLATE(envelope_large, "封筒大")
     b.rowHeights(1, 40, 18);
     b.font("D14:D26", kMincho, 14);
     b.font("D29", kMincho, 20, true);
+    b.numberFormat("D14:D29", "@");
     b.printArea("A1:E40");
 }
 
@@ -220,6 +227,7 @@ KR_REPORT_TEMPLATE(envelope_small, "封筒小")
     b.rowHeights(1, 20, 20);
     b.font("B8:B12", kMincho, 12);
     b.font("B13", kMincho, 16, true);
+    b.numberFormat("B8:B13", "@");
     b.printArea("A1:C20");
 }
 
@@ -241,6 +249,7 @@ KR_REPORT_TEMPLATE(dm_labels, "DM")
     b.rowHeights(1, 2, 6);
     b.rowHeights(3, 65, 12);
     b.font("B3:J65", kMincho, 9);
+    b.numberFormat("B3:J65", "@");
     b.printArea("A1:L65");
 }
 
