@@ -12,7 +12,7 @@
 //   6  1      男  2000-01-01  1960-01-01  closed practice
 //   7  1      女  2001-02-03  1975-03-07  print suppression
 //   8  2      男  2002-03-04  1980-12-24  mail to the home address
-//   9  1      男  2010-10-10  1990-02-28  born in 平成
+//   9  1      男  2010-10-10  1990-02-28  born in 平成, card issued in 令和
 //  10  2      女  2019-05-01  2000-02-29
 //  11  1      (none)                       corporate, assistant 3101 of a corporation
 //  12  2      男  1988-08-08  1926-12-20  大正 birth
@@ -54,7 +54,7 @@ INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, Sex, SibuCode, NyukaiBi, Birth
   (8, 'K8', '自宅送付', 'ｼﾞﾀｸ', 1, 2, '2002-03-04', '1980-12-24', NULL, NULL, NULL, 1, 0,
    NULL, '440-0001', '事務所市', NULL, NULL, NULL, NULL, '441-8888', '静岡県浜松市', '自宅町8', NULL,
    0, 0, 1, NULL, NULL, NULL),
-  (9, 'K9', '平成生', 'ﾍｲｾｲ', 1, 1, '2010-10-10', '1990-02-28', NULL, NULL, NULL, 1, 0,
+  (9, 'K9', '平成生', 'ﾍｲｾｲ', 1, 1, '2010-10-10', '1990-02-28', NULL, '2019-05-01', NULL, 1, 0,
    NULL, '460-0001', '名古屋市', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, NULL, NULL, NULL),
   (10, 'K10', '令和入会', 'ﾚｲﾜ', 2, 2, '2019-05-01', '2000-02-29', NULL, NULL, NULL, 1, 0,
    NULL, '440-0001', '豊橋市', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, NULL, NULL, NULL),
