@@ -83,7 +83,8 @@ QList<QStringList> MemberRows(Database &db, const SearchInput &in)
                                 " Kaiin.Kojin, Kaiin.Hojin, Kaiin.NyukaiBi, Kaiin.SyokiToroku, Kaiin.KosinBi,"
                                 " Kaiin.oYubin, Kaiin.oAddr1, Kaiin.oAddr2, Kaiin.oAddr3, Kaiin.oTel, Kaiin.oFax,"
                                 " Kaiin.BirthDay, Kaiin.oNamae, Kaiin.Kana, Kaiin.EMAIL, Kaiin.Url, Kaiin.MainAddr"
-                                " FROM Kaiin INNER JOIN TempJoken ON Kaiin.KaiinNo = TempJoken.KaiinNo"
+                                // The selection drives the join: it is small, the register is not.
+                                " FROM TempJoken CROSS JOIN Kaiin ON Kaiin.KaiinNo = TempJoken.KaiinNo"
                                 " LEFT JOIN Sibu ON Sibu.Code = Kaiin.SibuCode"
                                 " WHERE (Kaiin.DelFlag=0 OR Kaiin.DelFlag IS NULL)")
                      + district
@@ -113,7 +114,7 @@ QList<QStringList> AssistantRows(Database &db, const SearchInput &in)
                                 " (SELECT SechiBi FROM HojoSechiData s WHERE s.Code = Hojo.Code AND s.Eda = 1),"
                                 " (SELECT SechiBi FROM HojoSechiData s WHERE s.Code = Hojo.Code AND s.Eda = 2),"
                                 " (SELECT KosinBi FROM HojoKosinData k WHERE k.Code = Hojo.Code AND k.Eda = 1 LIMIT 1)"
-                                " FROM (Kaiin INNER JOIN TempJoken ON Kaiin.KaiinNo = TempJoken.KaiinNo)"
+                                " FROM TempJoken CROSS JOIN Kaiin ON Kaiin.KaiinNo = TempJoken.KaiinNo"
                                 " INNER JOIN Hojo ON TempJoken.KaiinNo = Hojo.KaiinNo"
                                 " LEFT JOIN Sibu ON Sibu.Code = Kaiin.SibuCode"
                                 " WHERE (Hojo.DelFlag=0 OR Hojo.DelFlag IS NULL)")
