@@ -92,10 +92,10 @@ KaiinJoken_frm::KaiinJoken_frm()
         ebox.set(first + 2, addTextBox({2980, y, 400, kH}, 12 + 4 * line, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignHCenter}));
         addLabel(QStringLiteral("月"), {3400, y + 15, 250, 285});
         ebox.set(first + 3, addTextBox({3660, y, 400, kH}, 13 + 4 * line, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignHCenter}));
-        addLabel(line == 0 ? QStringLiteral("日現在") : QStringLiteral("日(基準年月日)"), {4080, y + 15, 1600, 285});
+        addLabel(line == 0 ? QStringLiteral("日現在") : QStringLiteral("日(基準年月日)"), {4080, y + 15, line == 0 ? 700 : 1600, 285});
     }
     Label9 = addLabel(QStringLiteral("古稀(70歳)　喜寿(77歳) 米寿(88歳)　表彰の対象者とは別です。"),
-                      {5300, row(3) + 15, 4300, 285}, {.points = 8});
+                      {4800, row(3) + 15, 4850, 285}, {.points = 8});
 
     // Member numbers: the range and eight single numbers, each with its look-up.
     addLabel(QStringLiteral("会員番号"), {9700, row(0) + 15, 1000, 285}, cap);
@@ -140,7 +140,7 @@ KaiinJoken_frm::KaiinJoken_frm()
     chkKenYes = addCheckBox(QStringLiteral("県名有り"), {13300, bottom + 60, 1300, 300});
     cmdDM = addButton(QStringLiteral("ＤＭ"), {300, bottom + 510, 800, 360});
     dmNo = addTextBox({1150, bottom + 525, 450, kH}, 26, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignHCenter});
-    addLabel(QStringLiteral("枚目の位置から"), {1650, bottom + 540, 1500, 285});
+    addLabel(QStringLiteral("番目のラベルから"), {1650, bottom + 540, 1500, 285});
     AllAdd = addCheckBox(QStringLiteral("住所一括"), {3300, bottom + 540, 1300, 300});
 
     // The single numbers and the label position are reached by the mouse only.
