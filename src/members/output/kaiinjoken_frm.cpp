@@ -511,7 +511,8 @@ void KaiinJoken_frm::PrintKaiinCard()
     const int number = ColumnOf(Layout::Member, col::KaiinNo);
     std::stable_sort(all.begin(), all.end(),
                      [number](const QStringList &a, const QStringList &b) { return ValDigits(a[number]) < ValDigits(b[number]); });
-    List->fillRows(1, all);
+    List->setRows(1);
+    FillGridRows(*List, all);
     if (!askPrinter())
         return;
     WaitCursor wait;

@@ -281,6 +281,8 @@ TEST_F(MemberOutput, MemberCardsEnvelopesLabelsAndTheListToPdf)
 
     QString text = printed([&] { key(Qt::Key_F4); });
     EXPECT_EQ(column(3), (QStringList{"1", "2", "3", "4", "7", "8", "9"})) << "cards sort the grid by number";
+    EXPECT_EQ(f->List->textMatrix(0, 3), "会員番号");
+    EXPECT_EQ(f->List->rows(), 8);
     EXPECT_EQ(pagesSaved(), 2) << "seven cards: six, then one";
     if (office) {
         for (const char *want : {"会員番号第1号", "山田太郎", "昭和41年5月10日生", "平成18年4月1日交付", "名古屋市中区栄1-1山田ビル2F",

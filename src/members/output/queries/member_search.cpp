@@ -51,27 +51,27 @@ QString dateDisplay(const Value &v)
 
 void SelectMembers(Database &db, const SearchInput &in, const Selection &selection)
 {
-    InTransaction(db, [&] {
-        db.exec(QStringLiteral("DELETE FROM TempJoken"));
-        db.exec(QStringLiteral("INSERT INTO TempJoken (KaiinNo, YakuinCode, BukaiCode, jYubin, oYubin, SendFlag, Yubin)"
-                               " SELECT KaiinNo, 0, 0, Yubin, oYubin, SendFlag, oYubin FROM Kaiin"
-                               " WHERE (DelFlag=0 OR DelFlag IS NULL)")
-                    + selection.where,
-                selection.params);
-        if (in.postGiven && in.post != 0) {
-            const QString day = selection.postDate.toString(Qt::ISODate);
-            db.exec(QStringLiteral("DELETE FROM TempJoken WHERE NOT ") + kHoldsPost,
-                    {Value::lng(in.post), Value::text(day), Value::text(day)});
-            db.exec(QStringLiteral("UPDATE TempJoken SET YakuinCode = ?"), {Value::lng(in.post)});
-        }
-        if (in.committeeGiven && in.committee != 0) {
-            db.exec(QStringLiteral("DELETE FROM TempJoken WHERE NOT EXISTS (SELECT 1 FROM BukaiData b"
-                                   " WHERE b.KaiinNo = TempJoken.KaiinNo AND b.BukaiCode = ?)"),
-                    {Value::lng(in.committee)});
-            db.exec(QStringLiteral("UPDATE TempJoken SET BukaiCode = ?"), {Value::lng(in.committee)});
-        }
-        db.exec(QStringLiteral("DELETE FROM TempJoken WHERE KaiinNo IN (SELECT KaiinNo FROM KaiinHaigyouData)"));
-    });
+    // Only the connection's own work table is written: no write lock on the
+    // register is taken, so a search runs while another workstation saves.
+    db.exec(QStringLiteral("DELETE FROM TempJoken"));
+    db.exec(QStringLiteral("INSERT INTO TempJoken (KaiinNo, YakuinCode, BukaiCode, jYubin, oYubin, SendFlag, Yubin)"
+                           " SELECT KaiinNo, 0, 0, Yubin, oYubin, SendFlag, oYubin FROM Kaiin"
+                           " WHERE (DelFlag=0 OR DelFlag IS NULL)")
+                + selection.where,
+            selection.params);
+    if (in.postGiven && in.post != 0) {
+        const QString day = selection.postDate.toString(Qt::ISODate);
+        db.exec(QStringLiteral("DELETE FROM TempJoken WHERE NOT ") + kHoldsPost,
+                {Value::lng(in.post), Value::text(day), Value::text(day)});
+        db.exec(QStringLiteral("UPDATE TempJoken SET YakuinCode = ?"), {Value::lng(in.post)});
+    }
+    if (in.committeeGiven && in.committee != 0) {
+        db.exec(QStringLiteral("DELETE FROM TempJoken WHERE NOT EXISTS (SELECT 1 FROM BukaiData b"
+                               " WHERE b.KaiinNo = TempJoken.KaiinNo AND b.BukaiCode = ?)"),
+                {Value::lng(in.committee)});
+        db.exec(QStringLiteral("UPDATE TempJoken SET BukaiCode = ?"), {Value::lng(in.committee)});
+    }
+    db.exec(QStringLiteral("DELETE FROM TempJoken WHERE KaiinNo IN (SELECT KaiinNo FROM KaiinHaigyouData)"));
 }
 
 QList<QStringList> MemberRows(Database &db, const SearchInput &in)

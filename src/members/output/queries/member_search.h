@@ -20,7 +20,8 @@ namespace kr::output {
 
 // Empties TempJoken and fills it with the live members the selection gives,
 // less those without the chosen post (held on selection.postDate) or
-// committee and those with any closing-of-practice record. One transaction.
+// committee and those with any closing-of-practice record. Writes only the
+// connection's work table, so a write lock held elsewhere does not stop it.
 void SelectMembers(Database &db, const SearchInput &in, const Selection &selection);
 
 // Grid rows of the selection in TempJoken: members (member layout), in branch

@@ -204,3 +204,17 @@ TEST_F(MemberSearch, MailRowsApplyTheMembersFlags)
     EXPECT_FALSE(MailRowOf(tdb.db(), a, 2).has_value()) << "the employing member's suppression";
     EXPECT_EQ(MailRowOf(tdb.db(), a, 3)->addr1, "補助者住所3") << "the member's SendFlag is not applied";
 }
+
+TEST_F(MemberSearch, ASearchRunsWhileAnotherWorkstationHoldsTheWriteLock)
+{
+    auto other = tdb.openAnother();
+    other->begin();
+    other->exec(QStringLiteral("UPDATE Kaiin SET Namae = '書き換え中' WHERE KaiinNo = 4"));
+    tdb.db().setBusyTimeout(200);
+    SearchInput in = base();
+    in.branchGiven = true;
+    in.branch = 2;
+    EXPECT_EQ(search(in), "3,4,8,10,12");
+    EXPECT_EQ(MemberRows(tdb.db(), in)[1][4], "田中") << "the other workstation's change is not seen before its commit";
+    other->rollback();
+}
