@@ -19,6 +19,7 @@
 #include "templates/install.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -350,6 +351,36 @@ TEST_F(MemberOutput, AssistantCardsAndBacksToPdf)
     EXPECT_EQ(pagesSaved(), 1) << "four cards need one back page";
     if (office)
         EXPECT_TRUE(text.contains(QStringLiteral("注意事項")));
+}
+
+TEST_F(MemberOutput, EnterAndUpFollowTheConditionsAndCtrlPCopiesTheVisibleColumns)
+{
+    f->ebox(12)->setFocus();
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(12));
+    EXPECT_EQ(focusedWidget(), f->cbox(0)) << "past the single numbers and the label position";
+    f->ebox(0)->setFocus();
+    pressKey(Qt::Key_Up, Qt::NoModifier, f->ebox(0));
+    EXPECT_EQ(focusedWidget(), f->cbox(4));
+    f->ebox(2)->setFocus();
+    f->ebox(2)->setText(QStringLiteral("200601"));
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(2));
+    EXPECT_EQ(f->ebox(2)->text(), "2006") << "cut to its length on leaving";
+    EXPECT_EQ(focusedWidget(), f->ebox(3));
+
+    f->ebox(2)->clear();
+    f->ebox(0)->setText("1");
+    f->ebox(1)->setText("2");
+    key(Qt::Key_F10);
+    ASSERT_EQ(f->List->rows(), 3);
+    f->ebox(0)->setFocus();
+    QApplication::clipboard()->clear();
+    pressKey(Qt::Key_P, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ﾁｪｯｸ\t支　部\t管理番号"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Fax\tE-Mail\tURL"))) << "the hidden columns are left out";
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("ad1")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("○\t中央支部\tK1\t1\t山田太郎"))) << lines[1].toStdString();
 }
 
 } // namespace kr::test
