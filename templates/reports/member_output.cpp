@@ -143,12 +143,12 @@ KR_REPORT_TEMPLATE(kaiin_card, "会員証")
     narrowPage(b);
     b.columnWidth("A:AI", 2.2);
     b.rowHeights(1, 62, 12.5);
+    b.font("H3:AJ62", kMincho, 10);
+    b.numberFormat("I6:AA62", "@");
     for (int t : {6, 27, 48}) {
         memberCard(b, "H", "U", "I", t);
         memberCard(b, "W", "AJ", "X", t);
     }
-    b.font("K6:AJ62", kMincho, 10);
-    b.numberFormat("I6:AA62", "@");
     b.printArea("A1:AK62");
 }
 
