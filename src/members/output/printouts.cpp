@@ -194,7 +194,7 @@ QList<report::Addressee> MailingList(const LayoutRows &rows)
 {
     QList<report::Addressee> list;
     for (int r : rows.markedRows())
-        if (const auto m = MailRowOf(*Db, rows, r))
+        if (const auto m = MailRowOf(rows, r))
             list.append({m->yubin, m->addr1, m->addr2, m->addr3, m->name});
     return list;
 }

@@ -179,9 +179,8 @@ QList<QStringList> CommitteeRows(Database &db)
     return rows;
 }
 
-std::optional<MailRow> MailRowOf(Database &db, const LayoutRows &rows, int row)
+std::optional<MailRow> MailRowOf(const LayoutRows &rows, int row)
 {
-    Q_UNUSED(db);
     const bool assistant = rows.is(Layout::Assistant);
     // An assistant row names its employing member in a column of its own;
     // the visible column also carries the member's name, whose digits must

@@ -42,6 +42,7 @@ QList<QStringList> CommitteeRows(Database &db);
 struct MailRow {
     QString yubin, addr1, addr2, addr3, name;
 };
-std::optional<MailRow> MailRowOf(Database &db, const LayoutRows &rows, int row);
+// The lookups read the program's database (Db).
+std::optional<MailRow> MailRowOf(const LayoutRows &rows, int row);
 
 } // namespace kr::output

@@ -179,10 +179,10 @@ TEST_F(MemberSearch, MailRowsApplyTheMembersFlags)
         put(members, Layout::Member, row, col::Ad1, "grid1");
     }
     LayoutRows m(members, Layout::Member);
-    EXPECT_EQ(MailRowOf(tdb.db(), m, 1)->addr1, "grid1");
-    EXPECT_EQ(MailRowOf(tdb.db(), m, 1)->name, "名前");
-    EXPECT_FALSE(MailRowOf(tdb.db(), m, 2).has_value()) << "print suppression";
-    const auto home = MailRowOf(tdb.db(), m, 3);
+    EXPECT_EQ(MailRowOf(m, 1)->addr1, "grid1");
+    EXPECT_EQ(MailRowOf(m, 1)->name, "名前");
+    EXPECT_FALSE(MailRowOf(m, 2).has_value()) << "print suppression";
+    const auto home = MailRowOf(m, 3);
     EXPECT_EQ(home->yubin, "441-8888");
     EXPECT_EQ(home->addr1, "静岡県浜松市");
     EXPECT_EQ(home->addr2, "自宅町8");
@@ -200,9 +200,9 @@ TEST_F(MemberSearch, MailRowsApplyTheMembersFlags)
     put(assistants, Layout::Assistant, 3, col::Kaiin, "8");
     put(assistants, Layout::Assistant, 3, col::Ad1, "補助者住所3");
     LayoutRows a(assistants, Layout::Assistant);
-    EXPECT_EQ(MailRowOf(tdb.db(), a, 1)->addr1, "補助者住所");
-    EXPECT_FALSE(MailRowOf(tdb.db(), a, 2).has_value()) << "the employing member's suppression";
-    EXPECT_EQ(MailRowOf(tdb.db(), a, 3)->addr1, "補助者住所3") << "the member's SendFlag is not applied";
+    EXPECT_EQ(MailRowOf(a, 1)->addr1, "補助者住所");
+    EXPECT_FALSE(MailRowOf(a, 2).has_value()) << "the employing member's suppression";
+    EXPECT_EQ(MailRowOf(a, 3)->addr1, "補助者住所3") << "the member's SendFlag is not applied";
 }
 
 TEST_F(MemberSearch, ASearchRunsWhileAnotherWorkstationHoldsTheWriteLock)
