@@ -121,6 +121,21 @@ void benchSearch()
     std::printf("of which the statements (selection and rows): %.1f ms\n", median(sql));
     std::printf("search from F10 to the drawn grid, warm, median of %d: %.1f ms (goal <= 100 ms)\n", int(runs.size()),
                 median(runs));
+
+    // For comparison: no condition at all, every live member listed.
+    f.ClrScreen();
+    QList<double> all;
+    for (int run = 0; run < 3; ++run) {
+        f.ebox(5)->setFocus();
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+        QApplication::sendEvent(f.ebox(5), &press);
+        f.List->repaint();
+        QApplication::processEvents();
+        all.append(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("search without conditions: %d rows, median of 3: %.1f ms\n", f.List->rows() - 1, median(all));
 }
 
 double bareConversion(const QString &book, const QString &outDir)
