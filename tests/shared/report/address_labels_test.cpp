@@ -13,6 +13,9 @@
 #include "templates/install.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <stdexcept>
 
 using namespace kr;
 using namespace kr::report;
@@ -116,4 +119,24 @@ TEST_F(AddressLabels, LabelSheetsToPdf)
     for (const QString &want : {QStringLiteral("会員1様"), QStringLiteral("会員25様"), QStringLiteral("愛知県名古屋市25区"),
                                 QStringLiteral("〒460-0021"), QStringLiteral("21-2-3")})
         EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+}
+
+// An error in the middle of a report drops it: nothing waiting is printed and
+// the next report starts clean.
+TEST_F(AddressLabels, AnErrorMidReportPrintsNothing)
+{
+    ExcelSave = 0;
+    ScriptedInteraction script;
+    const QString printed = QDir(dir()).filePath(QStringLiteral("printed.pdf"));
+    EXPECT_THROW(RunReport(kLabelTemplate,
+                           [] {
+                               SetCell(LabelCell(1, 0), QStringLiteral("〒 460-0001"));
+                               OutputExcelReport();
+                               throw std::runtime_error("mid-report");
+                               return 1;
+                           }),
+                 std::runtime_error);
+    EXPECT_EQ(report::CurrentWorkbook(), nullptr);
+    EXPECT_FALSE(QFile::exists(printed));
+    EXPECT_TRUE(script.shown().isEmpty());
 }
