@@ -274,6 +274,8 @@ void CloseExcel()
     QCoreApplication::processEvents();
 }
 
+void AbandonExcel() { current.reset(); }
+
 QString TimeStampText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")); }
 
 QString SavedCopyName(const QString &reportName, const QTime &time)

@@ -58,6 +58,29 @@ void OutputExcelReport();
 void SaveExcelCopy();
 // Ends the report: pages waiting for direct printing are printed.
 void CloseExcel();
+// Drops the report after an error: nothing waiting is printed or converted.
+void AbandonExcel();
+
+// Runs one report: opens the template, calls fill (which writes and puts out
+// the pages and gives their number) and closes the report. An error on the
+// way drops the report, so that nothing half made is printed, and passes on
+// to the screen's error boundary. 0 when the template cannot be opened.
+template <class F> int RunReport(const QString &reportName, F &&fill)
+{
+    if (!OpenExcelTemplate(reportName)) {
+        CloseExcel();
+        return 0;
+    }
+    int pages = 0;
+    try {
+        pages = fill();
+    } catch (...) {
+        AbandonExcel();
+        throw;
+    }
+    CloseExcel();
+    return pages;
+}
 
 // Local date and time as fourteen digits, yyyyMMddHHmmss.
 QString TimeStampText();

@@ -1,4 +1,4 @@
-#include "report_fixture.h"
+#include "support/report_fixture.h"
 
 #include "shared/report/office.h"
 #include "shared/report/pdfprint.h"
@@ -7,6 +7,8 @@
 #include "shared/ui/fonts.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -58,6 +60,27 @@ ReportFolder::~ReportFolder()
     report::SetPrintToFile(QString());
     PreviewBeforePrint = oldPreview_;
     ExcelSave = oldExcelSave_;
+}
+
+QString CopiesPdfText(const QString &folder)
+{
+    QDir dir(folder);
+    QStringList books;
+    for (const QString &f : dir.entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name))
+        books.append(dir.filePath(f));
+    if (books.isEmpty())
+        return QString();
+    // LibreOffice is given ASCII names.
+    QTemporaryDir tmp;
+    QStringList plain;
+    for (int i = 0; i < books.size(); ++i) {
+        plain.append(QDir(tmp.path()).filePath(QStringLiteral("p%1.xlsx").arg(i, 4, 10, QChar('0'))));
+        QFile::copy(books[i], plain.back());
+    }
+    QString text;
+    for (const QString &pdf : report::ConvertToPdf(plain, tmp.path()))
+        text += PdfText(pdf);
+    return text;
 }
 
 QString ReportFolder::excelDir() const { return QDir(dir_.path()).filePath(QStringLiteral("Excel")); }

@@ -1,0 +1,105 @@
+#pragma once
+// The member output screen: conditions, the search (or the officer and
+// committee lists) into one result grid, marks "○", the count, and the
+// printed outputs and exports of the marked rows.
+
+#include "members/output/rules/grid_layouts.h"
+#include "members/output/rules/output_rules.h"
+#include "members/output/printouts.h"
+#include "shared/ui/form.h"
+
+#include <QDate>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kr {
+
+class KaiinJoken_frm : public Form {
+    Q_OBJECT
+public:
+    KaiinJoken_frm();
+    void init() override;
+
+    // The exports filled in by their own module: the CSV file (F8) and the
+    // member information workbook ("Excel保存"). Until then the screen says
+    // that the export is not available.
+    static std::function<void(KaiinJoken_frm &)> CsvOut;
+    static std::function<void(KaiinJoken_frm &)> ExcelOut;
+
+    // Fills a combo with "", "男", "女", item data 1, 2, 3.
+    static void SetSex(QComboBox *cb);
+
+    // The procedures behind the keys and buttons.
+    void ClrScreen();
+    void DispJoken();
+    void ClearMarks();
+    void MarkAll();
+    void PrintEnvelopeL();
+    void PrintEnvelopeS();
+    void PrintDM();
+    void PrintKaiinCard();
+    void PrintKojinHojoCard();
+    void PrintHojinHojoCard();
+    void PrintHojoCardBack();
+    void PrintList();
+
+    // The grid read through the layout it shows.
+    output::Layout layout() const { return layout_; }
+    output::LayoutRows rows() const;
+    // The conditions as the search reads them.
+    output::SearchInput searchInput() const;
+    QDate OpenDate;
+
+    QLabel *Title;
+    QRadioButton *Kaiin;
+    QRadioButton *Hojo;
+    QCheckBox *chkUra;
+    ControlArray<QComboBox> cbox;
+    ControlArray<QLineEdit> ebox;
+    ControlArray<QPushButton> F6;
+    QCheckBox *chkYakuin;
+    QCheckBox *chkBukai;
+    QCheckBox *chkKana;
+    QCheckBox *ChkKenNo;
+    QCheckBox *chkKenYes;
+    QCheckBox *AllAdd;
+    QLineEdit *dmNo;
+    QLabel *Label9;
+    QLabel *sNinsuu;
+    FlexGrid *List;
+    ControlArray<QPushButton> Command;   // 0 to 12
+    QPushButton *cmdDM;                  // cmdDM(13)
+
+protected:
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    void fieldGotFocus(QWidget *field) override;
+    void fieldLostFocus(QWidget *field) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    output::Layout layout_ = output::Layout::Member;
+    bool pairGuard_ = false;
+
+    void onCommand(int index);
+    void setLayout(output::Layout layout);
+    void showRows(output::Layout layout, const QList<QStringList> &rows);
+    void DispYakuinList();
+    void DispBukaiList();
+    void fillDistricts();
+    void lookup(int k);
+    void gridClicked();
+    void kenClicked(QCheckBox *box);
+    // The notice refusing the output, else the print dialog: true to print.
+    bool startOutput(output::Output output);
+    bool askPrinter();
+    void printMailing(const std::function<void(const QList<report::Addressee> &)> &print);
+};
+
+} // namespace kr

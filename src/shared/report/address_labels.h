@@ -1,0 +1,60 @@
+#pragma once
+// Envelopes and address labels: the six-line address block of one addressee
+// and the writers that put a list of addressees onto envelope templates (one
+// envelope per page) or onto sheets of 21 labels. Shared by every screen that
+// mails: the member output, the non-member register and the dunning letters.
+//
+// Who is an addressee (print suppression, home or office address) is the
+// caller's business; these writers only lay the blocks out. The caller shows
+// the print dialog first; a writer opens the template, puts the pages out and
+// closes the report. It refuses an empty list with a notice and puts out no
+// blank page.
+//
+//   QList<report::Addressee> list = ...;
+//   if (!report::RefuseEmptyMailing(list)) { Prt_frm ...; report::PrintEnvelopes(report::kLargeEnvelope, list); }
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kr::report {
+
+struct Addressee {
+    QString yubin, addr1, addr2, addr3, name;
+};
+
+// From top to bottom: "〒 " + postal code, the three address lines, an empty
+// line, the name trimmed + two blanks + "様".
+QStringList AddressBlockLines(const Addressee &a);
+
+// An envelope template and the six cells its block goes into.
+struct EnvelopeLayout {
+    QString templateName;
+    QStringList cells;
+};
+extern const EnvelopeLayout kLargeEnvelope;   // "封筒大": D14, D17 ... D29
+extern const EnvelopeLayout kSmallEnvelope;   // "封筒小": B8 ... B13
+
+// Label sheets: 21 positions, three across and seven down, numbered left to
+// right, then downwards; position p's block is in column B, F or J from row
+// 3 + 9 × ((p - 1) div 3) down.
+constexpr int kLabelsPerSheet = 21;
+inline const QString kLabelTemplate = QStringLiteral("DM");
+inline const QString kLabelArea = QStringLiteral("B3:J62");
+QString LabelCell(int position, int line);   // line 0..5
+// The first position of the first sheet from the typed text: 1 to 21 as
+// typed, anything else (empty, 0, negative, above 21, no digits) 1.
+int LabelStartPosition(const QString &typed);
+
+inline const QString kNothingToPrint = QStringLiteral("印刷するデータがありません。");
+// True (after the notice kNothingToPrint) when the list is empty.
+bool RefuseEmptyMailing(const QList<Addressee> &list);
+
+// Put out one envelope per addressee; the number of pages put out.
+int PrintEnvelopes(const EnvelopeLayout &layout, const QList<Addressee> &list);
+// Put out label sheets, the first label at the start position of the first
+// sheet; the number of sheets put out.
+int PrintAddressLabels(const QList<Addressee> &list, int startPosition,
+                       const QString &templateName = kLabelTemplate);
+
+} // namespace kr::report
