@@ -11,7 +11,9 @@ void SetGridColumns(FlexGrid &grid, std::span<const GridColumn> cols)
     for (int c = 0; c < int(cols.size()); ++c) {
         if (cols[c].heading)
             grid.setTextMatrix(0, c, QString::fromUtf8(cols[c].heading));
-        grid.setColWidth(c, ScaledTwips(cols[c].width));
+        // A key column of one twip stays one twip at every scale: the copy and
+        // the export tell key columns by that width.
+        grid.setColWidth(c, cols[c].width <= 1 ? cols[c].width : ScaledTwips(cols[c].width));
         grid.setColAlignment(c, cols[c].align);
     }
 }

@@ -1,7 +1,9 @@
 // Taking a grid out: the clipboard text of the list screens' Ctrl+P and the
 // workbook export, read back cell by cell.
 
+#include "shared/settings.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -76,6 +78,24 @@ TEST(GridCopy, ClipboardText)
         EXPECT_EQ(g.row(), g.rows() - 1) << c.name;
         EXPECT_EQ(g.col(), g.cols() - 1) << c.name;
     }
+}
+
+// Designed key columns of one twip stay key columns at every screen scale,
+// so Ctrl+P never copies member numbers or codes kept for the program.
+TEST(GridCopy, KeyColumnsStayHiddenAtAnyScale)
+{
+    const Currency saved = ScreenScale;
+    const GridColumn cols[] = {{1500, flexAlignLeftCenter, "氏名"}, {1, flexAlignLeftCenter, "key"},
+                               {1000, flexAlignRightCenter, "金額"}};
+    for (const char *scale : {"0.7", "1", "1.5", "2"}) {
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        FlexGrid g;
+        g.setFixedCols(0);
+        SetGridColumns(g, cols);
+        FillGridRows(g, {{QStringLiteral("山田"), QStringLiteral("12"), QStringLiteral("1,200")}});
+        EXPECT_EQ(copyAll(g), QStringLiteral("氏名\t金額\r\n山田\t1,200\r\n")) << scale;
+    }
+    ScreenScale = saved;
 }
 
 TEST(GridCopy, ReversedRanges)
