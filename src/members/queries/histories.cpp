@@ -138,3 +138,40 @@ void DeleteHistory(Database &db, HistoryKind kind, int32_t owner, int16_t eda)
 }
 
 } // namespace kr::members
+
+namespace kr::members {
+
+const ViewerKind *FindViewerKind(const QString &kind)
+{
+    static const ViewerKind kinds[] = {
+        {"KaiinHenkou", "会員変更履歴", {"変更日", "変更事由"},
+         "SELECT HenkouBi, Riyuu FROM KaiinHenkouData WHERE KaiinNo=? ORDER BY HenkouBi DESC", true},
+        {"HojoSechi", "補助者設置履歴", {"設置日", "設置事由"},
+         "SELECT SechiBi, Riyuu FROM HojoSechiData WHERE Code=? ORDER BY SechiBi DESC", true},
+        {"HojoHenkou", "補助者変更履歴", {"変更日", "変更事由"},
+         "SELECT HenkouBi, Riyuu FROM HojoHenkouData WHERE Code=? ORDER BY HenkouBi DESC", true},
+        {"HojoHaisi", "補助者廃止履歴", {"廃止日", "廃止事由"},
+         "SELECT HaisiBi, Riyuu FROM HojoHaisiData WHERE Code=? ORDER BY HaisiBi DESC", true},
+        {"KaiinTorikesi", "会員取消履歴", {"取消日", "取消事由"},
+         "SELECT TorikesiBi, Riyuu FROM KaiinTorikesiData WHERE KaiinNo=? ORDER BY TorikesiBi DESC", true},
+        {"KaiinHaigyou", "会員廃業履歴", {"廃業日", "廃業事由"},
+         "SELECT HaigyouBi, Riyuu FROM KaiinHaigyouData WHERE KaiinNo=? ORDER BY HaigyouBi DESC", true},
+        {"SeikyuNo", "請求番号履歴", {"綴りNo", "統一用紙No"},
+         "SELECT Dno, SeikyuNo FROM SeikyuNo WHERE KaiinNo=? ORDER BY Dno, SeikyuNo", false},
+    };
+    for (const ViewerKind &k : kinds)
+        if (kind == QLatin1String(k.kind))
+            return &k;
+    return nullptr;
+}
+
+QList<QList<QString>> ViewerRows(Database &db, const ViewerKind &kind, int32_t owner)
+{
+    QList<QList<QString>> out;
+    Statement st(db, QString::fromUtf8(kind.sql), {Value(owner)});
+    while (st.next())
+        out.append({NullToStr(st.value(0)), NullToStr(st.value(1))});
+    return out;
+}
+
+} // namespace kr::members

@@ -63,3 +63,20 @@ int16_t SaveHistory(Database &db, HistoryKind kind, int32_t owner, const History
 void DeleteHistory(Database &db, HistoryKind kind, int32_t owner, int16_t eda);
 
 } // namespace kr::members
+
+namespace kr::members {
+
+// The lists of the history viewer: one per kind it is asked for.
+struct ViewerKind {
+    const char *kind;       // "KaiinHenkou"
+    const char *title;      // "会員変更履歴"
+    const char *headings[2];
+    const char *sql;        // two columns, the owner as the one parameter
+    bool dated;             // the columns narrow to the dates once rows show
+};
+// The kind of that name; null for any other.
+const ViewerKind *FindViewerKind(const QString &kind);
+// The rows of the owner, as texts (dates yyyy/MM/dd, Null as "").
+QList<QList<QString>> ViewerRows(Database &db, const ViewerKind &kind, int32_t owner);
+
+} // namespace kr::members
