@@ -3,6 +3,10 @@
 #include "hojin_frm.h"
 #include "rireki_frm.h"
 
+#include "members/queries/ledger.h"
+#include "shared/report/prt_frm.h"
+#include "shared/report/report.h"
+
 #include "members/queries/member_queries.h"
 
 #include "codes/code_common.h"
@@ -481,12 +485,10 @@ void Kaiin_frm::buildLayout()
     cmdHTHSave = saveButton(6, "保存");
 
     // ---- status line and commands
-    // The ledger sheet is not printed from this card yet.
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {120, 8040, 6000, 285}, {.caption = true});
     const char *commands[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "削除(F2)", "保存(F10)", "台帳(F9)"};
     for (int i = 0; i < 5; ++i)
         Command.set(i, addButton(U(commands[i]), {120 + i * 2000, 8400, 1850, 450}));
-    Command(4)->setEnabled(false);
 
     // The assistant procedures' box: never shown.
     eHojo = new QLineEdit(this);
@@ -2089,6 +2091,33 @@ void Kaiin_frm::F6_Click(int index)
 
 } // namespace kr
 
+// ---------------------------------------------------------------- ledger sheet
+
 namespace kr {
-void Kaiin_frm::KaiinDaicho() {}
+
+void Kaiin_frm::KaiinDaicho()
+{
+    const MemberNumber n = ReadMemberNumber(boxText(1));
+    if (n.check == NumberCheck::TooLarge)
+        throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
+    // What is stored, read afresh: unsaved typing does not print.
+    const auto cells = MemberLedgerCells(db(), n.value);
+    if (!cells)
+        return;
+    bool ok = false;
+    {
+        Prt_frm dialog;
+        ui::ExecModal(dialog);
+        ok = dialog.PrintOK;
+    }
+    if (!ok)
+        return;
+    if (!OpenExcelTemplate(QStringLiteral("会員名簿")))
+        return;
+    for (const LedgerCell &c : *cells)
+        SetCell(c.address, c.text);
+    OutputExcelReport();
+    CloseExcel();
+}
+
 } // namespace kr
