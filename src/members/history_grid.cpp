@@ -114,6 +114,10 @@ void HistoryGrid::setBox()
     f.setPointSizeF(11);
     box_->setFont(f);
     grid_->placeOverCell(box_);
+    // A wide reason column: the box ends where the grid does.
+    const int right = grid_->x() + grid_->width() - 2;
+    if (box_->parentWidget() == grid_->parentWidget() && box_->x() + box_->width() > right && right > box_->x())
+        box_->resize(right - box_->x(), box_->height());
     box_->setVisible(true);
     box_->setText(grid_->text());
     SelectAllText(box_);

@@ -92,6 +92,10 @@ KR_REPORT_TEMPLATE(kaiin_meibo, "会員名簿")
     for (const char *cell : {"B10", "D10", "F10", "H10", "H34", "B35", "B37", "B39", "C39", "B40"})
         b.numberFormat(QString::fromLatin1(cell), QStringLiteral("yyyy/mm/dd")).align(QString::fromLatin1(cell), "left");
     b.align("A3:A41", "distributed", "center");
+    b.align("A41:C41", "left", "center");
+    // Numbers kept as text: a management number keeps its leading zeros.
+    for (const char *cell : {"B3", "B12", "F12", "B14", "F14", "H15"})
+        b.numberFormat(QString::fromLatin1(cell), QStringLiteral("@"));
     b.border("A3:H18", AllEdges);
     b.border("A21:H41", AllEdges);
     kr::report::TemplateBuilder::Page page;

@@ -61,7 +61,7 @@ protected:
         exec(QStringLiteral("INSERT INTO EtcSikaku (Code, Namae) VALUES (1, '宅建')"));
         exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Kana, Namae, Sex, SibuCode, Kojin, Hojin, NyukaiBi, TorokuBi, "
                             "yubin, Addr1, Addr2, Tel, SikakuCode, Honseki, MainNamae, MainYubin, MainAddr, DelFlag) VALUES "
-                            "(101, 'K-101', 'ﾔﾏﾀﾞ', '山田太郎', 1, 3, 1, 1, '2006-04-01', '2006-04-10', '100-0001', '東京都', "
+                            "(101, '004101', 'ﾔﾏﾀﾞ', '山田太郎', 1, 3, 1, 1, '2006-04-01', '2006-04-10', '100-0001', '東京都', "
                             "'千代田区', '03-1111-2222', 1, '愛知県', '山田事務所', '460-0001', '名古屋市中区', 1)"));
         for (int c = 1; c <= 10; ++c) {
             exec(QStringLiteral("INSERT INTO Yakuin (Code, Namae) VALUES (?, ?)"), {Value(c), Value(QStringLiteral("役職%1").arg(c))});
@@ -148,7 +148,7 @@ TEST_F(Ledger, F9PrintsTheSheetThroughTheTemplateToAPdf)
     const QStringList pdfs = report::ConvertToPdf({QDir(QStringLiteral("Excel")).absoluteFilePath(copies[0])}, tdb.dir());
     ASSERT_EQ(pdfs.size(), 1);
     const QString text = pdfText(pdfs[0]);
-    for (const char *expected : {"会員台帳", "K-101", "山田太郎", "法人", "南支部", "〒100-0001", "東京都千代田区", "行政書士",
+    for (const char *expected : {"会員台帳", "004101", "山田太郎", "法人", "南支部", "〒100-0001", "東京都千代田区", "行政書士",
                                  "宅建", "総務部会・研修部会", "役職1", "役職8", "2006/04/01～2008/03/31", "第五事務所",
                                  "転居", "2006/05/01", "2006/07/01", "2006/04/01～2006/06/30", "名古屋市中区"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
