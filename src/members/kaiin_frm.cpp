@@ -1544,6 +1544,10 @@ std::optional<int16_t> Kaiin_frm::saveGridRow(const HistoryGridKind &k, const Hi
 
 void Kaiin_frm::deleteGridRow(const HistoryGridKind &k, int16_t eda)
 {
+    if (auto refusal = shownMemberRefusal()) {
+        AlertBox(refusal->notice);
+        return;
+    }
     const bool assistant = k.kind >= HistoryKind::HojoSechi;
     if (!assistant) {
         DeleteHistory(db(), *k.kind, memberNo(), eda);
@@ -1657,7 +1661,7 @@ void Kaiin_frm::browseAssistant(bool next)
 {
     hojoGrid_->empty();
     const int32_t from = CurHojoCode.value_or(0);
-    const auto code = NeighbourAssistant(db(), memberNo(), next ? from : from, next);
+    const auto code = NeighbourAssistant(db(), memberNo(), from, next);
     if (code) {
         ebox(29)->setText(QString::number(*code));
     } else {
@@ -1710,15 +1714,25 @@ Kaiin_frm::SaveResult Kaiin_frm::saveAssistant()
     // The assistant taken over leaves its old member only now.
     if (pendingTakeover_)
         MarkAssistant(db(), pendingTakeover_->first, pendingTakeover_->second, 2);
+    QStringList renumbered = out.notes;
+    out.notes.clear();
     for (const Entry &e : assistantEntries()) {
         const SaveResult r = saveEntry(e, saved.code);
         if (r.outcome == SaveOutcome::Refused) {
-            out.notes.append(r.notice);
+            // The other entries are still written; the card keeps the typing.
+            if (out.outcome != SaveOutcome::Refused) {
+                out.outcome = SaveOutcome::Refused;
+                out.notice = r.notice;
+                out.box = r.box;
+            } else {
+                out.notes.append(r.notice);
+            }
             continue;
         }
         if (r.outcome == SaveOutcome::Stored && e.kind == HistoryKind::HojoHenkou)
             recalcValidUntil(*dateOfGroup(94), saved.code);
     }
+    out.notes += renumbered;
     return out;
 }
 

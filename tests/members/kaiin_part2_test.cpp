@@ -313,6 +313,15 @@ TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
     // Saved again without reload: the change row is updated, not doubled.
     f->cmdHojoSave->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HojoHenkouData")), 1);
+    // An abolition date that is no date is named and not stored; the rest is.
+    setDate(*f, 98, "2029", "2", "29");
+    f->setBoxText(30, QStringLiteral("ﾊﾅｺ"));
+    script.then(answer::ok());
+    f->cmdHojoSave->click();
+    EXPECT_EQ(script.texts().last(), QStringLiteral("廃止年月日が正しくありません。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HojoHaisiData")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT Kana FROM Hojo WHERE Code=3602")), QStringLiteral("ﾊﾅｺ"));
+    setDate(*f, 98, "", "", "");
     // A fresh code never shows another assistant's entries.
     f->cmdHojoRight->click();
     EXPECT_EQ(f->ebox(29)->text(), QStringLiteral("3603"));
@@ -325,6 +334,26 @@ TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
     script.then(answer::ok());
     f->cmdHojoSave->click();
     EXPECT_TRUE(script.texts().last().contains(QStringLiteral("コード")));
+}
+
+TEST_F(CardPart2, AKeyClashInAnAssistantHistoryRollsTheWholeSaveBack)
+{
+    // Another row already holds the key the change entry needs.
+    exec(QStringLiteral("CREATE UNIQUE INDEX clash ON HojoHenkouData (HenkouBi)"));
+    exec(QStringLiteral("INSERT INTO HojoHenkouData (Code, Eda, HenkouBi) VALUES (9999, 1, '2025-01-10')"));
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(4);
+    f->setBoxText(31, QStringLiteral("補助花子"));
+    setDate(*f, 94, "2025", "1", "10");
+    script.then(answer::ok());
+    f->cmdHojoSave->click();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("既に存在します。")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Hojo")), 0);
+    // Saved again after the clash is gone: one assistant row, not two.
+    exec(QStringLiteral("DELETE FROM HojoHenkouData"));
+    f->cmdHojoSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Hojo WHERE KaiinNo=101")), 1);
 }
 
 TEST_F(CardPart2, ATakeoverMarksTheOldAssistantOnlyWhenTheSuccessorIsSaved)
