@@ -1797,7 +1797,8 @@ void Kaiin_frm::BukaiDisp(int32_t n) { showMemberCodes(ListBukai, ListBukaiMoto,
 
 void Kaiin_frm::toggleMark(FlexGrid *grid, const QString &mark)
 {
-    if (grid->rows() <= 1)
+    // A click on the heading row ticks nothing.
+    if (grid->rows() <= 1 || grid->mouseRow() == 0)
         return;
     const int r = grid->row();
     grid->setTextMatrix(r, 0, grid->textMatrix(r, 0).isEmpty() ? mark : QString());
@@ -1924,7 +1925,7 @@ void Kaiin_frm::YakuincboxShow()
 
 void Kaiin_frm::yakuinClick()
 {
-    if (ListYakuin->rows() <= 1)
+    if (ListYakuin->rows() <= 1 || ListYakuin->mouseRow() == 0)
         return;
     const int c = ListYakuin->col(), r = ListYakuin->row();
     if (c == 0 && ListYakuin->textMatrix(r, 0).isEmpty()) {

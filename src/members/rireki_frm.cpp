@@ -19,8 +19,10 @@ QPointer<Rireki_frm> viewer;
 
 Rireki_frm &Rireki_frm::instance()
 {
-    if (!viewer)
+    if (!viewer) {
         viewer = new Rireki_frm;
+        ScaleForm(*viewer);
+    }
     return *viewer;
 }
 
