@@ -1308,7 +1308,7 @@ Kaiin_frm::SaveResult Kaiin_frm::saveDomicile()
 
 } // namespace kr
 
-// ================================================================ part 2 of the card
+// ================================================================ histories, assistants and lists
 
 namespace kr {
 

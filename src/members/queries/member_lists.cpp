@@ -96,13 +96,18 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, cons
         db.exec(QStringLiteral("DELETE FROM YakuinData WHERE KaiinNo=?"), {Value(kaiinNo)});
         const QString table = QStringLiteral("YakuinData");
         const Value kanri = FieldValueFromText(db.columnType(table, QStringLiteral("KanriNo")), kanriNo);
+        // The name and the title are kept as typed, empty text included, cut
+        // only where they pass their field's size.
+        const int nameBytes = db.columnType(table, QStringLiteral("Namae")).size;
+        const int titleBytes = db.columnType(table, QStringLiteral("YakusyokuNamae")).size;
+        const QString name = TruncateToMaxBytes(memberName, nameBytes);
         for (const OfficerPost &p : posts) {
             if (p.code == 0)
                 continue;
             db.exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, "
                                    "YakusyokuNamae, YakuinCode) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                     {kanri, Value(kaiinNo), p.start ? Value(*p.start) : Value(), p.end ? Value(*p.end) : Value(),
-                     Value(memberName), Value(p.title), Value(p.code)});
+                     Value(name), Value(TruncateToMaxBytes(p.title, titleBytes)), Value(p.code)});
         }
     });
 }

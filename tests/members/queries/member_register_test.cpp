@@ -74,6 +74,11 @@ TEST_F(RegisterQueries, OfficerPostsKeepTermsAndTitlesAndLeaveOutRowsWithoutAPos
     EXPECT_EQ(posts[1].title, QStringLiteral("副会長"));
     EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT Namae FROM YakuinData WHERE YakuinCode=3")).toString(),
               QStringLiteral("山田 "));
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT YakusyokuNamae FROM YakuinData WHERE YakuinCode=1")).toString(), QString());
+    // A title past its field's 100 bytes is cut there, never mid-character.
+    SaveMemberPosts(tdb.db(), 7, QStringLiteral("K7"), QStringLiteral("山田"), {{.code = 2, .title = QString(60, QChar(0x5F79))}});
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT YakusyokuNamae FROM YakuinData WHERE YakuinCode=2")).toString(),
+              QString(50, QChar(0x5F79)));
 }
 
 TEST_F(RegisterQueries, HistoryEntriesAreAddedUnderTheNextEdaAndUpdatedByTheirOwn)
