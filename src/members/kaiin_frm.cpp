@@ -723,7 +723,9 @@ void Kaiin_frm::fieldLostFocus(QWidget *field)
 {
     // An editor over a grid closes when left: what it held unconfirmed goes.
     if (field == tBoxKaiin || field == tBox || field == YakuinBox || field == Yakuincbox) {
-        field->hide();
+        // Its own drop-down list or menu opening is no leaving.
+        if (!QApplication::activePopupWidget())
+            field->hide();
         return;
     }
     Form::fieldLostFocus(field);
