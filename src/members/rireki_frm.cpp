@@ -76,7 +76,9 @@ void Rireki_frm::ListDisp()
     if (rows.isEmpty())
         return;
     if (k->dated) {
-        const GridColumn cols[] = {{800, flexAlignRightCenter, k->headings[0]}, {3500, flexAlignLeftCenter, k->headings[1]}};
+        // Dates right-aligned in a column as wide as a date in the screen's
+        // type needs; the two columns together keep their designed 4300 twips.
+        const GridColumn cols[] = {{1300, flexAlignRightCenter, k->headings[0]}, {3000, flexAlignLeftCenter, k->headings[1]}};
         SetGridColumns(*List, cols);
     }
     FillGridRows(*List, rows);

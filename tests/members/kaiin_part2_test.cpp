@@ -425,7 +425,8 @@ TEST_F(CardPart2, TheViewerListsEachKindAndOutlivesTheCard)
         EXPECT_EQ(v->Title->text(), QStringLiteral("会員変更履歴"));
         EXPECT_EQ(v->List->textMatrix(0, 0), QStringLiteral("変更日"));
         EXPECT_EQ(v->List->textMatrix(1, 0), QStringLiteral("2006/05/01"));   // newest first
-        EXPECT_EQ(v->List->colWidth(0), 800);
+        EXPECT_EQ(v->List->colWidth(0), 1300);
+        EXPECT_EQ(v->List->colAlignment(0), flexAlignRightCenter);
         f->F6(19)->click();
         EXPECT_EQ(v->Title->text(), QStringLiteral("会員廃業履歴"));
         EXPECT_EQ(v->List->textMatrix(0, 0), QStringLiteral("廃業日"));
