@@ -203,7 +203,7 @@ Kaiin_frm::Kaiin_frm()
         connectCommand(g->grid(), &FlexGrid::scrolled, [g] { g->scrolled(); });
     }
     henkouGrid_->owner = [this] { return memberNo(); };
-    hojoGrid_->owner = [this] { return int32_t(ValDigits(boxText(29))); };
+    hojoGrid_->owner = [this] { return ReadMemberNumber(boxText(29)).value; };
     connectCommand(cmdHojoLeft, &QPushButton::clicked, [this] { browseAssistant(false); });
     connectCommand(cmdHojoRight, &QPushButton::clicked, [this] { browseAssistant(true); });
     connectCommand(cmdHojoDel, &QPushButton::clicked, [this] { HojoDel(); });
