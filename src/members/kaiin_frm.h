@@ -5,6 +5,10 @@
 // cbox(3) are declared once in the card's field table (rules/card_fields.h),
 // which gives their tab order, length, input mode and Enter work.
 
+#include "members/history_grid.h"
+#include "members/queries/assistants.h"
+#include "members/queries/histories.h"
+#include "members/queries/member_lists.h"
 #include "members/rules/card_fields.h"
 #include "members/queries/member_queries.h"
 #include "members/rules/member_rules.h"
@@ -17,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -29,6 +34,7 @@ class QTabWidget;
 
 namespace kr {
 
+class FlexGrid;
 class Recordset;
 
 class Kaiin_frm : public Form {
@@ -58,6 +64,7 @@ public:
         QString notice;               // the refusal, said after the transaction
         QWidget *box = nullptr;       // where the focus goes back to
         bool memberRowRefused = false;   // the member row itself: later saves write nothing
+        QStringList notes;            // further notices, said after the transaction in order
     };
     // The seven saves in the order 保存(F10) runs them.
     SaveResult saveBasic();
@@ -99,12 +106,41 @@ public:
     QLabel *sTorokuNen = nullptr, *sTorokuTuki = nullptr, *sTorokuHi = nullptr;
     QLabel *sHenkouNen = nullptr, *sHaigyouNen = nullptr;
     QLineEdit *eHojo = nullptr;
+    // lists of codes and officer posts
+    FlexGrid *ListetcSikaku = nullptr, *ListetcSikakuMoto = nullptr, *ListBukai = nullptr, *ListBukaiMoto = nullptr;
+    QPushButton *cmdetcSikakuIns = nullptr, *cmdetsSikakuDel = nullptr, *cmdBukaiIns = nullptr, *cmdBukaiDel = nullptr;
+    FlexGrid *ListYakuin = nullptr;
+    QLineEdit *YakuinBox = nullptr;
+    QComboBox *Yakuincbox = nullptr;
+    // histories: the Eda labels of the entries shown, the grids and their boxes
+    QLabel *sKaiinHenkouNo = nullptr, *sKaiinTorikesiNo = nullptr, *sKaiinHaigyouNo = nullptr,
+           *sKaiinSyobunNo = nullptr, *sKaiinSaihakouNo = nullptr;
+    QLabel *sKosinNo = nullptr, *sHenkouNo = nullptr, *sHaisiNo = nullptr;
+    FlexGrid *ListHenkou = nullptr, *ListHojo = nullptr;
+    QLineEdit *tBoxKaiin = nullptr, *tBox = nullptr;
+    QLabel *sTitleKaiin = nullptr, *sTitle = nullptr;
+    QPushButton *cmdHojoLeft = nullptr, *cmdHojoRight = nullptr, *cmdHojoDel = nullptr;
+
+    // The lookups F6(0) to F6(21).
+    void F6_Click(int index);
+    // The assistant on the tab, and browsing the member's assistants.
+    void HojoDisp();
+    void browseAssistant(bool next);
+    void HojoDel();
+    // The member ledger sheet of the member number box.
+    void KaiinDaicho();
+    members::HistoryGrid &memberHistoryGrid() { return *henkouGrid_; }
+    members::HistoryGrid &assistantHistoryGrid() { return *hojoGrid_; }
+    // The takeover waiting for the next assistant save: the old code and member.
+    std::optional<std::pair<int32_t, int32_t>> pendingTakeover() const { return pendingTakeover_; }
 
 protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void focusField(QWidget *field) override;
     void fieldGotFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
+    void fieldLostFocus(QWidget *field) override;
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
 
 private:
     bool NewFlag = true;
@@ -115,6 +151,44 @@ private:
     // The member whose row the card holds in member mode: a save writes that
     // row only, whatever number is typed over the header meanwhile.
     std::optional<int32_t> heldKaiinNo_;   // a tab brought to the front by the field movement
+
+    std::optional<std::pair<int32_t, int32_t>> pendingTakeover_;
+    bool savingAll_ = false;
+    std::unique_ptr<members::HistoryGrid> henkouGrid_, hojoGrid_;
+
+    // ---- the entries of the histories shown on the tabs
+    struct Entry;
+    static const QList<Entry> &memberEntries();
+    static const QList<Entry> &assistantEntries();
+    void showEntry(const Entry &e, const std::optional<members::HistoryEntry> &h);
+    // Writes one entry for the owner; a refusal names the date.
+    SaveResult saveEntry(const Entry &e, int32_t owner);
+    void showLatestMemberHistory(members::HistoryKind kind, int32_t kaiinNo);
+    void showAssistantEntries(int32_t code);
+    void proposeValidUntil();
+    void recalcValidUntil(QDate change, int32_t code);
+    // The stored member shown: nothing when the card holds it, else the refusal.
+    std::optional<SaveResult> shownMemberRefusal();
+    // The assistant code of the box may be written: the member's own or not stored.
+    bool assistantIsOwn(int32_t code);
+    std::optional<int16_t> saveGridRow(const members::HistoryGridKind &k, const members::HistoryGridRow &r);
+    void deleteGridRow(const members::HistoryGridKind &k, int16_t eda);
+
+    // ---- code lists and officer posts
+    void fillMaster(FlexGrid *grid, members::CodeList list);
+    void listHead(FlexGrid *grid, const char *heading);
+    void showMemberCodes(FlexGrid *mine, FlexGrid *master, members::CodeList list, int32_t kaiinNo);
+    void toggleMark(FlexGrid *grid, const QString &mark);
+    void takeMarked(FlexGrid *mine, FlexGrid *master, const char *heading);
+    void dropMarked(FlexGrid *mine, FlexGrid *master);
+    QList<int32_t> codesOf(FlexGrid *mine) const;
+    void YakuinHead();
+    void YakuinBoxShow();
+    void YakuincboxShow();
+    void yakuinClick();
+    bool yakuinBoxKey(int key);
+    bool yakuinComboKey(int key);
+    QList<members::OfficerPost> postsOnGrid() const;
 
     FieldBindings basicFields_, contactFields_, qualificationFields_, domicileFields_, officeFields_;
 

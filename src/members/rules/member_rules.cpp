@@ -132,4 +132,34 @@ MemberType MemberType::fromFlags(const Flags &stored)
     return t;
 }
 
+BoxesDate ReadDateBoxes(const QString &year, const QString &month, const QString &day)
+{
+    if (year.trimmed().isEmpty() && month.trimmed().isEmpty() && day.trimmed().isEmpty())
+        return {};
+    if (const auto d = DateFromBoxes(year, month, day))
+        return {BoxesState::Date, d};
+    return {BoxesState::NotDate, std::nullopt};
+}
+
+QString NotDateNotice(const QString &caption)
+{
+    return caption + QStringLiteral("が正しくありません。");
+}
+
+std::optional<QDate> AssistantValidUntilDefault(bool changeBoxesFilled, const std::optional<QDate> &change,
+                                                const std::optional<QDate> &installation)
+{
+    const std::optional<QDate> base = changeBoxesFilled ? change : installation;
+    if (!base || base->year() <= 1900)
+        return std::nullopt;
+    return YearsLater(*base, kAssistantValidYears);
+}
+
+std::optional<QDate> ValidUntilAfterChange(QDate change, const std::optional<QDate> &latestValidUntil)
+{
+    if (latestValidUntil && change <= *latestValidUntil)
+        return std::nullopt;
+    return YearsLater(change, kAssistantValidYears);
+}
+
 } // namespace kr::members

@@ -48,6 +48,27 @@ std::optional<QDate> MemberValidUntil(const std::optional<QDate> &registration,
 constexpr int kMemberValidYears = 5;
 constexpr int kAssistantValidYears = 3;
 
+// Three boxes of a history entry's date: all empty, a date, or text that
+// is no date (reported, naming the box's caption, and nothing is stored).
+enum class BoxesState { Empty, Date, NotDate };
+struct BoxesDate {
+    BoxesState state = BoxesState::Empty;
+    std::optional<QDate> date;
+};
+// Blanks alone count as empty.
+BoxesDate ReadDateBoxes(const QString &year, const QString &month, const QString &day);
+// "<caption>が正しくありません。"
+QString NotDateNotice(const QString &caption);
+
+// The assistant's valid-until date proposed when its boxes are incomplete:
+// three years after the change date when the change boxes all hold text
+// (nothing when they form no date), else after the installation date.
+std::optional<QDate> AssistantValidUntilDefault(bool changeBoxesFilled, const std::optional<QDate> &change,
+                                                const std::optional<QDate> &installation);
+// After a change: its date + 3 years when it is later than the latest stored
+// valid-until date or there is none; nothing when the stored one stands.
+std::optional<QDate> ValidUntilAfterChange(QDate change, const std::optional<QDate> &latestValidUntil);
+
 // ---- assistant codes
 
 // The two leading digits of a fiscal year's assistant codes: the fiscal year

@@ -357,6 +357,11 @@ public:
         hide();
     }
 
+    // A frozen part moves only with the table's scroll bars: the current
+    // cell moving below the heading (it shares the selection model) must not
+    // scroll the heading row or the fixed column out of place.
+    void scrollTo(const QModelIndex &, ScrollHint) override {}
+
 protected:
     void mousePressEvent(QMouseEvent *e) override
     {

@@ -152,3 +152,26 @@ TEST(CardFieldTable, HoldsEveryBoxAndListOnceInOneTabOrder)
     EXPECT_EQ(FindCardField(76)->nextTab, CardTab::Qualification);
     EXPECT_EQ(SecondaryOffices().size(), 5);
 }
+
+TEST(AssistantValidUntil, DefaultsAndTheRuleAfterAChange)
+{
+    const QDate inst(2006, 4, 1), change(2008, 2, 29);
+    EXPECT_EQ(AssistantValidUntilDefault(false, std::nullopt, inst), QDate(2009, 4, 1));
+    EXPECT_EQ(AssistantValidUntilDefault(true, change, inst), QDate(2011, 2, 28));
+    // Filled change boxes that form no date give nothing, not the installation.
+    EXPECT_EQ(AssistantValidUntilDefault(true, std::nullopt, inst), std::nullopt);
+    EXPECT_EQ(AssistantValidUntilDefault(false, std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(ValidUntilAfterChange(change, std::nullopt), QDate(2011, 2, 28));
+    EXPECT_EQ(ValidUntilAfterChange(change, QDate(2008, 3, 1)), std::nullopt);
+    EXPECT_EQ(ValidUntilAfterChange(change, change), std::nullopt);
+    EXPECT_EQ(ValidUntilAfterChange(change, QDate(2008, 2, 28)), QDate(2011, 2, 28));
+}
+
+TEST(HistoryDateBoxes, EmptyDateOrNotADate)
+{
+    EXPECT_EQ(ReadDateBoxes(QString(), QStringLiteral(" "), QString()).state, BoxesState::Empty);
+    EXPECT_EQ(ReadDateBoxes(QStringLiteral("2006"), QStringLiteral("2"), QStringLiteral("30")).state, BoxesState::NotDate);
+    EXPECT_EQ(ReadDateBoxes(QStringLiteral("2006"), QString(), QString()).state, BoxesState::NotDate);
+    EXPECT_EQ(ReadDateBoxes(QStringLiteral("2006"), QStringLiteral("4"), QStringLiteral("1")).date, QDate(2006, 4, 1));
+    EXPECT_EQ(NotDateNotice(QStringLiteral("変更年月日")), QStringLiteral("変更年月日が正しくありません。"));
+}

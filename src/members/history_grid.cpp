@@ -1,0 +1,254 @@
+#include "history_grid.h"
+
+#include "members/rules/member_rules.h"
+
+#include "shared/dates/dates.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/form.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/interaction.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kr::members {
+
+namespace {
+
+void setDirectInput(QLineEdit *box, bool direct)
+{
+    box->setAttribute(Qt::WA_InputMethodEnabled, !direct);
+    box->setProperty("kr_ime", int(direct ? Ime::Off : Ime::Hiragana));
+    box->setAlignment(direct ? Qt::AlignHCenter : Qt::AlignLeft);
+}
+
+} // namespace
+
+HistoryGrid::HistoryGrid(Form &form, FlexGrid *grid, QLineEdit *box, QLabel *title, HistoryGridDesign design,
+                         int &nextRowFlag)
+    : form_(form), grid_(grid), box_(box), title_(title), design_(std::move(design)), nextRowFlag_(nextRowFlag)
+{
+    grid_->setFixedRows(1);
+    grid_->setFixedCols(1);
+    box_->hide();
+}
+
+const HistoryGridKind *HistoryGrid::find(const QString &arg) const
+{
+    for (const HistoryGridKind &k : design_.kinds)
+        if (k.arg == arg)
+            return &k;
+    return nullptr;
+}
+
+int HistoryGrid::lastCol() const { return grid_->cols() - 1; }
+
+void HistoryGrid::head(const QString &arg)
+{
+    const HistoryGridKind *k = find(arg);
+    if (!k)
+        return;
+    current_ = k;
+    title_->setText(k->title);
+    QList<GridColumn> cols{{600, flexAlignRightCenter, "No"}};
+    const bool reasons = k->headings.size() == 2 && (!k->kind || HistoryTableOf(*k->kind).reason);
+    for (int i = 0; i < k->headings.size(); ++i) {
+        const bool reason = reasons && i == 1;
+        cols.append({reason ? 7000 : 1500, reason ? flexAlignLeftCenter : flexAlignCenterCenter, k->headings[i]});
+    }
+    SetGridColumns(*grid_, cols);
+}
+
+void HistoryGrid::empty()
+{
+    box_->hide();
+    grid_->setRows(1);
+    head(design_.emptyArg);
+}
+
+void HistoryGrid::load(const QString &arg)
+{
+    const int32_t who = owner();
+    if (design_.loadNeedsOwner && who == 0)
+        return;
+    const HistoryGridKind *k = find(arg);
+    if (!k || !k->kind)
+        return;
+    box_->hide();
+    grid_->setRows(1);
+    head(arg);
+    QList<QStringList> rows;
+    const int dates = int(HistoryTableOf(*k->kind).dates.size());
+    for (const HistoryEntry &e : HistoryList(db(), *k->kind, who)) {
+        QStringList r{QString::number(e.eda)};
+        for (int i = 0; i < dates; ++i)
+            r << (e.dates[i] ? e.dates[i]->toString(QStringLiteral("yyyy/MM/dd")) : QString());
+        if (HistoryTableOf(*k->kind).reason)
+            r << e.reason;
+        rows.append(r);
+    }
+    rows.append(QStringList());   // the place of a new record
+    FillGridRows(*grid_, rows);
+}
+
+void HistoryGrid::top()
+{
+    if (owner() == 0 || grid_->rows() <= 1)
+        return;
+    grid_->setRow(1);
+    grid_->setCol(1);
+    setBox();
+}
+
+void HistoryGrid::setBox()
+{
+    if (!current_ || grid_->rows() <= 1)
+        return;
+    const bool allDates = current_->kind && !HistoryTableOf(*current_->kind).reason;
+    const bool direct = grid_->col() == 1 || (!design_.imeByColumnOnly && allDates);
+    setDirectInput(box_, direct);
+    QFont f = box_->font();
+    f.setPointSizeF(11);
+    box_->setFont(f);
+    grid_->placeOverCell(box_);
+    // A wide reason column: the box ends where the grid does.
+    const int right = grid_->x() + grid_->width() - 2;
+    if (box_->parentWidget() == grid_->parentWidget() && box_->x() + box_->width() > right && right > box_->x())
+        box_->resize(right - box_->x(), box_->height());
+    box_->setVisible(true);
+    box_->setText(grid_->text());
+    SelectAllText(box_);
+}
+
+void HistoryGrid::click()
+{
+    if (grid_->rows() <= 1 || !current_ || !current_->kind)
+        return;   // an emptied grid offers nothing to edit
+    if (grid_->col() == 0)
+        grid_->setCol(1);
+    setBox();
+}
+
+void HistoryGrid::scrolled()
+{
+    if (nextRowFlag_ == 1) {
+        nextRowFlag_ = 0;
+        setBox();
+    } else {
+        box_->hide();
+    }
+}
+
+void HistoryGrid::hideBox() { box_->hide(); }
+
+bool HistoryGrid::boxKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        if (grid_->row() > 1) {
+            grid_->setRow(grid_->row() - 1);
+            setBox();
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (grid_->col() != 1)
+            return false;
+        deleteRow(grid_->row());
+        return true;
+    case Qt::Key_Left:
+        if (grid_->col() == 2) {
+            grid_->setCol(1);
+            setBox();
+        }
+        return true;
+    case Qt::Key_Return:
+        break;
+    default:
+        return false;
+    }
+    const int c = grid_->col();
+    if (c < 1)
+        return true;
+    grid_->setText(box_->text());
+    if (c < lastCol()) {
+        grid_->setCol(c + 1);
+        setBox();
+        return true;
+    }
+    const int r = grid_->row();
+    saveRow(r);
+    nextRowFlag_ = 1;
+    if (r < grid_->rows() - 1) {
+        grid_->setRow(r + 1);
+    } else if (!grid_->textMatrix(r, 0).isEmpty()) {
+        grid_->setRows(grid_->rows() + 1);
+        grid_->setRow(r + 1);
+    } else {
+        return true;   // the new-record row: the box stays on the saved cell
+    }
+    grid_->setCol(1);
+    setBox();
+    return true;
+}
+
+void HistoryGrid::saveRow(int row)
+{
+    if (grid_->rows() <= 1 || !current_ || !current_->kind || !current_->editable)
+        return;
+    HistoryGridRow r;
+    r.eda = int16_t(ValDigits(grid_->textMatrix(row, 0)));
+    const HistoryTable &t = HistoryTableOf(*current_->kind);
+    bool any = false;
+    for (int i = 0; i < t.dates.size(); ++i) {
+        const QString text = grid_->textMatrix(row, 1 + i).trimmed();
+        if (text.isEmpty()) {
+            // A date left empty stays unwritten: never the date of another row.
+            r.dates.append(std::nullopt);
+            continue;
+        }
+        const auto d = TextToDate(text);
+        if (!d || d->year() <= 1900) {
+            AlertBox(NotDateNotice(QString::fromUtf8(current_->headings[i])));
+            return;
+        }
+        r.dates.append(d);
+        any = true;
+    }
+    if (!any)
+        return;   // a row without a date is no record
+    if (t.reason)
+        r.reason = grid_->textMatrix(row, int(t.dates.size()) + 1);
+    const auto eda = save(*current_, r);
+    // The row now stands for its record: Enter again updates it.
+    if (eda)
+        grid_->setTextMatrix(row, 0, QString::number(*eda));
+}
+
+void HistoryGrid::deleteRow(int row)
+{
+    if (grid_->rows() <= 1 || !current_ || !current_->kind)
+        return;
+    const QString no = grid_->textMatrix(row, 0);
+    const QString date = grid_->textMatrix(row, 1);
+    if (!current_->editable)
+        return;
+    if (design_.deleteNeedsDate && !TextToDate(date))
+        return;
+    const QString arg = current_->arg;
+    if (!no.isEmpty()) {
+        const QString question = QStringLiteral("No : ") + no + QStringLiteral("\r\n") + date
+                               + QStringLiteral("\r\nを削除してよろしいですか？");
+        if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk) {
+            setBox();
+            return;
+        }
+        remove(*current_, int16_t(ValDigits(no)));
+    }
+    load(arg);
+    top();
+}
+
+} // namespace kr::members

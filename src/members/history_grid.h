@@ -1,0 +1,93 @@
+#pragma once
+// The two history grids of the member card (the member's histories on the
+// tab 変更･取消･廃業, the assistant's on the tab 補助者): one kind of history
+// at a time, oldest first, edited in a box laid over the current cell. The
+// grid writes nothing itself: Enter in the last column hands the row to the
+// card's saver, Delete in the date column to its deleter after the card's
+// 削除 question. What differs between the two grids is the design below.
+
+#include "members/queries/histories.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace kr {
+
+class FlexGrid;
+class Form;
+
+namespace members {
+
+struct HistoryGridKind {
+    QString arg;                  // the kind as the lookup buttons name it ("Henkou")
+    QString title;                // caption of the title label ("変更履歴")
+    std::optional<HistoryKind> kind;   // nothing: the emptied grid
+    QList<const char *> headings; // the columns after "No"
+    bool editable = true;         // rows are saved and deleted
+};
+
+struct HistoryGridDesign {
+    QList<HistoryGridKind> kinds;
+    QString emptyArg;             // the kind shown by an emptied grid
+    bool loadNeedsOwner = false;  // the member grid loads nothing without a member
+    bool imeByColumnOnly = false; // assistant: column 1 direct input, others hiragana
+    bool deleteNeedsDate = false; // assistant: a row without a date deletes nothing
+};
+
+// One row handed to the card's saver: its Eda (0 for the new-record row),
+// its dates and its reason.
+struct HistoryGridRow {
+    int16_t eda = 0;
+    DateList dates;
+    QString reason;
+};
+
+class HistoryGrid {
+public:
+    HistoryGrid(Form &form, FlexGrid *grid, QLineEdit *box, QLabel *title, HistoryGridDesign design,
+                int &nextRowFlag);
+
+    // The owner (member number or assistant code) the grid shows.
+    std::function<int32_t()> owner;
+    // Stores a row; the Eda written, or nothing when nothing was stored.
+    std::function<std::optional<int16_t>(const HistoryGridKind &, const HistoryGridRow &)> save;
+    // Deletes a row's record; the card reloads what shows it.
+    std::function<void(const HistoryGridKind &, int16_t eda)> remove;
+
+    void head(const QString &arg);
+    void empty();                     // heading of the emptied grid, no rows, box hidden
+    void load(const QString &arg);
+    void top();                       // the box on row 1, column 1
+    void setBox();
+    void click();
+    void scrolled();
+    void hideBox();
+    // A key in the edit box; true when consumed.
+    bool boxKey(int key);
+    const HistoryGridKind *current() const { return current_; }
+    FlexGrid *grid() const { return grid_; }
+
+    void saveRow(int row);
+    void deleteRow(int row);
+
+private:
+    Form &form_;
+    FlexGrid *grid_;
+    QLineEdit *box_;
+    QLabel *title_;
+    HistoryGridDesign design_;
+    int &nextRowFlag_;
+    const HistoryGridKind *current_ = nullptr;
+
+    const HistoryGridKind *find(const QString &arg) const;
+    int lastCol() const;
+};
+
+} // namespace members
+} // namespace kr

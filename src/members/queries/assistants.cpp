@@ -1,0 +1,98 @@
+#include "assistants.h"
+
+#include "member_queries.h"
+
+#include "shared/dates/dates.h"
+#include "shared/db/database.h"
+#include "shared/text/convert.h"
+#include "shared/text/field_value.h"
+
+namespace kr::members {
+
+namespace {
+
+struct TextColumn {
+    const char *column;
+    QString Assistant::*field;
+};
+const TextColumn kTexts[] = {
+    {"KanriNo", &Assistant::kanriNo}, {"Kana", &Assistant::kana},   {"Namae", &Assistant::namae},
+    {"yubin", &Assistant::yubin},     {"Addr1", &Assistant::addr1}, {"Addr2", &Assistant::addr2},
+    {"Addr3", &Assistant::addr3},     {"Tel", &Assistant::tel},     {"Fax", &Assistant::fax},
+};
+
+} // namespace
+
+std::optional<Assistant> LiveAssistant(Database &db, int32_t code)
+{
+    Recordset rs(db, QStringLiteral("SELECT * FROM Hojo WHERE Code=? AND (DelFlag=0 OR DelFlag IS NULL)"),
+                 {Value(code)});
+    if (rs.eof())
+        return std::nullopt;
+    Assistant a;
+    a.code = int32_t(NullToZero(rs[QStringLiteral("Code")]).toInt64());
+    a.kaiinNo = int32_t(NullToZero(rs[QStringLiteral("KaiinNo")]).toInt64());
+    for (const TextColumn &t : kTexts)
+        a.*t.field = NullToStr(rs[QLatin1String(t.column)]);
+    const Value birth = rs[QStringLiteral("BirthDay")];
+    if (IsUsableDate(birth))
+        a.birthDay = birth.isDate() ? birth.toDate() : TextToDate(NullToStr(birth)).value_or(QDate());
+    a.delFlag = int(NullToZero(rs[QStringLiteral("DelFlag")]).toInt64());
+    return a;
+}
+
+std::optional<int32_t> AssistantMember(Database &db, int32_t code)
+{
+    Statement st(db, QStringLiteral("SELECT KaiinNo FROM Hojo WHERE Code=?"), {Value(code)});
+    if (!st.next())
+        return std::nullopt;
+    return int32_t(NullToZero(st.value(0)).toInt64());
+}
+
+std::optional<int32_t> NeighbourAssistant(Database &db, int32_t kaiinNo, int32_t from, bool next)
+{
+    const QString sql = next ? QStringLiteral("SELECT Code FROM Hojo WHERE KaiinNo=? AND Code > ? AND "
+                                              "(DelFlag=0 OR DelFlag IS NULL) ORDER BY Code LIMIT 1")
+                             : QStringLiteral("SELECT Code FROM Hojo WHERE KaiinNo=? AND Code < ? AND "
+                                              "(DelFlag=0 OR DelFlag IS NULL) ORDER BY Code DESC LIMIT 1");
+    Statement st(db, sql, {Value(kaiinNo), Value(from)});
+    if (!st.next())
+        return std::nullopt;
+    return int32_t(NullToZero(st.value(0)).toInt64());
+}
+
+AssistantSaved SaveAssistant(Database &db, const Assistant &a, int fiscalYear)
+{
+    AssistantSaved out{a.code, false};
+    Recordset rs(db, QStringLiteral("SELECT * FROM Hojo WHERE Code=? AND KaiinNo=?"), {Value(a.code), Value(a.kaiinNo)});
+    if (rs.eof()) {
+        // Only a code held by another row gives a fresh one.
+        if (AssistantMember(db, a.code)) {
+            const auto fresh = NextHojoCode(db, fiscalYear);
+            if (!fresh)
+                return {0, true};
+            out = {*fresh, true};
+        }
+        rs.addNew();
+        rs.setField(QStringLiteral("DelFlag"), Value(0));
+    } else {
+        rs.edit();
+    }
+    rs.setField(QStringLiteral("Code"), Value(out.code));
+    rs.setField(QStringLiteral("KaiinNo"), Value(a.kaiinNo));
+    for (const TextColumn &t : kTexts)
+        rs.setField(QLatin1String(t.column), FieldValueFromText(rs, QLatin1String(t.column), TrimBlanks(a.*t.field)));
+    if (a.birthDay)
+        rs.setField(QStringLiteral("BirthDay"), Value(*a.birthDay));
+    rs.update();
+    rs.close();
+    return out;
+}
+
+void MarkAssistant(Database &db, int32_t code, int32_t kaiinNo, int delFlag)
+{
+    db.exec(QStringLiteral("UPDATE Hojo SET DelFlag=? WHERE Code=? AND KaiinNo=?"),
+            {Value(delFlag), Value(code), Value(kaiinNo)});
+}
+
+} // namespace kr::members

@@ -1,0 +1,115 @@
+#include "member_lists.h"
+
+#include "shared/dates/dates.h"
+#include "shared/db/database.h"
+#include "shared/text/convert.h"
+#include "shared/text/field_value.h"
+
+namespace kr::members {
+
+namespace {
+
+struct ListTables {
+    const char *master;   // code table
+    const char *data;     // member rows
+    const char *column;   // code column of the member rows
+};
+
+ListTables tablesOf(CodeList list)
+{
+    if (list == CodeList::EtcSikaku)
+        return {"EtcSikaku", "EtcSikakuData", "EtcSikakuCode"};
+    return {"Bukai", "BukaiData", "BukaiCode"};
+}
+
+std::optional<QDate> dateOf(const Value &v)
+{
+    if (!IsUsableDate(v))
+        return std::nullopt;
+    if (v.isDate())
+        return v.toDate();
+    return TextToDate(NullToStr(v));
+}
+
+} // namespace
+
+QList<CodeName> MasterCodes(Database &db, CodeList list)
+{
+    QList<CodeName> out;
+    Statement st(db, QStringLiteral("SELECT Code, Namae FROM %1 ORDER BY Code").arg(QLatin1String(tablesOf(list).master)));
+    while (st.next())
+        out.append({int32_t(NullToZero(st.value(0)).toInt64()), NullToStr(st.value(1))});
+    return out;
+}
+
+QList<CodeName> MemberCodes(Database &db, CodeList list, int32_t kaiinNo)
+{
+    const ListTables t = tablesOf(list);
+    QString sql = QStringLiteral("SELECT d.%3, m.Namae FROM %2 d INNER JOIN %1 m ON d.%3 = m.Code WHERE d.KaiinNo=?")
+                          .arg(QLatin1String(t.master), QLatin1String(t.data), QLatin1String(t.column));
+    if (list == CodeList::Bukai)
+        sql += QStringLiteral(" ORDER BY d.BukaiCode");
+    QList<CodeName> out;
+    Statement st(db, sql, {Value(kaiinNo)});
+    while (st.next())
+        out.append({int32_t(NullToZero(st.value(0)).toInt64()), NullToStr(st.value(1))});
+    return out;
+}
+
+void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString &kanriNo,
+                     const QList<int32_t> &codes)
+{
+    if (kaiinNo == 0)
+        return;
+    const ListTables t = tablesOf(list);
+    const QString data = QLatin1String(t.data);
+    InTransaction(db, [&] {
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE KaiinNo=?").arg(data), {Value(kaiinNo)});
+        const Value kanri = FieldValueFromText(db.columnType(data, QStringLiteral("KanriNo")), kanriNo);
+        for (int32_t code : codes)
+            db.exec(QStringLiteral("INSERT INTO %1 (KanriNo, KaiinNo, %2) VALUES (?, ?, ?)")
+                            .arg(data, QLatin1String(t.column)),
+                    {kanri, Value(kaiinNo), Value(code)});
+    });
+}
+
+QList<OfficerPost> MemberPosts(Database &db, int32_t kaiinNo)
+{
+    QList<OfficerPost> out;
+    Statement st(db,
+                 QStringLiteral("SELECT d.YakuinCode, y.Namae, d.stKikan, d.edKikan, d.YakusyokuNamae "
+                                "FROM YakuinData d INNER JOIN Yakuin y ON d.YakuinCode = y.Code "
+                                "WHERE d.KaiinNo=? ORDER BY d.YakuinCode"),
+                 {Value(kaiinNo)});
+    while (st.next())
+        out.append({int32_t(NullToZero(st.value(0)).toInt64()), NullToStr(st.value(1)), dateOf(st.value(2)),
+                    dateOf(st.value(3)), st.value(4).isNull() ? QString() : st.value(4).toString()});
+    return out;
+}
+
+void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, const QString &memberName,
+                     const QList<OfficerPost> &posts)
+{
+    if (kaiinNo == 0)
+        return;
+    InTransaction(db, [&] {
+        db.exec(QStringLiteral("DELETE FROM YakuinData WHERE KaiinNo=?"), {Value(kaiinNo)});
+        const QString table = QStringLiteral("YakuinData");
+        const Value kanri = FieldValueFromText(db.columnType(table, QStringLiteral("KanriNo")), kanriNo);
+        // The name and the title are kept as typed, empty text included, cut
+        // only where they pass their field's size.
+        const int nameBytes = db.columnType(table, QStringLiteral("Namae")).size;
+        const int titleBytes = db.columnType(table, QStringLiteral("YakusyokuNamae")).size;
+        const QString name = TruncateToMaxBytes(memberName, nameBytes);
+        for (const OfficerPost &p : posts) {
+            if (p.code == 0)
+                continue;
+            db.exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, "
+                                   "YakusyokuNamae, YakuinCode) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {kanri, Value(kaiinNo), p.start ? Value(*p.start) : Value(), p.end ? Value(*p.end) : Value(),
+                     Value(name), Value(TruncateToMaxBytes(p.title, titleBytes)), Value(p.code)});
+        }
+    });
+}
+
+} // namespace kr::members

@@ -1,0 +1,54 @@
+#pragma once
+// The member's code lists (other qualifications, specialist sections) and
+// officer posts: the master lists to pick from, the member's rows as the card
+// shows them, and their saves, each rewriting the member's rows whole in one
+// transaction (an error leaves the rows as they were).
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kr {
+class Database;
+}
+
+namespace kr::members {
+
+// The two lists of codes a member holds.
+enum class CodeList { EtcSikaku, Bukai };
+
+struct CodeName {
+    int32_t code = 0;
+    QString name;
+    bool operator==(const CodeName &) const = default;
+};
+
+// Every row of the code table, by code.
+QList<CodeName> MasterCodes(Database &db, CodeList list);
+// The member's codes that the code table still knows: sections by code,
+// other qualifications in the order stored.
+QList<CodeName> MemberCodes(Database &db, CodeList list, int32_t kaiinNo);
+// Replaces the member's rows by `codes` (an empty list leaves none), each
+// with the management number given. Nothing for member number 0.
+void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString &kanriNo,
+                     const QList<int32_t> &codes);
+
+// One officer post of a member.
+struct OfficerPost {
+    int32_t code = 0;                 // Yakuin.Code; 0: no post chosen, not stored
+    QString name;                     // Yakuin.Namae (read only)
+    std::optional<QDate> start, end;  // the term
+    QString title;                    // typed by hand, stored as typed
+    bool operator==(const OfficerPost &) const = default;
+};
+// The member's posts whose code the table Yakuin still knows, by post code.
+QList<OfficerPost> MemberPosts(Database &db, int32_t kaiinNo);
+// Replaces the member's posts by those with a code, in the order given;
+// `memberName` is the card's name box as it stands.
+void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, const QString &memberName,
+                     const QList<OfficerPost> &posts);
+
+} // namespace kr::members

@@ -1,0 +1,499 @@
+// The member card's lists, officer posts, histories, assistants, lookups and
+// history viewer: what they store, through the tab saves, F10 and the grids.
+
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include "members/kaiin_frm.h"
+#include "members/rireki_frm.h"
+
+#include "shared/db/database.h"
+#include "shared/settings.h"
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+#include "shell/help_yubin_frm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kr::test {
+namespace {
+
+class CardPart2 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KaikeiYear = 2024;
+        exec(QStringLiteral("INSERT INTO Bukai (Code, Namae) VALUES (1, '総務部会'), (2, '研修部会'), (3, '広報部会'), (4, '業務部会')"));
+        exec(QStringLiteral("INSERT INTO EtcSikaku (Code, Namae) VALUES (1, '宅建'), (2, '社労士'), (3, '税理士')"));
+        for (int c = 1; c <= 10; ++c)
+            exec(QStringLiteral("INSERT INTO Yakuin (Code, Namae) VALUES (?, ?)"), {Value(c), Value(QStringLiteral("役職%1").arg(c))});
+        exec(QStringLiteral("INSERT INTO HaigyouRiyu (Code, Namae) VALUES (1, '死亡'), (2, '転出')"));
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, DelFlag) VALUES (101, 'A-1', '山田太郎', 'ﾔﾏﾀﾞ', 0), "
+                            "(102, 'A-2', '鈴木次郎', 'ｽｽﾞｷ', 0)"));
+    }
+    void TearDown() override
+    {
+        HelpKanji_frm::unload();
+        if (Rireki_frm *v = Rireki_frm::current())
+            delete v;
+    }
+
+    std::unique_ptr<Kaiin_frm> open()
+    {
+        auto f = std::make_unique<Kaiin_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        return f;
+    }
+    // Loads a stored member by its number.
+    std::unique_ptr<Kaiin_frm> openMember(int no)
+    {
+        auto f = open();
+        f->ebox(1)->setText(QString::number(no));
+        press(f->ebox(1), Qt::Key_Return);
+        EXPECT_FALSE(f->newFlag());
+        return f;
+    }
+    void exec(const QString &sql, const Params &p = {}) { tdb.db().exec(sql, p); }
+    Value scalar(const QString &sql, const Params &p = {}) { return tdb.db().scalar(sql, p); }
+    int64_t count(const QString &sql, const Params &p = {}) { return scalar(sql, p).toInt64(); }
+    QString text(const QString &sql, const Params &p = {}) { return scalar(sql, p).toString(); }
+
+    static void press(QWidget *w, int key)
+    {
+        if (w->window()->focusWidget() != w)
+            w->setFocus(Qt::OtherFocusReason);
+        pressKey(key, Qt::NoModifier, w);
+    }
+    static void setDate(Kaiin_frm &f, int year, const QString &y, const QString &m, const QString &d)
+    {
+        f.setBoxText(year, y);
+        f.setBoxText(year + 1, m);
+        f.setBoxText(year + 2, d);
+    }
+    static void click(FlexGrid *g, int row, int col)
+    {
+        g->setRow(row);
+        g->setCol(col);
+        Q_EMIT g->clicked();
+    }
+    // Types into the focused editor of a grid and presses Enter.
+    static void typeEnter(QLineEdit *box, const QString &t)
+    {
+        box->selectAll();
+        typeText(t, box);
+        press(box, Qt::Key_Return);
+    }
+
+    TempDb tdb;
+};
+
+TEST_F(CardPart2, SectionsAndOtherQualificationsMoveAcrossAndAreSavedWhole)
+{
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    // Three sections ticked in the code table and taken over with "←".
+    for (int r : {1, 3, 4})
+        click(f->ListBukaiMoto, r, 0);
+    f->cmdBukaiIns->click();
+    ASSERT_EQ(f->ListBukai->rows(), 4);
+    EXPECT_EQ(f->ListBukai->textMatrix(2, 1), QStringLiteral("広報部会"));
+    // Two qualifications, one of them taken back again with "→".
+    for (int r : {1, 2, 3})
+        click(f->ListetcSikakuMoto, r, 0);
+    f->cmdetcSikakuIns->click();
+    click(f->ListetcSikaku, 2, 0);
+    EXPECT_EQ(f->ListetcSikaku->textMatrix(2, 0), QStringLiteral("×"));
+    f->cmdetsSikakuDel->click();
+    EXPECT_EQ(f->ListetcSikaku->rows(), 3);
+    EXPECT_TRUE(f->ListetcSikakuMoto->textMatrix(2, 0).isEmpty());
+    f->Command(3)->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BukaiData WHERE KaiinNo=101 AND KanriNo='A-1'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT SUM(EtcSikakuCode) FROM EtcSikakuData WHERE KaiinNo=101")), 4);
+
+    // Loaded again: the lists and the marks of the code tables.
+    f = openMember(101);
+    EXPECT_EQ(f->ListBukai->rows(), 4);
+    EXPECT_EQ(f->ListBukaiMoto->textMatrix(3, 0), QStringLiteral("○"));
+    EXPECT_TRUE(f->ListBukaiMoto->textMatrix(2, 0).isEmpty());
+    // An emptied list deletes the member's rows at its save.
+    for (int r : {1, 2, 3})
+        click(f->ListBukai, r, 0);
+    f->cmdBukaiDel->click();
+    EXPECT_EQ(f->ListBukai->rows(), 1);
+    f->cmdBukaiSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BukaiData")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EtcSikakuData")), 2);
+}
+
+TEST_F(CardPart2, OfficerPostsAreEditedInTheirGridAndStored)
+{
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(3);
+    EXPECT_EQ(f->ListYakuin->rows(), 2);   // header and the entry row
+    click(f->ListYakuin, 1, 1);
+    ASSERT_TRUE(f->Yakuincbox->isVisible());
+    f->Yakuincbox->setCurrentIndex(2);     // 役職3
+    press(f->Yakuincbox, Qt::Key_Return);
+    EXPECT_EQ(f->ListYakuin->textMatrix(1, 1), QStringLiteral("役職3"));
+    EXPECT_EQ(f->ListYakuin->col(), 2);
+    typeEnter(f->YakuinBox, QStringLiteral("abc"));   // no date: stays
+    EXPECT_EQ(f->ListYakuin->col(), 2);
+    typeEnter(f->YakuinBox, QStringLiteral("2006/4/1"));
+    typeEnter(f->YakuinBox, QStringLiteral("2008/3/31"));
+    EXPECT_EQ(f->ListYakuin->col(), 4);
+    typeEnter(f->YakuinBox, QStringLiteral("副会長"));
+    // On to a new row's post.
+    EXPECT_EQ(f->ListYakuin->rows(), 3);
+    EXPECT_EQ(f->ListYakuin->row(), 2);
+    EXPECT_TRUE(f->Yakuincbox->isVisible());
+    f->Yakuincbox->setCurrentIndex(0);
+    press(f->Yakuincbox, Qt::Key_Return);
+    f->cmdBukaiSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM YakuinData WHERE KaiinNo=101")), 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT stKikan FROM YakuinData WHERE YakuinCode=3")), QStringLiteral("2006/04/01"));
+    EXPECT_EQ(text(QStringLiteral("SELECT YakusyokuNamae FROM YakuinData WHERE YakuinCode=3")), QStringLiteral("副会長"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Namae FROM YakuinData WHERE YakuinCode=1")), QStringLiteral("山田太郎"));
+    // A row ticked "×" is left out at the next save.
+    click(f->ListYakuin, 1, 0);
+    f->cmdBukaiSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM YakuinData WHERE KaiinNo=101")), 1);
+}
+
+TEST_F(CardPart2, EachHistoryKindIsSavedUpdatedInPlaceAndShownAsTheLatest)
+{
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    setDate(*f, 42, "2006", "5", "1");
+    f->setBoxText(48, QStringLiteral("転居"));
+    setDate(*f, 49, "2006", "6", "1");
+    setDate(*f, 53, "2007", "1", "1");
+    f->cbox(3)->setEditText(QStringLiteral(" 廃業届 "));
+    setDate(*f, 57, "2006", "7", "1");
+    setDate(*f, 63, "2006", "8", "1");
+    setDate(*f, 66, "2006", "4", "1");
+    setDate(*f, 69, "2006", "6", "30");
+    f->cmdHTHSave->click();
+    EXPECT_TRUE(script.shown().isEmpty());
+    for (const char *t : {"KaiinHenkouData", "KaiinTorikesiData", "KaiinHaigyouData", "KaiinSyobunData", "KaiinSaihakouData"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE KaiinNo=101 AND Eda=1").arg(QLatin1String(t))), 1) << t;
+    EXPECT_EQ(text(QStringLiteral("SELECT Riyuu FROM KaiinHaigyouData")), QStringLiteral("廃業届"));
+    EXPECT_EQ(f->sKaiinHenkouNo->text(), QStringLiteral("1"));
+    // A second save without reload updates the same rows.
+    f->setBoxText(48, QStringLiteral("転居（訂正）"));
+    f->cmdHTHSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData")), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT Riyuu FROM KaiinHenkouData")), QStringLiteral("転居（訂正）"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinSaihakouData")), 1);
+    // A disposition without its first date keeps its Eda: saved again in place.
+    exec(QStringLiteral("UPDATE KaiinSyobunData SET Syobun1Bi=NULL, Syobun2Bi='2006-09-09'"));
+    f = openMember(101);
+    EXPECT_EQ(f->sKaiinSyobunNo->text(), QStringLiteral("1"));
+    f->cmdHTHSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinSyobunData")), 1);
+    // A date that is no date is named, its kind stores nothing, the others do.
+    setDate(*f, 42, "2006", "2", "30");
+    setDate(*f, 49, "2008", "1", "1");
+    setDate(*f, 63, "2008", "13", "1");
+    script.then(answer::ok()).then(answer::ok());
+    f->cmdHTHSave->click();
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("変更年月日が正しくありません。"),
+                                           QStringLiteral("再発行年月日が正しくありません。")}));
+    EXPECT_EQ(text(QStringLiteral("SELECT HenkouBi FROM KaiinHenkouData")), QStringLiteral("2006/05/01"));
+    EXPECT_EQ(text(QStringLiteral("SELECT TorikesiBi FROM KaiinTorikesiData")), QStringLiteral("2008/01/01"));
+    // The latest by date shows after a load, with the basic tab's line.
+    exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (101, 2, '2005-04-01', '旧')"));
+    f = openMember(101);
+    EXPECT_EQ(f->ebox(42)->text() + "/" + f->ebox(43)->text(), QStringLiteral("2006/5"));
+    EXPECT_EQ(f->sKaiinHenkouNo->text(), QStringLiteral("1"));
+    EXPECT_TRUE(f->sHenkouNen->text().startsWith(QStringLiteral("2006年5月1日")));
+}
+
+TEST_F(CardPart2, HistorySavesWriteOnlyForTheStoredMemberShown)
+{
+    ScriptedInteraction script;
+    auto f = open();
+    f->ebox(0)->setText(QStringLiteral("N-1"));
+    f->ebox(1)->setText(QStringLiteral("500"));
+    setDate(*f, 42, "2006", "5", "1");
+    f->setBoxText(31, QStringLiteral("補助"));
+    script.then(answer::ok()).then(answer::ok());
+    f->cmdHTHSave->click();
+    f->cmdHojoSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData")), 0);
+    EXPECT_EQ(script.texts().size(), 2);
+}
+
+TEST_F(CardPart2, TheMemberHistoryGridEditsAddsOnceAndDeletesAfterTheQuestion)
+{
+    exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (101, 1, '2006-05-01', '新'), "
+                        "(101, 2, '2005-04-01', '旧')"));
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(6);
+    f->F6(7)->click();
+    FlexGrid *g = f->ListHenkou;
+    EXPECT_EQ(f->sTitleKaiin->text(), QStringLiteral("変更履歴"));
+    ASSERT_EQ(g->rows(), 4);
+    EXPECT_EQ(g->textMatrix(1, 0), QStringLiteral("2"));   // oldest first
+    ASSERT_TRUE(f->tBoxKaiin->isVisible());
+    // Correct row 1 and confirm: its own record is updated.
+    typeEnter(f->tBoxKaiin, QStringLiteral("2005/04/02"));
+    typeEnter(f->tBoxKaiin, QStringLiteral("旧（訂正）"));
+    EXPECT_EQ(text(QStringLiteral("SELECT HenkouBi FROM KaiinHenkouData WHERE Eda=2")), QStringLiteral("2005/04/02"));
+    EXPECT_EQ(g->row(), 2);
+    // The new-record row: Enter twice stores one row.
+    g->setRow(3);
+    g->setCol(1);
+    f->memberHistoryGrid().setBox();
+    typeEnter(f->tBoxKaiin, QStringLiteral("2007/01/01"));
+    typeEnter(f->tBoxKaiin, QStringLiteral("追加"));
+    press(f->tBoxKaiin, Qt::Key_Return);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData")), 3);
+    EXPECT_EQ(g->textMatrix(3, 0), QStringLiteral("3"));
+    // The tab shows the latest by date.
+    EXPECT_EQ(f->ebox(42)->text(), QStringLiteral("2007"));
+    // Delete asks first: Cancel keeps the row, OK deletes it.
+    script.thenMsgBox(ui::MsgCancel).thenMsgBox(ui::MsgOk);
+    g->setRow(1);
+    g->setCol(1);
+    f->memberHistoryGrid().setBox();
+    press(f->tBoxKaiin, Qt::Key_Delete);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData")), 3);
+    press(f->tBoxKaiin, Qt::Key_Delete);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData")), 2);
+    ASSERT_EQ(script.messageBoxes().size(), 2);
+    EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("No : 2\r\n2005/04/02")));
+    EXPECT_EQ(g->rows(), 4);   // reloaded: two rows, the new-record row... and the heading
+    // The reissue grid has four columns.
+    exec(QStringLiteral("INSERT INTO KaiinSaihakouData (KaiinNo, Eda, HakouBi, stTeisiBi) VALUES (101, 1, '2006-08-01', '2006-04-01')"));
+    f->F6(21)->click();
+    EXPECT_EQ(g->cols(), 4);
+    EXPECT_EQ(g->textMatrix(1, 2), QStringLiteral("2006/04/01"));
+}
+
+TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
+{
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(4);
+    EXPECT_EQ(f->ebox(29)->text(), QStringLiteral("3601"));
+    f->setBoxText(31, QStringLiteral("補助花子"));
+    setDate(*f, 87, "2024", "4", "1");
+    setDate(*f, 80, "2024", "4", "10");
+    // The code is taken meanwhile by another workstation.
+    exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, Namae, DelFlag) VALUES (3601, 102, '他', 0)"));
+    script.then(answer::ok());
+    f->cmdHojoSave->click();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("マスターは、No.3602で登録しました。")});
+    EXPECT_EQ(text(QStringLiteral("SELECT Namae FROM Hojo WHERE Code=3602 AND KaiinNo=101")), QStringLiteral("補助花子"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Namae FROM Hojo WHERE Code=3601")), QStringLiteral("他"));
+    EXPECT_EQ(text(QStringLiteral("SELECT SechiBi FROM HojoSechiData WHERE Code=3602 AND Eda=2")), QStringLiteral("2024/04/10"));
+    // Loaded again: valid until three years after the installation.
+    f->ebox(29)->setText(QStringLiteral("3602"));
+    press(f->ebox(29), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(90)->text() + "/" + f->ebox(91)->text() + "/" + f->ebox(92)->text(), QStringLiteral("2027/4/1"));
+    // A change later than it moves the renewal entry Eda 1 to change + 3 years.
+    f->cmdHojoSave->click();
+    setDate(*f, 94, "2028", "2", "29");
+    f->cmdHojoSave->click();
+    EXPECT_EQ(text(QStringLiteral("SELECT KosinBi FROM HojoKosinData WHERE Code=3602 AND Eda=1")), QStringLiteral("2031/02/28"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HojoKosinData")), 1);
+    // Saved again without reload: the change row is updated, not doubled.
+    f->cmdHojoSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HojoHenkouData")), 1);
+    // An abolition date that is no date is named and not stored; the rest is.
+    setDate(*f, 98, "2029", "2", "29");
+    f->setBoxText(30, QStringLiteral("ﾊﾅｺ"));
+    script.then(answer::ok());
+    f->cmdHojoSave->click();
+    EXPECT_EQ(script.texts().last(), QStringLiteral("廃止年月日が正しくありません。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HojoHaisiData")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT Kana FROM Hojo WHERE Code=3602")), QStringLiteral("ﾊﾅｺ"));
+    setDate(*f, 98, "", "", "");
+    // A fresh code never shows another assistant's entries.
+    f->cmdHojoRight->click();
+    EXPECT_EQ(f->ebox(29)->text(), QStringLiteral("3603"));
+    EXPECT_TRUE(f->ebox(87)->text().isEmpty());
+    EXPECT_TRUE(f->ebox(31)->text().isEmpty());
+    f->cmdHojoLeft->click();
+    EXPECT_EQ(f->ebox(29)->text(), QStringLiteral("3602"));
+    // A code too large for its field is said.
+    f->ebox(29)->setText(QStringLiteral("99999999999"));
+    script.then(answer::ok());
+    f->cmdHojoSave->click();
+    EXPECT_TRUE(script.texts().last().contains(QStringLiteral("コード")));
+}
+
+TEST_F(CardPart2, AKeyClashInAnAssistantHistoryRollsTheWholeSaveBack)
+{
+    // Another row already holds the key the change entry needs.
+    exec(QStringLiteral("CREATE UNIQUE INDEX clash ON HojoHenkouData (HenkouBi)"));
+    exec(QStringLiteral("INSERT INTO HojoHenkouData (Code, Eda, HenkouBi) VALUES (9999, 1, '2025-01-10')"));
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(4);
+    f->setBoxText(31, QStringLiteral("補助花子"));
+    setDate(*f, 94, "2025", "1", "10");
+    script.then(answer::ok());
+    f->cmdHojoSave->click();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("既に存在します。")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Hojo")), 0);
+    // Saved again after the clash is gone: one assistant row, not two.
+    exec(QStringLiteral("DELETE FROM HojoHenkouData"));
+    f->cmdHojoSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Hojo WHERE KaiinNo=101")), 1);
+}
+
+TEST_F(CardPart2, ATakeoverMarksTheOldAssistantOnlyWhenTheSuccessorIsSaved)
+{
+    exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, KanriNo, Namae, DelFlag) VALUES (3605, 102, 'A-2', '移籍一郎', 0)"));
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(4);
+    // Chosen under member 102, then loaded under 101.
+    f->eHojo->setText(QStringLiteral("102"));
+    f->ebox(29)->setText(QStringLiteral("3605"));
+    press(f->ebox(29), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(31)->text(), QStringLiteral("移籍一郎"));
+    EXPECT_EQ(f->ebox(29)->text(), QStringLiteral("3606"));   // under a fresh code of the card's member
+    ASSERT_TRUE(f->pendingTakeover());
+    // Not saved: a clear drops it and the old assistant stays live.
+    f->Command(1)->click();
+    EXPECT_FALSE(f->pendingTakeover());
+    EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM Hojo WHERE Code=3605")), 0);
+
+    f = openMember(101);
+    f->SSTab1->setCurrentIndex(4);
+    f->eHojo->setText(QStringLiteral("102"));
+    f->ebox(29)->setText(QStringLiteral("3605"));
+    press(f->ebox(29), Qt::Key_Return);
+    f->cmdHojoSave->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM Hojo WHERE Code=3605 AND KaiinNo=102")), 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT Namae FROM Hojo WHERE Code=3606 AND KaiinNo=101")), QStringLiteral("移籍一郎"));
+}
+
+TEST_F(CardPart2, OneF10StoresSectionsPostsAnAssistantAndAChangeTogether)
+{
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    click(f->ListBukaiMoto, 2, 0);
+    f->cmdBukaiIns->click();
+    f->ListYakuin->setTextMatrix(1, 1, QStringLiteral("役職5"));
+    f->ListYakuin->setTextMatrix(1, 5, QStringLiteral("5"));
+    f->SSTab1->setCurrentIndex(4);
+    f->setBoxText(31, QStringLiteral("補助一"));
+    setDate(*f, 42, "2010", "10", "10");
+    f->Command(3)->click();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT BukaiCode FROM BukaiData WHERE KaiinNo=101")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT YakuinCode FROM YakuinData WHERE KaiinNo=101")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Hojo WHERE KaiinNo=101")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData WHERE KaiinNo=101")), 1);
+    EXPECT_TRUE(f->newFlag());   // cleared after the save
+}
+
+TEST_F(CardPart2, TheViewerListsEachKindAndOutlivesTheCard)
+{
+    exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (101, 1, '2005-04-01', '旧'), "
+                        "(101, 2, '2006-05-01', '新')"));
+    exec(QStringLiteral("INSERT INTO KaiinHaigyouData (KaiinNo, Eda, HaigyouBi, Riyuu) VALUES (101, 1, '2007-01-01', '死亡')"));
+    exec(QStringLiteral("INSERT INTO KaiinTorikesiData (KaiinNo, Eda, TorikesiBi, Riyuu) VALUES (101, 1, '2007-02-01', '取消')"));
+    exec(QStringLiteral("INSERT INTO SeikyuNo (Code, Eda, KaiinNo, Dno, SeikyuNo) VALUES (1, 1, 101, 7, 'S-0001')"));
+    for (const char *t : {"HojoSechiData", "HojoHenkouData", "HojoHaisiData"})
+        exec(QStringLiteral("INSERT INTO %1 (Code, Eda, %2, Riyuu) VALUES (3601, 1, '2006-04-01', 'r')")
+                     .arg(QLatin1String(t), QLatin1String(t) == QLatin1String("HojoSechiData") ? QStringLiteral("SechiBi")
+                                                : QLatin1String(t) == QLatin1String("HojoHenkouData") ? QStringLiteral("HenkouBi")
+                                                                                                       : QStringLiteral("HaisiBi")));
+    ScriptedInteraction script;
+    {
+        auto f = openMember(101);
+        f->F6(2)->click();
+        Rireki_frm *v = Rireki_frm::current();
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->Title->text(), QStringLiteral("会員変更履歴"));
+        EXPECT_EQ(v->List->textMatrix(0, 0), QStringLiteral("変更日"));
+        EXPECT_EQ(v->List->textMatrix(1, 0), QStringLiteral("2006/05/01"));   // newest first
+        EXPECT_EQ(v->List->colWidth(0), 1300);
+        EXPECT_EQ(v->List->colAlignment(0), flexAlignRightCenter);
+        f->F6(19)->click();
+        EXPECT_EQ(v->Title->text(), QStringLiteral("会員廃業履歴"));
+        EXPECT_EQ(v->List->textMatrix(0, 0), QStringLiteral("廃業日"));
+        EXPECT_EQ(v->List->textMatrix(0, 1), QStringLiteral("廃業事由"));
+        f->close();
+    }
+    Rireki_frm *v = Rireki_frm::current();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isVisible());
+    struct Case {
+        const char *kind, *key, *title, *first;
+    };
+    const Case cases[] = {
+        {"KaiinTorikesi", "101", "会員取消履歴", "2007/02/01"}, {"HojoSechi", "3601", "補助者設置履歴", "2006/04/01"},
+        {"HojoHenkou", "3601", "補助者変更履歴", "2006/04/01"}, {"HojoHaisi", "3601", "補助者廃止履歴", "2006/04/01"},
+        {"SeikyuNo", "101", "請求番号履歴", "7"},
+    };
+    for (const Case &c : cases) {
+        v->init(QString::fromLatin1(c.kind), QString::fromLatin1(c.key));
+        EXPECT_EQ(v->Title->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(v->List->textMatrix(1, 0), QString::fromUtf8(c.first)) << c.kind;
+    }
+    v->init(QStringLiteral("KaiinHenkou"), QStringLiteral("abc"));
+    EXPECT_EQ(v->List->rows(), 1);
+    EXPECT_EQ(v->List->colWidth(0), 1500);
+    press(v->List->table(), Qt::Key_Escape);
+    EXPECT_FALSE(Rireki_frm::current() && Rireki_frm::current()->isVisible());
+}
+
+TEST_F(CardPart2, ALookupOfEachFamilyWritesItsPickAndActsAsEnter)
+{
+    exec(QStringLiteral("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES ('1000001', '東京都', '千代田区', '千代田')"));
+    ScriptedInteraction script;
+    auto f = open();
+    // The name/code search: the member is loaded.
+    script.then([](QWidget &w) {
+        auto &help = dynamic_cast<HelpKanji_frm &>(w);
+        help.Selected = true;
+        help.SelCode = QStringLiteral("A-2");
+        help.SelKaiinNo = QStringLiteral("102");
+        help.hide();
+    });
+    f->F6(0)->click();
+    EXPECT_FALSE(f->newFlag());
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("鈴木次郎"));
+    // The postal-code dialog: the domicile takes the whole address.
+    script.then([](QWidget &w) {
+        auto &help = dynamic_cast<HelpYubin_frm &>(w);
+        help.Selected = true;
+        help.SelYubin = QStringLiteral("100-0001");
+        help.SelKen = QStringLiteral("東京都");
+        help.SelKuSiGun = QStringLiteral("千代田区");
+        help.SelMachi = QStringLiteral("千代田");
+        help.hide();
+    });
+    f->F6(11)->click();
+    EXPECT_EQ(f->ebox(38)->text(), QStringLiteral("100-0001"));
+    EXPECT_EQ(f->ebox(39)->text(), QStringLiteral("東京都千代田区千代田"));
+    // The history grids switch kind.
+    f->F6(9)->click();
+    EXPECT_EQ(f->sTitleKaiin->text(), QStringLiteral("廃業履歴"));
+    EXPECT_EQ(f->ListHenkou->textMatrix(0, 1), QStringLiteral("廃業日"));
+    f->F6(5)->click();
+    EXPECT_EQ(f->sTitle->text(), QStringLiteral("補助者変更履歴"));
+    EXPECT_EQ(f->ListHojo->rows(), 2);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+} // namespace
+} // namespace kr::test
