@@ -8,6 +8,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/interaction.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -34,7 +35,9 @@ bool Pass_frm::load()
     // when it is the first: a later start without the keys then ends.
     const bool bypass = ShiftCtrlHeld();
     if (!AcquireInstanceLock() && !bypass) {
-        // Another copy runs: end without a word, leaving it undisturbed.
+        // Another copy runs and is left undisturbed; the office is told, so a
+        // start that shows nothing is never mistaken for a failure.
+        ui::MsgBox(QStringLiteral("このプログラムは既に起動しています。"), ui::MsgButtons::Ok, ui::MsgIcon::Information);
         EndProgram(0);
         return false;
     }

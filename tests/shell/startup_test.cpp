@@ -132,10 +132,13 @@ TEST_F(StartupTest, SecondCopyEndsAtOnceUnlessShiftAndCtrlAreHeld)
     ASSERT_TRUE(first.tryLock(0));
 
     test::ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk);
     EXPECT_FALSE(StartProgram());
     EXPECT_TRUE(ProgramEnded());
     EXPECT_EQ(findTopLevel<Pass_frm>(), nullptr);
-    EXPECT_TRUE(script.shown().isEmpty());   // silently
+    // The office is told why nothing opens.
+    ASSERT_EQ(script.messageBoxes().size(), 1);
+    EXPECT_EQ(script.messageBoxes().front().text, QStringLiteral("このプログラムは既に起動しています。"));
 
     ResetProgramEnded();
     ShiftCtrlHeld = [] { return true; };

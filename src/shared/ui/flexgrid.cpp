@@ -389,10 +389,6 @@ protected:
     {
         QCoreApplication::sendEvent(grid_->table_->viewport(), e);
     }
-    // The fixed parts share the table's current cell but follow its scroll
-    // bars only: scrolling to a current cell below the heading would show
-    // that row in place of the heading.
-    void scrollTo(const QModelIndex &, ScrollHint) override {}
 
 private:
     FlexGrid *grid_;
