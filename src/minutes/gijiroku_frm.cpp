@@ -1,6 +1,8 @@
 #include "gijiroku_frm.h"
 
 #include "agenda_tab.h"
+#include "attendee_grid.h"
+#include "budget_grid.h"
 #include "help_kanji_yakuin_frm.h"
 #include "queries/minutes_queries.h"
 #include "rules/minutes_rules.h"
@@ -79,6 +81,8 @@ Gijiroku_frm::Gijiroku_frm()
     connectCommand(cmdRight, &QPushButton::clicked, [this] { cmdRight_Click(); });
     connectCommand(F6(0), &QPushButton::clicked, [this] { searchMinutes(); });
     connectCommand(agenda->cmdGianSave, &QPushButton::clicked, [this] { savePage(0); });
+    connectCommand(attendees->cmdSyusekiSave, &QPushButton::clicked, [this] { savePage(1); });
+    connectCommand(budget->cmdYosanave, &QPushButton::clicked, [this] { savePage(2); });
     connectCommand(SSTab1, &QTabWidget::currentChanged, [this](int i) {
         if (MinutesTab *p = page(i))
             p->shown();
@@ -161,6 +165,19 @@ void Gijiroku_frm::buildLayout()
     setPage(0, agenda);
     Command.set(3, agenda->checkAll);
     Command.set(4, agenda->uncheckAll);
+    attendees = new AttendeeGrid(*this, SSTab1->widget(1), AttendeeGrid::Use::Minutes, 120, 90, 2280);
+    setPage(1, attendees);
+    Command.set(5, attendees->pickerButton);
+    Command.set(6, attendees->searchButton);
+    F6.set(1, attendees->pickerLookup);
+    F6.set(2, attendees->searchLookup);
+    budget = new BudgetGrid(*this, SSTab1->widget(2), BudgetGrid::Use::Minutes, 120, 90, 2500);
+    setPage(2, budget);
+    // 交通費･日当 on the 予算 page is the attendee grid's total; every switch
+    // of page recomputes it and the budget totals after it.
+    attendees->totalLabel = budget->sKotuhi;
+    attendees->totalsChanged = [this] { budget->ShowYosanTotal(); };
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { attendees->ShowMeiboTotal(); });
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 8700, 3600, 285});
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {4020, 8670, 1500, 450}));

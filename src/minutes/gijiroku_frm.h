@@ -27,6 +27,8 @@ class QTabWidget;
 namespace kr {
 
 class AgendaTab;
+class AttendeeGrid;
+class BudgetGrid;
 
 class Gijiroku_frm : public Form {
     Q_OBJECT
@@ -70,11 +72,13 @@ public:
     ControlArray<QWidget> ebox;          // 0 code, 1-2 title, 3-5 start, 6-8 end, 9 place, 10 summary, 12-14 settled, 15-16 time
     ControlArray<QComboBox> cbox;        // 0 会, 1-2 部会, 3-4 専門部会, 5 委員会
     ControlArray<QPushButton> Command;   // 0 ESC, 1 F1, 2 F2, 3 F3, 4 F4, 5 F5, 6 F6, 9 F9, 10 F10
-    ControlArray<QPushButton> F6;        // 0: minutes search
+    ControlArray<QPushButton> F6;        // 0: minutes search, 1: officer picker, 2: member search
     QPushButton *cmdLeft;
     QPushButton *cmdRight;
     QTabWidget *SSTab1;
     AgendaTab *agenda;
+    AttendeeGrid *attendees;   // 出席者
+    BudgetGrid *budget;        // 予算
     QLabel *Title;
     QLabel *message;
 

@@ -1,5 +1,6 @@
-// Pictures of the minutes screen with an agenda, both rosters listed and the
-// picker with officers and a section, taken under a virtual X server to look
+// Pictures of the minutes screen with an agenda, attendees and planned costs,
+// both rosters listed, the picker with officers and a section, and the
+// expense screen of the same meeting, taken under a virtual X server to look
 // at by eye (scripts/screenshot-minutes keeps them).
 
 #include "minutes_fixture.h"
@@ -7,6 +8,7 @@
 #include "support/screenshot.h"
 
 #include "minutes/agenda_tab.h"
+#include "minutes/keihi_giji_frm.h"
 #include "minutes/bukai_kaiin_frm.h"
 #include "minutes/gijiroku_frm.h"
 #include "minutes/yakuin_kaiin_frm.h"
@@ -22,7 +24,9 @@ namespace kr::test {
 namespace {
 
 const QStringList kPictures = {QStringLiteral("gijiroku"), QStringLiteral("yakuinkaiin"),
-                               QStringLiteral("bukaikaiin"), QStringLiteral("helpkanjiyakuin")};
+                               QStringLiteral("bukaikaiin"), QStringLiteral("helpkanjiyakuin"),
+                               QStringLiteral("gijiroku_syusseki"), QStringLiteral("gijiroku_yosan"),
+                               QStringLiteral("keihigiji")};
 
 class MinutesScreenshot : public MinutesScreens {
 protected:
@@ -45,6 +49,14 @@ protected:
              " (7, 1, 107, 0, 2, '副会長'), (8, 2, 108, 107, 2, '部長'), (9, 3, 109, 108, 2, '次長')");
         exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 103, 1), (2, 105, 1), (3, 108, 1),"
              " (4, 110, 2), (5, 101, 2)");
+        exec("INSERT INTO GijirokuKaiin (Code, Eda, KaiinNo, Kubun, Kotuhi, Nitou, Kondan, Yaku) VALUES"
+             " (1, 1, 101, 1, 1200, 3000, 1, 0), (1, 2, 102, 1, 800, 3000, 1, 1), (1, 3, 103, 1, 2400, 3000, 2, 2),"
+             " (1, 4, 104, 0, 0, 0, 0, 3), (1, 5, 108, 1, 600, 3000, 0, 9)");
+        exec("INSERT INTO GijirokuSyuseki (Code, Eda, KaiinNo, Namae, Kubun, Kotuhi, Koen, Kondan, Yaku) VALUES"
+             " (1, 6, 0, '講師　木村一', 1, 3500, 20000, 1, 9)");
+        exec("INSERT INTO GijirokuYosan (Code, Eda, Hizuke, Tekiyo, Gaku) VALUES"
+             " (1, 1, '2024-05-10', '会議室使用料', 15000), (1, 2, '2024-05-10', '資料印刷費', 4800),"
+             " (1, 3, '2024-05-10', '懇談会費用', 30000)");
     }
 };
 
@@ -67,6 +79,21 @@ TEST_F(MinutesScreenshot, MinutesRostersAndPickerUnderAVirtualXServer)
             pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
             ASSERT_FALSE(f.NewRecordMode);
             ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("gijiroku.png"))));
+            f.SSTab1->setCurrentIndex(1);
+            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("gijiroku_syusseki.png"))));
+            f.SSTab1->setCurrentIndex(2);
+            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("gijiroku_yosan.png"))));
+            f.close();
+        }
+        {
+            KeihiGiji_frm f;
+            ScaleForm(f);
+            showActive(f);
+            f.init();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            typeOver(f.ebox(0), "1");
+            pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
+            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("keihigiji.png"))));
             f.close();
         }
         {

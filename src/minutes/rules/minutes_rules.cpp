@@ -2,6 +2,9 @@
 
 #include "shared/text/convert.h"
 
+#include <QLocale>
+
+#include <cmath>
 #include <limits>
 
 namespace kr::minutes {
@@ -54,6 +57,46 @@ int16_t KahiOfMarks(const QString &ka, const QString &hi, const QString &keizoku
         if (cells[i] == CheckMark())
             kahi = int16_t(i + 1);
     return kahi;
+}
+
+} // namespace kr::minutes
+
+namespace kr::minutes {
+
+std::optional<QString> KondanCellOfTyped(const QString &typed)
+{
+    const QString t = TrimBlanks(typed);
+    if (t.isEmpty())
+        return QString();
+    if (t == QStringLiteral("1") || t == QStringLiteral("１") || t == QStringLiteral("出席"))
+        return QStringLiteral("出席");
+    if (t == QStringLiteral("2") || t == QStringLiteral("２") || t == QStringLiteral("欠席"))
+        return QStringLiteral("欠席");
+    return std::nullopt;
+}
+
+int16_t KondanCode(const QString &cell)
+{
+    const QString t = TrimBlanks(cell);
+    if (t == QStringLiteral("出席"))
+        return 1;
+    if (t == QStringLiteral("欠席"))
+        return 2;
+    return 0;
+}
+
+QString KondanCell(int64_t code)
+{
+    if (code == 1)
+        return QStringLiteral("出席");
+    if (code == 2)
+        return QStringLiteral("欠席");
+    return QString();
+}
+
+QString FormatYen(double amount)
+{
+    return QLocale(QLocale::English).toString(qlonglong(std::llround(amount)));
 }
 
 } // namespace kr::minutes

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace kr::minutes {
 
@@ -32,5 +33,22 @@ BoxDate ReadBoxDate(const QString &year, const QString &month, const QString &da
 // The resolution code of an agenda line from its four result cells
 // (可, 否, 継続, その他): the rightmost marked one wins; 0 when none is marked.
 int16_t KahiOfMarks(const QString &ka, const QString &hi, const QString &keizoku, const QString &sonota);
+
+} // namespace kr::minutes
+
+namespace kr::minutes {
+
+// The social-gathering (懇談会) cell of an attendee row holds "出席", "欠席"
+// or nothing. What Enter makes of a typed text: 1 or 出席 attends, 2 or 欠席
+// does not, an empty text empties the cell; nullopt for any other text (the
+// cell stays as it was).
+std::optional<QString> KondanCellOfTyped(const QString &typed);
+// The stored code of a cell: 出席 1, 欠席 2, else 0.
+int16_t KondanCode(const QString &cell);
+// The cell of a stored code: 1 出席, 2 欠席, else empty.
+QString KondanCell(int64_t code);
+
+// A total as the cost labels show it ("###,###,##0": 0 shows "0").
+QString FormatYen(double amount);
 
 } // namespace kr::minutes

@@ -1,0 +1,283 @@
+#include "attendee_grid.h"
+
+#include "help_kanji_yakuin_frm.h"
+#include "queries/attendee_lines.h"
+#include "rules/minutes_rules.h"
+
+#include "shell/help_kanji_frm.h"
+#include "shared/lookups/members.h"
+#include "shared/text/convert.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/form.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/interaction.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace kr {
+
+using namespace minutes;
+
+namespace {
+const QString kPresent = QStringLiteral("出席");
+const QString kAbsent = QStringLiteral("欠席");
+
+void setIme(QLineEdit *box, Ime ime)
+{
+    box->setProperty("kr_ime", int(ime));
+    box->setAttribute(Qt::WA_InputMethodEnabled, ime != Ime::Off);
+}
+} // namespace
+
+AttendeeGrid::AttendeeGrid(Form &screen, QWidget *parent, Use use, int left, int top, int gridHeight)
+    : QObject(parent), screen_(screen), use_(use)
+{
+    const FontOpts in{.in = parent};
+    auto lookupButton = [&](int x) {
+        auto *b = screen.addButton(QString(), {x, top - 15, 420, 375}, -1, in);
+        b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        return b;
+    };
+    screen.addLabel(QStringLiteral("役員会員検索"), {left, top + 45, 1250, 285}, {.in = parent});
+    pickerLookup = lookupButton(left + 1250);
+    pickerButton = screen.addButton(QStringLiteral("検索(F5)"), {left + 1720, top, 1150, 360}, -1, in);
+    screen.addLabel(QStringLiteral("会員検索"), {left + 3050, top + 45, 850, 285}, {.in = parent});
+    searchLookup = lookupButton(left + 3900);
+    searchButton = screen.addButton(QStringLiteral("検索(F6)"), {left + 4370, top, 1150, 360}, -1, in);
+    cmdKaiinTuika = screen.addButton(QStringLiteral("追加"), {left + 5700, top, 900, 360}, -1, in);
+    if (use_ == Use::Minutes)
+        cmdSyusekiSave = screen.addButton(QStringLiteral("出席者保存"), {left + 6720, top, 1400, 360}, -1, in);
+
+    ListMeibo = screen.addGrid({left, top + 420, 10500, gridHeight}, -1, in);
+    ListMeibo->setFixedCols(0);
+    tBoxMeibo = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
+    screen.setTabStop(tBoxMeibo, false);
+    tBoxMeibo->hide();
+    const int below = top + 420 + gridHeight + 30;
+    screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {left, below, 3600, 285}, {.in = parent});
+    screen.addLabel(QStringLiteral("※　懇談会の出欠を入れる場合は　1=出席 2=欠席"), {left + 3800, below, 5000, 285},
+                    {.in = parent});
+    SetMeiboHeader();
+
+    screen.connectCommand(cmdKaiinTuika, &QPushButton::clicked, [this] { AddMeiboRow(); });
+    screen.connectCommand(pickerLookup, &QPushButton::clicked, [this] { PickOfficers(); });
+    screen.connectCommand(searchLookup, &QPushButton::clicked, [this] { SearchMember(); });
+    screen.connectCommand(ListMeibo, &FlexGrid::clicked, [this] { cellClicked(); });
+    connect(ListMeibo, &FlexGrid::scrolled, tBoxMeibo, &QWidget::hide);
+}
+
+void AttendeeGrid::SetMeiboHeader()
+{
+    static const GridColumn cols[] = {
+        {600, flexAlignCenterCenter, "ﾁｪｯｸ"}, {800, flexAlignRightCenter, "会員番号"},
+        {1200, flexAlignLeftCenter, "名前"},  {600, flexAlignCenterCenter, "出欠"},
+        {750, flexAlignRightCenter, "交通費"}, {750, flexAlignRightCenter, "日　当"},
+        {750, flexAlignRightCenter, "講演料"}, {750, flexAlignRightCenter, "宿泊料"},
+        {750, flexAlignRightCenter, "謝　礼"}, {750, flexAlignRightCenter, "講師料"},
+        {900, flexAlignRightCenter, "合　計"}, {600, flexAlignCenterCenter, "懇談会"},
+        {1, flexAlignLeftCenter, "Eda"},      {1, flexAlignLeftCenter, "yaku"},
+    };
+    SetGridColumns(*ListMeibo, cols);
+}
+
+void AttendeeGrid::fillRows(const QList<QStringList> &rows)
+{
+    tBoxMeibo->hide();
+    ListMeibo->setRows(1);
+    SetMeiboHeader();
+    FillGridRows(*ListMeibo, rows);
+}
+
+void AttendeeGrid::clear()
+{
+    fillRows({});
+    if (totalLabel)
+        totalLabel->clear();
+}
+
+void AttendeeGrid::load(int32_t code)
+{
+    fillRows(AttendeeRows(code, AttendeeSource::Planned));
+    // The totals follow the rows just loaded, never another record's.
+    ShowMeiboTotal();
+}
+
+QString AttendeeGrid::nothingToSave() const
+{
+    return ListMeibo->rows() <= 1 ? QStringLiteral("保存する出席者がありません。") : QString();
+}
+
+MinutesTab::SaveResult AttendeeGrid::save(Database &db, int32_t code)
+{
+    if (!SavePlannedAttendees(db, code, *ListMeibo))
+        return {SaveOutcome::Nothing, nothingToSave(), nullptr};
+    return {SaveOutcome::Stored, {}, nullptr};
+}
+
+bool AttendeeGrid::functionKey(int qtKey)
+{
+    if (use_ != Use::Minutes)
+        return false;
+    if (qtKey == Qt::Key_F5) {
+        PickOfficers();
+        return true;
+    }
+    if (qtKey == Qt::Key_F6) {
+        SearchMember();
+        return true;
+    }
+    return false;
+}
+
+double AttendeeGrid::attendingTotal() const
+{
+    return AttendingTotal(*ListMeibo);
+}
+
+void AttendeeGrid::ShowMeiboTotal()
+{
+    if (!totalLabel)
+        return;
+    if (ListMeibo->rows() <= 1)
+        totalLabel->clear();
+    else
+        totalLabel->setText(FormatYen(attendingTotal()));
+    if (totalsChanged)
+        totalsChanged();
+}
+
+void AttendeeGrid::AddMeiboRow()
+{
+    ListMeibo->setRows(ListMeibo->rows() + 1);
+}
+
+void AttendeeGrid::appendRow(const QString &kaiinNo, const QString &name, const QString &yaku)
+{
+    const int r = ListMeibo->rows();
+    ListMeibo->setRows(r + 1);
+    ListMeibo->setTextMatrix(r, meibo::Mark, CheckMark());
+    ListMeibo->setTextMatrix(r, meibo::KaiinNo, kaiinNo);
+    ListMeibo->setTextMatrix(r, meibo::Namae, name);
+    ListMeibo->setTextMatrix(r, meibo::Kubun, kPresent);
+    ListMeibo->setTextMatrix(r, meibo::Yaku, yaku);
+}
+
+void AttendeeGrid::SearchMember()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!HelpKanji_frm::loaded() || !help.Selected)
+        return;
+    const auto no = int32_t(ValDigits(help.SelKaiinNo));
+    appendRow(QString::number(no), GetKaiinName(no), use_ == Use::Minutes ? QStringLiteral("9") : QString());
+}
+
+void AttendeeGrid::PickOfficers()
+{
+    const auto picked = HelpKanjiYakuin_frm::PickMembers(&screen_);
+    if (!picked)
+        return;
+    for (const auto &m : *picked) {
+        // On the minutes screen a section member sorts after the officers.
+        QString yaku;
+        if (use_ == Use::Minutes)
+            yaku = m.rank.isEmpty() ? QStringLiteral("9") : m.rank;
+        appendRow(QString::number(m.kaiinNo), m.namae, yaku);
+    }
+}
+
+void AttendeeGrid::EditMeiboCell()
+{
+    const int r = ListMeibo->row(), c = ListMeibo->col();
+    if (r < 1 || r >= ListMeibo->rows() || c < meibo::Namae || c > meibo::Kondan)
+        return;
+    const bool name = c == meibo::Namae;
+    setIme(tBoxMeibo, name ? Ime::Hiragana : Ime::Off);
+    tBoxMeibo->setAlignment(name ? Qt::AlignLeft : Qt::AlignRight);
+    ListMeibo->placeOverCell(tBoxMeibo);
+    tBoxMeibo->show();
+    tBoxMeibo->setText(ListMeibo->textMatrix(r, c));
+    tBoxMeibo->setFocus(Qt::OtherFocusReason);
+    tBoxMeibo->selectAll();
+}
+
+void AttendeeGrid::moveEditor(int row, int col)
+{
+    ListMeibo->setRow(row);
+    ListMeibo->setCol(col);
+    EditMeiboCell();
+}
+
+void AttendeeGrid::cellClicked()
+{
+    const int r = ListMeibo->mouseRow(), c = ListMeibo->mouseCol();
+    if (ListMeibo->rows() <= 1 || r < 1 || r >= ListMeibo->rows() || c < 0)
+        return;
+    ListMeibo->setRow(r);
+    ListMeibo->setCol(c);
+    if (c == meibo::Mark) {
+        ListMeibo->setTextMatrix(r, c, ListMeibo->textMatrix(r, c).isEmpty() ? CheckMark() : QString());
+        return;
+    }
+    if (c == meibo::Kubun)
+        ListMeibo->setTextMatrix(r, c, ListMeibo->textMatrix(r, c) == kPresent ? kAbsent : kPresent);
+    if (c >= meibo::Namae)
+        EditMeiboCell();
+}
+
+bool AttendeeGrid::fieldLeft(QWidget *field)
+{
+    if (field != tBoxMeibo)
+        return false;
+    tBoxMeibo->hide();   // what was not confirmed with Enter is dropped
+    return true;
+}
+
+bool AttendeeGrid::fieldKey(QWidget *field, int key)
+{
+    if (field == ListMeibo && key == Qt::Key_Up)
+        return true;
+    if (field != tBoxMeibo)
+        return false;
+    const int r = ListMeibo->row(), c = ListMeibo->col();
+    const QString text = tBoxMeibo->text();
+    if (key == Qt::Key_Return) {
+        if (c == meibo::Namae) {
+            if (!ListMeibo->textMatrix(r, meibo::KaiinNo).isEmpty())
+                return true;   // a member's name comes from the register
+            ListMeibo->setTextMatrix(r, meibo::Namae, text);
+            ListMeibo->setTextMatrix(r, meibo::Mark, CheckMark());
+            ListMeibo->setTextMatrix(r, meibo::Kubun, kPresent);
+            ListMeibo->setTextMatrix(r, meibo::Yaku, QStringLiteral("9"));
+            moveEditor(r, meibo::Kotuhi);
+        } else if (c >= meibo::Kotuhi && c <= meibo::Kosi) {
+            ListMeibo->setTextMatrix(r, c, text);
+            ListMeibo->setTextMatrix(r, meibo::Total, AttendeeRowTotal(*ListMeibo, r));
+            moveEditor(r, c == meibo::Kosi ? int(meibo::Kondan) : c + 1);
+        } else if (c == meibo::Kondan) {
+            if (const auto cell = KondanCellOfTyped(text))
+                ListMeibo->setTextMatrix(r, c, *cell);
+            else
+                tBoxMeibo->setText(ListMeibo->textMatrix(r, c));
+            if (kondanEntered)
+                kondanEntered();
+            if (r < ListMeibo->rows() - 1)
+                moveEditor(r + 1, meibo::Kotuhi);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        if (c > meibo::Kotuhi && c <= meibo::Kosi)
+            moveEditor(r, c - 1);
+        else if (c == meibo::Kondan)
+            moveEditor(r, meibo::Kosi);
+        return true;
+    }
+    return false;
+}
+
+} // namespace kr

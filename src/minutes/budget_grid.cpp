@@ -1,0 +1,208 @@
+#include "budget_grid.h"
+
+#include "queries/attendee_lines.h"
+#include "rules/minutes_rules.h"
+
+#include "shared/text/convert.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/form.h"
+#include "shared/ui/grid_fill.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kr {
+
+using namespace minutes;
+
+BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top, int gridHeight)
+    : QObject(parent), screen_(screen), use_(use)
+{
+    const FontOpts in{.in = parent};
+    cmdYosanTuika = screen.addButton(QStringLiteral("追加"), {left, top, 900, 360}, -1, in);
+    ListYosan = screen.addGrid({left, top + 420, 7500, gridHeight}, -1, in);
+    ListYosan->setFixedCols(0);
+    tBoxYosan = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
+    screen.setTabStop(tBoxYosan, false);
+    tBoxYosan->hide();
+    if (use_ == Use::Minutes) {
+        cmdYosanave = screen.addButton(QStringLiteral("予算保存"), {left + 1020, top, 1400, 360}, -1, in);
+        screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {left + 2600, top + 45, 3600, 285},
+                        {.in = parent});
+        const int x = left + 7700;
+        auto total = [&](const char *caption, int y) {
+            screen.addLabel(QString::fromUtf8(caption), {x, y, 1200, 285}, {.caption = true, .in = parent});
+            return screen.addLabel(QString(), {x + 1200, y, 1400, 285},
+                                   {.align = Qt::AlignRight | Qt::AlignVCenter, .in = parent});
+        };
+        sKotuhi = total("交通費･日当", top + 480);
+        sEtc = total("その他計", top + 840);
+        sYosan = total("予算計", top + 1200);
+    }
+    SetYosanHeader();
+
+    screen.connectCommand(cmdYosanTuika, &QPushButton::clicked, [this] { AddYosanRow(); });
+    screen.connectCommand(ListYosan, &FlexGrid::clicked, [this] { cellClicked(); });
+    connect(ListYosan, &FlexGrid::scrolled, tBoxYosan, &QWidget::hide);
+}
+
+void BudgetGrid::SetYosanHeader()
+{
+    static const GridColumn cols[] = {
+        {600, flexAlignCenterCenter, "ﾁｪｯｸ"}, {1200, flexAlignCenterCenter, "日付"},
+        {4000, flexAlignLeftCenter, "摘要"},  {1200, flexAlignRightCenter, "予算額"},
+        {1, flexAlignLeftCenter, ""},
+    };
+    SetGridColumns(*ListYosan, cols);
+}
+
+void BudgetGrid::fillRows(const QList<QStringList> &rows)
+{
+    tBoxYosan->hide();
+    ListYosan->setRows(1);
+    SetYosanHeader();
+    FillGridRows(*ListYosan, rows);
+}
+
+void BudgetGrid::clear()
+{
+    fillRows({});
+    if (use_ == Use::Minutes) {
+        ListYosan->setRows(2);   // a new record shows one empty line
+        for (QLabel *l : {sKotuhi, sEtc, sYosan})
+            l->clear();
+    }
+}
+
+void BudgetGrid::load(int32_t code)
+{
+    fillRows(CostLineRows(code, QStringLiteral("GijirokuYosan")));
+    ShowYosanTotal();
+}
+
+MinutesTab::SaveResult BudgetGrid::check()
+{
+    if (const auto bad = FirstBadDateLine(*ListYosan))
+        return {SaveOutcome::Refused, BadDateNotice(*bad), ListYosan};
+    return {};
+}
+
+QString BudgetGrid::nothingToSave() const
+{
+    return ListYosan->rows() <= 1 ? QStringLiteral("保存する予算がありません。") : QString();
+}
+
+MinutesTab::SaveResult BudgetGrid::save(Database &db, int32_t code)
+{
+    if (!SavePlannedLines(db, code, *ListYosan))
+        return {SaveOutcome::Nothing, nothingToSave(), nullptr};
+    return {SaveOutcome::Stored, {}, nullptr};
+}
+
+double BudgetGrid::linesTotal() const
+{
+    return CostLinesTotal(*ListYosan, use_ == Use::Expenses);
+}
+
+void BudgetGrid::ShowYosanTotal()
+{
+    if (use_ != Use::Minutes)
+        return;
+    const double attendees = ValDigits(sKotuhi->text());
+    if (ListYosan->rows() <= 1) {
+        sEtc->clear();
+        sYosan->setText(FormatYen(attendees));
+        return;
+    }
+    const double lines = linesTotal();
+    sEtc->setText(FormatYen(lines));
+    sYosan->setText(FormatYen(attendees + lines));
+}
+
+void BudgetGrid::AddYosanRow()
+{
+    ListYosan->setRows(ListYosan->rows() + 1);
+}
+
+void BudgetGrid::EditYosanCell()
+{
+    const int r = ListYosan->row(), c = ListYosan->col();
+    if (r < 1 || r >= ListYosan->rows() || c < yosan::Hizuke || c > yosan::Gaku)
+        return;
+    const bool text = c == yosan::Tekiyo;
+    tBoxYosan->setProperty("kr_ime", int(text ? Ime::Hiragana : Ime::Off));
+    tBoxYosan->setAttribute(Qt::WA_InputMethodEnabled, text);
+    tBoxYosan->setAlignment(c == yosan::Gaku ? Qt::AlignRight : Qt::AlignLeft);
+    ListYosan->placeOverCell(tBoxYosan);
+    tBoxYosan->show();
+    tBoxYosan->setText(ListYosan->textMatrix(r, c));
+    tBoxYosan->setFocus(Qt::OtherFocusReason);
+    tBoxYosan->selectAll();
+}
+
+void BudgetGrid::moveEditor(int row, int col)
+{
+    ListYosan->setRow(row);
+    ListYosan->setCol(col);
+    EditYosanCell();
+}
+
+void BudgetGrid::cellClicked()
+{
+    const int r = ListYosan->mouseRow(), c = ListYosan->mouseCol();
+    if (ListYosan->rows() <= 1 || r < 1 || r >= ListYosan->rows() || c < 0)
+        return;
+    ListYosan->setRow(r);
+    ListYosan->setCol(c);
+    if (c == yosan::Mark)
+        ListYosan->setTextMatrix(r, c, ListYosan->textMatrix(r, c).isEmpty() ? CheckMark() : QString());
+    else
+        EditYosanCell();
+}
+
+bool BudgetGrid::fieldLeft(QWidget *field)
+{
+    if (field != tBoxYosan)
+        return false;
+    tBoxYosan->hide();   // what was not confirmed with Enter is dropped
+    return true;
+}
+
+bool BudgetGrid::fieldKey(QWidget *field, int key)
+{
+    if (field == ListYosan && key == Qt::Key_Up)
+        return true;
+    if (field != tBoxYosan)
+        return false;
+    const int r = ListYosan->row(), c = ListYosan->col();
+    const QString text = tBoxYosan->text();
+    if (key == Qt::Key_Return) {
+        if (c == yosan::Hizuke) {
+            ListYosan->setTextMatrix(r, c, text);
+            ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
+            moveEditor(r, yosan::Tekiyo);
+        } else if (c == yosan::Tekiyo) {
+            ListYosan->setTextMatrix(r, c, text);
+            moveEditor(r, yosan::Gaku);
+        } else if (c == yosan::Gaku) {
+            ListYosan->setTextMatrix(r, c, text);
+            if (use_ == Use::Minutes)
+                ShowYosanTotal();
+            else if (amountEntered)
+                amountEntered();
+            if (r >= ListYosan->rows() - 1)
+                AddYosanRow();
+            moveEditor(r + 1, yosan::Hizuke);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        if (c == yosan::Tekiyo || c == yosan::Gaku)
+            moveEditor(r, c - 1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace kr

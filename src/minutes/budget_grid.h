@@ -1,0 +1,67 @@
+#pragma once
+// The cost-line grid ListYosan with its edit box tBoxYosan and "追加": the
+// planned lines on the minutes screen's 予算 page and the other expenses on
+// the expense screen. What differs is the Use:
+//
+//   Minutes:   the page shows 交通費･日当 (sKotuhi, which the attendee grid
+//              fills), その他計 (sEtc: every line with an amount) and 予算計
+//              (sYosan), and has its own save "予算保存".
+//   Expenses:  the screen shows its totals; Enter in an amount tells it to
+//              total (amountEntered), and its total counts marked lines only.
+
+#include "minutes_tab.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kr {
+
+class FlexGrid;
+class Form;
+
+class BudgetGrid : public QObject, public MinutesTab {
+    Q_OBJECT
+public:
+    enum class Use { Minutes, Expenses };
+    BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top, int gridHeight);
+
+    void clear() override;
+    void load(int32_t code) override;
+    SaveResult check() override;
+    QString nothingToSave() const override;
+    SaveResult save(Database &db, int32_t code) override;
+    bool fieldKey(QWidget *field, int key) override;
+    bool fieldLeft(QWidget *field) override;
+
+    void SetYosanHeader();
+    void fillRows(const QList<QStringList> &rows);
+    void AddYosanRow();
+    void EditYosanCell();
+    // The minutes screen's sEtc and sYosan.
+    void ShowYosanTotal();
+    // The lines' sum: every line with an amount (minutes), marked lines (expenses).
+    double linesTotal() const;
+
+    FlexGrid *ListYosan;
+    QLineEdit *tBoxYosan;
+    QPushButton *cmdYosanTuika;          // 追加
+    QPushButton *cmdYosanave = nullptr;  // 予算保存 (minutes screen)
+    QLabel *sKotuhi = nullptr;           // minutes screen only
+    QLabel *sEtc = nullptr;
+    QLabel *sYosan = nullptr;
+
+    std::function<void()> amountEntered;   // the expense screen's totals
+
+private:
+    Form &screen_;
+    Use use_;
+    void cellClicked();
+    void moveEditor(int row, int col);
+};
+
+} // namespace kr

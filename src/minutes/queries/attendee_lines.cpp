@@ -1,0 +1,237 @@
+#include "attendee_lines.h"
+
+#include "detail_replace.h"
+
+#include "minutes/rules/minutes_rules.h"
+#include "shared/dates/dates.h"
+#include "shared/lookups/members.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/grid_interface.h"
+
+namespace kr::minutes {
+
+namespace {
+
+const char *const kCostFields[6] = {"Kotuhi", "Nitou", "Koen", "Tomari", "Rei", "Kosi"};
+
+QString amountText(const Value &v)
+{
+    return NumToStr(NullToZero(v));
+}
+
+QString dateCell(const Value &v)
+{
+    if (v.isNull())
+        return QString();
+    const auto d = TextToDate(NullToStr(v));
+    return d ? d->toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+// Reads one attendee table; member rows take the register's name.
+void readAttendees(QList<QStringList> &rows, const QString &sql, int32_t code, bool withName, bool numberOfOthers)
+{
+    Recordset rs(db(), sql, {Value::lng(code)});
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList r(meibo::Count);
+        r[meibo::Mark] = CheckMark();
+        const int32_t no = int32_t(NullToZero(rs[QStringLiteral("KaiinNo")]).toInt64());
+        const bool member = withName ? no != 0 : true;
+        if (!withName || no != 0 || numberOfOthers)
+            r[meibo::KaiinNo] = QString::number(no);
+        r[meibo::Namae] = member ? GetKaiinName(no) : NullToStr(rs[QStringLiteral("Namae")]);
+        r[meibo::Kubun] = NullToZero(rs[QStringLiteral("Kubun")]).toInt64() == 1 ? QStringLiteral("出席")
+                                                                                 : QStringLiteral("欠席");
+        double sum = 0;
+        for (int i = 0; i < 6; ++i) {
+            r[meibo::Kotuhi + i] = amountText(rs[QString::fromLatin1(kCostFields[i])]);
+            sum += ValDigits(r[meibo::Kotuhi + i]);
+        }
+        r[meibo::Total] = NumToStr(Value::dbl(sum));
+        r[meibo::Kondan] = KondanCell(NullToZero(rs[QStringLiteral("Kondan")]).toInt64());
+        r[meibo::Eda] = QString::number(NullToZero(rs[QStringLiteral("Eda")]).toInt64());
+        r[meibo::Yaku] = QString::number(NullToZero(rs[QStringLiteral("Yaku")]).toInt64());
+        rows.append(r);
+    }
+}
+
+Value money(const QString &text)
+{
+    return Value::currency(Currency::fromDouble(ValDigits(text)));
+}
+
+DetailLine attendeeLine(const GridLike &g, int r, int table, bool withName)
+{
+    DetailLine line;
+    line.table = table;
+    line.fields.append({QStringLiteral("KaiinNo"), Value::lng(int32_t(ValDigits(g.textMatrix(r, meibo::KaiinNo))))});
+    if (withName)
+        line.fields.append({QStringLiteral("Namae"), Value::text(g.textMatrix(r, meibo::Namae))});
+    line.fields.append({QStringLiteral("Kubun"),
+                        Value::integer(g.textMatrix(r, meibo::Kubun) == QStringLiteral("出席") ? 1 : 0)});
+    for (int i = 0; i < 6; ++i)
+        line.fields.append({QString::fromLatin1(kCostFields[i]), money(g.textMatrix(r, meibo::Kotuhi + i))});
+    line.fields.append({QStringLiteral("Kondan"), Value::integer(KondanCode(g.textMatrix(r, meibo::Kondan)))});
+    line.fields.append({QStringLiteral("Yaku"), Value::integer(int16_t(ValDigits(g.textMatrix(r, meibo::Yaku))))});
+    return line;
+}
+
+DetailLine costLine(const GridLike &g, int r)
+{
+    DetailLine line;
+    if (const auto d = TextToDate(TrimBlanks(g.textMatrix(r, yosan::Hizuke))))
+        line.fields.append({QStringLiteral("Hizuke"), Value::date(*d)});
+    line.fields.append({QStringLiteral("Tekiyo"), Value::text(g.textMatrix(r, yosan::Tekiyo))});
+    line.fields.append({QStringLiteral("Gaku"), money(g.textMatrix(r, yosan::Gaku))});
+    return line;
+}
+
+bool isMarked(const GridLike &g, int r)
+{
+    return TrimBlanks(g.textMatrix(r, 0)) == CheckMark();
+}
+
+} // namespace
+
+QList<QStringList> AttendeeRows(int32_t code, AttendeeSource source)
+{
+    QList<QStringList> rows;
+    switch (source) {
+    case AttendeeSource::Planned:
+    case AttendeeSource::PlannedByEda: {
+        const QString order = source == AttendeeSource::Planned ? QStringLiteral(" ORDER BY Yaku, Eda")
+                                                                : QStringLiteral(" ORDER BY Eda");
+        readAttendees(rows, QStringLiteral("SELECT * FROM GijirokuKaiin WHERE Code = ?") + order, code, false, false);
+        readAttendees(rows, QStringLiteral("SELECT * FROM GijirokuSyuseki WHERE Code = ?") + order, code, true,
+                      false);
+        break;
+    }
+    case AttendeeSource::Settled:
+        readAttendees(rows, QStringLiteral("SELECT * FROM GKotuhi WHERE Code = ? ORDER BY Eda"), code, true, true);
+        break;
+    }
+    return rows;
+}
+
+QList<QStringList> CostLineRows(int32_t code, const QString &table)
+{
+    const QString t = table == QStringLiteral("GKeihi") ? QStringLiteral("GKeihi") : QStringLiteral("GijirokuYosan");
+    Statement st(db(), QStringLiteral("SELECT Eda, Hizuke, Tekiyo, Gaku FROM %1 WHERE Code = ? ORDER BY Eda").arg(t),
+                 {Value::lng(code)});
+    QList<QStringList> rows;
+    while (st.next()) {
+        QStringList r(yosan::Count);
+        r[yosan::Mark] = CheckMark();
+        r[yosan::Hizuke] = dateCell(st.value(1));
+        r[yosan::Tekiyo] = NullToStr(st.value(2));
+        r[yosan::Gaku] = amountText(st.value(3));
+        r[yosan::Eda] = QString::number(NullToZero(st.value(0)).toInt64());
+        rows.append(r);
+    }
+    return rows;
+}
+
+QString AttendeeRowTotal(const GridLike &grid, int row)
+{
+    double sum = 0;
+    for (int c = meibo::Kotuhi; c <= meibo::Kosi; ++c)
+        sum += ValDigits(grid.textMatrix(row, c));
+    return NumToStr(Value::dbl(sum));
+}
+
+double AttendingTotal(const GridLike &grid)
+{
+    Currency sum;
+    for (int r = 1; r < grid.rows(); ++r)
+        if (grid.textMatrix(r, meibo::Kubun) == QStringLiteral("出席"))
+            sum = sum + Currency::fromDouble(ValDigits(grid.textMatrix(r, meibo::Total)));
+    return sum.toDouble();
+}
+
+double CostLinesTotal(const GridLike &grid, bool markedOnly)
+{
+    Currency sum;
+    for (int r = 1; r < grid.rows(); ++r) {
+        const bool counts = markedOnly ? !TrimBlanks(grid.textMatrix(r, yosan::Mark)).isEmpty()
+                                       : !grid.textMatrix(r, yosan::Gaku).isEmpty();
+        if (counts)
+            sum = sum + Currency::fromDouble(ValDigits(grid.textMatrix(r, yosan::Gaku)));
+    }
+    return sum.toDouble();
+}
+
+std::optional<int> FirstBadDateLine(const GridLike &grid)
+{
+    for (int r : MarkedRows(grid)) {
+        const QString t = TrimBlanks(grid.textMatrix(r, yosan::Hizuke));
+        if (!t.isEmpty() && !TextToDate(t))
+            return r;
+    }
+    return std::nullopt;
+}
+
+QString BadDateNotice(int row)
+{
+    return QStringLiteral("%1行目の日付を正しく入れて下さい。").arg(row);
+}
+
+std::optional<int> SavePlannedAttendees(Database &db, int32_t code, const GridLike &grid)
+{
+    if (grid.rows() <= 1)
+        return std::nullopt;
+    QList<DetailLine> lines;
+    for (int r = 1; r < grid.rows(); ++r) {
+        if (!isMarked(grid, r))
+            continue;
+        const bool member = ValDigits(grid.textMatrix(r, meibo::KaiinNo)) != 0;
+        lines.append(attendeeLine(grid, r, member ? 0 : 1, !member));
+    }
+    return ReplaceDetailLines(db, {QStringLiteral("GijirokuKaiin"), QStringLiteral("GijirokuSyuseki")}, code, lines);
+}
+
+std::optional<int> SavePlannedLines(Database &db, int32_t code, const GridLike &grid)
+{
+    return SaveMarkedGridLines(db, {QStringLiteral("GijirokuYosan")}, code, grid,
+                               [&](int r) { return costLine(grid, r); });
+}
+
+void ReplaceSettledCosts(Database &db, int32_t code, const GridLike &attendees, const GridLike &lines)
+{
+    QList<DetailLine> costs;
+    for (int r : MarkedRows(lines))
+        costs.append(costLine(lines, r));
+    QList<DetailLine> people;
+    for (int r = 1; r < attendees.rows(); ++r)
+        if (isMarked(attendees, r))
+            people.append(attendeeLine(attendees, r, 0, true));
+    InTransaction(db, [&] {
+        ReplaceDetailLines(db, {QStringLiteral("GKeihi")}, code, costs);
+        ReplaceDetailLines(db, {QStringLiteral("GKotuhi")}, code, people);
+        return true;
+    });
+}
+
+std::optional<MinutesHeader> ReadMinutesHeader(int32_t code)
+{
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Gijiroku WHERE Code = ?"), {Value::lng(code)});
+    if (rs.eof())
+        return std::nullopt;
+    MinutesHeader h;
+    h.deleted = NullToZero(rs[QStringLiteral("DelFlag")]).toInt64() != 0;
+    h.gidai1 = NullToStr(rs[QStringLiteral("Gidai1")]);
+    h.gidai2 = NullToStr(rs[QStringLiteral("Gidai2")]);
+    auto date = [&](const char *field) {
+        const Value v = rs[QString::fromLatin1(field)];
+        return IsUsableDate(v) ? dateCell(v) : QString();
+    };
+    h.start = date("sHizuke");
+    h.end = date("eHizuke");
+    h.settled = date("Hizuke");
+    const int64_t hh = NullToZero(rs[QStringLiteral("Jikan")]).toInt64();
+    const int64_t mm = NullToZero(rs[QStringLiteral("Fun")]).toInt64();
+    if (hh != 0 || mm != 0)
+        h.time = QStringLiteral("%1:%2～").arg(hh, 2, 10, QLatin1Char('0')).arg(mm, 2, 10, QLatin1Char('0'));
+    return h;
+}
+
+} // namespace kr::minutes
