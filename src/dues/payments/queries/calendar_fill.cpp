@@ -15,6 +15,8 @@ std::vector<Registration> ReadRegistrations(Database &db, const QString &sql, co
         r.kaiinNo = int32_t(st.value(0).isNull() ? 0 : st.value(0).toInt64());
         r.sibuCode = int16_t(st.value(1).isNull() ? 0 : st.value(1).toInt64());
         r.window = WindowOf(st.value(2), st.value(3));
+        if (st.columnCount() > 4)
+            r.owes = st.value(4).toInt64() != 0;
         regs.push_back(r);
     }
     return regs;
@@ -84,7 +86,7 @@ FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Regis
             const bool exists = existing.contains(keyOf(r.kaiinNo, r.sibuCode, nendo));
             if (exists && !reset)
                 continue;
-            const MonthCells cells = WholeYearRow(nendo, r.window, mark);
+            const MonthCells cells = WholeYearRow(nendo, r.window, r.owes ? mark : kNotDue);
             if (exists) {
                 Statement st(db, updateSql, Statement::BindLater{});
                 for (int c = 0; c < kCellCount; ++c)

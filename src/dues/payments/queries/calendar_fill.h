@@ -19,9 +19,10 @@ struct Registration {
     int32_t kaiinNo = 0;
     int16_t sibuCode = 0;
     MembershipWindow window;
+    bool owes = true;   // false: the row is made with every month 0
 };
 
-// SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi ...
+// SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi [, owes 0/1] ...
 std::vector<Registration> ReadRegistrations(Database &db, const QString &sql, const Params &params);
 
 struct FillCounts {
@@ -29,7 +30,7 @@ struct FillCounts {
     int reset = 0;
 };
 // For each registration and year: a missing row is added with the mark inside
-// the window and 0 outside; an existing one is overwritten the same way only
+// the window and 0 outside (every month 0 for a registration that does not owe); an existing one is overwritten the same way only
 // when reset.
 FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Registration> &regs, int firstNendo,
                         int lastNendo, int16_t mark, bool reset, const std::function<void(int, int)> &progress);

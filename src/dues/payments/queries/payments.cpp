@@ -78,7 +78,8 @@ Currency MonthlyRate(Database &db, Calendar calendar, const QString &yearMonth)
 }
 
 std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const PaymentFilter &filter,
-                                      const CollectionPeriod &period, const QString &paymentDate)
+                                      const CollectionPeriod &period, const QString &paymentDate,
+                                      DueListingOptions options)
 {
     const QString t = CalendarTable(calendar);
     QString cells;
@@ -90,14 +91,16 @@ std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const Pay
         + QStringLiteral(" INNER JOIN ") + t
         + QStringLiteral(" AS C ON C.SibuCode = KaiinKaihi.SibuCode AND C.KaiinNo = KaiinKaihi.KaiinNo")
         + QStringLiteral(" LEFT JOIN Sibu ON Sibu.Code = KaiinKaihi.SibuCode")
-        + QStringLiteral(" WHERE C.Nendo >= ? AND C.Nendo <= ?") + rosterClauses(filter, p)
+        + QStringLiteral(" WHERE C.Nendo >= ? AND C.Nendo <= ?")
+        + (options.liveOnly ? QStringLiteral(" AND (KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)") : QString())
+        + rosterClauses(filter, p)
         + QStringLiteral(" ORDER BY Kaiin.KaiinNo, C.Nendo, KaiinKaihi.SibuCode");
     RateCache rates(db, calendar);
     std::vector<PaymentRow> rows;
     Statement st(db, sql, p);
     while (st.next()) {
         const int nendo = int(NullToZero(st.value(4)).toInt64());
-        for (int i = 0; i < kCellCount; ++i) {
+        for (int i = 0; i < (options.aprilOnly ? 1 : kCellCount); ++i) {
             const int ym = CellYearMonth(nendo, i);
             if (ym < period.startYm || ym > period.endYm)
                 continue;
@@ -147,6 +150,12 @@ std::vector<PaymentRow> ListPayments(Database &db, Calendar calendar, const Paym
         where += QStringLiteral(" AND P.SibuCode = ?");
         p.append(Value(int(filter.sibuCode)));
     }
+    if (!filter.district.isEmpty()) {
+        where += QStringLiteral(" AND EXISTS (SELECT 1 FROM KaiinKaihi WHERE KaiinKaihi.KaiinNo = P.KaiinNo"
+                                " AND (InStr(KaiinKaihi.Addr1, ?) > 0 OR InStr(KaiinKaihi.Addr2, ?) > 0"
+                                " OR InStr(KaiinKaihi.Addr3, ?) > 0))");
+        p << Value(filter.district) << Value(filter.district) << Value(filter.district);
+    }
     // The calendar month of a NenGetu: January to March lie in the next year.
     const QString order = calendarOrder
         ? QStringLiteral(" ORDER BY P.SibuCode, P.KaiinNo,"
@@ -154,7 +163,7 @@ std::vector<PaymentRow> ListPayments(Database &db, Calendar calendar, const Paym
         : QStringLiteral(" ORDER BY P.SibuCode, P.KaiinNo, P.Code");
     const QString sql = QStringLiteral("SELECT P.Code, P.SibuCode, P.KaiinNo, Kaiin.Namae, P.NenGetu, P.Hizuke, P.Gaku, ")
         + sibuNameExpr() + QStringLiteral(" FROM (") + t
-        + QStringLiteral(" AS P INNER JOIN Kaiin ON P.KaiinNo = Kaiin.KaiinNo) LEFT JOIN Sibu ON Sibu.Code = P.SibuCode")
+        + QStringLiteral(" AS P LEFT JOIN Kaiin ON P.KaiinNo = Kaiin.KaiinNo) LEFT JOIN Sibu ON Sibu.Code = P.SibuCode")
         + where + order;
     std::vector<PaymentRow> rows;
     Statement st(db, sql, p);
@@ -164,7 +173,7 @@ std::vector<PaymentRow> ListPayments(Database &db, Calendar calendar, const Paym
         r.code = int32_t(NullToZero(st.value(0)).toInt64());
         r.sibuCode = int16_t(NullToZero(st.value(1)).toInt64());
         r.kaiinNo = int32_t(NullToZero(st.value(2)).toInt64());
-        r.namae = NullToStr(st.value(3));
+        r.namae = st.value(3).isNull() ? QStringLiteral(" ") : NullToStr(st.value(3));
         r.yearMonth = YearMonthOfNenGetu(int32_t(NullToZero(st.value(4)).toInt64()));
         r.date = NullToStr(st.value(5));
         r.gaku = NullToZero(st.value(6)).toCurrency();
@@ -175,12 +184,17 @@ std::vector<PaymentRow> ListPayments(Database &db, Calendar calendar, const Paym
 }
 
 int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filter, int firstNendo, int lastNendo,
-                      const std::function<void(int, int)> &progress)
+                      const std::function<void(int, int)> &progress, CompletionScope scope)
 {
     Params p;
-    const QString sql = QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi"
-                                       " FROM KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo WHERE ")
-        + detail::OwingCondition(calendar) + rosterClauses(filter, p)
+    const bool every = scope == CompletionScope::EveryLiveRegistration;
+    const QString owes = calendar == Calendar::Association
+        ? QStringLiteral("CASE WHEN KaiinKaihi.EinenFlag = 1 THEN 0 ELSE 1 END")
+        : QStringLiteral("CASE WHEN KaiinKaihi.Renmei = 1 THEN 1 ELSE 0 END");
+    const QString sql = QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi, ")
+        + owes + QStringLiteral(" FROM KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo WHERE ")
+        + (every ? QStringLiteral("(KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)") : detail::OwingCondition(calendar))
+        + rosterClauses(filter, p)
         + QStringLiteral(" ORDER BY Kaiin.KaiinNo, KaiinKaihi.SibuCode");
     return InTransaction(db, [&] {
         const auto regs = detail::ReadRegistrations(db, sql, p);

@@ -50,11 +50,18 @@ Currency MonthlyRate(Database &db, Calendar calendar, const QString &yearMonth);
 // Due months (-1) of the calendar rows of every roster registration that
 // matches, inside the period, each priced at its month's rate and carrying
 // the payment date text; by member, fiscal year and month.
+struct DueListingOptions {
+    bool aprilOnly = false;   // only the April month of each fiscal year
+    bool liveOnly = false;    // only registrations not deleted
+};
 std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const PaymentFilter &filter,
-                                      const CollectionPeriod &period, const QString &paymentDate);
+                                      const CollectionPeriod &period, const QString &paymentDate,
+                                      DueListingOptions options = {});
 
 // Stored payments without a refund date. A date bound counts whole days; a
-// NenGetu bound compares the fiscal month. The district is not used.
+// NenGetu bound compares the fiscal month. A district keeps the payments of
+// members with a registration whose address holds it (each payment once).
+// A payment of a member without a member card shows the name " ".
 struct PaymentRange {
     std::optional<QDate> from, to;
     std::optional<int32_t> nenGetuFrom, nenGetuTo;
@@ -68,8 +75,12 @@ std::vector<PaymentRow> ListPayments(Database &db, Calendar calendar, const Paym
 // live, not exempt; federation: live, Renmei 1): months inside the window
 // due, the others 0. Rows that exist are never changed. One transaction.
 // progress(i, n) is called for each registration. Returns the rows created.
+// With EveryLiveRegistration every live registration gets its rows, and one
+// that does not owe this calendar gets every month 0.
+enum class CompletionScope { Owing, EveryLiveRegistration };
 int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filter, int firstNendo, int lastNendo,
-                      const std::function<void(int, int)> &progress = {});
+                      const std::function<void(int, int)> &progress = {},
+                      CompletionScope scope = CompletionScope::Owing);
 
 // A payment date written "yyyy/m/d" (as the date boxes give it).
 std::optional<QDate> ReadPaymentDate(const QString &text);

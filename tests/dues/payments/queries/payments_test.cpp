@@ -262,3 +262,31 @@ TEST_F(Payments, YearDataCreationOverTwoYearsWithBothAnswers)
     EXPECT_EQ(ListYearData(d(), YearDataSelection{.calendar = Calendar::Association, .years = {2006, 2008}}).size(),
               5u);
 }
+
+// The earlier federation screen: every live registration gets its rows, months
+// outside the federation 0; April only; a payment is listed once.
+TEST_F(Payments, EveryLiveRegistrationAprilOnlyAndEachPaymentOnce)
+{
+    member(1, 1);
+    member(2, 1);
+    roster(1, 1, Value(), Value(), 0, 0, 1, QStringLiteral("札幌市中央区"));
+    roster(1, 2, Value(), Value(QDate(2005, 3, 31)), 1, 0, 1, QStringLiteral("札幌市中央区"));   // deleted, old branch
+    roster(2, 1, Value(), Value(), 0, 0, 0);   // outside the federation
+    const auto created = CompleteCalendars(d(), Calendar::Federation, {}, 2006, 2007, {},
+                                           CompletionScope::EveryLiveRegistration);
+    EXPECT_EQ(created, 4);
+    EXPECT_EQ(read(Calendar::Federation, 2, 2006, 1), all(0));
+    EXPECT_EQ(read(Calendar::Federation, 1, 2007, 1), all(-1));
+    const auto p = *ReadCollectionPeriod(QStringLiteral("2006"), QStringLiteral("4"), QStringLiteral("2007"),
+                                         QStringLiteral("4"))
+                        .period;
+    const auto due = ListDueMonths(d(), Calendar::Federation, {}, p, QStringLiteral("2007/4/1"),
+                                   {.aprilOnly = true, .liveOnly = true});
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].yearMonth, QStringLiteral("2006/04"));
+    EXPECT_EQ(due[1].yearMonth, QStringLiteral("2007/04"));
+    payment(Calendar::Federation, 1, 1, 1, 200604, QDate(2006, 4, 1), 500);
+    const auto paid = ListPayments(d(), Calendar::Federation,
+                                   {.kaiinNo = 0, .sibuCode = 0, .district = QStringLiteral("中央")}, {}, false);
+    EXPECT_EQ(paid.size(), 1u);
+}
