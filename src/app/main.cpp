@@ -12,6 +12,7 @@
 #include "members/register_screens.h"
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
+#include "dues/payments/register_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
     kr::RegisterRequestScreens();
     kr::RegisterCommendationScreens();
     kr::RegisterDuesRegisterScreens();
+    kr::RegisterDuesPaymentScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

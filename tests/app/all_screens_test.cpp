@@ -13,6 +13,7 @@
 #include "requests/help_seikyu_frm.h"
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
+#include "dues/payments/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -88,6 +89,7 @@ protected:
         RegisterRequestScreens();
         RegisterCommendationScreens();
         RegisterDuesRegisterScreens();
+        RegisterDuesPaymentScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

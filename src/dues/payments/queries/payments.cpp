@@ -69,6 +69,34 @@ QString sibuNameExpr()
 
 } // namespace
 
+QList<int16_t> LivePaymentRegistrations(Database &db, int32_t kaiinNo, bool federationOnly)
+{
+    QList<int16_t> out;
+    Statement st(db,
+                 QStringLiteral("SELECT SibuCode FROM KaiinKaihi WHERE KaiinNo = ? AND (DelFlag = 0 OR DelFlag IS NULL)")
+                     + (federationOnly ? QStringLiteral(" AND Renmei = 1") : QString())
+                     + QStringLiteral(" ORDER BY SibuCode"),
+                 {Value(kaiinNo)});
+    while (st.next())
+        out << int16_t(NullToZero(st.value(0)).toInt64());
+    return out;
+}
+
+QStringList BranchDistricts(Database &db, int16_t sibuCode)
+{
+    QStringList out;
+    Statement st(db,
+                 QStringLiteral("SELECT KuSiGun FROM Chiku WHERE SibuCode = ? AND KuSiGun IS NOT NULL"
+                                " GROUP BY KuSiGun ORDER BY KuSiGun"),
+                 {Value(int(sibuCode))});
+    while (st.next()) {
+        const QString t = NullToStr(st.value(0));
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
 Currency MonthlyRate(Database &db, Calendar calendar, const QString &yearMonth)
 {
     const auto ng = NenGetuOfYearMonth(yearMonth);

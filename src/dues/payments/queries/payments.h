@@ -10,7 +10,9 @@
 #include "shared/db/value.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +45,13 @@ struct PaymentRow {
     int16_t sibuCode = 0;
     int32_t code = 0;     // the stored payment; 0 for a month not paid
 };
+
+// Branches of the member's live registrations, in branch order; with
+// federationOnly only those of the federation (Renmei 1).
+QList<int16_t> LivePaymentRegistrations(Database &db, int32_t kaiinNo, bool federationOnly);
+
+// The wards, cities and counties of a branch's postal codes, once each, sorted.
+QStringList BranchDistricts(Database &db, int16_t sibuCode);
 
 // The monthly rate of the month's fiscal year (Kaihi.Kaihi or Kaihi.Renmei); 0 without rates.
 Currency MonthlyRate(Database &db, Calendar calendar, const QString &yearMonth);
