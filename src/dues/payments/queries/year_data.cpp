@@ -74,8 +74,8 @@ ExistingYearRows CountExistingYearRows(Database &db, const YearDataSelection &se
     const QString t = CalendarTable(sel.calendar);
     QString paid;
     for (int i = 0; i < kCellCount; ++i)
-        paid += (i ? QStringLiteral(" + ") : QString()) + QStringLiteral("(C.\"") + CellColumn(i)
-            + QStringLiteral("\" = 1)");
+        paid += (i ? QStringLiteral(" + ") : QString()) + QStringLiteral("(COALESCE(C.\"") + CellColumn(i)
+            + QStringLiteral("\", 0) = 1)");
     Params p{Value(sel.years.first), Value(sel.years.last)};
     const QString sql = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(") + paid + QStringLiteral("), 0) FROM ") + t
         + QStringLiteral(" AS C INNER JOIN KaiinKaihi ON KaiinKaihi.KaiinNo = C.KaiinNo AND KaiinKaihi.SibuCode = C.SibuCode"
