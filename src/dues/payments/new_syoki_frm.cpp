@@ -370,14 +370,8 @@ void NewSyoki_frm::CreateYearData()
     const ExistingYearRows existing = CountExistingYearRows(db(), sel);
     bool reset = false;
     if (existing.rows > 0) {
-        reset = ConfirmBox(QStringLiteral("%1～%2年度のデータが既に%3件あります（入金済の月 %4）。\n"
-                                          "はい：それらを作り直し、ない分を作成します。\n"
-                                          "いいえ：ない分だけ作成します。")
-                               .arg(sel.years.first)
-                               .arg(sel.years.last)
-                               .arg(existing.rows)
-                               .arg(existing.paidMonths),
-                           QStringLiteral("はい"), QStringLiteral("いいえ"));
+        reset = ConfirmBox(QStringLiteral("既存の%1件（入金済%2か月）を作り直しますか。").arg(existing.rows).arg(existing.paidMonths),
+                           QStringLiteral("はい：作り直し、ない分も作成"), QStringLiteral("いいえ：ない分だけ作成"));
     }
     YearDataResult res;
     int total = 0;
