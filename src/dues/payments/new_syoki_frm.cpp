@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace kr {
 
 using namespace dues;
@@ -243,6 +245,31 @@ void NewSyoki_frm::closeEvent(QCloseEvent *e)
 {
     HelpKanji_frm::unload();
     Form::closeEvent(e);
+}
+
+bool NewSyoki_frm::event(QEvent *e)
+{
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
+        layoutRecorded_ = true;
+        gridWidthDiff_ = width() - List->width();
+        gridHeightDiff_ = height() - List->height();
+        buttonDistance_ = height() - Command->y();
+        messageDistance_ = height() - message->y();
+        setMinimumSize(size());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    return Form::event(e);
+}
+
+void NewSyoki_frm::resizeEvent(QResizeEvent *e)
+{
+    Form::resizeEvent(e);
+    if (!layoutRecorded_)
+        return;
+    List->resize(std::max(1, width() - gridWidthDiff_), std::max(1, height() - gridHeightDiff_));
+    cmdExcel->move(cmdExcel->x(), height() - buttonDistance_);
+    Command->move(Command->x(), height() - buttonDistance_);
+    message->move(message->x(), height() - messageDistance_);
 }
 
 void NewSyoki_frm::memberSearch()

@@ -52,6 +52,8 @@ protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void fieldLostFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void WriteGridHeader();
@@ -64,6 +66,10 @@ private:
     dues::Calendar shownCalendar_ = dues::Calendar::Association;   // the calendar the grid holds
     std::vector<dues::MonthCells> shown_;                           // per data row: the codes as stored
     bool guard_ = false;
+    // Distances to the window's edges, recorded at the first activation:
+    // the grid and the bottom row follow the window when it is resized.
+    bool layoutRecorded_ = false;
+    int gridWidthDiff_ = 0, gridHeightDiff_ = 0, buttonDistance_ = 0, messageDistance_ = 0;
 };
 
 } // namespace kr

@@ -13,6 +13,8 @@
 #include "shell/help_kanji_frm.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -212,6 +214,30 @@ TEST_F(PaymentScreen, EarlierFederationScreenListsAprilOfEachYear)
     EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Federation, 200, 2006, 1).value_or(all(9)), all(0));
     EXPECT_EQ(column(f->List, 1), (QStringList{QStringLiteral("2007/04")}));   // member 123 joined in June 2006
     EXPECT_TRUE(f->message->text().endsWith(QStringLiteral("チェック中･････")));
+}
+
+} // namespace kr::test
+
+namespace kr::test {
+
+TEST_F(PaymentScreen, CtrlPCopiesTheVisibleColumnsOnTheNewerScreensOnly)
+{
+    exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\") VALUES (123, 2006, 3, -1)"));
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    period(*f, "2006", "4", "2006", "4");
+    press(f->ebox(3), Qt::Key_F10);
+    ASSERT_EQ(f->List->rows(), 2);
+    QGuiApplication::clipboard()->clear();
+    press(f->ebox(3), Qt::Key_P, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].split(QLatin1Char('\t'), Qt::SkipEmptyParts).size(), 7);   // Sibu and Code left out
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("○\t2006/04\t2006/11/5\t")));
+
+    auto earlier = openOn<NewRenmeiKaihi_frm>(QDate(2006, 11, 5));
+    QGuiApplication::clipboard()->clear();
+    press(earlier->ebox(3), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 } // namespace kr::test
