@@ -63,7 +63,7 @@ QString narrow(const QString &text)
 
 QString plainYen(const Currency &c) { return QString::number(c.toInt64Rounded()); }
 
-// Runs f and re-enables the button whatever happens.
+// Enables the button again when the save ends, however it ends.
 struct EnableAgain {
     QPushButton *button;
     ~EnableAgain() { button->setEnabled(true); }
@@ -438,7 +438,7 @@ void PaymentEntryForm::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- listing
 
-bool PaymentEntryForm::readFilter(PaymentFilter &filter)
+void PaymentEntryForm::readFilter(PaymentFilter &filter)
 {
     const QString no = TrimBlanks(ebox(3)->text());
     if (!no.isEmpty()) {
@@ -449,7 +449,6 @@ bool PaymentEntryForm::readFilter(PaymentFilter &filter)
     }
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(2)->currentText();
-    return true;
 }
 
 void PaymentEntryForm::DisplayList()

@@ -83,7 +83,7 @@ private:
     void memberSearch();
     void fillDistricts();
     void list(bool complete);
-    bool readFilter(dues::PaymentFilter &filter);
+    void readFilter(dues::PaymentFilter &filter);
     void showRows(const std::vector<dues::PaymentRow> &rows);
     void recountTotals();
     void markRow(int row);

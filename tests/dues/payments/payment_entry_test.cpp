@@ -241,3 +241,22 @@ TEST_F(PaymentScreen, CtrlPCopiesTheVisibleColumnsOnTheNewerScreensOnly)
 }
 
 } // namespace kr::test
+
+namespace kr::test {
+
+TEST_F(PaymentScreen, AnEmptyListingEmptiesTheTotals)
+{
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    period(*f, "2006", "6", "2006", "7");
+    f->Command(10)->click();
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("4"));
+    period(*f, "2006", "4", "2006", "5");   // before member 123 joined; member 200 has no calendar row
+    f->ebox(3)->setText(QStringLiteral("123"));
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->sNinsuu->text(), QString());
+    EXPECT_EQ(f->sGokei->text(), QString());
+    EXPECT_EQ(f->runningCount(), 0);
+}
+
+} // namespace kr::test
