@@ -250,7 +250,7 @@ TEST_F(PaymentScreen, AnEmptyListingEmptiesTheTotals)
     period(*f, "2006", "6", "2006", "7");
     f->Command(10)->click();
     EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("4"));
-    period(*f, "2006", "4", "2006", "5");   // before member 123 joined; member 200 has no calendar row
+    period(*f, "2006", "4", "2006", "5");   // member 123 had not joined yet
     f->ebox(3)->setText(QStringLiteral("123"));
     press(f->ebox(3), Qt::Key_F10);
     EXPECT_EQ(f->List->rows(), 1);
