@@ -1,0 +1,425 @@
+#include "new_syoki_frm.h"
+
+#include "dues/register/dues_screen_common.h"
+#include "dues/register/queries/calendar.h"
+#include "dues/register/rules/roster_rules.h"
+
+#include "shared/lookups/members.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace kr {
+
+using namespace dues;
+
+namespace {
+
+constexpr int kFirstMonthCol = 5, kLastMonthCol = 16;
+
+const GridColumn kColumns[] = {
+    {600, flexAlignLeftCenter, "現支部"},    {1000, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名\u3000前"}, {600, flexAlignLeftCenter, "年度"},
+    {600, flexAlignLeftCenter, "入金支部"},  {600, flexAlignRightCenter, "４月"},
+    {600, flexAlignRightCenter, "５月"},     {600, flexAlignRightCenter, "６月"},
+    {600, flexAlignRightCenter, "７月"},     {600, flexAlignRightCenter, "８月"},
+    {600, flexAlignRightCenter, "９月"},     {600, flexAlignRightCenter, "１０月"},
+    {600, flexAlignRightCenter, "１１月"},   {600, flexAlignRightCenter, "１２月"},
+    {600, flexAlignRightCenter, "１月"},     {600, flexAlignRightCenter, "２月"},
+    {600, flexAlignRightCenter, "３月"},     {1100, flexAlignRightCenter, "入会日"},
+    {1100, flexAlignRightCenter, "退会日"},
+};
+
+const QString kLegend = QStringLiteral("-1=未納 0=対象外 1=入金");
+const QString kBadYears = QStringLiteral("年度は西暦4桁で、始めの年度を終わりの年度以前に入れて下さい。");
+
+} // namespace
+
+NewSyoki_frm::NewSyoki_frm()
+{
+    setDesign(QStringLiteral("初期データ"), 12990, 10770);
+    setReturnsToMenu(true);
+    const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
+    const LabelOpts cap{.font = gothic, .points = 9, .caption = true};
+    const BoxOpts year{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11.25};
+
+    Title = addLabel(QStringLiteral("年度データ"), {300, 150, 12390, 450},
+                     {.font = gothic, .points = 15.75, .align = Qt::AlignCenter, .caption = true});
+    addLabel(QStringLiteral("年度"), {300, 795, 900, 285}, cap);
+    ebox.set(0, addTextBox({1300, 750, 800, 360}, 0, year));
+    addLabel(QStringLiteral("～"), {2160, 795, 300, 285});
+    ebox.set(1, addTextBox({2460, 750, 800, 360}, 1, year));
+    addLabel(QStringLiteral("年"), {3300, 795, 300, 285});
+    addLabel(QStringLiteral("支部"), {300, 1245, 900, 285}, cap);
+    cbox.set(0, addComboBox({1300, 1200, 2700, 360}, 2, {.font = gothic, .points = 11.25}));
+    addLabel(QStringLiteral("会員番号"), {300, 1695, 900, 285}, cap);
+    ebox.set(2, addTextBox({1300, 1650, 1400, 360}, 3,
+                           {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11.25}));
+    auto *f6 = addButton(QString(), {2760, 1635, 420, 390});
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+    sNamae = addLabel(QString(), {3300, 1680, 4500, 315}, {.font = gothic, .points = 11.25});
+
+    Kaihi = addOptionButton(QStringLiteral("会費"), {300, 2130, 1000, 315});
+    Renmei = addOptionButton(QStringLiteral("連盟会費"), {1400, 2130, 1400, 315});
+    minyukin = addCheckBox(QStringLiteral("未入金"), {3000, 2130, 1100, 315});
+    nyukin = addCheckBox(QStringLiteral("入金済"), {4200, 2130, 1200, 315});
+    addLabel(QStringLiteral("←\u3000(\u3000\u3000実行ボタンを押すとき\u3000\u3000)"), {5500, 2145, 4500, 285});
+    cmdDisp = addButton(QStringLiteral("表示"), {11400, 2070, 1290, 420});
+
+    List = addGrid({300, 2640, 12390, 7000}, -1, {.font = gothic, .points = 9});
+    List->setFixedCols(3);
+    tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11});
+    setTabStop(tBox, false);
+    tBox->hide();
+    message = addLabel(QString(), {300, 9870, 7000, 285}, cap);
+    cmdExcel = addButton(QStringLiteral("Excel"), {9900, 9780, 1300, 450});
+    Command = addButton(QStringLiteral("実行"), {11390, 9780, 1300, 450});
+
+    Kaihi->setChecked(true);
+    minyukin->setChecked(true);
+
+    connectCommand(cmdDisp, &QPushButton::clicked, [this] { Display(); });
+    connectCommand(Command, &QPushButton::clicked, [this] { CreateYearData(); });
+    connectCommand(cmdExcel, &QPushButton::clicked, [this] { ExportToExcel(); });
+    F6.onClicked(this, [this](int) { memberSearch(); });
+    connectCommand(minyukin, &QCheckBox::clicked, [this] {
+        if (guard_)
+            return;
+        guard_ = true;
+        minyukin->setChecked(true);
+        nyukin->setChecked(false);
+        guard_ = false;
+    });
+    connectCommand(nyukin, &QCheckBox::clicked, [this] {
+        if (guard_)
+            return;
+        guard_ = true;
+        nyukin->setChecked(true);
+        minyukin->setChecked(false);
+        guard_ = false;
+    });
+    connectCommand(List, &FlexGrid::clicked, [this] {
+        if (List->rows() > 1 && List->mouseRow() >= 1)
+            ClickCell(List->mouseRow(), List->mouseCol());
+    });
+    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+    bindKey(Qt::Key_Escape, [this] { close(); });
+}
+
+void NewSyoki_frm::init()
+{
+    setKeyPreview(true);
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
+    cbox(0)->insertItem(0, QString(), 0);
+    cbox(0)->setCurrentIndex(0);
+    ClearYearDataScreen();
+    List->setRows(1);
+    WriteGridHeader();
+    shown_.clear();
+}
+
+void NewSyoki_frm::ClearYearDataScreen()
+{
+    for (QLineEdit *b : ebox.widgets())
+        b->clear();
+    tBox->clear();
+    cbox(0)->setCurrentIndex(-1);
+    guard_ = false;
+    ebox(1)->setText(QString::number(KaikeiYear));
+    SelectAllText(ebox(0));
+}
+
+void NewSyoki_frm::WriteGridHeader()
+{
+    SetGridColumns(*List, kColumns);
+}
+
+bool NewSyoki_frm::keyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_P && (mods & Qt::ControlModifier)) {
+        SelectWholeGrid(*List);
+        CopyGridSelection(*List);
+        return true;
+    }
+    return Form::keyDown(key, mods);
+}
+
+void NewSyoki_frm::showMemberName()
+{
+    const auto no = ReadMemberNumber(ebox(2)->text());
+    sNamae->setText(no ? GetKaiinName(*no) : QStringLiteral(" "));
+}
+
+bool NewSyoki_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    const int i = ebox.indexOf(field);
+    if (i >= 0 && key == Qt::Key_F6) {
+        if (i == 0)
+            memberSearch();
+        return true;
+    }
+    if (i >= 0 && key == Qt::Key_Return) {
+        if (i <= 1) {
+            if (const auto y = ReadFourDigitYear(ebox(i)->text()))
+                ebox(i)->setText(QString::number(*y));
+        } else {
+            showMemberName();
+        }
+        return Form::fieldKeyDown(field, key, mods);
+    }
+    if (field != tBox)
+        return Form::fieldKeyDown(field, key, mods);
+
+    const int row = List->row(), col = List->col();
+    if (key == Qt::Key_Up) {
+        if (row > 1) {
+            List->setRow(row - 1);
+            OpenCellEditor();
+        }
+        return true;
+    }
+    if (key == Qt::Key_Left) {
+        if (col > kFirstMonthCol && col <= kLastMonthCol) {
+            List->setCol(col - 1);
+            OpenCellEditor();
+        }
+        return true;
+    }
+    if (key != Qt::Key_Return)
+        return false;
+    if (col < kFirstMonthCol || col > kLastMonthCol)
+        return true;
+    const QString text = tBox->text();
+    if (text != QLatin1String("0") && text != QLatin1String("-1") && text != QLatin1String("1")) {
+        tBox->setText(List->text());
+        tBox->selectAll();
+        return true;
+    }
+    List->setText(text);
+    // The federation rows are saved from April on, the association rows at March.
+    const bool saveHere = col == kLastMonthCol || (col == kFirstMonthCol && shownCalendar_ == Calendar::Federation);
+    if (!saveHere) {
+        List->setCol(col + 1);
+        OpenCellEditor();
+        return true;
+    }
+    if (!SaveYearDataRow(row))
+        return true;
+    if (row < List->rows() - 1) {
+        List->setRow(row + 1);
+        List->setCol(kFirstMonthCol);
+        OpenCellEditor();
+    }
+    return true;
+}
+
+void NewSyoki_frm::fieldLostFocus(QWidget *field)
+{
+    if (field == tBox) {
+        tBox->hide();
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+void NewSyoki_frm::closeEvent(QCloseEvent *e)
+{
+    HelpKanji_frm::unload();
+    Form::closeEvent(e);
+}
+
+bool NewSyoki_frm::event(QEvent *e)
+{
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
+        layoutRecorded_ = true;
+        gridWidthDiff_ = width() - List->width();
+        gridHeightDiff_ = height() - List->height();
+        buttonDistance_ = height() - Command->y();
+        messageDistance_ = height() - message->y();
+        setMinimumSize(size());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    return Form::event(e);
+}
+
+void NewSyoki_frm::resizeEvent(QResizeEvent *e)
+{
+    Form::resizeEvent(e);
+    if (!layoutRecorded_)
+        return;
+    List->resize(std::max(1, width() - gridWidthDiff_), std::max(1, height() - gridHeightDiff_));
+    cmdExcel->move(cmdExcel->x(), height() - buttonDistance_);
+    Command->move(Command->x(), height() - buttonDistance_);
+    message->move(message->x(), height() - messageDistance_);
+}
+
+void NewSyoki_frm::memberSearch()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(2)->setText(help.SelKaiinNo);
+    showMemberName();
+    FocusNextField(*this, tabIndex(ebox(2)));
+}
+
+YearDataSelection NewSyoki_frm::readSelection()
+{
+    YearDataSelection sel;
+    const auto years = ReadYearRange(ebox(0)->text(), ebox(1)->text());
+    if (!years)
+        throw RefusedInput(kBadYears, ebox(0));
+    sel.years = *years;
+    const QString no = TrimBlanks(ebox(2)->text());
+    if (!no.isEmpty()) {
+        const auto n = ReadMemberNumber(no);
+        if (!n)
+            throw RefusedInput(QStringLiteral("会員番号は不正です。"), ebox(2));
+        sel.kaiinNo = *n;
+    }
+    sel.sibuCode = int16_t(ComboItemData(cbox(0)));
+    sel.calendar = Renmei->isChecked() ? Calendar::Federation : Calendar::Association;
+    return sel;
+}
+
+void NewSyoki_frm::Display()
+{
+    const YearDataSelection sel = readSelection();
+    tBox->hide();
+    List->setRows(1);
+    WriteGridHeader();
+    const auto rows = ListYearData(db(), sel);
+    QList<QStringList> texts;
+    texts.reserve(qsizetype(rows.size()));
+    shown_.clear();
+    for (const auto &r : rows) {
+        QStringList t{QString::number(r.currentSibu), QString::number(r.kaiinNo), r.namae, QString::number(r.nendo),
+                      QString::number(r.sibuCode)};
+        for (int16_t c : r.cells)
+            t << QString::number(c);
+        t << r.nyukaiBi << r.taikaiBi;
+        texts << t;
+        shown_.push_back(r.cells);
+    }
+    FillGridRows(*List, texts);
+    shownCalendar_ = sel.calendar;
+    message->setText(kLegend);
+}
+
+MonthCells NewSyoki_frm::gridCells(int row) const
+{
+    MonthCells cells{};
+    for (int i = 0; i < kCellCount; ++i)
+        cells[size_t(i)] = int16_t(ValDigits(List->textMatrix(row, kFirstMonthCol + i)));
+    return cells;
+}
+
+bool NewSyoki_frm::SaveYearDataRow(int row)
+{
+    if (row < 1 || size_t(row) > shown_.size())
+        return false;
+    const int32_t kaiinNo = int32_t(ValDigits(List->textMatrix(row, 1)));
+    const int nendo = int(ValDigits(List->textMatrix(row, 3)));
+    const int16_t sibu = int16_t(ValDigits(List->textMatrix(row, 4)));
+    const MonthCells cells = gridCells(row);
+    bool written = false;
+    if (!SaveWithLockRetry([&] {
+            written = WriteYearRowIfUnchanged(db(), shownCalendar_, kaiinNo, nendo, sibu, shown_[size_t(row - 1)], cells);
+        }))
+        return false;
+    if (!written) {
+        AlertBox(QStringLiteral("他の画面か端末で変更または削除されたため保存できませんでした。表示し直して下さい。"));
+        return false;
+    }
+    shown_[size_t(row - 1)] = cells;
+    return true;
+}
+
+void NewSyoki_frm::ClickCell(int row, int col)
+{
+    if (List->rows() <= 1 || row < 1 || row >= List->rows())
+        return;
+    List->setRow(row);
+    List->setCol(col);
+    OpenCellEditor();
+}
+
+void NewSyoki_frm::OpenCellEditor()
+{
+    List->placeOverCell(tBox);
+    tBox->show();
+    tBox->raise();
+    tBox->setText(List->text());
+    SelectAllText(tBox);
+}
+
+void NewSyoki_frm::ExportToExcel()
+{
+    if (List->rows() <= 1)
+        return;
+    QString cond = QStringLiteral(" ") + ebox(0)->text() + QStringLiteral(" ～ ") + ebox(1)->text();
+    if (!cbox(0)->currentText().isEmpty())
+        cond += QStringLiteral(" ") + cbox(0)->currentText() + QStringLiteral("   ");
+    if (!ebox(2)->text().isEmpty())
+        cond += QStringLiteral(" ") + ebox(2)->text() + sNamae->text();
+    ExportGridToExcel(QStringLiteral("年間データ"), QStringLiteral("条件 : "), cond, *List);
+}
+
+void NewSyoki_frm::CreateYearData()
+{
+    const YearDataSelection sel = readSelection();
+    const int16_t mark = nyukin->isChecked() ? kPaid : kDue;
+    tBox->hide();
+    List->setRows(1);
+    WriteGridHeader();
+    shown_.clear();
+    const ExistingYearRows existing = CountExistingYearRows(db(), sel);
+    bool reset = false;
+    if (existing.rows > 0) {
+        reset = ConfirmBox(QStringLiteral("既存の%1件（入金済%2か月）を作り直しますか。").arg(existing.rows).arg(existing.paidMonths),
+                           QStringLiteral("はい：作り直し、ない分も作成"), QStringLiteral("いいえ：ない分だけ作成"));
+    }
+    YearDataResult res;
+    int total = 0;
+    const auto progress = [&](int i, int n) {
+        total = n;
+        message->setText(QStringLiteral("%1/%2処理中･････").arg(i).arg(n));
+        message->repaint();
+    };
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = SaveWithLockRetry([&] { res = dues::CreateYearData(db(), sel, mark, reset, progress); });
+    QGuiApplication::restoreOverrideCursor();
+    if (!saved) {
+        message->setText(QStringLiteral("作成できませんでした。"));
+        return;
+    }
+    if (res.registrations == 0) {
+        message->setText(sel.calendar == Calendar::Association ? QStringLiteral("会員がいません。")
+                                                               : QStringLiteral("連盟会員がいません。"));
+        return;
+    }
+    message->setText(QStringLiteral("%1/%1処理終了･････ 作成 %2件 再作成 %3件").arg(total).arg(res.created).arg(res.reset));
+}
+
+} // namespace kr

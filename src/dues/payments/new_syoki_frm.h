@@ -1,0 +1,75 @@
+#pragma once
+// The year-data screen: the stored month calendars (association or
+// federation) of a range of fiscal years, one grid row per year row, whose
+// codes the office corrects in place, and the creation of the year rows of
+// those years for every member the conditions select.
+//
+// A row is written back when Enter commits March (or April on the
+// federation calendar): to the calendar it was shown from, and only while
+// the stored row still holds the codes shown. 実行 creates the missing rows
+// and, when the range already holds rows, asks once whether to reset them.
+
+#include "dues/payments/queries/year_data.h"
+
+#include "shared/ui/form.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kr {
+
+class NewSyoki_frm : public Form {
+    Q_OBJECT
+public:
+    NewSyoki_frm();
+    void init() override;
+
+    void ClearYearDataScreen();
+    void Display();            // 表示
+    void CreateYearData();     // 実行
+    void ExportToExcel();      // Excel
+    void ClickCell(int row, int col);
+    // Writes grid row r to its year row; false when nothing was written.
+    bool SaveYearDataRow(int row);
+
+    QLabel *Title, *sNamae, *message;
+    ControlArray<QLineEdit> ebox;      // 0 first year, 1 last year, 2 member number
+    ControlArray<QComboBox> cbox;      // 0 branch
+    ControlArray<QPushButton> F6;
+    QRadioButton *Kaihi, *Renmei;
+    QCheckBox *minyukin, *nyukin;
+    QPushButton *cmdDisp, *cmdExcel, *Command;
+    FlexGrid *List;
+    QLineEdit *tBox;
+
+protected:
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    void fieldLostFocus(QWidget *field) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void WriteGridHeader();
+    void OpenCellEditor();
+    void memberSearch();
+    void showMemberName();
+    dues::YearDataSelection readSelection();
+    dues::MonthCells gridCells(int row) const;
+
+    dues::Calendar shownCalendar_ = dues::Calendar::Association;   // the calendar the grid holds
+    std::vector<dues::MonthCells> shown_;                           // per data row: the codes as stored
+    bool guard_ = false;
+    // Distances to the window's edges, recorded at the first activation:
+    // the grid and the bottom row follow the window when it is resized.
+    bool layoutRecorded_ = false;
+    int gridWidthDiff_ = 0, gridHeightDiff_ = 0, buttonDistance_ = 0, messageDistance_ = 0;
+};
+
+} // namespace kr

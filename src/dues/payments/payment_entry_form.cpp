@@ -1,0 +1,745 @@
+#include "payment_entry_form.h"
+
+#include "dues/register/dues_screen_common.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "dues/register/rules/roster_rules.h"
+
+#include "shared/lookups/members.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <functional>
+
+namespace kr {
+
+using namespace dues;
+
+namespace {
+
+const QString kDueMark = QStringLiteral("○");
+const QString kPaidMark = QStringLiteral("済");
+const QString kSearching = QStringLiteral("検索中・・・・・・・・");
+
+enum Col { cMark, cMonth, cDate, cSibuName, cKaiinNo, cNamae, cGaku, cSibu, cCode };
+
+const GridColumn kColumns[] = {
+    {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {1200, flexAlignCenterCenter, "年月"},
+    {1200, flexAlignCenterCenter, "入金日"},  {1200, flexAlignLeftCenter, "支部名"},
+    {1200, flexAlignRightCenter, "会員番号"}, {2000, flexAlignLeftCenter, "名\u3000前"},
+    {1500, flexAlignRightCenter, "入金額"},   {1, flexAlignLeftCenter, "Sibu"},
+    {1, flexAlignLeftCenter, "Code"},
+};
+
+// Year boxes: the payment date, both ends of the period and of the range.
+bool isYearBox(int i) { return i == 0 || i == 4 || i == 6 || i == 8 || i == 11; }
+
+// Full-width letters, digits and signs as typed with the input method on, narrowed.
+QString narrow(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(ushort(c.unicode() - 0xFEE0));
+        else if (c.unicode() == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+QString plainYen(const Currency &c) { return QString::number(c.toInt64Rounded()); }
+
+// Enables the button again when the save ends, however it ends.
+struct EnableAgain {
+    QPushButton *button;
+    ~EnableAgain() { button->setEnabled(true); }
+};
+
+} // namespace
+
+PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(variant))
+{
+    setDesign(variant_.title, 11100, 8550);
+    setReturnsToMenu(true);
+    const LabelOpts cap{.caption = true};
+    const bool earlier = variant_.earlier;
+    const BoxOpts yearBox{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter};
+    const BoxOpts twoBox{.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignCenter};
+    auto unit = [&](const char *t, int x, int y) { return addLabel(QString::fromUtf8(t), {x, y + 15, 270, 285}); };
+
+    Title = addLabel(variant_.title, {300, 150, 5000, 450}, {.points = 15.75, .caption = true});
+    addLabel(QStringLiteral("入金日"), {6600, 195, 900, 285}, cap);
+    ebox.set(0, addTextBox({7500, 180, 720, 315}, 0, yearBox));
+    unit("年", 8250, 180);
+    ebox.set(1, addTextBox({8550, 180, 450, 315}, 1, twoBox));
+    unit("月", 9030, 180);
+    ebox.set(2, addTextBox({9330, 180, 450, 315}, 2, twoBox));
+    unit("日", 9810, 180);
+
+    addLabel(QStringLiteral("会員番号"), {300, 765, 1100, 285}, cap);
+    ebox.set(3, addTextBox({1500, 750, 1300, 315}, 3, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
+    auto *f6 = addButton(QString(), {2850, 720, 420, 375});
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+    sNamae = addLabel(QString(), {3400, 750, 3600, 315});
+    sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+
+    addLabel(QStringLiteral("支部"), {300, 1185, 1100, 285}, cap);
+    cbox.set(0, addComboBox({1500, 1170, 2400, 330}, 4));
+    addLabel(QStringLiteral("地区"), {4200, 1185, 700, 285}, cap);
+    cbox.set(2, addComboBox({4950, 1170, 2400, 330}, 5));
+
+    chkminyu = addCheckBox(QStringLiteral("未入金"), {300, 1605, 1100, 315});
+    addLabel(QStringLiteral("徴収期間"), {1500, 1620, 1100, 285}, cap);
+    ebox.set(4, addTextBox({2700, 1605, 720, 315}, 6, yearBox));
+    unit("年", 3450, 1605);
+    ebox.set(5, addTextBox({3750, 1605, 450, 315}, earlier ? 14 : 7, twoBox));
+    QLabel *m1 = unit("月", 4230, 1605);
+    addLabel(QStringLiteral("～"), {4560, 1620, 300, 285});
+    ebox.set(6, addTextBox({4890, 1605, 720, 315}, earlier ? 7 : 8, yearBox));
+    unit("年", 5640, 1605);
+    ebox.set(7, addTextBox({5940, 1605, 450, 315}, earlier ? 15 : 9, twoBox));
+    QLabel *m2 = unit("月", 6420, 1605);
+    if (earlier) {
+        for (QWidget *w : {static_cast<QWidget *>(ebox(5)), static_cast<QWidget *>(ebox(7)),
+                           static_cast<QWidget *>(m1), static_cast<QWidget *>(m2)})
+            w->hide();
+    }
+
+    chknyukin = addCheckBox(QStringLiteral("入金"), {300, 2040, 1100, 315});
+    addLabel(QStringLiteral("入金年月日"), {1500, 2055, 1200, 285}, cap);
+    int x = 2700;
+    for (int k = 0; k < 6; ++k) {
+        const int i = 8 + k;
+        const bool year = k % 3 == 0;
+        ebox.set(i, addTextBox({x, 2040, year ? 720 : 450, 315}, earlier ? i : i + 2, year ? yearBox : twoBox));
+        x += (year ? 720 : 450) + 30;
+        unit(k % 3 == 0 ? "年" : k % 3 == 1 ? "月" : "日", x, 2040);
+        x += 300;
+        if (k == 2) {
+            addLabel(QStringLiteral("～"), {x, 2055, 300, 285});
+            x += 330;
+        }
+    }
+    Command.set(10, addButton(QStringLiteral("表示(F10)"), {9300, 1980, 1500, 420}));
+
+    List = addGrid({300, 2550, 10500, 4650});
+    List->setFixedCols(0);
+    tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off});
+    setTabStop(tBox, false);
+    tBox->hide();
+
+    message = addLabel(QString(), {300, 7320, 4800, 285});
+    addLabel(QStringLiteral("人数計"), {5400, 7320, 900, 285}, cap);
+    sNinsuu = addLabel(QString(), {6300, 7305, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    addLabel(QStringLiteral("合計金額"), {7500, 7320, 1000, 285}, cap);
+    sGokei = addLabel(QString(), {8550, 7305, 1800, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+
+    const char *captions[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "全ﾁｪｯｸ(F2)", "全ﾁｪｯｸ:消(F3)", "行削除(F4)", "入金(F5)"};
+    for (int i = 0; i < 6; ++i)
+        Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 1750 * i, 7800, 1650, 450}));
+    chkminyu->setChecked(true);
+
+    Command.onClicked(this, [this](int i) {
+        switch (i) {
+        case 0: close(); break;
+        case 1: ClearPaymentScreen(); break;
+        case 2: CheckAllRows(); break;
+        case 3: UncheckAllRows(); break;
+        case 4: DeletePaymentRow(); break;
+        case 5: SavePayments(); break;
+        case 10: CheckDisplayList(); break;
+        default: break;
+        }
+    });
+    F6.onClicked(this, [this](int) { memberSearch(); });
+    bindKey(Qt::Key_Escape, [this] { close(); });
+    bindKey(Qt::Key_F1, [this] { ClearPaymentScreen(); });
+    bindKey(Qt::Key_F2, [this] { CheckAllRows(); });
+    bindKey(Qt::Key_F3, [this] { UncheckAllRows(); });
+    bindKey(Qt::Key_F4, [this] { DeletePaymentRow(); });
+    bindKey(Qt::Key_F5, [this] { SavePayments(); });
+    bindKey(Qt::Key_F10, [this] {
+        if (variant_.earlier)
+            CheckDisplayList();
+        else
+            DisplayList();
+    });
+
+    // Exactly one of the two listing choices is ticked.
+    connectCommand(chkminyu, &QCheckBox::clicked, [this] {
+        if (guard_)
+            return;
+        guard_ = true;
+        chkminyu->setChecked(true);
+        chknyukin->setChecked(false);
+        guard_ = false;
+    });
+    connectCommand(chknyukin, &QCheckBox::clicked, [this] {
+        if (guard_)
+            return;
+        guard_ = true;
+        chknyukin->setChecked(true);
+        chkminyu->setChecked(false);
+        guard_ = false;
+    });
+    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { ComboClear(cbox(2)); });
+    connectCommand(List, &FlexGrid::clicked, [this] {
+        if (List->rows() > 1 && List->mouseRow() >= 1)
+            ClickCell(List->mouseRow(), List->mouseCol());
+    });
+    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+}
+
+Nyukin_frm::Nyukin_frm()
+    : PaymentEntryForm({.calendar = Calendar::Association, .title = QStringLiteral("会費入金処理"),
+                        .federationMembersOnly = false, .earlier = false})
+{
+}
+
+KivoraRenmei_frm::KivoraRenmei_frm()
+    : PaymentEntryForm({.calendar = Calendar::Federation, .title = QStringLiteral("連盟会費入金処理"),
+                        .federationMembersOnly = true, .earlier = false})
+{
+}
+
+NewRenmeiKaihi_frm::NewRenmeiKaihi_frm()
+    : PaymentEntryForm({.calendar = Calendar::Federation, .title = QStringLiteral("連盟会費入金処理"),
+                        .federationMembersOnly = false, .earlier = true})
+{
+}
+
+void PaymentEntryForm::init()
+{
+    setKeyPreview(true);
+    if (!openDate_.isValid())
+        openDate_ = QDate::currentDate();
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
+    cbox(0)->insertItem(0, QString(), 0);
+    cbox(0)->setCurrentIndex(0);
+    ClearPaymentScreen();
+}
+
+void PaymentEntryForm::ClearPaymentScreen()
+{
+    QStringList kept;
+    for (int i : {0, 1, 2, 4, 5, 6, 7})
+        kept << ebox(i)->text();
+    for (QLineEdit *b : ebox.widgets())
+        b->clear();
+    tBox->clear();
+    tBox->hide();
+    {
+        QSignalBlocker block(cbox(0));
+        cbox(0)->setCurrentIndex(-1);
+    }
+    ComboClear(cbox(2));
+    List->setRows(1);
+    WriteGridHeader();
+    if (!kept[0].isEmpty()) {
+        int k = 0;
+        for (int i : {0, 1, 2, 4, 5, 6, 7})
+            ebox(i)->setText(kept[k++]);
+    } else {
+        ebox(0)->setText(QString::number(openDate_.year()));
+        ebox(1)->setText(QString::number(openDate_.month()));
+        ebox(2)->setText(QString::number(openDate_.day()));
+        ebox(4)->setText(QString::number(openDate_.year()));
+        ebox(5)->setText(QString::number(openDate_.month()));
+        ebox(6)->setText(QString::number(openDate_.year()));
+        ebox(7)->setText(QString::number(openDate_.month()));
+    }
+    if (variant_.earlier) {
+        ebox(5)->setText(QStringLiteral("4"));
+        ebox(7)->setText(QStringLiteral("4"));
+    }
+    sNamae->clear();
+    sNinsuu->clear();
+    sGokei->clear();
+    message->clear();
+    guard_ = false;
+    SelectAllText(ebox(3));
+}
+
+void PaymentEntryForm::WriteGridHeader()
+{
+    SetGridColumns(*List, kColumns);
+}
+
+void PaymentEntryForm::ShowTotals()
+{
+    sNinsuu->setText(FormatCountLabel(count_));
+    sGokei->setText(FormatAmountLabel(total_));
+}
+
+QString PaymentEntryForm::paymentDateText() const
+{
+    return ebox(0)->text() + QLatin1Char('/') + ebox(1)->text() + QLatin1Char('/') + ebox(2)->text();
+}
+
+Currency PaymentEntryForm::amountOf(int row) const
+{
+    return Currency::fromDouble(ValDigits(List->textMatrix(row, cGaku)));
+}
+
+// ---------------------------------------------------------------- entry
+
+bool PaymentEntryForm::keyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_P && (mods & Qt::ControlModifier) && !variant_.earlier) {
+        SelectWholeGrid(*List);
+        CopyGridSelection(*List);
+        return true;
+    }
+    return Form::keyDown(key, mods);
+}
+
+bool PaymentEntryForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    const int i = ebox.indexOf(field);
+    if (i >= 0 && key == Qt::Key_F6) {
+        if (i == 0)
+            memberSearch();
+        return true;
+    }
+    if (i >= 0 && key == Qt::Key_Return) {
+        auto *box = ebox(i);
+        box->setText(narrow(box->text()));
+        if (isYearBox(i)) {
+            // A Heisei year becomes the western year; other text stays for the listing to refuse.
+            if (const auto y = ReadFourDigitYear(box->text()))
+                box->setText(QString::number(*y));
+            if (i == 4 && variant_.earlier) {
+                ebox(5)->setText(QStringLiteral("4"));
+                ebox(6)->setText(box->text());
+                ebox(7)->setText(QStringLiteral("4"));
+            }
+        } else if (i == 2) {
+            if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid()) {
+                for (int k = 0; k < 3; ++k)
+                    ebox(k)->clear();
+                SelectAllText(ebox(0));
+                return true;
+            }
+        } else if (i == 3) {
+            memberLookup();
+            return true;
+        }
+        return Form::fieldKeyDown(field, key, mods);
+    }
+    if (field == cbox(0) && (key == Qt::Key_Return || variant_.earlier)) {
+        cbox(2)->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (field == cbox(2) && (key == Qt::Key_Return || variant_.earlier)) {
+        SelectAllText(ebox(4));
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void PaymentEntryForm::fieldGotFocus(QWidget *field)
+{
+    if (field == cbox(2))
+        fillDistricts();
+    Form::fieldGotFocus(field);
+}
+
+void PaymentEntryForm::fieldLostFocus(QWidget *field)
+{
+    if (field == tBox) {
+        tBox->hide();
+        return;
+    }
+    if (field == cbox(0))
+        ComboClear(cbox(2));
+    if (const int i = ebox.indexOf(field); i >= 0)
+        ebox(i)->setText(narrow(ebox(i)->text()));
+    Form::fieldLostFocus(field);
+}
+
+void PaymentEntryForm::fillDistricts()
+{
+    ComboClear(cbox(2));
+    const int sibu = ComboItemData(cbox(0));
+    if (sibu == 0)
+        return;
+    const QStringList names = BranchDistricts(db(), int16_t(sibu));
+    if (names.isEmpty())
+        return;
+    QSignalBlocker block(cbox(2));
+    cbox(2)->addItem(QString(), 0);
+    for (int k = 0; k < names.size(); ++k)
+        cbox(2)->addItem(names[k], k + 1);
+    cbox(2)->setCurrentIndex(0);
+}
+
+void PaymentEntryForm::memberLookup()
+{
+    const auto no = ReadMemberNumber(ebox(3)->text());
+    const QList<int16_t> regs =
+        no ? LivePaymentRegistrations(db(), *no, variant_.federationMembersOnly) : QList<int16_t>{};
+    if (regs.isEmpty()) {
+        AlertBox(QStringLiteral("会員では有りません。"));
+        SelectAllText(ebox(3));
+        return;
+    }
+    int16_t sibu = regs.first();
+    if (regs.size() > 1) {
+        auto &pick = HelpKaiinKaihi_frm::instance();
+        pick.init(*no);
+        ui::ExecModal(pick);
+        sibu = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
+    }
+    // The branch is chosen by its code, whatever its place in the list.
+    if (sibu == 0)
+        cbox(0)->setCurrentIndex(0);
+    else
+        SelectComboByItemData(cbox(0), Value(int(sibu)));
+    const QString name = variant_.earlier ? GetKaiinName(*no) : GetRosterKaiinName(*no);
+    sNamae->setText(name);
+    if (!variant_.earlier && TrimBlanks(name).isEmpty()) {
+        SelectAllText(ebox(3));
+        return;
+    }
+    cbox(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void PaymentEntryForm::memberSearch()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(variant_.earlier ? QStringLiteral("Azukari") : QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(3)->setText(help.SelKaiinNo);
+    memberLookup();
+}
+
+void PaymentEntryForm::closeEvent(QCloseEvent *e)
+{
+    HelpKanji_frm::unload();
+    Form::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- listing
+
+void PaymentEntryForm::readFilter(PaymentFilter &filter)
+{
+    const QString no = TrimBlanks(ebox(3)->text());
+    if (!no.isEmpty()) {
+        const auto n = ReadMemberNumber(no);
+        if (!n)
+            throw RefusedInput(QStringLiteral("会員番号は不正です。"), ebox(3));
+        filter.kaiinNo = *n;
+    }
+    filter.sibuCode = int16_t(ComboItemData(cbox(0)));
+    filter.district = cbox(2)->currentText();
+}
+
+void PaymentEntryForm::DisplayList()
+{
+    list(false);
+}
+
+void PaymentEntryForm::CheckDisplayList()
+{
+    list(true);
+}
+
+void PaymentEntryForm::list(bool complete)
+{
+    const bool due = chkminyu->isChecked();
+    std::optional<CollectionPeriod> period;
+    if (due) {
+        const auto r = ReadCollectionPeriod(ebox(4)->text(), ebox(5)->text(), ebox(6)->text(), ebox(7)->text());
+        if (r.error == PeriodError::Reversed) {
+            if (!variant_.earlier)
+                return;
+            // The earlier screen starts and ends with an empty grid.
+            message->setText(kSearching);
+            List->setRows(1);
+            WriteGridHeader();
+            count_ = 0;
+            total_ = Currency();
+            ShowTotals();
+            return;
+        }
+        if (!r.period)
+            throw RefusedInput(QStringLiteral("徴収期間は西暦4桁の年と1～12の月で入れて下さい。"), ebox(4));
+        period = r.period;
+    }
+    PaymentFilter filter;
+    readFilter(filter);
+    message->setText(kSearching);
+    message->repaint();
+    tBox->hide();
+    List->setRows(1);
+    WriteGridHeader();
+    count_ = 0;
+    total_ = Currency();
+    if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid()) {
+        ShowTotals();
+        AlertBox(QStringLiteral("入金日を入れて下さい。"));
+        return;
+    }
+    std::vector<PaymentRow> rows;
+    if (due) {
+        if (complete) {
+            const auto scope = variant_.earlier ? CompletionScope::EveryLiveRegistration : CompletionScope::Owing;
+            const auto progress = [this](int i, int n) {
+                message->setText(QStringLiteral("%1/%2チェック中･････").arg(i).arg(n));
+                message->repaint();
+            };
+            if (!SaveWithLockRetry([&] {
+                    CompleteCalendars(db(), variant_.calendar, filter, period->firstNendo, period->lastNendo, progress,
+                                      scope);
+                }))
+                return;
+        }
+        rows = ListDueMonths(db(), variant_.calendar, filter, *period, paymentDateText(),
+                             {.aprilOnly = variant_.earlier, .liveOnly = variant_.earlier});
+    } else {
+        PaymentRange range;
+        const DateBoxes from = ReadDateBoxes(ebox(8)->text(), ebox(9)->text(), ebox(10)->text());
+        const DateBoxes to = ReadDateBoxes(ebox(11)->text(), ebox(12)->text(), ebox(13)->text());
+        auto bound = [&](const DateBoxes &d, int first, std::optional<QDate> &date, std::optional<int32_t> &month) {
+            if (d.valid()) {
+                date = d.date;
+                return;
+            }
+            const QString y = TrimBlanks(ebox(first)->text()), m = TrimBlanks(ebox(first + 1)->text()),
+                          dd = TrimBlanks(ebox(first + 2)->text());
+            if (y.isEmpty() && m.isEmpty() && dd.isEmpty())
+                return;
+            const auto yy = ReadFourDigitYear(y);
+            bool ok = false;
+            const int mm = m.toInt(&ok);
+            if (!dd.isEmpty() || !yy || !ok || mm < 1 || mm > 12)
+                throw RefusedInput(QStringLiteral("入金年月日を正しく入れて下さい。"), ebox(first));
+            month = NenGetuOf(*yy, mm);
+        };
+        bound(from, 8, range.from, range.nenGetuFrom);
+        bound(to, 11, range.to, range.nenGetuTo);
+        PaymentFilter payFilter = filter;
+        if (!variant_.earlier)
+            payFilter.district.clear();
+        rows = ListPayments(db(), variant_.calendar, payFilter, range, complete && !variant_.earlier);
+    }
+    showRows(rows);
+    if (!variant_.earlier)
+        message->setText(QStringLiteral("検索終了"));
+}
+
+void PaymentEntryForm::showRows(const std::vector<PaymentRow> &rows)
+{
+    QList<QStringList> texts;
+    texts.reserve(qsizetype(rows.size()));
+    count_ = 0;
+    total_ = Currency();
+    for (const auto &r : rows) {
+        texts << QStringList{r.mark,
+                             r.yearMonth,
+                             r.date,
+                             r.sibuName,
+                             QString::number(r.kaiinNo),
+                             r.namae,
+                             plainYen(r.gaku),
+                             QString::number(r.sibuCode),
+                             r.code ? QString::number(r.code) : QString()};
+        ++count_;
+        total_ = total_ + r.gaku;
+    }
+    FillGridRows(*List, texts);
+    ShowTotals();
+}
+
+void PaymentEntryForm::recountTotals()
+{
+    count_ = 0;
+    total_ = Currency();
+    for (int r = 1; r < List->rows(); ++r) {
+        const QString mark = List->textMatrix(r, cMark);
+        if (mark == kDueMark || mark == kPaidMark) {
+            ++count_;
+            total_ = total_ + amountOf(r);
+        }
+    }
+    ShowTotals();
+}
+
+// ---------------------------------------------------------------- marking
+
+void PaymentEntryForm::markRow(int r)
+{
+    List->setTextMatrix(r, cMark, kDueMark);
+    List->setTextMatrix(r, cDate, paymentDateText());
+    if (amountOf(r) == Currency())
+        List->setTextMatrix(r, cGaku, plainYen(MonthlyRate(db(), variant_.calendar, List->textMatrix(r, cMonth))));
+}
+
+void PaymentEntryForm::ClickCell(int row, int col)
+{
+    if (List->rows() <= 1 || row < 1 || row >= List->rows())
+        return;
+    List->setRow(row);
+    List->setCol(col);
+    if (col != cMark) {
+        OpenCellEditor();
+        return;
+    }
+    const QString mark = List->textMatrix(row, cMark);
+    if (mark == kPaidMark)
+        return;
+    if (mark == kDueMark) {
+        List->setTextMatrix(row, cMark, QString());
+        List->setTextMatrix(row, cDate, QString());
+        --count_;
+        total_ = total_ - amountOf(row);
+    } else {
+        markRow(row);
+        ++count_;
+        total_ = total_ + amountOf(row);
+    }
+    ShowTotals();
+}
+
+void PaymentEntryForm::OpenCellEditor()
+{
+    // Shows the cell's text; nothing typed here is taken back into the grid.
+    List->placeOverCell(tBox);
+    tBox->show();
+    tBox->raise();
+    tBox->setText(List->text());
+    SelectAllText(tBox);
+}
+
+void PaymentEntryForm::CheckAllRows()
+{
+    if (List->rows() <= 1)
+        return;
+    for (int r = 1; r < List->rows(); ++r)
+        if (List->textMatrix(r, cMark) != kPaidMark)
+            markRow(r);
+    count_ = List->rows() - 1;
+    total_ = Currency();
+    for (int r = 1; r < List->rows(); ++r)
+        total_ = total_ + amountOf(r);
+    ShowTotals();
+}
+
+void PaymentEntryForm::UncheckAllRows()
+{
+    if (List->rows() <= 1)
+        return;
+    count_ = 0;
+    total_ = Currency();
+    for (int r = 1; r < List->rows(); ++r) {
+        if (List->textMatrix(r, cMark) != kPaidMark) {
+            List->setTextMatrix(r, cMark, QString());
+            List->setTextMatrix(r, cDate, QString());
+        } else {
+            ++count_;
+            total_ = total_ + amountOf(r);
+        }
+    }
+    ShowTotals();
+}
+
+// ---------------------------------------------------------------- delete and save
+
+void PaymentEntryForm::DeletePaymentRow()
+{
+    if (List->rows() <= 1)
+        return;
+    const int r = List->row();
+    if (r < 1 || List->textMatrix(r, cMark) != kPaidMark)
+        return;
+    const int32_t code = int32_t(ValDigits(List->textMatrix(r, cCode)));
+    List->setRowBackColor(r, QColor(0, 255, 255));
+    if (!ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ"))) {
+        List->setRowBackColor(r, QColor());
+        return;
+    }
+    bool found = false;
+    if (!SaveWithLockRetry([&] { found = DeletePayment(db(), variant_.calendar, code); })) {
+        List->setRowBackColor(r, QColor());
+        return;
+    }
+    if (List->rows() > 2)
+        List->removeItem(r);
+    else
+        List->setRows(1);
+    recountTotals();
+    if (!found)
+        AlertBox(QStringLiteral("この入金は他の端末で削除または返金されています。"));
+}
+
+void PaymentEntryForm::SavePayments()
+{
+    if (List->rows() <= 1)
+        return;
+    Command(5)->setEnabled(false);
+    EnableAgain again{Command(5)};
+    message->setText(QStringLiteral("入金開始・・・・・・・・"));
+    message->repaint();
+    std::vector<PaymentSaveRow> rows;
+    std::vector<int> gridRows;
+    for (int r = 1; r < List->rows(); ++r) {
+        const QString mark = List->textMatrix(r, cMark);
+        if (mark != kDueMark && mark != kPaidMark)
+            continue;
+        PaymentSaveRow s;
+        s.isNew = mark == kDueMark;
+        s.code = int32_t(ValDigits(List->textMatrix(r, cCode)));
+        s.kaiinNo = int32_t(ValDigits(List->textMatrix(r, cKaiinNo)));
+        s.sibuCode = int16_t(ValDigits(List->textMatrix(r, cSibu)));
+        s.yearMonth = List->textMatrix(r, cMonth);
+        s.date = List->textMatrix(r, cDate);
+        s.gaku = amountOf(r);
+        rows.push_back(s);
+        gridRows.push_back(r);
+    }
+    PaymentSaveResult res;
+    if (!rows.empty()) {
+        if (!SaveWithLockRetry([&] { res = dues::SavePayments(db(), variant_.calendar, rows); })) {
+            message->clear();
+            return;
+        }
+        if (res.outcome != PaymentSaveResult::Outcome::Saved) {
+            const int r = gridRows[size_t(res.badRow)];
+            List->setRow(r);
+            List->setTopRow(r);
+            message->clear();
+            AlertBox(res.outcome == PaymentSaveResult::Outcome::BadDate
+                         ? QStringLiteral("%1行目の入金日が日付ではありません。保存しませんでした。").arg(r)
+                         : QStringLiteral("%1行目の年月が正しくありません。保存しませんでした。").arg(r));
+            return;
+        }
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (res.codes[k] == 0)
+                continue;
+            List->setTextMatrix(gridRows[k], cMark, kPaidMark);
+            List->setTextMatrix(gridRows[k], cCode, QString::number(res.codes[k]));
+        }
+    }
+    message->setText(QStringLiteral("入金終了・・・・・・・・"));
+    if (res.skipped > 0)
+        AlertBox(QStringLiteral("他の端末で変更・返金・削除された入金%1件は書き換えませんでした。").arg(res.skipped));
+}
+
+} // namespace kr

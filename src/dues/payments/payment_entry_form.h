@@ -1,0 +1,118 @@
+#pragma once
+// The payment entry screens: the office lists the months a member, a branch
+// or a district still owes (or the payments stored), marks the months paid
+// with one payment date and stores one payment row per month, or deletes a
+// stored payment. One implementation serves the three screens; what differs
+// is a PaymentVariant:
+//   Nyukin_frm        association dues (Nyukin, NyukinData, Kaihi.Kaihi)
+//   KivoraRenmei_frm  federation dues of federation members (Renmei, RenmeiData, Kaihi.Renmei)
+//   NewRenmeiKaihi_frm the earlier federation screen: a period of fiscal
+//                     years whose April months are listed, the F10 key also
+//                     completing the calendars of every live registration.
+//
+// Keys: Esc closes, F1 clears, F2/F3 mark and unmark every open row, F4
+// deletes the stored payment of the current row, F5 stores; F10 lists and
+// the 表示(F10) button first completes the calendars (the earlier screen
+// completes on both); Ctrl+P copies the grid.
+
+#include "dues/payments/queries/payments.h"
+
+#include "shared/db/value.h"
+#include "shared/ui/form.h"
+
+#include <QDate>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kr {
+
+struct PaymentVariant {
+    dues::Calendar calendar = dues::Calendar::Association;
+    QString title;
+    bool federationMembersOnly = false;   // the member lookup takes Renmei 1 registrations only
+    bool earlier = false;                 // the earlier federation screen's differences
+};
+
+class PaymentEntryForm : public Form {
+    Q_OBJECT
+public:
+    void init() override;
+
+    // The procedures behind the keys, public for the tests.
+    void ClearPaymentScreen();
+    void DisplayList();         // F10
+    void CheckDisplayList();    // 表示(F10): calendars completed first
+    void CheckAllRows();        // F2
+    void UncheckAllRows();      // F3
+    void DeletePaymentRow();    // F4
+    void SavePayments();        // F5
+    void ClickCell(int row, int col);
+
+    const PaymentVariant &variant() const { return variant_; }
+    int64_t runningCount() const { return count_; }
+    Currency runningTotal() const { return total_; }
+    // The date init takes as today (tests fix it).
+    void setOpenDate(QDate d) { openDate_ = d; }
+
+    QLabel *Title;
+    ControlArray<QLineEdit> ebox;
+    ControlArray<QPushButton> F6;
+    ControlArray<QComboBox> cbox;     // 0 branch, 2 district
+    ControlArray<QPushButton> Command;
+    QLabel *sNamae, *sNinsuu, *sGokei, *message;
+    QCheckBox *chkminyu, *chknyukin;
+    FlexGrid *List;
+    QLineEdit *tBox;
+
+protected:
+    explicit PaymentEntryForm(PaymentVariant variant);
+    bool keyDown(int key, Qt::KeyboardModifiers mods) override;
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    void fieldGotFocus(QWidget *field) override;
+    void fieldLostFocus(QWidget *field) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void WriteGridHeader();
+    void ShowTotals();
+    void OpenCellEditor();
+    void memberLookup();
+    void memberSearch();
+    void fillDistricts();
+    void list(bool complete);
+    void readFilter(dues::PaymentFilter &filter);
+    void showRows(const std::vector<dues::PaymentRow> &rows);
+    void recountTotals();
+    void markRow(int row);
+    QString paymentDateText() const;
+    Currency amountOf(int row) const;
+
+    PaymentVariant variant_;
+    QDate openDate_;
+    int64_t count_ = 0;    // rows marked "○" or "済"
+    Currency total_;
+    bool guard_ = false;
+};
+
+class Nyukin_frm : public PaymentEntryForm {
+    Q_OBJECT
+public:
+    Nyukin_frm();
+};
+
+class KivoraRenmei_frm : public PaymentEntryForm {
+    Q_OBJECT
+public:
+    KivoraRenmei_frm();
+};
+
+class NewRenmeiKaihi_frm : public PaymentEntryForm {
+    Q_OBJECT
+public:
+    NewRenmeiKaihi_frm();
+};
+
+} // namespace kr

@@ -1,0 +1,341 @@
+#include "payments.h"
+
+#include "calendar_fill.h"
+
+#include "dues/register/queries/calendar.h"
+#include "dues/register/queries/rates.h"
+#include "dues/register/rules/roster_rules.h"
+#include "shared/db/database.h"
+#include "shared/text/convert.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace kr::dues {
+
+namespace {
+
+const QString kDueMark = QStringLiteral("○");
+const QString kPaidMark = QStringLiteral("済");
+
+// The roster conditions of the filter, appended with their parameters.
+QString rosterClauses(const PaymentFilter &f, Params &p)
+{
+    QString s;
+    if (f.kaiinNo != 0) {
+        s += QStringLiteral(" AND KaiinKaihi.KaiinNo = ?");
+        p.append(Value(f.kaiinNo));
+    }
+    if (f.sibuCode != 0) {
+        s += QStringLiteral(" AND KaiinKaihi.SibuCode = ?");
+        p.append(Value(int(f.sibuCode)));
+    }
+    if (!f.district.isEmpty()) {
+        s += QStringLiteral(" AND (InStr(KaiinKaihi.Addr1, ?) > 0 OR InStr(KaiinKaihi.Addr2, ?) > 0"
+                            " OR InStr(KaiinKaihi.Addr3, ?) > 0)");
+        p.append(Value(f.district));
+        p.append(Value(f.district));
+        p.append(Value(f.district));
+    }
+    return s;
+}
+
+// Monthly rates by fiscal year, read once per listing.
+class RateCache {
+public:
+    RateCache(Database &db, Calendar calendar) : db_(db), calendar_(calendar) {}
+    Currency of(int nendo)
+    {
+        auto it = rates_.find(nendo);
+        if (it != rates_.end())
+            return *it;
+        const auto r = ReadRates(db_, nendo);
+        const Currency c = r ? (calendar_ == Calendar::Association ? r->kaihi : r->renmei) : Currency();
+        rates_.insert(nendo, c);
+        return c;
+    }
+
+private:
+    Database &db_;
+    Calendar calendar_;
+    QHash<int, Currency> rates_;
+};
+
+QString sibuNameExpr()
+{
+    // GetNamaeByCode's reading: the trimmed name, one blank when the code has no row.
+    return QStringLiteral("CASE WHEN Sibu.Code IS NULL THEN ' ' ELSE TRIM(COALESCE(Sibu.Namae, '')) END");
+}
+
+} // namespace
+
+QList<int16_t> LivePaymentRegistrations(Database &db, int32_t kaiinNo, bool federationOnly)
+{
+    QList<int16_t> out;
+    Statement st(db,
+                 QStringLiteral("SELECT SibuCode FROM KaiinKaihi WHERE KaiinNo = ? AND (DelFlag = 0 OR DelFlag IS NULL)")
+                     + (federationOnly ? QStringLiteral(" AND Renmei = 1") : QString())
+                     + QStringLiteral(" ORDER BY SibuCode"),
+                 {Value(kaiinNo)});
+    while (st.next())
+        out << int16_t(NullToZero(st.value(0)).toInt64());
+    return out;
+}
+
+QStringList BranchDistricts(Database &db, int16_t sibuCode)
+{
+    QStringList out;
+    Statement st(db,
+                 QStringLiteral("SELECT KuSiGun FROM Chiku WHERE SibuCode = ? AND KuSiGun IS NOT NULL"
+                                " GROUP BY KuSiGun ORDER BY KuSiGun"),
+                 {Value(int(sibuCode))});
+    while (st.next()) {
+        const QString t = NullToStr(st.value(0));
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+Currency MonthlyRate(Database &db, Calendar calendar, const QString &yearMonth)
+{
+    const auto ng = NenGetuOfYearMonth(yearMonth);
+    if (!ng)
+        return {};
+    return RateCache(db, calendar).of(*ng / 100);
+}
+
+std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const PaymentFilter &filter,
+                                      const CollectionPeriod &period, const QString &paymentDate,
+                                      DueListingOptions options)
+{
+    const QString t = CalendarTable(calendar);
+    QString cells;
+    for (int i = 0; i < kCellCount; ++i)
+        cells += QStringLiteral(", C.\"") + CellColumn(i) + QLatin1Char('"');
+    Params p{Value(period.firstNendo), Value(period.lastNendo)};
+    const QString sql = QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, Kaiin.Namae, ") + sibuNameExpr()
+        + QStringLiteral(", C.Nendo") + cells + QStringLiteral(" FROM (KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo)")
+        + QStringLiteral(" INNER JOIN ") + t
+        + QStringLiteral(" AS C ON C.SibuCode = KaiinKaihi.SibuCode AND C.KaiinNo = KaiinKaihi.KaiinNo")
+        + QStringLiteral(" LEFT JOIN Sibu ON Sibu.Code = KaiinKaihi.SibuCode")
+        + QStringLiteral(" WHERE C.Nendo >= ? AND C.Nendo <= ?")
+        + (options.liveOnly ? QStringLiteral(" AND (KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)") : QString())
+        + rosterClauses(filter, p)
+        + QStringLiteral(" ORDER BY Kaiin.KaiinNo, C.Nendo, KaiinKaihi.SibuCode");
+    RateCache rates(db, calendar);
+    std::vector<PaymentRow> rows;
+    Statement st(db, sql, p);
+    while (st.next()) {
+        const int nendo = int(NullToZero(st.value(4)).toInt64());
+        for (int i = 0; i < (options.aprilOnly ? 1 : kCellCount); ++i) {
+            const int ym = CellYearMonth(nendo, i);
+            if (ym < period.startYm || ym > period.endYm)
+                continue;
+            if (NullToZero(st.value(5 + i)).toInt64() != kDue)
+                continue;
+            PaymentRow r;
+            r.mark = kDueMark;
+            r.yearMonth = QStringLiteral("%1/%2").arg(ym / 100).arg(ym % 100, 2, 10, QLatin1Char('0'));
+            r.date = paymentDate;
+            r.kaiinNo = int32_t(NullToZero(st.value(0)).toInt64());
+            r.sibuCode = int16_t(NullToZero(st.value(1)).toInt64());
+            r.namae = NullToStr(st.value(2));
+            r.sibuName = st.value(3).toString();
+            r.gaku = rates.of(nendo);
+            rows.push_back(std::move(r));
+        }
+    }
+    return rows;
+}
+
+std::vector<PaymentRow> ListPayments(Database &db, Calendar calendar, const PaymentFilter &filter,
+                                     const PaymentRange &range, bool calendarOrder)
+{
+    const QString t = PaymentTable(calendar);
+    Params p;
+    QString where = QStringLiteral(" WHERE P.HHizuke IS NULL");
+    if (range.from) {
+        where += QStringLiteral(" AND P.Hizuke >= ?");
+        p.append(Value(*range.from));
+    } else if (range.nenGetuFrom) {
+        where += QStringLiteral(" AND P.NenGetu >= ?");
+        p.append(Value(*range.nenGetuFrom));
+    }
+    if (range.to) {
+        // The whole last day, also for a stored time of day.
+        where += QStringLiteral(" AND P.Hizuke < ?");
+        p.append(Value(range.to->addDays(1)));
+    } else if (range.nenGetuTo) {
+        where += QStringLiteral(" AND P.NenGetu <= ?");
+        p.append(Value(*range.nenGetuTo));
+    }
+    if (filter.kaiinNo != 0) {
+        where += QStringLiteral(" AND P.KaiinNo = ?");
+        p.append(Value(filter.kaiinNo));
+    }
+    if (filter.sibuCode != 0) {
+        where += QStringLiteral(" AND P.SibuCode = ?");
+        p.append(Value(int(filter.sibuCode)));
+    }
+    if (!filter.district.isEmpty()) {
+        where += QStringLiteral(" AND EXISTS (SELECT 1 FROM KaiinKaihi WHERE KaiinKaihi.KaiinNo = P.KaiinNo"
+                                " AND (InStr(KaiinKaihi.Addr1, ?) > 0 OR InStr(KaiinKaihi.Addr2, ?) > 0"
+                                " OR InStr(KaiinKaihi.Addr3, ?) > 0))");
+        p << Value(filter.district) << Value(filter.district) << Value(filter.district);
+    }
+    // The calendar month of a NenGetu: January to March lie in the next year.
+    const QString order = calendarOrder
+        ? QStringLiteral(" ORDER BY P.SibuCode, P.KaiinNo,"
+                         " CASE WHEN P.NenGetu % 100 <= 3 THEN P.NenGetu + 100 ELSE P.NenGetu END, P.Code")
+        : QStringLiteral(" ORDER BY P.SibuCode, P.KaiinNo, P.Code");
+    const QString sql = QStringLiteral("SELECT P.Code, P.SibuCode, P.KaiinNo, Kaiin.Namae, P.NenGetu, P.Hizuke, P.Gaku, ")
+        + sibuNameExpr() + QStringLiteral(" FROM (") + t
+        + QStringLiteral(" AS P LEFT JOIN Kaiin ON P.KaiinNo = Kaiin.KaiinNo) LEFT JOIN Sibu ON Sibu.Code = P.SibuCode")
+        + where + order;
+    std::vector<PaymentRow> rows;
+    Statement st(db, sql, p);
+    while (st.next()) {
+        PaymentRow r;
+        r.mark = kPaidMark;
+        r.code = int32_t(NullToZero(st.value(0)).toInt64());
+        r.sibuCode = int16_t(NullToZero(st.value(1)).toInt64());
+        r.kaiinNo = int32_t(NullToZero(st.value(2)).toInt64());
+        r.namae = st.value(3).isNull() ? QStringLiteral(" ") : NullToStr(st.value(3));
+        r.yearMonth = YearMonthOfNenGetu(int32_t(NullToZero(st.value(4)).toInt64()));
+        r.date = NullToStr(st.value(5));
+        r.gaku = NullToZero(st.value(6)).toCurrency();
+        r.sibuName = st.value(7).toString();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filter, int firstNendo, int lastNendo,
+                      const std::function<void(int, int)> &progress, CompletionScope scope)
+{
+    Params p;
+    const bool every = scope == CompletionScope::EveryLiveRegistration;
+    const QString owes = calendar == Calendar::Association
+        ? QStringLiteral("CASE WHEN KaiinKaihi.EinenFlag = 1 THEN 0 ELSE 1 END")
+        : QStringLiteral("CASE WHEN KaiinKaihi.Renmei = 1 THEN 1 ELSE 0 END");
+    const QString sql = QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi, ")
+        + owes + QStringLiteral(" FROM KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo WHERE ")
+        + (every ? QStringLiteral("(KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)") : detail::OwingCondition(calendar))
+        + rosterClauses(filter, p)
+        + QStringLiteral(" ORDER BY Kaiin.KaiinNo, KaiinKaihi.SibuCode");
+    return InTransaction(db, [&] {
+        const auto regs = detail::ReadRegistrations(db, sql, p);
+        return detail::FillYearRows(db, calendar, regs, firstNendo, lastNendo, kDue, false, progress).created;
+    });
+}
+
+std::optional<QDate> ReadPaymentDate(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const DateBoxes d = ReadDateBoxes(parts[0], parts[1], parts[2]);
+    if (!d.valid())
+        return std::nullopt;
+    return d.date;
+}
+
+namespace {
+
+void markMonth(Database &db, Calendar calendar, int32_t kaiinNo, int32_t nenGetu, int16_t mark, int16_t sibuCode)
+{
+    if (calendar == Calendar::Association)
+        SetNyukinMonth(db, kaiinNo, nenGetu, mark, sibuCode);
+    else
+        SetRenmeiMonth(db, kaiinNo, nenGetu, mark, sibuCode);
+}
+
+} // namespace
+
+PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vector<PaymentSaveRow> &rows)
+{
+    PaymentSaveResult res;
+    res.codes.assign(rows.size(), 0);
+    std::vector<QDate> dates(rows.size());
+    std::vector<int32_t> months(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto d = ReadPaymentDate(rows[i].date);
+        if (!d) {
+            res.outcome = PaymentSaveResult::Outcome::BadDate;
+            res.badRow = int(i);
+            return res;
+        }
+        const auto m = NenGetuOfYearMonth(rows[i].yearMonth);
+        if (!m) {
+            res.outcome = PaymentSaveResult::Outcome::BadMonth;
+            res.badRow = int(i);
+            return res;
+        }
+        dates[i] = *d;
+        months[i] = *m;
+    }
+    const QString t = PaymentTable(calendar);
+    InTransaction(db, [&] {
+        res.added = res.remarked = res.skipped = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const PaymentSaveRow &r = rows[i];
+            if (r.isNew) {
+                const int32_t code =
+                    int32_t(NullToZero(db.scalar(QStringLiteral("SELECT MAX(Code) FROM ") + t)).toInt64()) + 1;
+                db.exec(QStringLiteral("INSERT INTO ") + t
+                            + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (?, ?, ?, ?, ?, ?)"),
+                        {Value(code), Value(r.kaiinNo), Value(int(r.sibuCode)), Value(months[i]), Value(dates[i]),
+                         Value(r.gaku)});
+                markMonth(db, calendar, r.kaiinNo, months[i], kPaid, r.sibuCode);
+                res.codes[i] = code;
+                ++res.added;
+                continue;
+            }
+            Recordset rs(db, QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE Code = ?"), {Value(r.code)});
+            const bool unchanged = !rs.eof() && rs[QStringLiteral("HHizuke")].isNull()
+                && NullToZero(rs[QStringLiteral("KaiinNo")]).toInt64() == r.kaiinNo
+                && NullToZero(rs[QStringLiteral("SibuCode")]).toInt64() == r.sibuCode
+                && NullToZero(rs[QStringLiteral("NenGetu")]).toInt64() == months[i]
+                && rs[QStringLiteral("Hizuke")].toDate() == dates[i]
+                && NullToZero(rs[QStringLiteral("Gaku")]).toCurrency() == r.gaku;
+            if (!unchanged) {
+                ++res.skipped;
+                continue;
+            }
+            markMonth(db, calendar, r.kaiinNo, months[i], kPaid, r.sibuCode);
+            ++res.remarked;
+        }
+    });
+    return res;
+}
+
+bool DeletePayment(Database &db, Calendar calendar, int32_t code)
+{
+    const QString t = PaymentTable(calendar);
+    return InTransaction(db, [&] {
+        int32_t kaiinNo = 0, nenGetu = 0;
+        int16_t sibu = 0;
+        {
+            Statement st(db,
+                         QStringLiteral("SELECT KaiinNo, SibuCode, NenGetu FROM ") + t
+                             + QStringLiteral(" WHERE Code = ? AND HHizuke IS NULL"),
+                         {Value(code)});
+            if (!st.next())
+                return false;
+            kaiinNo = int32_t(NullToZero(st.value(0)).toInt64());
+            sibu = int16_t(NullToZero(st.value(1)).toInt64());
+            nenGetu = int32_t(NullToZero(st.value(2)).toInt64());
+        }
+        db.exec(QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Code = ?"), {Value(code)});
+        const auto left = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t
+                                        + QStringLiteral(" WHERE KaiinNo = ? AND SibuCode = ? AND NenGetu = ?"
+                                                         " AND HHizuke IS NULL"),
+                                    {Value(kaiinNo), Value(int(sibu)), Value(nenGetu)});
+        if (left.toInt64() == 0 && SplitNendoMonth(nenGetu))
+            markMonth(db, calendar, kaiinNo, nenGetu, kDue, sibu);
+        return true;
+    });
+}
+
+} // namespace kr::dues

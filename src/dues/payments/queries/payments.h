@@ -1,0 +1,126 @@
+#pragma once
+// Payments of dues (Nyukin for the association, Renmei for the federation):
+// the listings of due months and of stored payments, the completion of the
+// month calendars before a listing, and the save and reversal of payments.
+// Every write runs in one transaction together with the calendar marks it
+// makes (queries in dues/register/queries/calendar.h).
+
+#include "dues/payments/rules/payment_rules.h"
+
+#include "shared/db/value.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kr {
+class Database;
+}
+
+namespace kr::dues {
+
+// The roster filter of the payment screens; 0 and "" leave a condition out.
+// The district matches any of the roster's three address lines as plain text.
+struct PaymentFilter {
+    int32_t kaiinNo = 0;
+    int16_t sibuCode = 0;
+    QString district;
+};
+
+// One row of the payment grid.
+struct PaymentRow {
+    QString mark;         // "○" due month, "済" stored payment
+    QString yearMonth;    // "yyyy/mm"
+    QString date;         // payment date text
+    QString sibuName;
+    int32_t kaiinNo = 0;
+    QString namae;
+    Currency gaku;
+    int16_t sibuCode = 0;
+    int32_t code = 0;     // the stored payment; 0 for a month not paid
+};
+
+// Branches of the member's live registrations, in branch order; with
+// federationOnly only those of the federation (Renmei 1).
+QList<int16_t> LivePaymentRegistrations(Database &db, int32_t kaiinNo, bool federationOnly);
+
+// The wards, cities and counties of a branch's postal codes, once each, sorted.
+QStringList BranchDistricts(Database &db, int16_t sibuCode);
+
+// The monthly rate of the month's fiscal year (Kaihi.Kaihi or Kaihi.Renmei); 0 without rates.
+Currency MonthlyRate(Database &db, Calendar calendar, const QString &yearMonth);
+
+// Due months (-1) of the calendar rows of every roster registration that
+// matches, inside the period, each priced at its month's rate and carrying
+// the payment date text; by member, fiscal year and month.
+struct DueListingOptions {
+    bool aprilOnly = false;   // only the April month of each fiscal year
+    bool liveOnly = false;    // only registrations not deleted
+};
+std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const PaymentFilter &filter,
+                                      const CollectionPeriod &period, const QString &paymentDate,
+                                      DueListingOptions options = {});
+
+// Stored payments without a refund date. A date bound counts whole days; a
+// NenGetu bound compares the fiscal month. A district keeps the payments of
+// members with a registration whose address holds it (each payment once).
+// A payment of a member without a member card shows the name " ".
+struct PaymentRange {
+    std::optional<QDate> from, to;
+    std::optional<int32_t> nenGetuFrom, nenGetuTo;
+};
+// By branch and member, and with calendarOrder by calendar month within them.
+std::vector<PaymentRow> ListPayments(Database &db, Calendar calendar, const PaymentFilter &filter,
+                                     const PaymentRange &range, bool calendarOrder);
+
+// Creates the missing year rows of every fiscal year of the range for the
+// registrations that owe this calendar and match the filter (association:
+// live, not exempt; federation: live, Renmei 1): months inside the window
+// due, the others 0. Rows that exist are never changed. One transaction.
+// progress(i, n) is called for each registration. Returns the rows created.
+// With EveryLiveRegistration every live registration gets its rows, and one
+// that does not owe this calendar gets every month 0.
+enum class CompletionScope { Owing, EveryLiveRegistration };
+int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filter, int firstNendo, int lastNendo,
+                      const std::function<void(int, int)> &progress = {},
+                      CompletionScope scope = CompletionScope::Owing);
+
+// A payment date written "yyyy/m/d" (as the date boxes give it).
+std::optional<QDate> ReadPaymentDate(const QString &text);
+
+// A grid row handed to the save.
+struct PaymentSaveRow {
+    bool isNew = false;          // "○": add; otherwise "済": rewrite the stored row
+    int32_t code = 0;            // the stored row of a "済" row
+    int32_t kaiinNo = 0;
+    int16_t sibuCode = 0;
+    QString yearMonth;
+    QString date;
+    Currency gaku;
+};
+struct PaymentSaveResult {
+    enum class Outcome { Saved, BadDate, BadMonth } outcome = Outcome::Saved;
+    int badRow = -1;             // the row refused (index into the rows)
+    std::vector<int32_t> codes;  // per row: the code of the row added, or 0
+    int added = 0;
+    int remarked = 0;            // "済" rows found unchanged and unrefunded: month marked paid again
+    int skipped = 0;             // "済" rows changed, refunded or removed meanwhile: nothing written
+};
+// Adds one payment row per "○" row (Code = the largest + 1) and marks its
+// month paid; re-marks the month of a "済" row only while the stored row still
+// holds what the grid shows and is not refunded. Every date and month is
+// read before anything is written; one transaction.
+PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vector<PaymentSaveRow> &rows);
+
+// Deletes a stored, unrefunded payment. Its month becomes due again only when
+// no other unrefunded payment of the same member, branch and month remains.
+// False when the row is gone or refunded; nothing is changed then.
+bool DeletePayment(Database &db, Calendar calendar, int32_t code);
+
+} // namespace kr::dues

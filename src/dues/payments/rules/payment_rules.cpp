@@ -1,0 +1,100 @@
+#include "payment_rules.h"
+
+#include "dues/register/rules/roster_rules.h"
+
+#include <QLocale>
+
+namespace kr::dues {
+
+QString PaymentTable(Calendar calendar)
+{
+    return calendar == Calendar::Association ? QStringLiteral("Nyukin") : QStringLiteral("Renmei");
+}
+
+int32_t NenGetuOf(int year, int month)
+{
+    return (month < 4 ? year - 1 : year) * 100 + month;
+}
+
+std::optional<int32_t> NenGetuOfYearMonth(const QString &yearMonth)
+{
+    const QString t = yearMonth.trimmed();
+    const int slash = t.indexOf(QLatin1Char('/'));
+    if (slash != 4)
+        return std::nullopt;
+    bool okY = false, okM = false;
+    const int y = t.left(4).toInt(&okY);
+    const int m = t.mid(5).toInt(&okM);
+    if (!okY || !okM || !IsFourDigitYear(y) || m < 1 || m > 12)
+        return std::nullopt;
+    return NenGetuOf(y, m);
+}
+
+QString YearMonthOfNenGetu(int32_t nenGetu)
+{
+    const auto at = SplitNendoMonth(nenGetu);
+    if (!at || at->month == 0)
+        return {};
+    const int year = at->month > 3 ? at->nendo : at->nendo + 1;
+    return QStringLiteral("%1/%2").arg(year).arg(at->month, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+std::optional<int> readMonth(const QString &text)
+{
+    bool ok = false;
+    const int m = text.trimmed().toInt(&ok);
+    if (!ok || m < 1 || m > 12)
+        return std::nullopt;
+    return m;
+}
+
+} // namespace
+
+PeriodReading ReadCollectionPeriod(const QString &startYear, const QString &startMonth, const QString &endYear,
+                                   const QString &endMonth)
+{
+    PeriodReading r;
+    const auto y1 = ReadFourDigitYear(startYear);
+    const auto m1 = readMonth(startMonth);
+    const auto y2 = ReadFourDigitYear(endYear);
+    const auto m2 = readMonth(endMonth);
+    if (!y1 || !m1 || !y2 || !m2) {
+        r.error = PeriodError::BadValue;
+        return r;
+    }
+    CollectionPeriod p;
+    p.startYm = *y1 * 100 + *m1;
+    p.endYm = *y2 * 100 + *m2;
+    if (p.startYm > p.endYm) {
+        r.error = PeriodError::Reversed;
+        return r;
+    }
+    p.firstNendo = *m1 < 4 ? *y1 - 1 : *y1;
+    p.lastNendo = *m2 < 4 ? *y2 - 1 : *y2;
+    r.period = p;
+    return r;
+}
+
+std::optional<YearRange> ReadYearRange(const QString &first, const QString &last)
+{
+    const auto a = ReadFourDigitYear(first);
+    const auto b = ReadFourDigitYear(last);
+    if (!a || !b || *a > *b)
+        return std::nullopt;
+    return YearRange{*a, *b};
+}
+
+QString FormatCountLabel(int64_t count)
+{
+    return count == 0 ? QString() : QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(count));
+}
+
+QString FormatAmountLabel(const Currency &amount)
+{
+    const int64_t yen = amount.toInt64Rounded();
+    return yen == 0 ? QString() : QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(yen));
+}
+
+} // namespace kr::dues

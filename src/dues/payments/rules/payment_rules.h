@@ -1,0 +1,53 @@
+#pragma once
+// The payment tables Nyukin (association) and Renmei (federation) without a
+// database: the month of a payment in fiscal form (NenGetu = fiscal year ×
+// 100 + calendar month), its calendar text "yyyy/mm", the collection period
+// and the year range the payment and year-data screens read from their boxes.
+
+#include "dues/register/rules/calendar_rules.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kr::dues {
+
+// "Nyukin" or "Renmei": the payment table of a calendar.
+QString PaymentTable(Calendar calendar);
+
+// "2007/01" -> 200601, "2006/04" -> 200604. Nothing for a text that is not a
+// four-digit year, "/" and a month 1-12.
+std::optional<int32_t> NenGetuOfYearMonth(const QString &yearMonth);
+// 200604 -> "2006/04", 200601 -> "2007/01"; empty for a value that is no NenGetu.
+QString YearMonthOfNenGetu(int32_t nenGetu);
+// NenGetu of a calendar year and month: (2007, 1) -> 200601.
+int32_t NenGetuOf(int year, int month);
+
+// A collection period typed as start year, month and end year, month.
+struct CollectionPeriod {
+    int startYm = 0, endYm = 0;           // calendar year × 100 + month
+    int firstNendo = 0, lastNendo = 0;    // fiscal years it touches
+};
+enum class PeriodError { None, BadValue, Reversed };
+struct PeriodReading {
+    std::optional<CollectionPeriod> period;
+    PeriodError error = PeriodError::None;
+};
+// Four-digit years only (a leading "h" is a Heisei year), months 1-12, the
+// start not after the end.
+PeriodReading ReadCollectionPeriod(const QString &startYear, const QString &startMonth, const QString &endYear,
+                                   const QString &endMonth);
+
+// A fiscal-year range of the year-data screen: both four-digit years (after
+// the Heisei conversion), the first not after the last.
+struct YearRange {
+    int first = 0, last = 0;
+};
+std::optional<YearRange> ReadYearRange(const QString &first, const QString &last);
+
+// The totals labels: "##,###" and "###,###,###", so 0 shows as an empty text.
+QString FormatCountLabel(int64_t count);
+QString FormatAmountLabel(const Currency &amount);
+
+} // namespace kr::dues

@@ -1,0 +1,163 @@
+// The year-data screen: display, the in-place edit and its save (also with the
+// row changed meanwhile and after a switch of the option), creation with both
+// answers to its question, and refused years.
+
+#include "dues/register/dues_fixture.h"
+
+#include "dues/payments/new_syoki_frm.h"
+#include "dues/register/queries/calendar.h"
+
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kr::test {
+namespace {
+
+using dues::Calendar;
+using dues::MonthCells;
+
+MonthCells all(int v)
+{
+    MonthCells c;
+    c.fill(int16_t(v));
+    return c;
+}
+
+class YearDataScreen : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (1, '山田', 1), (2, '鈴木', 2)"));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei) VALUES "
+                            "(1, 1, '2006-10-01', 1), (2, 2, NULL, 0)"));
+    }
+    void TearDown() override { HelpKanji_frm::unload(); }
+    void years(NewSyoki_frm &f, const char *a, const char *b)
+    {
+        f.ebox(0)->setText(QString::fromUtf8(a));
+        f.ebox(1)->setText(QString::fromUtf8(b));
+    }
+    MonthCells read(Calendar c, int no, int nendo, int sibu)
+    {
+        return dues::ReadYearRow(tdb.db(), c, no, nendo, sibu).value_or(all(9));
+    }
+};
+
+} // namespace
+
+TEST_F(YearDataScreen, CreatesShowsAndSavesRows)
+{
+    auto f = open<NewSyoki_frm>();
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("2006"));
+    // A Heisei year typed without Enter is read as that year, not as year 18.
+    years(*f, "h18", "2007");
+    f->Command->click();
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), (MonthCells{0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(read(Calendar::Association, 2, 2007, 2), all(-1));
+    EXPECT_EQ(f->message->text(), QStringLiteral("2/2処理終了･････ 作成 4件 再作成 0件"));
+
+    f->cmdDisp->click();
+    ASSERT_EQ(f->List->rows(), 5);
+    EXPECT_EQ(f->List->textMatrix(1, 17), QStringLiteral("2006/10/01"));
+    EXPECT_EQ(f->message->text(), QStringLiteral("-1=未納 0=対象外 1=入金"));
+
+    // April to March of the first row: Enter in March saves and moves on.
+    f->ClickCell(1, 15);
+    typeText(QStringLiteral("1"), f->tBox);
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(f->List->col(), 16);
+    typeText(QStringLiteral("+1"), f->tBox);
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(f->tBox->text(), QStringLiteral("-1"));   // refused: the cell's code comes back
+    typeText(QStringLiteral("0"), f->tBox);
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), (MonthCells{0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 1, 0}));
+    EXPECT_EQ(f->List->row(), 2);
+    EXPECT_EQ(f->List->col(), 5);
+
+    // Row 2 changed by another workstation meanwhile: nothing written, a message.
+    exec(QStringLiteral("UPDATE NyukinData SET \"4\" = 1 WHERE KaiinNo = 1 AND Nendo = 2007"));
+    f->List->setTextMatrix(2, 6, QStringLiteral("0"));
+    {
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        EXPECT_FALSE(f->SaveYearDataRow(2));
+        EXPECT_EQ(s.texts().size(), 1);
+    }
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), (MonthCells{1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+
+    // Switching the option without a new display: a save still goes to the calendar shown.
+    f->Renmei->setChecked(true);
+    EXPECT_TRUE(f->SaveYearDataRow(3));
+    EXPECT_FALSE(dues::ReadYearRow(tdb.db(), Calendar::Federation, 2, 2006, 2).has_value());
+}
+
+TEST_F(YearDataScreen, ExistingRowsAskOnceAndBothAnswersWork)
+{
+    exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\") VALUES (1, 2006, 1, 1, 1)"));
+    auto f = open<NewSyoki_frm>();
+    years(*f, "2006", "2006");
+    {
+        ScriptedInteraction s;
+        s.then(answer::choose(1));   // いいえ: only the missing rows
+        f->Command->click();
+        ASSERT_EQ(s.shown().size(), 1);
+        EXPECT_TRUE(s.shown()[0].text.contains(QStringLiteral("既存の1件")));
+        EXPECT_TRUE(s.shown()[0].text.contains(QStringLiteral("入金済2か月")));
+    }
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1)[0], 1);
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), all(-1));
+    EXPECT_TRUE(f->message->text().endsWith(QStringLiteral("作成 1件 再作成 0件")));
+    f->nyukin->click();
+    {
+        ScriptedInteraction s;
+        s.then(answer::choose(0));   // はい: reset them as paid
+        f->Command->click();
+    }
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), (MonthCells{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), all(1));
+    EXPECT_TRUE(f->message->text().endsWith(QStringLiteral("作成 0件 再作成 2件")));
+}
+
+TEST_F(YearDataScreen, RefusedYearsWriteNothing)
+{
+    auto f = open<NewSyoki_frm>();
+    for (const auto &[a, b] : {std::pair{"18", "2006"}, std::pair{"", "2006"}, std::pair{"2007", "2006"}}) {
+        years(*f, a, b);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->Command->click();
+        EXPECT_EQ(s.texts().size(), 1) << a;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+    // The federation: no federation member in branch 2.
+    years(*f, "2006", "2006");
+    f->Renmei->setChecked(true);
+    f->cbox(0)->setCurrentIndex(2);
+    f->Command->click();
+    EXPECT_EQ(f->message->text(), QStringLiteral("連盟会員がいません。"));
+}
+
+} // namespace kr::test
+
+namespace kr::test {
+
+TEST_F(YearDataScreen, GridAndBottomRowFollowTheWindow)
+{
+    auto f = open<NewSyoki_frm>();
+    const int right = f->width() - f->List->geometry().right();
+    const int below = f->height() - f->Command->y();
+    f->resize(f->width() + 120, f->height() + 80);
+    EXPECT_EQ(f->width() - f->List->geometry().right(), right);
+    EXPECT_EQ(f->height() - f->Command->y(), below);
+    EXPECT_EQ(f->cmdExcel->y(), f->Command->y());
+}
+
+} // namespace kr::test

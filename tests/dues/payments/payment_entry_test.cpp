@@ -1,0 +1,262 @@
+// The payment screens: opening, the display pass and the F10 listing, marking,
+// saving (codes, months paid, "済" rows, status), deleting, refused input and
+// the earlier federation screen.
+
+#include "dues/register/dues_fixture.h"
+
+#include "dues/payments/payment_entry_form.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "dues/register/queries/calendar.h"
+
+#include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QPushButton>
+
+namespace kr::test {
+namespace {
+
+using dues::Calendar;
+using dues::MonthCells;
+
+MonthCells all(int v)
+{
+    MonthCells c;
+    c.fill(int16_t(v));
+    return c;
+}
+
+class PaymentScreen : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 3000, 500)"));
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (123, '山田太郎', 3), (200, '鈴木', 1)"));
+        // Member 123 in branch 3 (codes 1, 2, 3: the list's third entry is code 3 only by chance).
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei, Addr1) VALUES "
+                            "(123, 3, '2006-06-15', 1, '岡崎市康生町'), (200, 1, '2000-01-01', 0, '名古屋市中区')"));
+    }
+    void TearDown() override
+    {
+        HelpKaiinKaihi_frm::unload();
+        HelpKanji_frm::unload();
+    }
+    template <class F>
+    std::unique_ptr<F> openOn(QDate today)
+    {
+        auto f = std::make_unique<F>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->setOpenDate(today);
+        f->init();
+        return f;
+    }
+    static QStringList column(FlexGrid *g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->textMatrix(r, col);
+        return out;
+    }
+    void period(PaymentEntryForm &f, const char *y1, const char *m1, const char *y2, const char *m2)
+    {
+        f.ebox(4)->setText(QString::fromUtf8(y1));
+        f.ebox(5)->setText(QString::fromUtf8(m1));
+        f.ebox(6)->setText(QString::fromUtf8(y2));
+        f.ebox(7)->setText(QString::fromUtf8(m2));
+    }
+};
+
+} // namespace
+
+TEST_F(PaymentScreen, OpensOnTodayWithDueMonthsChosen)
+{
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    EXPECT_EQ(f->windowTitle().trimmed(), QStringLiteral("会費入金処理"));
+    QStringList boxes;
+    for (int i : {0, 1, 2, 4, 5, 6, 7})
+        boxes << f->ebox(i)->text();
+    EXPECT_EQ(boxes, (QStringList{"2006", "11", "5", "2006", "11", "2006", "11"}));
+    EXPECT_TRUE(f->chkminyu->isChecked());
+    EXPECT_FALSE(f->chknyukin->isChecked());
+    f->chknyukin->click();
+    EXPECT_FALSE(f->chkminyu->isChecked());
+    f->chknyukin->click();
+    EXPECT_TRUE(f->chknyukin->isChecked());
+    EXPECT_EQ(focusedWidget(), f->ebox(3));
+}
+
+TEST_F(PaymentScreen, MemberLookupChoosesTheBranchByCode)
+{
+    exec(QStringLiteral("DELETE FROM Sibu WHERE Code = 2"));   // codes 1 and 3: code 3 is the list's second branch
+    auto f = openOn<KivoraRenmei_frm>(QDate(2006, 11, 5));
+    typeOver(f->ebox(3), QStringLiteral("123"));
+    press(f->ebox(3), Qt::Key_Return);
+    EXPECT_EQ(ComboItemData(f->cbox(0)), 3);
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+    // Member 200 is no federation member: the federation screen does not know it.
+    ScriptedInteraction s;
+    s.then(answer::ok());
+    typeOver(f->ebox(3), QStringLiteral("200"));
+    press(f->ebox(3), Qt::Key_Return);
+    EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員では有りません。")});
+}
+
+TEST_F(PaymentScreen, DisplayPassListsSavesAndDeletes)
+{
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    period(*f, "2006", "4", "2007", "3");
+    f->ebox(3)->setText(QStringLiteral("123"));
+    // F10 alone creates nothing: the member has no year row yet.
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->message->text(), QStringLiteral("検索終了"));
+    f->Command(10)->click();
+    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(all(9))[1], 0);   // May: before joining
+    EXPECT_EQ(column(f->List, 1).first(), QStringLiteral("2006/06"));
+    EXPECT_EQ(f->List->rows() - 1, 10);
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("10"));
+    EXPECT_EQ(f->sGokei->text(), QStringLiteral("30,000"));
+
+    // Keep two months marked: 2006/06 and 2007/01.
+    f->UncheckAllRows();
+    EXPECT_EQ(f->sNinsuu->text(), QString());
+    f->ebox(2)->setText(QStringLiteral("6"));
+    f->ClickCell(1, 0);
+    f->ClickCell(8, 0);
+    EXPECT_EQ(f->List->textMatrix(8, 1), QStringLiteral("2007/01"));
+    EXPECT_EQ(f->List->textMatrix(8, 2), QStringLiteral("2006/11/6"));
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("2"));
+    exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (41, 1, 1, 200604, '2006-04-01', 1)"));
+    f->SavePayments();
+    EXPECT_EQ(f->message->text(), QStringLiteral("入金終了・・・・・・・・"));
+    EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("済"));
+    EXPECT_EQ(f->List->textMatrix(1, 8), QStringLiteral("42"));
+    EXPECT_EQ(f->List->textMatrix(8, 8), QStringLiteral("43"));
+    EXPECT_EQ(count(QStringLiteral("SELECT NenGetu FROM Nyukin WHERE Code = 43")), 200601);
+    const MonthCells cells = dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(all(9));
+    EXPECT_EQ(cells[2], 1);
+    EXPECT_EQ(cells[9], 1);
+    EXPECT_EQ(cells[3], -1);
+
+    // Delete the stored January payment: answer いいえ first, then はい.
+    f->List->setRow(8);
+    {
+        ScriptedInteraction s;
+        s.then(answer::choose(1));
+        f->DeletePaymentRow();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin")), 3);
+    {
+        ScriptedInteraction s;
+        s.then(answer::choose(0));
+        f->DeletePaymentRow();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE Code = 43")), 0);
+    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(all(9))[9], -1);
+    EXPECT_EQ(f->List->rows() - 1, 9);
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("1"));   // recounted after the deletion
+
+    // The stored payments, by calendar month.
+    f->chknyukin->click();
+    f->Command(10)->click();
+    EXPECT_EQ(column(f->List, 1), QStringList{QStringLiteral("2006/06")});
+    EXPECT_EQ(column(f->List, 0), QStringList{QStringLiteral("済")});
+}
+
+TEST_F(PaymentScreen, RefusedInputWritesNothing)
+{
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    struct Case {
+        const char *y1, *m1, *y2, *m2, *day;
+        const char *notice;
+    } cases[] = {
+        {"h18", "4", "2007", "3", "31", "入金日を入れて下さい。"},      // 2006/11/31
+        {"18", "4", "2007", "3", "5", "徴収期間は西暦4桁の年と1～12の月で入れて下さい。"},
+        {"", "", "", "", "5", "徴収期間は西暦4桁の年と1～12の月で入れて下さい。"},
+        {"2006", "13", "2007", "3", "5", "徴収期間は西暦4桁の年と1～12の月で入れて下さい。"},
+    };
+    for (const auto &c : cases) {
+        period(*f, c.y1, c.m1, c.y2, c.m2);
+        f->ebox(2)->setText(QString::fromUtf8(c.day));
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->Command(10)->click();
+        EXPECT_EQ(s.texts(), QStringList{QString::fromUtf8(c.notice)}) << c.y1;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0) << c.y1;
+    }
+    // A reversed period ends silently.
+    period(*f, "2006", "10", "2006", "4");
+    f->ebox(2)->setText(QStringLiteral("5"));
+    f->Command(10)->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+}
+
+TEST_F(PaymentScreen, EarlierFederationScreenListsAprilOfEachYear)
+{
+    auto f = openOn<NewRenmeiKaihi_frm>(QDate(2006, 11, 5));
+    EXPECT_FALSE(f->ebox(5)->isVisible());
+    EXPECT_EQ(f->ebox(5)->text(), QStringLiteral("4"));
+    typeOver(f->ebox(4), QStringLiteral("h18"));
+    press(f->ebox(4), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(4)->text(), QStringLiteral("2006"));
+    EXPECT_EQ(f->ebox(6)->text(), QStringLiteral("2006"));
+    EXPECT_EQ(focusedWidget(), f->ebox(6));
+    f->ebox(6)->setText(QStringLiteral("2007"));
+    press(f->ebox(6), Qt::Key_F10);
+    // Both registrations get rows; member 200, outside the federation, only months 0.
+    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Federation, 200, 2006, 1).value_or(all(9)), all(0));
+    EXPECT_EQ(column(f->List, 1), (QStringList{QStringLiteral("2007/04")}));   // member 123 joined in June 2006
+    EXPECT_TRUE(f->message->text().endsWith(QStringLiteral("チェック中･････")));
+}
+
+} // namespace kr::test
+
+namespace kr::test {
+
+TEST_F(PaymentScreen, CtrlPCopiesTheVisibleColumnsOnTheNewerScreensOnly)
+{
+    exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\") VALUES (123, 2006, 3, -1)"));
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    period(*f, "2006", "4", "2006", "4");
+    press(f->ebox(3), Qt::Key_F10);
+    ASSERT_EQ(f->List->rows(), 2);
+    QGuiApplication::clipboard()->clear();
+    press(f->ebox(3), Qt::Key_P, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].split(QLatin1Char('\t'), Qt::SkipEmptyParts).size(), 7);   // Sibu and Code left out
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("○\t2006/04\t2006/11/5\t")));
+
+    auto earlier = openOn<NewRenmeiKaihi_frm>(QDate(2006, 11, 5));
+    QGuiApplication::clipboard()->clear();
+    press(earlier->ebox(3), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+} // namespace kr::test
+
+namespace kr::test {
+
+TEST_F(PaymentScreen, AnEmptyListingEmptiesTheTotals)
+{
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    period(*f, "2006", "6", "2006", "7");
+    f->Command(10)->click();
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("4"));
+    period(*f, "2006", "4", "2006", "5");   // member 123 had not joined yet
+    f->ebox(3)->setText(QStringLiteral("123"));
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->sNinsuu->text(), QString());
+    EXPECT_EQ(f->sGokei->text(), QString());
+    EXPECT_EQ(f->runningCount(), 0);
+}
+
+} // namespace kr::test

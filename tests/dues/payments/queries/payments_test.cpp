@@ -1,0 +1,292 @@
+#include "dues/payments/queries/payments.h"
+#include "dues/payments/queries/year_data.h"
+#include "dues/register/queries/calendar.h"
+
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using namespace kr::dues;
+
+namespace {
+
+MonthCells all(int v)
+{
+    MonthCells c;
+    c.fill(int16_t(v));
+    return c;
+}
+
+MonthCells cells(std::initializer_list<int> v)
+{
+    MonthCells c{};
+    int i = 0;
+    for (int x : v)
+        c[size_t(i++)] = int16_t(x);
+    return c;
+}
+
+class Payments : public test::DbTest {
+protected:
+    Database &d() { return tdb.db(); }
+    void SetUp() override
+    {
+        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央'), (2, '北')"));
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 3000, 500), (2007, 3500, 600)"));
+    }
+    void member(int no, int sibu, const QString &name = QStringLiteral("会員"))
+    {
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, SibuCode, Namae) VALUES (?, ?, ?)"),
+             {Value(no), Value(sibu), Value(name)});
+    }
+    void roster(int no, int sibu, const Value &start, const Value &end, int del = 0, int einen = 0, int renmei = 1,
+                const QString &addr = QString())
+    {
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, DelFlag, EinenFlag, Renmei,"
+                            " Addr1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {Value(no), Value(sibu), start, end, Value(del), Value(einen), Value(renmei), Value(addr)});
+    }
+    void row(Calendar c, int no, int nendo, int sibu, const MonthCells &m)
+    {
+        QString cols, marks;
+        Params p{Value(no), Value(nendo), Value(sibu)};
+        for (int i = 0; i < kCellCount; ++i) {
+            cols += QStringLiteral(", \"") + CellColumn(i) + QLatin1Char('"');
+            marks += QStringLiteral(", ?");
+            p.append(Value(int(m[size_t(i)])));
+        }
+        exec(QStringLiteral("INSERT INTO ") + CalendarTable(c) + QStringLiteral(" (KaiinNo, Nendo, SibuCode") + cols
+                 + QStringLiteral(") VALUES (?, ?, ?") + marks + QLatin1Char(')'),
+             p);
+    }
+    void payment(Calendar c, int code, int no, int sibu, int nenGetu, QDate date, int gaku, QDate refund = {})
+    {
+        exec(QStringLiteral("INSERT INTO ") + PaymentTable(c)
+                 + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {Value(code), Value(no), Value(sibu), Value(nenGetu), Value(date), Value(Currency::fromInt(gaku)),
+              refund.isValid() ? Value(refund) : Value()});
+    }
+    MonthCells read(Calendar c, int no, int nendo, int sibu)
+    {
+        return ReadYearRow(d(), c, no, nendo, sibu).value_or(all(9));
+    }
+    int64_t count(const QString &sql) { return d().scalar(sql).toInt64(); }
+};
+
+CollectionPeriod period(int y1, int m1, int y2, int m2)
+{
+    return *ReadCollectionPeriod(QString::number(y1), QString::number(m1), QString::number(y2), QString::number(m2))
+                .period;
+}
+
+} // namespace
+
+TEST_F(Payments, DueMonthsOfAPeriodCrossingTheFiscalYear)
+{
+    member(123, 1, QStringLiteral("山田"));
+    roster(123, 2, Value(QDate(2000, 1, 1)), Value());
+    row(Calendar::Association, 123, 2006, 2, cells({-1, 1, 0, 0, 0, 0, -1, 0, -1, -1, 0, -1}));
+    row(Calendar::Association, 123, 2007, 2, cells({-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const auto rows = ListDueMonths(d(), Calendar::Association, {}, period(2006, 10, 2007, 5), QStringLiteral("2007/6/1"));
+    std::vector<QString> months;
+    for (const auto &r : rows)
+        months.push_back(r.yearMonth);
+    EXPECT_EQ(months, (std::vector<QString>{QStringLiteral("2006/10"), QStringLiteral("2006/12"),
+                                            QStringLiteral("2007/01"), QStringLiteral("2007/03"),
+                                            QStringLiteral("2007/04"), QStringLiteral("2007/05")}));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].mark, QStringLiteral("○"));
+    EXPECT_EQ(rows[0].date, QStringLiteral("2007/6/1"));
+    EXPECT_EQ(rows[0].sibuName, QStringLiteral("北"));
+    EXPECT_EQ(rows[0].namae, QStringLiteral("山田"));
+    EXPECT_EQ(rows[3].gaku, Currency::fromInt(3000));   // 2007/03 is fiscal 2006
+    EXPECT_EQ(rows[4].gaku, Currency::fromInt(3500));
+    EXPECT_EQ(rows[0].code, 0);
+    // The federation listing reads its own calendar and rate.
+    row(Calendar::Federation, 123, 2006, 2, cells({0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0}));
+    const auto fed = ListDueMonths(d(), Calendar::Federation, {}, period(2006, 10, 2007, 5), QStringLiteral("2007/6/1"));
+    ASSERT_EQ(fed.size(), 1u);
+    EXPECT_EQ(fed[0].gaku, Currency::fromInt(500));
+    // A district text is matched as itself: "%" finds nothing.
+    EXPECT_TRUE(ListDueMonths(d(), Calendar::Association, {.kaiinNo = 0, .sibuCode = 0, .district = QStringLiteral("%")}, period(2006, 4, 2007, 3),
+                              QStringLiteral("2007/6/1"))
+                    .empty());
+}
+
+TEST_F(Payments, StoredPaymentsLeaveRefundsOutAndSortByCalendarMonth)
+{
+    member(5, 1);
+    payment(Calendar::Association, 1, 5, 1, 200603, QDate(2007, 3, 1), 3000);
+    payment(Calendar::Association, 2, 5, 1, 200604, QDate(2006, 4, 1), 3000);
+    payment(Calendar::Association, 3, 5, 1, 200605, QDate(2006, 5, 1), 3000, QDate(2006, 6, 1));
+    const auto rows = ListPayments(d(), Calendar::Association, {}, {}, true);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].yearMonth, QStringLiteral("2006/04"));
+    EXPECT_EQ(rows[1].yearMonth, QStringLiteral("2007/03"));
+    EXPECT_EQ(rows[1].mark, QStringLiteral("済"));
+    EXPECT_EQ(rows[1].code, 1);
+    // A NenGetu bound of April 2006 leaves January to March 2007 (200601-200603) in, as numbers they are smaller.
+    const auto from = ListPayments(d(), Calendar::Association, {}, {.from = {}, .to = {}, .nenGetuFrom = 200604, .nenGetuTo = {}}, false);
+    ASSERT_EQ(from.size(), 1u);
+    EXPECT_EQ(from[0].code, 2);
+    const auto byDate = ListPayments(d(), Calendar::Association, {}, {.from = {}, .to = QDate(2006, 4, 1), .nenGetuFrom = {}, .nenGetuTo = {}}, false);
+    ASSERT_EQ(byDate.size(), 1u);
+    EXPECT_EQ(byDate[0].code, 2);
+}
+
+TEST_F(Payments, SaveNumbersRowsMarksMonthsAndRemarksOnlyUnchangedRows)
+{
+    member(123, 2);
+    roster(123, 2, Value(QDate(2000, 1, 1)), Value());
+    row(Calendar::Association, 123, 2006, 2, all(-1));
+    payment(Calendar::Association, 41, 123, 2, 200604, QDate(2006, 4, 10), 3000);
+    payment(Calendar::Association, 30, 123, 2, 200605, QDate(2006, 5, 10), 3000, QDate(2006, 6, 1));
+    const std::vector<PaymentSaveRow> rows{
+        {.isNew = true, .kaiinNo = 123, .sibuCode = 2, .yearMonth = QStringLiteral("2007/01"),
+         .date = QStringLiteral("2006/11/5"), .gaku = Currency::fromInt(3000)},
+        {.isNew = true, .kaiinNo = 123, .sibuCode = 2, .yearMonth = QStringLiteral("2006/12"),
+         .date = QStringLiteral("2006/11/5"), .gaku = Currency::fromInt(3000)},
+        {.code = 41, .kaiinNo = 123, .sibuCode = 2, .yearMonth = QStringLiteral("2006/04"),
+         .date = QStringLiteral("2006/04/10"), .gaku = Currency::fromInt(3000)},
+        {.code = 30, .kaiinNo = 123, .sibuCode = 2, .yearMonth = QStringLiteral("2006/05"),
+         .date = QStringLiteral("2006/05/10"), .gaku = Currency::fromInt(3000)},
+    };
+    const auto res = SavePayments(d(), Calendar::Association, rows);
+    EXPECT_EQ(res.outcome, PaymentSaveResult::Outcome::Saved);
+    EXPECT_EQ(res.codes, (std::vector<int32_t>{42, 43, 0, 0}));
+    EXPECT_EQ(res.added, 2);
+    EXPECT_EQ(res.remarked, 1);
+    EXPECT_EQ(res.skipped, 1);   // refunded meanwhile
+    EXPECT_EQ(count(QStringLiteral("SELECT NenGetu FROM Nyukin WHERE Code = 42")), 200601);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT Hizuke FROM Nyukin WHERE Code = 43")).toDate(), QDate(2006, 11, 5));
+    // April (re-marked), December and January paid; May (refunded row skipped) stays due.
+    EXPECT_EQ(read(Calendar::Association, 123, 2006, 2), cells({1, -1, -1, -1, -1, -1, -1, -1, 1, 1, -1, -1}));
+
+    // A date that is not a date refuses the whole save.
+    auto bad = rows;
+    bad[1].date = QStringLiteral("2007/2/30");
+    const auto refused = SavePayments(d(), Calendar::Association, bad);
+    EXPECT_EQ(refused.outcome, PaymentSaveResult::Outcome::BadDate);
+    EXPECT_EQ(refused.badRow, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin")), 4);
+}
+
+TEST_F(Payments, ReversalMarksTheMonthDueOnlyWhenNoPaymentRemains)
+{
+    member(7, 1);
+    roster(7, 1, Value(QDate(2000, 1, 1)), Value());
+    row(Calendar::Federation, 7, 2006, 1, cells({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    payment(Calendar::Federation, 1, 7, 1, 200604, QDate(2006, 4, 1), 500);
+    payment(Calendar::Federation, 2, 7, 1, 200604, QDate(2006, 4, 2), 500);   // April paid twice
+    payment(Calendar::Federation, 3, 7, 1, 200605, QDate(2006, 5, 1), 500);
+    EXPECT_TRUE(DeletePayment(d(), Calendar::Federation, 1));
+    EXPECT_EQ(read(Calendar::Federation, 7, 2006, 1)[0], 1);    // the second April payment still counts
+    EXPECT_TRUE(DeletePayment(d(), Calendar::Federation, 2));
+    EXPECT_EQ(read(Calendar::Federation, 7, 2006, 1)[0], -1);
+    EXPECT_FALSE(DeletePayment(d(), Calendar::Federation, 2));   // gone meanwhile: nothing changes
+    exec(QStringLiteral("UPDATE Renmei SET HHizuke = '2006-06-01' WHERE Code = 3"));
+    EXPECT_FALSE(DeletePayment(d(), Calendar::Federation, 3));   // refunded
+    EXPECT_EQ(read(Calendar::Federation, 7, 2006, 1)[1], 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei")), 1);
+}
+
+TEST_F(Payments, DisplayPassCreatesMissingRowsByTheWindowOnce)
+{
+    for (int no : {1, 2, 3, 4, 5})
+        member(no, 1);
+    roster(1, 1, Value(QDate(2006, 6, 15)), Value());                        // June on
+    roster(2, 1, Value(QDate(2006, 6, 15)), Value(QDate(2007, 1, 20)));      // June to January
+    roster(3, 1, Value(), Value(), 0, 1, 1);                                 // exempt, federation member
+    roster(4, 1, Value(), Value(), 1);                                       // deleted
+    roster(5, 1, Value(QDate(2000, 1, 1)), Value(QDate(2005, 1, 1)), 0, 0, 0);   // ended before
+    row(Calendar::Association, 5, 2007, 1, all(0));
+    const auto p = period(2006, 10, 2007, 5);
+    EXPECT_EQ(CompleteCalendars(d(), Calendar::Association, {}, p.firstNendo, p.lastNendo), 5);
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 1), cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0}));
+    EXPECT_EQ(read(Calendar::Association, 5, 2006, 1), all(0));
+    EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 3, 2006, 1).has_value());
+    EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 4, 2006, 1).has_value());
+    EXPECT_EQ(CompleteCalendars(d(), Calendar::Association, {}, p.firstNendo, p.lastNendo), 0);
+    // The federation pass takes federation members, exempt or not; member 5 is none.
+    EXPECT_EQ(CompleteCalendars(d(), Calendar::Federation, {.kaiinNo = 3, .sibuCode = 0, .district = {}}, p.firstNendo, p.lastNendo), 2);
+    EXPECT_EQ(read(Calendar::Federation, 3, 2007, 1), all(-1));
+    EXPECT_EQ(CompleteCalendars(d(), Calendar::Federation, {.kaiinNo = 5, .sibuCode = 0, .district = {}}, p.firstNendo, p.lastNendo), 0);
+}
+
+TEST_F(Payments, YearDataCreationOverTwoYearsWithBothAnswers)
+{
+    member(1, 1);
+    member(2, 2);
+    member(3, 1);
+    roster(1, 1, Value(QDate(2006, 10, 1)), Value());
+    roster(2, 3, Value(), Value(QDate(2006, 8, 31)));   // registered in branch 3, register branch 2
+    roster(3, 1, Value(), Value(), 0, 1, 1);            // exempt
+    row(Calendar::Association, 1, 2006, 1, cells({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    YearDataSelection sel{.calendar = Calendar::Association, .years = {2006, 2007}};
+
+    const auto existing = CountExistingYearRows(d(), sel);
+    EXPECT_EQ(existing.rows, 1);
+    EXPECT_EQ(existing.paidMonths, 12);
+
+    // いいえ: only the missing rows.
+    auto res = CreateYearData(d(), sel, kDue, false);
+    EXPECT_EQ(res.registrations, 2);
+    EXPECT_EQ(res.created, 3);
+    EXPECT_EQ(res.reset, 0);
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), all(1));
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), all(-1));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 3), cells({-1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 3, 2006, 1).has_value());
+
+    // はい: every row of the range reset by the window.
+    res = CreateYearData(d(), sel, kPaid, true);
+    EXPECT_EQ(res.created, 0);
+    EXPECT_EQ(res.reset, 4);
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+
+    // The branch filter is the register branch: member 2 is selected by branch 2, its rows stay under 3.
+    sel.years = {2008, 2008};
+    sel.sibuCode = 2;
+    res = CreateYearData(d(), sel, kDue, false);
+    EXPECT_EQ(res.created, 1);
+    EXPECT_TRUE(ReadYearRow(d(), Calendar::Association, 2, 2008, 3).has_value());
+
+    // The federation: Renmei 1 registrations, exempt ones included.
+    YearDataSelection fed{.calendar = Calendar::Federation, .years = {2006, 2006}};
+    res = CreateYearData(d(), fed, kDue, false);
+    EXPECT_EQ(res.registrations, 3);
+    EXPECT_EQ(res.created, 3);
+    EXPECT_EQ(ListYearData(d(), fed).size(), 3u);
+    EXPECT_EQ(ListYearData(d(), YearDataSelection{.calendar = Calendar::Association, .years = {2006, 2008}}).size(),
+              5u);
+}
+
+// The earlier federation screen: every live registration gets its rows, months
+// outside the federation 0; April only; a payment is listed once.
+TEST_F(Payments, EveryLiveRegistrationAprilOnlyAndEachPaymentOnce)
+{
+    member(1, 1);
+    member(2, 1);
+    roster(1, 1, Value(), Value(), 0, 0, 1, QStringLiteral("札幌市中央区"));
+    roster(1, 2, Value(), Value(QDate(2005, 3, 31)), 1, 0, 1, QStringLiteral("札幌市中央区"));   // deleted, old branch
+    roster(2, 1, Value(), Value(), 0, 0, 0);   // outside the federation
+    const auto created = CompleteCalendars(d(), Calendar::Federation, {}, 2006, 2007, {},
+                                           CompletionScope::EveryLiveRegistration);
+    EXPECT_EQ(created, 4);
+    EXPECT_EQ(read(Calendar::Federation, 2, 2006, 1), all(0));
+    EXPECT_EQ(read(Calendar::Federation, 1, 2007, 1), all(-1));
+    const auto p = *ReadCollectionPeriod(QStringLiteral("2006"), QStringLiteral("4"), QStringLiteral("2007"),
+                                         QStringLiteral("4"))
+                        .period;
+    const auto due = ListDueMonths(d(), Calendar::Federation, {}, p, QStringLiteral("2007/4/1"),
+                                   {.aprilOnly = true, .liveOnly = true});
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].yearMonth, QStringLiteral("2006/04"));
+    EXPECT_EQ(due[1].yearMonth, QStringLiteral("2007/04"));
+    payment(Calendar::Federation, 1, 1, 1, 200604, QDate(2006, 4, 1), 500);
+    const auto paid = ListPayments(d(), Calendar::Federation,
+                                   {.kaiinNo = 0, .sibuCode = 0, .district = QStringLiteral("中央")}, {}, false);
+    EXPECT_EQ(paid.size(), 1u);
+}
