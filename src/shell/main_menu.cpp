@@ -292,6 +292,7 @@ bool main_menu::startupWork()
     }
 
     LoadDuesPassword();
+    enableDuesButtons();
 
     {
         Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc ORDER BY Code"));
@@ -361,9 +362,19 @@ void main_menu::focusLastButton()
         b->setFocus(Qt::OtherFocusReason);
 }
 
+// Without the dues password the dues buttons act on nothing; they are shown
+// greyed so that a click that does nothing is not taken for a fault.
+void main_menu::enableDuesButtons()
+{
+    const bool open = DuesPasswordGiven();
+    for (QPushButton *b : cmd(kDuesTab).widgets())
+        b->setEnabled(open);
+}
+
 void main_menu::tabChanged(int tab)
 {
     showTabControls(tab);
+    enableDuesButtons();
     LastButton = 0;
     if (tab < 0 || tab > 5)
         return;

@@ -70,6 +70,7 @@ private:
     void setButtonColor(QPushButton *b, const QColor &c);
     bool isMenuButton(const QWidget *w) const;
     ControlArray<QPushButton> &cmd(int tab);
+    void enableDuesButtons();
     const ControlArray<QPushButton> &cmd(int tab) const;
     // Opens a screen (loads it or reuses the open one), scales and shows it
     // and runs its opening work. False when no such screen is registered.

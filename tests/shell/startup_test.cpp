@@ -45,9 +45,12 @@ TEST_F(StartupTest, LogInPasswordOpensTheMenuWithTheDuesTabInert)
     EXPECT_FALSE(data().scalar(QStringLiteral("SELECT \"In\" FROM LogIn")).isNull());
     EXPECT_TRUE(data().scalar(QStringLiteral("SELECT \"Out\" FROM LogIn")).isNull());
 
-    // The dues tab comes to the front and shows its buttons, which do nothing.
+    // The dues tab comes to the front and shows its buttons greyed: they
+    // act on nothing without the dues password.
     m->SSTab->setCurrentIndex(2);
     EXPECT_GE(m->button(2, 0)->x(), 0);
+    EXPECT_FALSE(m->button(2, 0)->isEnabled());
+    EXPECT_TRUE(m->button(0, 0)->isEnabled());
     EXPECT_LT(m->button(0, 0)->x(), 0);   // parked with its tab
     EXPECT_EQ(m->LastTab, 0);
     EXPECT_NE(m->focusWidget(), m->button(2, 0));
@@ -66,6 +69,7 @@ TEST_F(StartupTest, DuesPasswordOpensTheDuesTab)
     EXPECT_EQ(KaihiPassword, kDuesPw);
 
     m->SSTab->setCurrentIndex(2);
+    EXPECT_TRUE(m->button(2, 0)->isEnabled());
     EXPECT_EQ(m->LastTab, 2);
     EXPECT_EQ(m->focusWidget(), m->button(2, 0));
     QTest::mouseClick(m->button(2, 0), Qt::LeftButton);
