@@ -1,5 +1,6 @@
 #include "kaiinjoken_frm.h"
 
+#include "members/output/member_exports.h"
 #include "members/output/queries/member_search.h"
 #include "shared/report/prt_frm.h"
 #include "shared/settings.h"
@@ -27,8 +28,8 @@ namespace kr {
 
 using namespace output;
 
-std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::CsvOut;
-std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::ExcelOut;
+std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::CsvOut = output::MemberCsvOut;
+std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::ExcelOut = output::MemberExcelOut;
 
 namespace {
 
