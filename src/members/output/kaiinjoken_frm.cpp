@@ -2,6 +2,7 @@
 
 #include "members/output/member_exports.h"
 #include "members/output/queries/member_search.h"
+#include "members/output/queries/member_workbook.h"
 #include "shared/report/prt_frm.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -331,6 +332,7 @@ void KaiinJoken_frm::DispJoken()
     }
     WaitCursor wait;
     SelectMembers(*Db, in, *r.selection);
+    SearchedMembers = SelectedMemberNumbers(*Db);
     if (Kaiin->isChecked())
         showRows(Layout::Member, MemberRows(*Db, in));
     else

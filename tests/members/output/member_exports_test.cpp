@@ -8,6 +8,7 @@
 #include "support/ui_helpers.h"
 
 #include "members/output/kaiinjoken_frm.h"
+#include "shared/report/xlsx.h"
 #include "shared/text/sjis.h"
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
@@ -168,6 +169,65 @@ TEST_F(MemberExports, CsvRefusalsLeaveThePreviousFileWhole)
     EXPECT_EQ(csvOut(), QStringList{QStringLiteral("Csvフォルダがありません。")});
     ASSERT_TRUE(QDir(tdb.dir()).rename(QStringLiteral("Csv2"), QStringLiteral("Csv")));
     EXPECT_EQ(csvBytes(), "previous\r\n");
+}
+
+TEST_F(MemberExports, WorkbookOfTheLastSearchReadsBackOnBothSheets)
+{
+    tdb.db().exec(QStringLiteral("UPDATE Kaiin SET ID = 'yamada', Pass = 'secret', Sex = NULL WHERE KaiinNo = 1"));
+    tdb.db().exec(QStringLiteral("UPDATE YakuinData SET Namae = YakusyokuNamae"));
+    // Nothing searched yet: TempJoken may hold anything.
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(12)->click();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("表示(F10)で会員を検索してから、Excel保存を行ってください。")});
+    }
+    f->ebox(0)->setText("1");
+    f->ebox(1)->setText("4");
+    f->Command(10)->click();
+    f->List->setTextMatrix(1, 0, QString());   // marks do not narrow the workbook
+    QString path;
+    {
+        ScriptedInteraction script;
+        f->Command(12)->click();
+        ASSERT_EQ(script.opened().size(), 1);
+        path = script.opened().first();
+    }
+    const QDate today = QDate::currentDate();
+    const auto sheet1 = xlsx::Workbook::open(path, QStringLiteral("Sheet1"));
+    EXPECT_EQ(sheet1->cell("A1").text, QStringLiteral("%1年%2月%3日現在").arg(today.year()).arg(today.month()).arg(today.day()));
+    EXPECT_EQ(sheet1->cell("D1").text, "会員情報");
+    EXPECT_EQ(sheet1->cell("AY2").text, "Fネット番号");
+    EXPECT_EQ(sheet1->cell("AF2").text, "海事代理");
+    struct Case { const char *cell; QString text; };
+    const QList<Case> cases1 = {
+        {"A3", "中央支部"}, {"B3", "K1"}, {"C3", "1"}, {"G3", "山田太郎"}, {"H3", ""}, {"H4", "女"},
+        {"M3", "自宅2"}, {"N3", ""}, {"R3", "栄1-1"}, {"AS3", "個人"}, {"AS4", "法人"},
+        {"C5", "3"}, {"A5", "東部支部"}, {"C6", "4"}, {"A7", ""},
+    };
+    for (const Case &c : cases1)
+        EXPECT_EQ(sheet1->cell(QString::fromUtf8(c.cell)).text, c.text) << c.cell;
+    EXPECT_EQ(sheet1->cell("E3").number.value_or(0), QDate(1899, 12, 30).daysTo(QDate(1995, 4, 1)));
+
+    const auto sheet2 = xlsx::Workbook::open(path, QStringLiteral("Sheet2"));
+    EXPECT_EQ(sheet2->cell("E2").text, "Pass");
+    EXPECT_EQ(sheet2->cell("R2").text, "役員２");
+    EXPECT_EQ(sheet2->cell("D3").text, "yamada");
+    EXPECT_FALSE(sheet2->cell("E3").exists && !sheet2->cell("E3").text.isEmpty()) << "no password in the file";
+    EXPECT_EQ(sheet2->cell("O3").text, "会長");
+    EXPECT_EQ(sheet2->cell("X3").text, "広報部会");
+    EXPECT_EQ(sheet2->cell("F3").number.value_or(0), QDate(1899, 12, 30).daysTo(QDate(2005, 10, 1)));
+
+    // Another screen refilled TempJoken since: refused.
+    tdb.db().exec(QStringLiteral("DELETE FROM TempJoken"));
+    tdb.db().exec(QStringLiteral("INSERT INTO TempJoken (KaiinNo) VALUES (900001), (900002)"));
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(12)->click();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("検索結果が他の画面で書き換えられました。表示(F10)で検索し直してください。")});
+        EXPECT_TRUE(script.opened().isEmpty());
+    }
 }
 
 } // namespace kr::test
