@@ -92,7 +92,8 @@ protected:
         ScriptedInteraction script;
         script.then(answer::ok());
         showActive(*f);
-        f->Command(8)->click();
+        f->ebox(0)->setFocus();
+        pressKey(Qt::Key_F8, Qt::NoModifier, f->ebox(0));
         return script.texts();
     }
 
