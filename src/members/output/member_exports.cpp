@@ -170,7 +170,8 @@ void MemberExcelOut(KaiinJoken_frm &form)
         AlertBox(QStringLiteral("会員情報のExcelファイルを作れませんでした。\n") + error);
         return;
     }
-    ui::OpenDocument(path);
+    if (!ui::OpenDocument(path))
+        AlertBox(QStringLiteral("会員情報のExcelファイルを開けませんでした。\n") + QDir::toNativeSeparators(path));
 }
 
 } // namespace kr::output
