@@ -14,7 +14,12 @@
 // into a PDF file (pages drawn as a printer gets them).
 
 #include "members/output/kaiinjoken_frm.h"
+#include "members/output/member_exports.h"
+#include "members/output/queries/branch_lists.h"
 #include "members/output/queries/member_search.h"
+#include "members/output/queries/member_workbook.h"
+#include "members/output/rules/member_csv.h"
+#include "shared/lookups/members.h"
 #include "shared/dbaccess.h"
 #include "shared/report/address_labels.h"
 #include "shared/report/office.h"
@@ -136,6 +141,49 @@ void benchSearch()
         all.append(t.nsecsElapsed() / 1e6);
     }
     std::printf("search without conditions: %d rows, median of 3: %.1f ms\n", f.List->rows() - 1, median(all));
+}
+
+// The exports and the branch lists over every live member: the CSV lines of
+// the unconditioned search, the workbook (TempKaiin and both sheets), the
+// counts of all branches and the rosters of the largest branch and the total.
+void benchExports()
+{
+    KaiinJoken_frm f;
+    ScaleForm(f);
+    f.init();
+    f.DispJoken();
+    QElapsedTimer t;
+    t.start();
+    const auto lines = output::MemberCsvRows(f.rows(), false, [](const QString &no) { return GetKaiinKana(no); });
+    const auto bad = output::UnwritableFields(lines);
+    const QByteArray bytes = output::CsvBytes(lines);
+    std::printf("CSV of %d marked rows (%d bytes, %d unwritable fields): %.1f ms\n", int(lines.size() - 1),
+                int(bytes.size()), int(bad.size()), t.nsecsElapsed() / 1e6);
+
+    QTemporaryDir dir;
+    t.restart();
+    const int members = output::FillTempKaiin(*Db);
+    const double fill = t.nsecsElapsed() / 1e6;
+    t.restart();
+    const QString error = output::WriteMemberWorkbook(*Db, QDir(dir.path()).filePath(QStringLiteral("w.xlsx")), QDate::currentDate());
+    std::printf("workbook of %d members: TempKaiin %.1f ms, two sheets written %.1f ms%s\n", members, fill,
+                t.nsecsElapsed() / 1e6, error.isEmpty() ? "" : " (failed)");
+
+    t.restart();
+    const auto counts = output::CountAllBranches(*Db);
+    const double count = t.nsecsElapsed() / 1e6;
+    const output::CountRow *largest = &counts.first();
+    for (const auto &r : counts)
+        if (r.kind == output::CountKind::Branch && r.count > largest->count)
+            largest = &r;
+    t.restart();
+    const auto branch = output::RosterOf(*Db, *largest, counts);
+    const double one = t.nsecsElapsed() / 1e6;
+    t.restart();
+    const auto total = output::RosterOf(*Db, counts.last(), counts);
+    std::printf("branch counts (%d rows, total %lld): %.1f ms; roster of %d: %.1f ms; total roster of %d: %.1f ms\n",
+                int(counts.size()), (long long)counts.last().count, count, int(branch.size()), one, int(total.size()),
+                t.nsecsElapsed() / 1e6);
 }
 
 double bareConversion(const QString &book, const QString &outDir)
@@ -268,7 +316,9 @@ int main(int argc, char **argv)
     if (!OpenDb())
         return 1;
     benchSearch();
-    benchLabels(labels, print);
+    benchExports();
+    if (labels > 0)
+        benchLabels(labels, print);
     CloseDb();
     return 0;
 }

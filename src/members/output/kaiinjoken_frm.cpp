@@ -1,6 +1,8 @@
 #include "kaiinjoken_frm.h"
 
+#include "members/output/member_exports.h"
 #include "members/output/queries/member_search.h"
+#include "members/output/queries/member_workbook.h"
 #include "shared/report/prt_frm.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -27,8 +29,8 @@ namespace kr {
 
 using namespace output;
 
-std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::CsvOut;
-std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::ExcelOut;
+std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::CsvOut = output::MemberCsvOut;
+std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::ExcelOut = output::MemberExcelOut;
 
 namespace {
 
@@ -330,6 +332,7 @@ void KaiinJoken_frm::DispJoken()
     }
     WaitCursor wait;
     SelectMembers(*Db, in, *r.selection);
+    SearchedMembers = SelectedMemberNumbers(*Db);
     if (Kaiin->isChecked())
         showRows(Layout::Member, MemberRows(*Db, in));
     else

@@ -11,6 +11,7 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -55,6 +56,9 @@ public:
     // The conditions as the search reads them.
     output::SearchInput searchInput() const;
     QDate OpenDate;
+    // The members the last search of this screen put into TempJoken; the
+    // workbook refuses when the table holds others since.
+    std::optional<QList<int32_t>> SearchedMembers;
 
     QLabel *Title;
     QRadioButton *Kaiin;

@@ -1,6 +1,7 @@
 #include "register_screens.h"
 
 #include "kaiinjoken_frm.h"
+#include "sibubetu_frm.h"
 
 #include "shell/screen_registry.h"
 
@@ -9,6 +10,7 @@ namespace kr {
 void RegisterMemberOutputScreens()
 {
     RegisterScreen(QStringLiteral("KaiinJoken_frm"), [] { return new KaiinJoken_frm; });
+    RegisterScreen(QStringLiteral("Sibubetu_frm"), [] { return new Sibubetu_frm; });
 }
 
 } // namespace kr
