@@ -14,6 +14,7 @@
 #include "dues/register/register_screens.h"
 #include "minutes/register_screens.h"
 #include "members/output/register_screens.h"
+#include "nonmembers/register_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -144,6 +145,7 @@ int main(int argc, char **argv)
     kr::RegisterDuesRegisterScreens();
     kr::RegisterMinutesScreens();
     kr::RegisterMemberOutputScreens();
+    kr::RegisterNonMemberScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -15,6 +15,7 @@
 #include "dues/register/register_screens.h"
 #include "minutes/register_screens.h"
 #include "members/output/register_screens.h"
+#include "nonmembers/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -92,6 +93,7 @@ protected:
         RegisterDuesRegisterScreens();
         RegisterMinutesScreens();
         RegisterMemberOutputScreens();
+        RegisterNonMemberScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

@@ -7,7 +7,13 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace kr::nonmembers {
+
+// A non-member number as typed: digits only, 1 or more, read as one whole
+// number ("12" and " 12 " give 12; "", "0", "1-2", "5-", "abc" give none).
+std::optional<int32_t> ReadNonMemberCode(const QString &typed);
 
 // Columns of the name grid ListMeibo.
 namespace meibo {
