@@ -1,6 +1,7 @@
 #include "register_screens.h"
 
 #include "kaiingai_frm.h"
+#include "kaiingaijoken_frm.h"
 
 #include "shell/screen_registry.h"
 
@@ -9,6 +10,7 @@ namespace kr {
 void RegisterNonMemberScreens()
 {
     RegisterScreen(QStringLiteral("KaiinGai_frm"), [] { return new KaiinGai_frm; });
+    RegisterScreen(QStringLiteral("KaiinGaiJoken_frm"), [] { return new KaiinGaiJoken_frm; });
 }
 
 } // namespace kr
