@@ -36,7 +36,9 @@ KR_REPORT_TEMPLATE(kaiingai_ninsuu, "会員外分類別人数")
     b.align("C1:F2", "left", "center");
     b.font("I1:I2", kPGothic, 10).align("I1:I2", "right").numberFormat("I1:I2", "@");
     b.text("C5", QStringLiteral("分　類")).text("F5", QStringLiteral("区　分")).text("G5", QStringLiteral("人　数"));
-    b.merge("C5:E5");
+    // The class takes C to E of each row.
+    for (int r = 5; r <= 55; ++r)
+        b.merge(QStringLiteral("C%1:E%1").arg(r));
     b.font("C5:G5", kPGothic, 10, true).align("C5:G5", "center", "center");
     b.border("C5:G55", kr::xlsx::AllEdges, "thin");
     b.font("C6:G55", kPGothic, 10).rowHeights(6, 55, 14);
