@@ -239,6 +239,27 @@ TEST_F(KaiinGaiSelection, NothingMarkedPutsNothingOut)
     EXPECT_EQ(pagesSaved(), 0);
 }
 
+TEST_F(KaiinGaiSelection, AMissingTemplateIsNamedAndNothingIsPutOut)
+{
+    nonMember(1, u8("田中"));
+    QFile::remove(QDir(tdb.dir()).filePath(u8("Prt/会員外条件別一覧.xlsx")));
+    QFile::remove(QDir(tdb.dir()).filePath(u8("Prt/封筒大.xlsx")));
+    ScriptedInteraction script;
+    open();
+    key(Qt::Key_F10);
+    clickRow(f->List, 1);
+    for (int k : {Qt::Key_F5, Qt::Key_F2}) {
+        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+        key(k);
+    }
+    const QStringList texts = script.texts();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_TRUE(texts[1].contains(u8("会員外条件別一覧"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[3].contains(u8("封筒大"))) << texts[3].toStdString();
+    EXPECT_EQ(pagesSaved(), 0);
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(KaiinGaiSelection, LabelsAndEnvelopesToPdf)
 {
     for (int i = 1; i <= 22; ++i)
