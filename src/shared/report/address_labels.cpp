@@ -14,7 +14,7 @@ const EnvelopeLayout kSmallEnvelope{QStringLiteral("封筒小"), {"B8", "B9", "B
 
 QStringList AddressBlockLines(const Addressee &a)
 {
-    return {QStringLiteral("〒 ") + a.yubin, a.addr1, a.addr2, a.addr3, QString(),
+    return {QStringLiteral("〒 ") + a.yubin, a.addr1, a.addr2, a.addr3, a.title,
             TrimBlanks(a.name) + QStringLiteral("  様")};
 }
 
@@ -79,7 +79,9 @@ int PrintAddressLabels(const QList<Addressee> &list, int startPosition, const QS
             QStringList cells;
             for (int line = 0; line < 6; ++line)
                 cells.append(LabelCell(position, line));
-            writeBlock(cells, a);
+            Addressee untitled = a;
+            untitled.title.clear();
+            writeBlock(cells, untitled);
             if (++position > kLabelsPerSheet) {
                 OutputExcelReport();
                 ++sheets;

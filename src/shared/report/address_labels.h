@@ -21,10 +21,11 @@ namespace kr::report {
 
 struct Addressee {
     QString yubin, addr1, addr2, addr3, name;
+    QString title{};   // envelopes only (a non-member's 肩書); labels never print it
 };
 
-// From top to bottom: "〒 " + postal code, the three address lines, an empty
-// line, the name trimmed + two blanks + "様".
+// From top to bottom: "〒 " + postal code, the three address lines, the
+// title (empty for most), the name trimmed + two blanks + "様".
 QStringList AddressBlockLines(const Addressee &a);
 
 // An envelope template and the six cells its block goes into.

@@ -1,0 +1,376 @@
+#include "kaiingai_frm.h"
+
+#include "code_combo.h"
+#include "dues/register/rules/roster_rules.h"
+#include "nonmembers/queries/nonmember_queries.h"
+#include "nonmembers/rules/nonmember_rules.h"
+
+#include "shared/lookups/codes.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/text/kana.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+#include "shell/help_yubin_frm.h"
+#include "shell/zip_to_address.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace kr {
+
+using namespace nonmembers;
+
+namespace {
+
+const QString kBadCode = QStringLiteral("コード番号は不正です。");
+const QString kInconsistent = QStringLiteral("データが異常です。");
+const QString kBusy = QStringLiteral("他の端末が使用中のため保存できませんでした。");
+const QString kNotRegistered = QStringLiteral("登録されていません。");
+const QString kDeleted = QStringLiteral("削除しました。");
+
+// Lock waits before a save gives up: each waits the connection's busy timeout.
+constexpr int kLockAttempts = 3;
+
+// Tab positions of the combos between the boxes.
+constexpr int kTitleTab = 7, kClassTab = 8, kDivisionTab = 11;
+
+} // namespace
+
+KaiinGai_frm::KaiinGai_frm()
+{
+    setDesign(QStringLiteral("会員外名簿"), 8400, 7600);
+    setReturnsToMenu(true);
+    Title = addLabel(QStringLiteral("会員外名簿"), {300, 150, 4500, 450}, {.points = 14, .caption = true});
+    const LabelOpts cap{.caption = true};
+    auto caption = [&](const char *text, int top) { addLabel(QString::fromUtf8(text), {300, top + 15, 1250, 285}, cap); };
+    auto lookupButton = [&](int left, int top) {
+        QPushButton *b = addButton(QString(), {left, top - 30, 420, 375});
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        return b;
+    };
+    constexpr int left = 1600, step = 420;
+    int top = 800;
+
+    caption("コード", top);
+    ebox.set(0, addTextBox({left, top, 1100, 315}, 0, {.maxLength = 5, .ime = Ime::Off, .align = Qt::AlignRight}));
+    F6.set(0, lookupButton(2800, top));
+    cmdLeft = addButton(QStringLiteral("←　前へ"), {3500, top - 30, 1350, 375});
+    cmdRight = addButton(QStringLiteral("次へ →"), {4950, top - 30, 1350, 375});
+    top += step;
+    caption("ﾌﾘｶﾞﾅ", top);
+    ebox.set(1, addTextBox({left, top, 4500, 315}, 1, {.maxLength = 30, .ime = Ime::HalfKatakana}));
+    top += step;
+    caption("名前", top);
+    ebox.set(2, addTextBox({left, top, 6300, 315}, 2, {.maxLength = 50, .ime = Ime::Hiragana}));
+    top += step;
+    caption("〒", top);
+    ebox.set(3, addTextBox({left, top, 1300, 315}, 3, {.maxLength = 8, .ime = Ime::Off}));
+    F6.set(1, lookupButton(3000, top));
+    top += step;
+    caption("住所", top);
+    for (int i = 4; i <= 6; ++i) {
+        ebox.set(i, addTextBox({left, top, 6300, 315}, i, {.maxLength = 50, .ime = Ime::Hiragana}));
+        top += step;
+    }
+    caption("肩書", top);
+    cbox.set(0, addComboBox({left, top, 4500, 315}, kTitleTab, {.editable = true, .ime = Ime::Hiragana}));
+    top += step;
+    caption("分類", top);
+    cbox.set(1, addComboBox({left, top, 3000, 315}, kClassTab));
+    top += step;
+    caption("電話", top);
+    ebox.set(7, addTextBox({left, top, 2200, 315}, 9, {.maxLength = 13, .ime = Ime::Off}));
+    top += step;
+    caption("ファックス", top);
+    ebox.set(8, addTextBox({left, top, 2200, 315}, 10, {.maxLength = 13, .ime = Ime::Off}));
+    top += step;
+    caption("区分", top);
+    cbox.set(2, addComboBox({left, top, 3000, 315}, kDivisionTab));
+    top += step + 150;
+
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, top, 6000, 285});
+    top += 500;
+    const char *captions[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "削除(F2)", "保存(F10)"};
+    for (int i = 0; i < 4; ++i)
+        Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 2000 * i, top, 1800, 435}));
+
+    for (QLineEdit *box : ebox.widgets())
+        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
+
+    auto save = [this] { if (Register()) ClearScreen(); };
+    auto remove = [this] { if (Delete()) ClearScreen(); };
+    Command.onClicked(this, [this, save, remove](int i) {
+        switch (i) {
+        case 0: close(); break;
+        case 1: ClearScreen(); break;
+        case 2: remove(); break;
+        case 3: save(); break;
+        }
+    });
+    F6.onClicked(this, [this](int i) { i == 0 ? searchName() : searchPostcode(); });
+    connectCommand(cmdLeft, &QPushButton::clicked, [this] { previous(); });
+    connectCommand(cmdRight, &QPushButton::clicked, [this] { next(); });
+    bindKey(Qt::Key_Escape, [this] { close(); });
+    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
+    bindKey(Qt::Key_F2, remove);
+    bindKey(Qt::Key_F10, save);
+    bindKey(Qt::Key_F6, [this] {
+        if (focusWidget() == ebox(0))
+            searchName();
+    });
+}
+
+void KaiinGai_frm::init()
+{
+    FillCodeCombo(QStringLiteral("SELECT Code, Namae FROM Katagaki ORDER BY Code"), cbox(0));
+    FillCodeCombo(QStringLiteral("SELECT Code, Namae FROM Bunrui ORDER BY Code"), cbox(1));
+    FillCodeCombo(QStringLiteral("SELECT Code, Namae FROM Kubun ORDER BY Code"), cbox(2));
+    setKeyPreview(true);
+    ClearScreen();
+}
+
+void KaiinGai_frm::FillCodeCombo(const QString &sql, QComboBox *box)
+{
+    nonmembers::FillCodeCombo(sql, box);
+}
+
+// ---------------------------------------------------------------- showing
+
+void KaiinGai_frm::ClearScreen()
+{
+    ClearForm(*this);
+    cbox(0)->setEditText(QString());
+    ebox(0)->setText(QString::number(NextCode(QStringLiteral("KaiinGai"))));
+    NewRecord = true;
+    loadedCode_ = 0;
+    SelectComboByItemData(cbox(0), Value::integer(0));
+    SelectComboByItemData(cbox(1), Value::integer(0));
+    SelectComboByItemData(cbox(2), Value::integer(1));
+    SelectAllText(ebox(0));
+}
+
+void KaiinGai_frm::Display()
+{
+    const QString typed = ebox(0)->text();
+    const std::optional<int32_t> code = ReadNonMemberCode(typed);
+    const std::optional<NonMember> row = code ? LiveNonMember(db(), *code) : std::nullopt;
+    if (!row) {
+        // An empty new card under the typed number.
+        ClearScreen();
+        ebox(0)->setText(typed);
+        NewRecord = true;
+        return;
+    }
+    NewRecord = false;
+    loadedCode_ = row->code;
+    const QString texts[] = {row->kana, row->namae, row->yubin, row->addr1, row->addr2, row->addr3, row->tel, row->fax};
+    for (int i = 0; i < 8; ++i)
+        ebox(i + 1)->setText(texts[i]);
+    const int title = cbox(0)->findText(row->katagaki);
+    if (title >= 0 && !row->katagaki.isEmpty())
+        cbox(0)->setCurrentIndex(title);
+    else
+        cbox(0)->setEditText(row->katagaki);
+    SelectComboByItemData(cbox(1), Value::integer(row->bunruiCode));
+    SelectComboByItemData(cbox(2), Value::integer(row->kubunCode));
+}
+
+void KaiinGai_frm::showCode(int32_t code)
+{
+    ebox(0)->setText(QString::number(code));
+    Display();
+}
+
+void KaiinGai_frm::previous()
+{
+    const double n = ValDigits(ebox(0)->text());
+    if (n <= 1)
+        return;
+    const int32_t from = int32_t(std::min(n, 2147483647.0));
+    if (const auto code = PreviousLiveCode(db(), from))
+        showCode(*code);
+    else
+        ClearScreen();
+}
+
+void KaiinGai_frm::next()
+{
+    const double n = std::max(0.0, ValDigits(ebox(0)->text()));
+    if (n >= 2147483647.0) {
+        ClearScreen();
+        return;
+    }
+    if (const auto code = NextLiveCode(db(), int32_t(n)))
+        showCode(*code);
+    else
+        ClearScreen();
+}
+
+// ---------------------------------------------------------------- lookups
+
+void KaiinGai_frm::searchName()
+{
+    HelpKanji_frm &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("KaiinGai"), QString());
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(0)->setText(help.SelCode);
+    enterIn(0);
+}
+
+void KaiinGai_frm::searchPostcode()
+{
+    HelpYubin_frm &help = HelpYubin_frm::instance();
+    help.init();
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(3)->setText(help.SelYubin);
+    // The chosen town fills the address once; the move on asks nothing more.
+    fillAddress(TrimBlanks(help.SelKen), TrimBlanks(help.SelKuSiGun), TrimBlanks(help.SelMachi));
+    moveOn(ebox(3));
+}
+
+void KaiinGai_frm::fillAddress(const QString &ken, const QString &kuSiGun, const QString &machi)
+{
+    const auto lines = dues::SplitAddress(ken, kuSiGun, machi, false);
+    if (!lines)
+        return;
+    ebox(4)->setText(lines->line1);
+    if (lines->secondLine)
+        ebox(5)->setText(lines->line2);
+}
+
+// ---------------------------------------------------------------- keys
+
+void KaiinGai_frm::moveOn(QWidget *field)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(field))
+        TruncateToMaxBytes(box);
+    FocusNextField(*this, tabIndex(field));
+}
+
+void KaiinGai_frm::enterIn(int box)
+{
+    switch (box) {
+    case 0:
+        Display();
+        break;
+    case 1:
+        ebox(1)->setText(ReadingToHalfWidth(ebox(1)->text()));
+        break;
+    case 3: {
+        ebox(3)->setText(ReadingToHalfWidth(ebox(3)->text()));
+        if (!HasText(ebox(3)->text()))
+            break;
+        QString ken, kuSiGun, machi;
+        ZipToAddress(ebox(3)->text(), ken, kuSiGun, machi);
+        if (ebox(4)->text().isEmpty())
+            fillAddress(TrimBlanks(ken), TrimBlanks(kuSiGun), TrimBlanks(machi));
+        break;
+    }
+    default:
+        break;
+    }
+    moveOn(ebox(box));
+}
+
+bool KaiinGai_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    const int box = ebox.indexOf(field);
+    if (box >= 0 && key == Qt::Key_Return) {
+        enterIn(box);
+        return true;
+    }
+    if (cbox.indexOf(field) >= 0 && key == Qt::Key_Return) {
+        FocusNextField(*this, tabIndex(field));
+        return true;
+    }
+    if (cbox.indexOf(field) >= 0 && key == Qt::Key_Up) {
+        FocusPrevField(*this, tabIndex(field));
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void KaiinGai_frm::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+    if (e->isAccepted()) {
+        HelpKanji_frm::unload();
+        HelpYubin_frm::unload();
+    }
+}
+
+// ---------------------------------------------------------------- saving and deleting
+
+bool KaiinGai_frm::Register()
+{
+    const std::optional<int32_t> code = ReadNonMemberCode(ebox(0)->text());
+    if (!code)
+        throw RefusedInput(kBadCode, ebox(0));
+    // A shown card is stored only under the number it was loaded with.
+    if (!NewRecord && *code != loadedCode_) {
+        AlertBox(kInconsistent);
+        return false;
+    }
+    NonMember rec;
+    rec.code = *code;
+    QString *texts[] = {&rec.kana, &rec.namae, &rec.yubin, &rec.addr1, &rec.addr2, &rec.addr3, &rec.tel, &rec.fax};
+    for (int i = 0; i < 8; ++i)
+        *texts[i] = ebox(i + 1)->text();
+    rec.katagaki = cbox(0)->currentText();
+    rec.bunruiCode = int16_t(ComboItemData(cbox(1)));
+    rec.kubunCode = int16_t(ComboItemData(cbox(2)));
+
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const SaveResult r = SaveNonMember(db(), rec, NewRecord);
+            if (r.status == SaveStatus::RowGone) {
+                AlertBox(kInconsistent);
+                return false;
+            }
+            if (r.renumbered) {
+                ebox(0)->setText(QString::number(r.code));
+                AlertBox(QStringLiteral("マスターは、No.") + QString::number(r.code) + QStringLiteral("で登録しました。"));
+            }
+            return true;
+        } catch (const DbError &e) {
+            // Rolled back: nothing of the card is stored.
+            if (!e.isLock())
+                throw;
+            if (attempt < kLockAttempts) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                continue;
+            }
+            AlertBox(kBusy);
+            return false;
+        }
+    }
+}
+
+bool KaiinGai_frm::Delete()
+{
+    const QString question =
+        QStringLiteral("コード : ") + ebox(0)->text() + QStringLiteral("を削除してよろしいですか？");
+    if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
+        return false;
+    const std::optional<int32_t> code = ReadNonMemberCode(ebox(0)->text());
+    if (!code || !DeleteNonMember(db(), *code)) {
+        AlertBox(kNotRegistered);
+        return false;
+    }
+    AlertBox(kDeleted);
+    return true;
+}
+
+} // namespace kr

@@ -1,0 +1,39 @@
+#pragma once
+// The rows of the selection screen's two grids and what the CSV export takes
+// from the name grid, kept apart from the widgets.
+
+#include "nonmembers/queries/nonmember_queries.h"
+#include "shared/ui/grid_interface.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace kr::nonmembers {
+
+// A non-member number as typed: digits only, 1 or more, read as one whole
+// number ("12" and " 12 " give 12; "", "0", "1-2", "5-", "abc" give none).
+std::optional<int32_t> ReadNonMemberCode(const QString &typed);
+
+// Columns of the name grid ListMeibo.
+namespace meibo {
+enum : int { Mark, Code, Namae, Yubin, Address, Tel, Fax, Addr1, Addr2, Addr3, Kana, Count };
+}
+inline const QString kMark = QStringLiteral("○");
+
+// A count as the grids show it ("###,###"): 12,345; nothing for 0.
+QString CountText(int64_t n);
+
+// A count row of List: class name, division name, count, class code, division code.
+QStringList CountGridRow(const CountRow &row, const QString &kubunName);
+// A row of ListMeibo, marked.
+QStringList MeiboGridRow(const Listed &row);
+
+// The fields of a marked row in the CSV file: nine with the address in three
+// fields, seven with it in one (allAdd). Texts trimmed.
+QStringList CsvFields(const GridLike &grid, int row, bool allAdd);
+// Names of the fields in that order, for a notice saying which field holds
+// what cannot be written.
+QStringList CsvFieldNames(bool allAdd);
+
+} // namespace kr::nonmembers

@@ -1,0 +1,262 @@
+// The non-member card: new records under free, deleted and meanwhile taken
+// numbers, shown records overtyped or deleted meanwhile, refused numbers,
+// browsing, the conversions on Enter, the address split, titles, delete and
+// a lock held by another workstation.
+
+#include "nonmembers_fixture.h"
+
+#include "nonmembers/kaiingai_frm.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace kr::test {
+namespace {
+
+const QString kInconsistent = QStringLiteral("データが異常です。");
+const QString kBadCode = QStringLiteral("コード番号は不正です。");
+
+class KaiinGaiCard : public NonMembersTest {
+protected:
+    std::unique_ptr<KaiinGai_frm> open()
+    {
+        auto f = std::make_unique<KaiinGai_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        return f;
+    }
+};
+
+TEST_F(KaiinGaiCard, NewRecordsUnderFreeDeletedAndTakenNumbers)
+{
+    nonMember(1, u8("一"));
+    nonMember(2, u8("二"), 1, 1, 1);
+    struct Case {
+        const char *typed;     // nullptr: the proposed number
+        bool takenMeanwhile;   // another workstation stores the number first
+        int stored;
+        QStringList notices;
+    };
+    const Case cases[] = {
+        {nullptr, false, 3, {}},
+        {"2", false, 4, {u8("マスターは、No.4で登録しました。")}},
+        {"10", false, 10, {}},
+        {"20", true, 21, {u8("マスターは、No.21で登録しました。")}},
+    };
+    for (const Case &c : cases) {
+        ScriptedInteraction script;
+        auto f = open();
+        if (c.typed) {
+            enter(f->ebox(0), QString::fromLatin1(c.typed));
+            EXPECT_EQ(f->focusWidget(), f->ebox(1));
+        }
+        EXPECT_TRUE(f->NewRecord);
+        if (c.takenMeanwhile)
+            tdb.openAnother()->exec(QStringLiteral("INSERT INTO KaiinGai (Code, Namae) VALUES (?, 'other')"),
+                                    {Value::lng(c.stored - 1)});
+        enter(f->ebox(2), u8("新規") + QString::number(c.stored));
+        for (int i = 0; i < c.notices.size(); ++i)
+            script.then(answer::ok());
+        press(f->ebox(2), Qt::Key_F10);
+        EXPECT_EQ(script.texts(), c.notices) << c.stored;
+        EXPECT_EQ(row(c.stored), u8("新規") + QString::number(c.stored) + "||0|1|0");
+        // Cleared to the next number.
+        EXPECT_EQ(f->ebox(0)->text(), QString::number(c.stored + 1));
+        EXPECT_TRUE(f->ebox(2)->text().isEmpty());
+    }
+    EXPECT_EQ(row(2), u8("二||1|1|1"));
+}
+
+TEST_F(KaiinGaiCard, AShownRecordIsSavedUnderItsOwnLiveNumberOnly)
+{
+    nonMember(1, u8("一"));
+    nonMember(2, u8("二"));
+    ScriptedInteraction script;
+    auto f = open();
+    enter(f->ebox(0), QStringLiteral("1"));
+    EXPECT_FALSE(f->NewRecord);
+    EXPECT_EQ(f->ebox(2)->text(), u8("一"));
+    typeOver(f->ebox(2), u8("一改"));
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(row(1), u8("一改||1|1|0"));
+
+    // Overtyped without Enter.
+    enter(f->ebox(0), QStringLiteral("1"));
+    typeOver(f->ebox(2), u8("上書き"));
+    typeOver(f->ebox(0), QStringLiteral("2"));
+    script.then(answer::ok());
+    press(f->ebox(0), Qt::Key_F10);
+    // Deleted meanwhile.
+    enter(f->ebox(0), QStringLiteral("2"));
+    typeOver(f->ebox(2), u8("消えた"));
+    tdb.openAnother()->exec(QStringLiteral("UPDATE KaiinGai SET DelFlag = 1 WHERE Code = 2"));
+    script.then(answer::ok());
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), (QStringList{kInconsistent, kInconsistent}));
+    EXPECT_EQ(row(1), u8("一改||1|1|0"));
+    EXPECT_EQ(row(2), u8("二||1|1|1"));
+    EXPECT_EQ(f->ebox(2)->text(), u8("消えた"));   // the typing stays
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KaiinGai").toInt(), 2);
+}
+
+TEST_F(KaiinGaiCard, ANumberIsOneWholeNumber)
+{
+    nonMember(1, u8("一"));
+    nonMember(12, u8("十二"));
+    ScriptedInteraction script;
+    auto f = open();
+    enter(f->ebox(0), QStringLiteral("1-2"));   // finds neither 1 nor 12
+    EXPECT_TRUE(f->NewRecord);
+    EXPECT_TRUE(f->ebox(2)->text().isEmpty());
+    for (const char *typed : {"", "0", "abc", "5-", "1-2"}) {
+        typeOver(f->ebox(0), QString::fromLatin1(typed));
+        typeOver(f->ebox(2), u8("名前"));
+        script.then(answer::ok());
+        press(f->ebox(2), Qt::Key_F10);
+        EXPECT_EQ(script.texts().value(script.texts().size() - 1), kBadCode) << typed;
+        EXPECT_EQ(f->ebox(2)->text(), u8("名前"));
+        EXPECT_EQ(f->ebox(0)->text(), QString::fromLatin1(typed));
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KaiinGai").toInt(), 2);
+}
+
+TEST_F(KaiinGaiCard, BrowsingSkipsDeletedRows)
+{
+    nonMember(1, u8("一"));
+    nonMember(2, u8("二"), 1, 1, 1);
+    nonMember(3, u8("三"));
+    ScriptedInteraction script;
+    auto f = open();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));
+    f->cmdLeft->click();
+    EXPECT_EQ(f->ebox(2)->text(), u8("三"));
+    f->cmdLeft->click();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->ebox(2)->text(), u8("一"));
+    f->cmdLeft->click();   // nothing below 1
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
+    f->cmdRight->click();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("3"));
+    f->cmdRight->click();   // past the last: a new record numbered over all rows
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));
+    EXPECT_TRUE(f->NewRecord);
+    f->ebox(0)->clear();
+    f->cmdRight->click();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
+}
+
+TEST_F(KaiinGaiCard, EnterConvertsReadingAndPostcodeAndSplitsTheAddress)
+{
+    exec(u8("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES"
+            " ('4600001', '愛知県', '名古屋市中区', '丸の内一丁目ＡＢＣ'),"      // 18 characters
+            " ('0600001', '北海道', 'あいうえおかきくけこさしすせそ', '町'),"   // 19, prefecture and city 18
+            " ('1000001', '東京都', '千代田区', '一番町'),"
+            " ('1000001', '東京都', '千代田区', '二番町')"));
+    ScriptedInteraction script;
+    auto f = open();
+    enter(f->ebox(1), u8("たなか　タロウ"));
+    EXPECT_EQ(f->ebox(1)->text(), u8("ﾀﾅｶ ﾀﾛｳ"));
+    // Full-width text is cut to the box's eight bytes as it is typed.
+    enter(f->ebox(3), u8("４６０－０００１"));
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("460-"));
+    enter(f->ebox(3), QStringLiteral("460-0001"));
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("460-0001"));
+    EXPECT_EQ(f->ebox(4)->text(), u8("愛知県名古屋市中区丸の内一丁目ＡＢＣ"));
+    EXPECT_EQ(f->focusWidget(), f->ebox(4));
+
+    press(f->ebox(0), Qt::Key_F1);
+    enter(f->ebox(3), QStringLiteral("060-0001"));
+    EXPECT_EQ(f->ebox(4)->text(), u8("北海道"));
+    EXPECT_EQ(f->ebox(5)->text(), u8("あいうえおかきくけこさしすせそ町"));
+
+    // A typed first line stays.
+    press(f->ebox(0), Qt::Key_F1);
+    typeOver(f->ebox(4), u8("手入力"));
+    enter(f->ebox(3), QStringLiteral("460-0001"));
+    EXPECT_EQ(f->ebox(4)->text(), u8("手入力"));
+
+    // The postal search fills the address once; nothing opens again after it.
+    press(f->ebox(0), Qt::Key_F1);
+    script.then([](QWidget &w) {
+        auto &help = dynamic_cast<HelpYubin_frm &>(w);
+        help.Selected = true;
+        help.SelYubin = QStringLiteral("100-0001");
+        help.SelKen = u8("東京都");
+        help.SelKuSiGun = u8("千代田区");
+        help.SelMachi = u8("二番町");
+        help.hide();
+    });
+    f->F6(1)->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("100-0001"));
+    EXPECT_EQ(f->ebox(4)->text(), u8("東京都千代田区二番町"));
+    EXPECT_EQ(f->focusWidget(), f->ebox(4));
+}
+
+TEST_F(KaiinGaiCard, TitlesClassesAndDivisionsAreStoredAndShown)
+{
+    ScriptedInteraction script;
+    auto f = open();
+    EXPECT_EQ(f->cbox(0)->count(), 3);
+    EXPECT_EQ(f->cbox(2)->currentText(), u8("一般"));
+    enter(f->ebox(2), u8("自由肩書"));
+    f->cbox(0)->setEditText(u8("顧問（自由入力）"));
+    f->cbox(1)->setCurrentIndex(2);
+    f->cbox(2)->setCurrentIndex(2);
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(row(1), u8("自由肩書|顧問（自由入力）|2|2|0"));
+    enter(f->ebox(0), QStringLiteral("1"));
+    EXPECT_EQ(f->cbox(0)->currentText(), u8("顧問（自由入力）"));
+    EXPECT_EQ(f->cbox(1)->currentText(), u8("関係団体"));
+    EXPECT_EQ(f->cbox(2)->currentText(), u8("特別"));
+    // A long name is cut to the box's limit as it is typed.
+    typeOver(f->ebox(2), QString(30, QChar(0x3042)));
+    EXPECT_EQ(f->ebox(2)->text(), QString(25, QChar(0x3042)));
+}
+
+TEST_F(KaiinGaiCard, DeleteAsksAndClearsOnlyAfterADelete)
+{
+    nonMember(1, u8("一"));
+    ScriptedInteraction script;
+    auto f = open();
+    enter(f->ebox(0), QStringLiteral("1"));
+    script.thenMsgBox(ui::MsgCancel);
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(script.messageBoxes().value(0).text, u8("コード : 1を削除してよろしいですか？"));
+    EXPECT_EQ(f->ebox(2)->text(), u8("一"));   // Cancel keeps the screen
+    EXPECT_EQ(row(1), u8("一||1|1|0"));
+    script.thenMsgBox(ui::MsgOk).then(answer::ok());
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(row(1), u8("一||1|1|1"));
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2"));
+    // A number no row has.
+    enter(f->ebox(0), QStringLiteral("7"));
+    typeOver(f->ebox(2), u8("未登録"));
+    script.thenMsgBox(ui::MsgOk).then(answer::ok());
+    press(f->ebox(2), Qt::Key_F2);
+    EXPECT_EQ(script.texts().mid(script.texts().size() - 1), QStringList{u8("登録されていません。")});
+    EXPECT_EQ(f->ebox(2)->text(), u8("未登録"));
+}
+
+TEST_F(KaiinGaiCard, AWriteLockHeldElsewhereStoresNothingAndSaysSo)
+{
+    ScriptedInteraction script;
+    auto f = open();
+    enter(f->ebox(2), u8("待ち"));
+    auto other = tdb.openAnother();
+    other->begin();
+    tdb.db().setBusyTimeout(20);
+    script.then(answer::ok());
+    press(f->ebox(2), Qt::Key_F10);
+    other->rollback();
+    EXPECT_EQ(script.texts(), QStringList{u8("他の端末が使用中のため保存できませんでした。")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KaiinGai").toInt(), 0);
+    EXPECT_EQ(f->ebox(2)->text(), u8("待ち"));
+}
+
+} // namespace
+} // namespace kr::test
