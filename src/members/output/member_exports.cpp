@@ -5,6 +5,7 @@
 #include "members/output/rules/member_csv.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/csv.h"
 #include "shared/ui/interaction.h"
 #include "shared/lookups/members.h"
 #include "shared/ui/dialogs.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -67,12 +67,9 @@ void MemberCsvOut(KaiinJoken_frm &form)
         AlertBox(unwritableNotice(unwritable));
         return;
     }
-    // Written beside the old file and renamed over it: a failure leaves the
-    // previous file whole.
-    QSaveFile file(folder.filePath(QStringLiteral("会員名簿.csv")));
-    const QByteArray bytes = CsvBytes(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        AlertBox(QStringLiteral("会員名簿.csvを保存できませんでした。\n") + file.errorString());
+    const QString error = WriteCp932File(folder.filePath(QStringLiteral("会員名簿.csv")), CsvText(lines));
+    if (!error.isEmpty()) {
+        AlertBox(QStringLiteral("会員名簿.csvを保存できませんでした。\n") + error);
         return;
     }
     AlertBox(QStringLiteral("保存しました。"));

@@ -1,7 +1,7 @@
 #include "member_csv.h"
 
 #include "shared/text/convert.h"
-#include "shared/text/sjis.h"
+#include "shared/text/csv.h"
 
 namespace kr::output {
 
@@ -39,14 +39,6 @@ QList<CsvColumn> csvColumns(bool allAddress)
     return c;
 }
 
-bool cp932Has(char32_t cp)
-{
-    if (cp == U'?')
-        return true;
-    const QString one = QString::fromUcs4(&cp, 1);
-    return ToCp932(one) != "?";
-}
-
 } // namespace
 
 QList<QStringList> MemberCsvRows(const LayoutRows &rows, bool allAddress,
@@ -75,13 +67,6 @@ QList<QStringList> MemberCsvRows(const LayoutRows &rows, bool allAddress,
     return out;
 }
 
-QString CsvField(const QString &value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
-}
-
 QList<CsvUnwritable> UnwritableFields(const QList<QStringList> &rows)
 {
     QList<CsvUnwritable> found;
@@ -91,10 +76,7 @@ QList<CsvUnwritable> UnwritableFields(const QList<QStringList> &rows)
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList &line = rows[r];
         for (qsizetype f = 0; f < line.size(); ++f) {
-            QString missing;
-            for (char32_t cp : line[f].toUcs4())
-                if (!cp932Has(cp))
-                    missing += QString::fromUcs4(&cp, 1);
+            const QString missing = NonCp932Characters(line[f]);
             if (!missing.isEmpty())
                 found.append({line.value(1), header.value(f), missing});
         }
@@ -102,17 +84,12 @@ QList<CsvUnwritable> UnwritableFields(const QList<QStringList> &rows)
     return found;
 }
 
-QByteArray CsvBytes(const QList<QStringList> &rows)
+QString CsvText(const QList<QStringList> &rows)
 {
-    QByteArray bytes;
-    for (const QStringList &line : rows) {
-        QStringList fields;
-        for (const QString &v : line)
-            fields.append(CsvField(v));
-        bytes += ToCp932(fields.join(QLatin1Char(',')));
-        bytes += "\r\n";
-    }
-    return bytes;
+    QString text;
+    for (const QStringList &line : rows)
+        text += CsvLine(line);
+    return text;
 }
 
 } // namespace kr::output

@@ -7,7 +7,6 @@
 
 #include "members/output/rules/grid_layouts.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,9 +21,6 @@ namespace kr::output {
 QList<QStringList> MemberCsvRows(const LayoutRows &rows, bool allAddress,
                                  const std::function<QString(const QString &)> &kana);
 
-// One field as written: between double quotes, inner quotes doubled.
-QString CsvField(const QString &value);
-
 // A value the file cannot hold: the member number of its line and the field's header.
 struct CsvUnwritable {
     QString kaiinNo;
@@ -34,7 +30,8 @@ struct CsvUnwritable {
 // Fields of the data lines (rows after the header) holding characters CP932 lacks.
 QList<CsvUnwritable> UnwritableFields(const QList<QStringList> &rows);
 
-// The file's bytes: CP932, lines ended by CR LF.
-QByteArray CsvBytes(const QList<QStringList> &rows);
+// The file's text, one CsvLine per row (the shared CSV form); written through
+// WriteCp932File.
+QString CsvText(const QList<QStringList> &rows);
 
 } // namespace kr::output
