@@ -12,6 +12,7 @@
 #include "members/register_screens.h"
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
+#include "minutes/budget/register_budget_screens.h"
 #include "minutes/register_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
@@ -142,6 +143,7 @@ int main(int argc, char **argv)
     kr::RegisterCommendationScreens();
     kr::RegisterDuesRegisterScreens();
     kr::RegisterMinutesScreens();
+    kr::RegisterBudgetScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

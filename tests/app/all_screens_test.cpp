@@ -13,6 +13,7 @@
 #include "requests/help_seikyu_frm.h"
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
+#include "minutes/budget/register_budget_screens.h"
 #include "minutes/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
@@ -90,6 +91,7 @@ protected:
         RegisterCommendationScreens();
         RegisterDuesRegisterScreens();
         RegisterMinutesScreens();
+        RegisterBudgetScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
