@@ -224,14 +224,14 @@ bool Keihi_frm::SaveVoucher()
         return false;
     }
     const int32_t code = longOf(ebox(0)->text());
+    if (code == 0)
+        throw RefusedInput(QStringLiteral("コードを入力して下さい。"), ebox(0));
     // Only the voucher on screen is written: a code typed over it without
     // Enter would take lines that are not its own.
     if (code != shownCode_) {
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
     }
-    if (code == 0)
-        throw RefusedInput(QStringLiteral("コードを入力して下さい。"), ebox(0));
     const int32_t member = longOf(ebox(1)->text());
     if (member == 0)
         throw RefusedInput(QStringLiteral("会員番号を入力して下さい。"), ebox(1));

@@ -140,6 +140,9 @@ TEST_F(ExpenseTotals, ConsumptionListsAndDrillDown)
     EXPECT_EQ(depts[0].expense, yen(300));
     EXPECT_EQ(depts[1].code, 2);
     EXPECT_EQ(depts[1].expense, yen(50));
+    // The work table belongs to this connection: another workstation sees none of its rows.
+    EXPECT_GT(tdb.db().scalar("SELECT COUNT(*) FROM TempYosan").toInt(), 0);
+    EXPECT_EQ(tdb.openAnother()->scalar("SELECT COUNT(*) FROM TempYosan").toInt(), 0);
     const auto sections = SectionConsumption(tdb.db(), 2006);
     ASSERT_EQ(sections.size(), 1);
     EXPECT_EQ(sections[0].name, "税務部会");

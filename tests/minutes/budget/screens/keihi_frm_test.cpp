@@ -163,7 +163,23 @@ TEST_F(Vouchers, RefusedSavesKeepTheLines)
     typeOver(f->ebox(1), "104");
     typeOver(f->ebox(0), "5");   // another code typed over, no Enter
     refused(QStringLiteral("データが異常です。"));
+    f->ebox(0)->clear();
+    refused(QStringLiteral("コードを入力して下さい。"));
     typeOver(f->ebox(0), "6");
+
+    // A lock held by another workstation: nothing stored, the lines stay.
+    {
+        auto other = tdb.openAnother();
+        other->exec("BEGIN IMMEDIATE");
+        tdb.db().setBusyTimeout(50);
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(10)->click();
+        EXPECT_EQ(script.shown().size(), 1);
+        other->exec("ROLLBACK");
+        EXPECT_EQ(f->List->textMatrix(1, 2), "10");
+        EXPECT_TRUE(stored(6).isEmpty());
+    }
 
     // Another workstation stores voucher 6 meanwhile.
     exec("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Gaku) VALUES (6, 105, 1, 2, 1)");
