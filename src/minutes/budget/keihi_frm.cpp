@@ -148,7 +148,7 @@ void Keihi_frm::ShowTotal()
     for (int r = 1; r < List->rows(); ++r) {
         const QString amount = List->textMatrix(r, GakuCol);
         if (!amount.isEmpty())
-            sum += Currency::fromDouble(ValDigits(amount));
+            sum += ReadAmount(amount).value_or(Currency());
     }
     sGokei->setText(FormatYen(sum));
 }
@@ -203,6 +203,8 @@ void Keihi_frm::editEnter()
         moveTo(r, GakuCol);
         break;
     case GakuCol:
+        if (!ReadAmount(tBox->text()))
+            throw RefusedInput(AmountTooLargeText(), tBox);
         List->setTextMatrix(r, GakuCol, tBox->text());
         ShowTotal();
         EditBoxMoved = true;
@@ -245,7 +247,7 @@ bool Keihi_frm::SaveVoucher()
             continue;
         const auto day = TextToDate(List->textMatrix(r, DateCol).trimmed());
         lines.append({day ? std::optional<QDate>(*day) : std::nullopt, List->textMatrix(r, TekiyoCol),
-                      Currency::fromDouble(ValDigits(amount))});
+                      ReadAmount(amount).value_or(Currency())});
     }
     if (budget::SaveVoucher(db(), code, member, IsNewVoucher, lines) == VoucherSave::CodeTaken) {
         AlertBox(QStringLiteral("他の機械で登録されました。"));

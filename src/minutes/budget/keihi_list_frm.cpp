@@ -37,7 +37,7 @@ ListTotals fillList(FlexGrid &grid, const QList<ConsumptionLine> &lines)
     QList<QStringList> rows;
     for (const ConsumptionLine &l : lines) {
         // The rest and the rate use the budget as the list shows it, in whole yen.
-        const Currency shown = Currency::fromInt(l.budget.toInt64Rounded());
+        const Currency shown = WholeYen(l.budget);
         const auto rate = ConsumptionRate(l.expense, shown);
         rows.append({QString::number(l.code), l.name, FormatYen(l.budget), FormatYen(l.expense),
                      FormatYen(shown - l.expense), rate ? FormatRate(*rate) : QString()});

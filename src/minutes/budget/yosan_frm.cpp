@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
-
 namespace kr {
 
 using namespace budget;
@@ -22,15 +20,12 @@ using namespace budget;
 namespace {
 constexpr int kAmountCol = 2;
 
-// Amounts beyond this cannot be a budget; the amount type holds far more.
-constexpr double kLargestAmount = 99999999999.0;
-
 QString amountText(const QString &typed, QLineEdit *box)
 {
-    const double v = ValDigits(typed);
-    if (std::fabs(v) > kLargestAmount)
-        throw RefusedInput(QStringLiteral("金額が大きすぎます。"), box);
-    return FormatYen(Currency::fromDouble(std::round(v)));
+    const auto amount = ReadAmount(typed);
+    if (!amount)
+        throw RefusedInput(AmountTooLargeText(), box);
+    return FormatYen(*amount);
 }
 
 QList<BudgetAmount> amountsOf(const FlexGrid &grid)
@@ -38,7 +33,7 @@ QList<BudgetAmount> amountsOf(const FlexGrid &grid)
     QList<BudgetAmount> out;
     for (int r = grid.fixedRows(); r < grid.rows(); ++r)
         out.append({int16_t(ValDigits(grid.textMatrix(r, 0))),
-                    Currency::fromDouble(std::round(ValDigits(grid.textMatrix(r, kAmountCol))))});
+                    WholeYen(ReadAmount(grid.textMatrix(r, kAmountCol)).value_or(Currency()))});
     return out;
 }
 

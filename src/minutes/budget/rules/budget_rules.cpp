@@ -1,5 +1,7 @@
 #include "budget_rules.h"
 
+#include "shared/text/convert.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -25,6 +27,24 @@ int64_t roundAwayFromZero(Currency amount)
 QString FormatYen(Currency amount)
 {
     return grouped(roundAwayFromZero(amount));
+}
+
+Currency WholeYen(Currency amount)
+{
+    return Currency::fromInt(roundAwayFromZero(amount));
+}
+
+std::optional<Currency> ReadAmount(const QString &text)
+{
+    const double v = ValDigits(text);
+    if (std::fabs(v) > 99999999999.0)
+        return std::nullopt;
+    return Currency::fromDouble(v);
+}
+
+QString AmountTooLargeText()
+{
+    return QStringLiteral("金額が大きすぎます。");
 }
 
 QString FormatYenOrBlank(Currency amount)

@@ -14,6 +14,14 @@ namespace kr::budget {
 // "###,###,##0": whole yen with thousands separators, a half yen rounded away
 // from zero, "-" before a negative amount, zero as "0".
 QString FormatYen(Currency amount);
+// The amount in whole yen as FormatYen shows it (a half rounded away from zero).
+Currency WholeYen(Currency amount);
+// The amount a typed text reads as (ValDigits: separators, "円" and other
+// letters drop out); nothing when it is beyond 99,999,999,999 either way,
+// which no budget or voucher line can be.
+std::optional<Currency> ReadAmount(const QString &text);
+// The refusal shown for such an amount.
+QString AmountTooLargeText();
 // "###,###,###": the same, zero as the empty text.
 QString FormatYenOrBlank(Currency amount);
 // "###.0": one decimal, no separator, nothing before the point when the whole

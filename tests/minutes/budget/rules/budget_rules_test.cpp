@@ -29,6 +29,17 @@ TEST(BudgetRules, AmountAndRateTexts)
     EXPECT_DOUBLE_EQ(*ConsumptionRate(Currency::fromInt(125000), Currency::fromInt(100000)), 125.0);
 }
 
+TEST(BudgetRules, TypedAmounts)
+{
+    EXPECT_EQ(ReadAmount(QString::fromUtf8("1,500円")), Currency::fromInt(1500));
+    EXPECT_EQ(ReadAmount("-200"), Currency::fromInt(-200));
+    EXPECT_EQ(ReadAmount("abc"), Currency());
+    EXPECT_EQ(ReadAmount("99999999999"), Currency::fromInt(99999999999LL));
+    EXPECT_FALSE(ReadAmount("100000000000").has_value());
+    EXPECT_EQ(WholeYen(Currency::fromTicks(5005000)), Currency::fromInt(501));
+    EXPECT_EQ(WholeYen(Currency::fromTicks(-5005000)), Currency::fromInt(-501));
+}
+
 TEST(BudgetRules, FourDigitYearsOnly)
 {
     EXPECT_EQ(ReadFourDigitYear("2006"), int16_t(2006));

@@ -131,6 +131,14 @@ TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
     clickGridCell(f->List, 1, 2);
     typeText("5", f->tBox);
     pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        typeText("123456789012", f->tBox);
+        pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("金額が大きすぎます。")});
+        EXPECT_EQ(f->List->textMatrix(2, 2), "0");
+    }
     typeOver(f->ebox(0), "2007");
     {
         ScriptedInteraction script;
