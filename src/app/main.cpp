@@ -12,6 +12,7 @@
 #include "members/register_screens.h"
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
+#include "minutes/budget/register_budget_screens.h"
 #include "minutes/register_screens.h"
 #include "members/output/register_screens.h"
 #include "dues/payments/register_screens.h"
@@ -148,6 +149,7 @@ int main(int argc, char **argv)
     kr::RegisterMemberOutputScreens();
     kr::RegisterDuesPaymentScreens();
     kr::RegisterNonMemberScreens();
+    kr::RegisterBudgetScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -13,6 +13,7 @@
 #include "requests/help_seikyu_frm.h"
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
+#include "minutes/budget/register_budget_screens.h"
 #include "minutes/register_screens.h"
 #include "members/output/register_screens.h"
 #include "dues/payments/register_screens.h"
@@ -96,6 +97,7 @@ protected:
         RegisterMemberOutputScreens();
         RegisterDuesPaymentScreens();
         RegisterNonMemberScreens();
+        RegisterBudgetScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

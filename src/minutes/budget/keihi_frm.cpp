@@ -1,0 +1,399 @@
+#include "keihi_frm.h"
+
+#include "queries/vouchers.h"
+#include "rules/budget_rules.h"
+
+#include "shared/dates/dates.h"
+#include "shared/lookups/codes.h"
+#include "shared/lookups/members.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace kr {
+
+using namespace budget;
+
+namespace {
+enum Col { DateCol = 0, TekiyoCol = 1, GakuCol = 2, EdaCol = 3 };
+
+int32_t longOf(const QString &text)
+{
+    const double v = ValDigits(text);
+    return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
+}
+
+QString shortDate(QDate d)
+{
+    return d.toString(QStringLiteral("yyyy/MM/dd"));
+}
+} // namespace
+
+Keihi_frm::Keihi_frm()
+{
+    setDesign(QStringLiteral("経費"), 9000, 7800);
+    setReturnsToMenu(true);
+    addLabel(QStringLiteral("経費入力"), {300, 120, 3000, 450}, {.points = 14, .caption = true});
+    addLabel(QStringLiteral("コード"), {300, 780, 1000, 285}, {.caption = true});
+    ebox.set(0, addTextBox({1350, 750, 1100, 330}, 0, {.ime = Ime::Off, .align = Qt::AlignRight}));
+    addLabel(QStringLiteral("会員番号"), {300, 1230, 1000, 285}, {.caption = true});
+    ebox.set(1, addTextBox({1350, 1200, 1100, 330}, 1, {.maxLength = 8, .ime = Ime::Off}));
+    for (int i : {0, 1}) {
+        auto *b = addButton(QString(), {2500, i == 0 ? 720 : 1170, 420, 390});
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        F6.set(i, b);
+    }
+    addLabel(QStringLiteral("名前"), {3150, 1230, 600, 285}, {.caption = true});
+    sNamae = addLabel(QString(), {3750, 1200, 3000, 330});
+    sNamae->setFrameShape(QFrame::Panel);
+    sNamae->setFrameShadow(QFrame::Sunken);
+
+    addLabel(QStringLiteral("経費"), {300, 1740, 1000, 285}, {.caption = true});
+    List = addGrid({300, 2040, 8400, 4200});
+    List->setFixedCols(0);
+    tBox = addTextBox({0, 0, 0, 0}, -1);
+    tBox->setFrame(false);
+    tBox->setStyleSheet(QStringLiteral("background: white"));
+    setTabStop(tBox, false);
+    tBox->hide();
+
+    addLabel(QStringLiteral("経費計"), {5100, 6330, 900, 300}, {.caption = true});
+    sGokei = addLabel(QString(), {6000, 6300, 1650, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    sGokei->setFrameShape(QFrame::Panel);
+    sGokei->setFrameShadow(QFrame::Sunken);
+    message = addLabel(QString(), {300, 6330, 4000, 285});
+    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {300, 7050, 1900, 450}));
+    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2430, 7050, 1900, 450}));
+    Command.set(2, addButton(QStringLiteral("行削除(F2)"), {4560, 7050, 1900, 450}));
+    Command.set(10, addButton(QStringLiteral("保存(F10)"), {6690, 7050, 1900, 450}));
+    SetGridHeadings();
+
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    connectCommand(F6(0), &QPushButton::clicked, [this] { searchVoucher(); });
+    connectCommand(F6(1), &QPushButton::clicked, [this] { searchMember(); });
+    connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
+    connectCommand(List, &FlexGrid::scrolled, [this] { gridScrolled(); });
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F1, [this] { onCommand(1); });
+    bindKey(Qt::Key_F2, [this] { onCommand(2); });
+    bindKey(Qt::Key_F10, [this] { onCommand(10); });
+}
+
+void Keihi_frm::SetGridHeadings()
+{
+    static const GridColumn cols[] = {
+        {1200, flexAlignCenterCenter, "日付"},
+        {5000, flexAlignLeftCenter, "摘要"},
+        {1200, flexAlignRightCenter, "金額"},
+        {1, flexAlignLeftCenter, ""},
+    };
+    SetGridColumns(*List, cols);
+}
+
+void Keihi_frm::init()
+{
+    ClearVoucher();
+}
+
+void Keihi_frm::ClearVoucher()
+{
+    ClearForm(*this);
+    IsNewVoucher = true;
+    sNamae->clear();
+    sGokei->clear();
+    List->setRows(1);
+    SetGridHeadings();
+    EditBoxMoved = false;
+    shownCode_ = NextCode(QStringLiteral("Keihi"));
+    ebox(0)->setText(QString::number(shownCode_));
+    SelectAllText(ebox(0));
+    tBox->hide();
+}
+
+void Keihi_frm::LoadVoucher()
+{
+    const QString member = ebox(1)->text();
+    const QString name = sNamae->text();
+    const int32_t code = longOf(ebox(0)->text());
+    const auto stored = code == 0 ? std::nullopt : budget::LoadVoucher(db(), code);
+    List->setRows(1);
+    SetGridHeadings();
+    if (!stored) {
+        ClearVoucher();
+        ebox(1)->setText(member);
+        sNamae->setText(name);
+        return;
+    }
+    IsNewVoucher = false;
+    shownCode_ = code;
+    ebox(1)->setText(QString::number(stored->kaiinNo));
+    sNamae->setText(GetKaiinName(stored->kaiinNo));
+    FillGridRows(*List, stored->lines);
+    ShowTotal();
+}
+
+void Keihi_frm::ShowTotal()
+{
+    if (List->rows() <= 1)
+        return;
+    Currency sum;
+    for (int r = 1; r < List->rows(); ++r) {
+        const QString amount = List->textMatrix(r, GakuCol);
+        if (!amount.isEmpty())
+            sum += ReadAmount(amount).value_or(Currency());
+    }
+    sGokei->setText(FormatYen(sum));
+}
+
+void Keihi_frm::StartLineEntry()
+{
+    List->addItem(QString());
+    List->setRow(1);
+    List->setCol(DateCol);
+    ShowEditBox();
+}
+
+void Keihi_frm::ShowEditBox()
+{
+    if (List->rows() <= 1 || List->row() < 1)
+        return;
+    const bool japanese = List->col() == TekiyoCol;
+    tBox->setAttribute(Qt::WA_InputMethodEnabled, japanese);
+    tBox->setProperty("kr_ime", int(japanese ? Ime::Hiragana : Ime::Off));
+    QFont f = tBox->font();
+    f.setPointSizeF(11);
+    tBox->setFont(f);
+    List->placeOverCell(tBox);
+    tBox->show();
+    tBox->setText(List->text());
+    SelectAllText(tBox);
+}
+
+void Keihi_frm::moveTo(int row, int col)
+{
+    List->setRow(row);
+    List->setCol(col);
+    ShowEditBox();
+}
+
+void Keihi_frm::editEnter()
+{
+    const int r = List->row();
+    switch (List->col()) {
+    case DateCol: {
+        QString text = tBox->text().trimmed();
+        if (text.isEmpty())
+            text = shortDate(QDate::currentDate());
+        else if (!TextToDate(text))
+            text.clear();
+        List->setTextMatrix(r, DateCol, text);
+        moveTo(r, TekiyoCol);
+        break;
+    }
+    case TekiyoCol:
+        List->setTextMatrix(r, TekiyoCol, tBox->text());
+        moveTo(r, GakuCol);
+        break;
+    case GakuCol:
+        if (!ReadAmount(tBox->text()))
+            throw RefusedInput(AmountTooLargeText(), tBox);
+        List->setTextMatrix(r, GakuCol, tBox->text());
+        ShowTotal();
+        EditBoxMoved = true;
+        if (r < List->rows() - 1) {
+            moveTo(r + 1, DateCol);
+        } else if (ValDigits(List->textMatrix(r, GakuCol)) != 0) {
+            List->addItem(QString());
+            moveTo(r + 1, DateCol);
+        }
+        break;
+    default: break;
+    }
+}
+
+bool Keihi_frm::SaveVoucher()
+{
+    if (List->rows() <= 1) {
+        AlertBox(QStringLiteral("保存する明細がありません。"));
+        return false;
+    }
+    const int32_t code = longOf(ebox(0)->text());
+    if (code == 0)
+        throw RefusedInput(QStringLiteral("コードを入力して下さい。"), ebox(0));
+    // Only the voucher on screen is written: a code typed over it without
+    // Enter would take lines that are not its own.
+    if (code != shownCode_) {
+        AlertBox(QStringLiteral("データが異常です。"));
+        return false;
+    }
+    const int32_t member = longOf(ebox(1)->text());
+    if (member == 0)
+        throw RefusedInput(QStringLiteral("会員番号を入力して下さい。"), ebox(1));
+    if (!IsRegisteredMember(db(), member))
+        throw RefusedInput(QStringLiteral("会員では有りません。"), ebox(1));
+
+    QList<VoucherLine> lines;
+    for (int r = 1; r < List->rows(); ++r) {
+        const QString amount = List->textMatrix(r, GakuCol).trimmed();
+        if (amount.isEmpty())
+            continue;
+        const auto day = TextToDate(List->textMatrix(r, DateCol).trimmed());
+        lines.append({day ? std::optional<QDate>(*day) : std::nullopt, List->textMatrix(r, TekiyoCol),
+                      ReadAmount(amount).value_or(Currency())});
+    }
+    if (budget::SaveVoucher(db(), code, member, IsNewVoucher, lines) == VoucherSave::CodeTaken) {
+        AlertBox(QStringLiteral("他の機械で登録されました。"));
+        shownCode_ = NextCode(QStringLiteral("Keihi"));
+        ebox(0)->setText(QString::number(shownCode_));
+        return false;
+    }
+    ClearVoucher();
+    return true;
+}
+
+void Keihi_frm::DeleteLine()
+{
+    if (List->rows() < 3)
+        return;
+    const int32_t code = longOf(ebox(0)->text());
+    if (code != shownCode_) {
+        AlertBox(QStringLiteral("データが異常です。"));
+        return;
+    }
+    const int r = List->row();
+    if (r < 1 || r >= List->rows())
+        return;
+    const auto eda = int16_t(ValDigits(List->textMatrix(r, EdaCol)));
+    List->setRowBackColor(r, QColor(0, 255, 255));
+    if (ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ"))) {
+        List->removeItem(r);
+        if (eda != 0)
+            DeleteVoucherLine(db(), code, eda);
+        ShowTotal();
+    } else {
+        List->setRowBackColor(r, QColor());
+    }
+    List->setRow(std::min(r, List->rows() - 1));
+    List->setCol(DateCol);
+    ShowEditBox();
+}
+
+void Keihi_frm::onCommand(int i)
+{
+    switch (i) {
+    case 0:
+        HelpKanji_frm::unload();
+        close();
+        break;
+    case 1: ClearVoucher(); break;
+    case 2: DeleteLine(); break;
+    case 10: SaveVoucher(); break;
+    default: break;
+    }
+}
+
+void Keihi_frm::memberEntered()
+{
+    sNamae->setText(GetKaiinName(longOf(ebox(1)->text())));
+    LoadVoucher();
+    StartLineEntry();
+}
+
+void Keihi_frm::searchVoucher()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Keihi"), QString());
+    ui::ExecModal(help);
+    if (!HelpKanji_frm::loaded() || !help.Selected)
+        return;
+    ebox(0)->setText(help.SelCode);
+    ebox(1)->setText(help.SelKaiinNo);
+    memberEntered();
+}
+
+void Keihi_frm::searchMember()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!HelpKanji_frm::loaded() || !help.Selected)
+        return;
+    ebox(1)->setText(help.SelKaiinNo);
+    memberEntered();
+}
+
+void Keihi_frm::gridClicked()
+{
+    const int r = List->mouseRow(), c = List->mouseCol();
+    if (r < 1 || r >= List->rows() || c < 0 || c > GakuCol)
+        return;
+    moveTo(r, c);
+}
+
+void Keihi_frm::gridScrolled()
+{
+    if (EditBoxMoved) {
+        EditBoxMoved = false;
+        ShowEditBox();
+    } else {
+        tBox->hide();
+    }
+}
+
+bool Keihi_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == tBox) {
+        if (key == Qt::Key_Return) {
+            editEnter();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            if (List->row() > 1)
+                moveTo(List->row() - 1, List->col());
+            return true;
+        }
+        if (key == Qt::Key_Left && List->col() > DateCol) {
+            moveTo(List->row(), List->col() - 1);
+            return true;
+        }
+        return false;
+    }
+    if (field == ebox(0) || field == ebox(1)) {
+        if (key == Qt::Key_F6) {
+            field == ebox(0) ? searchVoucher() : searchMember();
+            return true;
+        }
+        if (key == Qt::Key_Return && field == ebox(0)) {
+            LoadVoucher();
+            if (!IsNewVoucher)
+                StartLineEntry();
+            else
+                focusNextField(tabIndex(ebox(0)));
+            return true;
+        }
+        if (key == Qt::Key_Return) {
+            memberEntered();
+            return true;
+        }
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void Keihi_frm::fieldLostFocus(QWidget *field)
+{
+    if (field == tBox) {
+        tBox->hide();
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+} // namespace kr

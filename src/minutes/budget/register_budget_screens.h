@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kr {
+// Registers the budget and expense screens with the main menu.
+void RegisterBudgetScreens();
+} // namespace kr

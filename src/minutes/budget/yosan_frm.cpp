@@ -1,0 +1,261 @@
+#include "yosan_frm.h"
+
+#include "queries/budgets.h"
+#include "rules/budget_rules.h"
+#include "help_yosan_frm.h"
+
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kr {
+
+using namespace budget;
+
+namespace {
+constexpr int kAmountCol = 2;
+
+QString amountText(const QString &typed, QLineEdit *box)
+{
+    const auto amount = ReadAmount(typed);
+    if (!amount)
+        throw RefusedInput(AmountTooLargeText(), box);
+    return FormatYen(*amount);
+}
+
+QList<BudgetAmount> amountsOf(const FlexGrid &grid)
+{
+    QList<BudgetAmount> out;
+    for (int r = grid.fixedRows(); r < grid.rows(); ++r)
+        out.append({int16_t(ValDigits(grid.textMatrix(r, 0))),
+                    WholeYen(ReadAmount(grid.textMatrix(r, kAmountCol)).value_or(Currency()))});
+    return out;
+}
+
+void fillBudgets(FlexGrid &grid, const QList<BudgetLine> &lines)
+{
+    QList<QStringList> rows;
+    for (const BudgetLine &l : lines)
+        rows.append({QString::number(l.code), l.name, l.amount.toString()});
+    FillGridRows(grid, rows);
+}
+} // namespace
+
+Yosan_frm::Yosan_frm()
+{
+    setDesign(QStringLiteral("予算"), 8400, 7800);
+    setReturnsToMenu(true);
+    addLabel(QStringLiteral("予算登録"), {300, 120, 3000, 450}, {.points = 14, .caption = true});
+    addLabel(QStringLiteral("年度"), {300, 780, 600, 285}, {.caption = true});
+    ebox.set(0, addTextBox({960, 750, 900, 330}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
+    cmdLeft = addButton(QStringLiteral("←　前へ"), {2040, 720, 1200, 390});
+    cmdRight = addButton(QStringLiteral("次へ →"), {3330, 720, 1200, 390});
+
+    addLabel(QStringLiteral("部予算"), {300, 1320, 2000, 285}, {.caption = true});
+    List = addGrid({300, 1650, 3900, 5100});
+    addLabel(QStringLiteral("専門部会予算"), {4260, 1320, 2000, 285}, {.caption = true});
+    List1 = addGrid({4260, 1650, 3900, 5100});
+    for (FlexGrid *g : {List, List1})
+        g->setFixedCols(0);
+    tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
+    tBox1 = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
+    for (QLineEdit *b : {tBox, tBox1}) {
+        setTabStop(b, false);
+        b->hide();
+    }
+    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+    connect(List1, &FlexGrid::scrolled, tBox1, &QWidget::hide);
+
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 6840, 4000, 285});
+    Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 7200, 2400, 450}));
+    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {3000, 7200, 2400, 450}));
+    Command.set(3, addButton(QStringLiteral("保存(F10)"), {5700, 7200, 2400, 450}));
+    layoutGrid(List, "部名");
+    layoutGrid(List1, "専門部会名");
+
+    Command.onClicked(this, [this](int i) { onCommand(i); });
+    connectCommand(cmdLeft, &QPushButton::clicked, [this] { stepYear(-1); });
+    connectCommand(cmdRight, &QPushButton::clicked, [this] { stepYear(+1); });
+    connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(List, tBox); });
+    connectCommand(List1, &FlexGrid::clicked, [this] { gridClicked(List1, tBox1); });
+    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
+    bindKey(Qt::Key_F1, [this] { onCommand(1); });
+    bindKey(Qt::Key_F10, [this] { onCommand(3); });
+}
+
+void Yosan_frm::layoutGrid(FlexGrid *grid, const char *nameHeading)
+{
+    const GridColumn cols[] = {
+        {600, flexAlignRightCenter, "ｺｰﾄﾞ"},
+        {1500, flexAlignLeftCenter, nameHeading},
+        {1500, flexAlignRightCenter, "予算"},
+    };
+    SetGridColumns(*grid, cols);
+}
+
+void Yosan_frm::init()
+{
+    ClearScreen();
+}
+
+void Yosan_frm::ClearScreen()
+{
+    ClearForm(*this);
+    tBox->hide();
+    tBox1->hide();
+    ebox(0)->setText(QString::number(KaikeiStart.year()));
+    List->setRows(1);
+    layoutGrid(List, "部名");
+    List1->setRows(1);
+    layoutGrid(List1, "専門部会名");
+    shownYear_.reset();
+    SelectAllText(ebox(0));
+}
+
+void Yosan_frm::ShowBudgets()
+{
+    const auto year = ReadFourDigitYear(ebox(0)->text());
+    if (!year)
+        throw RefusedInput(BadYearText(), ebox(0));
+    showYear(*year);
+}
+
+void Yosan_frm::showYear(int16_t year)
+{
+    tBox->hide();
+    tBox1->hide();
+    List->setRows(1);
+    layoutGrid(List, "部名");
+    List1->setRows(1);
+    layoutGrid(List1, "専門部会名");
+    shownYear_.reset();
+    fillBudgets(*List, DepartmentBudgets(db(), year));
+    fillBudgets(*List1, SectionBudgets(db(), year));
+    shownYear_ = year;
+}
+
+void Yosan_frm::stepYear(int delta)
+{
+    const auto year = ReadFourDigitYear(ebox(0)->text());
+    if (!year)
+        throw RefusedInput(BadYearText(), ebox(0));
+    const int next = *year + delta;
+    if (next < 1000 || next > 9999)
+        return;
+    ebox(0)->setText(QString::number(next));
+    showYear(int16_t(next));
+}
+
+bool Yosan_frm::SaveBudget()
+{
+    const auto year = ReadFourDigitYear(ebox(0)->text());
+    if (!year)
+        throw RefusedInput(BadYearText(), ebox(0));
+    // The grids belong to the year they were shown for; another year in the
+    // box would receive amounts that were never its own.
+    if (!shownYear_ || *shownYear_ != *year) {
+        AlertBox(QStringLiteral("データが異常です。"));
+        return false;
+    }
+    const QList<BudgetAmount> departments = amountsOf(*List);
+    const QList<BudgetAmount> sections = amountsOf(*List1);
+    if (departments.isEmpty() && sections.isEmpty()) {
+        AlertBox(QStringLiteral("部も専門部会も登録されていないため、保存するものがありません。"));
+        return false;
+    }
+    SaveBudgets(db(), *year, departments, sections);
+    ClearScreen();
+    return true;
+}
+
+void Yosan_frm::onCommand(int i)
+{
+    switch (i) {
+    case 0:
+        HelpYosan_frm::unload();
+        close();
+        break;
+    case 1: ClearScreen(); break;
+    case 3: SaveBudget(); break;
+    default: break;
+    }
+}
+
+void Yosan_frm::placeEditBox(FlexGrid *grid, QLineEdit *box)
+{
+    QFont f = box->font();
+    f.setPointSizeF(11);
+    box->setFont(f);
+    grid->placeOverCell(box);
+    box->show();
+    box->setText(grid->textMatrix(grid->row(), grid->col()));
+    SelectAllText(box);
+}
+
+void Yosan_frm::gridClicked(FlexGrid *grid, QLineEdit *box)
+{
+    const int r = grid->mouseRow();
+    if (grid->rows() <= grid->fixedRows() || r < grid->fixedRows() || r >= grid->rows())
+        return;
+    grid->setRow(r);
+    grid->setCol(kAmountCol);
+    placeEditBox(grid, box);
+}
+
+void Yosan_frm::editorEnter(FlexGrid *grid, QLineEdit *box)
+{
+    grid->setTextMatrix(grid->row(), kAmountCol, amountText(box->text(), box));
+    if (grid->row() < grid->rows() - 1) {
+        grid->setRow(grid->row() + 1);
+        grid->setCol(kAmountCol);
+        placeEditBox(grid, box);
+    }
+}
+
+void Yosan_frm::editorUp(FlexGrid *grid, QLineEdit *box)
+{
+    if (grid->row() > grid->fixedRows()) {
+        grid->setRow(grid->row() - 1);
+        grid->setCol(kAmountCol);
+        placeEditBox(grid, box);
+    }
+}
+
+bool Yosan_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == ebox(0) && key == Qt::Key_Return) {
+        ShowBudgets();
+        SelectAllText(ebox(0));
+        return true;
+    }
+    for (auto [grid, box] : {std::pair{List, tBox}, std::pair{List1, tBox1}}) {
+        if (field != box)
+            continue;
+        if (key == Qt::Key_Return) {
+            editorEnter(grid, box);
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            editorUp(grid, box);
+            return true;
+        }
+        return false;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void Yosan_frm::fieldLostFocus(QWidget *field)
+{
+    if (field == tBox || field == tBox1) {
+        field->hide();
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+} // namespace kr

@@ -1,0 +1,65 @@
+#pragma once
+// The budget register "予算登録": the budget of every department (left grid)
+// and specialist section (right grid) for one fiscal year. Amounts are typed
+// into editor boxes laid over the amount cells and confirmed with Enter; F10
+// stores both grids under the year they were shown for.
+
+#include "shared/ui/form.h"
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kr {
+
+class Yosan_frm : public Form {
+    Q_OBJECT
+public:
+    Yosan_frm();
+
+    void init() override;
+    // Present in the screen's interface; the register has nothing to do in them.
+    void Register() {}
+    void Display() {}
+    void Delete() {}
+
+    void ClearScreen();
+    // Both grids for the year in the box; a box without a four-digit year
+    // gives "年度が正しくありません。" and changes nothing.
+    void ShowBudgets();
+    // F10: both grids under the year last shown, then a clear screen. True
+    // when it stored.
+    bool SaveBudget();
+    // The year shown in the grids; nothing before the first display.
+    std::optional<int16_t> shownYear() const { return shownYear_; }
+
+    // ---- controls as designed
+    ControlArray<QLineEdit> ebox;        // 0 年度
+    ControlArray<QPushButton> Command;   // 0 Esc, 1 F1, 3 F10
+    QPushButton *cmdLeft;
+    QPushButton *cmdRight;
+    FlexGrid *List;    // departments
+    FlexGrid *List1;   // specialist sections
+    QLineEdit *tBox;   // amount editor over List
+    QLineEdit *tBox1;  // amount editor over List1
+    QLabel *message;
+
+protected:
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+    void fieldLostFocus(QWidget *field) override;
+
+private:
+    std::optional<int16_t> shownYear_;
+
+    void onCommand(int i);
+    void stepYear(int delta);
+    void showYear(int16_t year);
+    void layoutGrid(FlexGrid *grid, const char *nameHeading);
+    void placeEditBox(FlexGrid *grid, QLineEdit *box);
+    void gridClicked(FlexGrid *grid, QLineEdit *box);
+    void editorEnter(FlexGrid *grid, QLineEdit *box);
+    void editorUp(FlexGrid *grid, QLineEdit *box);
+};
+
+} // namespace kr

@@ -1,0 +1,240 @@
+// The expense vouchers, driven offscreen.
+
+#include "minutes/minutes_fixture.h"
+
+#include "minutes/budget/keihi_frm.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace kr::test {
+namespace {
+
+class Vouchers : public MinutesScreens {
+protected:
+    void SetUp() override
+    {
+        MinutesScreens::SetUp();
+        exec("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Hizuke, Tekiyo, Gaku) VALUES"
+             " (5, 101, 1, 2, '2006-05-01', '交通費', 1000), (5, 101, 2, 2, NULL, '会議費', 2500)");
+    }
+    std::unique_ptr<Keihi_frm> open()
+    {
+        auto f = std::make_unique<Keihi_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        return f;
+    }
+    QStringList stored(int code)
+    {
+        QStringList out;
+        Statement st(tdb.db(), "SELECT KaiinNo, Eda, Kubun, Hizuke, Tekiyo, Gaku FROM Keihi WHERE Code = ? ORDER BY Eda",
+                     {Value(code)});
+        while (st.next())
+            out << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                       .arg(st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                            st.value(3).toString(), st.value(4).toString(), st.value(5).toString());
+        return out;
+    }
+    // Types into the edit box and confirms with Enter.
+    static void cell(Keihi_frm &f, const QString &text)
+    {
+        EXPECT_TRUE(f.tBox->isVisible());
+        f.tBox->selectAll();
+        if (text.isEmpty())
+            pressKey(Qt::Key_Backspace, Qt::NoModifier, f.tBox);
+        typeText(text, f.tBox);
+        pressKey(Qt::Key_Return, Qt::NoModifier, f.tBox);
+    }
+    static void enter(QLineEdit *box, const QString &text)
+    {
+        typeOver(box, text);
+        pressKey(Qt::Key_Return, Qt::NoModifier, box);
+    }
+    static QStringList line(const Keihi_frm &f, int r)
+    {
+        return {f.List->textMatrix(r, 0), f.List->textMatrix(r, 1), f.List->textMatrix(r, 2), f.List->textMatrix(r, 3)};
+    }
+};
+
+TEST_F(Vouchers, NewVoucherLineEntryAndSave)
+{
+    auto f = open();
+    EXPECT_EQ(f->ebox(0)->text(), "6");
+    EXPECT_EQ(f->ebox(0)->selectedText(), "6");
+    enter(f->ebox(0), "99");   // no such voucher: the next free code comes back
+    EXPECT_EQ(f->ebox(0)->text(), "6");
+    enter(f->ebox(1), "102");
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員102"));
+    ASSERT_EQ(f->List->rows(), 2);
+    EXPECT_EQ(f->List->row(), 1);
+    EXPECT_EQ(f->List->col(), 0);
+
+    const QString today = QDate::currentDate().toString("yyyy/MM/dd");
+    cell(*f, "");   // an empty date becomes today
+    EXPECT_EQ(f->List->textMatrix(1, 0), today);
+    EXPECT_EQ(f->List->col(), 1);
+    cell(*f, QStringLiteral("タクシー代"));
+    cell(*f, QStringLiteral("1,500円"));
+    EXPECT_EQ(f->sGokei->text(), "1,500");
+    ASSERT_EQ(f->List->rows(), 3);
+    EXPECT_EQ(f->List->row(), 2);
+    EXPECT_EQ(f->List->col(), 0);
+    cell(*f, "2006/13/40");   // no date: emptied
+    EXPECT_EQ(f->List->textMatrix(2, 0), "");
+    cell(*f, "");
+    cell(*f, "abc");   // reads as 0 on the last line: no new line, the box stays
+    EXPECT_EQ(f->List->rows(), 3);
+    EXPECT_EQ(f->List->col(), 2);
+    // Up and Left move without writing.
+    typeText("777", f->tBox);
+    pressKey(Qt::Key_Left, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(f->List->col(), 1);
+    EXPECT_EQ(f->List->textMatrix(2, 2), "abc");
+    pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);
+    pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);   // line 1 stays
+    EXPECT_EQ(f->List->row(), 1);
+    pressKey(Qt::Key_Left, Qt::NoModifier, f->tBox);
+    pressKey(Qt::Key_Left, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(f->List->col(), 0);
+    cell(*f, "2006/6/1");
+    EXPECT_EQ(f->List->textMatrix(1, 0), "2006/6/1");
+
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(stored(6), (QStringList{QStringLiteral("102/1/2/2006/06/01/タクシー代/1500"),
+                                      "102/2/2// /0"}));
+    EXPECT_EQ(f->ebox(0)->text(), "7");   // cleared after the save
+    EXPECT_EQ(f->List->rows(), 1);
+}
+
+TEST_F(Vouchers, LoadAndSaveRenumbersOverAGapAndMovesToAnotherMember)
+{
+    auto f = open();
+    enter(f->ebox(0), "5");
+    EXPECT_FALSE(f->IsNewVoucher);
+    EXPECT_EQ(f->ebox(1)->text(), "101");
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員101"));
+    EXPECT_EQ(f->sGokei->text(), "3,500");
+    ASSERT_EQ(f->List->rows(), 4);
+    EXPECT_EQ(line(*f, 1), (QStringList{"2006/05/01", QStringLiteral("交通費"), "1000", "1"}));
+    EXPECT_EQ(line(*f, 2), (QStringList{"", QStringLiteral("会議費"), "2500", "2"}));
+    EXPECT_EQ(f->List->row(), 1);
+    // Line 2 loses its amount; two lines follow on the last line.
+    clickGridCell(f->List, 2, 2);
+    cell(*f, "");
+    clickGridCell(f->List, 3, 2);
+    cell(*f, "300");
+    cell(*f, "");
+    cell(*f, QStringLiteral("印刷代"));
+    cell(*f, "-200");
+    EXPECT_EQ(f->sGokei->text(), "1,100");
+    typeOver(f->ebox(1), "103");   // another member, saved without Enter
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(1));
+    const QString today = QDate::currentDate().toString("yyyy/MM/dd");
+    EXPECT_EQ(stored(5), (QStringList{QStringLiteral("103/1/2/2006/05/01/交通費/1000"), "103/2/2// /300",
+                                      QStringLiteral("103/3/2/%1/印刷代/-200").arg(today)}));
+}
+
+TEST_F(Vouchers, RefusedSavesKeepTheLines)
+{
+    auto f = open();
+    enter(f->ebox(1), "999");   // no member: a blank name, line entry starts
+    EXPECT_EQ(f->sNamae->text().trimmed(), "");
+    cell(*f, "2006/4/1");
+    cell(*f, "a");
+    cell(*f, "10");
+    const auto refused = [&](const QString &text) {
+        SCOPED_TRACE(text.toStdString());
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(10)->click();
+        EXPECT_EQ(script.texts(), QStringList{text});
+        EXPECT_EQ(f->List->textMatrix(1, 2), "10");
+        EXPECT_FALSE(stored(6).join("").contains("104"));
+        EXPECT_TRUE(stored(7).isEmpty());
+    };
+    refused(QStringLiteral("会員では有りません。"));
+    f->ebox(1)->clear();
+    refused(QStringLiteral("会員番号を入力して下さい。"));
+    typeOver(f->ebox(1), "104");
+    typeOver(f->ebox(0), "5");   // another code typed over, no Enter
+    refused(QStringLiteral("データが異常です。"));
+    f->ebox(0)->clear();
+    refused(QStringLiteral("コードを入力して下さい。"));
+    typeOver(f->ebox(0), "6");
+
+    // A lock held by another workstation: nothing stored, the lines stay.
+    {
+        auto other = tdb.openAnother();
+        other->exec("BEGIN IMMEDIATE");
+        tdb.db().setBusyTimeout(50);
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(10)->click();
+        EXPECT_EQ(script.shown().size(), 1);
+        other->exec("ROLLBACK");
+        EXPECT_EQ(f->List->textMatrix(1, 2), "10");
+        EXPECT_TRUE(stored(6).isEmpty());
+    }
+
+    // Another workstation stores voucher 6 meanwhile.
+    exec("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Gaku) VALUES (6, 105, 1, 2, 1)");
+    refused(QStringLiteral("他の機械で登録されました。"));
+    EXPECT_EQ(f->ebox(0)->text(), "7");
+    EXPECT_EQ(stored(6), QStringList{"105/1/2///1"});
+    f->Command(10)->click();   // F10 again saves under the code now shown
+    EXPECT_EQ(stored(7), QStringList{"104/1/2/2006/04/01/a/10"});
+    EXPECT_EQ(f->List->rows(), 1);
+}
+
+TEST_F(Vouchers, LineDeletionAsksAndKeepsTheVoucher)
+{
+    auto f = open();
+    enter(f->ebox(0), "5");
+    ASSERT_EQ(f->List->rows(), 4);
+    clickGridCell(f->List, 2, 1);
+    {
+        ScriptedInteraction script;
+        script.then([](QWidget &w) {
+            auto *f = qobject_cast<Keihi_frm *>(QApplication::activeWindow());
+            if (f)
+                EXPECT_EQ(f->List->cellBackColor(2, 0), QColor(0, 255, 255));
+            answer::choose(1)(w);
+        });
+        pressKey(Qt::Key_F2, Qt::NoModifier, f->tBox);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("削除しますか。")});
+    }
+    EXPECT_EQ(f->List->rows(), 4);   // いいえ: nothing goes, the voucher stays
+    EXPECT_FALSE(f->List->cellBackColor(2, 0).isValid());
+    EXPECT_EQ(stored(5).size(), 2);
+    {
+        ScriptedInteraction script;
+        script.then(answer::choose(0));
+        f->Command(2)->click();
+    }
+    EXPECT_EQ(f->List->rows(), 3);
+    EXPECT_EQ(f->ebox(0)->text(), "5");
+    EXPECT_EQ(line(*f, 1)[1], QStringLiteral("交通費"));
+    EXPECT_EQ(stored(5), QStringList{QStringLiteral("101/1/2/2006/05/01/交通費/1000")});
+    EXPECT_EQ(f->sGokei->text(), "1,000");
+    // The heading and one line: nothing to ask.
+    clickGridCell(f->List, 2, 0);
+    {
+        ScriptedInteraction script;
+        script.then(answer::choose(0));
+        pressKey(Qt::Key_F2, Qt::NoModifier, f->tBox);
+    }
+    {
+        ScriptedInteraction script;
+        pressKey(Qt::Key_F2, Qt::NoModifier, f->ebox(0));
+        EXPECT_TRUE(script.texts().isEmpty());
+    }
+    EXPECT_EQ(f->List->rows(), 2);
+}
+
+} // namespace
+} // namespace kr::test

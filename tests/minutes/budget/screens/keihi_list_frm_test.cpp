@@ -1,0 +1,321 @@
+// The consumption-rate list and its printout, driven offscreen.
+
+#include "minutes/minutes_fixture.h"
+
+#include "minutes/budget/keihi_list_frm.h"
+#include "templates/install.h"
+
+#include "shared/report/office.h"
+#include "shared/report/pdfprint.h"
+#include "shared/report/printers.h"
+#include "shared/report/prt_frm.h"
+#include "shared/report/report.h"
+#include "shared/report/xlsx.h"
+#include "shared/settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+
+#include <algorithm>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace kr::test {
+namespace {
+
+struct OnePrinter : PrinterSystem {
+    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
+    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
+    bool setDefaultPrinter(const QString &, QString *) override { return true; }
+    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
+    void showProperties(QWidget *, const QString &) override {}
+};
+
+class ConsumptionList : public MinutesScreens {
+protected:
+    void SetUp() override
+    {
+        MinutesScreens::SetUp();
+        savedYear_ = KaikeiYear;
+        KaikeiYear = 2006;
+    }
+    void TearDown() override
+    {
+        KaikeiYear = savedYear_;
+        MinutesScreens::TearDown();
+    }
+    std::unique_ptr<KeihiList_frm> open()
+    {
+        auto f = std::make_unique<KeihiList_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        return f;
+    }
+    void budget(int nendo, int bu, int bukai, int amount)
+    {
+        exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES"
+             " (?1, (SELECT COUNT(*) + 1 FROM Yosan WHERE Nendo = ?1), ?, ?, ?)",
+             {Value(nendo), Value(bu), Value(bukai), Value(amount)});
+    }
+    void minutes(int code, int bu1, int bu2, int bukai1, const char *hizuke, int gaku)
+    {
+        exec("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, Hizuke, BuCode1, BuCode2, BukaiCode1, BukaiCode2, DelFlag)"
+             " VALUES (?, ?, ?3, ?3, ?, ?, ?, 0, 0)",
+             {Value(code), Value(QStringLiteral("議題%1").arg(code)), Value(hizuke), Value(bu1), Value(bu2), Value(bukai1)});
+        exec("INSERT INTO GKeihi (Code, Eda, Gaku) VALUES (?, 1, ?)", {Value(code), Value(gaku)});
+    }
+    int16_t savedYear_ = 0;
+};
+
+TEST_F(ConsumptionList, RowsTotalsAndFormats)
+{
+    exec("INSERT INTO Bu (Code, Namae) VALUES (3, '広報部'), (4, '業務部')");
+    budget(2006, 1, 0, 100000);   // 総務部: 125,000 spent
+    budget(2006, 2, 0, 0);        // 研修部: no budget, 12,000 spent
+    budget(2006, 3, 0, 100000);   // 広報部: 500 spent
+    budget(2006, 4, 0, 1000);     // 業務部: half of 1,001
+    budget(2006, 9, 0, 7);        // no such department: in the year's total only
+    budget(2006, 0, 1, 2000);
+    minutes(1, 1, 0, 1, "2006-05-01", 125000);
+    minutes(2, 2, 0, 0, "2006-06-01", 12000);
+    minutes(3, 3, 0, 0, "2006-07-01", 500);
+    minutes(4, 4, 9, 0, "2007-03-31 17:00:00", 1001);
+    minutes(5, 1, 0, 0, "2007-04-01", 99);
+
+    auto f = open();
+    EXPECT_EQ(f->ebox(0)->text(), "2006");
+    EXPECT_EQ(f->sYosan->text(), "203,007");
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    EXPECT_EQ(f->message->text(), QStringLiteral("検索終了････････"));
+    ASSERT_EQ(f->List->rows(), 5);
+    const QList<QStringList> expected = {
+        {"1", "総務部", "100,000", "125,000", "-25,000", "125.0"},
+        {"2", "研修部", "0", "12,000", "-12,000", ""},
+        {"3", "広報部", "100,000", "500", "99,500", ".5"},
+        {"4", "業務部", "1,000", "501", "500", "50.1"},   // 500.5 shown rounded away from zero
+    };
+    for (int r = 1; r < 5; ++r)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(f->List->textMatrix(r, c), expected[r - 1][c]) << r << "," << c;
+    EXPECT_EQ(f->sKeihi->text(), "138,001");   // the half yen is kept: 138,000.5 shows rounded up
+    EXPECT_EQ(f->sZan->text(), "63,000");
+    EXPECT_EQ(f->sRitu->text(), "68.7");
+    EXPECT_EQ(f->BuYosanTotal, Currency::fromInt(201000));
+    EXPECT_EQ(gridColumn(*f->ListBukai, 5), QStringList{"6250.0"});
+    EXPECT_EQ(f->sBukaiKeihi->text(), "125,000");
+
+    // An empty year.
+    typeOver(f->ebox(0), "2010");
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->ListBukai->rows(), 1);
+    for (QLabel *l : {f->sKeihi, f->sRitu, f->sZan, f->sBukaiKeihi, f->sBukaiRitu, f->sBukaiZan})
+        EXPECT_TRUE(l->text().isEmpty());
+
+    // A year box without a four-digit year shows the refusal and keeps the lists.
+    typeOver(f->ebox(0), "2006");
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    for (const char *bad : {"H18", "18"}) {
+        ScriptedInteraction script;
+        script.then(answer::ok()).then(answer::ok());
+        typeOver(f->ebox(0), bad);
+        pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(0));
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("年度が正しくありません。"), QStringLiteral("年度が正しくありません。")}));
+        EXPECT_EQ(f->List->rows(), 5);
+    }
+}
+
+TEST_F(ConsumptionList, DrillDownUsesTheListedYear)
+{
+    budget(2006, 1, 0, 1000);
+    budget(2006, 0, 2, 1000);
+    budget(2007, 1, 0, 1000);
+    minutes(10, 1, 0, 2, "2006-05-01", 1);
+    exec("UPDATE Gijiroku SET Gidai1 = '経費' WHERE Code = 10");
+    minutes(11, 2, 1, 0, "2006-06-01 10:00:00", 1);
+    minutes(12, 1, 0, 0, "2007-05-01", 1);
+    exec("INSERT INTO Gijiroku (Code, Gidai1, BuCode1, DelFlag) VALUES (13, '未決', 1, 0)");
+
+    auto f = open();
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    typeOver(f->ebox(0), "2007");
+    clickGridCell(f->List, 1, 1);
+    EXPECT_EQ(gridColumn(*f->ListGijiroku, 0), (QStringList{"10", "11"}));
+    EXPECT_EQ(f->ListGijiroku->textMatrix(1, 1), QStringLiteral("経費"));
+    EXPECT_EQ(f->ListGijiroku->textMatrix(2, 2), "2006/06/01");
+    clickGridCell(f->ListBukai, 1, 1);
+    EXPECT_EQ(gridColumn(*f->ListGijiroku, 0), (QStringList{"10"}));
+}
+
+class ConsumptionPrint : public ConsumptionList {
+protected:
+    void SetUp() override
+    {
+        ConsumptionList::SetUp();
+        InstallReportTemplates(tdb.dir());
+        cwd_ = std::make_unique<ScopedCurrentDir>(tdb.dir());
+        SetPrinterSystem(std::make_unique<OnePrinter>());
+        oldPreview_ = PreviewBeforePrint;
+        oldExcelSave_ = ExcelSave;
+        PreviewBeforePrint = 0;
+        ExcelSave = 0;
+        report::SetPrintToFile(QDir(tdb.dir()).filePath(QStringLiteral("printed.pdf")));
+    }
+    void TearDown() override
+    {
+        CloseExcel();
+        report::SetPrintToFile(QString());
+        SetPrinterSystem(nullptr);
+        PreviewBeforePrint = oldPreview_;
+        ExcelSave = oldExcelSave_;
+        cwd_.reset();
+        ConsumptionList::TearDown();
+    }
+    QString excelDir() const { return QDir(tdb.dir()).filePath(QStringLiteral("Excel")); }
+    // The saved copy of each page, in page order.
+    std::vector<std::unique_ptr<xlsx::Workbook>> pages() const
+    {
+        std::vector<std::unique_ptr<xlsx::Workbook>> out;
+        for (const QString &name : QDir(excelDir()).entryList(QDir::Files))
+            out.push_back(xlsx::Workbook::open(QDir(excelDir()).filePath(name)));
+        std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+            return a->cell("E1").text.section(' ', 1).toInt() < b->cell("E1").text.section(' ', 1).toInt();
+        });
+        return out;
+    }
+    void print(KeihiList_frm &f)
+    {
+        ScriptedInteraction script;
+        script.then([](QWidget &w) {
+            auto &p = static_cast<Prt_frm &>(w);
+            p.chkExcel->setChecked(true);
+            p.cmsOK->click();
+        });
+        pressKey(Qt::Key_F2, Qt::NoModifier, f.ebox(0));
+    }
+    // n departments (codes 11...) with budgets of the year.
+    void departments(int n)
+    {
+        InTransaction(tdb.db(), [&] {
+            for (int i = 0; i < n; ++i) {
+                exec("INSERT INTO Bu (Code, Namae) VALUES (?, ?)", {Value(11 + i), Value(QStringLiteral("部%1").arg(11 + i))});
+                budget(2006, 11 + i, 0, 1000 * (i + 1));
+            }
+        });
+    }
+    static QStringList column(const xlsx::Workbook &wb, char col, int from, int to)
+    {
+        QStringList out;
+        for (int r = from; r <= to; ++r)
+            out << wb.cell(QStringLiteral("%1%2").arg(QLatin1Char(col)).arg(r)).text;
+        return out;
+    }
+
+private:
+    std::unique_ptr<ScopedCurrentDir> cwd_;
+    int16_t oldPreview_ = 0, oldExcelSave_ = 0;
+};
+
+TEST_F(ConsumptionPrint, PagesOfFortyThreeLinesAndSubtotals)
+{
+    departments(45);
+    budget(2006, 0, 1, 500);
+    auto f = open();
+    f->PrintDate = QDate(2006, 10, 2);
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    print(*f);
+    auto p = pages();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0]->cell("E1").text, "ﾍﾟｰｼﾞ 1");
+    EXPECT_EQ(p[0]->cell("E2").text, "2006/10/02");
+    EXPECT_EQ(p[0]->cell("A3").text, "平成18年度");
+    EXPECT_EQ(p[0]->cell("A6").text, "部11");
+    EXPECT_EQ(p[0]->cell("C6").text, "1,000");
+    EXPECT_EQ(p[0]->cell("A48").text, "部53");
+    EXPECT_EQ(p[1]->cell("E1").text, "ﾍﾟｰｼﾞ 2");
+    // Page 2 starts at row 6; nothing of page 1 is left below.
+    EXPECT_EQ(column(*p[1], 'A', 6, 11), (QStringList{"部54", "部55", "小計", "", "小計", ""}));
+    EXPECT_EQ(p[1]->cell("C8").text, "1,035,000");
+    EXPECT_EQ(column(*p[1], 'B', 6, 10), (QStringList{"", "", "", "税務部会", ""}));
+    EXPECT_EQ(p[1]->cell("A10").text, "小計");
+    EXPECT_EQ(p[1]->cell("C10").text, "500");
+    for (char c : {'A', 'B', 'C', 'D', 'E', 'F'})
+        EXPECT_EQ(column(*p[1], c, 11, 48).join(""), "") << c;
+}
+
+TEST_F(ConsumptionPrint, SubtotalAfterAFullPageAndASectionOnlyList)
+{
+    departments(43);
+    auto f = open();
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    print(*f);
+    auto p = pages();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0]->cell("A48").text, "部53");
+    EXPECT_EQ(p[1]->cell("A6").text, "小計");
+    EXPECT_EQ(p[1]->cell("A7").text, "");   // no section list: no section subtotal
+    EXPECT_EQ(p[1]->cell("A49").text, "");
+
+    for (const QString &name : QDir(excelDir()).entryList(QDir::Files))
+        QFile::remove(QDir(excelDir()).filePath(name));
+    exec("DELETE FROM Yosan");
+    budget(2019, 0, 2, 300);
+    typeOver(f->ebox(0), "2019");
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    print(*f);
+    p = pages();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0]->cell("A3").text, "平成31年度");
+    EXPECT_EQ(column(*p[0], 'B', 6, 7), (QStringList{"登記部会", ""}));
+    EXPECT_EQ(column(*p[0], 'A', 6, 8), (QStringList{"", "小計", ""}));
+    EXPECT_EQ(p[0]->cell("C6").text, "300");
+
+    // Neither list has rows: nothing is printed.
+    for (const QString &name : QDir(excelDir()).entryList(QDir::Files))
+        QFile::remove(QDir(excelDir()).filePath(name));
+    typeOver(f->ebox(0), "2020");
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    {
+        ScriptedInteraction script;
+        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+        pressKey(Qt::Key_F2, Qt::NoModifier, f->ebox(0));
+    }
+    EXPECT_TRUE(QDir(excelDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ConsumptionPrint, PdfOfATwoPageList)
+{
+    if (report::OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the PDF path is not tested here";
+    departments(50);
+    auto f = open();
+    f->PrintDate = QDate(2020, 5, 1);
+    typeOver(f->ebox(0), "2006");
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    print(*f);
+    QStringList books;
+    const QString out = QDir(tdb.dir()).filePath(QStringLiteral("pdf"));
+    QDir().mkpath(out);
+    const QStringList files = QDir(excelDir()).entryList(QDir::Files, QDir::Time | QDir::Reversed);
+    for (int i = 0; i < files.size(); ++i) {
+        books << QDir(out).filePath(QStringLiteral("page%1.xlsx").arg(i + 1));
+        QFile::copy(QDir(excelDir()).filePath(files[i]), books.last());
+    }
+    QString text;
+    for (const QString &pdf : report::ConvertToPdf(books, out)) {
+        QProcess pt;
+        pt.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        pt.waitForFinished(30000);
+        text += QString::fromUtf8(pt.readAllStandardOutput());
+    }
+    for (const char *s : {"経費消化率一覧表", "ﾍﾟｰｼﾞ 1", "ﾍﾟｰｼﾞ 2", "2020/05/01", "平成18年度", "部11", "部60", "小計", "1,275,000"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+}
+
+} // namespace
+} // namespace kr::test

@@ -1,0 +1,251 @@
+// The budget register and the budget pick list, driven offscreen.
+
+#include "minutes/minutes_fixture.h"
+
+#include "minutes/budget/help_yosan_frm.h"
+#include "minutes/budget/yosan_frm.h"
+
+#include "shared/settings.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+namespace kr::test {
+namespace {
+
+class Budget : public MinutesScreens {
+protected:
+    void SetUp() override
+    {
+        MinutesScreens::SetUp();
+        savedStart_ = KaikeiStart;
+        KaikeiStart = QDate(2006, 4, 1);
+        exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES"
+             " (2006, 1, 1, 0, 100000), (2006, 2, 0, 2, 30000), (2005, 1, 1, 0, 5)");
+    }
+    void TearDown() override
+    {
+        KaikeiStart = savedStart_;
+        HelpYosan_frm::unload();
+        MinutesScreens::TearDown();
+    }
+    std::unique_ptr<Yosan_frm> open()
+    {
+        auto f = std::make_unique<Yosan_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        return f;
+    }
+    QStringList stored(const QString &where = "1")
+    {
+        QStringList out;
+        Statement st(tdb.db(), "SELECT Nendo, BuCode, BukaiCode, Yosan FROM Yosan WHERE " + where +
+                                   " ORDER BY Nendo, Eda");
+        while (st.next())
+            out << QStringLiteral("%1 %2/%3 %4").arg(st.value(0).toString(), st.value(1).toString(),
+                                                     st.value(2).toString(), st.value(3).toString());
+        return out;
+    }
+    QDate savedStart_;
+};
+
+void enterYear(Yosan_frm &f, const QString &year)
+{
+    typeOver(f.ebox(0), year);
+    pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
+}
+
+TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
+{
+    auto f = open();
+    EXPECT_EQ(f->ebox(0)->text(), "2006");
+    EXPECT_EQ(f->List->rows(), 1);
+    enterYear(*f, "2006");
+    EXPECT_EQ(gridColumn(*f->List, 1), (QStringList{QStringLiteral("総務部"), QStringLiteral("研修部")}));
+    EXPECT_EQ(gridColumn(*f->List, 2), (QStringList{"100000", "0"}));
+    EXPECT_EQ(gridColumn(*f->List1, 2), (QStringList{"0", "30000"}));
+
+    clickGridCell(f->List, 1, 1);
+    ASSERT_TRUE(f->tBox->isVisible());
+    EXPECT_EQ(f->List->col(), 2);
+    typeText("12,5OO0", f->tBox);   // letters drop out: 1250
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(f->List->textMatrix(1, 2), "1,250");
+    EXPECT_EQ(f->List->row(), 2);
+    typeText("2500000", f->tBox);
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(f->List->textMatrix(2, 2), "2,500,000");
+    EXPECT_EQ(f->List->row(), 2);   // the last row keeps the editor
+    typeText("777", f->tBox);
+    pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);   // moves without writing
+    EXPECT_EQ(f->List->textMatrix(2, 2), "2,500,000");
+    EXPECT_EQ(f->List->row(), 1);
+
+    clickGridCell(f->List1, 2, 0);
+    typeText("-2000", f->tBox1);
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox1);
+    EXPECT_EQ(f->List1->textMatrix(2, 2), "-2,000");
+    clickGridCell(f->List1, 1, 2);
+    typeText("999", f->tBox1);
+    f->ebox(0)->setFocus();   // left without Enter: dropped
+    QApplication::processEvents();
+    EXPECT_FALSE(f->tBox1->isVisible());
+    EXPECT_EQ(f->List1->textMatrix(1, 2), "0");
+
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 0/1 0", "2006 0/2 -2000", "2006 1/0 1250", "2006 2/0 2500000"}));
+    EXPECT_EQ(f->List->rows(), 1);   // a save that stored clears the screen
+    EXPECT_FALSE(f->shownYear());
+}
+
+TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
+{
+    auto f = open();
+    const QStringList before = stored();
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));   // nothing shown yet
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+    }
+    for (const char *bad : {"H18", "18", "abcd"}) {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        enterYear(*f, bad);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年度が正しくありません。")}) << bad;
+        EXPECT_EQ(f->List->rows(), 1);
+    }
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->cmdRight->click();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年度が正しくありません。")});
+    }
+    // Leaving the box with a bad year says nothing.
+    f->List->setFocus();
+    QApplication::processEvents();
+
+    enterYear(*f, "2006");
+    clickGridCell(f->List, 1, 2);
+    typeText("5", f->tBox);
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        typeText("123456789012", f->tBox);
+        pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("金額が大きすぎます。")});
+        EXPECT_EQ(f->List->textMatrix(2, 2), "0");
+    }
+    typeOver(f->ebox(0), "2007");
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+    }
+    typeOver(f->ebox(0), "H18");
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年度が正しくありません。")});
+    }
+    EXPECT_EQ(f->List->textMatrix(1, 2), "5");
+    EXPECT_EQ(stored(), before);
+
+    // A lock held by another workstation: the save fails whole, the amounts stay.
+    typeOver(f->ebox(0), "2006");
+    auto other = tdb.openAnother();
+    other->exec("BEGIN IMMEDIATE");
+    tdb.db().setBusyTimeout(50);
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(script.shown().size(), 1);
+    }
+    other->exec("ROLLBACK");
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(f->List->textMatrix(1, 2), "5");
+    EXPECT_EQ(f->shownYear(), int16_t(2006));
+}
+
+TEST_F(Budget, YearButtons)
+{
+    auto f = open();
+    f->cmdLeft->click();
+    EXPECT_EQ(f->ebox(0)->text(), "2005");
+    EXPECT_EQ(gridColumn(*f->List, 2), (QStringList{"5", "0"}));
+    f->cmdRight->click();
+    f->cmdRight->click();
+    EXPECT_EQ(f->ebox(0)->text(), "2007");
+    EXPECT_EQ(f->shownYear(), int16_t(2007));
+    EXPECT_EQ(gridColumn(*f->List, 2), (QStringList{"0", "0"}));
+}
+
+TEST_F(Budget, PickList)
+{
+    auto &help = HelpYosan_frm::instance();
+    ScaleForm(help);
+    help.init("Yosan", "2006");
+    EXPECT_EQ(help.List->rows(), 2);
+    EXPECT_EQ(help.List->colWidth(0), 1);
+    EXPECT_EQ(help.List->textMatrix(0, 2), QStringLiteral("登記部会"));
+    EXPECT_EQ(help.List->textMatrix(1, 1), QStringLiteral("総務部"));
+    EXPECT_EQ(help.List->textMatrix(1, 3), "100,000");
+    {
+        ScriptedInteraction script;
+        script.then([](QWidget &w) {
+            auto &h = static_cast<HelpYosan_frm &>(w);
+            pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);
+            pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);   // stops at the last row
+            pressKey(Qt::Key_Return, Qt::NoModifier, h.tBox);
+        });
+        ui::ExecModal(help);
+    }
+    EXPECT_TRUE(help.Selected);
+    EXPECT_EQ(help.SelNendo, "2006");
+    EXPECT_EQ(help.SelBuCode, "1");
+    EXPECT_EQ(help.SelBukaiCode, "0");
+
+    help.init("Yosan", "");
+    EXPECT_FALSE(help.Selected);
+    EXPECT_EQ(help.List->rows(), 3);
+    EXPECT_GT(help.List->colWidth(0), 1);
+    EXPECT_EQ(gridColumn(*help.List, 0), (QStringList{"2006", "2006", "2005"}));
+    {
+        ScriptedInteraction script;
+        script.then([](QWidget &w) {
+            auto &h = static_cast<HelpYosan_frm &>(w);
+            pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);
+            pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);
+            pressKey(Qt::Key_Return, Qt::NoModifier, h.tBox);
+        });
+        ui::ExecModal(help);
+    }
+    EXPECT_EQ(help.SelNendo, "2005");   // the picked row's year
+
+    // "さがす" reads the year box as Enter does; an empty year lists nothing to pick.
+    help.init("Yosan", "");
+    typeOver(help.ebox(0), "1999");
+    help.Btn(0)->click();
+    EXPECT_EQ(help.List->rows(), 0);
+    {
+        ScriptedInteraction script;
+        script.then([](QWidget &w) {
+            auto &h = static_cast<HelpYosan_frm &>(w);
+            QTest::mouseClick(h.List->table()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            EXPECT_TRUE(h.isVisible());
+            pressKey(Qt::Key_Escape, Qt::NoModifier, &h);
+        });
+        ui::ExecModal(help);
+    }
+    EXPECT_FALSE(help.Selected);
+    EXPECT_TRUE(help.SelNendo.isEmpty());
+}
+
+} // namespace
+} // namespace kr::test
