@@ -153,6 +153,23 @@ TEST_F(DepositScreen, ANumberTypedWithoutEnterIsLookedUpByF9)
     ASSERT_EQ(f->List->rows(), 2);
     EXPECT_EQ(f->List->textMatrix(1, 4), QStringLiteral("山田太郎"));
     EXPECT_EQ(f->List->textMatrix(1, 7), QStringLiteral("3"));
+    // With two live registrations F9 asks which; the row takes the branch picked.
+    exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = 0 WHERE KaiinNo = 123"));
+    typeOver(f->ebox(3), QStringLiteral("200"));
+    press(f->ebox(3), Qt::Key_F9);
+    typeOver(f->ebox(3), QStringLiteral("123"));
+    ScriptedInteraction s;
+    s.then([](QWidget &w) {
+        auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+        for (int r = 0; r < d.List->rows(); ++r)
+            if (d.List->textMatrix(r, 3) == QStringLiteral("1"))
+                d.List->setRow(r);
+        pressKey(Qt::Key_Return, {}, d.tBox);
+    });
+    press(f->ebox(3), Qt::Key_F9);
+    ASSERT_EQ(f->List->rows(), 4);
+    EXPECT_EQ(f->List->textMatrix(3, 3), QStringLiteral("123"));
+    EXPECT_EQ(f->List->textMatrix(3, 7), QStringLiteral("1"));
 }
 
 TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)
@@ -164,6 +181,14 @@ TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)
     s.then(answer::ok());
     lookUp(*f, QStringLiteral("200"));
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員では有りません。")});
+    // Enter in the day box with a date that does not exist empties the three boxes.
+    f->ebox(1)->setText(QStringLiteral("2"));
+    typeOver(f->ebox(2), QStringLiteral("30"));
+    press(f->ebox(2), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(0)->text() + f->ebox(1)->text() + f->ebox(2)->text(), QString());
+    f->ebox(0)->setText(QStringLiteral("2007"));
+    f->ebox(1)->setText(QStringLiteral("1"));
+    f->ebox(2)->setText(QStringLiteral("5"));
     // Full-width digits are narrowed.
     lookUp(*f, QStringLiteral("１２３"));
     EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
