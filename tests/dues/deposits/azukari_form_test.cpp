@@ -10,7 +10,9 @@
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
 
 namespace kr::test {
@@ -94,6 +96,11 @@ TEST_F(DepositScreen, AddStoreAndDeleteADeposit)
     EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("済"));
     EXPECT_EQ(f->List->textMatrix(1, 6), QStringLiteral("1"));
     EXPECT_EQ(f->sNinsuu->text(), QString());   // the association screen counts "○" only
+    // Ctrl+P copies the grid without its key columns.
+    press(f->ebox(3), Qt::Key_P, Qt::ControlModifier);
+    // (The shared copy ends a row with a Tab when hidden columns close it.)
+    EXPECT_EQ(QGuiApplication::clipboard()->text().replace(QStringLiteral("\t\r\n"), QStringLiteral("\r\n")),
+              QStringLiteral("ﾁｪｯｸ\t年月\t預り日\t会員番号\t名\u3000前\t預金額\r\n済\t2007/01\t2007/1/5\t123\t山田太郎\t5000\r\n"));
     // F2 then F5 adds nothing twice; a click on a stored row changes nothing.
     press(f->ebox(3), Qt::Key_F2);
     f->ClickCell(1, 0);
