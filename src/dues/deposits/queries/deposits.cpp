@@ -154,6 +154,8 @@ bool DeleteOpenDeposit(Database &db, DepositKind kind, int32_t code, QDate liste
 bool UseDeposit(Database &db, DepositKind kind, int32_t code, const Currency &expectedGaku, const Currency &used,
                 QDate transferDate)
 {
+    if (!(Currency() < used))
+        return false;
     const QString t = DepositTable(kind);
     return InTransaction(db, [&] {
         const auto g = db.scalar(QStringLiteral("SELECT Gaku FROM ") + t + QStringLiteral(" AS D WHERE D.Code = ?") + kOpen,

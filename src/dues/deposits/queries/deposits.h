@@ -85,7 +85,7 @@ bool DeleteOpenDeposit(Database &db, DepositKind kind, int32_t code, QDate liste
 // used up, its FHizuke := transferDate; else orgGaku := Gaku and Gaku := what
 // is left. Runs in the caller's transaction (the transfer posting). False,
 // and nothing written, when the deposit is no longer open or holds another
-// amount.
+// amount, or when `used` is not above 0.
 bool UseDeposit(Database &db, DepositKind kind, int32_t code, const Currency &expectedGaku, const Currency &used,
                 QDate transferDate);
 

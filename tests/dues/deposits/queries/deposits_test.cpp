@@ -144,6 +144,7 @@ TEST_F(Deposits, TransfersReduceThenCloseADeposit)
     EXPECT_TRUE(UseDeposit(d(), kind, 1, Currency::fromInt(10000), Currency::fromInt(6000), QDate(2006, 5, 1)));
     EXPECT_TRUE(UseDeposit(d(), kind, 1, Currency::fromInt(4000), Currency::fromInt(3000), QDate(2006, 6, 1)));
     EXPECT_FALSE(UseDeposit(d(), kind, 1, Currency::fromInt(4000), Currency::fromInt(1000), QDate(2006, 7, 1)));
+    EXPECT_FALSE(UseDeposit(d(), kind, 1, Currency::fromInt(1000), Currency(), QDate(2006, 7, 1)));
     EXPECT_TRUE(UseDeposit(d(), kind, 1, Currency::fromInt(1000), Currency::fromInt(1000), QDate(2006, 7, 1)));
     EXPECT_EQ(count("SELECT COUNT(*) FROM KaihiAzukari WHERE Gaku = 1000 AND orgGaku = 4000 AND FHizuke = '2006-07-01'"),
               1);
