@@ -17,6 +17,7 @@
 #include "members/output/register_screens.h"
 #include "dues/payments/register_screens.h"
 #include "nonmembers/register_screens.h"
+#include "dues/deposits/register_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -150,6 +151,7 @@ int main(int argc, char **argv)
     kr::RegisterDuesPaymentScreens();
     kr::RegisterNonMemberScreens();
     kr::RegisterBudgetScreens();
+    kr::RegisterDuesDepositScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -18,6 +18,7 @@
 #include "members/output/register_screens.h"
 #include "dues/payments/register_screens.h"
 #include "nonmembers/register_screens.h"
+#include "dues/deposits/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -98,6 +99,7 @@ protected:
         RegisterDuesPaymentScreens();
         RegisterNonMemberScreens();
         RegisterBudgetScreens();
+        RegisterDuesDepositScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

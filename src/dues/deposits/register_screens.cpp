@@ -1,0 +1,17 @@
+#include "register_screens.h"
+
+#include "azukari_form.h"
+#include "henkin_frm.h"
+
+#include "shell/screen_registry.h"
+
+namespace kr {
+
+void RegisterDuesDepositScreens()
+{
+    RegisterScreen(QStringLiteral("Azukari_frm"), [] { return new Azukari_frm; });
+    RegisterScreen(QStringLiteral("RenmeiAzukari_frm"), [] { return new RenmeiAzukari_frm; });
+    RegisterScreen(QStringLiteral("Henkin_frm"), [] { return new Henkin_frm; });
+}
+
+} // namespace kr

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kr {
+
+// The deposit and refund screens for the main menu's 会費管理 tab.
+void RegisterDuesDepositScreens();
+
+} // namespace kr

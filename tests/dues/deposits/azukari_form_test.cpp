@@ -1,0 +1,246 @@
+// The deposit entry screens: adding, editing, storing, deleting and listing
+// deposits, refused input and rows changed by another workstation.
+
+#include "dues/register/dues_fixture.h"
+
+#include "dues/deposits/azukari_form.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+
+#include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace kr::test {
+namespace {
+
+class DepositScreen : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 3000, 500), (2007, 3500, 600)"));
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (123, '山田太郎', 3), (200, '鈴木', 1)"));
+        // Member 123 is registered under branches 3 and 1 (the branch 1 one deleted).
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei, DelFlag) VALUES "
+                            "(123, 3, '2000-01-01', 1, 0), (123, 1, '2000-01-01', 1, 1), (200, 1, '2000-01-01', 0, 0)"));
+    }
+    void TearDown() override
+    {
+        HelpKaiinKaihi_frm::unload();
+        HelpKanji_frm::unload();
+    }
+    template <class F>
+    std::unique_ptr<F> openOn(QDate today)
+    {
+        auto f = std::make_unique<F>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->setOpenDate(today);
+        f->init();
+        return f;
+    }
+    static QStringList row(FlexGrid *g, int r, int cols = 8)
+    {
+        QStringList out;
+        for (int c = 0; c < cols; ++c)
+            out << g->textMatrix(r, c);
+        return out;
+    }
+    // Types into the cell editor of the row's column and presses Enter.
+    static void edit(AzukariForm &f, int r, int c, const QString &text)
+    {
+        f.ClickCell(r, c);
+        ASSERT_TRUE(f.tBox->isVisible());
+        typeOver(f.tBox, text);
+        press(f.tBox, Qt::Key_Return);
+    }
+    void lookUp(AzukariForm &f, const QString &no)
+    {
+        typeOver(f.ebox(3), no);
+        press(f.ebox(3), Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(DepositScreen, AddStoreAndDeleteADeposit)
+{
+    auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
+    EXPECT_EQ(f->windowTitle().trimmed(), QStringLiteral("会費預かり金"));
+    EXPECT_EQ(f->Title->text(), QStringLiteral("会費預かり金処理"));
+    EXPECT_EQ(focusedWidget(), f->ebox(3));
+    // F9 without a member number adds nothing.
+    press(f->ebox(3), Qt::Key_F9);
+    EXPECT_EQ(f->List->rows(), 1);
+    lookUp(*f, QStringLiteral("123"));
+    EXPECT_EQ(ComboItemData(f->cbox(0)), 3);
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+    press(f->cbox(0), Qt::Key_F9);
+    ASSERT_EQ(f->List->rows(), 2);
+    EXPECT_EQ(row(f->List, 1), (QStringList{"○", "2007/01", "2007/1/5", "123", "山田太郎", "0", "0", "3"}));
+    edit(*f, 1, 5, QStringLiteral("5000"));
+    EXPECT_EQ(f->List->textMatrix(1, 5), QStringLiteral("5000"));
+    EXPECT_TRUE(f->tBox->isVisible());   // the last row's editor stays open
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->sGokei->text(), QStringLiteral("5,000"));
+
+    press(f->ebox(3), Qt::Key_F5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE Code = 1 AND KaiinNo = 123 AND SibuCode = 3"
+                                   " AND NenGetu = 200601 AND Hizuke = '2007-01-05' AND Gaku = 5000")),
+              1);
+    EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("済"));
+    EXPECT_EQ(f->List->textMatrix(1, 6), QStringLiteral("1"));
+    EXPECT_EQ(f->sNinsuu->text(), QString());   // the association screen counts "○" only
+    // Ctrl+P copies the grid without its key columns.
+    press(f->ebox(3), Qt::Key_P, Qt::ControlModifier);
+    // (The shared copy ends a row with a Tab when hidden columns close it.)
+    EXPECT_EQ(QGuiApplication::clipboard()->text().replace(QStringLiteral("\t\r\n"), QStringLiteral("\r\n")),
+              QStringLiteral("ﾁｪｯｸ\t年月\t預り日\t会員番号\t名\u3000前\t預金額\r\n済\t2007/01\t2007/1/5\t123\t山田太郎\t5000\r\n"));
+    // F2 then F5 adds nothing twice; a click on a stored row changes nothing.
+    press(f->ebox(3), Qt::Key_F2);
+    f->ClickCell(1, 0);
+    EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("済"));
+    press(f->ebox(3), Qt::Key_F5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 1);
+
+    // F4 then deletes it.
+    f->List->setRow(1);
+    ScriptedInteraction s;
+    s.then(answer::choose(0));
+    press(f->ebox(3), Qt::Key_F4);
+    EXPECT_EQ(s.texts(), QStringList{QStringLiteral("削除しますか。")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
+    EXPECT_EQ(f->List->rows(), 1);
+}
+
+TEST_F(DepositScreen, RefusedInputWritesNothing)
+{
+    auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
+    ScriptedInteraction s;
+    // A member number that is no whole number is no member.
+    s.then(answer::ok());
+    lookUp(*f, QStringLiteral("12-3"));
+    EXPECT_EQ(s.texts().value(0), QStringLiteral("会員では有りません。"));
+    s.then(answer::ok());
+    press(f->ebox(3), Qt::Key_F9);
+    EXPECT_EQ(f->List->rows(), 1);
+
+    // Deposit date boxes that form no date: a message and no row.
+    lookUp(*f, QStringLiteral("200"));
+    f->ebox(2)->setText(QStringLiteral("32"));
+    s.then(answer::ok());
+    press(f->ebox(3), Qt::Key_F9);
+    EXPECT_EQ(s.texts().value(2), QStringLiteral("預り日を正しく入れて下さい。"));
+    EXPECT_EQ(f->List->rows(), 1);
+
+    // The association editor keeps a bad 預り日 as typed; the save names the row and stores nothing.
+    f->ebox(2)->setText(QStringLiteral("5"));
+    press(f->ebox(3), Qt::Key_F9);
+    press(f->ebox(3), Qt::Key_F9);
+    edit(*f, 2, 2, QStringLiteral("2007/2/30"));
+    EXPECT_EQ(f->List->textMatrix(2, 2), QStringLiteral("2007/2/30"));
+    s.then(answer::ok());
+    press(f->ebox(3), Qt::Key_F5);
+    EXPECT_EQ(s.texts().value(3), QStringLiteral("2行目の預り日が日付ではありません。保存しませんでした。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
+    EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("○"));
+}
+
+TEST_F(DepositScreen, ANumberTypedWithoutEnterIsLookedUpByF9)
+{
+    auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
+    lookUp(*f, QStringLiteral("200"));
+    typeOver(f->ebox(3), QStringLiteral("123"));
+    press(f->ebox(3), Qt::Key_F9);
+    ASSERT_EQ(f->List->rows(), 2);
+    EXPECT_EQ(f->List->textMatrix(1, 4), QStringLiteral("山田太郎"));
+    EXPECT_EQ(f->List->textMatrix(1, 7), QStringLiteral("3"));
+    // With two live registrations F9 asks which; the row takes the branch picked.
+    exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = 0 WHERE KaiinNo = 123"));
+    typeOver(f->ebox(3), QStringLiteral("200"));
+    press(f->ebox(3), Qt::Key_F9);
+    typeOver(f->ebox(3), QStringLiteral("123"));
+    ScriptedInteraction s;
+    s.then([](QWidget &w) {
+        auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+        for (int r = 0; r < d.List->rows(); ++r)
+            if (d.List->textMatrix(r, 3) == QStringLiteral("1"))
+                d.List->setRow(r);
+        pressKey(Qt::Key_Return, {}, d.tBox);
+    });
+    press(f->ebox(3), Qt::Key_F9);
+    ASSERT_EQ(f->List->rows(), 4);
+    EXPECT_EQ(f->List->textMatrix(3, 3), QStringLiteral("123"));
+    EXPECT_EQ(f->List->textMatrix(3, 7), QStringLiteral("1"));
+}
+
+TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)
+{
+    auto f = openOn<RenmeiAzukari_frm>(QDate(2007, 1, 5));
+    EXPECT_EQ(f->Title->text(), QStringLiteral("連盟費預かり金処理"));
+    // Member 200 has no federation registration.
+    ScriptedInteraction s;
+    s.then(answer::ok());
+    lookUp(*f, QStringLiteral("200"));
+    EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員では有りません。")});
+    // Enter in the day box with a date that does not exist empties the three boxes.
+    f->ebox(1)->setText(QStringLiteral("2"));
+    typeOver(f->ebox(2), QStringLiteral("30"));
+    press(f->ebox(2), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(0)->text() + f->ebox(1)->text() + f->ebox(2)->text(), QString());
+    f->ebox(0)->setText(QStringLiteral("2007"));
+    f->ebox(1)->setText(QStringLiteral("1"));
+    f->ebox(2)->setText(QStringLiteral("5"));
+    // Full-width digits are narrowed.
+    lookUp(*f, QStringLiteral("１２３"));
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
+    press(f->ebox(3), Qt::Key_F9);
+    // Unmarked and marked again: the monthly federation rate of 2007/01's fiscal year 2006.
+    f->ClickCell(1, 0);
+    EXPECT_EQ(f->sNinsuu->text(), QString());
+    f->ClickCell(1, 0);
+    EXPECT_EQ(f->List->textMatrix(1, 5), QStringLiteral("500"));
+    // The editor keeps only a valid date.
+    edit(*f, 1, 2, QStringLiteral("2007/2/30"));
+    EXPECT_EQ(f->List->textMatrix(1, 2), QString());
+    typeOver(f->tBox, QStringLiteral("2007/1/6"));
+    press(f->tBox, Qt::Key_Return);
+    EXPECT_EQ(f->List->textMatrix(1, 2), QStringLiteral("2007/1/6"));
+    press(f->ebox(3), Qt::Key_F5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Azukari WHERE Hizuke = '2007-01-06' AND Gaku = 500")), 1);
+
+    // Listed under branch 1 (a deleted registration) and without a branch: once, counted once.
+    f->ClearAzukari();
+    SelectComboByItemData(f->cbox(0), Value(1));
+    press(f->ebox(3), Qt::Key_F10);
+    ASSERT_EQ(f->List->rows(), 2);
+    f->cbox(0)->setCurrentIndex(0);
+    press(f->ebox(3), Qt::Key_F10);
+    ASSERT_EQ(f->List->rows(), 2);
+    EXPECT_EQ(row(f->List, 1), (QStringList{"済", "2007/01", "2007/01/06", "123", "山田太郎", "500", "1", ""}));
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->sGokei->text(), QStringLiteral("500"));
+    EXPECT_EQ(f->message->text(), QStringLiteral("検索終了・・・・・・・・"));
+
+    // Another workstation changes the deposit: rewrite and delete are refused.
+    exec(QStringLiteral("UPDATE Azukari SET Gaku = 400 WHERE Code = 1"));
+    f->ClickCell(1, 5);   // a stored row takes no click
+    EXPECT_FALSE(f->tBox->isVisible());
+    f->List->setTextMatrix(1, 5, QStringLiteral("700"));
+    s.then(answer::ok());
+    press(f->ebox(3), Qt::Key_F5);
+    EXPECT_EQ(s.texts().last(), QStringLiteral("1行目の預かり金は他の端末で変更・削除されています。保存しませんでした。"));
+    f->List->setRow(1);
+    s.then(answer::choose(0)).then(answer::ok());
+    press(f->ebox(3), Qt::Key_F4);
+    EXPECT_EQ(s.texts().last(), QStringLiteral("1行目の預かり金は他の端末で変更・削除されています。削除しませんでした。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Azukari WHERE Gaku = 400")), 1);
+    EXPECT_EQ(f->List->rows(), 2);
+}
+
+} // namespace kr::test
