@@ -7,6 +7,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/kana.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -49,18 +50,6 @@ const GridColumn kColumns[] = {
 bool isYearBox(int i) { return i == 0 || i == 4 || i == 6 || i == 8 || i == 11; }
 
 // Full-width letters, digits and signs as typed with the input method on, narrowed.
-QString narrow(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
-            c = QChar(ushort(c.unicode() - 0xFEE0));
-        else if (c.unicode() == 0x3000)
-            c = QLatin1Char(' ');
-    }
-    return out;
-}
-
 QString plainYen(const Currency &c) { return QString::number(c.toInt64Rounded()); }
 
 // Enables the button again when the save ends, however it ends.
@@ -318,7 +307,7 @@ bool PaymentEntryForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifie
     }
     if (i >= 0 && key == Qt::Key_Return) {
         auto *box = ebox(i);
-        box->setText(narrow(box->text()));
+        box->setText(NarrowText(box->text()));
         if (isYearBox(i)) {
             // A Heisei year becomes the western year; other text stays for the listing to refuse.
             if (const auto y = ReadFourDigitYear(box->text()))
@@ -368,7 +357,7 @@ void PaymentEntryForm::fieldLostFocus(QWidget *field)
     if (field == cbox(0))
         ComboClear(cbox(2));
     if (const int i = ebox.indexOf(field); i >= 0)
-        ebox(i)->setText(narrow(ebox(i)->text()));
+        ebox(i)->setText(NarrowText(ebox(i)->text()));
     Form::fieldLostFocus(field);
 }
 

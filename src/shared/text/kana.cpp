@@ -33,6 +33,17 @@ QString ToHalfWidthKatakana(const QString &text)
     return out;
 }
 
+QString NarrowText(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)   // full-width Latin letters, digits, signs
+            c = QChar(char16_t(u - 0xFEE0));
+    }
+    return ToHalfWidthKatakana(out);
+}
+
 QString ReadingToHalfWidth(const QString &text)
 {
     QString katakana;
@@ -43,12 +54,10 @@ QString ReadingToHalfWidth(const QString &text)
             katakana += QChar(char16_t(u + 0x60));
         else if (u == 0x309D || u == 0x309E)    // iteration marks ゝゞ to ヽヾ
             katakana += QChar(char16_t(u + 0x60));
-        else if (u >= 0xFF01 && u <= 0xFF5E)    // full-width Latin letters, digits, signs
-            katakana += QChar(char16_t(u - 0xFEE0));
         else
             katakana += c;
     }
-    return ToHalfWidthKatakana(katakana);
+    return NarrowText(katakana);
 }
 
 } // namespace kr

@@ -10,6 +10,11 @@ namespace kr {
 // (ガ -> ｶﾞ). Other characters stay as they are.
 QString ToHalfWidthKatakana(const QString &text);
 
+// Letters, digits, signs, the space and katakana typed full-width to their
+// half-width forms, as the boxes that store half-width text narrow them
+// ("ＡＢ１　ガ" -> "AB1 ｶﾞ"). Kanji and hiragana stay.
+QString NarrowText(const QString &text);
+
 // A reading typed in any form to the stored one: hiragana to katakana, then
 // full-width to half-width alike for katakana, Latin letters, digits and signs
 // ("たなか　ＡＢ１" -> "ﾀﾅｶ AB1").

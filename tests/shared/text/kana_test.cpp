@@ -38,3 +38,13 @@ TEST(HalfWidthKatakana, ReadingsTypedInHiraganaOrFullWidthBecomeHalfWidth)
     for (const auto &c : cases)
         EXPECT_EQ(ReadingToHalfWidth(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stored)) << c.typed;
 }
+
+TEST(HalfWidthKatakana, NarrowingOfTypedText)
+{
+    const struct { const char *typed, *stored; } cases[] = {
+        {"ＡＢ１２３－＃", "AB123-#"}, {"ガイド", "ｶﾞｲﾄﾞ"}, {"２００７", "2007"},
+        {"山田　太郎", "山田 太郎"}, {"やまだ", "やまだ"}, {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NarrowText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stored)) << c.typed;
+}

@@ -49,16 +49,6 @@ QString DepositYearMonthOfBoxes(const QString &year, const QString &month)
     return QStringLiteral("%1/%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
 }
 
-QString NarrowText(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
-            c = QChar(ushort(c.unicode() - 0xFEE0));
-    }
-    return ToHalfWidthKatakana(out);
-}
-
 QString RefundMark() { return QStringLiteral("返金"); }
 QString CancelMark() { return QStringLiteral("消"); }
 

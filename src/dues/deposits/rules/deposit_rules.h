@@ -49,10 +49,6 @@ DepositUse UseOfDeposit(const Currency &gaku, const Currency &used);
 // digits typed ("2007", "1" -> "2007/01").
 QString DepositYearMonthOfBoxes(const QString &year, const QString &month);
 
-// Letters, digits, signs and katakana typed full-width, narrowed as the
-// federation screens store them ("ＡＢ１" -> "AB1", "ガ" -> "ｶﾞ").
-QString NarrowText(const QString &text);
-
 // ---------------------------------------------------------------- refund marks
 
 // The first column of the refund grid: "" not refunded, "返金" refunded or to

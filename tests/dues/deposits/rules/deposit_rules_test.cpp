@@ -47,14 +47,6 @@ TEST(DepositRules, StatesAndTransfers)
     EXPECT_FALSE(u.orgGaku);
 }
 
-TEST(DepositRules, NarrowingOfTypedText)
-{
-    EXPECT_EQ(NarrowText(QStringLiteral("ＡＢ１２３－＃")), QStringLiteral("AB123-#"));
-    EXPECT_EQ(NarrowText(QStringLiteral("ガイド")), QStringLiteral("ｶﾞｲﾄﾞ"));
-    EXPECT_EQ(NarrowText(QStringLiteral("２００７")), QStringLiteral("2007"));
-    EXPECT_EQ(NarrowText(QStringLiteral("山田")), QStringLiteral("山田"));
-}
-
 TEST(DepositRules, RefundMarkCycleAndTotals)
 {
     const QString typed = QStringLiteral("2007/5/1"), stored = QStringLiteral("2007/03/31");
