@@ -60,23 +60,6 @@ protected:
     }
 };
 
-// Replaces the box's text as typing over its selection does.
-inline void typeOver(QLineEdit *box, const QString &text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    typeText(text, box);
-}
-
-// Presses a key in the widget, giving it the focus first: the form sees only
-// keys that reach its focus widget.
-inline void press(QWidget *w, int key)
-{
-    if (w->window()->focusWidget() != w)
-        w->setFocus(Qt::OtherFocusReason);
-    pressKey(key, Qt::NoModifier, w);
-}
-
 inline void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 // Types a code over the code box and presses Enter: the row of that code is

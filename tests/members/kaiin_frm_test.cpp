@@ -72,23 +72,6 @@ protected:
     TempDb tdb;
 };
 
-void typeOver(QWidget *w, const QString &text)
-{
-    w->setFocus(Qt::OtherFocusReason);
-    if (auto *box = qobject_cast<QLineEdit *>(w))
-        box->selectAll();
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
-        memo->selectAll();
-    typeText(text, w);
-}
-
-void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    if (w->window()->focusWidget() != w)
-        w->setFocus(Qt::OtherFocusReason);
-    pressKey(key, mods, w);
-}
-
 // Types into ebox(i) and leaves it with Enter.
 void enter(Kaiin_frm &f, int i, const QString &text)
 {

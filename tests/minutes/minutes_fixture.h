@@ -43,14 +43,6 @@ protected:
     TempDb tdb;
 };
 
-inline void typeOver(QWidget *w, const QString &text)
-{
-    w->setFocus(Qt::OtherFocusReason);
-    if (auto *box = qobject_cast<QLineEdit *>(w))
-        box->selectAll();
-    typeText(text, w);
-}
-
 inline void clickGridCell(FlexGrid *grid, int row, int col)
 {
     if (!grid->window()->isVisible())

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,29 @@ void pressKey(int key, Qt::KeyboardModifiers mods, QWidget *target)
     if (!w)
         return;
     QTest::keyClick(w, Qt::Key(key), mods);
+}
+
+void typeOver(QWidget *box, const QString &text)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        line->selectAll();
+        if (text.isEmpty())
+            line->clear();
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(box)) {
+        memo->selectAll();
+        if (text.isEmpty())
+            memo->clear();
+    }
+    if (!text.isEmpty())
+        typeText(text, box);
+}
+
+void press(QWidget *w, int key, Qt::KeyboardModifiers mods)
+{
+    if (w->window()->focusWidget() != w)
+        w->setFocus(Qt::OtherFocusReason);
+    pressKey(key, mods, w);
 }
 
 // ---------------------------------------------------------------- script

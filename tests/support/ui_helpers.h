@@ -27,6 +27,12 @@ QWidget *focusedWidget();
 void typeText(const QString &text, QWidget *target = nullptr);
 // Presses and releases one key on the focused widget (or on target).
 void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *target = nullptr);
+// Gives the box the focus and types the text over its whole text, as a user
+// replaces an entry; an empty text empties the box.
+void typeOver(QWidget *box, const QString &text);
+// Presses a key in the widget, giving it the focus first: a form sees only
+// the keys that reach its focus widget.
+void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 // One window or message box that was shown.
 struct Shown {

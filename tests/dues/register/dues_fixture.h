@@ -16,23 +16,6 @@
 
 namespace kr::test {
 
-inline void typeOver(QLineEdit *box, const QString &text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    if (text.isEmpty())
-        box->clear();
-    else
-        typeText(text, box);
-}
-
-inline void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    if (w->window()->focusWidget() != w)
-        w->setFocus(Qt::OtherFocusReason);
-    pressKey(key, mods, w);
-}
-
 class DuesScreenTest : public ::testing::Test {
 protected:
     void SetUp() override

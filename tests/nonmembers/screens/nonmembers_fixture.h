@@ -63,23 +63,6 @@ protected:
     TempDb tdb;
 };
 
-inline void typeOver(QLineEdit *box, const QString &text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    if (text.isEmpty())
-        box->clear();
-    else
-        typeText(text, box);
-}
-
-inline void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    if (w->window()->focusWidget() != w)
-        w->setFocus(Qt::OtherFocusReason);
-    pressKey(key, mods, w);
-}
-
 inline void enter(QLineEdit *box, const QString &text)
 {
     typeOver(box, text);
