@@ -13,6 +13,7 @@
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
 #include "minutes/register_screens.h"
+#include "minutes/budget/register_report_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -142,6 +143,7 @@ int main(int argc, char **argv)
     kr::RegisterCommendationScreens();
     kr::RegisterDuesRegisterScreens();
     kr::RegisterMinutesScreens();
+    kr::RegisterAssociationReportScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

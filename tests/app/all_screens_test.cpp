@@ -14,6 +14,7 @@
 #include "requests/register_screens.h"
 #include "dues/register/register_screens.h"
 #include "minutes/register_screens.h"
+#include "minutes/budget/register_report_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -90,6 +91,7 @@ protected:
         RegisterCommendationScreens();
         RegisterDuesRegisterScreens();
         RegisterMinutesScreens();
+        RegisterAssociationReportScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
