@@ -18,9 +18,10 @@
 KR_REPORT_TEMPLATE(kaiho, "会務報告")
 {
     using namespace kr::budget;
-    b.columnWidth("A", 11).columnWidth("B", 24).columnWidth("C", 16).columnWidth("D", 46);
+    for (int c = 0; c < 4; ++c)
+        b.columnWidth(QString(QChar(u'A' + c)), kAffairsColumnWidths[c]);
     b.page({.paper = 9, .landscape = false, .left = 1.5, .right = 1.5, .top = 1.5, .bottom = 1.5, .header = 0.6,
-            .footer = 0.6, .centerHorizontally = true, .fitToWidth = 1, .fitToHeight = 0});
+            .footer = 0.6, .centerHorizontally = true});
     b.footer(QStringLiteral("&C&P / &N"));
 
     b.font("A1:D1", kr::ui::kMincho, 16, true).align("A1:D1", "center", "center").merge("A1:D1");
@@ -30,8 +31,10 @@ KR_REPORT_TEMPLATE(kaiho, "会務報告")
     b.rowHeights(5, 10, 18);
     b.font("A11:D11", kr::ui::kMincho, 11, true).align("A11:D11", "center", "center");
     b.rowHeight(kAffairsHeadingRow, 20);
-    const QString detail = QStringLiteral("A%1:D%2").arg(kAffairsFirstLine).arg(kAffairsTemplateLast);
-    b.font(detail, kr::ui::kMincho, 10).align(detail, "", "top").wrap(detail);
+    // The meetings run past the cleared area as far as they go: their font
+    // reaches well below it.
+    const QString detail = QStringLiteral("A%1:D%2").arg(kAffairsFirstLine).arg(kAffairsFormattedLast);
+    b.font(detail, kr::ui::kMincho, kAffairsDetailPoints).align(detail, "", "top").wrap(detail);
     b.printTitleRows(kAffairsHeadingRow, kAffairsHeadingRow);
 }
 

@@ -214,6 +214,7 @@ void Kaiho_frm::PrintReport()
             SetCell(QStringLiteral("C") + row(r), line.place);
             SetCell(QStringLiteral("D") + row(r), line.outline);
         }
+        SetRowHeight(r, r, AffairsLineHeight(line));
         ++r;
     }
     const QString last = row(r - 1);

@@ -1,11 +1,14 @@
 #include "association_report_rules.h"
 
+#include "report_templates.h"
+
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kr::budget {
 
@@ -246,6 +249,33 @@ QList<AffairsLine> AffairsLines(const QList<MeetingRecord> &meetings)
         lines << line;
     }
     return lines;
+}
+
+int WrappedLineCount(const QString &text, double wideChars)
+{
+    const double capacity = std::max(1.0, std::floor(wideChars * 2)) / 2;
+    int lines = 1;
+    double used = 0;
+    for (const uint c : text.toUcs4()) {
+        const bool half = c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F);
+        const double w = half ? 0.5 : 1;
+        if (used + w > capacity) {
+            ++lines;
+            used = 0;
+        }
+        used += w;
+    }
+    return lines;
+}
+
+double AffairsLineHeight(const AffairsLine &line)
+{
+    // One point of the default font's character width is some 0.7 of a
+    // full-width character of the meetings' 10 points.
+    const auto wide = [](int col) { return kAffairsColumnWidths[col] * 7.0 / kAffairsDetailPoints - 0.5; };
+    const int lines = std::max({WrappedLineCount(line.date, wide(0)), WrappedLineCount(line.title, wide(1)),
+                                WrappedLineCount(line.place, wide(2)), WrappedLineCount(line.outline, wide(3))});
+    return lines * kAffairsLinePoints + 2;
 }
 
 // ---- 会議開催報告 --------------------------------------------------------------

@@ -90,6 +90,15 @@ struct AffairsLine {
 // each era year ("平成31年", then "令和1年" before May 2019).
 QList<AffairsLine> AffairsLines(const QList<MeetingRecord> &meetings);
 
+// How many lines a text takes when wrapped in a cell that holds wideChars
+// full-width characters (a half-width character takes half a place); at
+// least 1.
+int WrappedLineCount(const QString &text, double wideChars);
+// The height in points a printed line needs for its wrapped texts: a
+// spreadsheet converter keeps the stored height of a row, so the printout
+// sets it.
+double AffairsLineHeight(const AffairsLine &line);
+
 // ---- 会議開催報告 --------------------------------------------------------------
 
 // "平成18年度", "平成18年4月～9月", "平成31年4月～令和1年9月", "平成19年1月～",

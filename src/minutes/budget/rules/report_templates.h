@@ -11,7 +11,13 @@ namespace kr::budget {
 inline QString AffairsReportName() { return QStringLiteral("会務報告"); }
 constexpr int kAffairsHeadingRow = 11;
 constexpr int kAffairsFirstLine = 12;
-constexpr int kAffairsTemplateLast = 49;   // the detail area the template formats
+constexpr int kAffairsTemplateLast = 49;     // the detail area cleared for a new report
+constexpr int kAffairsFormattedLast = 600;   // the rows the template gives the meetings' font
+// Widths of columns A to D in characters of the sheet's default font, the
+// meetings' font size and the height of one of their text lines.
+constexpr double kAffairsColumnWidths[4] = {9, 17, 12, 31};
+constexpr double kAffairsDetailPoints = 10;
+constexpr double kAffairsLinePoints = 13.5;
 
 // Prt/会議開催報告.xlsx: heading A1, two text columns A and B in rows 2 to 49.
 inline QString HeldReportName() { return QStringLiteral("会議開催報告"); }
