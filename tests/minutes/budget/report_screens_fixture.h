@@ -83,7 +83,10 @@ protected:
     {
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
-        typeText(text, box);
+        if (text.isEmpty())
+            box->clear();
+        else
+            typeText(text, box);
     }
     // F2 with the print dialog answered OK and a copy of every sheet saved.
     void print(QWidget *focus)
