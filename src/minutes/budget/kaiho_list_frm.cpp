@@ -56,10 +56,10 @@ KaihoList_frm::KaihoList_frm()
 
     const char *captions[] = {"会議", "部会", "専門部会", "委員会"};
     for (int i = 0; i < 4; ++i) {
-        const int x = 4700 + (i % 2) * 3700;
+        const int x = 4500 + (i % 2) * 3550;
         const int y = 400 + (i / 2) * 450;
-        addLabel(QString::fromUtf8(captions[i]), {x, y + 15, 1000, 285}, cap);
-        cbox.set(i, addComboBox({x + 1050, y, 2500, 315}, 3 + i));
+        addLabel(QString::fromUtf8(captions[i]), {x, y + 15, 950, 285}, cap);
+        cbox.set(i, addComboBox({x + 1000, y, 2350, 315}, 3 + i));
     }
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {11800, 600, 1650, 435}, 7));
     List = addGrid({150, 1350, 13305, 6390});
