@@ -41,7 +41,7 @@ KR_REPORT_TEMPLATE(kaiho, "会務報告")
 KR_REPORT_TEMPLATE(kaiho_list, "会議開催報告")
 {
     using namespace kr::budget;
-    b.columnWidth("A:B", 50);
+    b.columnWidth("A:B", 39);
     b.page({.paper = 9, .landscape = false, .left = 1.0, .right = 1.0, .top = 1.2, .bottom = 1.2, .header = 0.5,
             .footer = 0.5, .centerHorizontally = true, .fitToWidth = 1, .fitToHeight = 1});
     b.font("A1", kr::ui::kMincho, 14, true).align("A1", "left", "center");
