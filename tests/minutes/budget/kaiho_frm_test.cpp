@@ -7,6 +7,8 @@
 #include "minutes/budget/kaiho_frm.h"
 #include "minutes/budget/rules/association_report_rules.h"
 
+#include <QTest>
+
 namespace kr::test {
 namespace {
 
@@ -221,6 +223,44 @@ TEST_F(KaihoPrint, LongListsRepeatTheHeadingsOnEveryPage)
         meetings += p.count(u("定例会"));
     }
     EXPECT_EQ(meetings, 60);
+}
+
+} // namespace
+} // namespace kr::test
+
+namespace kr::test {
+namespace {
+
+TEST_F(KaihoScreen, APickFromTheMinutesSearchFillsCodeTitleAndYear)
+{
+    ScriptedInteraction script;
+    script.then([](QWidget &w) {
+        auto &help = static_cast<HelpKanji_frm &>(w);
+        EXPECT_EQ(help.key(), u("Gijiroku"));
+        help.Selected = true;
+        help.SelCode = QStringLiteral("3");
+        help.hide();
+    });
+    f->F6(0)->click();
+    EXPECT_EQ(f->ebox(1)->text(), u("3"));
+    EXPECT_EQ(f->sGidai->text(), u("研修会"));
+    EXPECT_EQ(f->ebox(0)->text(), u("2006"));
+}
+
+TEST_F(KaihoScreen, EnlargingTheWindowKeepsTheGridAndButtonsToTheEdges)
+{
+    QTest::qWait(20);
+    const QSize before = f->size();
+    const int gridWidth = f->List->width(), gridHeight = f->List->height();
+    const int buttonTop = f->Command(0)->y(), messageTop = f->message->y(), displayTop = f->Command(10)->y();
+    f->resize(before.width() + 120, before.height() + 80);
+    QTest::qWait(20);
+    EXPECT_EQ(f->List->width(), gridWidth + 120);
+    EXPECT_EQ(f->List->height(), gridHeight + 80);
+    EXPECT_EQ(f->Command(0)->y(), buttonTop + 80);
+    EXPECT_EQ(f->Command(2)->y(), buttonTop + 80);
+    EXPECT_EQ(f->message->y(), messageTop + 80);
+    EXPECT_EQ(f->Command(10)->y(), displayTop);
 }
 
 } // namespace
