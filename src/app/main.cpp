@@ -18,6 +18,7 @@
 #include "dues/payments/register_screens.h"
 #include "nonmembers/register_screens.h"
 #include "dues/deposits/register_screens.h"
+#include "minutes/budget/register_report_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -152,6 +153,7 @@ int main(int argc, char **argv)
     kr::RegisterNonMemberScreens();
     kr::RegisterBudgetScreens();
     kr::RegisterDuesDepositScreens();
+    kr::RegisterAssociationReportScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -19,6 +19,7 @@
 #include "dues/payments/register_screens.h"
 #include "nonmembers/register_screens.h"
 #include "dues/deposits/register_screens.h"
+#include "minutes/budget/register_report_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -100,6 +101,7 @@ protected:
         RegisterNonMemberScreens();
         RegisterBudgetScreens();
         RegisterDuesDepositScreens();
+        RegisterAssociationReportScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

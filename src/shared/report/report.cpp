@@ -171,6 +171,11 @@ void SetCellFontSize(const QString &address, const QString &size)
     });
 }
 
+void SetRowHeight(int first, int last, double points)
+{
+    fill([&](xlsx::Workbook &wb) { wb.setRowHeight(first, last, points); });
+}
+
 void SetCellHAlign(const QString &address, int code)
 {
     fill([&](xlsx::Workbook &wb) { wb.setHAlign(xlsx::Range::parse(address), code); });

@@ -51,6 +51,9 @@ void SetCellBorders(const QString &address, const QString &lineStyle);         /
 void SetCellBottomBorder(const QString &address, const QString &lineStyle);
 void SetCellLeftBorder(const QString &address, const QString &lineStyle);
 void SetShapeVisible(const QString &shapeName, bool visible);
+// Height of sheet rows first to last in points (the spreadsheet's RowHeight):
+// the converter keeps a row's stored height, so a wrapped text needs one.
+void SetRowHeight(int first, int last, double points);
 
 // Puts the filled workbook out once (one page of the report).
 void OutputExcelReport();

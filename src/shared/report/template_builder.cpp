@@ -230,23 +230,35 @@ TemplateBuilder &TemplateBuilder::page(const Page &p)
 TemplateBuilder &TemplateBuilder::printArea(const QString &range)
 {
     xlsx::Range r = xlsx::Range::parse(range);
-    QString ref = QStringLiteral("'%1'!$%2$%3:$%4$%5")
-                      .arg(wb_->sheetName(), xlsx::columnName(r.left)).arg(r.top)
-                      .arg(xlsx::columnName(r.right)).arg(r.bottom);
+    setDefinedName(QStringLiteral("_xlnm.Print_Area"),
+                   QStringLiteral("'%1'!$%2$%3:$%4$%5")
+                       .arg(wb_->sheetName(), xlsx::columnName(r.left)).arg(r.top)
+                       .arg(xlsx::columnName(r.right)).arg(r.bottom));
+    return *this;
+}
+
+TemplateBuilder &TemplateBuilder::printTitleRows(int first, int last)
+{
+    setDefinedName(QStringLiteral("_xlnm.Print_Titles"),
+                   QStringLiteral("'%1'!$%2:$%3").arg(wb_->sheetName()).arg(first).arg(last));
+    return *this;
+}
+
+void TemplateBuilder::setDefinedName(const QString &name, const QString &ref)
+{
     pugi::xml_node wbRoot = wb_->workbookRoot();
     pugi::xml_node names = wbRoot.child("definedNames");
     if (!names)
         names = wbRoot.insert_child_after("definedNames", wbRoot.child("sheets"));
     for (pugi::xml_node n : names.children("definedName"))
-        if (QString::fromUtf8(n.attribute("name").value()) == QLatin1String("_xlnm.Print_Area")) {
+        if (QString::fromUtf8(n.attribute("name").value()) == name) {
             names.remove_child(n);
             break;
         }
     pugi::xml_node n = names.append_child("definedName");
-    n.append_attribute("name") = "_xlnm.Print_Area";
+    n.append_attribute("name") = u8(name).c_str();
     n.append_attribute("localSheetId") = 0;
     n.text().set(u8(ref).c_str());
-    return *this;
 }
 
 TemplateBuilder &TemplateBuilder::rowBreakAfter(int row)

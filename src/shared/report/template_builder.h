@@ -54,6 +54,8 @@ public:
     };
     TemplateBuilder &page(const Page &page);
     TemplateBuilder &printArea(const QString &range);
+    // Rows printed again at the top of every page (first to last).
+    TemplateBuilder &printTitleRows(int first, int last);
     TemplateBuilder &rowBreakAfter(int row);
     TemplateBuilder &footer(const QString &text);   // the spreadsheet's header/footer codes (&P, &N)
 
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<xlsx::Workbook> wb_;
     std::map<int, std::pair<int, double>> columns_;   // first column -> (last column, width)
     int nextShapeId_ = 2;
+    void setDefinedName(const QString &name, const QString &ref);
     template <typename F> TemplateBuilder &eachCell(const QString &address, F &&f);
     void writeColumns();
 };

@@ -1213,6 +1213,26 @@ void Workbook::setFontSize(const Range &range, double points)
     forEachCell(range, [&](pugi::xml_node c, int, int) { setCellStyle(c, d->styles->withFontSize(cellStyle(c), points)); });
 }
 
+void Workbook::setRowHeight(int first, int last, double points)
+{
+    if (!(points > 0 && points <= 409))
+        throw Error(QStringLiteral("行の高さ「%1」が正しくありません。").arg(points));
+    for (int row = first; row <= last; ++row) {
+        pugi::xml_node r = rowNode(row, true);
+        const std::string ht = QString::number(points, 'g', 10).toStdString();
+        (r.attribute("ht") ? r.attribute("ht") : r.append_attribute("ht")).set_value(ht.c_str());
+        (r.attribute("customHeight") ? r.attribute("customHeight") : r.append_attribute("customHeight")).set_value("1");
+    }
+}
+
+std::optional<double> Workbook::rowHeight(int row) const
+{
+    auto it = d->rows.find(row);
+    if (it == d->rows.end() || !it->second.attribute("ht"))
+        return std::nullopt;
+    return it->second.attribute("ht").as_double();
+}
+
 void Workbook::setHAlign(const Range &range, int code)
 {
     QString h;

@@ -119,6 +119,8 @@ public:
     void setNumber(const Range &range, double value);
     void setFormula(const Range &range, const QString &formula);   // without "="
     void setFontSize(const Range &range, double points);
+    // Height of rows first to last in points (0 < points <= 409).
+    void setRowHeight(int first, int last, double points);
     // Horizontal alignment by the spreadsheet's codes: 1 general, 2 left,
     // 3 centre, 4 right, 5 fill, 6 justify, 7 centre across selection, and the
     // named constants -4131, -4108, -4152, -4130, -4117. Throws on others.
@@ -139,6 +141,7 @@ public:
     CellInfo cell(int row, int col) const;
     CellInfo cell(const QString &address) const;
     QList<Range> merges() const;
+    std::optional<double> rowHeight(int row) const;   // nullopt: the sheet's default
     QStringList shapeNames() const;
     std::optional<bool> shapeVisible(const QString &name) const;   // nullopt: no such object
     QString sheetName() const;
