@@ -411,9 +411,8 @@ void Minyukin_frm::memberLookup()
         sibu = pick.Selected ? pick.SelSibuCode.toInt() : 0;
     }
     // The entry whose item data is the code; the blank entry (all branches) without one.
-    cbox(0)->setCurrentIndex(cbox(0)->count() > 0 ? 0 : -1);
-    if (sibu != 0)
-        SelectComboByItemData(cbox(0), Value(sibu));
+    const int at = sibu != 0 ? cbox(0)->findData(sibu) : -1;
+    cbox(0)->setCurrentIndex(at >= 0 ? at : (cbox(0)->count() > 0 ? 0 : -1));
     sNamae->setText(GetKaiinName(*no));
     cbox(0)->setFocus(Qt::OtherFocusReason);
 }
@@ -685,7 +684,7 @@ void Minyukin_frm::PrintArrearsSheet()
             SetCell(QStringLiteral("B6"), p.sibuName);
             // Every page starts clean: texts and the line borders an earlier page set.
             SetCell(QStringLiteral("A%1:H%2").arg(first, last), QString());
-            SetCellBottomBorder(QStringLiteral("A%1:H%2").arg(first, last), QStringLiteral("-4142"));
+            SetCellBorders(QStringLiteral("A%1:H%2").arg(first, last), QStringLiteral("-4142"));
             for (const SheetLine &l : p.lines) {
                 const QString r = QString::number(l.sheetRow);
                 SetCellBottomBorder(QStringLiteral("A%1:H%1").arg(r), QStringLiteral("1"));

@@ -82,17 +82,20 @@ QString FederationMonthText(int ym)
 
 void SortArrears(std::vector<ArrearsRow> &rows, ArrearsOrder order)
 {
+    // The branch closes every key, so that a member's rows of two branches
+    // keep one order whatever order the list had before.
     auto key = [order](const ArrearsRow &r) {
+        const int sibu = r.sibuCode;
         switch (order) {
         case ArrearsOrder::Member:
-            return std::make_tuple(int64_t(0), 0, QString(), r.kaiinNo, r.nendo);
+            return std::make_tuple(int64_t(0), 0, QString(), r.kaiinNo, r.nendo, sibu);
         case ArrearsOrder::Months:
-            return std::make_tuple(-int64_t(r.tukiSuu), int(r.sibuCode), QString(), r.kaiinNo, r.nendo);
+            return std::make_tuple(-int64_t(r.tukiSuu), sibu, QString(), r.kaiinNo, r.nendo, sibu);
         case ArrearsOrder::Amount:
-            return std::make_tuple(-r.gaku.ticks(), int(r.sibuCode), QString(), r.kaiinNo, r.nendo);
+            return std::make_tuple(-r.gaku.ticks(), sibu, QString(), r.kaiinNo, r.nendo, sibu);
         case ArrearsOrder::Branch:
         default:
-            return std::make_tuple(int64_t(0), int(r.sibuCode), r.siKuGun, r.kaiinNo, r.nendo);
+            return std::make_tuple(int64_t(0), sibu, r.siKuGun, r.kaiinNo, r.nendo, sibu);
         }
     };
     std::stable_sort(rows.begin(), rows.end(), [&](const ArrearsRow &a, const ArrearsRow &b) { return key(a) < key(b); });
