@@ -44,6 +44,15 @@ QString cellBound(const QString &t, bool first)
     return (first ? QStringLiteral("min(") : QStringLiteral("max(")) + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// A cheap first test: the row has a due month somewhere in its year.
+QString anyDue(const QString &t)
+{
+    QStringList parts;
+    for (int m : kMonths)
+        parts << QStringLiteral("%1.\"%2\" = -1").arg(t).arg(m);
+    return parts.join(QStringLiteral(" OR "));
+}
+
 QString sibuName()
 {
     // GetNamaeByCode's reading: the trimmed name, one blank when the code has no row.
@@ -51,16 +60,18 @@ QString sibuName()
 }
 
 // The calendar rows with a counted month, one per member, branch and year.
+// The fiscal years are read by a plain pass over the table ("+d.Nendo"): over
+// several years the Nendo index would fetch nearly every row one by one.
 QString countedRows(const QString &table, const QString &rateColumn)
 {
     return QStringLiteral("SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode, d.Nendo AS Nendo,"
                           " %1 AS TukiSuu, %2 AS FirstYm, %3 AS LastYm,"
                           " COALESCE((SELECT Kaihi.%5 FROM Kaihi WHERE Kaihi.Nendo = d.Nendo), 0) AS Rate"
                           " FROM %4 AS d INNER JOIN Kaiin ON Kaiin.KaiinNo = d.KaiinNo"
-                          " WHERE d.Nendo BETWEEN ?3 AND ?4 AND (Kaiin.DelFlag = 0 OR Kaiin.DelFlag IS NULL)"
-                          " AND (?5 = 0 OR d.KaiinNo = ?5) AND (?6 = 0 OR d.SibuCode = ?6)")
+                          " WHERE +d.Nendo BETWEEN ?3 AND ?4 AND (Kaiin.DelFlag = 0 OR Kaiin.DelFlag IS NULL)"
+                          " AND (?5 = 0 OR d.KaiinNo = ?5) AND (?6 = 0 OR d.SibuCode = ?6) AND (%6)")
         .arg(cellCount(QStringLiteral("d")), cellBound(QStringLiteral("d"), true), cellBound(QStringLiteral("d"), false),
-             table, rateColumn);
+             table, rateColumn, anyDue(QStringLiteral("d")));
 }
 
 Params paramsOf(const ArrearsFilter &f)
