@@ -1,5 +1,6 @@
 #include "dues/lists/queries/arrears_lists.h"
 #include "dues/lists/queries/condition_lists.h"
+#include "dues/payments/queries/payments.h"
 
 #include "support/testdb.h"
 
@@ -150,6 +151,26 @@ TEST_F(ArrearsLists, PaymentSaveOnMissingYearRowAddsNoArrears)
     row("NyukinData", 4, 2006, 2, {1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const ArrearsList l = ListDuesArrears(d(), period(200604, 200703));
     EXPECT_EQ(describe(l), QStringList{QStringLiteral("4/2/2006/北:2:200605-200606:6000")});
+}
+
+TEST_F(ArrearsLists, PaymentsSavedOnMissingYearRows)
+{
+    // Member 3 owes dues in branch 2 from April 2006; member 4 has no registration in branch 3.
+    exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei) VALUES (3, 2, '2006-04-01', 1)"));
+    auto save = [&](int no, int sibu) {
+        PaymentSaveRow r;
+        r.isNew = true;
+        r.kaiinNo = no;
+        r.sibuCode = int16_t(sibu);
+        r.yearMonth = QStringLiteral("2006/04");
+        r.date = QStringLiteral("2006/4/10");
+        r.gaku = Currency::fromInt(3000);
+        EXPECT_EQ(SavePayments(d(), Calendar::Association, {r}).outcome, PaymentSaveResult::Outcome::Saved);
+    };
+    save(4, 3);
+    save(3, 2);
+    const ArrearsList l = ListDuesArrears(d(), period(200604, 200703));
+    EXPECT_EQ(describe(l), QStringList{QStringLiteral("3/2/2006/北:11:200605-200703:33000")});
 }
 
 // ---- the five lists
