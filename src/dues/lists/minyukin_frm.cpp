@@ -730,6 +730,11 @@ bool Minyukin_frm::event(QEvent *e)
         gridHeightDiff_ = height() - List->height();
         buttonDistance_ = height() - Command(0)->y();
         messageDistance_ = height() - message->y();
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The totals row keeps its places relative to the status text.
+        for (QWidget *w : std::initializer_list<QWidget *>{message, lNinsuu, lGokei, sNinsuu, sGokei, cmdChk,
+                                                            cmdChkDel, cmdDM, dmNo})
+            bottomRow_.push_back({w, w->y() - message->y()});
     }
     return Form::event(e);
 }
@@ -744,9 +749,8 @@ void Minyukin_frm::resizeEvent(QResizeEvent *e)
         if (i != 10)
             Command(i)->move(Command(i)->x(), height() - buttonDistance_);
     const int top = height() - messageDistance_;
-    for (QWidget *w : std::initializer_list<QWidget *>{message, lNinsuu, lGokei, sNinsuu, sGokei, cmdChk, cmdChkDel,
-                                                        cmdDM, dmNo})
-        w->move(w->x(), top + (w->y() - message->y()));
+    for (const auto &[w, dy] : bottomRow_)
+        w->move(w->x(), top + dy);
 }
 
 } // namespace kr

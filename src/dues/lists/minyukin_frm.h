@@ -106,6 +106,7 @@ private:
     QDate openDate_;
     ShownList shown_;
     bool layoutRecorded_ = false;
+    std::vector<std::pair<QWidget *, int>> bottomRow_;
     int gridWidthDiff_ = 0, gridHeightDiff_ = 0, buttonDistance_ = 0, messageDistance_ = 0;
 };
 
