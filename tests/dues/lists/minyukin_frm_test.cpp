@@ -170,6 +170,18 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     EXPECT_EQ(column(*f, 3).first(), QStringLiteral("10"));
     EXPECT_EQ(f->List->textMatrix(1, 6), QStringLiteral("2"));
 
+    // The payment deadline shows its weekday; an impossible date shows none.
+    f->ebox(10)->setText(QStringLiteral("2006"));
+    f->ebox(11)->setText(QStringLiteral("11"));
+    typeOver(f->ebox(12), QStringLiteral("5"));
+    press(f->ebox(12), Qt::Key_Return);
+    EXPECT_EQ(f->sWeekDay->text(), QStringLiteral("日曜"));
+    typeOver(f->ebox(11), QStringLiteral("2"));
+    typeOver(f->ebox(12), QStringLiteral("30"));
+    press(f->ebox(12), Qt::Key_Return);
+    EXPECT_EQ(f->sWeekDay->text(), QString());
+    EXPECT_EQ(f->ebox(12)->selectedText(), QStringLiteral("30"));
+
     // A member text that is no whole number lists nothing.
     script.then(answer::ok());
     f->ebox(0)->setText(QStringLiteral("12-3"));
