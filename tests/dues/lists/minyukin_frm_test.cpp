@@ -125,6 +125,18 @@ TEST_F(ListScreen, LookupChoosesTheBranchByItsCode)
     EXPECT_EQ(f->cbox(0)->currentIndex(), 0);
     EXPECT_EQ(f->sNamae->text(), QStringLiteral("鈴木"));
 
+    // The look-up button: the member chosen runs the same look-up.
+    f->cbox(0)->setCurrentIndex(0);
+    script.then([](QWidget &w) {
+        auto &h = static_cast<HelpKanji_frm &>(w);
+        h.KensakuKanji->setText(QStringLiteral("山田"));
+        h.Btn->click();
+        pressKey(Qt::Key_Return, Qt::NoModifier, h.tBox);
+    });
+    f->F6(0)->click();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("10"));
+    EXPECT_EQ(ComboItemData(f->cbox(0)), 1);
+
     // A registration under a code without an entry selects the blank entry.
     f->cbox(0)->setCurrentIndex(2);
     typeOver(f->ebox(0), QStringLiteral("12"));
