@@ -20,6 +20,8 @@
 #include "shell/help_kanji_frm.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -260,6 +262,12 @@ TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
         EXPECT_EQ(sheet.text(QStringLiteral("A4")), QStringLiteral("条件 :       2006/4～2007/3"));
         QDir(QFileInfo(script.opened().first()).absolutePath()).removeRecursively();
     }
+
+    // Ctrl+P copies the grid without its hidden branch-code column.
+    pressKey(Qt::Key_P, Qt::ControlModifier, f.get());
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("ﾁｪｯｸ\t支部名\t地区\t会員番号")));
+    EXPECT_FALSE(copied.contains(QStringLiteral("sibu")));
 
     // The payment list: no marks, clicks and ﾁｪｯｸ change nothing, column 0 keeps the branch.
     f->ebox(0)->clear();
