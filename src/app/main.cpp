@@ -19,6 +19,7 @@
 #include "nonmembers/register_screens.h"
 #include "dues/deposits/register_screens.h"
 #include "minutes/budget/register_report_screens.h"
+#include "dues/lists/minyukin_register.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -154,6 +155,7 @@ int main(int argc, char **argv)
     kr::RegisterBudgetScreens();
     kr::RegisterDuesDepositScreens();
     kr::RegisterAssociationReportScreens();
+    kr::RegisterDuesListScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -20,6 +20,7 @@
 #include "nonmembers/register_screens.h"
 #include "dues/deposits/register_screens.h"
 #include "minutes/budget/register_report_screens.h"
+#include "dues/lists/minyukin_register.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -102,6 +103,7 @@ protected:
         RegisterBudgetScreens();
         RegisterDuesDepositScreens();
         RegisterAssociationReportScreens();
+        RegisterDuesListScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

@@ -134,7 +134,12 @@ QString GetRosterCityPart(int32_t kaiinNo)
     const auto addr = FirstValue(QStringLiteral("SELECT Addr1 FROM KaiinKaihi WHERE KaiinNo = ?"), {Value::lng(kaiinNo)});
     if (!addr)
         return kBlank;
-    QString s = NullToStr(*addr);
+    return CityPartOfAddress(NullToStr(*addr));
+}
+
+QString CityPartOfAddress(const QString &addr1)
+{
+    QString s = addr1;
     const QChar ken(u'県'), shi(u'市'), ku(u'区'), gun(u'郡');
 
     // Prefecture: dropped only when no city, ward or county mark stands before "県".

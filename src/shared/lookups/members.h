@@ -46,6 +46,9 @@ MailAddress GetKaiinGaiAddress(int32_t code);
 // registration): "愛知県名古屋市中区栄" gives "中区", "愛知県豊橋市駅前大通"
 // "豊橋市", "三重県桑名郡木曽岬町" "桑名郡"; only "県" is dropped as a prefecture.
 QString GetRosterCityPart(int32_t kaiinNo);
+// The same rule on an address text, for lists that read Addr1 in their own
+// query: "" for an empty text.
+QString CityPartOfAddress(const QString &addr1);
 
 // --- lists of names, in code order joined with "・" ---
 QString GetEtcSikakuNames(int32_t kaiinNo);            // other qualifications

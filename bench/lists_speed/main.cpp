@@ -1,0 +1,82 @@
+// Speed of the arrears lists of 条件別一覧表: 未入金 and 連盟未入 over ten
+// fiscal years, every member and branch, from the F10 key to the grid filled;
+// one warm run first (untimed), then the median of 5.
+
+#include "dues/lists/minyukin_frm.h"
+
+#include "shared/dbaccess.h"
+#include "shared/db/workfolder.h"
+#include "shared/settings.h"
+#include "shared/ui/flexgrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kr;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kr_bench_lists_speed <generated folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    SetDb(OpenWorkDatabase(QDir(folder).filePath(QStringLiteral("KR.MDB")), DatabaseKey(folder)));
+    Database &d = db();
+    const int newest = int(d.scalar(QStringLiteral("SELECT MAX(Nendo) FROM NyukinData")).toInt64());
+    const int first = newest - 9;
+
+    Minyukin_frm form;
+    ScaleForm(form);
+    form.show();
+    form.setOpenDate(QDate(newest + 1, 3, 31));
+    form.init();
+    form.ebox(1)->setText(QString::number(first));
+    form.ebox(2)->setText(QStringLiteral("4"));
+    form.ebox(3)->setText(QString::number(newest + 1));
+    form.ebox(4)->setText(QStringLiteral("3"));
+    QWidget *target = form.ebox(0);
+    target->setFocus();
+    auto pressF10 = [&] {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    };
+    for (QRadioButton *option : {form.OptMinyu, form.OptRenmeiMinyu}) {
+        option->setChecked(true);
+        pressF10();   // warm
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer t;
+            t.start();
+            pressF10();
+            runs.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("%s, fiscal %d-%d, all branches: %zu list rows, %d grid rows; median of 5 warm: %.1f ms\n",
+                    option->text().toUtf8().constData(), first, newest, form.shownList().arrears.size(),
+                    form.List->rows() - 1, median(runs));
+    }
+    form.close();
+    CloseDb();
+    return 0;
+}

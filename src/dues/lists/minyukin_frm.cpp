@@ -1,0 +1,756 @@
+#include "minyukin_frm.h"
+
+#include "dues/lists/queries/arrears_lists.h"
+#include "dues/payments/queries/payments.h"
+#include "dues/payments/rules/payment_rules.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "dues/register/rules/roster_rules.h"
+
+#include "shared/dates/dates.h"
+#include "shared/lookups/members.h"
+#include "shared/report/prt_frm.h"
+#include "shared/report/report.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <map>
+
+namespace kr {
+
+using namespace dues;
+
+namespace {
+
+const QString kMark = QStringLiteral("○");
+
+std::map<MinyukinOutput, MinyukinOutputFn> &outputs()
+{
+    static std::map<MinyukinOutput, MinyukinOutputFn> fns;
+    return fns;
+}
+
+// Columns of the lists.
+const GridColumn kDuesArrearsCols[] = {
+    {600, flexAlignCenterCenter, "ﾁｪｯｸ"},      {1000, flexAlignLeftCenter, "支部名"},
+    {1000, flexAlignLeftCenter, "地区"},       {1000, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignCenterCenter, "年度"},
+    {1000, flexAlignCenterCenter, "月数"},     {1000, flexAlignRightCenter, "未入金額"},
+    {1200, flexAlignCenterCenter, "未入開始"}, {1200, flexAlignCenterCenter, "未入終了"},
+    {1, flexAlignLeftCenter, "sibu"},
+};
+const GridColumn kFederationArrearsCols[] = {
+    {600, flexAlignCenterCenter, "ﾁｪｯｸ"},      {1000, flexAlignLeftCenter, "支部名"},
+    {1000, flexAlignLeftCenter, "地区"},       {1000, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignCenterCenter, "月数"},
+    {1000, flexAlignRightCenter, "未入金額"},  {1200, flexAlignCenterCenter, "未入開始"},
+    {1200, flexAlignCenterCenter, "未入終了"}, {1, flexAlignLeftCenter, "sibu"},
+};
+const GridColumn kNyukinCols[] = {
+    {1000, flexAlignLeftCenter, "支部名"},   {1000, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignCenterCenter, "年月"},
+    {1000, flexAlignCenterCenter, "日\u3000付"}, {1000, flexAlignRightCenter, "入金額"},
+    {1, flexAlignLeftCenter, "Sibu"},
+};
+const GridColumn kAzukariCols[] = {
+    {1000, flexAlignLeftCenter, "支部名"},     {1000, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignCenterCenter, "日\u3000付"},
+    {1000, flexAlignRightCenter, "預り金額"},  {1000, flexAlignCenterCenter, "振替日"},
+    {1000, flexAlignCenterCenter, "返金日"},   {1, flexAlignLeftCenter, "Sibu"},
+};
+const GridColumn kHenkinCols[] = {
+    {1000, flexAlignLeftCenter, "支部名"},     {1000, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignCenterCenter, "入金日"},
+    {1000, flexAlignRightCenter, "入金額"},    {1000, flexAlignCenterCenter, "返金日"},
+    {1000, flexAlignCenterCenter, "預り日"},   {1000, flexAlignRightCenter, "預り金額"},
+    {1000, flexAlignCenterCenter, "返金日"},   {1, flexAlignLeftCenter, "Sibu"},
+};
+const GridColumn kRenmeiCols[] = {
+    {1000, flexAlignLeftCenter, "支部名"},     {1000, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignCenterCenter, "年月"},
+    {1000, flexAlignCenterCenter, "日\u3000付"}, {1000, flexAlignRightCenter, "連盟会費"},
+    {1, flexAlignLeftCenter, "Sibu"},
+};
+const GridColumn kMenjoCols[] = {
+    {1000, flexAlignLeftCenter, "支部名"},
+    {1000, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名\u3000前"},
+    {1, flexAlignLeftCenter, "sibu"},
+};
+
+void setHeader(FlexGrid &grid, ListKind kind)
+{
+    switch (kind) {
+    case ListKind::Minyu: SetGridColumns(grid, kDuesArrearsCols); break;
+    case ListKind::RenmeiMinyu: SetGridColumns(grid, kFederationArrearsCols); break;
+    case ListKind::Nyukin: SetGridColumns(grid, kNyukinCols); break;
+    case ListKind::Azukari: SetGridColumns(grid, kAzukariCols); break;
+    case ListKind::Henkin: SetGridColumns(grid, kHenkinCols); break;
+    case ListKind::Renmei: SetGridColumns(grid, kRenmeiCols); break;
+    case ListKind::Menjo: SetGridColumns(grid, kMenjoCols); break;
+    }
+}
+
+QString plain(const Currency &c) { return QString::number(c.toInt64Rounded()); }
+
+// The re-sort key of a clicked column of an arrears list; nothing for other columns.
+std::optional<ArrearsOrder> sortOfColumn(ListKind kind, int col)
+{
+    const bool dues = kind == ListKind::Minyu;
+    if (col == 1 || col == 2)
+        return ArrearsOrder::Branch;
+    if (col == 3)
+        return ArrearsOrder::Member;
+    if (col == (dues ? 6 : 5))
+        return ArrearsOrder::Months;
+    if (col == (dues ? 7 : 6))
+        return ArrearsOrder::Amount;
+    return std::nullopt;
+}
+
+// The hourglass while a list is computed or re-sorted.
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void SetMinyukinOutput(MinyukinOutput which, MinyukinOutputFn fn)
+{
+    outputs()[which] = std::move(fn);
+}
+
+Minyukin_frm::Minyukin_frm()
+{
+    setDesign(QStringLiteral("条件別一覧表"), 12300, 9300);
+    setReturnsToMenu(true);
+    const LabelOpts cap{.caption = true};
+    const BoxOpts yearBox{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter};
+    const BoxOpts twoBox{.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignCenter};
+    auto unit = [&](const QString &t, int x, int y, int w = 270) { return addLabel(t, {x, y + 15, w, 285}); };
+
+    Title = addLabel(QStringLiteral("条件別一覧表"), {300, 120, 4000, 450}, {.points = 15.75, .caption = true});
+
+    // Conditions.
+    addLabel(QStringLiteral("会員番号"), {300, 705, 1100, 285}, cap);
+    ebox.set(0, addTextBox({1500, 690, 1300, 315}, 0, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
+    auto *f6 = addButton(QString(), {2850, 660, 420, 375});
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+    sNamae = addLabel(QString(), {3400, 690, 2800, 315});
+    sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+    addLabel(QStringLiteral("支部"), {6500, 705, 700, 285}, cap);
+    cbox.set(0, addComboBox({7250, 690, 2400, 330}, 1));
+
+    addLabel(QStringLiteral("徴収期間"), {300, 1140, 1100, 285}, cap);
+    ebox.set(1, addTextBox({1500, 1125, 720, 315}, 2, yearBox));
+    unit(QStringLiteral("年"), 2250, 1125);
+    ebox.set(2, addTextBox({2550, 1125, 450, 315}, 3, twoBox));
+    unit(QStringLiteral("月\u3000～"), 3030, 1125, 700);
+    ebox.set(3, addTextBox({3750, 1125, 720, 315}, 4, yearBox));
+    unit(QStringLiteral("年"), 4500, 1125);
+    ebox.set(4, addTextBox({4800, 1125, 450, 315}, 5, twoBox));
+    unit(QStringLiteral("月\u3000まで"), 5280, 1125, 900);
+
+    // The seven lists, left to right.
+    const char *opts[] = {"未入金", "入金", "預り金", "返金", "連盟会費", "連盟未入", "永年免除会員"};
+    QRadioButton *o[7];
+    int x = 300;
+    for (int i = 0; i < 7; ++i) {
+        const int w = i == 6 ? 1700 : 1250;
+        o[i] = addOptionButton(QString::fromUtf8(opts[i]), {x, 1560, w, 315});
+        x += w + 60;
+    }
+    OptMinyu = o[0];
+    OptNyukin = o[1];
+    OptAzukari = o[2];
+    OptHenkin = o[3];
+    OptRenmei = o[4];
+    OptRenmeiMinyu = o[5];
+    OptMenjo = o[6];
+    OptMinyu->setChecked(true);
+
+    // Dunning workbook and the letters' heading data.
+    addLabel(QStringLiteral("未納会費"), {300, 2010, 1100, 285}, cap);
+    ebox.set(5, addTextBox({1500, 1995, 3300, 315}, 6, {.maxLength = 30, .ime = Ime::Off}));
+    cmdSansyou = addButton(QStringLiteral("参照"), {4850, 1965, 800, 375});
+    addLabel(QStringLiteral("×カ発第"), {6000, 2010, 900, 285}, cap);
+    ebox.set(6, addTextBox({6950, 1995, 1300, 315}, 7, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
+    unit(QStringLiteral("号"), 8280, 1995);
+
+    addLabel(QStringLiteral("発行日"), {300, 2445, 1100, 285}, cap);
+    ebox.set(7, addTextBox({1500, 2430, 720, 315}, 8, yearBox));
+    unit(QStringLiteral("年"), 2250, 2430);
+    ebox.set(8, addTextBox({2550, 2430, 450, 315}, 9, twoBox));
+    unit(QStringLiteral("月"), 3030, 2430);
+    ebox.set(9, addTextBox({3330, 2430, 450, 315}, 10, twoBox));
+    unit(QStringLiteral("日"), 3810, 2430);
+    addLabel(QStringLiteral("納入期日"), {4300, 2445, 1000, 285}, cap);
+    ebox.set(10, addTextBox({5350, 2430, 720, 315}, 11, yearBox));
+    unit(QStringLiteral("年"), 6100, 2430);
+    ebox.set(11, addTextBox({6400, 2430, 450, 315}, 12, twoBox));
+    unit(QStringLiteral("月"), 6880, 2430);
+    ebox.set(12, addTextBox({7180, 2430, 450, 315}, 13, twoBox));
+    unit(QStringLiteral("日"), 7660, 2430);
+    sWeekDay = addLabel(QString(), {8000, 2430, 700, 315});
+    Command.set(10, addButton(QStringLiteral("表示(F10)"), {10300, 2340, 1650, 450}));
+
+    List = addGrid({300, 2900, 11650, 4700});
+    List->setFixedCols(0);
+
+    message = addLabel(QString(), {300, 7700, 3600, 285});
+    lNinsuu = addLabel(QStringLiteral("人数計"), {4000, 7700, 800, 285}, cap);
+    sNinsuu = addLabel(QString(), {4800, 7685, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    lGokei = addLabel(QStringLiteral("合計金額"), {6000, 7700, 1000, 285}, cap);
+    sGokei = addLabel(QString(), {7000, 7685, 1600, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    cmdChk = addButton(QStringLiteral("ﾁｪｯｸ"), {8900, 7640, 900, 375});
+    cmdChkDel = addButton(QStringLiteral("ﾁｪｯｸ消"), {9850, 7640, 900, 375});
+    cmdDM = addButton(QStringLiteral("ＤＭ"), {10800, 7640, 700, 375});
+    dmNo = addTextBox({11530, 7670, 420, 315}, 14, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+
+    struct Btn {
+        int index;
+        const char *caption;
+    };
+    const Btn buttons[] = {{0, "ESC:戻る"},      {1, "画面ｸﾘｱ(F1)"}, {2, "宛名.大(F2)"}, {3, "宛名.小(F3)"},
+                           {4, "督促書.(F4)"},   {5, "催告A4(F5)"},  {6, "催告A4(F6)"},  {7, "一覧表(F7)"},
+                           {9, "Excel(F9)"}};
+    int slot = 0;
+    for (const Btn &b : buttons) {
+        auto *btn = addButton(QString::fromUtf8(b.caption), {300 + 1700 * slot, 8200, 1600, 450});
+        Command.set(b.index, btn);
+        if (b.index == 4 || b.index == 5)
+            btn->hide();   // their keys F4 and F5 still work
+        else
+            ++slot;
+    }
+
+    Command.onClicked(this, [this](int i) {
+        switch (i) {
+        case 0: close(); break;
+        case 1: ClearScreen(); break;
+        case 2: runOutput(MinyukinOutput::LargeEnvelopes); break;
+        case 3: runOutput(MinyukinOutput::SmallEnvelopes); break;
+        case 4: runOutput(MinyukinOutput::ReminderLetters); break;
+        case 5: runOutput(MinyukinOutput::DemandLetters); break;
+        case 6: runOutput(MinyukinOutput::DuesDemandLetters); break;
+        case 7: PrintArrearsSheet(); break;
+        case 9: ExportList(); break;
+        case 10: ShowList(); break;
+        default: break;
+        }
+    });
+    F6.onClicked(this, [this](int) { memberSearch(); });
+    connectCommand(cmdChk, &QPushButton::clicked, [this] { CheckAll(true); });
+    connectCommand(cmdChkDel, &QPushButton::clicked, [this] { CheckAll(false); });
+    connectCommand(cmdDM, &QPushButton::clicked, [this] { runOutput(MinyukinOutput::DmLabels); });
+    connectCommand(cmdSansyou, &QPushButton::clicked, [this] { OpenDunningFile(); });
+    connectCommand(List, &FlexGrid::clicked, [this] {
+        if (List->mouseRow() >= 0 && List->mouseCol() >= 0)
+            ClickCell(List->mouseRow(), List->mouseCol());
+    });
+
+    bindKey(Qt::Key_Escape, [this] { close(); });
+    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
+    bindKey(Qt::Key_F2, [this] { runOutput(MinyukinOutput::LargeEnvelopes); });
+    bindKey(Qt::Key_F3, [this] { runOutput(MinyukinOutput::SmallEnvelopes); });
+    bindKey(Qt::Key_F4, [this] { runOutput(MinyukinOutput::ReminderLetters); });
+    bindKey(Qt::Key_F5, [this] { runOutput(MinyukinOutput::DemandLetters); });
+    bindKey(Qt::Key_F6, [this] { runOutput(MinyukinOutput::DuesDemandLetters); });
+    bindKey(Qt::Key_F7, [this] { PrintArrearsSheet(); });
+    bindKey(Qt::Key_F9, [this] { ExportList(); });
+    bindKey(Qt::Key_F10, [this] { ShowList(); });
+}
+
+void Minyukin_frm::init()
+{
+    if (!openDate_.isValid())
+        openDate_ = QDate::currentDate();
+    setKeyPreview(true);
+    FillBranchCombo();
+    ClearScreen();
+}
+
+void Minyukin_frm::FillBranchCombo()
+{
+    ComboClear(cbox(0));
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
+    if (cbox(0)->count() == 0)
+        return;
+    // The blank entry stands for all branches.
+    cbox(0)->insertItem(0, QString(), 0);
+    cbox(0)->setCurrentIndex(0);
+}
+
+void Minyukin_frm::ClearScreen()
+{
+    for (QLineEdit *b : ebox.widgets())
+        b->clear();
+    dmNo->clear();
+    cbox(0)->setCurrentIndex(-1);
+    List->setRows(1);
+    setHeader(*List, ListKind::Minyu);
+    shown_ = ShownList{};
+    ebox(1)->setText(QString::number(openDate_.year()));
+    ebox(3)->setText(QString::number(openDate_.year()));
+    ebox(2)->setText(QString::number(openDate_.month()));
+    ebox(4)->setText(QString::number(openDate_.month()));
+    sNamae->clear();
+    sNinsuu->clear();
+    sGokei->clear();
+    message->clear();
+    SelectAllText(ebox(0));
+}
+
+ListKind Minyukin_frm::selectedKind() const
+{
+    if (OptNyukin->isChecked())
+        return ListKind::Nyukin;
+    if (OptAzukari->isChecked())
+        return ListKind::Azukari;
+    if (OptHenkin->isChecked())
+        return ListKind::Henkin;
+    if (OptRenmei->isChecked())
+        return ListKind::Renmei;
+    if (OptRenmeiMinyu->isChecked())
+        return ListKind::RenmeiMinyu;
+    if (OptMenjo->isChecked())
+        return ListKind::Menjo;
+    return ListKind::Minyu;
+}
+
+// ---------------------------------------------------------------- keys
+
+bool Minyukin_frm::keyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_P && (mods & Qt::ControlModifier)) {
+        if (List->rows() > 1) {
+            SelectWholeGrid(*List);
+            CopyGridSelection(*List);
+        }
+        return true;
+    }
+    return Form::keyDown(key, mods);
+}
+
+bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == cbox(0) && key == Qt::Key_Return) {
+        SelectAllText(ebox(1));
+        return true;
+    }
+    const int i = ebox.indexOf(field);
+    if (i < 0)
+        return Form::fieldKeyDown(field, key, mods);
+    QLineEdit *box = ebox(i);
+    if (key == Qt::Key_Up && i >= 7) {
+        SelectAllText(ebox(i - 1));
+        return true;
+    }
+    if (key != Qt::Key_Return)
+        return Form::fieldKeyDown(field, key, mods);
+    switch (i) {
+    case 0:
+        memberLookup();
+        return true;
+    case 1:
+    case 3:
+    case 7:
+    case 10:
+        box->setText(ParseYearInput(box->text()));
+        break;
+    case 12: {
+        const QDate d = TextToDate(ebox(10)->text() + QLatin1Char('/') + ebox(11)->text() + QLatin1Char('/')
+                                   + ebox(12)->text())
+                            .value_or(QDate());
+        if (d.isValid()) {
+            sWeekDay->setText(WeekdayText(d));
+        } else {
+            sWeekDay->clear();
+            SelectAllText(box);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void Minyukin_frm::memberLookup()
+{
+    const auto no = ReadMemberNumber(ebox(0)->text());
+    const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, false) : QList<int16_t>{};
+    if (regs.isEmpty()) {
+        AlertBox(QStringLiteral("会員では有りません。"));
+        SelectAllText(ebox(0));
+        return;
+    }
+    int sibu = regs.first();
+    if (regs.size() > 1) {
+        auto &pick = HelpKaiinKaihi_frm::instance();
+        pick.init(*no);
+        ui::ExecModal(pick);
+        sibu = pick.Selected ? pick.SelSibuCode.toInt() : 0;
+    }
+    // The entry whose item data is the code; the blank entry (all branches) without one.
+    const int at = sibu != 0 ? cbox(0)->findData(sibu) : -1;
+    cbox(0)->setCurrentIndex(at >= 0 ? at : (cbox(0)->count() > 0 ? 0 : -1));
+    sNamae->setText(GetKaiinName(*no));
+    cbox(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void Minyukin_frm::memberSearch()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Kaiin"), QString());
+    ui::ExecModal(help);
+    if (!HelpKanji_frm::loaded() || !help.Selected)
+        return;
+    ebox(0)->setText(help.SelKaiinNo);
+    memberLookup();
+}
+
+void Minyukin_frm::closeEvent(QCloseEvent *e)
+{
+    HelpKanji_frm::unload();
+    Form::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- lists
+
+void Minyukin_frm::ShowList()
+{
+    const ListKind kind = selectedKind();
+    // The period first: a refused period leaves the list shown as it is.
+    const auto start = ReadPeriodEnd(ebox(1)->text(), ebox(2)->text());
+    const auto end = ReadPeriodEnd(ebox(3)->text(), ebox(4)->text());
+    if (!start || !end) {
+        AlertBox(QStringLiteral("徴収期間が正しくありません。"));
+        SelectAllText(start ? ebox(3) : ebox(1));
+        return;
+    }
+    ListConditions c;
+    c.start = *start;
+    c.end = *end;
+    c.bounds = BoundsFor(kind, c.start, c.end, KaikeiStart, KaikeiEnd);
+    const QString memberText = TrimBlanks(ebox(0)->text());
+    bool badMember = false;
+    if (!memberText.isEmpty() && memberText != QLatin1String("0")) {
+        const auto no = ReadMemberNumber(memberText);
+        if (no) {
+            c.kaiinNo = *no;
+            c.namae = GetKaiinName(*no);
+        } else {
+            badMember = true;
+        }
+    }
+    if (!cbox(0)->currentText().isEmpty()) {
+        c.sibuCode = int16_t(ComboItemData(cbox(0)));
+        c.sibuName = cbox(0)->currentText();
+    }
+
+    BusyPointer busy;
+    message->setText(QStringLiteral("検索中･････"));
+    message->repaint();
+    shown_ = ShownList{};
+    shown_.shown = true;
+    shown_.kind = kind;
+    shown_.conditions = c;
+    List->setRows(1);
+    setHeader(*List, kind);
+    if (badMember) {
+        endSearch();
+        AlertBox(QStringLiteral("会員では有りません。"));
+        return;
+    }
+
+    if (IsArrearsList(kind)) {
+        const ArrearsFilter f{c.kaiinNo, c.sibuCode, c.bounds};
+        ArrearsList l = kind == ListKind::Minyu ? ListDuesArrears(db(), f) : ListFederationArrears(db(), f);
+        shown_.arrears = std::move(l.rows);
+        shown_.memberCount = l.memberCount;
+        shown_.total = l.total;
+        endSearch();
+        if (!shown_.arrears.empty()) {
+            showArrears();
+            message->setText(QStringLiteral("ソート終了"));
+        }
+        return;
+    }
+    const ListFilter f{c.kaiinNo, c.sibuCode, c.bounds};
+    switch (kind) {
+    case ListKind::Nyukin: shown_.other = ListPaymentsByMonth(db(), f); break;
+    case ListKind::Azukari: shown_.other = ListDeposits(db(), f); break;
+    case ListKind::Henkin: shown_.other = ListRefunds(db(), f); break;
+    case ListKind::Renmei: shown_.other = ListFederationPayments(db(), f); break;
+    default: shown_.other = ListExemptMembers(db(), f); break;
+    }
+    shown_.memberCount = shown_.other.memberCount;
+    shown_.total = shown_.other.total;
+    showOther();
+    endSearch();
+}
+
+void Minyukin_frm::endSearch()
+{
+    sNinsuu->setText(FormatCountLabel(shown_.memberCount));
+    sGokei->setText(FormatAmountLabel(shown_.total));
+    message->setText(QStringLiteral("検索終了･････"));
+}
+
+void Minyukin_frm::showArrears()
+{
+    List->setRows(1);
+    setHeader(*List, shown_.kind);
+    QList<QStringList> texts;
+    const auto &rows = shown_.arrears;
+    if (shown_.kind == ListKind::Minyu) {
+        shown_.duesLines = DuesGridLines(rows);
+        texts.reserve(qsizetype(shown_.duesLines.size()));
+        for (const DuesGridLine &l : shown_.duesLines) {
+            if (l.rowIndex < 0) {
+                QStringList t(11);
+                t[2] = l.label;
+                t[6] = GroupedYen(Currency::fromInt(l.months));
+                texts << t;
+                continue;
+            }
+            const ArrearsRow &r = rows[size_t(l.rowIndex)];
+            texts << QStringList{QString(), r.sibuName, r.siKuGun, QString::number(r.kaiinNo), r.namae,
+                                 QString::number(r.nendo), QString::number(r.tukiSuu), GroupedYen(r.gaku),
+                                 DuesMonthText(r.firstYm), DuesMonthText(r.lastYm), QString::number(r.sibuCode)};
+        }
+    } else {
+        shown_.duesLines.clear();
+        texts.reserve(qsizetype(rows.size()));
+        for (const ArrearsRow &r : rows)
+            texts << QStringList{QString(), r.sibuName, r.siKuGun, QString::number(r.kaiinNo), r.namae,
+                                 QString::number(r.tukiSuu), GroupedYen(r.gaku), FederationMonthText(r.firstYm),
+                                 FederationMonthText(r.lastYm), QString::number(r.sibuCode)};
+    }
+    FillGridRows(*List, texts);
+    shown_.marks.assign(size_t(texts.size()), false);
+}
+
+void Minyukin_frm::showOther()
+{
+    QList<QStringList> texts;
+    texts.reserve(qsizetype(shown_.other.rows.size()));
+    for (const ListRow &r : shown_.other.rows) {
+        const QString no = QString::number(r.kaiinNo), sibu = QString::number(r.sibuCode);
+        switch (shown_.kind) {
+        case ListKind::Nyukin:
+            texts << QStringList{r.sibuName,
+                                 no,
+                                 r.namae,
+                                 QStringLiteral("%1/%2").arg(r.month / 100).arg(r.month % 100, 2, 10, QLatin1Char('0')),
+                                 r.date,
+                                 GroupedYen(r.amount),
+                                 sibu};
+            break;
+        case ListKind::Azukari:
+            texts << QStringList{r.sibuName, no, r.namae, r.date, plain(r.amount), r.transferDate, r.refundDate, sibu};
+            break;
+        case ListKind::Henkin:
+            texts << QStringList{r.sibuName,    no,          r.namae,
+                                 r.date,        plain(r.amount), r.refundDate,
+                                 r.depositDate, plain(r.depositAmount), r.depositRefundDate,
+                                 sibu};
+            break;
+        case ListKind::Renmei:
+            texts << QStringList{r.sibuName, no, r.namae, QString::number(r.month), r.date, plain(r.amount), sibu};
+            break;
+        default:
+            texts << QStringList{r.sibuName, no, r.namae, sibu};
+            break;
+        }
+    }
+    FillGridRows(*List, texts);
+}
+
+// ---------------------------------------------------------------- marks and re-sorts
+
+void Minyukin_frm::setMark(int row, bool on)
+{
+    shown_.marks[size_t(row - 1)] = on;
+    List->setTextMatrix(row, 0, on ? kMark : QString());
+}
+
+void Minyukin_frm::CheckAll(bool on)
+{
+    if (!IsArrearsList(shown_.kind) || shown_.marks.empty())
+        return;
+    for (int r = 1; r <= int(shown_.marks.size()); ++r)
+        setMark(r, on);
+}
+
+void Minyukin_frm::ClickCell(int row, int col)
+{
+    if (!shown_.shown || !IsArrearsList(shown_.kind) || shown_.marks.empty())
+        return;
+    if (col == 0 && row >= 1 && row <= int(shown_.marks.size())) {
+        setMark(row, !shown_.marks[size_t(row - 1)]);
+        return;
+    }
+    if (row > 1)
+        return;
+    const auto order = sortOfColumn(shown_.kind, col);
+    if (!order)
+        return;
+    BusyPointer busy;
+    message->setText(QStringLiteral("ソート中・・・・"));
+    shown_.order = *order;
+    SortArrears(shown_.arrears, *order);
+    showArrears();
+    message->setText(QStringLiteral("ソート終了"));
+}
+
+std::vector<ArrearsRow> Minyukin_frm::markedArrearsRows() const
+{
+    std::vector<ArrearsRow> out;
+    if (!IsArrearsList(shown_.kind))
+        return out;
+    for (size_t i = 0; i < shown_.marks.size(); ++i) {
+        if (!shown_.marks[i])
+            continue;
+        if (shown_.kind == ListKind::Minyu) {
+            const int idx = shown_.duesLines[i].rowIndex;
+            if (idx >= 0)
+                out.push_back(shown_.arrears[size_t(idx)]);
+        } else {
+            out.push_back(shown_.arrears[i]);
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- outputs
+
+void Minyukin_frm::ExportList()
+{
+    if (List->rows() <= 1)
+        return;
+    ExportGridToExcel(QStringLiteral("条件別一覧表"), QStringLiteral("条件 : "), ConditionLine(shown_.conditions), *List);
+}
+
+void Minyukin_frm::runOutput(MinyukinOutput which)
+{
+    const auto it = outputs().find(which);
+    if (it == outputs().end() || !it->second) {
+        AlertBox(QStringLiteral("この出力は準備中です。"));
+        return;
+    }
+    it->second(*this);
+}
+
+void Minyukin_frm::PrintArrearsSheet()
+{
+    if (List->rows() <= 1)
+        return;
+    {
+        Prt_frm dialog;
+        ui::ExecModal(dialog);
+        if (!dialog.PrintOK)
+            return;
+    }
+    if (!IsArrearsList(shown_.kind))
+        return;
+    const bool federation = shown_.kind == ListKind::RenmeiMinyu;
+    const std::vector<SheetPage> pages = ArrearsSheetPages(markedArrearsRows(), federation);
+    const QString period = SheetPeriodText(shown_.conditions.bounds);
+    const QString first = QString::number(kSheetFirstRow), last = QString::number(kSheetLastRow);
+    RunReport(federation ? QStringLiteral("連盟会費滞納一覧") : QStringLiteral("会費滞納一覧"), [&] {
+        for (const SheetPage &p : pages) {
+            SetCell(QStringLiteral("H1"), QStringLiteral("ﾍﾟｰｼﾞ ") + QString::number(p.number));
+            SetCell(QStringLiteral("A5"), period);
+            SetCell(QStringLiteral("B6"), p.sibuName);
+            // Every page starts clean: texts and the line borders an earlier page set.
+            SetCell(QStringLiteral("A%1:H%2").arg(first, last), QString());
+            SetCellBorders(QStringLiteral("A%1:H%2").arg(first, last), QStringLiteral("-4142"));
+            for (const SheetLine &l : p.lines) {
+                const QString r = QString::number(l.sheetRow);
+                SetCellBottomBorder(QStringLiteral("A%1:H%1").arg(r), QStringLiteral("1"));
+                SetCell(QStringLiteral("A") + r, l.a);
+                SetCell(QStringLiteral("B") + r, l.b);
+                SetCell(QStringLiteral("C") + r, l.c);
+                SetCell(QStringLiteral("D") + r, l.d);
+                SetCell(QStringLiteral("E") + r, l.e);
+            }
+            OutputExcelReport();
+        }
+        return int(pages.size());
+    });
+}
+
+void Minyukin_frm::OpenDunningFile()
+{
+    const QString kept = QDir::currentPath();
+    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), QDir(kept).filePath(QStringLiteral("Excel")),
+                       QStringLiteral("督促ファイル (*.xlsx *.xls);;すべてのファイル (*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    ui::ExecModal(dialog);
+    QDir::setCurrent(kept);
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        ebox(5)->clear();
+        return;
+    }
+    const QString path = dialog.selectedFiles().first();
+    ebox(5)->setText(path);
+    if (!ui::OpenDocument(path))
+        AlertBox(QStringLiteral("このファイルは開けません。"));
+}
+
+// ---------------------------------------------------------------- layout
+
+bool Minyukin_frm::event(QEvent *e)
+{
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
+        layoutRecorded_ = true;
+        gridWidthDiff_ = width() - List->width();
+        gridHeightDiff_ = height() - List->height();
+        buttonDistance_ = height() - Command(0)->y();
+        messageDistance_ = height() - message->y();
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The totals row keeps its places relative to the status text.
+        for (QWidget *w : std::initializer_list<QWidget *>{message, lNinsuu, lGokei, sNinsuu, sGokei, cmdChk,
+                                                            cmdChkDel, cmdDM, dmNo})
+            bottomRow_.push_back({w, w->y() - message->y()});
+    }
+    return Form::event(e);
+}
+
+void Minyukin_frm::resizeEvent(QResizeEvent *e)
+{
+    Form::resizeEvent(e);
+    if (!layoutRecorded_)
+        return;
+    List->resize(std::max(1, width() - gridWidthDiff_), std::max(1, height() - gridHeightDiff_));
+    for (int i : Command.indexes())
+        if (i != 10)
+            Command(i)->move(Command(i)->x(), height() - buttonDistance_);
+    const int top = height() - messageDistance_;
+    for (const auto &[w, dy] : bottomRow_)
+        w->move(w->x(), top + dy);
+}
+
+} // namespace kr

@@ -1,0 +1,166 @@
+#include "arrears_lists.h"
+
+#include "shared/db/database.h"
+#include "shared/lookups/members.h"
+#include "shared/text/convert.h"
+
+#include <sqlite3.h>
+
+#include <QSet>
+
+namespace kr::dues {
+
+namespace {
+
+// Calendar months of the cells in their stored order, April to March.
+constexpr int kMonths[12] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3};
+
+// Parameters of the cell expressions: ?1 first month, ?2 last month,
+// ?3 first and ?4 last fiscal year, ?5 member (0 all), ?6 branch (0 all).
+QString cellCount(const QString &t)
+{
+    QStringList parts;
+    for (int m : kMonths) {
+        parts << QStringLiteral("(%1.\"%2\" = -1 AND (%1.Nendo + %3) * 100 + %2 BETWEEN ?1 AND ?2)")
+                     .arg(t)
+                     .arg(m)
+                     .arg(m < 4 ? 1 : 0);
+    }
+    return parts.join(QStringLiteral(" + "));
+}
+
+// Earliest (or latest) counted month; 0 when none.
+QString cellBound(const QString &t, bool first)
+{
+    QStringList parts;
+    for (int m : kMonths) {
+        parts << QStringLiteral("CASE WHEN %1.\"%2\" = -1 AND (%1.Nendo + %3) * 100 + %2 BETWEEN ?1 AND ?2"
+                                " THEN (%1.Nendo + %3) * 100 + %2 ELSE %4 END")
+                     .arg(t)
+                     .arg(m)
+                     .arg(m < 4 ? 1 : 0)
+                     .arg(first ? 999999 : 0);
+    }
+    return (first ? QStringLiteral("min(") : QStringLiteral("max(")) + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// A cheap first test: the row has a due month somewhere in its year.
+QString anyDue(const QString &t)
+{
+    QStringList parts;
+    for (int m : kMonths)
+        parts << QStringLiteral("%1.\"%2\" = -1").arg(t).arg(m);
+    return parts.join(QStringLiteral(" OR "));
+}
+
+QString sibuName()
+{
+    // GetNamaeByCode's reading: the trimmed name, one blank when the code has no row.
+    return QStringLiteral("CASE WHEN Sibu.Code IS NULL THEN ' ' ELSE TRIM(COALESCE(Sibu.Namae, '')) END");
+}
+
+// The calendar rows with a counted month, one per member, branch and year.
+// The fiscal years are read by a plain pass over the table ("+d.Nendo"): over
+// several years the Nendo index would fetch nearly every row one by one.
+QString countedRows(const QString &table, const QString &rateColumn)
+{
+    return QStringLiteral("SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode, d.Nendo AS Nendo,"
+                          " %1 AS TukiSuu, %2 AS FirstYm, %3 AS LastYm,"
+                          " COALESCE((SELECT Kaihi.%5 FROM Kaihi WHERE Kaihi.Nendo = d.Nendo), 0) AS Rate"
+                          " FROM %4 AS d INNER JOIN Kaiin ON Kaiin.KaiinNo = d.KaiinNo"
+                          " WHERE +d.Nendo BETWEEN ?3 AND ?4 AND (Kaiin.DelFlag = 0 OR Kaiin.DelFlag IS NULL)"
+                          " AND (?5 = 0 OR d.KaiinNo = ?5) AND (?6 = 0 OR d.SibuCode = ?6) AND (%6)")
+        .arg(cellCount(QStringLiteral("d")), cellBound(QStringLiteral("d"), true), cellBound(QStringLiteral("d"), false),
+             table, rateColumn, anyDue(QStringLiteral("d")));
+}
+
+Params paramsOf(const ArrearsFilter &f)
+{
+    const int fyFirst = FiscalYearOfYm(f.bounds.startYm), fyLast = FiscalYearOfYm(f.bounds.endYm);
+    return {Value(f.bounds.startYm), Value(f.bounds.endYm), Value(fyFirst), Value(fyLast), Value(f.kaiinNo),
+            Value(int(f.sibuCode))};
+}
+
+void cityPartFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+        return;
+    }
+    const QString addr =
+        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const QByteArray out = TrimBlanks(CityPartOfAddress(addr)).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// The municipality rule as an SQL function of this connection, so that the
+// list reads it in its own query.
+void registerCityPart(Database &db)
+{
+    sqlite3_create_function_v2(db.handle(), "RosterCityPart", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               cityPartFn, nullptr, nullptr, nullptr);
+}
+
+ArrearsRow readRow(Statement &st)
+{
+    ArrearsRow r;
+    r.sibuCode = int16_t(st.value(0).toInt());
+    r.sibuName = NullToStr(st.value(1));
+    r.siKuGun = NullToStr(st.value(2));
+    r.kaiinNo = int32_t(st.value(3).toInt());
+    r.namae = TrimBlanks(NullToStr(st.value(4)));
+    r.nendo = int32_t(st.value(5).toInt());
+    r.tukiSuu = int32_t(st.value(6).toInt());
+    r.firstYm = int(st.value(7).toInt());
+    r.lastYm = int(st.value(8).toInt());
+    r.gaku = st.value(9).toCurrency() * r.tukiSuu;
+    return r;
+}
+
+} // namespace
+
+ArrearsList ListDuesArrears(Database &db, const ArrearsFilter &filter)
+{
+    ArrearsList out;
+    const QString sql =
+        QStringLiteral("SELECT c.SibuCode, %1, %1, c.KaiinNo, Kaiin.Namae, c.Nendo, c.TukiSuu, c.FirstYm, c.LastYm,"
+                       " c.Rate FROM (%2) AS c INNER JOIN Kaiin ON Kaiin.KaiinNo = c.KaiinNo"
+                       " LEFT JOIN Sibu ON Sibu.Code = c.SibuCode WHERE c.TukiSuu > 0")
+            .arg(sibuName(), countedRows(QStringLiteral("NyukinData"), QStringLiteral("Kaihi")));
+    Statement st(db, sql, paramsOf(filter));
+    QSet<int32_t> members;
+    while (st.next()) {
+        out.rows.push_back(readRow(st));
+        members.insert(out.rows.back().kaiinNo);
+        out.total += out.rows.back().gaku;
+    }
+    out.memberCount = members.size();
+    SortArrears(out.rows, ArrearsOrder::Branch);
+    return out;
+}
+
+ArrearsList ListFederationArrears(Database &db, const ArrearsFilter &filter)
+{
+    registerCityPart(db);
+    ArrearsList out;
+    const QString sql =
+        QStringLiteral(
+            "SELECT g.SibuCode, %1,"
+            " RosterCityPart((SELECT COALESCE(k.Addr1, '') FROM KaiinKaihi AS k WHERE k.KaiinNo = g.KaiinNo LIMIT 1)),"
+            " g.KaiinNo, Kaiin.Namae, g.Nendo, g.TukiSuu, g.FirstYm, g.LastYm, g.Rate"
+            " FROM (SELECT c.KaiinNo AS KaiinNo, c.Nendo AS Nendo, min(c.SibuCode) AS SibuCode,"
+            " sum(c.TukiSuu) AS TukiSuu, min(c.FirstYm) AS FirstYm, max(c.LastYm) AS LastYm, max(c.Rate) AS Rate"
+            " FROM (%2) AS c WHERE c.TukiSuu > 0 GROUP BY c.KaiinNo, c.Nendo) AS g"
+            " INNER JOIN Kaiin ON Kaiin.KaiinNo = g.KaiinNo LEFT JOIN Sibu ON Sibu.Code = g.SibuCode")
+            .arg(sibuName(), countedRows(QStringLiteral("RenmeiData"), QStringLiteral("Renmei")));
+    Statement st(db, sql, paramsOf(filter));
+    while (st.next()) {
+        out.rows.push_back(readRow(st));
+        out.total += out.rows.back().gaku;
+    }
+    out.memberCount = int64_t(out.rows.size());
+    SortArrears(out.rows, ArrearsOrder::Branch);
+    return out;
+}
+
+} // namespace kr::dues

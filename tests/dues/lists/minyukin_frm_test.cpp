@@ -1,0 +1,500 @@
+// 条件別一覧表: the member look-up and the branch chosen by code, refused
+// periods and members, marks, re-sorts and the export on the recorded list
+// whatever option is selected now, 参照, and the arrears sheets read back
+// from their workbooks and their pages.
+
+#include "dues/register/dues_fixture.h"
+
+#include "dues/lists/minyukin_frm.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "templates/install.h"
+
+#include "shared/report/office.h"
+#include "shared/report/pdfprint.h"
+#include "shared/report/printers.h"
+#include "shared/report/prt_frm.h"
+#include "shared/report/xlsx.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/xlsx_read.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kr::test {
+namespace {
+
+using dues::ListKind;
+
+class ListScreen : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        // Branch codes 1, 3 and 7: positions in the list are not codes.
+        exec(QStringLiteral("DELETE FROM Sibu WHERE Code = 2"));
+        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (7, '豊田支部')"));
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 3000, 500)"));
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (10, '山田', 1), (11, '鈴木', 3),"
+                            " (12, '佐藤', 7)"));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Addr1) VALUES (10, 1, '愛知県豊橋市駅前'),"
+                            " (11, 3, '愛知県岡崎市康生町'), (11, 7, '愛知県豊田市西町'), (12, 5, '愛知県名古屋市中区栄')"));
+        calendar("NyukinData", 10, 1, {-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        calendar("NyukinData", 11, 3, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        calendar("NyukinData", 11, 7, {0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        calendar("NyukinData", 12, 7, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        calendar("RenmeiData", 10, 1, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
+        calendar("RenmeiData", 12, 7, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0});
+        exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                            " (1, 10, 1, 200607, '2006-07-10', 3000), (2, 12, 7, 200602, '2007-02-10', 3000)"));
+    }
+    void TearDown() override
+    {
+        HelpKaiinKaihi_frm::unload();
+        HelpKanji_frm::unload();
+    }
+    void calendar(const char *table, int no, int sibu, std::initializer_list<int> cells)
+    {
+        Params p{Value(no), Value(sibu)};
+        for (int v : cells)
+            p.append(Value(v));
+        exec(QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\","
+                            " \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, 2006, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                 .arg(QLatin1String(table)),
+             p);
+    }
+    std::unique_ptr<Minyukin_frm> screen()
+    {
+        auto f = std::make_unique<Minyukin_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->setOpenDate(QDate(2006, 11, 5));
+        f->init();
+        return f;
+    }
+    static void period(Minyukin_frm &f, const char *y1, const char *m1, const char *y2, const char *m2)
+    {
+        f.ebox(1)->setText(QString::fromUtf8(y1));
+        f.ebox(2)->setText(QString::fromUtf8(m1));
+        f.ebox(3)->setText(QString::fromUtf8(y2));
+        f.ebox(4)->setText(QString::fromUtf8(m2));
+    }
+    static QStringList column(const Minyukin_frm &f, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < f.List->rows(); ++r)
+            out << f.List->textMatrix(r, col);
+        return out;
+    }
+};
+
+TEST_F(ListScreen, LookupChoosesTheBranchByItsCode)
+{
+    auto f = screen();
+    EXPECT_EQ(f->ebox(1)->text() + f->ebox(2)->text(), QStringLiteral("200611"));
+    EXPECT_TRUE(f->OptMinyu->isChecked());
+    ScriptedInteraction script;
+
+    typeOver(f->ebox(0), QStringLiteral("10"));
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(ComboItemData(f->cbox(0)), 1);
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田"));
+    EXPECT_EQ(focusedWidget(), f->cbox(0));
+
+    // Two registrations: the pick gives branch 7 (the list's third entry).
+    script.then([](QWidget &w) {
+        auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+        pressKey(Qt::Key_Down, {}, d.tBox);
+        pressKey(Qt::Key_Return, {}, d.tBox);
+    });
+    typeOver(f->ebox(0), QStringLiteral("11"));
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(ComboItemData(f->cbox(0)), 7);
+    EXPECT_EQ(f->cbox(0)->currentText(), QStringLiteral("豊田支部"));
+    // Esc picks nothing: all branches, and the name is shown.
+    script.then([](QWidget &w) { pressKey(Qt::Key_Escape, {}, &w); });
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(f->cbox(0)->currentIndex(), 0);
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("鈴木"));
+
+    // The look-up button: the member chosen runs the same look-up.
+    f->cbox(0)->setCurrentIndex(0);
+    script.then([](QWidget &w) {
+        auto &h = static_cast<HelpKanji_frm &>(w);
+        h.KensakuKanji->setText(QStringLiteral("山田"));
+        h.Btn->click();
+        pressKey(Qt::Key_Return, Qt::NoModifier, h.tBox);
+    });
+    f->F6(0)->click();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("10"));
+    EXPECT_EQ(ComboItemData(f->cbox(0)), 1);
+
+    // A registration under a code without an entry selects the blank entry.
+    f->cbox(0)->setCurrentIndex(2);
+    typeOver(f->ebox(0), QStringLiteral("12"));
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(f->cbox(0)->currentIndex(), 0);
+
+    // No registration, an empty box and a number with a dash.
+    for (const char *t : {"99", "", "12-3"}) {
+        script.then(answer::ok());
+        typeOver(f->ebox(0), QString::fromUtf8(t));
+        press(f->ebox(0), Qt::Key_Return);
+        EXPECT_EQ(script.texts().last(), QStringLiteral("会員では有りません。"));
+    }
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
+{
+    auto f = screen();
+    period(*f, "2006", "4", "2007", "3");
+    f->Command(10)->click();
+    EXPECT_EQ(column(*f, 3), (QStringList{"10", "", "", "11", "", "", "11", "12", "", "", ""}));
+    EXPECT_EQ(column(*f, 2).last(), QStringLiteral("総合計"));
+    EXPECT_EQ(column(*f, 6).last(), QStringLiteral("7"));
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->sGokei->text(), QStringLiteral("21,000"));
+    EXPECT_EQ(f->List->textMatrix(1, 8), QStringLiteral("2006/4"));
+    EXPECT_EQ(f->List->textMatrix(1, 9), QStringLiteral("2006/6"));
+
+    ScriptedInteraction script;
+    for (const auto &bad : {std::pair("2006", "13"), std::pair("18", "4"), std::pair("20x6", "4")}) {
+        script.then(answer::ok());
+        period(*f, bad.first, bad.second, "2007", "3");
+        pressKey(Qt::Key_F10, {}, f.get());
+        EXPECT_EQ(script.texts().last(), QStringLiteral("徴収期間が正しくありません。"));
+        EXPECT_EQ(f->List->rows(), 12);   // the list shown stays
+    }
+    // "h18" read as Enter reads it; an empty end box falls back to the fiscal end.
+    period(*f, "h18", "5", "2007", "");
+    f->Command(10)->click();
+    EXPECT_EQ(f->shownList().conditions.bounds.startYm, 200605);
+    EXPECT_EQ(f->shownList().conditions.bounds.endYm, 200703);
+    EXPECT_EQ(column(*f, 3).first(), QStringLiteral("10"));
+    EXPECT_EQ(f->List->textMatrix(1, 6), QStringLiteral("2"));
+
+    // The payment deadline shows its weekday; an impossible date shows none.
+    f->ebox(10)->setText(QStringLiteral("2006"));
+    f->ebox(11)->setText(QStringLiteral("11"));
+    typeOver(f->ebox(12), QStringLiteral("5"));
+    press(f->ebox(12), Qt::Key_Return);
+    EXPECT_EQ(f->sWeekDay->text(), QStringLiteral("日曜"));
+    typeOver(f->ebox(11), QStringLiteral("2"));
+    typeOver(f->ebox(12), QStringLiteral("30"));
+    press(f->ebox(12), Qt::Key_Return);
+    EXPECT_EQ(f->sWeekDay->text(), QString());
+    EXPECT_EQ(f->ebox(12)->selectedText(), QStringLiteral("30"));
+
+    // A member text that is no whole number lists nothing.
+    script.then(answer::ok());
+    f->ebox(0)->setText(QStringLiteral("12-3"));
+    f->Command(10)->click();
+    EXPECT_EQ(script.texts().last(), QStringLiteral("会員では有りません。"));
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->sNinsuu->text(), QString());
+    // 0 is every member.
+    f->ebox(0)->setText(QStringLiteral("0"));
+    period(*f, "2006", "4", "2007", "3");
+    f->Command(10)->click();
+    EXPECT_EQ(f->List->rows(), 12);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
+{
+    auto f = screen();
+    period(*f, "2006", "4", "2007", "3");
+    f->Command(10)->click();
+    f->ClickCell(1, 0);
+    f->ClickCell(7, 0);
+    EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("○"));
+    ASSERT_EQ(f->markedArrearsRows().size(), 2u);
+
+    // Another option selected without 表示: the clicks act on the list shown.
+    f->OptNyukin->setChecked(true);
+    f->ClickCell(1, 0);
+    EXPECT_EQ(f->List->textMatrix(1, 0), QString());
+    ASSERT_EQ(f->markedArrearsRows().size(), 1u);
+    EXPECT_EQ(f->markedArrearsRows()[0].sibuCode, 7);
+    // A subtotal row can be marked but carries no member.
+    f->ClickCell(2, 0);
+    EXPECT_EQ(f->markedArrearsRows().size(), 1u);
+
+    // Heading click on 月数 (column 6): months descending; all marks go.
+    f->ClickCell(0, 6);
+    EXPECT_EQ(column(*f, 3), (QStringList{"10", "", "", "11", "", "", "11", "", "", "12", "", "", ""}));
+    EXPECT_TRUE(f->markedArrearsRows().empty());
+    EXPECT_EQ(f->shownList().order, dues::ArrearsOrder::Months);
+    // Row-1 click on 会員番号: by member, breaks wherever the branch changes.
+    f->ClickCell(1, 3);
+    EXPECT_EQ(column(*f, 3), (QStringList{"10", "", "", "11", "", "", "11", "12", "", "", ""}));
+    // 年度 and 名前 re-sort nothing.
+    f->ClickCell(0, 5);
+    EXPECT_EQ(f->shownList().order, dues::ArrearsOrder::Member);
+
+    // ﾁｪｯｸ and ﾁｪｯｸ消 mark every row of the list shown.
+    f->cmdChk->click();
+    EXPECT_EQ(column(*f, 0).count(QStringLiteral("○")), 11);
+    EXPECT_EQ(f->markedArrearsRows().size(), 4u);
+    f->cmdChkDel->click();
+    EXPECT_TRUE(f->markedArrearsRows().empty());
+
+    // The export's condition line is the one recorded, not the boxes as they are now.
+    f->ebox(0)->setText(QStringLiteral("10"));
+    f->sNamae->setText(QStringLiteral("古い名前"));
+    period(*f, "2005", "1", "2005", "2");
+    {
+        ScriptedInteraction script;
+        pressKey(Qt::Key_F9, {}, f.get());
+        ASSERT_EQ(script.opened().size(), 1);
+        XlsxSheet sheet(script.opened().first());
+        EXPECT_EQ(sheet.text(QStringLiteral("A4")), QStringLiteral("条件 :       2006/4～2007/3"));
+        QDir(QFileInfo(script.opened().first()).absolutePath()).removeRecursively();
+    }
+
+    // Ctrl+P copies the grid without its hidden branch-code column.
+    pressKey(Qt::Key_P, Qt::ControlModifier, f.get());
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("ﾁｪｯｸ\t支部名\t地区\t会員番号")));
+    EXPECT_FALSE(copied.contains(QStringLiteral("sibu")));
+
+    // The payment list: no marks, clicks and ﾁｪｯｸ change nothing, column 0 keeps the branch.
+    f->ebox(0)->clear();
+    period(*f, "2006", "4", "2007", "3");
+    f->Command(10)->click();
+    EXPECT_EQ(column(*f, 0), (QStringList{"名古屋支部", "豊田支部"}));
+    EXPECT_EQ(column(*f, 3), (QStringList{"2006/07", "2007/02"}));
+    f->cmdChk->click();
+    f->ClickCell(1, 0);
+    f->ClickCell(0, 1);
+    EXPECT_EQ(column(*f, 0), (QStringList{"名古屋支部", "豊田支部"}));
+    EXPECT_EQ(f->sGokei->text(), QStringLiteral("6,000"));
+    {
+        ScriptedInteraction script;   // no print dialog: the arrears sheet needs an arrears list
+        f->OptMinyu->setChecked(true);
+        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); });
+        pressKey(Qt::Key_F7, {}, f.get());
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
+TEST_F(ListScreen, SansyouOpensOnlyDocuments)
+{
+    QTemporaryDir work;
+    ScopedCurrentDir cwd(work.path());
+    QDir(work.path()).mkpath(QStringLiteral("Excel"));
+    const QString book = QDir(work.path()).filePath(QStringLiteral("Excel/督促.xlsx"));
+    const QString program = QDir(work.path()).filePath(QStringLiteral("Excel/run.sh"));
+    for (const QString &p : {book, program}) {
+        QFile file(p);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto f = screen();
+    f->ebox(5)->setText(QStringLiteral("前のファイル"));
+    QString startDir, filter;
+    {
+        ScriptedInteraction script;
+        script.then([&](QWidget &w) {
+            auto &d = static_cast<QFileDialog &>(w);
+            startDir = d.directory().absolutePath();
+            filter = d.nameFilters().join(QLatin1Char('|'));
+            d.reject();
+        });
+        f->cmdSansyou->click();
+        EXPECT_TRUE(script.opened().isEmpty());
+    }
+    EXPECT_EQ(startDir, QDir(work.path()).filePath(QStringLiteral("Excel")));
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("督促ファイル (*.xlsx *.xls)")));
+    EXPECT_TRUE(f->ebox(5)->text().isEmpty());
+    for (const QString &p : {program, book}) {
+        ScriptedInteraction script;
+        script.then([p](QWidget &w) {
+            auto &d = static_cast<QFileDialog &>(w);
+            d.selectFile(p);
+            if (auto *name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(p);
+            static_cast<QDialog &>(d).done(QDialog::Accepted);
+        });
+        if (p == program)
+            script.then(answer::ok());
+        f->cmdSansyou->click();
+        if (p == program) {
+            EXPECT_EQ(script.texts().last(), QStringLiteral("このファイルは開けません。"));
+            EXPECT_TRUE(script.opened().isEmpty());
+        } else {
+            EXPECT_EQ(script.opened(), QStringList{QFileInfo(book).absoluteFilePath()});
+        }
+        EXPECT_EQ(QDir::currentPath(), QDir(work.path()).absolutePath());
+    }
+}
+
+TEST_F(ListScreen, GridAndBottomRowsFollowTheWindow)
+{
+    auto f = screen();
+    const int dy = f->sNinsuu->y() - f->message->y(), messageY = f->message->y(), buttonY = f->Command(0)->y();
+    const QSize grid = f->List->size();
+    f->resize(f->width() + 120, f->height() + 200);
+    EXPECT_EQ(f->List->size(), grid + QSize(120, 200));
+    EXPECT_EQ(f->message->y(), messageY + 200);
+    EXPECT_EQ(f->sNinsuu->y() - f->message->y(), dy);
+    EXPECT_EQ(f->Command(0)->y(), buttonY + 200);
+    f->resize(10, 10);   // too small: nothing fails
+}
+
+TEST_F(ListScreen, OutputsOfTheLettersGiveANoticeUntilInstalled)
+{
+    auto f = screen();
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    pressKey(Qt::Key_F6, {}, f->ebox(0));
+    EXPECT_EQ(script.texts().last(), QStringLiteral("この出力は準備中です。"));
+    int called = 0;
+    SetMinyukinOutput(MinyukinOutput::DuesDemandLetters, [&](Minyukin_frm &) { ++called; });
+    pressKey(Qt::Key_F6, {}, f->ebox(0));
+    EXPECT_EQ(called, 1);
+    SetMinyukinOutput(MinyukinOutput::DuesDemandLetters, nullptr);
+}
+
+// ---- arrears sheets
+
+struct OnePrinter : PrinterSystem {
+    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
+    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
+    bool setDefaultPrinter(const QString &, QString *) override { return true; }
+    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
+    void showProperties(QWidget *, const QString &) override {}
+};
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class ArrearsSheetPrint : public ListScreen {
+protected:
+    void SetUp() override
+    {
+        ListScreen::SetUp();
+        InstallReportTemplates(tdb.dir());
+        QDir(tdb.dir()).mkpath(QStringLiteral("Excel"));
+        cwd_ = std::make_unique<ScopedCurrentDir>(tdb.dir());
+        savedPreview_ = PreviewBeforePrint;
+        PreviewBeforePrint = -1;
+        ExcelSave = 0;
+        SetPrinterSystem(std::make_unique<OnePrinter>());
+    }
+    void TearDown() override
+    {
+        SetPrinterSystem(nullptr);
+        PreviewBeforePrint = savedPreview_;
+        ExcelSave = 0;
+        cwd_.reset();
+        ListScreen::TearDown();
+    }
+    // Prints with a copy of each page; the pages' texts and their workbooks.
+    QStringList print(Minyukin_frm &f, int pages, std::vector<std::unique_ptr<xlsx::Workbook>> &books)
+    {
+        ScriptedInteraction script;
+        script.then([](QWidget &w) {
+            auto &d = static_cast<Prt_frm &>(w);
+            d.chkExcel->setChecked(true);
+            d.cmsOK->click();
+        });
+        QStringList out;
+        for (int i = 0; i < pages; ++i)
+            script.then([&out](QWidget &w) {
+                auto &preview = static_cast<report::PreviewWindow &>(w);
+                out << pdfText(preview.pdfPath());
+                preview.closeButton()->click();
+            });
+        pressKey(Qt::Key_F7, {}, &f);
+        EXPECT_EQ(script.pending(), 0);
+        QDir excel(QDir(tdb.dir()).filePath(QStringLiteral("Excel")));
+        for (const QString &name : excel.entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            books.push_back(xlsx::Workbook::open(excel.filePath(name)));
+        std::sort(books.begin(), books.end(), [](const auto &a, const auto &b) {
+            return a->cell(QStringLiteral("H1")).text < b->cell(QStringLiteral("H1")).text;
+        });
+        for (const QString &name : excel.entryList(QDir::Files))
+            excel.remove(name);
+        return out;
+    }
+
+private:
+    std::unique_ptr<ScopedCurrentDir> cwd_;
+    int16_t savedPreview_ = 0;
+};
+
+TEST_F(ArrearsSheetPrint, BranchesDistrictsAndCleanPages)
+{
+    if (report::OfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // A second member in the first branch: its page holds one line more than the next.
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (13, '田中', 1)"));
+    calendar("NyukinData", 13, 1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    auto f = screen();
+    period(*f, "2006", "4", "2007", "3");
+    f->Command(10)->click();
+    f->cmdChk->click();   // subtotal rows marked too: they are not printed
+    std::vector<std::unique_ptr<xlsx::Workbook>> books;
+    QStringList pages = print(*f, 3, books);
+    ASSERT_EQ(books.size(), 3u);
+    ASSERT_EQ(pages.size(), 3);
+    auto cell = [&](size_t page, const char *ref) { return books[page]->cell(QString::fromLatin1(ref)).text; };
+    EXPECT_EQ(cell(0, "H1"), QStringLiteral("ﾍﾟｰｼﾞ 1"));
+    EXPECT_EQ(cell(2, "H1"), QStringLiteral("ﾍﾟｰｼﾞ 3"));
+    EXPECT_EQ(cell(0, "A5"), QStringLiteral("平成18年04月01日～平成19年03月末"));
+    EXPECT_EQ(cell(0, "B6"), QStringLiteral("名古屋支部"));
+    EXPECT_EQ(cell(2, "B6"), QStringLiteral("豊田支部"));
+    // Page 1: the member, then the district and branch totals.
+    EXPECT_EQ(cell(0, "B9"), QStringLiteral("10"));
+    EXPECT_EQ(cell(0, "D9"), QStringLiteral("9,000"));
+    EXPECT_EQ(cell(0, "E9"), QStringLiteral("H18/04～H18/06"));
+    EXPECT_EQ(cell(0, "B10"), QStringLiteral("13"));
+    EXPECT_EQ(cell(0, "A11"), QStringLiteral("地区合計"));
+    EXPECT_EQ(cell(0, "A12"), QStringLiteral("支部合計"));
+    EXPECT_EQ(books[0]->cell(QStringLiteral("H12")).borders.bottom, QStringLiteral("thin"));
+    // Page 3: two members and the closing lines; nothing of page 2 is left.
+    EXPECT_EQ(cell(2, "B10"), QStringLiteral("12"));
+    EXPECT_EQ(cell(2, "A13"), QStringLiteral("総合計"));
+    EXPECT_EQ(cell(2, "D13"), QStringLiteral("24000"));
+    EXPECT_EQ(cell(1, "A11"), QStringLiteral("支部合計"));
+    EXPECT_TRUE(cell(1, "A12").isEmpty());
+    EXPECT_TRUE(books[1]->cell(QStringLiteral("H12")).borders.bottom.isEmpty());
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("平成18年04月01日～平成19年03月末"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("総合計")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("山田")));
+
+    // The federation list: A5 starts in April of the start year.
+    period(*f, "2006", "10", "2007", "3");
+    f->OptRenmeiMinyu->setChecked(true);
+    f->Command(10)->click();
+    EXPECT_EQ(column(*f, 7), (QStringList{"200604", "200601"}));
+    f->ClickCell(2, 0);
+    books.clear();
+    pages = print(*f, 1, books);
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(cell(0, "A5"), QStringLiteral("平成18年04月01日～平成19年03月末"));
+    EXPECT_EQ(cell(0, "B9"), QStringLiteral("12"));
+    EXPECT_EQ(cell(0, "E9"), QStringLiteral("H19/01～H19/01"));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("連盟会費滞納一覧表")));
+}
+
+} // namespace
+} // namespace kr::test

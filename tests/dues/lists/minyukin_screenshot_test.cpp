@@ -1,0 +1,72 @@
+// A picture of 条件別一覧表 with a marked arrears list, taken under a virtual
+// X server to look at by eye (scripts/screenshot-lists keeps it).
+
+#include "dues/register/dues_fixture.h"
+
+#include "support/screenshot.h"
+
+#include "dues/lists/minyukin_frm.h"
+
+#include "shared/ui/fonts.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace kr::test {
+namespace {
+
+const QStringList kPictures = {QStringLiteral("minyukin")};
+
+class ListsScreenshot : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 3500, 1000)"));
+        const char *names[] = {"山田太郎", "鈴木花子", "佐藤一郎", "高橋次郎", "伊藤三郎", "渡辺四郎", "中村五郎"};
+        for (int k = 0; k < 7; ++k) {
+            const int sibu = 1 + k % 3;
+            exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (?, ?, ?)"),
+                 {Value(101 + k), Value(QString::fromUtf8(names[k])), Value(sibu)});
+            Params p{Value(101 + k), Value(sibu)};
+            for (int m = 0; m < 12; ++m)
+                p.append(Value(m <= k ? -1 : 1));
+            exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\","
+                                " \"9\", \"10\", \"11\", \"12\", \"1\", \"2\", \"3\")"
+                                " VALUES (?, 2006, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 p);
+        }
+    }
+};
+
+bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
+
+TEST_F(ListsScreenshot, MarkedArrearsListUnderAVirtualXServer)
+{
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([](const QString &folder) {
+        const QDir dir(folder);
+        ui::InstallFontSubstitutions();
+        Minyukin_frm f;
+        ScaleForm(f);
+        showActive(f);
+        f.setOpenDate(QDate(2006, 11, 5));
+        f.init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.ebox(1)->setText(QStringLiteral("2006"));
+        f.ebox(2)->setText(QStringLiteral("4"));
+        f.ebox(3)->setText(QStringLiteral("2007"));
+        f.ebox(4)->setText(QStringLiteral("3"));
+        f.Command(10)->click();
+        for (int r : {1, 6, 10})
+            f.ClickCell(r, 0);
+        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("minyukin.png"))));
+        f.close();
+    });
+    if (taken)
+        shots.expectTextDrawn(kPictures);
+}
+
+} // namespace
+} // namespace kr::test
