@@ -181,7 +181,7 @@ void Syukei_frm::PrintTotalsReport()
             SetCell(at('F', r + 2), List->textMatrix(i, 7));
             SetCell(at('G', r + 2), ThousandsText(List->textMatrix(i, 8)));
             SetCell(at('H', r + 2), ThousandsText(List->textMatrix(i, 9)));
-            k = List->textMatrix(i, 1) == QLatin1String("個人小計") ? kBlocksPerPage : k + 1;
+            k = List->textMatrix(i, 1) == QStringLiteral("個人小計") ? kBlocksPerPage : k + 1;
         }
         OutputExcelReport();
         return pages + 1;
