@@ -12,20 +12,14 @@ namespace {
 // The twelve month cells of a calendar row, April first.
 const char *const kMonthColumns[] = {"4", "5", "6", "7", "8", "9", "10", "11", "12", "1", "2", "3"};
 
-// The number of cells of calendar row d holding the code (Null reads as 0).
+// The number of cells of calendar row d holding the code (Null holds none).
 QString cellCount(int code)
 {
     QStringList terms;
     for (const char *m : kMonthColumns)
-        terms << QStringLiteral("(COALESCE(d.\"%1\", 0) = %2)").arg(QLatin1String(m)).arg(code);
+        terms << QStringLiteral("(d.\"%1\" IS %2)").arg(QLatin1String(m)).arg(code);
     return QLatin1Char('(') + terms.join(QLatin1String(" + ")) + QLatin1Char(')');
 }
-
-// Calendar row d stands unless the roster registration of its own member and
-// branch is deleted.
-const QString kRowStands = QStringLiteral(
-    "NOT EXISTS (SELECT 1 FROM KaiinKaihi r WHERE r.KaiinNo = d.KaiinNo"
-    " AND COALESCE(r.SibuCode, 0) = COALESCE(d.SibuCode, 0) AND r.DelFlag = 1)");
 
 // Member m is of kind kinds.k.
 const QString kKindMatch = QStringLiteral("((kinds.k = 1 AND m.Kojin = 1) OR (kinds.k = 2 AND m.Hojin = 1))");
@@ -56,35 +50,43 @@ const QString kSelectMembers = QStringLiteral(
     " AND m.NyukaiBi GLOB '[0-9]*' AND m.NyukaiBi < ?1)"
     " OR h.lastBi >= ?1) c");
 
+// The calendar rows of the year and of the five before are read once, in
+// one pass over the table (cheaper than as many look-ups by its index), with
+// their paid and unpaid cell counts; rows whose own registration is deleted
+// are left out there. Each part then joins that small set.
 QString totalsStatement()
 {
-    const QString paid = cellCount(1), due = cellCount(-1);
     return QStringLiteral(
                "INSERT INTO TempSyukei (SibuCode, SibuNamae, Kubun, KaiinSuu, NyukinSuu, TyutoSuu, EinenSuu, Kurikosi,"
                " GokeiKaihi, nyukin, Minyu)"
                " WITH kinds(k) AS (VALUES (1), (2)),"
-               " rate(r) AS (SELECT COALESCE((SELECT %5 FROM Kaihi y WHERE y.Nendo = ?1), 0)),"
+               " rate(r) AS (SELECT COALESCE((SELECT %4 FROM Kaihi y WHERE y.Nendo = ?1), 0)),"
+               " gone AS MATERIALIZED (SELECT DISTINCT KaiinNo, COALESCE(SibuCode, 0) AS s FROM KaiinKaihi"
+               " WHERE DelFlag = 1),"
+               " cal AS MATERIALIZED (SELECT d.KaiinNo AS KaiinNo, d.Nendo AS Nendo, COALESCE(d.SibuCode, 0) AS s,"
+               " %1 AS paid, %2 AS due"
+               " FROM NyukinData d NOT INDEXED WHERE d.Nendo BETWEEN ?1 - 5 AND ?1"
+               " AND NOT EXISTS (SELECT 1 FROM gone WHERE gone.KaiinNo = d.KaiinNo AND gone.s = COALESCE(d.SibuCode, 0))),"
+               " last AS MATERIALIZED (SELECT KaiinNo, MAX(HaigyouBi) AS lastBi FROM KaiinHaigyouData GROUP BY KaiinNo),"
                " parts(k, b, members, exempt, paid, due, arrears) AS ("
                // members and exempt members counted at the year's end
                " SELECT CASE WHEN Code > 2 THEN Code - 2 ELSE Code END, SibuCode,"
                " CASE WHEN Code <= 2 THEN 1 ELSE 0 END, CASE WHEN Code > 2 THEN 1 ELSE 0 END, 0, 0, 0"
                " FROM TempNyukin WHERE Code BETWEEN 1 AND 4"
                // their year cells: an individual's under the row's branch, a corporate member's under his own
-               " UNION ALL SELECT t.Code, CASE WHEN t.Code = 1 THEN COALESCE(d.SibuCode, 0) ELSE t.SibuCode END,"
-               " 0, 0, %1, %2, 0"
-               " FROM TempNyukin t JOIN NyukinData d ON d.KaiinNo = t.KaiinNo AND d.Nendo = ?1"
-               " WHERE t.Code IN (1, 2) AND %3"
+               " UNION ALL SELECT t.Code, CASE WHEN t.Code = 1 THEN c.s ELSE t.SibuCode END, 0, 0, c.paid, c.due, 0"
+               " FROM cal c JOIN TempNyukin t ON t.KaiinNo = c.KaiinNo WHERE c.Nendo = ?1 AND t.Code IN (1, 2)"
                // year cells of those whose latest closure falls within the year
-               " UNION ALL SELECT kinds.k, COALESCE(d.SibuCode, 0), 0, 0, %1, %2, 0"
-               " FROM (SELECT KaiinNo, MAX(HaigyouBi) AS lastBi FROM KaiinHaigyouData GROUP BY KaiinNo) h"
-               " JOIN Kaiin m ON m.KaiinNo = h.KaiinNo JOIN kinds ON %4"
-               " JOIN NyukinData d ON d.KaiinNo = h.KaiinNo AND d.Nendo = ?1"
-               " WHERE h.lastBi >= ?2 AND h.lastBi < ?3 AND %3"
+               " UNION ALL SELECT kinds.k, c.s, 0, 0, c.paid, c.due, 0"
+               " FROM last h JOIN cal c ON c.KaiinNo = h.KaiinNo AND c.Nendo = ?1"
+               " JOIN Kaiin m ON m.KaiinNo = h.KaiinNo JOIN kinds ON %3"
+               " WHERE h.lastBi >= ?2 AND h.lastBi < ?3"
                // unpaid cells of the five years before, each at its year's rate
-               " UNION ALL SELECT kinds.k, COALESCE(d.SibuCode, 0), 0, 0, 0, 0, %2 * %6"
-               " FROM NyukinData d JOIN Kaiin m ON m.KaiinNo = d.KaiinNo JOIN kinds ON %4"
-               " LEFT JOIN Kaihi x ON x.Nendo = d.Nendo"
-               " WHERE d.Nendo BETWEEN ?1 - 5 AND ?1 - 1 AND %3)"
+               " UNION ALL SELECT kinds.k, g.s, 0, 0, 0, 0, g.a"
+               " FROM (SELECT c.KaiinNo AS KaiinNo, c.s AS s, SUM(c.due * %5) AS a"
+               " FROM cal c LEFT JOIN Kaihi x ON x.Nendo = c.Nendo WHERE c.Nendo < ?1 AND c.due > 0"
+               " GROUP BY c.KaiinNo, c.s) g"
+               " JOIN Kaiin m ON m.KaiinNo = g.KaiinNo JOIN kinds ON %3)"
                " SELECT p.b, CASE WHEN s.Code IS NULL THEN ' ' ELSE TRIM(COALESCE(s.Namae, ''), ' \u3000') END, p.k,"
                " SUM(p.members), NULLIF(SUM(p.paid), 0), NULLIF(SUM(p.due), 0), NULLIF(SUM(p.exempt), 0),"
                " NULLIF(SUM(p.arrears), 0),"
@@ -93,7 +95,7 @@ QString totalsStatement()
                " FROM parts p LEFT JOIN Sibu s ON s.Code = p.b"
                " GROUP BY p.k, p.b"
                " HAVING SUM(p.members) > 0 OR SUM(p.exempt) > 0 OR SUM(p.paid) + SUM(p.due) > 0 OR SUM(p.arrears) <> 0")
-        .arg(paid, due, kRowStands, kKindMatch, kRateOf.arg(QLatin1String("y")), kRateOf.arg(QLatin1String("x")));
+        .arg(cellCount(1), cellCount(-1), kKindMatch, kRateOf.arg(QLatin1String("y")), kRateOf.arg(QLatin1String("x")));
 }
 
 int64_t whole(const Value &v)

@@ -3,6 +3,7 @@
 
 #include "dues/lists/queries/yearly_totals.h"
 
+#include "dues/lists/queries/totals_oracle.h"
 #include "support/testdb.h"
 
 #include <QStringList>
@@ -50,12 +51,6 @@ struct Seed {
              p);
     }
 };
-
-// A date value as yyyy-mm-dd, whether read as a date or as stored text; "" for Null.
-QString dateText(const Value &v)
-{
-    return v.isNull() ? QString() : v.toString().left(10).replace(QLatin1Char('/'), QLatin1Char('-'));
-}
 
 // kind/branch name: members exempt paid due gokei nyukin minyu kurikosi
 QStringList show(const std::vector<YearlyTotalsRow> &rows)
@@ -200,7 +195,7 @@ TEST_F(YearlyTotals, WhoCountsWhere)
         for (const char *t : {"Kaiin", "KaiinHaigyouData", "KaiinKaihi", "NyukinData"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         Seed s{tdb.db()};
-        c.seed(s);
+        InTransaction(tdb.db(), [&] { c.seed(s); });
         EXPECT_EQ(show(ComputeYearlyTotals(tdb.db(), c.year)), c.expected);
         EXPECT_EQ(show(ReadYearlyTotals(tdb.db())), c.expected);
     }
@@ -228,6 +223,7 @@ TEST_F(YearlyTotals, WorkTablesHoldTheMembersCounted)
 TEST_F(YearlyTotals, CellsReconcileWithTheCalendars)
 {
     Seed s{tdb.db()};
+    Transaction tx(tdb.db());   // one commit for the whole fixture
     int no = 0;
     // Every combination of admission, closure, deletion, exemption and calendar branches.
     const QString admitted[] = {QStringLiteral("2001-01-01"), QStringLiteral("2007-04-01")};
@@ -255,6 +251,7 @@ TEST_F(YearlyTotals, CellsReconcileWithTheCalendars)
                                 s.cal(no, y, 40, 1, 2);
                         }
                     }
+    tx.commit();
     const auto rows = ComputeYearlyTotals(tdb.db(), Y);
     int64_t paid = 0, cells = 0, arrears = 0;
     for (const auto &r : rows) {
@@ -263,52 +260,11 @@ TEST_F(YearlyTotals, CellsReconcileWithTheCalendars)
         arrears += r.kurikosi;
     }
 
-    int64_t wantPaid = 0, wantCells = 0, wantArrears = 0;
-    Recordset members(tdb.db(), QStringLiteral("SELECT * FROM Kaiin"));
-    for (members.moveFirst(); !members.eof(); members.moveNext()) {
-        const int32_t k = int32_t(members.field(QStringLiteral("KaiinNo")).toInt64());
-        const QString adm = dateText(members.field(QStringLiteral("NyukaiBi")));
-        const bool deleted = members.field(QStringLiteral("DelFlag")).toInt() == 1;
-        const QString last = dateText(tdb.db().scalar(QStringLiteral("SELECT MAX(HaigyouBi) FROM KaiinHaigyouData WHERE KaiinNo = ?"),
-                                             {Value(k)}));
-        const bool anyClosure = tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM KaiinHaigyouData WHERE KaiinNo = ?"),
-                                                {Value(k)}).toInt() > 0;
-        const int sibu = members.field(QStringLiteral("SibuCode")).toInt();
-        const bool exempt = tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"
-                                                           " AND EinenFlag = 1"), {Value(k), Value(sibu)}).toInt() > 0;
-        const bool counted = (!anyClosure && !deleted && !adm.isEmpty() && adm < QLatin1String("2007-04-01"))
-                             || (anyClosure && last >= QLatin1String("2007-04-01"));
-        const bool closedWithin = anyClosure && last >= QLatin1String("2006-04-01") && last < QLatin1String("2007-04-01");
-        const int kinds = (members.field(QStringLiteral("Kojin")).toInt() == 1) + (members.field(QStringLiteral("Hojin")).toInt() == 1);
-        Recordset cal(tdb.db(), QStringLiteral("SELECT * FROM NyukinData WHERE KaiinNo = ?"), {Value(k)});
-        for (cal.moveFirst(); !cal.eof(); cal.moveNext()) {
-            const int rowSibu = cal.field(QStringLiteral("SibuCode")).toInt();
-            const bool regDeleted = tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE KaiinNo = ?"
-                                                                   " AND SibuCode = ? AND DelFlag = 1"),
-                                                    {Value(k), Value(rowSibu)}).toInt() > 0;
-            if (regDeleted)
-                continue;
-            const int nendo = cal.field(QStringLiteral("Nendo")).toInt();
-            int ones = 0, dues = 0;
-            for (int i = 3; i <= 14; ++i) {
-                ones += cal.field(i).toInt() == 1;
-                dues += cal.field(i).toInt() == -1;
-            }
-            if (nendo == Y && ((counted && !exempt) || closedWithin)) {
-                wantPaid += kinds * ones;
-                wantCells += kinds * (ones + dues);
-            }
-            if (nendo >= Y - 5 && nendo < Y) {
-                const int64_t rate = tdb.db().scalar(QStringLiteral("SELECT COALESCE(MAX(Kaihi), 0) FROM Kaihi WHERE Nendo = ?"),
-                                                     {Value(nendo)}).toInt64();
-                wantArrears += kinds * dues * rate;
-            }
-        }
-    }
-    EXPECT_GT(wantCells, 0);
-    EXPECT_EQ(paid, wantPaid);
-    EXPECT_EQ(cells, wantCells);
-    EXPECT_EQ(arrears, wantArrears);
+    const test::DirectCounts want = test::CountDirectly(tdb.db(), Y);
+    EXPECT_GT(want.cells, 0);
+    EXPECT_EQ(paid, want.paid);
+    EXPECT_EQ(cells, want.cells);
+    EXPECT_EQ(arrears, want.arrears);
 }
 
 } // namespace
