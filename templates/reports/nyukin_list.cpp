@@ -28,7 +28,7 @@ KR_REPORT_TEMPLATE(nyukin_list, "会費入金状況一覧")
     b.numberFormat("O1:O2", "@");
     b.font("A4:O6", kr::ui::kPGothic, 10);
     b.text("B5", "年度").align("B5", "right", "center");
-    b.text("D5", "年").text("E4", "支部").align("E4", "left", "center");
+    b.text("D5", "支部").align("D5", "right", "center");
     b.text("G5", "区分").align("G5", "right", "center");
     b.numberFormat("C5:H5", "@").align("C5", "right", "center").border("C5", EdgeBottom).border("E5:F5", EdgeBottom);
     b.border("H5", EdgeBottom);
