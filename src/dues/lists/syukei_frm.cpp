@@ -214,6 +214,9 @@ bool Syukei_frm::event(QEvent *e)
         gridHeightDiff_ = height() - List->height();
         buttonDistance_ = height() - Command(0)->y();
         messageDistance_ = height() - message->y();
+        // From here on the window may grow; smaller than designed it only hides controls.
+        setMinimumSize(size());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     return Form::event(e);
 }

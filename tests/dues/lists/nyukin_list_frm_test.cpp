@@ -218,8 +218,10 @@ TEST_F(StatusScreen, PrintsFortyEightLinesAPageWithTheHeadingsShown)
     // Branch 3 gets members until the list prints 48, 49 and 50 rows
     // (members + subtotal + grand total).
     exec(QStringLiteral("DELETE FROM NyukinData"));
-    for (int n = 1; n <= 48; ++n)
-        registration(100 + n, 3, {1, -1, 0, 0});
+    InTransaction(tdb.db(), [&] {
+        for (int n = 1; n <= 48; ++n)
+            registration(100 + n, 3, {1, -1, 0, 0});
+    });
     exec(QStringLiteral("DELETE FROM NyukinData WHERE KaiinNo > 146"));
     const struct {
         int members;
@@ -280,6 +282,28 @@ TEST_F(StatusScreen, PrintedPagesReadAsPdfText)
     EXPECT_TRUE(text.contains(QStringLiteral("名古屋支部小計")));
     EXPECT_TRUE(text.contains(QStringLiteral("総合計")));
     EXPECT_TRUE(text.contains(QStringLiteral("対象外")));
+}
+
+} // namespace
+} // namespace kr::test
+
+namespace kr::test {
+namespace {
+
+TEST_F(StatusScreen, GridAndBottomRowFollowTheWindow)
+{
+    const QSize grid = f->List->size();
+    const int buttons = f->Command(0)->y(), msg = f->message->y();
+    const QPoint show = f->Command(10)->pos();
+    f->resize(f->width() + 300, f->height() + 200);
+    QApplication::processEvents();
+    EXPECT_EQ(f->List->size(), grid + QSize(300, 200));
+    EXPECT_EQ(f->Command(1)->y(), buttons + 200);
+    EXPECT_EQ(f->message->y(), msg + 200);
+    EXPECT_EQ(f->Command(10)->pos(), show);
+    // Column 15 (the branch code) stays hidden at one twip; three columns stay in view.
+    EXPECT_EQ(f->List->colWidth(15), 1);
+    EXPECT_EQ(f->List->fixedCols(), 3);
 }
 
 } // namespace

@@ -208,8 +208,10 @@ TEST_F(TotalsScreen, ReportBlocksAndPages)
         exec(QStringLiteral("DELETE FROM Kaiin"));
         exec(QStringLiteral("DELETE FROM KaiinKaihi"));
         exec(QStringLiteral("DELETE FROM NyukinData"));
-        for (int b = 1; b <= c.branches; ++b)
-            member(next++, b, 2, 10, 2, 1, b == 1 ? 0 : 0);
+        InTransaction(tdb.db(), [&] {
+            for (int b = 1; b <= c.branches; ++b)
+                member(next++, b, 2, 10, 2, 1);
+        });
         show(QStringLiteral("2006"));
         ASSERT_EQ(f->List->rows() - 1, c.branches + 2);
         const auto pages = print();
@@ -308,6 +310,25 @@ TEST_F(TotalsScreen, PrintedPagesReadAsPdfText)
     EXPECT_TRUE(text.contains(QStringLiteral("36.0")));
     EXPECT_TRUE(text.contains(QStringLiteral("100.0")));
     EXPECT_TRUE(text.contains(QStringLiteral("平成13年度～平成17年度")));
+}
+
+} // namespace
+} // namespace kr::test
+
+namespace kr::test {
+namespace {
+
+TEST_F(TotalsScreen, GridAndBottomRowFollowTheWindow)
+{
+    const QSize grid = f->List->size();
+    const int buttons = f->Command(0)->y(), msg = f->message->y();
+    const QPoint show = f->Command(10)->pos();
+    f->resize(f->width() + 300, f->height() + 200);
+    QApplication::processEvents();
+    EXPECT_EQ(f->List->size(), grid + QSize(300, 200));
+    EXPECT_EQ(f->Command(2)->y(), buttons + 200);
+    EXPECT_EQ(f->message->y(), msg + 200);
+    EXPECT_EQ(f->Command(10)->pos(), show);
 }
 
 } // namespace
