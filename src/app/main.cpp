@@ -20,6 +20,7 @@
 #include "dues/deposits/register_screens.h"
 #include "minutes/budget/register_report_screens.h"
 #include "dues/lists/minyukin_register.h"
+#include "dues/lists/yearly_lists_register.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -156,6 +157,7 @@ int main(int argc, char **argv)
     kr::RegisterDuesDepositScreens();
     kr::RegisterAssociationReportScreens();
     kr::RegisterDuesListScreens();
+    kr::RegisterYearlyListScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -21,6 +21,7 @@
 #include "dues/deposits/register_screens.h"
 #include "minutes/budget/register_report_screens.h"
 #include "dues/lists/minyukin_register.h"
+#include "dues/lists/yearly_lists_register.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -104,6 +105,7 @@ protected:
         RegisterDuesDepositScreens();
         RegisterAssociationReportScreens();
         RegisterDuesListScreens();
+        RegisterYearlyListScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
