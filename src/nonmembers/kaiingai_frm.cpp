@@ -105,23 +105,15 @@ KaiinGai_frm::KaiinGai_frm()
     for (QLineEdit *box : ebox.widgets())
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
 
-    auto save = [this] { if (Register()) ClearScreen(); };
-    auto remove = [this] { if (Delete()) ClearScreen(); };
-    Command.onClicked(this, [this, save, remove](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: remove(); break;
-        case 3: save(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { if (Delete()) ClearScreen(); }},
+        {3, Qt::Key_F10, [this] { if (Register()) ClearScreen(); }},
     });
     F6.onClicked(this, [this](int i) { i == 0 ? searchName() : searchPostcode(); });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { previous(); });
     connectCommand(cmdRight, &QPushButton::clicked, [this] { next(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, remove);
-    bindKey(Qt::Key_F10, save);
     bindKey(Qt::Key_F6, [this] {
         if (focusWidget() == ebox(0))
             searchName();

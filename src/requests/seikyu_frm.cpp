@@ -106,21 +106,15 @@ Seikyu_frm::Seikyu_frm()
     for (QLineEdit *box : ebox.widgets())
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: if (Delete()) ClearScreen(); break;
-        case 3: if (Register()) ClearScreen(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { if (Delete()) ClearScreen(); }},
+        {3, Qt::Key_F10, [this] { if (Register()) ClearScreen(); }},
     });
     F6.onClicked(this, [this](int i) { i == 0 ? lookUpBooklet() : lookUpMember(); });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { previous(); });
     connectCommand(cmdRight, &QPushButton::clicked, [this] { next(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { if (Delete()) ClearScreen(); });
-    bindKey(Qt::Key_F10, [this] { if (Register()) ClearScreen(); });
     bindKey(Qt::Key_F6, [this] {
         if (focusWidget() == ebox(0))
             lookUpBooklet();

@@ -143,31 +143,22 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
         Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 1750 * i, 7800, 1650, 450}));
     chkminyu->setChecked(true);
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearPaymentScreen(); break;
-        case 2: CheckAllRows(); break;
-        case 3: UncheckAllRows(); break;
-        case 4: DeletePaymentRow(); break;
-        case 5: SavePayments(); break;
-        case 10: CheckDisplayList(); break;
-        default: break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearPaymentScreen(); }},
+        {2, Qt::Key_F2, [this] { CheckAllRows(); }},
+        {3, Qt::Key_F3, [this] { UncheckAllRows(); }},
+        {4, Qt::Key_F4, [this] { DeletePaymentRow(); }},
+        {5, Qt::Key_F5, [this] { SavePayments(); }},
+        {10, 0, [this] { CheckDisplayList(); }},
+        {-1, Qt::Key_F10, [this] {
+             if (variant_.earlier)
+                 CheckDisplayList();
+             else
+                 DisplayList();
+         }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearPaymentScreen(); });
-    bindKey(Qt::Key_F2, [this] { CheckAllRows(); });
-    bindKey(Qt::Key_F3, [this] { UncheckAllRows(); });
-    bindKey(Qt::Key_F4, [this] { DeletePaymentRow(); });
-    bindKey(Qt::Key_F5, [this] { SavePayments(); });
-    bindKey(Qt::Key_F10, [this] {
-        if (variant_.earlier)
-            CheckDisplayList();
-        else
-            DisplayList();
-    });
 
     // Exactly one of the two listing choices is ticked.
     connectCommand(chkminyu, &QCheckBox::clicked, [this] {

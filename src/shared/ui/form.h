@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 
 class QAbstractButton;
@@ -218,6 +219,25 @@ public:
     };
     void bindKey(int qtKey, std::function<void()> command);
     const QList<KeyCommand> &keyCommands() const { return keyCommands_; }
+    // The commands of a button row whose captions name their keys
+    // ("画面ｸﾘｱ(F1)"): one line per command binds the key and connects the
+    // button, so the two never do different things. A button of -1 is a key
+    // alone, a key of 0 a button alone.
+    struct ButtonCommand {
+        int button = -1;
+        int key = 0;
+        std::function<void()> command;
+    };
+    template <class Button>
+    void bindCommands(const ControlArray<Button> &buttons, std::initializer_list<ButtonCommand> commands)
+    {
+        for (const ButtonCommand &c : commands) {
+            if (c.key)
+                bindKey(c.key, c.command);
+            if (Button *b = c.button >= 0 ? buttons(c.button) : nullptr)
+                connectCommand(b, &Button::clicked, c.command);
+        }
+    }
     // Connects a signal of a control to a command of the screen, run inside
     // the error boundary (buttons whose clicks are no control array). The
     // command takes the signal's arguments or none.
