@@ -1,0 +1,9 @@
+#include "register_screens.h"
+
+namespace kr::exchange {
+
+void RegisterExchangeScreens()
+{
+}
+
+} // namespace kr::exchange
