@@ -15,6 +15,7 @@
 #include "minutes/register_screens.h"
 #include "members/output/register_screens.h"
 #include "dues/payments/register_screens.h"
+#include "exchange/register_screens.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -146,6 +147,7 @@ int main(int argc, char **argv)
     kr::RegisterMinutesScreens();
     kr::RegisterMemberOutputScreens();
     kr::RegisterDuesPaymentScreens();
+    kr::RegisterExchangeScreens();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

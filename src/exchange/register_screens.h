@@ -1,8 +1,8 @@
 #pragma once
 // Puts the branch exchange screens on the main menu.
 
-namespace kr::exchange {
+namespace kr {
 
 void RegisterExchangeScreens();
 
-} // namespace kr::exchange
+} // namespace kr

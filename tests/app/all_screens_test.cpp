@@ -16,6 +16,7 @@
 #include "minutes/register_screens.h"
 #include "members/output/register_screens.h"
 #include "dues/payments/register_screens.h"
+#include "exchange/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -94,6 +95,7 @@ protected:
         RegisterMinutesScreens();
         RegisterMemberOutputScreens();
         RegisterDuesPaymentScreens();
+        RegisterExchangeScreens();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
