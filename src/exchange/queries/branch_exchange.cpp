@@ -24,6 +24,8 @@ QString quoteIdent(const QString &name)
 }
 
 // Which rows of a table go to the branch c (?1); t is the table's alias.
+// The branch's members and their assistants are gathered once per
+// connection (markBranch) rather than looked up again for every table.
 QString selection(const QString &table)
 {
     if (table == QLatin1String("Sibu"))
@@ -31,18 +33,33 @@ QString selection(const QString &table)
     if (table == QLatin1String("Chiku") || table == QLatin1String("KaiinKaihi"))
         return QStringLiteral("t.SibuCode = ?1");
     if (table == QLatin1String("Kaiin"))
-        return QStringLiteral("t.SibuCode = ?1 OR t.KaiinNo IN (SELECT KaiinNo FROM main.KaiinKaihi WHERE SibuCode = ?1)");
+        return QStringLiteral("t.KaiinNo IN (SELECT KaiinNo FROM temp.TempNukidasiKaiin"
+                              " UNION SELECT KaiinNo FROM main.KaiinKaihi WHERE SibuCode = ?1)");
     if (MemberHistoryTables().contains(table))
-        return QStringLiteral("t.KaiinNo IN (SELECT KaiinNo FROM main.Kaiin WHERE SibuCode = ?1)");
-    // An assistant goes with his employer only while both number and
-    // management number match.
-    if (table == QLatin1String("Hojo"))
-        return QStringLiteral("EXISTS (SELECT 1 FROM main.Kaiin k WHERE k.KaiinNo = t.KaiinNo"
-                              " AND k.KanriNo = t.KanriNo AND k.SibuCode = ?1)");
-    if (AssistantHistoryTables().contains(table))
-        return QStringLiteral("t.Code IN (SELECT h.Code FROM main.Hojo h JOIN main.Kaiin k"
-                              " ON k.KaiinNo = h.KaiinNo AND k.KanriNo = h.KanriNo WHERE k.SibuCode = ?1)");
+        return QStringLiteral("t.KaiinNo IN (SELECT KaiinNo FROM temp.TempNukidasiKaiin)");
+    if (table == QLatin1String("Hojo") || AssistantHistoryTables().contains(table))
+        return QStringLiteral("t.Code IN (SELECT Code FROM temp.TempNukidasiHojo)");
     return QStringLiteral("t.SibuCode = ?1 AND t.SousinBi IS NULL AND t.JusinBi IS NULL");
+}
+
+// The members of branch c and the assistants that go with them: an
+// assistant only while both his employer's number and management number match.
+void markBranch(Database &c, int sibuCode)
+{
+    c.execScript(QStringLiteral(
+        "DROP TABLE IF EXISTS temp.TempNukidasiKaiin; DROP TABLE IF EXISTS temp.TempNukidasiHojo;"
+        "CREATE TEMP TABLE TempNukidasiKaiin (KaiinNo INTEGER PRIMARY KEY, KanriNo TEXT COLLATE NOCASE);"
+        "CREATE TEMP TABLE TempNukidasiHojo (Code INTEGER PRIMARY KEY);"));
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO temp.TempNukidasiKaiin (KaiinNo, KanriNo)"
+                          " SELECT KaiinNo, KanriNo FROM main.Kaiin WHERE SibuCode = ?"),
+           {Value::lng(sibuCode)});
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO temp.TempNukidasiHojo (Code) SELECT h.Code FROM main.Hojo h"
+                          " JOIN temp.TempNukidasiKaiin k ON k.KaiinNo = h.KaiinNo AND k.KanriNo = h.KanriNo"));
+}
+
+void unmarkBranch(Database &c)
+{
+    c.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.TempNukidasiKaiin; DROP TABLE IF EXISTS temp.TempNukidasiHojo;"));
 }
 
 // Rows whose SousinBi is set at home: the rows copied, except the members of
@@ -220,6 +237,7 @@ void writeFile(Database &w, const ExtractRequest &r, ExtractResult &result)
     if (w.changes() == 0)
         w.exec(QStringLiteral("INSERT INTO xch.UserOP (Code, contents) VALUES (999, ?)"),
                {Value::text(QString::number(r.sibuCode))});
+    markBranch(w, r.sibuCode);
     for (const QString &t : ExchangeTables())
         w.exec(QStringLiteral("DELETE FROM xch.%1").arg(quoteIdent(t)));
     for (const QString &t : ExchangeTables()) {
@@ -235,9 +253,10 @@ void writeFile(Database &w, const ExtractRequest &r, ExtractResult &result)
         }
         // A row the file's keys refuse is skipped (a member both of the
         // branch and on its roster is written once).
+        const QString where = selection(t);
         w.exec(QStringLiteral("INSERT OR IGNORE INTO xch.%1 (%2) SELECT %3 FROM main.%1 AS t WHERE %4")
-                   .arg(quoteIdent(t), cols.join(QLatin1Char(',')), sel.join(QLatin1Char(',')), selection(t)),
-               {code});
+                   .arg(quoteIdent(t), cols.join(QLatin1Char(',')), sel.join(QLatin1Char(',')), where),
+               where.contains(QLatin1String("?1")) ? Params{code} : Params{});
         result.copied[t] = w.changes();
         if (payment)
             w.exec(QStringLiteral("UPDATE xch.%1 SET SousinBi = ?").arg(quoteIdent(t)), {stamp});
@@ -249,6 +268,7 @@ void stampHome(Database &db, const ExtractRequest &r, ExtractResult &result)
 {
     const Value code = Value::lng(r.sibuCode);
     const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
+    markBranch(db, r.sibuCode);
     for (const QString &t : ExchangeTables()) {
         if (!hasSousinBi(t))
             continue;
@@ -260,6 +280,7 @@ void stampHome(Database &db, const ExtractRequest &r, ExtractResult &result)
                 {code, stamp});
         result.stamped[t] = db.changes();
     }
+    unmarkBranch(db);
 }
 
 } // namespace
