@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -85,11 +86,22 @@ QStringList columnsOf(Database &db, const QString &schema, const QString &table)
     return out;
 }
 
-struct Failure {
-    QString file;
-    QString cause;
-    bool archive = false;
-};
+// Makes the tables of db/schema.sql in the (new, empty) file attached as
+// alias, on the connection that attached it: the file's key is derived once.
+void createTablesIn(Database &c, const QString &alias)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?(?:TABLE|INDEX)\\s+IF\\s+NOT\\s+EXISTS\\s+)(?!temp\\.)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    for (QString st : SchemaStatements(false)) {
+        if (!head.match(st).hasMatch())
+            continue;   // the work tables belong to each connection
+        st.replace(head, QStringLiteral("\\1") + alias + QLatin1Char('.'));
+        statements << st;
+    }
+    c.execScript(QStringLiteral("BEGIN;") + statements.join(QLatin1Char('\n')) + QStringLiteral("\nCOMMIT;"));
+}
 
 QString native(const QString &path)
 {
@@ -344,12 +356,11 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         Transaction tx(db);
 
         current = filePath;
-        if (QFileInfo::exists(filePath)) {
+        const bool fresh = !QFileInfo::exists(filePath);
+        if (!fresh) {
             QFile src(filePath);
             if (!src.copy(newFile))
                 return fail(src.errorString());
-        } else {
-            CreateExchangeFile(newFile, r.password);
         }
         {
             // A second connection reads KR.MDB (the lock lets it read) and
@@ -358,7 +369,18 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
             current = db.path();
             auto w = Database::open(db.path(), dbKey);
             current = filePath;
-            AttachExchangeFile(*w, newFile, r.password, kAlias);
+            if (fresh) {
+                // No file for the branch yet: one is made with every table
+                // (an empty file is an empty database to the engine).
+                QFile empty(newFile);
+                if (!empty.open(QIODevice::WriteOnly))
+                    throw DbError(dberr::General, empty.errorString());
+                empty.close();
+                w->attach(newFile, kAlias, r.password.toUtf8());
+                createTablesIn(*w, kAlias);
+            } else {
+                AttachExchangeFile(*w, newFile, r.password, kAlias);
+            }
             checkLayout(*w);
             w->execScript(QStringLiteral("BEGIN"));
             try {
