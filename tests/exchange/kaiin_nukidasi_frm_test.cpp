@@ -186,11 +186,11 @@ TEST_F(ExtractionScreen, F3ExtractsOnceAfterTheProof)
 TEST_F(ExtractionScreen, CountsHaveThousandsCommas)
 {
     tdb.db().exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1234)"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1233)"
         " INSERT INTO Kaiin (KaiinNo, SibuCode, Namae, DelFlag) SELECT 1000 + i, 5, 'x', 0 FROM n"));
     choose(u("山手支部"));
     show(QStringLiteral("0"));
-    EXPECT_EQ(counts(), QStringList({"1,235", "1", ""}));
+    EXPECT_EQ(counts(), QStringList({"1,234", "1", ""}));
 }
 
 TEST_F(ExtractionScreen, HeadingClicksSort)

@@ -1,5 +1,6 @@
 // The .lzh writer, read back with liblhasa and with Debian's `lha`.
 #include "exchange/rules/lzh_archive.h"
+#include "shared/db/database.h"
 #include "shared/text/sjis.h"
 
 #include <QDir>
@@ -51,6 +52,24 @@ bool writeFile(const QString &path, const QByteArray &data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
+// A plain (unencrypted) database file with a few thousand rows: an exchange
+// file is encrypted and does not shrink, a plain one does.
+QByteArray plainDatabase()
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("plain.db"));
+    {
+        auto db = kr::Database::open(path, QByteArray(), true);
+        db->execScript(QStringLiteral("CREATE TABLE Kaiin (KaiinNo INTEGER PRIMARY KEY, Namae TEXT, Addr TEXT);"));
+        kr::InTransaction(*db, [&] {
+            for (int i = 1; i <= 3000; ++i)
+                db->exec(QStringLiteral("INSERT INTO Kaiin VALUES (?, ?, ?)"),
+                         {kr::Value(i), QStringLiteral("会員%1").arg(i), QStringLiteral("静岡県浜松市中区%1番地").arg(i % 97)});
+        });
+    }
+    return readFile(path);
+}
+
 struct ArchiveCase {
     const char *label;
     QByteArray data;
@@ -74,6 +93,7 @@ TEST(LzhArchive, ReadsBackWithLiblhasaAndLha)
         {"one byte", QByteArray("A"), "-lh0-"},
         {"incompressible data", randomBytes(100000, 7), "-lh0-"},
         {"database-like pages", text, "-lh5-"},
+        {"a database file", plainDatabase(), "-lh5-"},
         {"one repeated byte", QByteArray(200000, 'x'), "-lh5-"},
         {"window edge - 1", text.left(8191), nullptr},
         {"window edge", text.left(8192), nullptr},
