@@ -6,7 +6,6 @@
 #include "members/output/queries/branch_lists.h"
 #include "shared/db/workfolder.h"
 #include "shared/settings.h"
-#include "shared/text/convert.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -146,19 +145,11 @@ void KaiinNukidasi_frm::init()
 
 void KaiinNukidasi_frm::FillCodeCombo(const QString &sql, QComboBox *box)
 {
-    ComboClear(box);
-    Statement q(db(), sql);
-    bool first = true;
-    while (q.next()) {
-        if (first) {
-            box->addItem(QString(), 0);
-            first = false;
-        }
-        box->addItem(NullToStr(q.value(QStringLiteral("Namae"))),
-                     int(NullToZero(q.value(QStringLiteral("Code"))).toInt64()));
-    }
-    if (box->count() > 0)
-        box->setCurrentIndex(0);
+    FillComboFromSql(sql, box);
+    if (box->count() == 0)
+        return;
+    box->insertItem(0, QString(), 0);
+    box->setCurrentIndex(0);
 }
 
 void KaiinNukidasi_frm::endProof()
@@ -241,17 +232,19 @@ void KaiinNukidasi_frm::gridClicked()
     const int last = heading ? ListMeibo->rows() - 1 : std::max(ListMeibo->row(), ListMeibo->rowSel());
     if (exchange::MeiboSortColumn(col) < 0 || last <= first)
         return;
+    // The rows from the first selected one to the end, written back in one go.
     QList<QStringList> rows;
-    for (int r = first; r <= last; ++r) {
+    for (int r = first; r < ListMeibo->rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < ListMeibo->cols(); ++c)
             cells << ListMeibo->textMatrix(r, c);
         rows << cells;
     }
-    exchange::SortMeiboRows(rows, col);
-    for (int i = 0; i < rows.size(); ++i)
-        for (int c = 0; c < rows[i].size(); ++c)
-            ListMeibo->setTextMatrix(first + i, c, rows[i][c]);
+    QList<QStringList> chosen = rows.mid(0, last - first + 1);
+    exchange::SortMeiboRows(chosen, col);
+    for (int i = 0; i < chosen.size(); ++i)
+        rows[i] = chosen[i];
+    ListMeibo->fillRows(first, rows);
 }
 
 void KaiinNukidasi_frm::ExportMeibo()
