@@ -497,6 +497,8 @@ CREATE TABLE IF NOT EXISTS NyukinData (
     UNIQUE (KaiinNo, Nendo, SibuCode)
 );
 CREATE INDEX IF NOT EXISTS NyukinData_Nendo ON NyukinData (Nendo, SibuCode);
+-- The rows a branch extraction still has to send (neither sent nor received).
+CREATE INDEX IF NOT EXISTS NyukinData_Unsent ON NyukinData (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 
 CREATE TABLE IF NOT EXISTS RenmeiData (
     KaiinNo LONG,
@@ -519,6 +521,8 @@ CREATE TABLE IF NOT EXISTS RenmeiData (
     UNIQUE (KaiinNo, Nendo, SibuCode)
 );
 CREATE INDEX IF NOT EXISTS RenmeiData_Nendo ON RenmeiData (Nendo, SibuCode);
+-- The rows a branch extraction still has to send (neither sent nor received).
+CREATE INDEX IF NOT EXISTS RenmeiData_Unsent ON RenmeiData (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 
 -- Payments (one row per paid month)
 CREATE TABLE IF NOT EXISTS Nyukin (
@@ -534,6 +538,8 @@ CREATE TABLE IF NOT EXISTS Nyukin (
 );
 CREATE INDEX IF NOT EXISTS Nyukin_KaiinNo ON Nyukin (KaiinNo, NenGetu);
 CREATE INDEX IF NOT EXISTS Nyukin_Hizuke ON Nyukin (Hizuke);
+-- The rows a branch extraction still has to send (neither sent nor received).
+CREATE INDEX IF NOT EXISTS Nyukin_Unsent ON Nyukin (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 
 CREATE TABLE IF NOT EXISTS Renmei (
     Code LONG PRIMARY KEY,
@@ -548,6 +554,8 @@ CREATE TABLE IF NOT EXISTS Renmei (
 );
 CREATE INDEX IF NOT EXISTS Renmei_KaiinNo ON Renmei (KaiinNo, NenGetu);
 CREATE INDEX IF NOT EXISTS Renmei_Hizuke ON Renmei (Hizuke);
+-- The rows a branch extraction still has to send (neither sent nor received).
+CREATE INDEX IF NOT EXISTS Renmei_Unsent ON Renmei (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 
 -- Dues list and totals work tables
 CREATE TEMP TABLE IF NOT EXISTS TempNyukin (
@@ -613,6 +621,8 @@ CREATE TABLE IF NOT EXISTS KaihiAzukari (
     JusinBi DATETIME
 );
 CREATE INDEX IF NOT EXISTS KaihiAzukari_KaiinNo ON KaihiAzukari (KaiinNo, Hizuke);
+-- The rows a branch extraction still has to send (neither sent nor received).
+CREATE INDEX IF NOT EXISTS KaihiAzukari_Unsent ON KaihiAzukari (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 
 CREATE TABLE IF NOT EXISTS Azukari (
     Code LONG PRIMARY KEY,
@@ -628,6 +638,8 @@ CREATE TABLE IF NOT EXISTS Azukari (
     JusinBi DATETIME
 );
 CREATE INDEX IF NOT EXISTS Azukari_KaiinNo ON Azukari (KaiinNo, Hizuke);
+-- The rows a branch extraction still has to send (neither sent nor received).
+CREATE INDEX IF NOT EXISTS Azukari_Unsent ON Azukari (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 
 CREATE TEMP TABLE IF NOT EXISTS TempAzukari (
     KaiinNo LONG,

@@ -1,0 +1,447 @@
+#include "branch_exchange.h"
+
+#include "exchange/rules/lzh_archive.h"
+#include "shared/db/workfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace kr::exchange {
+
+namespace {
+
+const QString kAlias = QStringLiteral("xch");
+
+QString quoteIdent(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Which rows of a table go to the branch c (?1); t is the table's alias.
+// The branch's members and their assistants are gathered once per
+// connection (markBranch) rather than looked up again for every table.
+QString selection(const QString &table)
+{
+    if (table == QLatin1String("Sibu"))
+        return QStringLiteral("t.Code = ?1");
+    if (table == QLatin1String("Chiku") || table == QLatin1String("KaiinKaihi"))
+        return QStringLiteral("t.SibuCode = ?1");
+    if (table == QLatin1String("Kaiin"))
+        return QStringLiteral("t.KaiinNo IN (SELECT KaiinNo FROM temp.TempNukidasiKaiin"
+                              " UNION SELECT KaiinNo FROM main.KaiinKaihi WHERE SibuCode = ?1)");
+    if (MemberHistoryTables().contains(table))
+        return QStringLiteral("t.KaiinNo IN (SELECT KaiinNo FROM temp.TempNukidasiKaiin)");
+    if (table == QLatin1String("Hojo") || AssistantHistoryTables().contains(table))
+        return QStringLiteral("t.Code IN (SELECT Code FROM temp.TempNukidasiHojo)");
+    return QStringLiteral("t.SibuCode = ?1 AND t.SousinBi IS NULL AND t.JusinBi IS NULL");
+}
+
+// The members of branch c and the assistants that go with them: an
+// assistant only while both his employer's number and management number match.
+void markBranch(Database &c, int sibuCode)
+{
+    c.execScript(QStringLiteral(
+        "DROP TABLE IF EXISTS temp.TempNukidasiKaiin; DROP TABLE IF EXISTS temp.TempNukidasiHojo;"
+        "CREATE TEMP TABLE TempNukidasiKaiin (KaiinNo INTEGER PRIMARY KEY, KanriNo TEXT COLLATE NOCASE);"
+        "CREATE TEMP TABLE TempNukidasiHojo (Code INTEGER PRIMARY KEY);"));
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO temp.TempNukidasiKaiin (KaiinNo, KanriNo)"
+                          " SELECT KaiinNo, KanriNo FROM main.Kaiin WHERE SibuCode = ?"),
+           {Value::lng(sibuCode)});
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO temp.TempNukidasiHojo (Code) SELECT h.Code FROM main.Hojo h"
+                          " JOIN temp.TempNukidasiKaiin k ON k.KaiinNo = h.KaiinNo AND k.KanriNo = h.KanriNo"));
+}
+
+void unmarkBranch(Database &c)
+{
+    c.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.TempNukidasiKaiin; DROP TABLE IF EXISTS temp.TempNukidasiHojo;"));
+}
+
+// Rows whose SousinBi is set at home: the rows copied, except the members of
+// other branches on the roster (and nothing of Sibu or Chiku).
+QString stampSelection(const QString &table)
+{
+    if (table == QLatin1String("Kaiin"))
+        return QStringLiteral("t.SibuCode = ?1");
+    return selection(table);
+}
+
+bool hasSousinBi(const QString &table)
+{
+    return table != QLatin1String("Sibu") && table != QLatin1String("Chiku");
+}
+
+QStringList columnsOf(Database &db, const QString &schema, const QString &table)
+{
+    QStringList out;
+    Statement st(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {Value::text(table), Value::text(schema)});
+    while (st.next())
+        out << st.value(0).toString();
+    return out;
+}
+
+// Makes the tables of db/schema.sql in the (new, empty) file attached as
+// alias, on the connection that attached it: the file's key is derived once.
+void createTablesIn(Database &c, const QString &alias)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?(?:TABLE|INDEX)\\s+IF\\s+NOT\\s+EXISTS\\s+)(?!temp\\.)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    for (QString st : SchemaStatements(false)) {
+        if (!head.match(st).hasMatch())
+            continue;   // the work tables belong to each connection
+        st.replace(head, QStringLiteral("\\1") + alias + QLatin1Char('.'));
+        statements << st;
+    }
+    c.execScript(QStringLiteral("BEGIN;") + statements.join(QLatin1Char('\n')) + QStringLiteral("\nCOMMIT;"));
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString ExchangeFolder(const QString &workDir)
+{
+    return QDir(workDir).filePath(QStringLiteral("送信"));
+}
+
+QString ExchangeFileName(int sibuCode)
+{
+    return QStringLiteral("kr%1.mdb").arg(sibuCode);
+}
+
+QString ExchangeFilePath(const QString &workDir, int sibuCode)
+{
+    return QDir(ExchangeFolder(workDir)).filePath(ExchangeFileName(sibuCode));
+}
+
+QString ExchangeArchivePath(const QString &workDir, int sibuCode)
+{
+    return QDir(ExchangeFolder(workDir)).filePath(QStringLiteral("kr%1.lzh").arg(sibuCode));
+}
+
+BranchPassword BranchPasswordFromLog(const Value &log)
+{
+    if (log.isNull())
+        return {BranchPasswordState::Ok, QStringLiteral("0")};
+    const QString t = log.toString().trimmed();
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+        return {BranchPasswordState::NotANumber, QString()};
+    return {BranchPasswordState::Ok, QString::number(n)};
+}
+
+BranchPassword ReadBranchPassword(Database &db, int sibuCode)
+{
+    Statement st(db, QStringLiteral("SELECT Log FROM Sibu WHERE Code = ?"), {Value(sibuCode)});
+    if (!st.next())
+        return {};
+    return BranchPasswordFromLog(st.value(0));
+}
+
+const QStringList &MemberHistoryTables()
+{
+    static const QStringList t = {
+        QStringLiteral("KaiinHaigyouData"), QStringLiteral("KaiinHenkouData"), QStringLiteral("KaiinKosinData"),
+        QStringLiteral("KaiinSaihakouData"), QStringLiteral("KaiinSyobunData"), QStringLiteral("KaiinTorikesiData")};
+    return t;
+}
+
+const QStringList &AssistantHistoryTables()
+{
+    static const QStringList t = {QStringLiteral("HojoKosinData"), QStringLiteral("HojoHaisiData"),
+                                  QStringLiteral("HojoHenkouData"), QStringLiteral("HojoSechiData")};
+    return t;
+}
+
+const QStringList &PaymentTables()
+{
+    static const QStringList t = {QStringLiteral("Nyukin"), QStringLiteral("NyukinData"), QStringLiteral("Azukari"),
+                                  QStringLiteral("KaihiAzukari"), QStringLiteral("Renmei"), QStringLiteral("RenmeiData")};
+    return t;
+}
+
+const QStringList &ExchangeTables()
+{
+    static const QStringList t = [] {
+        QStringList l = {QStringLiteral("Sibu"), QStringLiteral("Chiku"), QStringLiteral("Kaiin")};
+        l += MemberHistoryTables();
+        l << QStringLiteral("Hojo");
+        l += AssistantHistoryTables();
+        l << QStringLiteral("KaiinKaihi");
+        l += PaymentTables();
+        return l;
+    }();
+    return t;
+}
+
+void CreateExchangeFile(const QString &path, const QString &password)
+{
+    CreateWorkDatabase(path, password.toUtf8());
+}
+
+void AttachExchangeFile(Database &db, const QString &path, const QString &password, const QString &alias)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(dberr::FileNotFound, QStringLiteral("ファイルがありません。"));
+    db.attach(path, alias, password.toUtf8());
+    try {
+        db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias));
+    } catch (const DbError &e) {
+        try {
+            db.detach(alias);
+        } catch (...) {
+        }
+        if (e.number() == dberr::BadPassword || e.number() == dberr::UnrecognizedFormat)
+            throw DbError(dberr::BadPassword, QStringLiteral("パスワードが違うか、データベースではありません。"));
+        throw;
+    }
+}
+
+namespace {
+
+
+bool paymentTicked(const QString &table, const PaymentKinds &k)
+{
+    if (table == QLatin1String("Nyukin") || table == QLatin1String("NyukinData"))
+        return k.kaihi;
+    if (table == QLatin1String("KaihiAzukari"))
+        return k.kaihiAzukari;
+    if (table == QLatin1String("Renmei") || table == QLatin1String("RenmeiData"))
+        return k.renmei;
+    if (table == QLatin1String("Azukari"))
+        return k.renmeiAzukari;
+    return true;
+}
+
+// Every listed table must be in the file with every column KR.MDB has.
+void checkLayout(Database &w)
+{
+    QStringList tables = ExchangeTables();
+    tables.prepend(QStringLiteral("UserOP"));
+    for (const QString &t : tables) {
+        const QStringList have = columnsOf(w, kAlias, t);
+        if (have.isEmpty())
+            throw DbError(dberr::TableNotFound, QStringLiteral("テーブル '%1' がありません。").arg(t));
+        for (const QString &c : columnsOf(w, QStringLiteral("main"), t))
+            if (!have.contains(c, Qt::CaseInsensitive))
+                throw DbError(dberr::FieldNotFound, QStringLiteral("テーブル '%1' に列 '%2' がありません。").arg(t, c));
+    }
+}
+
+// Fills the attached file from KR.MDB on the reading connection w.
+void writeFile(Database &w, const ExtractRequest &r, ExtractResult &result)
+{
+    const Value code = Value::lng(r.sibuCode);
+    const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
+    w.exec(QStringLiteral("UPDATE xch.UserOP SET contents = ? WHERE Code = 999"), {Value::text(QString::number(r.sibuCode))});
+    if (w.changes() == 0)
+        w.exec(QStringLiteral("INSERT INTO xch.UserOP (Code, contents) VALUES (999, ?)"),
+               {Value::text(QString::number(r.sibuCode))});
+    markBranch(w, r.sibuCode);
+    for (const QString &t : ExchangeTables())
+        w.exec(QStringLiteral("DELETE FROM xch.%1").arg(quoteIdent(t)));
+    for (const QString &t : ExchangeTables()) {
+        const bool payment = PaymentTables().contains(t);
+        if (payment && !paymentTicked(t, r.kinds)) {
+            result.copied[t] = 0;
+            continue;
+        }
+        QStringList cols, sel;
+        for (const QString &c : columnsOf(w, QStringLiteral("main"), t)) {
+            cols << quoteIdent(c);
+            sel << QStringLiteral("t.") + quoteIdent(c);
+        }
+        // A row the file's keys refuse is skipped (a member both of the
+        // branch and on its roster is written once).
+        const QString where = selection(t);
+        w.exec(QStringLiteral("INSERT OR IGNORE INTO xch.%1 (%2) SELECT %3 FROM main.%1 AS t WHERE %4")
+                   .arg(quoteIdent(t), cols.join(QLatin1Char(',')), sel.join(QLatin1Char(',')), where),
+               where.contains(QLatin1String("?1")) ? Params{code} : Params{});
+        result.copied[t] = w.changes();
+        if (payment)
+            w.exec(QStringLiteral("UPDATE xch.%1 SET SousinBi = ?").arg(quoteIdent(t)), {stamp});
+    }
+}
+
+// Stamps at home the rows written, on the connection that holds the lock.
+void stampHome(Database &db, const ExtractRequest &r, ExtractResult &result)
+{
+    const Value code = Value::lng(r.sibuCode);
+    const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
+    markBranch(db, r.sibuCode);
+    for (const QString &t : ExchangeTables()) {
+        if (!hasSousinBi(t))
+            continue;
+        if (PaymentTables().contains(t) && !paymentTicked(t, r.kinds)) {
+            result.stamped[t] = 0;
+            continue;
+        }
+        db.exec(QStringLiteral("UPDATE main.%1 AS t SET SousinBi = ?2 WHERE %2").arg(quoteIdent(t), stampSelection(t)),
+                {code, stamp});
+        result.stamped[t] = db.changes();
+    }
+    unmarkBranch(db);
+}
+
+} // namespace
+
+ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const ExtractRequest &r, const ExtractHooks &hooks)
+{
+    ExtractResult result;
+    const QString filePath = ExchangeFilePath(r.workDir, r.sibuCode);
+    const QString archivePath = ExchangeArchivePath(r.workDir, r.sibuCode);
+    const QString folder = ExchangeFolder(r.workDir);
+    const QString fileName = ExchangeFileName(r.sibuCode);
+    QString current = db.path();   // the file the step at hand works on
+    bool archiveStep = false;
+
+    // Where the previous pair waits while the new one is put in place.
+    QString oldFile, oldArchive;
+    bool movedFile = false, movedArchive = false, placedFile = false, placedArchive = false;
+    auto putBack = [&] {
+        if (placedFile)
+            QFile::remove(filePath);
+        if (placedArchive)
+            QFile::remove(archivePath);
+        if (movedFile)
+            QFile::rename(oldFile, filePath);
+        if (movedArchive)
+            QFile::rename(oldArchive, archivePath);
+        placedFile = placedArchive = movedFile = movedArchive = false;
+    };
+    auto fail = [&](const QString &cause) {
+        putBack();
+        result.ok = false;
+        result.copied.clear();
+        result.stamped.clear();
+        result.message = (archiveStep ? QStringLiteral("圧縮に失敗しました。") : QStringLiteral("抜き出しできませんでした。"))
+                         + QLatin1Char('\n') + native(current) + QStringLiteral(": ") + cause;
+        return result;
+    };
+
+    // The new pair is built in a folder of its own in 送信 and the old one
+    // waits there meanwhile; the folder goes at the end with what is left in
+    // it (it outlives the error handling below, which puts the old pair back).
+    std::optional<QTemporaryDir> work;
+    try {
+        if (r.sibuCode == 0)
+            return fail(QStringLiteral("支部が選ばれていません。"));
+        const BranchPassword pw = ReadBranchPassword(db, r.sibuCode);
+        if (pw.state != BranchPasswordState::Ok || pw.text != r.password)
+            return fail(QStringLiteral("支部のパスワードが確認できません。"));
+        if (!QDir().mkpath(folder))
+            return fail(QStringLiteral("フォルダ '%1' を作れません。").arg(native(folder)));
+
+        work.emplace(QDir(folder).filePath(QStringLiteral(".kr%1-XXXXXX").arg(r.sibuCode)));
+        if (!work->isValid())
+            return fail(QStringLiteral("作業フォルダを作れません: %1").arg(work->errorString()));
+        const QString newFile = QDir(work->path()).filePath(fileName);
+        const QString newArchive = QDir(work->path()).filePath(QFileInfo(archivePath).fileName());
+        oldFile = QDir(work->path()).filePath(QStringLiteral("old.mdb"));
+        oldArchive = QDir(work->path()).filePath(QStringLiteral("old.lzh"));
+
+        // From the first read to the commit nobody else writes KR.MDB.
+        Transaction tx(db);
+
+        current = filePath;
+        const bool fresh = !QFileInfo::exists(filePath);
+        if (!fresh) {
+            QFile src(filePath);
+            if (!src.copy(newFile))
+                return fail(src.errorString());
+        }
+        {
+            // A second connection reads KR.MDB (the lock lets it read) and
+            // writes the file in a transaction of the file alone, so the file
+            // is complete on disk before KR.MDB commits.
+            current = db.path();
+            auto w = Database::open(db.path(), dbKey);
+            current = filePath;
+            if (fresh) {
+                // No file for the branch yet: one is made with every table
+                // (an empty file is an empty database to the engine).
+                QFile empty(newFile);
+                if (!empty.open(QIODevice::WriteOnly))
+                    throw DbError(dberr::General, empty.errorString());
+                empty.close();
+                w->attach(newFile, kAlias, r.password.toUtf8());
+                createTablesIn(*w, kAlias);
+            } else {
+                AttachExchangeFile(*w, newFile, r.password, kAlias);
+            }
+            checkLayout(*w);
+            w->execScript(QStringLiteral("BEGIN"));
+            try {
+                writeFile(*w, r, result);
+                w->execScript(QStringLiteral("COMMIT"));
+            } catch (...) {
+                try {
+                    w->execScript(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                }
+                throw;
+            }
+        }
+        if (hooks.afterCopy)
+            hooks.afterCopy();
+
+        current = db.path();
+        stampHome(db, r, result);
+
+        current = archivePath;
+        archiveStep = true;
+        if (hooks.writeArchive)
+            hooks.writeArchive(newArchive, newFile);
+        else
+            lzh::WriteArchive(newArchive, newFile);
+        archiveStep = false;
+
+        // Put the new pair in place, keeping the old one until the commit.
+        if (QFileInfo::exists(filePath)) {
+            current = filePath;
+            if (!QFile::rename(filePath, oldFile))
+                return fail(QStringLiteral("使用中のため置き換えられません。"));
+            movedFile = true;
+        }
+        if (QFileInfo::exists(archivePath)) {
+            current = archivePath;
+            if (!QFile::rename(archivePath, oldArchive))
+                return fail(QStringLiteral("使用中のため置き換えられません。"));
+            movedArchive = true;
+        }
+        current = filePath;
+        if (!QFile::rename(newFile, filePath))
+            return fail(QStringLiteral("書き込めません。"));
+        placedFile = true;
+        current = archivePath;
+        if (!QFile::rename(newArchive, archivePath))
+            return fail(QStringLiteral("書き込めません。"));
+        placedArchive = true;
+
+        current = db.path();
+        tx.commit();
+        result.ok = true;
+        result.message = QStringLiteral("終了");
+        return result;
+    } catch (const lzh::LzhError &e) {
+        return fail(e.text());
+    } catch (const DbError &e) {
+        return fail(e.description());
+    } catch (const std::exception &e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace kr::exchange

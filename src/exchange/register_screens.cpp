@@ -1,0 +1,14 @@
+#include "register_screens.h"
+
+#include "kaiin_nukidasi_frm.h"
+
+#include "shell/screen_registry.h"
+
+namespace kr {
+
+void RegisterExchangeScreens()
+{
+    RegisterScreen(QStringLiteral("KaiinNukidasi_frm"), [] { return new KaiinNukidasi_frm; });
+}
+
+} // namespace kr

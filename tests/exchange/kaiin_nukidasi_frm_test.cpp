@@ -1,0 +1,255 @@
+// The branch extraction screen offscreen: the password proof, the list, its
+// counts and sorting, F1, F2 and F3.
+#include "exchange/kaiin_nukidasi_frm.h"
+#include "exchange/queries/branch_exchange.h"
+#include "exchange/queries/exchange_fixture.h"
+#include "shared/ui/xlsx_read.h"
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include "shared/ui/flexgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kr::test {
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class ExtractionScreen : public ::testing::Test {
+protected:
+    TempDb tdb;
+    ScopedCurrentDir cwd{tdb.dir()};
+    std::unique_ptr<KaiinNukidasi_frm> f;
+
+    void SetUp() override
+    {
+        // The extraction's second connection finds KR.MDB's key as the program does.
+        qputenv("KR_DB_PASSWORD", TempDb::key());
+        SeedTwoBranches(tdb.db());
+        f = std::make_unique<KaiinNukidasi_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+    }
+    void TearDown() override { qunsetenv("KR_DB_PASSWORD"); }
+
+    void choose(const QString &name) { f->cbox(0)->setCurrentIndex(f->cbox(0)->findText(name)); }
+    void key(int k)
+    {
+        showActive(*f);
+        pressKey(k);
+    }
+    // 表示 answered with the text.
+    void show(const QString &answer)
+    {
+        ScriptedInteraction script;
+        script.then(answer::type(answer));
+        key(Qt::Key_F10);
+    }
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < f->ListMeibo->rows(); ++r)
+            out << f->ListMeibo->textMatrix(r, col);
+        return out;
+    }
+    QStringList counts() const { return {f->sNinSuu->text(), f->sHaigyou->text(), f->sDel->text()}; }
+    void clickHeading(int col)
+    {
+        QTableView *t = f->ListMeibo->table();
+        const QModelIndex i = t->model()->index(0, col);
+        t->scrollTo(i);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(i).center());
+    }
+    bool fileWritten(int code = 3) const { return QFileInfo::exists(exchange::ExchangeFilePath(tdb.dir(), code)); }
+};
+
+TEST_F(ExtractionScreen, TheRightPasswordListsTheBranch)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"));
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(column(2), QStringList({"101", "102", "103"}));
+    EXPECT_EQ(column(0), QStringList({"", u("削除"), u("廃業")}));
+    EXPECT_EQ(column(3), QStringList({u("青木一郎"), u("井上次郎"), u("上田三郎")}));
+    EXPECT_EQ(column(9).first(), u("あおきいちろう"));
+    EXPECT_EQ(f->ListMeibo->textMatrix(1, 5), u("横浜市中区"));
+    EXPECT_EQ(counts(), QStringList({"1", "1", "1"}));
+    EXPECT_EQ(f->provenBranch(), 3);
+}
+
+TEST_F(ExtractionScreen, AWrongPasswordClosesTheScreen)
+{
+    for (const char *answer : {"41", "0042", "******"}) {
+        SCOPED_TRACE(answer);
+        f = std::make_unique<KaiinNukidasi_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        choose(u("港支部"));
+        show(u(answer));
+        EXPECT_FALSE(f->isVisible());
+    }
+}
+
+TEST_F(ExtractionScreen, AnotherBranchNeedsItsOwnPassword)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"));
+    ASSERT_EQ(f->provenBranch(), 3);
+    // Chosen by keys after the list: the proof is gone, F3 writes nothing.
+    f->cbox(0)->setFocus();
+    key(Qt::Key_Down);
+    EXPECT_EQ(f->cbox(0)->currentText(), u("山手支部"));
+    EXPECT_EQ(f->provenBranch(), 0);
+    {
+        ScriptedInteraction script;
+        script.thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F3);
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)でパスワードを確認して下さい。"));
+    }
+    EXPECT_FALSE(fileWritten(5));
+    // Its password is asked for: branch 3's closes the screen.
+    show(QStringLiteral("42"));
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(ExtractionScreen, ABranchChosenByMouseIsAskedFor)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"));
+    choose(u("山手支部"));   // as a click in the list does
+    EXPECT_EQ(f->provenBranch(), 0);
+    show(QStringLiteral("0"));
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(column(2), QStringList({"201", "202"}));
+    EXPECT_EQ(counts(), QStringList({"1", "1", ""}));   // none deleted: empty, not 0
+}
+
+TEST_F(ExtractionScreen, ALogThatIsNoNumberShowsNothing)
+{
+    for (const char *log : {"abc", "", "1.5"}) {
+        SCOPED_TRACE(log);
+        tdb.db().exec(QStringLiteral("UPDATE Sibu SET Log = ? WHERE Code = 3"), {u(log)});
+        choose(u("港支部"));
+        ScriptedInteraction script;
+        script.thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F10);
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("支部のパスワードが正しく設定されていません。"));
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->ListMeibo->rows(), 1);
+    }
+}
+
+TEST_F(ExtractionScreen, F3WithoutAPassedDisplayWritesNothing)
+{
+    choose(u("港支部"));
+    ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk);
+    key(Qt::Key_F3);
+    EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)でパスワードを確認して下さい。"));
+    EXPECT_FALSE(fileWritten());
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT count(*) FROM Nyukin WHERE SousinBi IS NOT NULL")).toInt(), 1);
+}
+
+TEST_F(ExtractionScreen, F3ExtractsOnceAfterTheProof)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"));
+    f->chkRenmei->setChecked(false);
+    {
+        ScriptedInteraction script;
+        script.thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F3);
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("終了"));
+    }
+    EXPECT_TRUE(fileWritten());
+    EXPECT_TRUE(f->Command(3)->isEnabled());
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT count(*) FROM Nyukin WHERE SousinBi = ?"),
+                              {QDate::currentDate().toString(Qt::ISODate)}).toInt(), 2);
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT count(*) FROM Renmei WHERE SousinBi IS NOT NULL")).toInt(), 0);
+    // The proof is spent: a second F3 asks for 表示 again.
+    ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk);
+    key(Qt::Key_F3);
+    EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)でパスワードを確認して下さい。"));
+}
+
+TEST_F(ExtractionScreen, CountsHaveThousandsCommas)
+{
+    tdb.db().exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1233)"
+        " INSERT INTO Kaiin (KaiinNo, SibuCode, Namae, DelFlag) SELECT 1000 + i, 5, 'x', 0 FROM n"));
+    choose(u("山手支部"));
+    show(QStringLiteral("0"));
+    EXPECT_EQ(counts(), QStringList({"1,234", "1", ""}));
+}
+
+TEST_F(ExtractionScreen, HeadingClicksSort)
+{
+    tdb.db().execScript(u("INSERT INTO Sibu (Code, Namae, Log) VALUES (7, '緑支部', 7);"
+                          "INSERT INTO Kaiin (KaiinNo, SibuCode, Namae, Kana, oYubin, oAddr1, DelFlag) VALUES"
+                          " (10, 7, '佐藤', 'さとう', '1000001', '東京都B', 0),"
+                          " (9, 7, '加藤', 'かとう', '1000002', '東京都C', 0),"
+                          " (100, 7, '安藤', 'あんどう', '1000003', '東京都A', 0);"));
+    f->init();
+    choose(u("緑支部"));
+    show(QStringLiteral("7"));
+    ASSERT_EQ(column(2), QStringList({"10", "9", "100"}));
+    clickHeading(2);
+    EXPECT_EQ(column(2), QStringList({"9", "10", "100"}));
+    clickHeading(3);   // by reading, not by the name's characters
+    EXPECT_EQ(column(3), QStringList({u("安藤"), u("加藤"), u("佐藤")}));
+    clickHeading(5);
+    EXPECT_EQ(column(5), QStringList({u("東京都A"), u("東京都B"), u("東京都C")}));
+    clickHeading(1);   // not a sorting column
+    EXPECT_EQ(column(5), QStringList({u("東京都A"), u("東京都B"), u("東京都C")}));
+}
+
+TEST_F(ExtractionScreen, F1TicksEveryBoxAndEndsTheProof)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"));
+    for (QCheckBox *b : {f->chkKaihi, f->chkKaihiAzukari, f->chkRenmei, f->chkRenmeiAzukari})
+        b->setChecked(false);
+    key(Qt::Key_F1);
+    for (QCheckBox *b : {f->chkKaihi, f->chkKaihiAzukari, f->chkRenmei, f->chkRenmeiAzukari})
+        EXPECT_TRUE(b->isChecked());
+    EXPECT_EQ(f->cbox(0)->currentIndex(), -1);
+    EXPECT_EQ(f->ListMeibo->rows(), 1);
+    EXPECT_EQ(counts(), QStringList({"", "", ""}));
+    EXPECT_EQ(f->provenBranch(), 0);
+}
+
+TEST_F(ExtractionScreen, F2PutsTheListIntoAWorkbook)
+{
+    for (bool listed : {false, true}) {
+        SCOPED_TRACE(listed);
+        if (listed) {
+            choose(u("港支部"));
+            show(QStringLiteral("42"));
+        }
+        ScriptedInteraction script;
+        key(Qt::Key_F2);
+        ASSERT_EQ(script.opened().size(), 1);
+        XlsxSheet sheet(script.opened().first());
+        ASSERT_TRUE(sheet.ok());
+        QString all;
+        for (const QString &ref : {"A6", "B6", "C6", "A7", "B7", "C7", "B8"})
+            all += ref + QLatin1Char('=') + sheet.text(ref) + QLatin1Char(' ');
+        EXPECT_TRUE(all.contains(u("B6=管理番号"))) << all.toStdString();
+        EXPECT_EQ(all.contains(QStringLiteral("C7=101")), listed) << all.toStdString();
+        QDir(QFileInfo(script.opened().first()).absolutePath()).removeRecursively();
+    }
+}
+
+} // namespace
+} // namespace kr::test

@@ -1,0 +1,309 @@
+// The extraction into a branch's exchange file, without a screen.
+#include "exchange/queries/branch_exchange.h"
+#include "exchange/rules/lzh_archive.h"
+#include "exchange/queries/exchange_fixture.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace kr;
+using namespace kr::exchange;
+using kr::test::TempDb;
+
+namespace {
+
+const QDate kDay(2026, 6, 1);
+
+class ExtractTest : public ::testing::Test {
+public:
+    void SetUp() override { kr::test::SeedTwoBranches(tdb.db()); }
+
+    ExtractRequest request(int code = 3, const QString &pw = QStringLiteral("42")) const
+    {
+        ExtractRequest r;
+        r.workDir = tdb.dir();
+        r.sibuCode = code;
+        r.password = pw;
+        r.stampDate = kDay;
+        return r;
+    }
+    QString file(int code = 3) const { return ExchangeFilePath(tdb.dir(), code); }
+    QString archive(int code = 3) const { return ExchangeArchivePath(tdb.dir(), code); }
+    int count(Database &db, const QString &sql) { return int(db.scalar(sql).toInt()); }
+    // Rows stamped with the day at home, by table.
+    int stampedHome(const QString &t)
+    {
+        return count(tdb.db(), QStringLiteral("SELECT count(*) FROM %1 WHERE SousinBi = '2026-06-01'").arg(t));
+    }
+    int stampsAtHome()
+    {
+        int n = 0;
+        for (const QString &t : ExchangeTables())
+            if (t != QLatin1String("Sibu") && t != QLatin1String("Chiku"))
+                n += count(tdb.db(), QStringLiteral("SELECT count(*) FROM %1 WHERE SousinBi IS NOT NULL").arg(t));
+        return n;
+    }
+    std::unique_ptr<Database> openFile(int code = 3, const QString &pw = QStringLiteral("42"))
+    {
+        return Database::open(file(code), pw.toUtf8());
+    }
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    static void write(const QString &path, const QByteArray &b)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    ExtractResult run(const ExtractRequest &r, const ExtractHooks &h = {})
+    {
+        return ExtractBranch(tdb.db(), TempDb::key(), r, h);
+    }
+
+    TempDb tdb;
+};
+
+struct TableCase {
+    const char *label;
+    PaymentKinds kinds;
+    // table -> {rows in the file, rows stamped at home}
+    QMap<QString, QPair<int, int>> expected;
+};
+
+const QMap<QString, QPair<int, int>> kMemberSide = {
+    {"Sibu", {1, 0}},
+    {"Chiku", {1, 0}},
+    {"Kaiin", {4, 3}},              // 101-103 and 201 of the roster; 201 not stamped
+    {"KaiinHaigyouData", {1, 1}},   // 103's; 201's belongs to branch 5
+    {"KaiinHenkouData", {1, 1}},
+    {"KaiinKosinData", {0, 0}},
+    {"Hojo", {1, 1}},               // not the assistant under another KanriNo
+    {"HojoSechiData", {1, 1}},
+    {"HojoHaisiData", {0, 0}},
+    {"KaiinKaihi", {3, 3}},         // the deleted roster row included
+};
+
+QMap<QString, QPair<int, int>> with(QMap<QString, QPair<int, int>> m, const QMap<QString, QPair<int, int>> &more)
+{
+    for (auto it = more.begin(); it != more.end(); ++it)
+        m[it.key()] = it.value();
+    return m;
+}
+
+} // namespace
+
+TEST_F(ExtractTest, RowsInTheFileAndStampsAtHome)
+{
+    const QList<TableCase> cases = {
+        {"all four kinds", {true, true, true, true},
+         with(kMemberSide, {{"Nyukin", {2, 2}}, {"NyukinData", {1, 1}}, {"KaihiAzukari", {1, 1}},
+                            {"Renmei", {1, 1}}, {"RenmeiData", {1, 1}}, {"Azukari", {1, 1}}})},
+        {"no kind", {false, false, false, false},
+         with(kMemberSide, {{"Nyukin", {0, 0}}, {"NyukinData", {0, 0}}, {"KaihiAzukari", {0, 0}},
+                            {"Renmei", {0, 0}}, {"RenmeiData", {0, 0}}, {"Azukari", {0, 0}}})},
+        {"dues only", {true, false, false, false},
+         with(kMemberSide, {{"Nyukin", {2, 2}}, {"NyukinData", {1, 1}}, {"KaihiAzukari", {0, 0}},
+                            {"Renmei", {0, 0}}, {"RenmeiData", {0, 0}}, {"Azukari", {0, 0}}})},
+        {"dues deposits only", {false, true, false, false},
+         with(kMemberSide, {{"Nyukin", {0, 0}}, {"KaihiAzukari", {1, 1}}, {"Renmei", {0, 0}}, {"Azukari", {0, 0}}})},
+        {"federation only", {false, false, true, false},
+         with(kMemberSide, {{"Nyukin", {0, 0}}, {"Renmei", {1, 1}}, {"RenmeiData", {1, 1}}, {"Azukari", {0, 0}}})},
+        {"federation deposits only", {false, false, false, true},
+         with(kMemberSide, {{"Nyukin", {0, 0}}, {"Renmei", {0, 0}}, {"Azukari", {1, 1}}})},
+    };
+    for (const TableCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        // Each case starts from the fixture as seeded.
+        TempDb fresh;
+        kr::test::SeedTwoBranches(fresh.db());
+        ExtractRequest r = request();
+        r.workDir = fresh.dir();
+        r.kinds = c.kinds;
+        const ExtractResult res = ExtractBranch(fresh.db(), TempDb::key(), r);
+        ASSERT_TRUE(res.ok) << res.message.toStdString();
+        EXPECT_EQ(res.message, QStringLiteral("終了"));
+        auto f = Database::open(ExchangeFilePath(fresh.dir(), 3), "42");
+        for (auto it = c.expected.begin(); it != c.expected.end(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM %1").arg(it.key())), it.value().first);
+            if (it.key() != QLatin1String("Sibu") && it.key() != QLatin1String("Chiku")) {
+                EXPECT_EQ(count(fresh.db(), QStringLiteral("SELECT count(*) FROM %1 WHERE SousinBi = '2026-06-01'")
+                                                .arg(it.key())),
+                          it.value().second);
+            }
+        }
+        // Payment rows carry the stamp in the file, member rows their earlier value.
+        EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Nyukin WHERE SousinBi IS NOT '2026-06-01'")), 0);
+        EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Kaiin WHERE SousinBi IS NOT NULL")), 0);
+        EXPECT_EQ(f->scalar(QStringLiteral("SELECT SousinBi FROM KaiinHenkouData")).toString(), QStringLiteral("2025/01/10"));
+        EXPECT_EQ(f->scalar(QStringLiteral("SELECT Log FROM Sibu")).toString(), QStringLiteral("0042"));
+        EXPECT_EQ(f->scalar(QStringLiteral("SELECT contents FROM UserOP WHERE Code = 999")).toString(), QStringLiteral("3"));
+        // The archive holds the file under its plain name.
+        const QList<lzh::Member> m = lzh::ReadArchive(ExchangeArchivePath(fresh.dir(), 3));
+        ASSERT_EQ(m.size(), 1);
+        EXPECT_EQ(m[0].name, QStringLiteral("kr3.mdb"));
+        EXPECT_TRUE(m[0].data == bytes(ExchangeFilePath(fresh.dir(), 3)));
+    }
+}
+
+TEST_F(ExtractTest, TheOtherBranchGetsItsOwnShare)
+{
+    const ExtractResult res = run(request(5, QStringLiteral("0")));
+    ASSERT_TRUE(res.ok) << res.message.toStdString();
+    auto f = openFile(5, QStringLiteral("0"));
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Kaiin")), 2);
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM KaiinHaigyouData WHERE KaiinNo = 201")), 1);
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Hojo")), 1);
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Nyukin")), 1);
+    EXPECT_EQ(count(tdb.db(), QStringLiteral("SELECT count(*) FROM Kaiin WHERE SousinBi IS NOT NULL")), 2);
+}
+
+TEST_F(ExtractTest, TwoRunsOnOneDaySendPaymentsOnce)
+{
+    ASSERT_TRUE(run(request()).ok);
+    const ExtractResult second = run(request());
+    ASSERT_TRUE(second.ok) << second.message.toStdString();
+    auto f = openFile();
+    for (const QString &t : PaymentTables())
+        EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM %1").arg(t)), 0) << t.toStdString();
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Kaiin")), 4);
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM KaiinKaihi")), 3);
+    // The member copies now carry the first run's stamp.
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Kaiin WHERE SousinBi = '2026-06-01'")), 3);
+    EXPECT_EQ(stampedHome(QStringLiteral("Nyukin")), 2);
+}
+
+TEST_F(ExtractTest, UserOp999IsAddedOrOverwrittenAndOtherTablesStay)
+{
+    ASSERT_TRUE(QDir().mkpath(ExchangeFolder(tdb.dir())));
+    CreateExchangeFile(file(), QStringLiteral("42"));
+    {
+        auto f = openFile();
+        f->execScript(QStringLiteral("INSERT INTO UserOP (Code, contents) VALUES (999, '7'), (5, 'keep');"
+                                     "CREATE TABLE Extra (a TEXT); INSERT INTO Extra VALUES ('mine');"
+                                     "INSERT INTO Zip (Yubin, Ken) VALUES ('2310001', '神奈川県');"));
+    }
+    ASSERT_TRUE(run(request()).ok);
+    auto f = openFile();
+    EXPECT_EQ(f->scalar(QStringLiteral("SELECT contents FROM UserOP WHERE Code = 999")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(f->scalar(QStringLiteral("SELECT contents FROM UserOP WHERE Code = 5")).toString(), QStringLiteral("keep"));
+    EXPECT_EQ(f->scalar(QStringLiteral("SELECT a FROM Extra")).toString(), QStringLiteral("mine"));
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Zip")), 1);
+}
+
+TEST_F(ExtractTest, AMissingFileIsMadeAndOpensWithTheBranchPasswordOnly)
+{
+    ASSERT_FALSE(QFileInfo::exists(file()));
+    ASSERT_TRUE(run(request()).ok);
+    EXPECT_NO_THROW(openFile());
+    EXPECT_THROW(openFile(3, QStringLiteral("43")), DbError);
+    EXPECT_THROW(Database::open(file(), TempDb::key()), DbError);
+    // Only the pair is left in 送信: no temporary file or folder.
+    EXPECT_EQ(QDir(ExchangeFolder(tdb.dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
+}
+
+TEST_F(ExtractTest, AFailureLeavesNoStampAndThePreviousPair)
+{
+    struct FailCase {
+        const char *label;
+        std::function<void(ExtractTest &)> prepare;
+        ExtractHooks hooks;
+        QString password;
+        QString message;
+    };
+    const QList<FailCase> cases = {
+        {"file keyed with another password",
+         [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("99")); }, {}, QStringLiteral("42"),
+         QStringLiteral("抜き出しできませんでした。")},
+        {"a table missing from the file",
+         [](ExtractTest &t) {
+             CreateExchangeFile(t.file(), QStringLiteral("42"));
+             t.openFile()->execScript(QStringLiteral("DROP TABLE Hojo"));
+         },
+         {}, QStringLiteral("42"), QStringLiteral("抜き出しできませんでした。")},
+        {"the archive writer failing",
+         [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("42")); },
+         {[](const QString &, const QString &) { throw lzh::LzhError(QStringLiteral("ディスクがいっぱいです。")); }, {}},
+         QStringLiteral("42"), QStringLiteral("圧縮に失敗しました。")},
+        {"a wrong branch password",
+         [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("42")); }, {}, QStringLiteral("0042"),
+         QStringLiteral("抜き出しできませんでした。")},
+    };
+    for (const FailCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(ExchangeFolder(tdb.dir())).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(ExchangeFolder(tdb.dir())));
+        c.prepare(*this);
+        write(archive(), "OLD ARCHIVE");
+        const QByteArray oldFile = bytes(file());
+        const int stampsBefore = stampsAtHome();
+        const ExtractResult res = run(request(3, c.password), c.hooks);
+        EXPECT_FALSE(res.ok);
+        EXPECT_TRUE(res.message.startsWith(c.message + QLatin1Char('\n'))) << res.message.toStdString();
+        EXPECT_GT(res.message.split(QLatin1Char('\n')).value(1).size(), 5);
+        EXPECT_EQ(stampsAtHome(), stampsBefore);
+        EXPECT_TRUE(bytes(file()) == oldFile);
+        EXPECT_EQ(bytes(archive()), QByteArray("OLD ARCHIVE"));
+        EXPECT_EQ(QDir(ExchangeFolder(tdb.dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
+        EXPECT_FALSE(tdb.db().inTransaction());
+    }
+}
+
+TEST_F(ExtractTest, AWriteDuringTheRunWaitsAndStaysUnstamped)
+{
+    auto other = tdb.openAnother();
+    std::thread writer;
+    ExtractHooks hooks;
+    hooks.afterCopy = [&] {
+        writer = std::thread([&] {
+            other->exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu) VALUES (99, 101, 3, 202607)"));
+        });
+        // Give the writer time to meet the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(count(tdb.db(), QStringLiteral("SELECT count(*) FROM Nyukin WHERE Code = 99")), 0);
+    };
+    const ExtractResult res = run(request(), hooks);
+    writer.join();
+    ASSERT_TRUE(res.ok) << res.message.toStdString();
+    EXPECT_EQ(count(tdb.db(), QStringLiteral("SELECT count(*) FROM Nyukin WHERE Code = 99 AND SousinBi IS NULL")), 1);
+    EXPECT_EQ(count(*openFile(), QStringLiteral("SELECT count(*) FROM Nyukin WHERE Code = 99")), 0);
+}
+
+TEST(BranchPassword, FromLog)
+{
+    const struct {
+        Value log;
+        BranchPasswordState state;
+        const char *text;
+    } cases[] = {
+        {Value(), BranchPasswordState::Ok, "0"},
+        {Value::text(QStringLiteral("0042")), BranchPasswordState::Ok, "42"},
+        {Value::text(QStringLiteral(" 7 ")), BranchPasswordState::Ok, "7"},
+        {Value(15), BranchPasswordState::Ok, "15"},
+        {Value::text(QString()), BranchPasswordState::NotANumber, ""},
+        {Value::text(QStringLiteral("abc")), BranchPasswordState::NotANumber, ""},
+        {Value::text(QStringLiteral("4.5")), BranchPasswordState::NotANumber, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.log.toString().toStdString());
+        const BranchPassword p = BranchPasswordFromLog(c.log);
+        EXPECT_EQ(p.state, c.state);
+        EXPECT_EQ(p.text, QString::fromUtf8(c.text));
+    }
+}
+
+TEST(ExchangePaths, NamesFollowTheBranchCode)
+{
+    EXPECT_EQ(ExchangeFilePath(QStringLiteral("/w"), 7), QStringLiteral("/w/送信/kr7.mdb"));
+    EXPECT_EQ(ExchangeArchivePath(QStringLiteral("/w"), 15), QStringLiteral("/w/送信/kr15.lzh"));
+}
