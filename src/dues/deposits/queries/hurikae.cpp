@@ -7,6 +7,7 @@
 #include "shared/text/convert.h"
 
 #include <map>
+#include <set>
 
 namespace kr::dues {
 
@@ -67,6 +68,18 @@ std::vector<Deposit> ListTransferDeposits(Database &db, DepositKind kind, const 
         if (d.gaku != Currency())
             out.push_back(std::move(d));
     return out;
+}
+
+void FillTransferWorkTable(Database &db, const std::vector<TransferDeposit> &deposits)
+{
+    // A few rows of the connection's own table: no write lock on the shared
+    // file is taken, so another workstation's save does not hold "←" up.
+    db.exec(QStringLiteral("DELETE FROM TempAzukari"));
+    std::set<int32_t> seen;
+    for (const auto &d : deposits)
+        if (d.checked && seen.insert(d.code).second)
+            db.exec(QStringLiteral("INSERT INTO TempAzukari (KaiinNo, Gaku) VALUES (?, ?)"),
+                    {Value(d.kaiinNo), Value(d.gaku)});
 }
 
 namespace {

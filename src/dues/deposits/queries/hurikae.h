@@ -36,6 +36,10 @@ std::vector<DueMonth> ListTransferMonths(Database &db, DepositKind kind, const s
 // without the ones holding 0 unless withZero.
 std::vector<Deposit> ListTransferDeposits(Database &db, DepositKind kind, const DepositFilter &filter, bool withZero);
 
+// The work table TempAzukari (the connection's own): emptied, then one row
+// per checked deposit, each Code once, with its member and amount.
+void FillTransferWorkTable(Database &db, const std::vector<TransferDeposit> &deposits);
+
 struct TransferPostResult {
     enum class Outcome {
         Posted,
