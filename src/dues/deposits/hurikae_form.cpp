@@ -102,13 +102,13 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {12300, 1530, 1700, 420}));
 
     addLabel(variant_.rateHeader, {300, 2025, 2000, 285}, cap);
-    addLabel(QStringLiteral("預り金"), {7500, 2025, 2000, 285}, cap);
-    List = addGrid({300, 2340, 6600, 4600});
+    addLabel(QStringLiteral("預り金"), {6900, 2025, 2000, 285}, cap);
+    List = addGrid({300, 2340, 6000, 4600});
     List->setFixedCols(0);
-    listAzukari = addGrid({7500, 2340, 6600, 4600});
+    listAzukari = addGrid({6900, 2340, 7200, 4600});
     listAzukari->setFixedCols(0);
-    cmdIns = addButton(QStringLiteral("←"), {6960, 3800, 480, 450});
-    cmdDel = addButton(QStringLiteral("→"), {6960, 4400, 480, 450});
+    cmdIns = addButton(QStringLiteral("←"), {6360, 3800, 480, 450});
+    cmdDel = addButton(QStringLiteral("→"), {6360, 4400, 480, 450});
     tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off});
     setTabStop(tBox, false);
     tBox->hide();
@@ -220,10 +220,10 @@ void HurikaeForm::HurikaeClr()
 void HurikaeForm::AzukariHead()
 {
     static const GridColumn cols[] = {
-        {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {800, flexAlignCenterCenter, "年月"},
-        {1000, flexAlignCenterCenter, "預り日"},  {1000, flexAlignRightCenter, "会員番号"},
-        {1200, flexAlignLeftCenter, "名\u3000前"}, {1200, flexAlignRightCenter, "預金額"},
-        {1, flexAlignLeftCenter, ""},             {1200, flexAlignRightCenter, "預金残"},
+        {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {900, flexAlignCenterCenter, "年月"},
+        {1250, flexAlignCenterCenter, "預り日"},  {1000, flexAlignRightCenter, "会員番号"},
+        {1200, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignRightCenter, "預金額"},
+        {1, flexAlignLeftCenter, ""},             {1000, flexAlignRightCenter, "預金残"},
     };
     SetGridColumns(*listAzukari, std::span(cols, variant_.older ? 7 : 8));
 }
@@ -232,9 +232,9 @@ void HurikaeForm::ListHead()
 {
     const QByteArray rate = variant_.rateHeader.toUtf8();
     const GridColumn cols[] = {
-        {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {800, flexAlignCenterCenter, "年月"},
-        {1000, flexAlignCenterCenter, "入金日"},  {1000, flexAlignRightCenter, "会員番号"},
-        {1200, flexAlignLeftCenter, "名\u3000前"}, {1200, flexAlignRightCenter, rate.constData()},
+        {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {900, flexAlignCenterCenter, "年月"},
+        {1150, flexAlignCenterCenter, "入金日"},  {1000, flexAlignRightCenter, "会員番号"},
+        {1200, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignRightCenter, rate.constData()},
         {1, flexAlignLeftCenter, ""},             {1, flexAlignLeftCenter, ""},
     };
     SetGridColumns(*List, cols);
