@@ -272,6 +272,9 @@ bool HurikaeForm::event(QEvent *e)
         gridHeightDiff_ = height() - List->height();
         gap_ = listAzukari->x() - (List->x() + List->width());
         bottomDistance_ = height() - Command(0)->y();
+        // The designed size is the smallest; the window may grow.
+        setMinimumSize(size());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     return Form::event(e);
 }
@@ -497,7 +500,8 @@ std::vector<TransferMonth> HurikaeForm::monthRows() const
 // a check or an amount.
 void HurikaeForm::showRests()
 {
-    if (variant_.older || listAzukari->rows() <= 1)
+    // After a transfer the column keeps what was written.
+    if (variant_.older || listAzukari->rows() <= 1 || !Command(4)->isEnabled())
         return;
     const auto rests = DepositRests(depositRows(), monthRows());
     for (int r = 1; r < listAzukari->rows(); ++r) {

@@ -163,9 +163,28 @@ TEST_F(TransferScreen, AssociationScreenListsAllocatesAndTransfers)
     EXPECT_EQ(month(Calendar::Association, 123, 2006, 3, 9), dues::kPaid);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE Code IN (1, 2) AND FHizuke = '2007-01-20'")), 2);
     EXPECT_FALSE(f->Command(4)->isEnabled());
-    // F4 afterwards does nothing.
+    // F4 afterwards does nothing; 預金残 keeps what was written.
     press(f->ebox(7), Qt::Key_F4);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin")), 3);
+    f->ClickDeposit(2);
+    EXPECT_EQ(column(f->listAzukari, 7), (QStringList{"0", "0"}));
+
+    // No open deposit in the period: no month is listed, whatever is due.
+    typeOver(f->ebox(3), QStringLiteral("h19"));
+    press(f->ebox(3), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("2007"));
+    f->ebox(4)->setText(QStringLiteral("2"));
+    f->ebox(6)->setText(QStringLiteral("2"));
+    press(f->ebox(7), Qt::Key_F10);
+    EXPECT_EQ(f->listAzukari->rows(), 1);
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->message->text(), QStringLiteral("検索終了・・・・・・・・"));
+
+    // The grids take the width and height the window gains; the bottom row follows.
+    const int listWidth = f->List->width(), buttonY = f->Command(4)->y();
+    f->resize(f->width() + 200, f->height() + 100);
+    EXPECT_GT(f->List->width(), listWidth);
+    EXPECT_EQ(f->Command(4)->y(), buttonY + 100);
 }
 
 TEST_F(TransferScreen, RefusedTransfersWriteNothing)
