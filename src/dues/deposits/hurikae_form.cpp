@@ -58,7 +58,7 @@ std::optional<QDate> boxesDate(const QString &y, const QString &m, const QString
 
 HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
 {
-    setDesign(variant_.caption, 14400, 8700);
+    setDesign(variant_.caption, 14700, 8700);
     setReturnsToMenu(true);
     const LabelOpts cap{.caption = true};
     const BoxOpts yearBox{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter};
@@ -66,12 +66,12 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     auto unit = [&](const char *t, int x, int y) { return addLabel(QString::fromUtf8(t), {x, y + 15, 270, 285}); };
 
     Title = addLabel(variant_.title, {300, 150, 5400, 450}, {.points = 15.75, .caption = true});
-    ebox.set(0, addTextBox({10800, 180, 720, 315}, 0, yearBox));
-    unit("年", 11550, 180);
-    ebox.set(1, addTextBox({11850, 180, 450, 315}, 1, twoBox));
-    unit("月", 12330, 180);
-    ebox.set(2, addTextBox({12630, 180, 450, 315}, 2, twoBox));
-    unit("日", 13110, 180);
+    ebox.set(0, addTextBox({11100, 180, 720, 315}, 0, yearBox));
+    unit("年", 11850, 180);
+    ebox.set(1, addTextBox({12150, 180, 450, 315}, 1, twoBox));
+    unit("月", 12630, 180);
+    ebox.set(2, addTextBox({12930, 180, 450, 315}, 2, twoBox));
+    unit("日", 13410, 180);
 
     addLabel(QStringLiteral("預り年月"), {300, 765, 1100, 285}, cap);
     ebox.set(3, addTextBox({1500, 750, 720, 315}, 3, yearBox));
@@ -99,29 +99,29 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
         cbox(0)->hide();
         setTabStop(cbox(0), false);
     }
-    Command.set(10, addButton(QStringLiteral("表示(F10)"), {12300, 1530, 1700, 420}));
+    Command.set(10, addButton(QStringLiteral("表示(F10)"), {12600, 1530, 1700, 420}));
 
     addLabel(variant_.rateHeader, {300, 2025, 2000, 285}, cap);
-    addLabel(QStringLiteral("預り金"), {6900, 2025, 2000, 285}, cap);
-    List = addGrid({300, 2340, 6000, 4600});
+    addLabel(QStringLiteral("預り金"), {7200, 2025, 2000, 285}, cap);
+    List = addGrid({300, 2340, 6300, 4600});
     List->setFixedCols(0);
-    listAzukari = addGrid({6900, 2340, 7200, 4600});
+    listAzukari = addGrid({7200, 2340, 7200, 4600});
     listAzukari->setFixedCols(0);
-    cmdIns = addButton(QStringLiteral("←"), {6360, 3800, 480, 450});
-    cmdDel = addButton(QStringLiteral("→"), {6360, 4400, 480, 450});
+    cmdIns = addButton(QStringLiteral("←"), {6660, 3800, 480, 450});
+    cmdDel = addButton(QStringLiteral("→"), {6660, 4400, 480, 450});
     tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off});
     setTabStop(tBox, false);
     tBox->hide();
 
     message = addLabel(QString(), {300, 7080, 4800, 285});
-    auto *countCap = addLabel(QStringLiteral("件数計"), {8400, 7080, 900, 285}, cap);
-    sNinsuu = addLabel(QString(), {9300, 7065, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    auto *sumCap = addLabel(QStringLiteral("合計金額"), {10600, 7080, 1000, 285}, cap);
-    sGokei = addLabel(QString(), {11650, 7065, 1800, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    auto *countCap = addLabel(QStringLiteral("件数計"), {8700, 7080, 900, 285}, cap);
+    sNinsuu = addLabel(QString(), {9600, 7065, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    auto *sumCap = addLabel(QStringLiteral("合計金額"), {10900, 7080, 1000, 285}, cap);
+    sGokei = addLabel(QString(), {11950, 7065, 1800, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
 
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {300, 7950, 1650, 450}));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2050, 7950, 1650, 450}));
-    Command.set(4, addButton(QStringLiteral("振替(F4)"), {12450, 7950, 1650, 450}));
+    Command.set(4, addButton(QStringLiteral("振替(F4)"), {12750, 7950, 1650, 450}));
     bottomRow_ = {Command(0), Command(1), Command(4), message, countCap, sNinsuu, sumCap, sGokei};
 
     Command.onClicked(this, [this](int i) {
@@ -233,7 +233,7 @@ void HurikaeForm::ListHead()
     const QByteArray rate = variant_.rateHeader.toUtf8();
     const GridColumn cols[] = {
         {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {900, flexAlignCenterCenter, "年月"},
-        {1150, flexAlignCenterCenter, "入金日"},  {1000, flexAlignRightCenter, "会員番号"},
+        {1250, flexAlignCenterCenter, "入金日"},  {1000, flexAlignRightCenter, "会員番号"},
         {1200, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignRightCenter, rate.constData()},
         {1, flexAlignLeftCenter, ""},             {1, flexAlignLeftCenter, ""},
     };
