@@ -2,7 +2,7 @@
 
 namespace kr {
 
-// The deposit and refund screens for the main menu's 会費管理 tab.
+// The deposit, transfer and refund screens for the main menu's 会費管理 tab.
 void RegisterDuesDepositScreens();
 
 } // namespace kr

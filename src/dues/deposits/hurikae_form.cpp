@@ -1,0 +1,707 @@
+#include "hurikae_form.h"
+
+#include "dues/payments/queries/payments.h"
+#include "dues/register/dues_screen_common.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "dues/register/rules/roster_rules.h"
+
+#include "shared/dates/dates.h"
+#include "shared/lookups/members.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <set>
+
+namespace kr {
+
+using namespace dues;
+
+namespace {
+
+const QString kChecked = QStringLiteral("○");
+const QString kNotMember = QStringLiteral("会員では有りません。");
+
+// Deposit grid; the older screen has no 預金残 column.
+enum DepCol { dCheck, dMonth, dDate, dKaiinNo, dNamae, dGaku, dCode, dRest };
+// Due-month grid; col 7 keeps the branch of the calendar row a month came from.
+enum MonCol { mMark, mMonth, mDate, mKaiinNo, mNamae, mGaku, mCode, mSibu };
+
+bool isYearBox(int i) { return i == 0 || i == 3 || i == 5; }
+
+QString plainYen(const Currency &c) { return QString::number(c.toInt64Rounded()); }
+
+Currency amountText(const QString &text) { return Currency::fromDouble(ValDigits(text)); }
+
+std::optional<QDate> boxesDate(const QString &y, const QString &m, const QString &d)
+{
+    const DateBoxes b = ReadDateBoxes(y, m, d);
+    if (!b.valid())
+        return std::nullopt;
+    return b.date;
+}
+
+} // namespace
+
+HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
+{
+    setDesign(variant_.caption, 14700, 8700);
+    setReturnsToMenu(true);
+    const LabelOpts cap{.caption = true};
+    const BoxOpts yearBox{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter};
+    const BoxOpts twoBox{.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignCenter};
+    auto unit = [&](const char *t, int x, int y) { return addLabel(QString::fromUtf8(t), {x, y + 15, 270, 285}); };
+
+    Title = addLabel(variant_.title, {300, 150, 5400, 450}, {.points = 15.75, .caption = true});
+    ebox.set(0, addTextBox({11100, 180, 720, 315}, 0, yearBox));
+    unit("年", 11850, 180);
+    ebox.set(1, addTextBox({12150, 180, 450, 315}, 1, twoBox));
+    unit("月", 12630, 180);
+    ebox.set(2, addTextBox({12930, 180, 450, 315}, 2, twoBox));
+    unit("日", 13410, 180);
+
+    addLabel(QStringLiteral("預り年月"), {300, 765, 1100, 285}, cap);
+    ebox.set(3, addTextBox({1500, 750, 720, 315}, 3, yearBox));
+    unit("年", 2250, 750);
+    ebox.set(4, addTextBox({2550, 750, 450, 315}, 4, twoBox));
+    unit("月", 3030, 750);
+    addLabel(QStringLiteral("～"), {3400, 765, 300, 285});
+    ebox.set(5, addTextBox({3750, 750, 720, 315}, 5, yearBox));
+    unit("年", 4500, 750);
+    ebox.set(6, addTextBox({4800, 750, 450, 315}, 6, twoBox));
+    unit("月", 5280, 750);
+
+    addLabel(QStringLiteral("会員番号"), {300, 1185, 1100, 285}, cap);
+    ebox.set(7, addTextBox({1500, 1170, 1300, 315}, 7, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
+    auto *f6 = addButton(QString(), {2850, 1140, 420, 375});
+    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    F6.set(0, f6);
+    sNamae = addLabel(QString(), {3400, 1170, 3200, 315});
+    sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+
+    sibuCaption_ = addLabel(QStringLiteral("支部"), {300, 1605, 1100, 285}, cap);
+    cbox.set(0, addComboBox({1500, 1590, 2400, 330}, 8));
+    if (variant_.older) {
+        sibuCaption_->hide();
+        cbox(0)->hide();
+        setTabStop(cbox(0), false);
+    }
+    Command.set(10, addButton(QStringLiteral("表示(F10)"), {12600, 1530, 1700, 420}));
+
+    addLabel(variant_.rateHeader, {300, 2025, 2000, 285}, cap);
+    addLabel(QStringLiteral("預り金"), {7200, 2025, 2000, 285}, cap);
+    List = addGrid({300, 2340, 6300, 4600});
+    List->setFixedCols(0);
+    listAzukari = addGrid({7200, 2340, 7200, 4600});
+    listAzukari->setFixedCols(0);
+    cmdIns = addButton(QStringLiteral("←"), {6660, 3800, 480, 450});
+    cmdDel = addButton(QStringLiteral("→"), {6660, 4400, 480, 450});
+    tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off});
+    setTabStop(tBox, false);
+    tBox->hide();
+
+    message = addLabel(QString(), {300, 7080, 4800, 285});
+    auto *countCap = addLabel(QStringLiteral("件数計"), {8700, 7080, 900, 285}, cap);
+    sNinsuu = addLabel(QString(), {9600, 7065, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    auto *sumCap = addLabel(QStringLiteral("合計金額"), {10900, 7080, 1000, 285}, cap);
+    sGokei = addLabel(QString(), {11950, 7065, 1800, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+
+    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {300, 7950, 1650, 450}));
+    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2050, 7950, 1650, 450}));
+    Command.set(4, addButton(QStringLiteral("振替(F4)"), {12750, 7950, 1650, 450}));
+    bottomRow_ = {Command(0), Command(1), Command(4), message, countCap, sNinsuu, sumCap, sGokei};
+
+    Command.onClicked(this, [this](int i) {
+        switch (i) {
+        case 0: close(); break;
+        case 1: HurikaeClr(); break;
+        case 4: Transfer(); break;
+        case 10: HurikaeDisp(); break;
+        default: break;
+        }
+    });
+    F6.onClicked(this, [this](int) { memberSearch(); });
+    connectCommand(cmdIns, &QPushButton::clicked, [this] { AllocateClick(); });
+    connectCommand(cmdDel, &QPushButton::clicked, [this] { ExcludeClick(); });
+    bindKey(Qt::Key_Escape, [this] { close(); });
+    bindKey(Qt::Key_F1, [this] { HurikaeClr(); });
+    bindKey(Qt::Key_F4, [this] {
+        if (Command(4)->isEnabled())
+            Transfer();
+    });
+    bindKey(Qt::Key_F10, [this] { HurikaeDisp(); });
+    connectCommand(List, &FlexGrid::clicked, [this] {
+        if (List->rows() > 1 && List->mouseRow() >= 1)
+            ClickMonth(List->mouseRow(), List->mouseCol());
+    });
+    connectCommand(listAzukari, &FlexGrid::clicked, [this] {
+        if (listAzukari->rows() > 1 && listAzukari->mouseRow() >= 1)
+            ClickDeposit(listAzukari->mouseRow());
+    });
+    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+}
+
+NewHurikae_frm::NewHurikae_frm()
+    : HurikaeForm({.kind = DepositKind::Association, .caption = QStringLiteral("会費振替"),
+                   .title = QStringLiteral("会費預かり金振替処理"), .rateHeader = QStringLiteral("会費")})
+{
+}
+
+RenmeiHurikae_frm::RenmeiHurikae_frm()
+    : HurikaeForm({.kind = DepositKind::Federation, .caption = QStringLiteral("連盟会費振替"),
+                   .title = QStringLiteral("連盟会費預かり金振替処理"), .rateHeader = QStringLiteral("連盟会費"),
+                   .federation = true})
+{
+}
+
+Hurikae_frm::Hurikae_frm()
+    : HurikaeForm({.kind = DepositKind::Federation, .caption = QStringLiteral("振替"),
+                   .title = QStringLiteral("預かり金振替処理"), .rateHeader = QStringLiteral("連盟会費"),
+                   .older = true})
+{
+}
+
+// ---------------------------------------------------------------- frame
+
+void HurikaeForm::init()
+{
+    setKeyPreview(true);
+    if (!openDate_.isValid())
+        openDate_ = QDate::currentDate();
+    if (!variant_.older) {
+        // SibuComboSet: a blank first item, then the branches in code order.
+        FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
+        if (cbox(0)->count() > 0)
+            cbox(0)->insertItem(0, QString(), 0);
+    }
+    HurikaeClr();
+}
+
+void HurikaeForm::HurikaeClr()
+{
+    for (QLineEdit *b : ebox.widgets())
+        b->clear();
+    tBox->hide();
+    tBox->clear();
+    cbox(0)->setCurrentIndex(-1);
+    listAzukari->setRows(1);
+    AzukariHead();
+    List->setRows(1);
+    ListHead();
+    ebox(0)->setText(QString::number(openDate_.year()));
+    ebox(1)->setText(QString::number(openDate_.month()));
+    ebox(2)->setText(QString::number(openDate_.day()));
+    if (!variant_.older) {
+        ebox(3)->setText(ebox(0)->text());
+        ebox(5)->setText(ebox(0)->text());
+        ebox(4)->setText(ebox(1)->text());
+        ebox(6)->setText(ebox(1)->text());
+    }
+    message->clear();
+    sNamae->clear();
+    sNinsuu->clear();
+    sGokei->clear();
+    SelectAllText(ebox(3));
+}
+
+void HurikaeForm::AzukariHead()
+{
+    static const GridColumn cols[] = {
+        {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {900, flexAlignCenterCenter, "年月"},
+        {1250, flexAlignCenterCenter, "預り日"},  {1000, flexAlignRightCenter, "会員番号"},
+        {1200, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignRightCenter, "預金額"},
+        {1, flexAlignLeftCenter, ""},             {1000, flexAlignRightCenter, "預金残"},
+    };
+    SetGridColumns(*listAzukari, std::span(cols, variant_.older ? 7 : 8));
+}
+
+void HurikaeForm::ListHead()
+{
+    const QByteArray rate = variant_.rateHeader.toUtf8();
+    const GridColumn cols[] = {
+        {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {900, flexAlignCenterCenter, "年月"},
+        {1250, flexAlignCenterCenter, "入金日"},  {1000, flexAlignRightCenter, "会員番号"},
+        {1200, flexAlignLeftCenter, "名\u3000前"}, {1000, flexAlignRightCenter, rate.constData()},
+        {1, flexAlignLeftCenter, ""},             {1, flexAlignLeftCenter, ""},
+    };
+    SetGridColumns(*List, cols);
+}
+
+QString HurikaeForm::transferDateText() const
+{
+    return ebox(0)->text() + QLatin1Char('/') + ebox(1)->text() + QLatin1Char('/') + ebox(2)->text();
+}
+
+void HurikaeForm::GokeiDisp()
+{
+    // CountMarks: the checked deposits, each Code once.
+    int64_t count = 0;
+    Currency sum;
+    std::set<QString> seen;
+    for (int r = 1; r < listAzukari->rows(); ++r) {
+        if (listAzukari->textMatrix(r, dCheck) != kChecked || !seen.insert(listAzukari->textMatrix(r, dCode)).second)
+            continue;
+        ++count;
+        sum += amountText(listAzukari->textMatrix(r, dGaku));
+    }
+    sNinsuu->setText(FormatCountLabel(count));
+    sGokei->setText(FormatAmountLabel(sum));
+}
+
+// ---------------------------------------------------------------- layout
+
+bool HurikaeForm::event(QEvent *e)
+{
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutTaken_ && width() > 0) {
+        layoutTaken_ = true;
+        listShare_ = double(List->width()) / width();
+        azukariShare_ = double(listAzukari->width()) / width();
+        gridHeightDiff_ = height() - List->height();
+        gap_ = listAzukari->x() - (List->x() + List->width());
+        bottomDistance_ = height() - Command(0)->y();
+        // The designed size is the smallest; the window may grow.
+        setMinimumSize(size());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    return Form::event(e);
+}
+
+void HurikaeForm::resizeEvent(QResizeEvent *e)
+{
+    Form::resizeEvent(e);
+    if (!layoutTaken_)
+        return;
+    const int h = std::max(1, height() - gridHeightDiff_);
+    List->resize(std::max(1, int(width() * listShare_)), h);
+    listAzukari->setGeometry(List->x() + List->width() + gap_, listAzukari->y(),
+                             std::max(1, int(width() * azukariShare_)), h);
+    const int mid = List->x() + List->width() + gap_ / 2;
+    cmdIns->move(mid - cmdIns->width() / 2, cmdIns->y());
+    cmdDel->move(mid - cmdDel->width() / 2, cmdDel->y());
+    const int dy = height() - bottomDistance_ - Command(0)->y();
+    for (QWidget *w : bottomRow_)
+        w->move(w->x(), w->y() + dy);
+    tBox->hide();
+}
+
+void HurikaeForm::closeEvent(QCloseEvent *e)
+{
+    HelpKanji_frm::unload();
+    Form::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- entry
+
+bool HurikaeForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == tBox)
+        return editorKey(key);
+    const int i = ebox.indexOf(field);
+    if (i >= 0 && key == Qt::Key_F6) {
+        if (i == 7)
+            memberSearch();
+        return true;
+    }
+    if (i >= 0 && key == Qt::Key_Return) {
+        auto *box = ebox(i);
+        if (variant_.federation)
+            box->setText(NarrowText(box->text()));
+        if (isYearBox(i)) {
+            // A Heisei year becomes the western year; an empty box "0";
+            // other text stays for the checks to refuse.
+            if (const auto y = ReadFourDigitYear(box->text()))
+                box->setText(QString::number(*y));
+            else if (TrimBlanks(box->text()).isEmpty())
+                box->setText(QStringLiteral("0"));
+        } else if (i == 2 && variant_.federation) {
+            if (!boxesDate(ebox(0)->text(), ebox(1)->text(), ebox(2)->text())) {
+                for (int k = 0; k < 3; ++k)
+                    ebox(k)->clear();
+                SelectAllText(ebox(0));
+                return true;
+            }
+        } else if (i == 7) {
+            if (!memberLookup())
+                return true;
+            if (variant_.older)
+                return Form::fieldKeyDown(field, key, mods);
+            cbox(0)->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return Form::fieldKeyDown(field, key, mods);
+    }
+    if (field == cbox(0) && key == Qt::Key_Return) {
+        SelectAllText(ebox(7));
+        return true;
+    }
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void HurikaeForm::fieldLostFocus(QWidget *field)
+{
+    if (field == tBox) {
+        tBox->hide();
+        return;
+    }
+    if (const int i = ebox.indexOf(field); i >= 0 && variant_.federation)
+        ebox(i)->setText(NarrowText(ebox(i)->text()));
+    Form::fieldLostFocus(field);
+}
+
+bool HurikaeForm::memberLookup()
+{
+    const auto no = ReadMemberNumber(ebox(7)->text());
+    if (variant_.older) {
+        sNamae->setText(no ? GetKaiinName(*no) : QString());
+        return true;
+    }
+    const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, variant_.federation) : QList<int16_t>{};
+    if (regs.isEmpty()) {
+        AlertBox(kNotMember);
+        SelectAllText(ebox(7));
+        return false;
+    }
+    int16_t sibu = regs.first();
+    if (regs.size() > 1) {
+        auto &pick = HelpKaiinKaihi_frm::instance();
+        pick.init(*no);
+        ui::ExecModal(pick);
+        sibu = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
+    }
+    // The branch is chosen by its code, whatever its place in the list.
+    if (sibu == 0)
+        cbox(0)->setCurrentIndex(cbox(0)->count() > 0 ? 0 : -1);
+    else
+        SelectComboByItemData(cbox(0), Value(int(sibu)));
+    sNamae->setText(GetKaiinName(*no));
+    return true;
+}
+
+void HurikaeForm::memberSearch()
+{
+    auto &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Azukari"), QString());
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return;
+    ebox(7)->setText(help.SelKaiinNo);
+    if (!memberLookup())
+        return;
+    if (variant_.older)
+        focusNextField(7);
+    else
+        cbox(0)->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------- listing
+
+void HurikaeForm::HurikaeDisp()
+{
+    tBox->hide();
+    if (variant_.older)
+        message->setText(QStringLiteral("検索中・・・・・・・・"));
+    List->setRows(1);
+    ListHead();
+    listAzukari->setRows(1);
+    AzukariHead();
+    DepositFilter filter;
+    const QString typed = TrimBlanks(ebox(7)->text());
+    const auto no = ReadMemberNumber(typed);
+    if (!typed.isEmpty() && !no)
+        throw RefusedInput(kNotMember, ebox(7));
+    if (no)
+        filter.kaiinNo = *no;
+    else if (!variant_.older)
+        return;   // the live screens list one member at a time
+    if (!variant_.older) {
+        filter.sibuCode = int16_t(ComboItemData(cbox(0)));
+        message->setText(QStringLiteral("検索中・・・・・・・・"));
+        message->repaint();
+    }
+    filter.from = boxesDate(ebox(3)->text(), ebox(4)->text(), QStringLiteral("1"));
+    if (const auto end = boxesDate(ebox(5)->text(), ebox(6)->text(), QStringLiteral("1")))
+        filter.to = MonthEndDate(end->year(), end->month());
+
+    const auto deposits = ListTransferDeposits(db(), variant_.kind, filter, variant_.older);
+    QList<QStringList> depTexts;
+    std::vector<int32_t> members;
+    std::map<int32_t, QString> names;
+    for (const auto &d : deposits) {
+        QStringList row{variant_.federation ? kChecked : QString(),
+                        DepositRowMonthText(d.nenGetu),
+                        d.hizuke.isValid() ? d.hizuke.toString(QStringLiteral("yyyy/MM/dd")) : QString(),
+                        QString::number(d.kaiinNo),
+                        d.namae,
+                        plainYen(d.gaku),
+                        QString::number(d.code)};
+        if (!variant_.older)
+            row << QString();
+        depTexts << row;
+        if (names.emplace(d.kaiinNo, d.namae).second)
+            members.push_back(d.kaiinNo);
+    }
+    FillGridRows(*listAzukari, depTexts);
+    GokeiDisp();
+    if (!deposits.empty()) {
+        const auto months = ListTransferMonths(db(), variant_.kind, members, variant_.older);
+        QList<QStringList> monTexts;
+        const QString date = transferDateText();
+        for (const auto &m : months)
+            monTexts << QStringList{QString(),
+                                    MonthRowText(m.year, m.month),
+                                    date,
+                                    QString::number(m.kaiinNo),
+                                    names[m.kaiinNo],
+                                    FormatAmountLabel(m.rate),
+                                    QString(),
+                                    QString::number(int(m.sibuCode))};
+        FillGridRows(*List, monTexts);
+    }
+    showRests();
+    message->setText(QStringLiteral("検索終了・・・・・・・・"));
+    message->repaint();
+}
+
+std::vector<TransferDeposit> HurikaeForm::depositRows() const
+{
+    std::vector<TransferDeposit> out;
+    for (int r = 1; r < listAzukari->rows(); ++r)
+        out.push_back({listAzukari->textMatrix(r, dCheck) == kChecked,
+                       int32_t(ValDigits(listAzukari->textMatrix(r, dKaiinNo))),
+                       int32_t(ValDigits(listAzukari->textMatrix(r, dCode))),
+                       amountText(listAzukari->textMatrix(r, dGaku))});
+    return out;
+}
+
+std::vector<TransferMonth> HurikaeForm::monthRows() const
+{
+    std::vector<TransferMonth> out;
+    for (int r = 1; r < List->rows(); ++r)
+        out.push_back({List->textMatrix(r, mMark), List->textMatrix(r, mMonth), List->textMatrix(r, mDate),
+                       int32_t(ValDigits(List->textMatrix(r, mKaiinNo))),
+                       int16_t(ValDigits(List->textMatrix(r, mSibu))), amountText(List->textMatrix(r, mGaku))});
+    return out;
+}
+
+// 預金残 shows what the transfer would write, after every change of a mark,
+// a check or an amount.
+void HurikaeForm::showRests()
+{
+    // After a transfer the column keeps what was written.
+    if (variant_.older || listAzukari->rows() <= 1 || !Command(4)->isEnabled())
+        return;
+    const auto rests = DepositRests(depositRows(), monthRows());
+    for (int r = 1; r < listAzukari->rows(); ++r) {
+        const auto &rest = rests[size_t(r - 1)];
+        listAzukari->setTextMatrix(r, dRest, rest ? plainYen(*rest) : QString());
+    }
+}
+
+void HurikaeForm::ClickDeposit(int row)
+{
+    if (listAzukari->rows() <= 1 || row < 1 || row >= listAzukari->rows())
+        return;
+    const bool checked = listAzukari->textMatrix(row, dCheck) == kChecked;
+    listAzukari->setTextMatrix(row, dCheck, checked ? QString() : kChecked);
+    showRests();
+    GokeiDisp();
+}
+
+void HurikaeForm::ClickMonth(int row, int col)
+{
+    if (List->rows() <= 1 || row < 1 || row >= List->rows())
+        return;
+    if (List->textMatrix(row, mMark) == PostedMonthMark())
+        return;
+    List->setRow(row);
+    List->setCol(col);
+    if (col != mMark) {
+        TBoxDisp();
+        return;
+    }
+    List->setTextMatrix(row, mMark, NextMonthMark(List->textMatrix(row, mMark), !variant_.federation));
+    showRests();
+}
+
+// ---------------------------------------------------------------- edit box
+
+void HurikaeForm::TBoxDisp()
+{
+    const int c = List->col();
+    if (c != mMonth && c != mDate && c != mGaku)
+        return;
+    if (List->textMatrix(List->row(), mMark) == PostedMonthMark())
+        return;
+    if (c == mGaku)
+        GokeiDisp();
+    List->placeOverCell(tBox);
+    tBox->setFont([this] {
+        QFont f = List->font();
+        f.setPointSizeF(11);
+        return f;
+    }());
+    tBox->show();
+    tBox->raise();
+    tBox->setText(List->text());
+    SelectAllText(tBox);
+}
+
+bool HurikaeForm::editorKey(int key)
+{
+    const int r = List->row(), c = List->col();
+    if (key == Qt::Key_Return) {
+        if (c == mMonth || c == mDate) {
+            List->setTextMatrix(r, c, tBox->text());
+            List->setCol(c == mMonth ? mDate : mGaku);
+            TBoxDisp();
+        } else if (c == mGaku) {
+            List->setTextMatrix(r, mGaku, tBox->text());
+            showRests();
+            GokeiDisp();
+            if (r < List->rows() - 1) {
+                List->setRow(r + 1);
+                List->setCol(mDate);
+                TBoxDisp();
+            }
+        }
+        return true;
+    }
+    if (key == Qt::Key_Left) {
+        if (c == mGaku) {
+            List->setCol(mDate);
+            TBoxDisp();
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- allocation, posting
+
+void HurikaeForm::AllocateClick()
+{
+    if (listAzukari->rows() <= 1)
+        return;
+    tBox->hide();
+    const auto deposits = depositRows();
+    FillTransferWorkTable(db(), deposits);
+    auto months = monthRows();
+    for (int i : AllocateMonths(deposits, months))
+        List->setTextMatrix(i + 1, mMark, months[size_t(i)].mark);
+    showRests();
+}
+
+void HurikaeForm::ExcludeClick()
+{
+    if (List->rows() <= 1)
+        return;
+    tBox->hide();
+    if (variant_.older) {
+        for (int r = 1; r < List->rows(); ++r)
+            if (List->textMatrix(r, mMark) == ExcludedMonthMark())
+                List->setTextMatrix(r, mMark, OpenMonthMark());
+        showRests();
+        return;
+    }
+    auto deposits = depositRows();
+    auto months = monthRows();
+    const auto removed = ExcludeMonths(deposits, months);
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        if (List->rows() > 2)
+            List->removeItem(*it + 1);
+        else
+            List->setRows(1);
+    }
+    for (int r = 1; r < listAzukari->rows(); ++r)
+        if (!deposits[size_t(r - 1)].checked)
+            listAzukari->setTextMatrix(r, dCheck, QString());
+    showRests();
+    GokeiDisp();
+}
+
+void HurikaeForm::Transfer()
+{
+    tBox->hide();
+    const auto deposits = depositRows();
+    const auto months = monthRows();
+    TransferInput in;
+    in.needsBranch = !variant_.older;
+    in.comboBranch = variant_.older ? int16_t(0) : int16_t(ComboItemData(cbox(0)));
+    in.year = ebox(0)->text();
+    in.month = ebox(1)->text();
+    in.day = ebox(2)->text();
+    in.aprilOnly = variant_.older;
+    const TransferPlan plan = PlanTransfer(in, deposits, months);
+    auto showRow = [this](int r) {
+        List->setRow(r);
+        List->setTopRow(r);
+    };
+    switch (plan.outcome) {
+    case TransferPlan::Outcome::Ready: break;
+    case TransferPlan::Outcome::NoBranch:
+        AlertBox(QStringLiteral("支部を選択して下さい。"));
+        cbox(0)->setFocus(Qt::OtherFocusReason);
+        return;
+    case TransferPlan::Outcome::BadTransferDate:
+        AlertBox(QStringLiteral("振替日を正しく入れて下さい。"));
+        SelectAllText(ebox(0));
+        return;
+    case TransferPlan::Outcome::NothingChosen:
+        AlertBox(QStringLiteral("振替する月がありません。"));
+        return;
+    case TransferPlan::Outcome::BadDate:
+        showRow(plan.row + 1);
+        AlertBox(QStringLiteral("%1行目の入金日が日付ではありません。振替しませんでした。").arg(plan.row + 1));
+        return;
+    case TransferPlan::Outcome::BadMonth:
+        showRow(plan.row + 1);
+        AlertBox(QStringLiteral("%1行目の年月が正しくありません。振替しませんでした。").arg(plan.row + 1));
+        return;
+    case TransferPlan::Outcome::BadAmount:
+        showRow(plan.row + 1);
+        AlertBox(QStringLiteral("%1行目の金額が正しくありません。振替しませんでした。").arg(plan.row + 1));
+        return;
+    case TransferPlan::Outcome::Duplicate:
+        showRow(plan.row + 1);
+        AlertBox(QStringLiteral("%1行目の月は他の行と重なっています。振替しませんでした。").arg(plan.row + 1));
+        return;
+    case TransferPlan::Outcome::Shortfall:
+        AlertBox(QStringLiteral("会員番号%1の振替額がﾁｪｯｸした預り金を超えています。振替しませんでした。")
+                     .arg(plan.kaiinNo));
+        return;
+    }
+    TransferPostResult res;
+    if (!SaveWithLockRetry([&] { res = PostTransfer(db(), variant_.kind, plan); }))
+        return;
+    if (res.outcome == TransferPostResult::Outcome::NotDue) {
+        showRow(res.row + 1);
+        AlertBox(QStringLiteral("%1行目の月は未入金ではありません。振替しませんでした。").arg(res.row + 1));
+        return;
+    }
+    if (res.outcome == TransferPostResult::Outcome::DepositChanged) {
+        AlertBox(QStringLiteral("預り金の%1行目は他の端末で変更されています。振替しませんでした。").arg(res.row + 1));
+        return;
+    }
+    // Only now, after the commit, do the rows show what is stored.
+    for (size_t k = 0; k < plan.payments.size(); ++k) {
+        const int r = plan.payments[k].row + 1;
+        List->setTextMatrix(r, mMark, PostedMonthMark());
+        List->setTextMatrix(r, mCode, QString::number(res.codes[k]));
+    }
+    Command(4)->setEnabled(false);
+}
+
+} // namespace kr

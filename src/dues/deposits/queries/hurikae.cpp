@@ -1,0 +1,141 @@
+#include "hurikae.h"
+
+#include "dues/payments/queries/payments.h"
+#include "dues/register/queries/calendar.h"
+#include "dues/register/queries/rates.h"
+#include "shared/db/database.h"
+#include "shared/text/convert.h"
+
+#include <map>
+#include <set>
+
+namespace kr::dues {
+
+std::vector<DueMonth> ListTransferMonths(Database &db, DepositKind kind, const std::vector<int32_t> &members,
+                                         bool aprilOnly)
+{
+    const Calendar calendar = CalendarOfDeposit(kind);
+    const bool federation = kind == DepositKind::Federation;
+    std::map<int, Currency> rates;
+    auto rateOf = [&](int nendo) {
+        auto it = rates.find(nendo);
+        if (it == rates.end()) {
+            const auto r = ReadRates(db, nendo);
+            Currency c;
+            if (r)
+                c = federation ? r->renmei : r->kaihi;
+            it = rates.emplace(nendo, c).first;
+        }
+        return it->second;
+    };
+    QString cells;
+    for (int i = 0; i < kCellCount; ++i)
+        cells += QStringLiteral(", C.\"") + CellColumn(i) + QLatin1Char('"');
+    const QString sql = QStringLiteral("SELECT C.Nendo, C.SibuCode") + cells + QStringLiteral(" FROM ")
+        + CalendarTable(calendar) + QStringLiteral(" AS C WHERE C.KaiinNo = ?")
+        + (federation ? QStringLiteral(" AND EXISTS (SELECT 1 FROM KaiinKaihi R WHERE R.KaiinNo = C.KaiinNo"
+                                       " AND R.Renmei = 1)")
+                      : QString())
+        + QStringLiteral(" ORDER BY C.Nendo, C.SibuCode");
+    std::vector<DueMonth> out;
+    for (const int32_t no : members) {
+        Statement st(db, sql, {Value(no)});
+        while (st.next()) {
+            const int nendo = int(NullToZero(st.value(0)).toInt64());
+            const Currency rate = rateOf(nendo);
+            if (rate <= Currency())
+                continue;
+            const auto sibu = int16_t(NullToZero(st.value(1)).toInt64());
+            const int last = aprilOnly ? 1 : kCellCount;
+            for (int i = 0; i < last; ++i) {
+                if (NullToZero(st.value(2 + i)).toInt64() != kDue)
+                    continue;
+                const int ym = CellYearMonth(nendo, i);
+                out.push_back({no, nendo, sibu, ym / 100, ym % 100, rate});
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<Deposit> ListTransferDeposits(Database &db, DepositKind kind, const DepositFilter &filter, bool withZero)
+{
+    auto all = ListOpenDeposits(db, kind, filter);
+    if (withZero)
+        return all;
+    std::vector<Deposit> out;
+    for (auto &d : all)
+        if (d.gaku != Currency())
+            out.push_back(std::move(d));
+    return out;
+}
+
+void FillTransferWorkTable(Database &db, const std::vector<TransferDeposit> &deposits)
+{
+    // A few rows of the connection's own table: no write lock on the shared
+    // file is taken, so another workstation's save does not hold "←" up.
+    db.exec(QStringLiteral("DELETE FROM TempAzukari"));
+    std::set<int32_t> seen;
+    for (const auto &d : deposits)
+        if (d.checked && seen.insert(d.code).second)
+            db.exec(QStringLiteral("INSERT INTO TempAzukari (KaiinNo, Gaku) VALUES (?, ?)"),
+                    {Value(d.kaiinNo), Value(d.gaku)});
+}
+
+namespace {
+
+bool stillDue(Database &db, Calendar calendar, const PlannedPayment &p)
+{
+    const auto at = SplitNendoMonth(p.nenGetu);
+    if (!at || at->month == 0)
+        return false;
+    const int index = CellIndexOfMonth(at->month);
+    if (const auto row = ReadYearRow(db, calendar, p.kaiinNo, at->nendo, p.sibuCode))
+        return (*row)[size_t(index)] == kDue;
+    return RegistrationWindow(db, p.kaiinNo, p.sibuCode).contains(CellYearMonth(at->nendo, index));
+}
+
+} // namespace
+
+TransferPostResult PostTransfer(Database &db, DepositKind kind, const TransferPlan &plan)
+{
+    TransferPostResult res;
+    if (plan.outcome != TransferPlan::Outcome::Ready)
+        throw DbError(dberr::General, QStringLiteral("refused transfer plan"));
+    const Calendar calendar = CalendarOfDeposit(kind);
+    Transaction tx(db);
+    for (const auto &p : plan.payments) {
+        if (!stillDue(db, calendar, p)) {
+            res.outcome = TransferPostResult::Outcome::NotDue;
+            res.row = p.row;
+            return res;
+        }
+    }
+    std::vector<PaymentSaveRow> rows;
+    rows.reserve(plan.payments.size());
+    for (const auto &p : plan.payments) {
+        PaymentSaveRow s;
+        s.isNew = true;
+        s.kaiinNo = p.kaiinNo;
+        s.sibuCode = p.sibuCode;
+        s.yearMonth = YearMonthOfNenGetu(p.nenGetu);
+        s.date = QStringLiteral("%1/%2/%3").arg(p.date.year()).arg(p.date.month()).arg(p.date.day());
+        s.gaku = p.gaku;
+        rows.push_back(s);
+    }
+    const PaymentSaveResult saved = SavePayments(db, calendar, rows);
+    if (saved.outcome != PaymentSaveResult::Outcome::Saved || saved.added != int(rows.size()))
+        throw DbError(dberr::General, QStringLiteral("transfer payments not stored"));
+    for (const auto &u : plan.uses) {
+        if (!UseDeposit(db, kind, u.code, u.gaku, u.used, plan.transferDate)) {
+            res.outcome = TransferPostResult::Outcome::DepositChanged;
+            res.row = u.row;
+            return res;   // rolled back with the payments
+        }
+    }
+    tx.commit();
+    res.codes = saved.codes;
+    return res;
+}
+
+} // namespace kr::dues

@@ -1,0 +1,85 @@
+// Pictures of both transfer screens of the menu after "←", taken under a
+// virtual X server to look at by eye (scripts/screenshot-transfers keeps them).
+
+#include "dues/register/dues_fixture.h"
+
+#include "support/screenshot.h"
+
+#include "dues/deposits/hurikae_form.h"
+
+#include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/fonts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace kr::test {
+namespace {
+
+const QStringList kPictures = {QStringLiteral("new-hurikae"), QStringLiteral("renmei-hurikae")};
+
+class TransfersScreenshot : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 3500, 1000)"));
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (101, '山田太郎', 1)"));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei, DelFlag) "
+                            "VALUES (101, 1, '2000-04-01', 1, 0)"));
+        const int amounts[] = {5000, 4000, 6000};
+        for (int k = 0; k < 3; ++k)
+            for (const char *t : {"KaihiAzukari", "Azukari"})
+                exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(t)
+                         + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (?, 101, 1, 200609, ?, ?)"),
+                     {Value(1 + k), Value(QDate(2006, 9, 5 + 10 * k)), Value(Currency::fromInt(amounts[k] / (t[0] == 'A' ? 2 : 1)))});
+        for (const char *t : {"NyukinData", "RenmeiData"})
+            exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(t)
+                 + QStringLiteral(" (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\", \"11\", \"12\","
+                                  " \"1\", \"2\", \"3\") VALUES (101, 2006, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1)"));
+    }
+};
+
+bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
+
+template <class F>
+void allocateAndGrab(const QDir &dir, const QString &name, bool checkTwo)
+{
+    F f;
+    ScaleForm(f);
+    showActive(f);
+    f.setOpenDate(QDate(2006, 9, 30));
+    f.init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.ebox(7)->setText(QStringLiteral("101"));
+    f.ebox(7)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f.ebox(7), Qt::Key_Return);   // the member lookup: name and branch
+    f.Command(10)->click();
+    if (checkTwo) {
+        f.ClickDeposit(1);
+        f.ClickDeposit(2);
+    }
+    f.cmdIns->click();
+    ASSERT_TRUE(grab(&f, dir.filePath(name + QStringLiteral(".png"))));
+    f.close();
+}
+
+TEST_F(TransfersScreenshot, BothMenuTransferScreensAfterAllocation)
+{
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([](const QString &folder) {
+        const QDir dir(folder);
+        ui::InstallFontSubstitutions();
+        ScriptedInteraction script;
+        allocateAndGrab<NewHurikae_frm>(dir, QStringLiteral("new-hurikae"), true);
+        allocateAndGrab<RenmeiHurikae_frm>(dir, QStringLiteral("renmei-hurikae"), false);
+    });
+    if (taken)
+        shots.expectTextDrawn(kPictures);
+}
+
+} // namespace
+} // namespace kr::test

@@ -1,0 +1,164 @@
+#include "dues/deposits/queries/hurikae.h"
+#include "dues/register/queries/calendar.h"
+
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using namespace kr::dues;
+
+namespace {
+
+Currency yen(int v) { return Currency::fromInt(v); }
+
+class Hurikae : public test::DbTest {
+protected:
+    Database &d() { return tdb.db(); }
+    int64_t count(const QString &sql) { return d().scalar(sql).toInt64(); }
+    void SetUp() override
+    {
+        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '名古屋'), (3, '岡崎')"));
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2005, 0, 0), (2006, 3000, 500)"));
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, SibuCode, Namae) VALUES (10, 1, '山田'), (20, 3, '鈴木')"));
+        // Member 10 is registered under two branches; 20 has no federation registration.
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, Renmei) VALUES"
+                            " (10, 1, '2000-01-01', 0, 1), (10, 3, '2000-01-01', 0, 0), (20, 3, '2000-01-01', 0, 0)"));
+    }
+    void calendar(const char *table, int no, int nendo, int sibu, std::array<int, 12> cells)
+    {
+        QString sql = QStringLiteral("INSERT INTO ") + QString::fromUtf8(table)
+            + QStringLiteral(" (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\", \"11\", \"12\","
+                             " \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Params p{Value(no), Value(nendo), Value(sibu)};
+        for (int c : cells)
+            p.append(Value(c));
+        exec(sql, p);
+    }
+    void deposit(const QString &t, int code, int no, int gaku)
+    {
+        exec(QStringLiteral("INSERT INTO ") + t
+                 + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (?, ?, 1, 200604, ?, ?)"),
+             {Value(code), Value(no), Value(QDate(2006, 4, 10)), Value(yen(gaku))});
+    }
+    int16_t cell(Calendar c, int no, int nendo, int sibu, int index)
+    {
+        const auto row = ReadYearRow(d(), c, no, nendo, int16_t(sibu));
+        return row ? (*row)[size_t(index)] : int16_t(9);
+    }
+    TransferPlan plan(int32_t no, int16_t sibu, std::initializer_list<const char *> yms,
+                      std::vector<TransferDeposit> ds, int rate = 3000)
+    {
+        std::vector<TransferMonth> ms;
+        for (const char *ym : yms)
+            ms.push_back({ChosenMonthMark(), QString::fromUtf8(ym), QStringLiteral("2007/1/20"), no, sibu, yen(rate)});
+        return PlanTransfer({.comboBranch = 1, .year = "2007", .month = "1", .day = "20"}, ds, ms);
+    }
+};
+
+} // namespace
+
+TEST_F(Hurikae, DueMonthsComeFromEveryCalendarRowWithARate)
+{
+    const std::array<int, 12> due2006{1, 1, 1, 1, 1, 1, 1, 1, -1, -1, 1, 1};   // December, January
+    calendar("NyukinData", 10, 2005, 1, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});   // rate 0
+    calendar("NyukinData", 10, 2006, 1, due2006);
+    calendar("NyukinData", 10, 2006, 3, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    calendar("RenmeiData", 20, 2006, 3, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const auto months = ListTransferMonths(d(), DepositKind::Association, {10}, false);
+    ASSERT_EQ(months.size(), 3u);
+    EXPECT_EQ(MonthRowText(months[0].year, months[0].month), "2006/12");
+    EXPECT_EQ(MonthRowText(months[1].year, months[1].month), "2007/1");
+    EXPECT_EQ(months[1].rate, yen(3000));
+    EXPECT_EQ(months[1].sibuCode, 1);
+    EXPECT_EQ(months[2].sibuCode, 3);
+    EXPECT_EQ(MonthRowText(months[2].year, months[2].month), "2006/4");
+    EXPECT_EQ(ListTransferMonths(d(), DepositKind::Association, {10}, true).size(), 1u);
+    // The federation lists members with a federation registration only.
+    EXPECT_TRUE(ListTransferMonths(d(), DepositKind::Federation, {20}, false).empty());
+}
+
+TEST_F(Hurikae, DepositsAreListedOnceWithoutEmptyOnes)
+{
+    deposit("KaihiAzukari", 1, 10, 5000);
+    deposit("KaihiAzukari", 2, 10, 0);
+    DepositFilter member;
+    member.kaiinNo = 10;   // registered under two branches
+    EXPECT_EQ(ListTransferDeposits(d(), DepositKind::Association, member, false).size(), 1u);
+    EXPECT_EQ(ListTransferDeposits(d(), DepositKind::Association, member, true).size(), 2u);
+}
+
+TEST_F(Hurikae, PostingPaysEachMonthInItsBranchAndDrawsTheDeposits)
+{
+    calendar("NyukinData", 10, 2006, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1, -1, 1, 1});
+    deposit("KaihiAzukari", 1, 10, 2000);
+    deposit("KaihiAzukari", 2, 10, 2000);
+    exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, NenGetu, Gaku) VALUES (7, 99, 200604, 1)"));
+    const auto p = plan(10, 3, {"2007/1"}, {{true, 10, 1, yen(2000)}, {true, 10, 2, yen(2000)}});
+    ASSERT_EQ(p.outcome, TransferPlan::Outcome::Ready);
+    const auto res = PostTransfer(d(), DepositKind::Association, p);
+    ASSERT_EQ(res.outcome, TransferPostResult::Outcome::Posted);
+    EXPECT_EQ(res.codes, std::vector<int32_t>{8});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nyukin WHERE Code = 8 AND KaiinNo = 10 AND NenGetu = 200601"
+                    " AND SibuCode = 3 AND Gaku = 3000 AND Hizuke = '2007-01-20'"),
+              1);
+    EXPECT_EQ(cell(Calendar::Association, 10, 2006, 3, 9), kPaid);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NyukinData WHERE SibuCode <> 3"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KaihiAzukari WHERE Code = 1 AND FHizuke = '2007-01-20' AND Gaku = 2000"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KaihiAzukari WHERE Code = 2 AND FHizuke IS NULL AND Gaku = 1000"
+                    " AND orgGaku = 2000"),
+              1);
+}
+
+TEST_F(Hurikae, ADepositReducedTwiceThenUsedUpKeepsItsLastAmounts)
+{
+    calendar("RenmeiData", 10, 2006, 1, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    deposit("Azukari", 1, 10, 10000);
+    const struct {
+        const char *ym;
+        int held, rate;
+    } steps[] = {{"2006/4", 10000, 6000}, {"2006/5", 4000, 3000}, {"2006/6", 1000, 1000}};
+    for (const auto &s : steps) {
+        const auto p = plan(10, 1, {s.ym}, {{true, 10, 1, yen(s.held)}}, s.rate);
+        ASSERT_EQ(p.outcome, TransferPlan::Outcome::Ready) << s.ym;
+        ASSERT_EQ(PostTransfer(d(), DepositKind::Federation, p).outcome, TransferPostResult::Outcome::Posted) << s.ym;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Azukari WHERE Code = 1 AND FHizuke IS NOT NULL AND Gaku = 1000"
+                    " AND orgGaku = 4000"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Renmei WHERE KaiinNo = 10"), 3);
+}
+
+TEST_F(Hurikae, AChangedDepositOrAMonthPaidMeanwhileWritesNothing)
+{
+    calendar("NyukinData", 10, 2006, 1, {-1, -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    deposit("KaihiAzukari", 1, 10, 6000);
+    struct Case {
+        const char *what;
+        const char *change;
+        TransferPostResult::Outcome outcome;
+        int row;
+    };
+    const Case cases[] = {
+        {"deposit reduced elsewhere", "UPDATE KaihiAzukari SET Gaku = 5000", TransferPostResult::Outcome::DepositChanged,
+         0},
+        {"deposit transferred elsewhere", "UPDATE KaihiAzukari SET FHizuke = '2006-05-01'",
+         TransferPostResult::Outcome::DepositChanged, 0},
+        {"month paid meanwhile", "UPDATE NyukinData SET \"5\" = 1", TransferPostResult::Outcome::NotDue, 1},
+        {"month outside the window", "UPDATE KaiinKaihi SET NyukaiBi = '2007-01-01' WHERE SibuCode = 1",
+         TransferPostResult::Outcome::NotDue, 0},
+    };
+    for (const auto &c : cases) {
+        d().begin();
+        const auto p = plan(10, 1, {"2006/4", "2006/5"}, {{true, 10, 1, yen(6000)}});
+        exec(QString::fromUtf8(c.change));
+        if (QString::fromUtf8(c.what).contains(QStringLiteral("window")))
+            exec(QStringLiteral("DELETE FROM NyukinData"));
+        const auto res = PostTransfer(d(), DepositKind::Association, p);
+        EXPECT_EQ(res.outcome, c.outcome) << c.what;
+        EXPECT_EQ(res.row, c.row) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Nyukin"), 0) << c.what;
+        d().rollback();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KaihiAzukari WHERE Gaku = 6000 AND FHizuke IS NULL AND orgGaku IS NULL"), 1);
+}
