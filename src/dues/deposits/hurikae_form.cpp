@@ -9,6 +9,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/kana.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
