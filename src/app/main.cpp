@@ -21,6 +21,7 @@
 #include "minutes/budget/register_report_screens.h"
 #include "dues/lists/minyukin_register.h"
 #include "dues/lists/yearly_lists_register.h"
+#include "dues/lists/minyukin_letters.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -158,6 +159,7 @@ int main(int argc, char **argv)
     kr::RegisterAssociationReportScreens();
     kr::RegisterDuesListScreens();
     kr::RegisterYearlyListScreens();
+    kr::InstallMinyukinMailings();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -22,6 +22,7 @@
 #include "minutes/budget/register_report_screens.h"
 #include "dues/lists/minyukin_register.h"
 #include "dues/lists/yearly_lists_register.h"
+#include "dues/lists/minyukin_letters.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -106,6 +107,7 @@ protected:
         RegisterAssociationReportScreens();
         RegisterDuesListScreens();
         RegisterYearlyListScreens();
+        InstallMinyukinMailings();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;
