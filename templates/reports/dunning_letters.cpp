@@ -102,7 +102,7 @@ KR_REPORT_TEMPLATE(saikokusho, "催告書")
               {"L8", "様"}, {"I10", "催　告　書"}, {"S20", "年"}, {"U20", "月"}, {"C21", "日（"}, {"F21", "）までに"},
               {"X11", "連盟会費未納明細"}, {"X13", "期間"}, {"AA13", "年度"}, {"AC13", "月～"},
               {"AI13", "年度"}, {"AK13", "月分"}, {"X14", "月数"}, {"AA14", "か月"}, {"AC14", "金額"},
-              {"AF14", "円"}, {"AE16", "合計"}, {"AI16", "円"}, {"B20", "納入期日"}});
+              {"AF14", "円"}, {"AE16", "合計"}, {"AI16", "円"}, {"O20", "納入期日"}});
     for (int i = 0; i < 6; ++i)
         b.text(QStringLiteral("B%1").arg(12 + i), QString::fromUtf8(kDemandBody[i]));
     b.font("I10", kMincho, 16, true);
@@ -122,9 +122,9 @@ KR_REPORT_TEMPLATE(kaihi_nounyu_saikokusho, "会費納入催告書")
     // K first month, L "月～", N last month, O "月分", R amount, W "円");
     // I45 months and R45 amount of the member's lines.
     letterPage(b, false);
-    b.columnWidth("A:Z", 3.6);
+    b.columnWidth("A:AA", 3.5);
     b.rowHeights(1, 46, 17);
-    b.font("A1:Z46", kMincho, 10.5);
+    b.font("A1:AA46", kMincho, 10.5);
     texts(b, {{"R3", "×カ発第"}, {"X3", "号"}, {"V4", "年"}, {"X4", "月"}, {"Z4", "日"},
               {"H10", "会費納入催告書"}, {"B12", "拝啓　時下ますますご清祥のこととお慶び申し上げます。"},
               {"B13", "さて、本会の会費につきまして、下記のとおり未納となっております。"},
@@ -140,7 +140,7 @@ KR_REPORT_TEMPLATE(kaihi_nounyu_saikokusho, "会費納入催告書")
     fillCells(b, {"V3", "T4", "U4", "W4", "Y4", "Y21", "Z21", "D22", "F22"});
     b.numberFormat("E32:W45", "@");
     b.align("R32:R45", "right").align("I45", "right");
-    b.border("B31:Z31", kr::xlsx::EdgeBottom);
-    b.border("B45:Z45", kr::xlsx::EdgeTop);
-    b.printArea("A1:Z46");
+    b.border("B31:AA31", kr::xlsx::EdgeBottom);
+    b.border("B45:AA45", kr::xlsx::EdgeTop);
+    b.printArea("A1:AA46");
 }

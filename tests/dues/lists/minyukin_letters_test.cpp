@@ -46,6 +46,15 @@ QString pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// With KR_LETTER_PDF_DIR set, each page's PDF is kept there to be looked at.
+void keepPdf(const QString &pdf)
+{
+    static int n = 0;
+    const QString dir = qEnvironmentVariable("KR_LETTER_PDF_DIR");
+    if (!dir.isEmpty())
+        QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("page%1.pdf").arg(++n, 3, 10, QLatin1Char('0'))));
+}
+
 // One page as it was put out: the cells asked for and the PDF text without blanks.
 struct Page {
     std::map<QString, QString> cells;
@@ -170,6 +179,7 @@ protected:
                 Page p;
                 for (const QString &ref : refs)
                     p.cells[ref] = report::CurrentWorkbook()->cell(ref).text;
+                keepPdf(preview.pdfPath());
                 p.text = pdfText(preview.pdfPath()).remove(QRegularExpression(QStringLiteral("\\s")));
                 out.push_back(std::move(p));
                 preview.closeButton()->click();
