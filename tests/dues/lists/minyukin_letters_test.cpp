@@ -306,6 +306,14 @@ TEST_F(Mailings, EnvelopesAndLabelsOfTheListShown)
 {
     auto f = screen();
     show(*f, f->OptMinyu);
+    {
+        // Nothing marked: after the print dialog, a notice and no envelope.
+        ScriptedInteraction script;
+        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+        pressKey(Qt::Key_F2, {}, f.get());
+        EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+        EXPECT_EQ(script.pending(), 0);
+    }
     mark(*f, "13");   // on two branches: each row its branch's address
     f->OptNyukin->setChecked(true);   // changed without 表示: the list shown is used
     std::vector<Page> pages = run(*f, Qt::Key_F2, 2, {"D14", "D17", "D29"});
