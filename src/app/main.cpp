@@ -22,6 +22,7 @@
 #include "dues/lists/minyukin_register.h"
 #include "dues/lists/yearly_lists_register.h"
 #include "exchange/register_screens.h"
+#include "dues/lists/minyukin_letters.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -160,6 +161,7 @@ int main(int argc, char **argv)
     kr::RegisterDuesListScreens();
     kr::RegisterYearlyListScreens();
     kr::RegisterExchangeScreens();
+    kr::InstallMinyukinMailings();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

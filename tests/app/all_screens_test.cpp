@@ -23,6 +23,7 @@
 #include "dues/lists/minyukin_register.h"
 #include "dues/lists/yearly_lists_register.h"
 #include "exchange/register_screens.h"
+#include "dues/lists/minyukin_letters.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
 #include "shell/help_chiku_frm.h"
@@ -108,6 +109,7 @@ protected:
         RegisterDuesListScreens();
         RegisterYearlyListScreens();
         RegisterExchangeScreens();
+        InstallMinyukinMailings();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

@@ -58,6 +58,8 @@ int PrintEnvelopes(const EnvelopeLayout &layout, const QList<Addressee> &list)
         return 0;
     return RunReport(layout.templateName, [&] {
         for (const Addressee &a : list) {
+            if (ReportStopped())
+                break;   // its notice is shown: no further page is filled
             writeBlock(layout.cells, a);
             OutputExcelReport();
         }
@@ -76,6 +78,8 @@ int PrintAddressLabels(const QList<Addressee> &list, int startPosition, const QS
         int position = startPosition;
         SetCell(kLabelArea, QString());
         for (const Addressee &a : list) {
+            if (ReportStopped())
+                break;
             QStringList cells;
             for (int line = 0; line < 6; ++line)
                 cells.append(LabelCell(position, line));

@@ -233,6 +233,11 @@ void SetShapeVisible(const QString &shapeName, bool visible)
     });
 }
 
+bool ReportStopped()
+{
+    return !current || current->failed || current->outputBroken || !current->wb;
+}
+
 void OutputExcelReport()
 {
     if (!current || current->failed)

@@ -63,6 +63,9 @@ void SaveExcelCopy();
 void CloseExcel();
 // Drops the report after an error: nothing waiting is printed or converted.
 void AbandonExcel();
+// True when no report is open or the open one can put nothing more out (its
+// notice shown): a screen that fills page after page stops there.
+bool ReportStopped();
 
 // Runs one report: opens the template, calls fill (which writes and puts out
 // the pages and gives their number) and closes the report. An error on the

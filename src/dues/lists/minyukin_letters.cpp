@@ -1,0 +1,288 @@
+#include "minyukin_letters.h"
+
+#include "minyukin_frm.h"
+
+#include "dues/lists/rules/letter_rules.h"
+
+#include "shared/lookups/members.h"
+#include "shared/report/address_labels.h"
+#include "shared/report/prt_frm.h"
+#include "shared/report/report.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/interaction.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace kr {
+
+using namespace dues;
+
+namespace {
+
+const QString kWrongList = QStringLiteral("この一覧からは印刷できません。");
+
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+bool askPrinter()
+{
+    Prt_frm dialog;
+    ui::ExecModal(dialog);
+    return dialog.PrintOK;
+}
+
+bool hasRows(const Minyukin_frm &f)
+{
+    return f.shownList().shown && f.List->rows() > 1;
+}
+
+// A row of the list shown that mail can go to: the member, the branch whose
+// roster address an envelope takes and the name the list shows.
+struct MailRow {
+    int32_t kaiinNo = 0;
+    int16_t sibuCode = 0;
+    QString namae;
+};
+
+// The arrears lists give their marked rows, the others every row; the
+// exempt list the branch of the exempt registration. Rows without a member
+// (subtotals) are left out.
+std::vector<MailRow> mailRows(const Minyukin_frm &f)
+{
+    std::vector<MailRow> out;
+    const ShownList &s = f.shownList();
+    if (IsArrearsList(s.kind)) {
+        for (const ArrearsRow &r : f.markedArrearsRows())
+            if (r.kaiinNo != 0)
+                out.push_back({r.kaiinNo, r.sibuCode, r.namae});
+    } else {
+        for (const ListRow &r : s.other.rows)
+            if (r.kaiinNo != 0)
+                out.push_back({r.kaiinNo, s.kind == ListKind::Menjo ? r.rosterSibuCode : r.sibuCode, r.namae});
+    }
+    return out;
+}
+
+report::Addressee addressee(const MailAddress &a, const QString &name)
+{
+    return {TrimBlanks(a.yubin), TrimBlanks(a.addr1), TrimBlanks(a.addr2), TrimBlanks(a.addr3), TrimBlanks(name)};
+}
+
+void printEnvelopes(Minyukin_frm &f, const report::EnvelopeLayout &layout)
+{
+    if (!hasRows(f) || !askPrinter())
+        return;
+    QList<report::Addressee> list;
+    {
+        BusyPointer busy;
+        for (const MailRow &r : mailRows(f)) {
+            const MailAddress a = GetRosterMailAddress(r.kaiinNo, r.sibuCode);
+            list.append(addressee(a, a.name));
+        }
+    }
+    report::PrintEnvelopes(layout, list);
+}
+
+LetterHeader readHeader(const Minyukin_frm &f)
+{
+    return ReadLetterHeader(f.ebox(6)->text(), f.ebox(7)->text(), f.ebox(8)->text(), f.ebox(9)->text(),
+                            f.ebox(10)->text(), f.ebox(11)->text(), f.ebox(12)->text());
+}
+
+// The frame of the letters: a list with rows, the list the letter is made
+// for, the print dialog, then rows to print.
+bool startLetters(const Minyukin_frm &f, ListKind madeFor)
+{
+    if (!hasRows(f))
+        return false;
+    if (f.shownList().kind != madeFor) {
+        AlertBox(kWrongList);
+        return false;
+    }
+    return askPrinter();
+}
+
+void set(const char *cell, const QString &text)
+{
+    SetCell(QString::fromLatin1(cell), text);
+}
+
+void setDate(const char *era, const char *year, const char *month, const char *day, const LetterDate &d)
+{
+    set(era, d.era);
+    set(year, d.year);
+    set(month, d.month);
+    set(day, d.day);
+}
+
+void setFiscalMonth(const char *era, const char *year, const char *month, const FiscalMonthCells &m)
+{
+    set(era, m.era);
+    set(year, m.year);
+    set(month, m.month);
+}
+
+// The reminder and the demand: one letter per marked row of the federation list.
+void printFederationLetters(Minyukin_frm &f, bool demand)
+{
+    const LetterHeader h = readHeader(f);
+    if (!startLetters(f, ListKind::RenmeiMinyu))
+        return;
+    std::vector<FederationLetter> letters;
+    for (const ArrearsRow &r : f.markedArrearsRows())
+        if (r.kaiinNo != 0)
+            letters.push_back(FederationLetterOf(r));
+    if (letters.empty()) {
+        AlertBox(report::kNothingToPrint);
+        return;
+    }
+    BusyPointer busy;
+    RunReport(demand ? QStringLiteral("催告書") : QStringLiteral("催促書"), [&] {
+        int put = 0;
+        for (const FederationLetter &l : letters) {
+            if (ReportStopped())
+                break;
+            if (demand) {
+                set("R1", h.number);
+                setDate("N2", "O2", "Q2", "S2", h.issue);
+                const MailAddress a = GetRosterMailAddress(l.kaiinNo, l.sibuCode);
+                set("B4", TrimBlanks(a.yubin));
+                set("B5", TrimBlanks(a.addr1));
+                set("B6", TrimBlanks(a.addr2));
+                set("B7", TrimBlanks(a.addr3));
+                set("B8", l.name);
+                setDate("Q20", "R20", "T20", "B21", h.deadline);
+                set("E21", h.weekday);
+                setFiscalMonth("Y13", "Z13", "AB13", l.first);
+                setFiscalMonth("AG13", "AH13", "AJ13", l.last);
+                set("Z14", l.months);
+                set("AD14", l.amount);
+                set("AG16", l.amount);
+            } else {
+                set("Q1", h.number);
+                setDate("M2", "N2", "P2", "R2", h.issue);
+                set("B5", l.name);
+                setDate("F14", "G14", "I14", "K14", h.deadline);
+                set("N14", h.weekday);
+                setFiscalMonth("X4", "Y4", "AA4", l.first);
+                setFiscalMonth("AF4", "AG4", "AI4", l.last);
+                set("Y5", l.months);
+                set("AC5", l.amount);
+                set("AF7", l.amount);
+            }
+            OutputExcelReport();
+            ++put;
+        }
+        return put;
+    });
+}
+
+// Every sheet of the dues payment demand starts clean: header, lines and totals.
+void ClearDuesDemandCells()
+{
+    for (const char *c : {"V3", "T4", "U4", "W4", "Y4", "D7", "Y21", "Z21", "D22", "F22", "I45", "R45"})
+        set(c, QString());
+    set("E32:W44", QString());
+}
+
+} // namespace
+
+void PrintLargeEnvelopes(Minyukin_frm &f)
+{
+    printEnvelopes(f, report::kLargeEnvelope);
+}
+
+void PrintSmallEnvelopes(Minyukin_frm &f)
+{
+    printEnvelopes(f, report::kSmallEnvelope);
+}
+
+void PrintDmLabels(Minyukin_frm &f)
+{
+    // The exempt list has no labels.
+    if (!f.shownList().shown || f.shownList().kind == ListKind::Menjo)
+        return;
+    if (!askPrinter() || !hasRows(f))
+        return;
+    const int start = report::LabelStartPosition(f.dmNo->text());
+    QList<report::Addressee> list;
+    {
+        BusyPointer busy;
+        for (const MailRow &r : mailRows(f)) {
+            if (GetPrtFlag(QString::number(r.kaiinNo)).toInt() == 1)
+                continue;
+            list.append(addressee(GetKaiinMailAddress(r.kaiinNo), r.namae));
+        }
+    }
+    // ClearDmLabels: the writer empties the label area before each sheet.
+    report::PrintAddressLabels(list, start);
+}
+
+void PrintReminderLetters(Minyukin_frm &f)
+{
+    printFederationLetters(f, false);
+}
+
+void PrintDemandLetters(Minyukin_frm &f)
+{
+    printFederationLetters(f, true);
+}
+
+void PrintDuesDemandLetters(Minyukin_frm &f)
+{
+    const LetterHeader h = readHeader(f);
+    if (!startLetters(f, ListKind::Minyu))
+        return;
+    const std::vector<DuesDemandSheet> sheets = DuesDemandSheets(f.markedArrearsRows());
+    if (sheets.empty()) {
+        AlertBox(report::kNothingToPrint);
+        return;
+    }
+    BusyPointer busy;
+    RunReport(QStringLiteral("会費納入催告書"), [&] {
+        int put = 0;
+        for (const DuesDemandSheet &s : sheets) {
+            if (ReportStopped())
+                break;
+            ClearDuesDemandCells();
+            set("V3", h.number);
+            setDate("T4", "U4", "W4", "Y4", h.issue);
+            set("D7", s.name);
+            setDate("Y21", "Z21", "D22", "F22", h.deadline);
+            for (const DuesDemandLine &l : s.lines) {
+                const QString r = QString::number(l.sheetRow);
+                SetCell(QStringLiteral("E") + r, l.era);
+                SetCell(QStringLiteral("G") + r, l.year);
+                SetCell(QStringLiteral("H") + r, QStringLiteral("年度"));
+                SetCell(QStringLiteral("K") + r, l.firstMonth);
+                SetCell(QStringLiteral("L") + r, QStringLiteral("月～"));
+                SetCell(QStringLiteral("N") + r, l.lastMonth);
+                SetCell(QStringLiteral("O") + r, QStringLiteral("月分"));
+                SetCell(QStringLiteral("R") + r, l.amount);
+                SetCell(QStringLiteral("W") + r, QStringLiteral("円"));
+            }
+            set("I45", s.monthTotal);
+            set("R45", s.amountTotal);
+            OutputExcelReport();
+            ++put;
+        }
+        return put;
+    });
+}
+
+void InstallMinyukinMailings()
+{
+    SetMinyukinOutput(MinyukinOutput::LargeEnvelopes, PrintLargeEnvelopes);
+    SetMinyukinOutput(MinyukinOutput::SmallEnvelopes, PrintSmallEnvelopes);
+    SetMinyukinOutput(MinyukinOutput::DmLabels, PrintDmLabels);
+    SetMinyukinOutput(MinyukinOutput::ReminderLetters, PrintReminderLetters);
+    SetMinyukinOutput(MinyukinOutput::DemandLetters, PrintDemandLetters);
+    SetMinyukinOutput(MinyukinOutput::DuesDemandLetters, PrintDuesDemandLetters);
+}
+
+} // namespace kr

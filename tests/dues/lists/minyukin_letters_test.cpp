@@ -1,0 +1,393 @@
+// 条件別一覧表's mail: the three dunning letters, the envelopes and the DM
+// labels, read back page by page from the workbook as it was put out and
+// from its PDF text, on the list recorded at 表示 and its marks.
+
+#include "dues/register/dues_fixture.h"
+
+#include "dues/lists/minyukin_frm.h"
+#include "dues/lists/minyukin_letters.h"
+#include "templates/install.h"
+
+#include "shared/report/office.h"
+#include "shared/report/pdfprint.h"
+#include "shared/report/printers.h"
+#include "shared/report/prt_frm.h"
+#include "shared/report/report.h"
+#include "shared/report/xlsx.h"
+#include "shared/ui/flexgrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <unistd.h>
+
+namespace kr::test {
+namespace {
+
+struct OnePrinter : PrinterSystem {
+    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
+    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
+    bool setDefaultPrinter(const QString &, QString *) override { return true; }
+    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
+    void showProperties(QWidget *, const QString &) override {}
+};
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// With KR_LETTER_PDF_DIR set, each page's PDF is kept there to be looked at.
+void keepPdf(const QString &pdf)
+{
+    static int n = 0;
+    const QString dir = qEnvironmentVariable("KR_LETTER_PDF_DIR");
+    if (!dir.isEmpty())
+        QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("page%1.pdf").arg(++n, 3, 10, QLatin1Char('0'))));
+}
+
+// One page as it was put out: the cells asked for and the PDF text without blanks.
+struct Page {
+    std::map<QString, QString> cells;
+    QString text;
+    QString operator[](const char *ref) const
+    {
+        const auto it = cells.find(QString::fromLatin1(ref));
+        return it == cells.end() ? QStringLiteral("?") : it->second;
+    }
+};
+
+class Mailings : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        if (report::OfficeProgram().isEmpty())
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+        exec(QStringLiteral("DELETE FROM Sibu WHERE Code = 2"));
+        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (7, '豊田支部')"));
+        for (int y = 1992; y <= 2006; ++y)
+            exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (?, 3000, 500)"), {Value(y)});
+        exec(QStringLiteral(
+            "INSERT INTO Kaiin (KaiinNo, Namae, SibuCode, SendFlag, yubin, Addr1, oYubin, oAddr1, PrtFlag) VALUES"
+            " (10, '山田 太郎 ', 1, 1, '460-0001', '自宅名古屋市1', '460-0100', '事務所名古屋市1', 0),"
+            " (11, '鈴木', 3, 0, '444-0001', '自宅岡崎市1', '444-0100', '事務所岡崎市1', 0),"
+            " (12, '佐藤', 7, 1, '471-0001', '自宅豊田市1', '', '', 0),"
+            " (13, '田中', 1, 1, '460-0013', '自宅名古屋市13', '', '', 1)"));
+        exec(QStringLiteral(
+            "INSERT INTO KaiinKaihi (KaiinNo, SibuCode, DelFlag, EinenFlag, Yubin, Addr1, Addr2) VALUES"
+            " (10, 1, 0, 0, '460-0010', '名古屋市中区栄10', '栄ビル'),"
+            " (11, 7, 1, 0, '471-0011', '豊田市西町旧11', ''),"
+            " (11, 3, 0, 0, '444-0011', '岡崎市康生町11', ''),"
+            " (12, 7, 0, 0, '471-0012', '豊田市本町12', ''),"
+            " (12, 3, 0, 1, '444-0012', '岡崎市免除12', ''),"
+            " (13, 1, 0, 0, '460-0013', '名古屋市北区13', ''),"
+            " (13, 3, 0, 0, '444-0013', '岡崎市南町13', '')"));
+        // Member 10: fifteen unpaid fiscal years of two months each.
+        for (int y = 1992; y <= 2006; ++y)
+            calendar("NyukinData", 10, 1, y, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        calendar("NyukinData", 11, 3, 2006, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        calendar("NyukinData", 13, 1, 2006, {0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        calendar("NyukinData", 13, 3, 2006, {0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        // Federation: April and June unpaid with May paid between, and January.
+        calendar("RenmeiData", 10, 1, 2006, {-1, 0, -1, 0, 0, 0, 0, 0, 0, -1, 0, 0});
+        calendar("RenmeiData", 11, 3, 2006, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+
+        InstallReportTemplates(tdb.dir());
+        QDir(tdb.dir()).mkpath(QStringLiteral("Excel"));
+        cwd_ = std::make_unique<ScopedCurrentDir>(tdb.dir());
+        savedPreview_ = PreviewBeforePrint;
+        PreviewBeforePrint = -1;
+        ExcelSave = 0;
+        SetPrinterSystem(std::make_unique<OnePrinter>());
+        InstallMinyukinMailings();
+    }
+    void TearDown() override
+    {
+        for (auto o : {MinyukinOutput::LargeEnvelopes, MinyukinOutput::SmallEnvelopes, MinyukinOutput::DmLabels,
+                       MinyukinOutput::ReminderLetters, MinyukinOutput::DemandLetters,
+                       MinyukinOutput::DuesDemandLetters})
+            SetMinyukinOutput(o, nullptr);
+        SetPrinterSystem(nullptr);
+        PreviewBeforePrint = savedPreview_;
+        cwd_.reset();
+    }
+    void calendar(const char *table, int no, int sibu, int nendo, std::initializer_list<int> cells)
+    {
+        Params p{Value(no), Value(nendo), Value(sibu)};
+        for (int v : cells)
+            p.append(Value(v));
+        exec(QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\","
+                            " \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                 .arg(QLatin1String(table)),
+             p);
+    }
+    std::unique_ptr<Minyukin_frm> screen()
+    {
+        auto f = std::make_unique<Minyukin_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->setOpenDate(QDate(2006, 11, 5));
+        f->init();
+        f->ebox(1)->setText(QStringLiteral("1992"));
+        f->ebox(2)->setText(QStringLiteral("4"));
+        f->ebox(3)->setText(QStringLiteral("2007"));
+        f->ebox(4)->setText(QStringLiteral("3"));
+        return f;
+    }
+    static void show(Minyukin_frm &f, QRadioButton *option)
+    {
+        option->setChecked(true);
+        f.Command(10)->click();
+    }
+    // Marks the data rows whose member number column (3) holds the number.
+    static void mark(Minyukin_frm &f, const char *member)
+    {
+        for (int r = 1; r < f.List->rows(); ++r)
+            if (f.List->textMatrix(r, 3) == QString::fromLatin1(member))
+                f.ClickCell(r, 0);
+    }
+    static void letterBoxes(Minyukin_frm &f, const char *issue, const char *deadline)
+    {
+        const QStringList i = QString::fromLatin1(issue).split(QLatin1Char('/'));
+        const QStringList d = QString::fromLatin1(deadline).split(QLatin1Char('/'));
+        f.ebox(6)->setText(QStringLiteral("123"));
+        for (int k = 0; k < 3; ++k) {
+            f.ebox(7 + k)->setText(i.value(k));
+            f.ebox(10 + k)->setText(d.value(k));
+        }
+    }
+    // Runs an output with OK in the print dialog; each page put out gives
+    // the cells asked for and its PDF text. Notices are answered with OK.
+    std::vector<Page> run(Minyukin_frm &f, int key, int pages, const QStringList &refs, QPushButton *button = nullptr)
+    {
+        std::vector<Page> out;
+        ScriptedInteraction script;
+        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); });
+        for (int i = 0; i < pages; ++i)
+            script.then([&out, refs](QWidget &w) {
+                auto &preview = static_cast<report::PreviewWindow &>(w);
+                Page p;
+                for (const QString &ref : refs)
+                    p.cells[ref] = report::CurrentWorkbook()->cell(ref).text;
+                keepPdf(preview.pdfPath());
+                p.text = pdfText(preview.pdfPath()).remove(QRegularExpression(QStringLiteral("\\s")));
+                out.push_back(std::move(p));
+                preview.closeButton()->click();
+            });
+        if (button)
+            button->click();
+        else
+            pressKey(key, {}, &f);
+        EXPECT_EQ(script.pending(), 0);
+        return out;
+    }
+
+private:
+    std::unique_ptr<ScopedCurrentDir> cwd_;
+    int16_t savedPreview_ = 0;
+};
+
+TEST_F(Mailings, RemindersAndDemandsOfTheFederationList)
+{
+    auto f = screen();
+    show(*f, f->OptRenmeiMinyu);
+    f->cmdChk->click();
+    // The deadline's weekday was shown for another date: the letter works it out anew.
+    letterBoxes(*f, "2006/11/10", "2025/11/10");
+    f->sWeekDay->setText(QStringLiteral("金曜"));
+    const QStringList reminderCells{"Q1", "M2", "N2", "P2", "R2", "B5", "F14", "G14", "I14", "K14", "N14",
+                                    "X4", "Y4", "AA4", "AF4", "AG4", "AI4", "Y5", "AC5", "AF7"};
+    std::vector<Page> pages = run(*f, Qt::Key_F4, 2, reminderCells);
+    ASSERT_EQ(pages.size(), 2u);
+    const Page &r = pages[0];
+    EXPECT_EQ(r["Q1"], QStringLiteral("123"));
+    EXPECT_EQ(r["M2"] + r["N2"] + "/" + r["P2"] + "/" + r["R2"], QStringLiteral("平成18/11/10"));
+    EXPECT_EQ(r["F14"] + r["G14"] + "/" + r["I14"] + "/" + r["K14"] + r["N14"], QStringLiteral("令和7/11/10月"));
+    EXPECT_EQ(r["B5"], QStringLiteral("山田 太郎"));
+    // April to January with May paid: three unpaid months; January is month 1 of fiscal 2006.
+    EXPECT_EQ(r["X4"] + r["Y4"] + "." + r["AA4"], QStringLiteral("平成18.4"));
+    EXPECT_EQ(r["AF4"] + r["AG4"] + "." + r["AI4"], QStringLiteral("平成18.1"));
+    EXPECT_EQ(r["Y5"], QStringLiteral("3"));
+    EXPECT_EQ(r["AC5"], QStringLiteral("1,500"));
+    EXPECT_EQ(r["AF7"], QStringLiteral("1,500"));
+    EXPECT_TRUE(r.text.contains(QStringLiteral("平成18年度1月分"))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("令和7年11月10日（月）までに"))) << r.text.toStdString();
+    EXPECT_EQ(pages[1]["B5"], QStringLiteral("鈴木"));
+    EXPECT_EQ(pages[1]["Y5"], QStringLiteral("2"));
+
+    // The demand of the member on two rosters, one deleted: the live row of the list's branch.
+    f->CheckAll(false);
+    mark(*f, "11");
+    letterBoxes(*f, "2006/2/30", "h18/12/1");
+    pages = run(*f, Qt::Key_F5, 1, {"R1", "N2", "O2", "B4", "B5", "B6", "B8", "Q20", "R20", "T20", "B21", "E21",
+                                    "Z14", "AD14", "AG16"});
+    ASSERT_EQ(pages.size(), 1u);
+    const Page &d = pages[0];
+    EXPECT_EQ(d["N2"] + d["O2"], QString());   // 2006/2/30 is no date
+    EXPECT_EQ(d["B4"], QStringLiteral("444-0011"));
+    EXPECT_EQ(d["B5"], QStringLiteral("岡崎市康生町11"));
+    EXPECT_EQ(d["B8"], QStringLiteral("鈴木"));
+    EXPECT_EQ(d["Q20"] + d["R20"] + "/" + d["T20"] + "/" + d["B21"] + d["E21"], QStringLiteral("平成18/12/1金"));
+    EXPECT_EQ(d["Z14"], QStringLiteral("2"));
+    EXPECT_EQ(d["AG16"], QStringLiteral("1,000"));
+    EXPECT_TRUE(d.text.contains(QStringLiteral("岡崎市康生町11"))) << d.text.toStdString();
+    EXPECT_FALSE(d.text.contains(QStringLiteral("豊田市西町旧11")));
+
+    // F6 is made for the dues list: refused before the print dialog.
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    pressKey(Qt::Key_F6, {}, f.get());
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("この一覧からは印刷できません。")});
+    // No marked row: the dialog, then the notice; no sheet.
+    f->CheckAll(false);
+    script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+    pressKey(Qt::Key_F4, {}, f.get());
+    EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(Mailings, DuesDemandsOfThirteenLinesASheet)
+{
+    auto f = screen();
+    show(*f, f->OptMinyu);
+    ScriptedInteraction refused;
+    refused.then(answer::ok()).then(answer::ok());
+    pressKey(Qt::Key_F4, {}, f.get());
+    pressKey(Qt::Key_F5, {}, f.get());
+    EXPECT_EQ(refused.texts(), (QStringList{QStringLiteral("この一覧からは印刷できません。"),
+                                            QStringLiteral("この一覧からは印刷できません。")}));
+
+    mark(*f, "10");
+    mark(*f, "11");
+    letterBoxes(*f, "2025/11/10", "2025/12/1");
+    QStringList refs{"V3", "T4", "U4", "W4", "Y4", "D7", "Y21", "Z21", "D22", "F22", "I45", "R45"};
+    for (int row = 32; row <= 44; ++row)
+        for (const char *c : {"E", "G", "H", "K", "N", "R"})
+            refs << QString::fromLatin1(c) + QString::number(row);
+    const std::vector<Page> pages = run(*f, Qt::Key_F6, 3, refs);
+    ASSERT_EQ(pages.size(), 3u);
+    const Page &first = pages[0], &second = pages[1], &other = pages[2];
+    EXPECT_EQ(first["T4"] + first["U4"] + "/" + first["W4"] + "/" + first["Y4"], QStringLiteral("令和7/11/10"));
+    EXPECT_EQ(first["D7"], QStringLiteral("山田 太郎    様"));
+    // Thirteen lines on every row; fiscal 1992 first (平成4), 2004 last.
+    EXPECT_EQ(first["E32"] + first["G32"] + first["H32"], QStringLiteral("平成4年度"));
+    EXPECT_EQ(first["K32"] + "-" + first["N32"] + " " + first["R32"], QStringLiteral("4-5 6,000"));
+    EXPECT_EQ(first["G44"], QStringLiteral("16"));
+    EXPECT_EQ(first["I45"] + first["R45"], QString());
+    // The second sheet: the same header, two lines every other row, the member's totals.
+    EXPECT_EQ(second["D7"], first["D7"]);
+    EXPECT_EQ(second["V3"], QStringLiteral("123"));
+    EXPECT_EQ(second["G32"] + "," + second["G33"] + "," + second["G34"], QStringLiteral("17,,18"));
+    EXPECT_EQ(second["E36"] + second["G44"], QString());
+    EXPECT_EQ(second["I45"], QStringLiteral("30"));
+    EXPECT_EQ(second["R45"], QStringLiteral("90,000"));
+    // The next member: only its own line and its totals.
+    EXPECT_EQ(other["D7"], QStringLiteral("鈴木    様"));
+    EXPECT_EQ(other["G32"] + " " + other["K32"] + "-" + other["N32"], QStringLiteral("18 4-4"));
+    for (const char *c : {"E34", "G33", "G36", "G44", "R40"})
+        EXPECT_EQ(other[c], QString()) << c;
+    EXPECT_EQ(other["I45"] + " " + other["R45"], QStringLiteral("1 3,000"));
+    EXPECT_TRUE(second.text.contains(QStringLiteral("90,000"))) << second.text.toStdString();
+    EXPECT_TRUE(other.text.contains(QStringLiteral("平成18年度"))) << other.text.toStdString();
+    EXPECT_FALSE(other.text.contains(QStringLiteral("平成17年度")));
+}
+
+TEST_F(Mailings, EnvelopesAndLabelsOfTheListShown)
+{
+    auto f = screen();
+    show(*f, f->OptMinyu);
+    {
+        // Nothing marked: after the print dialog, a notice and no envelope.
+        ScriptedInteraction script;
+        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+        pressKey(Qt::Key_F2, {}, f.get());
+        EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+        EXPECT_EQ(script.pending(), 0);
+    }
+    mark(*f, "13");   // on two branches: each row its branch's address
+    f->OptNyukin->setChecked(true);   // changed without 表示: the list shown is used
+    std::vector<Page> pages = run(*f, Qt::Key_F2, 2, {"D14", "D17", "D29"});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]["D17"], QStringLiteral("名古屋市北区13"));
+    EXPECT_EQ(pages[1]["D17"], QStringLiteral("岡崎市南町13"));
+    EXPECT_EQ(pages[1]["D29"], QStringLiteral("田中  様"));
+    EXPECT_TRUE(pages[1].text.contains(QStringLiteral("〒444-0013"))) << pages[1].text.toStdString();
+
+    // Labels: every row marked, subtotal rows too; member 13 is suppressed.
+    // From position 19: three on the first sheet, fourteen on the second.
+    f->cmdChk->click();
+    f->dmNo->setText(QStringLiteral("19"));
+    QStringList labelRefs{"J21", "B57", "F57", "J57", "B60", "J62", "B8"};
+    pages = run(*f, 0, 2, labelRefs, f->cmdDM);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]["B57"], QStringLiteral("〒 460-0001"));
+    EXPECT_EQ(pages[0]["B8"], QString());   // positions before the start stay empty
+    EXPECT_TRUE(pages[1].text.contains(QStringLiteral("事務所岡崎市1"))) << pages[1].text.toStdString();
+    EXPECT_FALSE(pages[0].text.contains(QStringLiteral("田中")));
+    EXPECT_FALSE(pages[1].text.contains(QStringLiteral("田中")));
+    EXPECT_FALSE(pages[1].text.contains(QStringLiteral("合計")));
+    // With member 13 printed, eighteen labels from position 4 end on position 21: one sheet.
+    exec(QStringLiteral("UPDATE Kaiin SET PrtFlag = 0 WHERE KaiinNo = 13"));
+    f->dmNo->setText(QStringLiteral("4"));
+    pages = run(*f, 0, 1, labelRefs, f->cmdDM);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_FALSE(pages[0]["J57"].isEmpty());
+
+    // The exempt list: the roster branch of the exempt registration, and no labels.
+    show(*f, f->OptMenjo);
+    pages = run(*f, Qt::Key_F3, 1, {"B8", "B9", "B13"});
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]["B9"], QStringLiteral("岡崎市免除12"));
+    EXPECT_EQ(pages[0]["B13"], QStringLiteral("佐藤  様"));
+    ScriptedInteraction none;
+    f->cmdDM->click();
+    EXPECT_TRUE(none.shown().isEmpty());
+}
+
+TEST_F(Mailings, AFailedOutputStopsTheRun)
+{
+    // The office program converts the first letter and fails on the second.
+    const QString wrapper = QDir(tdb.dir()).filePath(QStringLiteral("soffice-once"));
+    {
+        QFile w(wrapper);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write(QStringLiteral("#!/bin/sh\nif [ -e \"%1.used\" ]; then exit 1; fi\ntouch \"%1.used\"\nexec \"%2\" \"$@\"\n")
+                    .arg(wrapper, report::OfficeProgram())
+                    .toUtf8());
+    }
+    QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner);
+    const QString office = report::OfficeProgram();
+    report::SetOfficeProgram(wrapper);
+    auto f = screen();
+    show(*f, f->OptRenmeiMinyu);
+    f->cmdChk->click();
+    std::vector<Page> pages;
+    ScriptedInteraction script;
+    script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); })
+        .then([](QWidget &w) { static_cast<report::PreviewWindow &>(w).closeButton()->click(); })
+        .then(answer::ok());
+    pressKey(Qt::Key_F4, {}, f.get());
+    report::SetOfficeProgram(office);
+    EXPECT_EQ(script.pending(), 0);
+    // The print dialog, the first letter's preview and one notice: no second letter.
+    ASSERT_EQ(script.texts().size(), 3);
+    EXPECT_EQ(script.texts().last(), QStringLiteral("LibreOffice で PDF に変換できませんでした。"));
+    EXPECT_TRUE(ReportStopped());   // the report is closed
+    QProcess children;
+    children.start(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(::getpid())});
+    children.waitForFinished(10000);
+    EXPECT_TRUE(children.readAllStandardOutput().trimmed().isEmpty());
+}
+
+} // namespace
+} // namespace kr::test

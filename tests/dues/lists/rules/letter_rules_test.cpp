@@ -1,0 +1,147 @@
+#include "dues/lists/rules/letter_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using namespace kr::dues;
+
+namespace {
+
+TEST(LetterDates, EraOfTheDayAndTheWeekdayOfTheDate)
+{
+    struct Case {
+        const char *y, *m, *d;
+        const char *era, *year, *month, *day, *weekday;
+    };
+    const Case cases[] = {
+        {"2006", "11", "10", "平成", "18", "11", "10", "金"},
+        {"2025", "11", "10", "令和", "7", "11", "10", "月"},
+        {"h18", "11", "10", "平成", "18", "11", "10", "金"},
+        {"2019", "4", "30", "平成", "31", "4", "30", "火"},
+        {"2019", "5", "1", "令和", "1", "5", "1", "水"},
+        {"2006", "2", "30", "", "", "", "", ""},
+        {"", "11", "10", "", "", "", "", ""},
+        {"99999", "1", "1", "", "", "", "", ""},
+        {"2006", "1a", "10", "", "", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.y) + "/" + c.m + "/" + c.d);
+        const LetterHeader h = ReadLetterHeader(QStringLiteral("12"), QString(), QString(), QString(),
+                                                QString::fromUtf8(c.y), QString::fromUtf8(c.m), QString::fromUtf8(c.d));
+        EXPECT_EQ(h.number, QStringLiteral("12"));
+        EXPECT_FALSE(h.issue.date.has_value());
+        EXPECT_EQ(h.deadline.era, QString::fromUtf8(c.era));
+        EXPECT_EQ(h.deadline.year, QString::fromUtf8(c.year));
+        EXPECT_EQ(h.deadline.month, QString::fromUtf8(c.month));
+        EXPECT_EQ(h.deadline.day, QString::fromUtf8(c.day));
+        EXPECT_EQ(h.weekday, QString::fromUtf8(c.weekday));
+    }
+}
+
+TEST(LetterDates, FiscalYearsTakeTheEraOfTheirAprilFirst)
+{
+    EXPECT_EQ(FiscalYearOf(2019).era, QStringLiteral("平成"));
+    EXPECT_EQ(FiscalYearOf(2019).year, QStringLiteral("31"));
+    EXPECT_EQ(FiscalYearOf(2020).era, QStringLiteral("令和"));
+    EXPECT_EQ(FiscalYearOf(2020).year, QStringLiteral("2"));
+    // January 2007 is month 1 of fiscal 2006 (200601 on the list).
+    const FiscalMonthCells jan = FiscalMonthOf(200701);
+    EXPECT_EQ(jan.era + jan.year + QStringLiteral("年度") + jan.month, QStringLiteral("平成18年度1"));
+    const FiscalMonthCells apr = FiscalMonthOf(200604);
+    EXPECT_EQ(apr.year + QLatin1Char('/') + apr.month, QStringLiteral("18/4"));
+}
+
+TEST(FederationLetters, MonthCountIsTheRowsUnpaidMonths)
+{
+    ArrearsRow r;
+    r.kaiinNo = 10;
+    r.sibuCode = 3;
+    r.namae = QStringLiteral("山田 太郎");
+    r.tukiSuu = 2;   // April and June unpaid, May paid
+    r.gaku = Currency::fromInt(12000);
+    r.firstYm = 200604;
+    r.lastYm = 200606;
+    const FederationLetter l = FederationLetterOf(r);
+    EXPECT_EQ(l.months, QStringLiteral("2"));
+    EXPECT_EQ(l.amount, QStringLiteral("12,000"));
+    EXPECT_EQ(l.first.month, QStringLiteral("4"));
+    EXPECT_EQ(l.last.month, QStringLiteral("6"));
+    EXPECT_EQ(l.sibuCode, 3);
+}
+
+ArrearsRow duesRow(int32_t no, int nendo, int months, int64_t yen, const char *name = "山田")
+{
+    ArrearsRow r;
+    r.kaiinNo = no;
+    r.namae = QString::fromUtf8(name);
+    r.nendo = nendo;
+    r.tukiSuu = months;
+    r.gaku = Currency::fromInt(yen);
+    r.firstYm = nendo * 100 + 4;
+    r.lastYm = (nendo + 1) * 100 + 3;
+    return r;
+}
+
+std::vector<int> rowsOf(const DuesDemandSheet &s)
+{
+    std::vector<int> out;
+    for (const auto &l : s.lines)
+        out.push_back(l.sheetRow);
+    return out;
+}
+
+TEST(DuesDemand, SheetsLinesAndTotals)
+{
+    struct Case {
+        int lines;
+        std::vector<std::vector<int>> sheetRows;
+    };
+    const Case cases[] = {
+        {3, {{32, 34, 36}}},
+        {6, {{32, 34, 36, 38, 40, 42}}},
+        {7, {{32, 33, 34, 35, 36, 37, 38}}},
+        {15, {{32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44}, {32, 34}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::vector<ArrearsRow> rows;
+        for (int i = 0; i < c.lines; ++i)
+            rows.push_back(duesRow(10, 1995 + i, 2, 6000, " 山田\u3000太郎 "));
+        rows.push_back(duesRow(0, 0, 9, 99000));   // a subtotal row marked with the rest
+        rows.push_back(duesRow(11, 2006, 12, 36000, "鈴木"));
+        const auto sheets = DuesDemandSheets(rows);
+        ASSERT_EQ(sheets.size(), c.sheetRows.size() + 1);
+        for (size_t s = 0; s < c.sheetRows.size(); ++s) {
+            EXPECT_EQ(rowsOf(sheets[s]), c.sheetRows[s]);
+            EXPECT_EQ(sheets[s].name, QStringLiteral("山田\u3000太郎    様"));
+            const bool last = s + 1 == c.sheetRows.size();
+            EXPECT_EQ(sheets[s].monthTotal, last ? QString::number(2 * c.lines) : QString());
+            EXPECT_EQ(sheets[s].amountTotal,
+                      last ? QLocale(QLocale::English).toString(6000 * c.lines) : QString());
+        }
+        const DuesDemandSheet &next = sheets.back();
+        EXPECT_EQ(rowsOf(next), std::vector<int>{32});
+        EXPECT_EQ(next.monthTotal, QStringLiteral("12"));
+        EXPECT_EQ(next.amountTotal, QStringLiteral("36,000"));
+        EXPECT_EQ(next.lines[0].era + next.lines[0].year, QStringLiteral("平成18"));
+        EXPECT_EQ(next.lines[0].firstMonth + QLatin1Char('-') + next.lines[0].lastMonth, QStringLiteral("4-3"));
+        EXPECT_EQ(next.lines[0].amount, QStringLiteral("36,000"));
+    }
+}
+
+TEST(DuesDemand, RunsOfOneMemberAndEmptyZeroes)
+{
+    // A member's years standing apart (order by months) give a letter each.
+    std::vector<ArrearsRow> rows{duesRow(10, 2005, 0, 0), duesRow(11, 2006, 4, 12000), duesRow(10, 2006, 3, 9000)};
+    const auto sheets = DuesDemandSheets(rows);
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets[0].lines[0].amount, QString());
+    EXPECT_EQ(sheets[0].monthTotal, QString());
+    EXPECT_EQ(sheets[0].amountTotal, QString());
+    EXPECT_EQ(sheets[2].kaiinNo, 10);
+    EXPECT_EQ(sheets[2].monthTotal, QStringLiteral("3"));
+    EXPECT_TRUE(DuesDemandSheets({}).empty());
+    EXPECT_TRUE(DuesDemandSheets({duesRow(0, 0, 5, 100)}).empty());
+}
+
+} // namespace
