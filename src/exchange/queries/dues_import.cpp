@@ -221,6 +221,9 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
     try {
         auto w = Database::open(dbPath, key);
         w->attach(path, kBackupAlias, key);
+        // A new file that is deleted when anything fails needs no journal;
+        // its pages stay in memory until the one write at the commit.
+        w->execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF; PRAGMA %1.cache_size = -262144;").arg(kBackupAlias));
         w->execScript(QStringLiteral("BEGIN"));
         try {
             for (const QString &t : PaymentTables()) {
