@@ -29,8 +29,8 @@ namespace kr {
 namespace {
 
 const GridColumn kColumns[] = {
-    {600, flexAlignCenterCenter, "ﾁｪｯｸ"},
-    {1200, flexAlignCenterCenter, "年月"},
+    {900, flexAlignCenterCenter, "ﾁｪｯｸ"},
+    {1500, flexAlignCenterCenter, "年月"},
     {1200, flexAlignCenterCenter, "入金日"},
     {1, flexAlignLeftCenter, "支部名"},
     {1200, flexAlignRightCenter, "会員番号"},
@@ -248,10 +248,7 @@ bool KaihiRead_frm::ShowDuesFile(int code, const QString &password)
             QString ym = dues::YearMonthOfNenGetu(int32_t(e.nenGetu));
             if (ym.isEmpty())
                 ym = QString::number(e.nenGetu);
-            QString mark = exchange::DuesRowMark(e.fate);
-            if (e.fate == exchange::DuesRowFate::Refunded)
-                mark += QLatin1Char(' ') + e.hhizuke.toString();
-            rows << QStringList{mark,
+            rows << QStringList{exchange::DuesRowMark(e.fate),
                                 ym,
                                 e.hizuke.isNull() ? QString() : e.hizuke.toString(),
                                 e.sibuName,

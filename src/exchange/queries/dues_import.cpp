@@ -174,6 +174,9 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode)
         e.fate = DuesRowFateOf(row, sibuCode, held);
         if (DuesRowTaken(e.fate)) {
             taken.insert(k);
+            ++out.taken;
+        }
+        if (e.fate == DuesRowFate::Added) {
             ++out.count;
             out.total += e.gaku;
         }

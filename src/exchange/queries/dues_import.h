@@ -66,8 +66,9 @@ struct DuesListing {
     QString table;
     QString totalLabel;
     QList<DuesFileEntry> rows;
-    int count = 0;        // rows taken
+    int count = 0;        // "済" rows (the preview's totals)
     Currency total;       // their amounts
+    int taken = 0;        // rows written by the import ("済" and "返金")
 };
 
 struct DuesPreview {

@@ -114,12 +114,13 @@ TEST_F(DuesImportTest, PreviewMarksAgreeWithTheImport)
         marks << QStringLiteral("%1:%2").arg(e.code).arg(DuesRowMark(e.fate));
     EXPECT_EQ(marks.join(QLatin1Char(' ')),
               QStringLiteral("11:済 12:既存 13:返金 17:不正 18:不正 14:済 15:既存 16:他支部"));
-    EXPECT_EQ(p.listings[0].count, 3);
-    EXPECT_EQ(p.listings[0].total, Currency::fromInt(150000000));
+    EXPECT_EQ(p.listings[0].count, 2);   // the "済" rows
+    EXPECT_EQ(p.listings[0].total, Currency::fromInt(100000000));
+    EXPECT_EQ(p.listings[0].taken, 3);   // and the refunded one
     EXPECT_EQ(p.listings[0].rows[0].kaiinName, QStringLiteral("青木一郎"));
     EXPECT_EQ(p.listings[0].rows[0].sibuName, QStringLiteral("港支部"));
     EXPECT_EQ(p.listings[3].table, QStringLiteral("KaihiAzukari"));
-    EXPECT_EQ(p.listings[3].count, 2);   // 23 equals working row 9
+    EXPECT_EQ(p.listings[3].taken, 2);   // 23 equals working row 9
     EXPECT_EQ(p.notTaken, 3);
 
     const QString before = tables(tdb.db());
@@ -127,10 +128,10 @@ TEST_F(DuesImportTest, PreviewMarksAgreeWithTheImport)
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("終了\n")));
     EXPECT_TRUE(r.message.contains(QStringLiteral("3 件")));
-    EXPECT_EQ(r.added.value("Nyukin"), p.listings[0].count);
-    EXPECT_EQ(r.added.value("Renmei"), p.listings[1].count);
-    EXPECT_EQ(r.added.value("Azukari"), p.listings[2].count);
-    EXPECT_EQ(r.added.value("KaihiAzukari"), p.listings[3].count);
+    EXPECT_EQ(r.added.value("Nyukin"), p.listings[0].taken);
+    EXPECT_EQ(r.added.value("Renmei"), p.listings[1].taken);
+    EXPECT_EQ(r.added.value("Azukari"), p.listings[2].taken);
+    EXPECT_EQ(r.added.value("KaihiAzukari"), p.listings[3].taken);
     EXPECT_EQ(r.added.value("NyukinData"), 1);   // 103's; 101's held, 202's another branch
 
     // New codes after the largest, the refund kept, stamps, the months.
