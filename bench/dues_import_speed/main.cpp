@@ -106,7 +106,15 @@ int main(int argc, char **argv)
         r.at = QDateTime::currentDateTime();
         t.restart();
         r.path = UnpackDuesArchive(received, ReceiveFolder(dir.path()));
-        last = ImportDues(*db, key, r);
+        DuesImportHooks firstPhases;
+        if (run == 0 && qEnvironmentVariableIsSet("KR_BENCH_PHASES")) {
+            std::printf("  unpacked in %.3f s\n", t.nsecsElapsed() / 1e9);
+            firstPhases.progress = [&t](const QString &text) {
+                if (!text.contains(QLatin1Char('/')))
+                    std::printf("    %.3f s %s\n", t.nsecsElapsed() / 1e9, text.toUtf8().constData());
+            };
+        }
+        last = ImportDues(*db, key, r, firstPhases);
         const double import = t.nsecsElapsed() / 1e9;
         if (!last.ok) {
             std::fprintf(stderr, "%s\n", last.message.toUtf8().constData());

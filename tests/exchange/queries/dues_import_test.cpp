@@ -124,8 +124,10 @@ TEST_F(DuesImportTest, PreviewMarksAgreeWithTheImport)
     EXPECT_EQ(p.notTaken, 3);
 
     const QString before = tables(tdb.db());
+    const QByteArray fileBefore = fileBytes(path);
     const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(path));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(fileBytes(path), fileBefore);   // attached read-only
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("終了\n")));
     EXPECT_TRUE(r.message.contains(QStringLiteral("3 件")));
     EXPECT_EQ(r.added.value("Nyukin"), p.listings[0].taken);
