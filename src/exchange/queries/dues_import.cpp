@@ -354,10 +354,11 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
         return fail(QStringLiteral("会費ファイルを開けません。\n") + native(r.path) + QStringLiteral(": ") + e.description());
     }
 
-    QString step = QStringLiteral("バックアップ");
+    QString step = QStringLiteral("書き込みの準備");
     try {
         // Nobody else writes the six tables from the backup to the commit.
         Transaction tx(db);
+        step = QStringLiteral("バックアップ");
         progress(QStringLiteral("バックアップ中"));
         result.backupPath = writeBackup(db.path(), dbKey, r.workDir, r.at);
         progress(QStringLiteral("バックアップ終了"));
