@@ -383,21 +383,41 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
             const bool deposit = isDeposit(table);
             const QString fields = deposit ? QStringLiteral("KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke, FHizuke, orgGaku")
                                            : QStringLiteral("KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke");
-            const QString sql = QStringLiteral("INSERT INTO main.%1 (Code, %2, SousinBi, JusinBi)"
-                                               " SELECT ?, %2, NULL, ? FROM %3.%1 WHERE rowid = ?")
-                                    .arg(quoteIdent(table), fields, kAlias);
             int64_t next = db.scalar(QStringLiteral("SELECT coalesce(max(Code), 0) + 1 FROM main.%1").arg(quoteIdent(table)))
                                .toInt64();
-            const int n = int(l.rows.size());
+            // The rows taken and their new codes, then one statement copies
+            // them whole from the file.
+            db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.DuesTake;"
+                                         "CREATE TEMP TABLE DuesTake (Code INTEGER PRIMARY KEY, FileRow INTEGER NOT NULL);"));
             int added = 0;
+            {
+                for (const DuesFileEntry &e : l.rows) {
+                    if (!DuesRowTaken(e.fate))
+                        continue;
+                    db.exec(QStringLiteral("INSERT INTO temp.DuesTake (Code, FileRow) VALUES (?, ?)"),
+                            {Value::lng(int32_t(next + added)), Value::lng(int32_t(e.fileRowId))});
+                    ++added;
+                }
+            }
+            db.exec(QStringLiteral("INSERT INTO main.%1 (Code, %2, SousinBi, JusinBi)"
+                                   " SELECT t.Code, %3, NULL, ? FROM temp.DuesTake t JOIN %4.%1 f ON f.rowid = t.FileRow"
+                                   " ORDER BY t.Code")
+                        .arg(quoteIdent(table), fields,
+                             QStringLiteral("f.") + QString(fields).replace(QStringLiteral(", "), QStringLiteral(", f.")), kAlias),
+                    {stamp});
+            if (db.changes() != added)
+                throw DbError(dberr::General, QStringLiteral("%1: %2 行のうち %3 行しか書けませんでした。")
+                                                  .arg(table).arg(added).arg(db.changes()));
+            db.execScript(QStringLiteral("DROP TABLE temp.DuesTake;"));
+            // The months paid, row by row through the calendar procedures.
+            const int n = int(l.rows.size());
+            int done = 0;
             for (int i = 0; i < n; ++i) {
                 const DuesFileEntry &e = l.rows.at(i);
                 progress(heading + QStringLiteral(" %1/%2").arg(i + 1).arg(n));
                 if (!DuesRowTaken(e.fate))
                     continue;
-                db.exec(sql, {Value::lng(int32_t(next)), stamp, Value::lng(int32_t(e.fileRowId))});
-                ++next;
-                ++added;
+                ++done;
                 if (!deposit && e.fate == DuesRowFate::Added) {
                     if (table == QLatin1String("Nyukin"))
                         dues::SetNyukinMonth(db, int32_t(e.kaiinNo), int32_t(e.nenGetu), 1, int16_t(r.sibuCode));
@@ -405,7 +425,7 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
                         dues::SetRenmeiMonth(db, int32_t(e.kaiinNo), int32_t(e.nenGetu), 1, int16_t(r.sibuCode));
                 }
                 if (hooks.afterRow)
-                    hooks.afterRow(table, added);
+                    hooks.afterRow(table, done);
             }
             result.added[table] = added;
         };
