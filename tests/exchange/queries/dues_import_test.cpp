@@ -207,7 +207,9 @@ TEST_F(DuesImportTest, FilesThatAreNotTheBranchsWriteNothing)
     f.close();
     const QString noTable = makeFile(3, true, QStringLiteral("kr3b.mdb"));
     Database::open(noTable, "42")->exec("DROP TABLE Azukari");
-    for (const QString &p : {junk, noTable}) {
+    const QString otherKey = QDir(ReceiveFolder(tdb.dir())).filePath("kr3c.mdb");
+    CreateExchangeFile(otherKey, QStringLiteral("99"));
+    for (const QString &p : {junk, noTable, otherKey}) {
         const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(p));
         EXPECT_TRUE(r.message.startsWith(QStringLiteral("会費ファイルを開けません。\n"))) << r.message.toStdString();
         const DuesPreview pv = PreviewDuesFile(tdb.db(), p, "42", 3);
