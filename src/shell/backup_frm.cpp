@@ -90,10 +90,7 @@ QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, co
     const QDir folder(QDir(workDir).filePath(QStringLiteral("BackUp")));
     if (!folder.exists())
         throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
-    const QString name = FullBackupFileName(at);
-    QString path = folder.filePath(name);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(name.chopped(4) + QStringLiteral("_%1.MDB").arg(n));
+    const QString path = UnusedBackupPath(folder.path(), FullBackupFileName(at));
 
     CreateWorkDatabase(path, key).reset();
     try {

@@ -5,12 +5,18 @@
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
+#include "exchange/kaihi_read_frm.h"
 #include "exchange/kaiin_nukidasi_frm.h"
+#include "exchange/queries/branch_exchange.h"
+#include "exchange/queries/dues_import.h"
+#include "exchange/rules/lzh_archive.h"
 #include "exchange/queries/exchange_fixture.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/fonts.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
 #include <QTest>
@@ -56,6 +62,65 @@ TEST(ExchangeScreenshot, ExtractionScreenWithABranchListed)
     });
     if (taken)
         shots.expectTextDrawn({QStringLiteral("kaiin-nukidasi")});
+}
+
+
+TEST(ExchangeScreenshot, ImportScreenWithAPreview)
+{
+    TempDb tdb;
+    ScopedCurrentDir cwd{tdb.dir()};
+    SeedTwoBranches(tdb.db());
+    const char *names[] = {"山田太郎", "鈴木花子", "佐藤一郎", "高橋次郎", "田中美咲", "伊藤健一"};
+    for (int i = 0; i < 6; ++i) {
+        tdb.db().exec(u("INSERT INTO Kaiin (KaiinNo, KanriNo, SibuCode, Namae, DelFlag) VALUES (?, ?, 3, ?, 0)"),
+                      {Value(110 + i), QStringLiteral("K%1").arg(110 + i), u(names[i])});
+        tdb.db().exec(u("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, DelFlag) VALUES (?, 3, 0)"), {Value(110 + i)});
+    }
+    const QString recv = exchange::ReceiveFolder(tdb.dir());
+    QDir().mkpath(recv);
+    const QString work = QDir(tdb.dir()).filePath(QStringLiteral("kr3.mdb"));
+    exchange::CreateExchangeFile(work, QStringLiteral("42"));
+    {
+        auto d = Database::open(work, "42");
+        d->execScript(u("INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', 42);"
+                        "INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke) VALUES"
+                        " (1, 110, 3, 202607, '2026-07-01', 5000, NULL), (2, 111, 3, 202607, '2026-07-01', 5000, NULL),"
+                        " (3, 112, 3, 202607, '2026-07-02', 5000, '2026-07-10'), (4, 113, 3, 202607, '2026-07-02', 5000, NULL),"
+                        " (5, 101, 3, 202604, '2026-07-03', 5000, NULL), (6, 114, 3, 202600, '2026-07-03', 5000, NULL),"
+                        " (7, 202, 5, 202607, '2026-07-03', 5000, NULL), (8, 115, 3, 202701, '2026-07-04', 5000, NULL);"
+                        "INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (1, 110, 3, 202607, '2026-07-01', 1000), (2, 111, 3, 202607, '2026-07-01', 1000);"
+                        "INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (1, 113, 3, 202608, '2026-07-02', 5000);"));
+    }
+    const QString archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
+    lzh::WriteArchive(archive, work);
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([&](const QString &folder) {
+        ui::InstallFontSubstitutions();
+        KaihiRead_frm f;
+        ScaleForm(f);
+        showActive(f);
+        f.init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
+        {
+            ScriptedInteraction script;
+            script.then(answer::type(QStringLiteral("42"))).then([archive](QWidget &w) {
+                auto &d = static_cast<QFileDialog &>(w);
+                d.selectFile(archive);
+                if (auto *name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(archive);
+                static_cast<QDialog &>(d).done(QDialog::Accepted);
+            });
+            f.Command(10)->click();
+        }
+        ASSERT_GT(f.List->rows(), 10);
+        ASSERT_TRUE(SaveScreen(QDir(folder).filePath(QStringLiteral("kaihi-read.png")), f.frameGeometry()));
+        f.close();
+    });
+    if (taken)
+        shots.expectTextDrawn({QStringLiteral("kaihi-read")});
 }
 
 } // namespace

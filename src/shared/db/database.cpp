@@ -1,5 +1,8 @@
 #include "database.h"
 
+#include <QDir>
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <QFile>
@@ -513,7 +516,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const QByteArray &
         checkFile(path);
     std::unique_ptr<Database> d(new Database);
     d->path_ = fi.absoluteFilePath();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &d->db_, flags, nullptr);
     if (rc != SQLITE_OK)
         d->raise(rc);
@@ -688,6 +691,18 @@ void Database::attach(const QString &path, const QString &alias, const QByteArra
          {Value::text(path), Value::text(QString::fromUtf8(cipherKeyForm(key)))});
     tableInfo_.clear();
     shapes_.clear();
+}
+
+void Database::attachReadOnly(const QString &path, const QString &alias, const QByteArray &key)
+{
+    // A URI names the file with mode=ro; the path itself is only percent-encoded.
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    QByteArray uri = QByteArrayLiteral("file:");
+    if (!abs.startsWith(QLatin1Char('/')))
+        uri += '/';
+    uri += QUrl::toPercentEncoding(QDir::fromNativeSeparators(abs), "/:");
+    uri += QByteArrayLiteral("?mode=ro");
+    attach(QString::fromLatin1(uri), alias, key);
 }
 
 void Database::detach(const QString &alias)

@@ -159,6 +159,8 @@ public:
 
     // Another encrypted file under an alias, with its own key (empty key: plain file).
     void attach(const QString &path, const QString &alias, const QByteArray &key);
+    // The same, for reading only: nothing on this connection can write the file.
+    void attachReadOnly(const QString &path, const QString &alias, const QByteArray &key);
     void detach(const QString &alias);
 
     // Declared type of a table's column; {0,0} when unknown.

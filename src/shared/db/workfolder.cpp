@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -220,6 +221,22 @@ QString PrepareWorkFolder(const QString &workDir, const FirstRunInput &input)
         QFile::remove(tmpPath);
         throw;
     }
+}
+
+} // namespace kr
+
+namespace kr {
+
+QString UnusedBackupPath(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? name : name.left(dot);
+    const QString ext = dot < 0 ? QString() : name.mid(dot);
+    QString path = dir.filePath(name);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(stem + QStringLiteral("_%1").arg(n) + ext);
+    return path;
 }
 
 } // namespace kr

@@ -26,6 +26,9 @@ QStringList SchemaStatements(bool tempOnly);
 
 // Opens a database file and makes the work tables of this connection.
 std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray &key);
+// A backup's path in folder: name itself, or, when that is taken, name with
+// "_2", "_3", ... before its extension; no earlier backup is replaced.
+QString UnusedBackupPath(const QString &folder, const QString &name);
 // Makes a new database file with every table (no rows).
 std::unique_ptr<Database> CreateWorkDatabase(const QString &path, const QByteArray &key);
 

@@ -1,0 +1,347 @@
+#include "kaihi_read_frm.h"
+
+#include "dues/payments/rules/payment_rules.h"
+#include "exchange/queries/branch_exchange.h"
+#include "exchange/queries/dues_import.h"
+#include "exchange/rules/lzh_archive.h"
+#include "members/output/queries/branch_lists.h"
+#include "shared/db/workfolder.h"
+#include "shared/settings.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
+#include "shared/ui/interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace kr {
+
+namespace {
+
+const GridColumn kColumns[] = {
+    {900, flexAlignCenterCenter, "ﾁｪｯｸ"},
+    {1500, flexAlignCenterCenter, "年月"},
+    {1200, flexAlignCenterCenter, "入金日"},
+    {1, flexAlignLeftCenter, "支部名"},
+    {1200, flexAlignRightCenter, "会員番号"},
+    {2000, flexAlignLeftCenter, "名　前"},
+    {1500, flexAlignRightCenter, "入金額"},
+    {1, flexAlignLeftCenter, "Sibu"},
+    {1, flexAlignLeftCenter, "Code"},
+};
+
+QString yen(const Currency &c)
+{
+    return QString::number(c.toInt64Rounded());
+}
+
+// The hourglass and the disabled 更新 button for the length of a run.
+class BusyRun {
+public:
+    explicit BusyRun(QPushButton *button) : button_(button)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        button_->setEnabled(false);
+    }
+    ~BusyRun()
+    {
+        restoreCursor();
+        button_->setEnabled(true);
+    }
+    void restoreCursor()
+    {
+        if (cursor_) {
+            QApplication::restoreOverrideCursor();
+            cursor_ = false;
+        }
+    }
+
+private:
+    QPushButton *button_;
+    bool cursor_ = true;
+};
+
+} // namespace
+
+KaihiRead_frm::KaihiRead_frm()
+{
+    setObjectName(QStringLiteral("KaihiRead_frm"));
+    constexpr int W = 9000, H = 8400;
+    Title = addLabel(QStringLiteral("会費データ読込"), {2700, 240, 3600, 480},
+                     {.points = 15.75, .align = Qt::AlignCenter, .caption = true});
+    QFont tf = Title->font();
+    tf.setBold(true);
+    Title->setFont(tf);
+    iCaption = addLabel(QStringLiteral("支部"), {360, 915, 900, 300}, {.caption = true});
+    cbox.set(0, addComboBox({1320, 885, 2430, 360}, 0));
+    optKaitou = addCheckBox(QStringLiteral("解凍済ファイル読込"), {4020, 915, 2300, 300}, 1);
+    Command.set(10, addButton(QStringLiteral("表示(F10)"), {7320, 840, 1400, 450}));
+
+    List = addGrid({240, 1440, 8520, 5640});
+    List->setFixedCols(0);
+    Label1 = addLabel(QStringLiteral("件数"), {3600, 7170, 600, 300});
+    sNinsuu = addLabel(QString(), {4200, 7170, 1000, 300}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    Label3 = addLabel(QStringLiteral("合計金額"), {5400, 7170, 1000, 300});
+    sGokei = addLabel(QString(), {6480, 7170, 1800, 300}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    message = addLabel(QString(), {240, 7170, 3300, 300});
+    const QStringList commands = {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)"), QStringLiteral("Excel(F2)"),
+                                  QStringLiteral("更新(F3)")};
+    const int lefts[] = {2640, 4140, 5640, 7140};
+    for (int i = 0; i < 4; ++i)
+        Command.set(i, addButton(commands[i], {lefts[i], 7680, 1400, 450}));
+    setDesign(QStringLiteral("読込"), W, H);
+
+    const auto onCommand = [this](int i) {
+        switch (i) {
+        case 0: close(); break;
+        case 1: ClearScreen(); break;
+        case 2: ExportList(); break;
+        case 3: ImportDues(); break;
+        case 10: Action(); break;
+        default: break;
+        }
+    };
+    Command.onClicked(this, onCommand);
+    bindKey(Qt::Key_Escape, [onCommand] { onCommand(0); });
+    bindKey(Qt::Key_F1, [onCommand] { onCommand(1); });
+    bindKey(Qt::Key_F2, [onCommand] { onCommand(2); });
+    bindKey(Qt::Key_F3, [onCommand] { onCommand(3); });
+    bindKey(Qt::Key_F10, [onCommand] { onCommand(10); });
+    // Another branch needs its own password and its own preview.
+    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { endProof(); });
+    SetGridHeader();
+}
+
+void KaihiRead_frm::init()
+{
+    layoutRecorded_ = false;
+    setKeyPreview(true);
+    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
+    StampDate = QDate::currentDate();
+    ClearScreen();
+}
+
+void KaihiRead_frm::endProof()
+{
+    SibuPassword.clear();
+    provenCode_ = 0;
+    provenPath_.clear();
+}
+
+void KaihiRead_frm::SetGridHeader()
+{
+    SetGridColumns(*List, kColumns);
+    for (int c : {3, 7, 8})
+        List->setColWidth(c, 1);
+}
+
+void KaihiRead_frm::ClearScreen()
+{
+    ClearForm(*this);
+    endProof();
+    List->setRows(1);
+    SetGridHeader();
+    cbox(0)->setCurrentIndex(-1);
+    optKaitou->setChecked(false);
+    cbox(0)->setFocus();
+}
+
+void KaihiRead_frm::Action()
+{
+    // Without a branch nothing is chosen, unpacked or read.
+    const int code = ComboItemData(cbox(0));
+    if (code == 0)
+        return;
+    // The password of the branch selected now, never one read earlier.
+    const exchange::BranchPassword pw = exchange::ReadBranchPassword(db(), code);
+    endProof();
+    if (pw.state == exchange::BranchPasswordState::NotANumber) {
+        ui::MsgBox(QStringLiteral("支部のパスワードが正しく設定されていません。"));
+        return;
+    }
+    if (pw.state != exchange::BranchPasswordState::Ok)
+        return;
+    const QString answer = RequestInput(QStringLiteral("パスワードを入れて下さい。"), QStringLiteral("******"));
+    if (answer != pw.text)
+        return;
+    switch (ChooseDuesFile()) {
+    case Choice::NoFile:
+        ui::MsgBox(QStringLiteral("中止？？"));
+        return;
+    case Choice::Failed:
+        ui::MsgBox(QStringLiteral("解凍に失敗しました。\n") + unpackError_, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
+        return;
+    case Choice::Ok:
+        break;
+    }
+    if (ShowDuesFile(code, pw.text)) {
+        SibuPassword = pw.text;
+        provenCode_ = code;
+        provenPath_ = DuesFilePath;
+    }
+}
+
+KaihiRead_frm::Choice KaihiRead_frm::ChooseDuesFile()
+{
+    const QString kept = QDir::currentPath();
+    const QString receive = exchange::ReceiveFolder(kept);
+    const bool unpacked = optKaitou->isChecked();
+    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), receive,
+                       unpacked ? QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)")
+                                : QStringLiteral("会費ファイル (*.lzh);;すべてのファイル (*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(unpacked ? QStringLiteral("mdb") : QStringLiteral("lzh"));
+    ui::ExecModal(dialog);
+    QDir::setCurrent(kept);
+    const QString chosen = dialog.result() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                               ? dialog.selectedFiles().first()
+                               : QString();
+    if (chosen.trimmed().isEmpty()) {
+        DuesFilePath.clear();
+        return Choice::NoFile;
+    }
+    // The chosen path is used as it is.
+    if (unpacked) {
+        DuesFilePath = chosen;
+        return Choice::Ok;
+    }
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        DuesFilePath = exchange::UnpackDuesArchive(chosen, receive);
+        QApplication::restoreOverrideCursor();
+        return Choice::Ok;
+    } catch (const lzh::LzhError &e) {
+        QApplication::restoreOverrideCursor();
+        DuesFilePath.clear();
+        unpackError_ = QDir::toNativeSeparators(chosen) + QStringLiteral(": ") + e.text();
+        return Choice::Failed;
+    }
+}
+
+bool KaihiRead_frm::ShowDuesFile(int code, const QString &password)
+{
+    if (code == 0 || DuesFilePath.isEmpty())
+        return false;
+    const exchange::DuesPreview p = exchange::PreviewDuesFile(db(), DuesFilePath, password, code);
+    // Each 表示 replaces the list.
+    List->setRows(1);
+    SetGridHeader();
+    if (!p.ok) {
+        ShowTotals(0, 0);
+        ui::MsgBox(p.message, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
+        return false;
+    }
+    QList<QStringList> rows;
+    for (const exchange::DuesListing &l : p.listings) {
+        for (const exchange::DuesFileEntry &e : l.rows) {
+            QString ym = dues::YearMonthOfNenGetu(int32_t(e.nenGetu));
+            if (ym.isEmpty())
+                ym = QString::number(e.nenGetu);
+            rows << QStringList{exchange::DuesRowMark(e.fate),
+                                ym,
+                                e.hizuke.isNull() ? QString() : e.hizuke.toString(),
+                                e.sibuName,
+                                QString::number(e.kaiinNo),
+                                e.kaiinName,
+                                yen(e.gaku),
+                                QString::number(e.sibuCode),
+                                QString::number(e.code)};
+        }
+        rows << QStringList{QString(), l.totalLabel, QString(), QString(), QString(), QString(), yen(l.total), QString(),
+                            QString()};
+    }
+    FillGridRows(*List, rows);
+    const exchange::DuesListing &dues = p.listings.first();
+    ShowTotals(dues.count, dues.total.toInt64Rounded());
+    return true;
+}
+
+void KaihiRead_frm::ShowTotals(int count, qint64 total)
+{
+    sNinsuu->setText(output::CountText(count));
+    sGokei->setText(output::CountText(total));
+}
+
+void KaihiRead_frm::ExportList()
+{
+    ExportGridToExcel(QStringLiteral("支部会費データ読み込み"), QString(), QString(), *List);
+}
+
+void KaihiRead_frm::ImportDues()
+{
+    const int code = ComboItemData(cbox(0));
+    if (code == 0 || SibuPassword.isEmpty() || code != provenCode_ || DuesFilePath != provenPath_) {
+        ui::MsgBox(QStringLiteral("表示(F10)で内容を確認して下さい。"));
+        return;
+    }
+    exchange::DuesImportRequest req;
+    req.workDir = QDir::currentPath();
+    req.path = DuesFilePath;
+    req.password = SibuPassword;
+    req.sibuCode = code;
+    req.stampDate = StampDate;
+    req.at = QDateTime::currentDateTime();
+    exchange::DuesImportHooks hooks;
+    QElapsedTimer shown;
+    shown.start();
+    hooks.progress = [this, &shown](const QString &text) {
+        // Headings always; row counts a few times a second.
+        if (text.contains(QLatin1Char('/')) && shown.elapsed() < 100)
+            return;
+        shown.restart();
+        message->setText(text);
+        message->repaint();
+    };
+    exchange::DuesImportResult result;
+    {
+        BusyRun busy(Command(3));
+        result = exchange::ImportDues(db(), DatabaseKey(req.workDir), req, hooks);
+        busy.restoreCursor();
+        if (!result.ok)
+            message->setText(QString());
+        ui::MsgBox(result.message, ui::MsgButtons::Ok, result.ok ? ui::MsgIcon::None : ui::MsgIcon::Exclamation);
+    }
+}
+
+// ---------------------------------------------------------------- size
+
+bool KaihiRead_frm::event(QEvent *e)
+{
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
+        layoutRecorded_ = true;
+        widthLess_ = width() - List->width();
+        heightLess_ = height() - List->height();
+        buttonsLess_ = height() - Command(0)->y();
+    }
+    return Form::event(e);
+}
+
+void KaihiRead_frm::resizeEvent(QResizeEvent *e)
+{
+    Form::resizeEvent(e);
+    if (!layoutRecorded_)
+        return;
+    const int w = width() - widthLess_, h = height() - heightLess_, top = height() - buttonsLess_;
+    if (w <= 0 || h <= 0 || top <= List->y())
+        return;
+    List->resize(w, h);
+    const int shift = top - Command(0)->y();
+    for (int i = 0; i <= 3; ++i)
+        Command(i)->move(Command(i)->x(), top);
+    for (QWidget *wdg : {static_cast<QWidget *>(message), static_cast<QWidget *>(Label1), static_cast<QWidget *>(sNinsuu),
+                         static_cast<QWidget *>(Label3), static_cast<QWidget *>(sGokei)})
+        wdg->move(wdg->x(), wdg->y() + shift);
+}
+
+} // namespace kr

@@ -1,0 +1,464 @@
+#include "dues_import.h"
+
+#include "dues/register/queries/calendar.h"
+#include "exchange/queries/branch_exchange.h"
+#include "exchange/rules/lzh_archive.h"
+#include "shared/db/workfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <optional>
+
+namespace kr::exchange {
+
+namespace {
+
+const QString kAlias = QStringLiteral("xdues");
+const QString kBackupAlias = QStringLiteral("duesbk");
+
+QString quoteIdent(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool isDeposit(const QString &table)
+{
+    return table == QLatin1String("Azukari") || table == QLatin1String("KaihiAzukari");
+}
+
+QList<QPair<QString, QString>> columnsOf(Database &db, const QString &schema, const QString &table)
+{
+    QList<QPair<QString, QString>> out;
+    Statement st(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?)"),
+                 {Value::text(table), Value::text(schema)});
+    while (st.next())
+        out.append({st.value(0).toString(), st.value(1).toString()});
+    return out;
+}
+
+// The tables the import reads, with every column KR.MDB has.
+QStringList readTables()
+{
+    QStringList t = {QStringLiteral("Sibu")};
+    t += PaymentTables();
+    return t;
+}
+
+// The dues file attached read-only for the life of this object.
+class AttachedDuesFile {
+public:
+    AttachedDuesFile(Database &db, const QString &path, const QString &password) : db_(db)
+    {
+        AttachExchangeFileReadOnly(path, password);
+        attached_ = true;
+        for (const QString &t : readTables()) {
+            QStringList have;
+            for (const auto &c : columnsOf(db_, kAlias, t))
+                have << c.first;
+            if (have.isEmpty())
+                throw DbError(dberr::TableNotFound, QStringLiteral("テーブル '%1' がありません。").arg(t));
+            for (const auto &c : columnsOf(db_, QStringLiteral("main"), t))
+                if (!have.contains(c.first, Qt::CaseInsensitive))
+                    throw DbError(dberr::FieldNotFound,
+                                  QStringLiteral("テーブル '%1' に列 '%2' がありません。").arg(t, c.first));
+        }
+    }
+    ~AttachedDuesFile()
+    {
+        if (!attached_)
+            return;
+        try {
+            db_.detach(kAlias);
+        } catch (...) {
+        }
+    }
+    AttachedDuesFile(const AttachedDuesFile &) = delete;
+    AttachedDuesFile &operator=(const AttachedDuesFile &) = delete;
+
+    // The file's branch: Code of its first Sibu row, 0 without one.
+    int64_t branch()
+    {
+        const Value v = db_.scalar(QStringLiteral("SELECT Code FROM %1.Sibu ORDER BY rowid LIMIT 1").arg(kAlias));
+        return v.isNull() ? 0 : v.toInt64();
+    }
+
+private:
+    void AttachExchangeFileReadOnly(const QString &path, const QString &password)
+    {
+        if (!QFileInfo(path).isFile())
+            throw DbError(dberr::FileNotFound, QStringLiteral("ファイルがありません。"));
+        Database::checkFile(path);
+        db_.attachReadOnly(path, kAlias, password.toUtf8());
+        try {
+            db_.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(kAlias));
+        } catch (const DbError &e) {
+            try {
+                db_.detach(kAlias);
+            } catch (...) {
+            }
+            if (e.number() == dberr::BadPassword || e.number() == dberr::UnrecognizedFormat)
+                throw DbError(dberr::BadPassword, QStringLiteral("パスワードが違うか、データベースではありません。"));
+            throw;
+        }
+    }
+
+    Database &db_;
+    bool attached_ = false;
+};
+
+QString orderOf(const QString &table)
+{
+    if (table == QLatin1String("Nyukin"))
+        return QStringLiteral("f.SibuCode, f.KaiinNo, f.Code, f.rowid");
+    return QStringLiteral("f.SibuCode, f.KaiinNo, f.NenGetu, f.Code, f.rowid");
+}
+
+// One query per listing, with the names and whether KR.MDB holds the row.
+DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode)
+{
+    const QString t = quoteIdent(kind.table);
+    QString held, key;
+    if (isDeposit(kind.table)) {
+        QStringList eq, q;
+        for (const char *c : {"KaiinNo", "SibuCode", "NenGetu", "Hizuke", "Gaku", "HHizuke", "FHizuke", "orgGaku"}) {
+            eq << QStringLiteral("w.%1 IS f.%1").arg(QLatin1String(c));
+            q << QStringLiteral("quote(f.%1)").arg(QLatin1String(c));
+        }
+        held = QStringLiteral("EXISTS (SELECT 1 FROM main.%1 w WHERE %2)").arg(t, eq.join(QStringLiteral(" AND ")));
+        key = q.join(QStringLiteral(" || ',' || "));
+    } else {
+        held = QStringLiteral("EXISTS (SELECT 1 FROM main.%1 w WHERE w.NenGetu = f.NenGetu AND w.KaiinNo = f.KaiinNo)")
+                   .arg(t);
+        key = QStringLiteral("quote(f.NenGetu) || ',' || quote(f.KaiinNo)");
+    }
+    const QString sql =
+        QStringLiteral("SELECT f.rowid, f.Code, f.SibuCode, f.KaiinNo, f.NenGetu, f.Hizuke, f.Gaku, f.HHizuke,"
+                       " s.Namae,"
+                       " CASE WHEN EXISTS (SELECT 1 FROM main.KaiinKaihi r WHERE r.KaiinNo = f.KaiinNo"
+                       "   AND (r.DelFlag = 0 OR r.DelFlag IS NULL))"
+                       "  THEN (SELECT k.Namae FROM main.Kaiin k WHERE k.KaiinNo = f.KaiinNo) END,"
+                       " %3, %4"
+                       " FROM %1.%2 f LEFT JOIN main.Sibu s ON s.Code = f.SibuCode ORDER BY %5")
+            .arg(kAlias, t, held, key, orderOf(kind.table));
+    DuesListing out;
+    out.table = kind.table;
+    out.totalLabel = kind.totalLabel;
+    QSet<QString> taken;
+    Statement st(db, sql);
+    while (st.next()) {
+        DuesFileEntry e;
+        e.fileRowId = st.value(0).toInt64();
+        e.code = st.value(1).isNull() ? 0 : st.value(1).toInt64();
+        e.sibuCode = st.value(2).isNull() ? 0 : st.value(2).toInt64();
+        e.kaiinNo = st.value(3).isNull() ? 0 : st.value(3).toInt64();
+        e.nenGetu = st.value(4).isNull() ? 0 : st.value(4).toInt64();
+        e.hizuke = st.value(5);
+        e.gaku = st.value(6).isNull() ? Currency() : st.value(6).toCurrency();
+        e.hhizuke = st.value(7);
+        const QString sibuName = st.value(8).isNull() ? QString() : st.value(8).toString();
+        const QString kaiinName = st.value(9).isNull() ? QString() : st.value(9).toString();
+        e.sibuName = sibuName.isEmpty() ? QStringLiteral(" ") : sibuName;
+        e.kaiinName = kaiinName.isEmpty() ? QStringLiteral(" ") : kaiinName;
+        const QString k = st.value(11).toString();
+        const bool held = st.value(10).toInt64() != 0 || taken.contains(k);
+        DuesFileRow row{e.kaiinNo, e.sibuCode, e.nenGetu, !e.hhizuke.isNull()};
+        e.fate = DuesRowFateOf(row, sibuCode, held);
+        if (DuesRowTaken(e.fate)) {
+            taken.insert(k);
+            ++out.taken;
+        }
+        if (e.fate == DuesRowFate::Added) {
+            ++out.count;
+            out.total += e.gaku;
+        }
+        out.rows.append(e);
+    }
+    return out;
+}
+
+QList<DuesListing> planAll(Database &db, int sibuCode, int &notTaken)
+{
+    QList<DuesListing> out;
+    notTaken = 0;
+    for (const DuesListingKind &k : DuesListingKinds()) {
+        out.append(planListing(db, k, sibuCode));
+        for (const DuesFileEntry &e : out.last().rows)
+            if (e.fate == DuesRowFate::OtherBranch || e.fate == DuesRowFate::Invalid)
+                ++notTaken;
+    }
+    return out;
+}
+
+const DuesListing &listingOf(const QList<DuesListing> &all, const QString &table)
+{
+    for (const DuesListing &l : all)
+        if (l.table == table)
+            return l;
+    throw DbError(dberr::TableNotFound, table);
+}
+
+// The six dues tables with their columns, declared types and every row, in a
+// new file keyed like KR.MDB, written and closed on a connection of its own.
+QString writeBackup(const QString &dbPath, const QByteArray &key, const QString &workDir, const QDateTime &at)
+{
+    if (key.isEmpty())
+        throw DbError(dberr::BadPassword, QStringLiteral("データベースのパスワードがありません。"));
+    const QString folder = QDir(workDir).filePath(QStringLiteral("BackUp"));
+    if (!QFileInfo(folder).isDir())
+        throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
+    const QString path = UnusedBackupPath(folder, DuesImportBackupFileName(at));
+    {
+        QFile empty(path);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError(dberr::General, native(path) + QStringLiteral(": ") + empty.errorString());
+    }
+    try {
+        auto w = Database::open(dbPath, key);
+        w->attach(path, kBackupAlias, key);
+        // A new file that is deleted when anything fails needs no journal;
+        // its pages stay in memory until the one write at the commit.
+        w->execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF; PRAGMA %1.cache_size = -262144;").arg(kBackupAlias));
+        w->execScript(QStringLiteral("BEGIN"));
+        try {
+            for (const QString &t : PaymentTables()) {
+                QStringList defs, names;
+                for (const auto &c : columnsOf(*w, QStringLiteral("main"), t)) {
+                    defs << quoteIdent(c.first) + (c.second.isEmpty() ? QString() : QLatin1Char(' ') + c.second);
+                    names << quoteIdent(c.first);
+                }
+                w->exec(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(kBackupAlias, quoteIdent(t), defs.join(QStringLiteral(", "))));
+                w->exec(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2")
+                            .arg(kBackupAlias, quoteIdent(t), names.join(QStringLiteral(", "))));
+            }
+            w->execScript(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                w->execScript(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            throw;
+        }
+        w->detach(kBackupAlias);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    return path;
+}
+
+} // namespace
+
+QString ReceiveFolder(const QString &workDir)
+{
+    return QDir(workDir).filePath(QStringLiteral("受信"));
+}
+
+QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder)
+{
+    const QList<lzh::Member> members = lzh::ReadArchive(archivePath);
+    const lzh::Member *mdb = nullptr;
+    int count = 0;
+    for (const lzh::Member &m : members)
+        if (m.name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) {
+            mdb = &m;
+            ++count;
+        }
+    if (count != 1)
+        throw lzh::LzhError(QStringLiteral("書庫に .mdb ファイルが %1 個あります (1 個のはずです)。").arg(count));
+    if (!QDir().mkpath(receiveFolder))
+        throw lzh::LzhError(QStringLiteral("フォルダ '%1' を作れません。").arg(native(receiveFolder)));
+    const QString target = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(mdb->data) != mdb->data.size() || !out.commit())
+        throw lzh::LzhError(native(target) + QStringLiteral(": ") + out.errorString());
+    return target;
+}
+
+const QList<DuesListingKind> &DuesListingKinds()
+{
+    static const QList<DuesListingKind> k = {
+        {QStringLiteral("Nyukin"), QStringLiteral("会費合計")},
+        {QStringLiteral("Renmei"), QStringLiteral("連盟会費合計")},
+        {QStringLiteral("Azukari"), QStringLiteral("連盟預り金合計")},
+        {QStringLiteral("KaihiAzukari"), QStringLiteral("会費預り金合計")},
+    };
+    return k;
+}
+
+DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode)
+{
+    DuesPreview out;
+    if (sibuCode <= 0)
+        return out;
+    std::optional<AttachedDuesFile> file;
+    try {
+        file.emplace(db, path, password);
+    } catch (const DbError &e) {
+        out.message = QStringLiteral("会費ファイルを開けません。\n") + native(path) + QStringLiteral(": ") + e.description();
+        return out;
+    }
+    try {
+        if (file->branch() != sibuCode) {
+            out.message = QStringLiteral("選択した支部の会費ファイルではありません。");
+            return out;
+        }
+        out.listings = planAll(db, sibuCode, out.notTaken);
+        out.ok = true;
+    } catch (const DbError &e) {
+        out.listings.clear();
+        out.message = QStringLiteral("会費ファイルを開けません。\n") + native(path) + QStringLiteral(": ") + e.description();
+    }
+    return out;
+}
+
+QString DuesImportBackupFileName(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("KR.MDB");
+}
+
+DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImportRequest &r,
+                            const DuesImportHooks &hooks)
+{
+    DuesImportResult result;
+    auto progress = [&](const QString &text) {
+        if (hooks.progress)
+            hooks.progress(text);
+    };
+    auto fail = [&](const QString &text) {
+        result.ok = false;
+        result.added.clear();
+        result.message = text;
+        return result;
+    };
+    if (r.sibuCode <= 0)
+        return fail(QStringLiteral("支部が選ばれていません。"));
+    const BranchPassword pw = ReadBranchPassword(db, r.sibuCode);
+    if (pw.state != BranchPasswordState::Ok || pw.text != r.password)
+        return fail(QStringLiteral("支部のパスワードが確認できません。"));
+
+    std::optional<AttachedDuesFile> file;
+    try {
+        file.emplace(db, r.path, r.password);
+        if (file->branch() != r.sibuCode)
+            return fail(QStringLiteral("選択した支部の会費ファイルではありません。"));
+    } catch (const DbError &e) {
+        return fail(QStringLiteral("会費ファイルを開けません。\n") + native(r.path) + QStringLiteral(": ") + e.description());
+    }
+
+    QString step = QStringLiteral("書き込みの準備");
+    try {
+        // Nobody else writes the six tables from the backup to the commit.
+        Transaction tx(db);
+        step = QStringLiteral("バックアップ");
+        progress(QStringLiteral("バックアップ中"));
+        result.backupPath = writeBackup(db.path(), dbKey, r.workDir, r.at);
+        progress(QStringLiteral("バックアップ終了"));
+
+        step = QStringLiteral("取り込み");
+        const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
+        const QList<DuesListing> plan = planAll(db, r.sibuCode, result.notTaken);
+
+        auto copyCalendar = [&](const QString &table) {
+            QStringList names;
+            for (const auto &c : columnsOf(db, QStringLiteral("main"), table))
+                names << quoteIdent(c.first);
+            const QString cols = names.join(QStringLiteral(", "));
+            db.exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.%1"
+                                   " WHERE SibuCode = ? AND KaiinNo > 0")
+                        .arg(quoteIdent(table), cols, kAlias),
+                    {Value::lng(r.sibuCode)});
+            result.added[table] = db.changes();
+        };
+        auto take = [&](const QString &table, const QString &heading) {
+            const DuesListing &l = listingOf(plan, table);
+            const bool deposit = isDeposit(table);
+            const QString fields = deposit ? QStringLiteral("KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke, FHizuke, orgGaku")
+                                           : QStringLiteral("KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke");
+            int64_t next = db.scalar(QStringLiteral("SELECT coalesce(max(Code), 0) + 1 FROM main.%1").arg(quoteIdent(table)))
+                               .toInt64();
+            // The rows taken and their new codes, then one statement copies
+            // them whole from the file.
+            db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.DuesTake;"
+                                         "CREATE TEMP TABLE DuesTake (Code INTEGER PRIMARY KEY, FileRow INTEGER NOT NULL);"));
+            int added = 0;
+            {
+                for (const DuesFileEntry &e : l.rows) {
+                    if (!DuesRowTaken(e.fate))
+                        continue;
+                    db.exec(QStringLiteral("INSERT INTO temp.DuesTake (Code, FileRow) VALUES (?, ?)"),
+                            {Value::lng(int32_t(next + added)), Value::lng(int32_t(e.fileRowId))});
+                    ++added;
+                }
+            }
+            db.exec(QStringLiteral("INSERT INTO main.%1 (Code, %2, SousinBi, JusinBi)"
+                                   " SELECT t.Code, %3, NULL, ? FROM temp.DuesTake t JOIN %4.%1 f ON f.rowid = t.FileRow"
+                                   " ORDER BY t.Code")
+                        .arg(quoteIdent(table), fields,
+                             QStringLiteral("f.") + QString(fields).replace(QStringLiteral(", "), QStringLiteral(", f.")), kAlias),
+                    {stamp});
+            if (db.changes() != added)
+                throw DbError(dberr::General, QStringLiteral("%1: %2 行のうち %3 行しか書けませんでした。")
+                                                  .arg(table).arg(added).arg(db.changes()));
+            db.execScript(QStringLiteral("DROP TABLE temp.DuesTake;"));
+            // The months paid, row by row through the calendar procedures.
+            const int n = int(l.rows.size());
+            int done = 0;
+            for (int i = 0; i < n; ++i) {
+                const DuesFileEntry &e = l.rows.at(i);
+                progress(heading + QStringLiteral(" %1/%2").arg(i + 1).arg(n));
+                if (!DuesRowTaken(e.fate))
+                    continue;
+                ++done;
+                if (!deposit && e.fate == DuesRowFate::Added) {
+                    if (table == QLatin1String("Nyukin"))
+                        dues::SetNyukinMonth(db, int32_t(e.kaiinNo), int32_t(e.nenGetu), 1, int16_t(r.sibuCode));
+                    else
+                        dues::SetRenmeiMonth(db, int32_t(e.kaiinNo), int32_t(e.nenGetu), 1, int16_t(r.sibuCode));
+                }
+                if (hooks.afterRow)
+                    hooks.afterRow(table, done);
+            }
+            result.added[table] = added;
+        };
+
+        progress(QStringLiteral("会費データ取り込み中"));
+        copyCalendar(QStringLiteral("NyukinData"));
+        take(QStringLiteral("Nyukin"), QStringLiteral("会費データ取り込み中"));
+        progress(QStringLiteral("会費預かり金データ取り込み中"));
+        take(QStringLiteral("KaihiAzukari"), QStringLiteral("会費預かり金データ取り込み中"));
+        progress(QStringLiteral("連盟会費データ取り込み中"));
+        copyCalendar(QStringLiteral("RenmeiData"));
+        take(QStringLiteral("Renmei"), QStringLiteral("連盟会費データ取り込み中"));
+        progress(QStringLiteral("連盟会費預かり金データ取り込み中"));
+        take(QStringLiteral("Azukari"), QStringLiteral("連盟会費預かり金データ取り込み中"));
+
+        tx.commit();
+        progress(QStringLiteral("データ取り込み終了"));
+    } catch (const DbError &e) {
+        result.ok = false;
+        result.added.clear();
+        result.message = QStringLiteral("会費データを取り込めませんでした (%1)。\n").arg(step) + e.description();
+        return result;
+    } catch (const std::exception &e) {
+        result.ok = false;
+        result.added.clear();
+        result.message = QStringLiteral("会費データを取り込めませんでした (%1)。\n").arg(step) + QString::fromLocal8Bit(e.what());
+        return result;
+    }
+    result.ok = true;
+    result.message = QStringLiteral("終了");
+    if (result.notTaken > 0)
+        result.message += QStringLiteral("\n取り込まなかった行 (他支部・不正): %1 件").arg(result.notTaken);
+    return result;
+}
+
+} // namespace kr::exchange

@@ -1,0 +1,116 @@
+#pragma once
+// Taking a branch's dues file in: unpacking its archive into 受信, the
+// preview of its payments and deposits, and the import with its backup.
+//
+// The dues file is an exchange file (branch_exchange.h) sent back by a
+// branch. It is attached read-only under the branch password and never
+// written. Every row of Nyukin, Renmei, Azukari and KaihiAzukari gets a fate
+// by DuesRowFateOf (rules/dues_row.h): the preview lists the fates, the
+// import writes exactly the rows taken ("済", "返金").
+//
+// Matching: a payment is held when KR.MDB has one of the same NenGetu and
+// KaiinNo; a deposit when KR.MDB has one equal in KaiinNo, SibuCode,
+// NenGetu, Hizuke, Gaku, HHizuke, FHizuke and orgGaku (Null equals Null).
+// A row matching an earlier row taken from the same file is held as well.
+//
+// The import: KR.MDB's write lock is taken, the six dues tables are copied
+// into BackUp/<yyyymmddhhmmss>KR.MDB (keyed with the database key, complete
+// on disk before anything is imported), then the calendar rows new to KR.MDB
+// and the rows taken are written and months marked paid, all in one
+// transaction that is committed last.
+
+#include "exchange/rules/dues_row.h"
+#include "shared/db/database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kr::exchange {
+
+QString ReceiveFolder(const QString &workDir);   // <workDir>/受信
+
+// Writes the archive's one .mdb member as <受信>/<archive's name>.mdb, under a
+// temporary name until it is complete; returns that path. Throws
+// lzh::LzhError naming the cause (not an archive, CRC, a name with a folder
+// or "..", not exactly one .mdb member); nothing is written then.
+QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder);
+
+// The tables of the preview, in its order, with the label of each total row.
+struct DuesListingKind {
+    QString table;
+    QString totalLabel;
+};
+const QList<DuesListingKind> &DuesListingKinds();
+
+struct DuesFileEntry {
+    DuesRowFate fate = DuesRowFate::Added;
+    int64_t fileRowId = 0;
+    int64_t code = 0;
+    int64_t sibuCode = 0;
+    int64_t kaiinNo = 0;
+    int64_t nenGetu = 0;
+    Value hizuke;
+    Currency gaku;
+    Value hhizuke;
+    QString sibuName;    // " " when KR.MDB has no such branch
+    QString kaiinName;   // " " when the member has no live dues-roster row
+};
+
+struct DuesListing {
+    QString table;
+    QString totalLabel;
+    QList<DuesFileEntry> rows;
+    int count = 0;        // "済" rows (the preview's totals)
+    Currency total;       // their amounts
+    int taken = 0;        // rows written by the import ("済" and "返金")
+};
+
+struct DuesPreview {
+    bool ok = false;
+    QString message;              // why nothing is shown
+    QList<DuesListing> listings;  // in DuesListingKinds() order
+    int notTaken = 0;             // "他支部" and "不正" rows
+};
+
+// The preview of the file for the selected branch. Never writes. The
+// password is the branch's own (ReadBranchPassword), checked by the caller.
+DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode);
+
+// "20070105090807KR.MDB" for 5 January 2007 09:08:07.
+QString DuesImportBackupFileName(const QDateTime &at);
+
+struct DuesImportRequest {
+    QString workDir;     // holds BackUp
+    QString path;        // the dues file
+    QString password;    // the branch password
+    int sibuCode = 0;
+    QDate stampDate;     // JusinBi of the rows added
+    QDateTime at;        // names the backup
+};
+
+struct DuesImportHooks {
+    std::function<void(const QString &)> progress;
+    // Runs after each row written, inside the transaction (tests fail here).
+    std::function<void(const QString &table, int row)> afterRow;
+};
+
+struct DuesImportResult {
+    bool ok = false;
+    QString message;        // "終了" (and a line on rows not taken) or what failed
+    QString backupPath;     // empty when no backup was made
+    QMap<QString, int> added;
+    int notTaken = 0;
+};
+
+// db is KR.MDB; dbKey its key (the backup is keyed with it and written on a
+// second connection while db holds the write lock).
+DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImportRequest &request,
+                            const DuesImportHooks &hooks = {});
+
+} // namespace kr::exchange

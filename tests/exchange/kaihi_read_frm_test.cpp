@@ -1,0 +1,228 @@
+// The dues file import screen offscreen: the password, the file choice and
+// unpacking, the preview, F1, F2 and F3.
+#include "exchange/kaihi_read_frm.h"
+#include "exchange/queries/branch_exchange.h"
+#include "exchange/queries/dues_import.h"
+#include "exchange/queries/exchange_fixture.h"
+#include "exchange/rules/lzh_archive.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/xlsx_read.h"
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace kr::test {
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class ImportScreen : public ::testing::Test {
+protected:
+    TempDb tdb;
+    ScopedCurrentDir cwd{tdb.dir()};
+    std::unique_ptr<KaihiRead_frm> f;
+    QString archive;
+
+    void SetUp() override
+    {
+        qputenv("KR_DB_PASSWORD", TempDb::key());
+        SeedTwoBranches(tdb.db());
+        QDir(tdb.dir()).mkpath(QStringLiteral("BackUp"));
+        const QString recv = exchange::ReceiveFolder(tdb.dir());
+        QDir().mkpath(recv);
+        // The branch's file as it comes back: two new payments, one held, a deposit.
+        const QString work = QDir(tdb.dir()).filePath(QStringLiteral("kr3.mdb"));
+        exchange::CreateExchangeFile(work, QStringLiteral("42"));
+        {
+            auto d = Database::open(work, "42");
+            d->execScript(QStringLiteral(
+                "INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', 42);"
+                "INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                " (1, 101, 3, 202607, '2026-07-01', 5000), (2, 101, 3, 202608, '2026-07-01', 5000),"
+                " (3, 101, 3, 202604, '2026-07-01', 5000);"
+                "INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                " (1, 101, 3, 202604, '2026-07-02', 1000);"));
+        }
+        archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
+        lzh::WriteArchive(archive, work);
+        QFile::remove(work);
+        f = std::make_unique<KaihiRead_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+    }
+    void TearDown() override { qunsetenv("KR_DB_PASSWORD"); }
+
+    void choose(const QString &name) { f->cbox(0)->setCurrentIndex(f->cbox(0)->findText(name)); }
+    void key(int k)
+    {
+        showActive(*f);
+        pressKey(k);
+    }
+    static Step pick(const QString &path)
+    {
+        return [path](QWidget &w) {
+            auto &d = static_cast<QFileDialog &>(w);
+            if (path.isEmpty()) {
+                d.reject();
+                return;
+            }
+            d.selectFile(path);
+            if (auto *name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            static_cast<QDialog &>(d).done(QDialog::Accepted);
+        };
+    }
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < f->List->rows(); ++r)
+            out << f->List->textMatrix(r, col);
+        return out;
+    }
+    int count(const QString &sql, const Params &p = {}) { return tdb.db().scalar(sql, p).toInt(); }
+    // 表示 with the password and the file the dialog returns.
+    void show(const QString &password, const QString &path)
+    {
+        ScriptedInteraction script;
+        script.then(answer::type(password)).then(pick(path));
+        key(Qt::Key_F10);
+    }
+};
+
+TEST_F(ImportScreen, TheRightPasswordUnpacksAndPreviews)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"), archive);
+    EXPECT_EQ(f->provenBranch(), 3);
+    EXPECT_EQ(f->DuesFilePath, QDir(exchange::ReceiveFolder(tdb.dir())).filePath(QStringLiteral("kr3.mdb")));
+    EXPECT_EQ(column(0), QStringList({u("済"), u("済"), u("既存"), "", "", "", u("済"), ""}));
+    EXPECT_EQ(column(1), QStringList({"2006/07", "2006/08", "2006/04", u("会費合計"), u("連盟会費合計"),
+                                      u("連盟預り金合計"), "2006/04", u("会費預り金合計")}).replaceInStrings("2006", "2026"));
+    EXPECT_EQ(column(6).value(3), QStringLiteral("10000"));
+    EXPECT_EQ(column(5).value(0), u("青木一郎"));
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->sGokei->text(), QStringLiteral("10,000"));
+
+    // A second 表示 replaces the list.
+    show(QStringLiteral("42"), archive);
+    EXPECT_EQ(f->List->rows(), 9);
+
+    ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk);
+    key(Qt::Key_F3);
+    EXPECT_EQ(script.messageBoxes().value(0).text, u("終了"));
+    EXPECT_EQ(count("SELECT count(*) FROM Nyukin WHERE JusinBi = ?", {Value::text(QDate::currentDate().toString(Qt::ISODate))}), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM KaihiAzukari WHERE JusinBi IS NOT NULL"), 1);
+    EXPECT_EQ(f->message->text(), u("データ取り込み終了"));
+    EXPECT_TRUE(f->Command(3)->isEnabled());
+    EXPECT_EQ(QDir(QDir(tdb.dir()).filePath("BackUp")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ImportScreen, AWrongPasswordDoesNothing)
+{
+    choose(u("港支部"));
+    {
+        ScriptedInteraction script;
+        script.then(answer::type(QStringLiteral("0042")));
+        key(Qt::Key_F10);
+    }
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_TRUE(f->DuesFilePath.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(exchange::ReceiveFolder(tdb.dir())).filePath("kr3.mdb")));
+}
+
+TEST_F(ImportScreen, AnotherBranchAfterThePreviewImportsNothing)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"), archive);
+    ASSERT_EQ(f->provenBranch(), 3);
+    choose(u("山手支部"));
+    EXPECT_EQ(f->provenBranch(), 0);
+    for (int k : {Qt::Key_F3}) {
+        ScriptedInteraction script;
+        script.thenMsgBox(ui::MsgOk);
+        key(k);
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)で内容を確認して下さい。"));
+    }
+    // Branch 5's password ("0") and branch 3's file: refused, nothing shown.
+    {
+        ScriptedInteraction script;
+        script.then(answer::type(QStringLiteral("0"))).then(pick(archive)).thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F10);
+        EXPECT_TRUE(script.messageBoxes().value(0).text.startsWith(u("会費ファイルを開けません。")));
+    }
+    EXPECT_EQ(f->provenBranch(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Nyukin WHERE JusinBi IS NOT NULL"), 1);   // the fixture's own
+}
+
+TEST_F(ImportScreen, F3WithoutAPreviewAndACancelledChoice)
+{
+    choose(u("港支部"));
+    {
+        ScriptedInteraction script;
+        script.thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F3);
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)で内容を確認して下さい。"));
+    }
+    {
+        ScriptedInteraction script;
+        script.then(answer::type(QStringLiteral("42"))).then(pick(QString())).thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F10);
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("中止？？"));
+    }
+    EXPECT_TRUE(f->DuesFilePath.isEmpty());
+    EXPECT_EQ(f->provenBranch(), 0);
+    // A damaged archive: the earlier copy stays, the cause is named.
+    QFile a(archive);
+    ASSERT_TRUE(a.open(QIODevice::ReadWrite));
+    a.resize(a.size() / 2);
+    a.close();
+    {
+        ScriptedInteraction script;
+        script.then(answer::type(QStringLiteral("42"))).then(pick(archive)).thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F10);
+        EXPECT_TRUE(script.messageBoxes().value(0).text.startsWith(u("解凍に失敗しました。\n")));
+    }
+    EXPECT_TRUE(f->DuesFilePath.isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM Nyukin WHERE JusinBi IS NOT NULL"), 1);
+}
+
+TEST_F(ImportScreen, F1EndsTheProofAndF2MakesAWorkbook)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"), archive);
+    {
+        ScriptedInteraction script;
+        key(Qt::Key_F2);
+        ASSERT_EQ(script.opened().size(), 1);
+        XlsxSheet sheet(script.opened().first());
+        ASSERT_TRUE(sheet.ok());
+        QString all;
+        for (const QString &ref : {"A6", "B6", "A7", "B7", "F7"})
+            all += ref + QLatin1Char('=') + sheet.text(ref) + QLatin1Char(' ');
+        EXPECT_TRUE(all.contains(u("A6=ﾁｪｯｸ"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(u("A7=済"))) << all.toStdString();
+        QDir(QFileInfo(script.opened().first()).absolutePath()).removeRecursively();
+    }
+    key(Qt::Key_F1);
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->cbox(0)->currentIndex(), -1);
+    ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk);
+    choose(u("港支部"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)で内容を確認して下さい。"));
+}
+
+} // namespace
+} // namespace kr::test

@@ -1,0 +1,321 @@
+// Unpacking a branch's dues archive, its preview and its import with the backup.
+#include "exchange/queries/dues_import.h"
+#include "exchange/queries/branch_exchange.h"
+#include "exchange/queries/exchange_fixture.h"
+#include "exchange/rules/lzh_archive.h"
+#include "shared/db/workfolder.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using namespace kr::exchange;
+using kr::test::TempDb;
+
+namespace {
+
+const QDate kDay(2026, 7, 20);
+const QDateTime kAt(QDate(2026, 7, 20), QTime(9, 8, 7));
+
+// The branch 3 file: payments new, held, refunded, doubled, of branch 5 and
+// with months 00 and 13; deposits differing in amount and one equal to a
+// working row; calendar rows held, new and of branch 5.
+const char *kFileRows = R"(
+INSERT INTO Sibu (Code, Namae, Log) VALUES (%1, '港支部', 42);
+INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke, SousinBi) VALUES
+  (11, 101, 3, 202607, '2026-07-01', 50000000, NULL, '2026-06-01'),
+  (12, 101, 3, 202604, '2026-07-01', 70000000, NULL, NULL),
+  (13, 101, 3, 202608, '2026-07-01', 50000000, '2026-07-05', NULL),
+  (14, 103, 3, 202609, '2026-07-02', 50000000, NULL, NULL),
+  (15, 103, 3, 202609, '2026-07-03', 50000000, NULL, NULL),
+  (16, 202, 5, 202605, '2026-07-01', 50000000, NULL, NULL),
+  (17, 101, 3, 202600, '2026-07-01', 50000000, NULL, NULL),
+  (18, 101, 3, 202613, '2026-07-01', 50000000, NULL, NULL);
+INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, "4", "5", SousinBi) VALUES
+  (101, 2026, 3, 0, 0, '2026-06-01'), (103, 2026, 3, -1, 1, '2026-06-01'), (202, 2026, 5, 1, 1, NULL);
+INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES
+  (21, 101, 3, 202604, '2026-07-01', 10000000),
+  (22, 101, 3, 202604, '2026-07-01', 20000000),
+  (23, 101, 3, 202604, '2026-05-01', 30000000);
+INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (31, 101, 3, 202605, '2026-07-01', 10000000);
+INSERT INTO Azukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, orgGaku) VALUES (41, 101, 3, 202604, '2026-07-01', 10000000, NULL);
+)";
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+class DuesImportTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        kr::test::SeedTwoBranches(tdb.db());
+        tdb.db().exec(QStringLiteral("INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                                     " VALUES (9, 101, 3, 202604, '2026-05-01', 30000000)"));
+        QDir().mkpath(QDir(tdb.dir()).filePath(QStringLiteral("BackUp")));
+        QDir().mkpath(ReceiveFolder(tdb.dir()));
+    }
+    QString makeFile(int sibu = 3, bool withSibu = true, const QString &name = QStringLiteral("kr3.mdb"))
+    {
+        const QString path = QDir(ReceiveFolder(tdb.dir())).filePath(name);
+        QFile::remove(path);
+        CreateExchangeFile(path, QStringLiteral("42"));
+        auto f = Database::open(path, "42");
+        f->execScript(QString::fromUtf8(kFileRows).arg(sibu));
+        if (!withSibu)
+            f->exec(QStringLiteral("DELETE FROM Sibu"));
+        return path;
+    }
+    DuesImportRequest request(const QString &path)
+    {
+        DuesImportRequest r;
+        r.workDir = tdb.dir();
+        r.path = path;
+        r.password = QStringLiteral("42");
+        r.sibuCode = 3;
+        r.stampDate = kDay;
+        r.at = kAt;
+        return r;
+    }
+    // Every row of the six tables, for comparing states.
+    QString tables(Database &db, const QString &schema = QStringLiteral("main"))
+    {
+        QString out;
+        for (const QString &t : PaymentTables()) {
+            QStringList cols;
+            for (const QString &c : db.columnNames(t))
+                cols << QStringLiteral("quote(\"%1\")").arg(c);
+            out += t + QLatin1Char(':')
+                   + db.scalar(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT %1 AS r FROM %2.%3 ORDER BY 1)")
+                                   .arg(cols.join(QStringLiteral("||','||")), schema, t))
+                         .toString()
+                   + QLatin1Char('\n');
+        }
+        return out;
+    }
+    QString scalar(const QString &sql) { return tdb.db().scalar(sql).toString(); }
+
+    TempDb tdb;
+};
+
+TEST_F(DuesImportTest, PreviewMarksAgreeWithTheImport)
+{
+    const QString path = makeFile();
+    const DuesPreview p = PreviewDuesFile(tdb.db(), path, QStringLiteral("42"), 3);
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    ASSERT_EQ(p.listings.size(), 4);
+    QStringList marks;
+    for (const DuesFileEntry &e : p.listings[0].rows)
+        marks << QStringLiteral("%1:%2").arg(e.code).arg(DuesRowMark(e.fate));
+    EXPECT_EQ(marks.join(QLatin1Char(' ')),
+              QStringLiteral("11:済 12:既存 13:返金 17:不正 18:不正 14:済 15:既存 16:他支部"));
+    EXPECT_EQ(p.listings[0].count, 2);   // the "済" rows
+    EXPECT_EQ(p.listings[0].total, Currency::fromInt(100000000));
+    EXPECT_EQ(p.listings[0].taken, 3);   // and the refunded one
+    EXPECT_EQ(p.listings[0].rows[0].kaiinName, QStringLiteral("青木一郎"));
+    EXPECT_EQ(p.listings[0].rows[0].sibuName, QStringLiteral("港支部"));
+    EXPECT_EQ(p.listings[3].table, QStringLiteral("KaihiAzukari"));
+    EXPECT_EQ(p.listings[3].taken, 2);   // 23 equals working row 9
+    EXPECT_EQ(p.notTaken, 3);
+
+    const QString before = tables(tdb.db());
+    const QByteArray fileBefore = fileBytes(path);
+    const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(path));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(fileBytes(path), fileBefore);   // attached read-only
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("終了\n")));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("3 件")));
+    EXPECT_EQ(r.added.value("Nyukin"), p.listings[0].taken);
+    EXPECT_EQ(r.added.value("Renmei"), p.listings[1].taken);
+    EXPECT_EQ(r.added.value("Azukari"), p.listings[2].taken);
+    EXPECT_EQ(r.added.value("KaihiAzukari"), p.listings[3].taken);
+    EXPECT_EQ(r.added.value("NyukinData"), 1);   // 103's; 101's held, 202's another branch
+
+    // New codes after the largest, the refund kept, stamps, the months.
+    EXPECT_EQ(scalar("SELECT group_concat(Code || '/' || KaiinNo || '/' || NenGetu || '/' || ifnull(HHizuke, '-') || '/' || JusinBi || '/' || ifnull(SousinBi, '-'), ' ')"
+                     " FROM (SELECT * FROM Nyukin WHERE JusinBi = '2026-07-20' ORDER BY Code)"),
+              QStringLiteral("6/101/202607/-/2026-07-20/- 7/101/202608/2026-07-05/2026-07-20/- 8/103/202609/-/2026-07-20/-"));
+    EXPECT_EQ(scalar("SELECT \"7\" || ',' || ifnull(\"8\", 'n') FROM NyukinData WHERE KaiinNo = 101 AND Nendo = 2026 AND SibuCode = 3"),
+              QStringLiteral("1,0"));   // 8 refunded: not paid
+    // The new calendar row came with its cells and stamps, then month 9 paid.
+    EXPECT_EQ(scalar("SELECT \"4\" || ',' || \"5\" || ',' || \"9\" || ',' || SousinBi FROM NyukinData WHERE KaiinNo = 103 AND SibuCode = 3"),
+              QStringLiteral("-1,1,1,2026-06-01"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM NyukinData WHERE KaiinNo = 202 AND SibuCode = 5 AND \"5\" = 1"), QStringLiteral("0"));
+    EXPECT_EQ(scalar("SELECT \"5\" FROM RenmeiData WHERE KaiinNo = 101 AND SibuCode = 3 AND Nendo = 2026"), QStringLiteral("1"));
+
+    // The backup holds the tables as they were.
+    ASSERT_FALSE(r.backupPath.isEmpty());
+    EXPECT_EQ(QFileInfo(r.backupPath).fileName(), QStringLiteral("20260720090807KR.MDB"));
+    auto bk = Database::open(r.backupPath, TempDb::key());
+    EXPECT_EQ(tables(*bk), before);
+    EXPECT_EQ(bk->scalar("SELECT type FROM pragma_table_info('Nyukin') WHERE name = 'Gaku'").toString(), QStringLiteral("CURRENCY"));
+    EXPECT_THROW(Database::open(r.backupPath, "42"), DbError);
+
+    // The same file again: nothing added, no month changed; a second backup.
+    const QString after = tables(tdb.db());
+    const DuesImportResult again = ImportDues(tdb.db(), TempDb::key(), request(path));
+    ASSERT_TRUE(again.ok) << again.message.toStdString();
+    EXPECT_EQ(tables(tdb.db()), after);
+    EXPECT_EQ(QFileInfo(again.backupPath).fileName(), QStringLiteral("20260720090807KR_2.MDB"));
+    // The dues file was only read.
+    EXPECT_EQ(Database::open(path, "42")->scalar("SELECT count(*) FROM Nyukin WHERE JusinBi IS NOT NULL").toInt(), 0);
+}
+
+TEST_F(DuesImportTest, FilesThatAreNotTheBranchsWriteNothing)
+{
+    struct Case {
+        const char *label;
+        int sibu;
+        bool withSibu;
+        QString password;
+        const char *message;
+    } cases[] = {
+        {"another branch", 5, true, "42", "選択した支部の会費ファイルではありません。"},
+        {"no Sibu row", 3, false, "42", "選択した支部の会費ファイルではありません。"},
+        {"wrong password", 3, true, "41", "支部のパスワードが確認できません。"},
+    };
+    const QString before = tables(tdb.db());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = makeFile(c.sibu, c.withSibu);
+        DuesImportRequest rq = request(path);
+        rq.password = c.password;
+        const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), rq);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_TRUE(r.backupPath.isEmpty());
+        if (c.password == QLatin1String("42")) {
+            const DuesPreview p = PreviewDuesFile(tdb.db(), path, c.password, 3);
+            EXPECT_FALSE(p.ok);
+            EXPECT_EQ(p.message, QString::fromUtf8(c.message));
+            EXPECT_TRUE(p.listings.isEmpty());
+        }
+    }
+    EXPECT_EQ(tables(tdb.db()), before);
+    EXPECT_TRUE(QDir(QDir(tdb.dir()).filePath("BackUp")).entryList(QDir::Files).isEmpty());
+
+    // Not a database, a missing table: the cause is named.
+    const QString junk = QDir(ReceiveFolder(tdb.dir())).filePath("junk.mdb");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    const QString noTable = makeFile(3, true, QStringLiteral("kr3b.mdb"));
+    Database::open(noTable, "42")->exec("DROP TABLE Azukari");
+    const QString otherKey = QDir(ReceiveFolder(tdb.dir())).filePath("kr3c.mdb");
+    CreateExchangeFile(otherKey, QStringLiteral("99"));
+    for (const QString &p : {junk, noTable, otherKey}) {
+        const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(p));
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("会費ファイルを開けません。\n"))) << r.message.toStdString();
+        const DuesPreview pv = PreviewDuesFile(tdb.db(), p, "42", 3);
+        EXPECT_TRUE(pv.message.startsWith(QStringLiteral("会費ファイルを開けません。\n")));
+    }
+    EXPECT_EQ(tables(tdb.db()), before);
+}
+
+TEST_F(DuesImportTest, AFailureMidwayLeavesTheTablesAsTheBackupHoldsThem)
+{
+    const QString path = makeFile();
+    const QString before = tables(tdb.db());
+    DuesImportHooks h;
+    QStringList lines;
+    h.progress = [&](const QString &t) { lines << t; };
+    h.afterRow = [](const QString &table, int n) {
+        if (table == QLatin1String("KaihiAzukari") && n == 1)
+            throw DbError(dberr::General, QStringLiteral("injected"));
+    };
+    const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(path), h);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.contains(QStringLiteral("終了")));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("injected")));
+    EXPECT_EQ(tables(tdb.db()), before);
+    auto bk = Database::open(r.backupPath, TempDb::key());
+    EXPECT_EQ(tables(*bk), before);
+    EXPECT_FALSE(lines.contains(QStringLiteral("データ取り込み終了")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("会費データ取り込み中 3/8")));
+
+    // No BackUp folder: a failure before anything is written.
+    QDir(QDir(tdb.dir()).filePath("BackUp")).removeRecursively();
+    const DuesImportResult nf = ImportDues(tdb.db(), TempDb::key(), request(path));
+    EXPECT_FALSE(nf.ok);
+    EXPECT_TRUE(nf.message.contains(QStringLiteral("BackUp")));
+    EXPECT_EQ(tables(tdb.db()), before);
+}
+
+TEST(DuesImportBackup, Names)
+{
+    EXPECT_EQ(DuesImportBackupFileName(QDateTime(QDate(2007, 1, 5), QTime(9, 8, 7))), QStringLiteral("20070105090807KR.MDB"));
+    EXPECT_EQ(DuesImportBackupFileName(QDateTime(QDate(2007, 11, 15), QTime(10, 0, 0))), QStringLiteral("20071115100000KR.MDB"));
+    EXPECT_EQ(DuesImportBackupFileName(QDateTime(QDate(2007, 1, 15), QTime(9, 8, 7))), QStringLiteral("20070115090807KR.MDB"));
+    QTemporaryDir dir;
+    EXPECT_EQ(QFileInfo(UnusedBackupPath(dir.path(), "20070105090807KR.MDB")).fileName(), QStringLiteral("20070105090807KR.MDB"));
+    for (const char *n : {"20070105090807KR.MDB", "20070105090807KR_2.MDB"}) {
+        QFile f(QDir(dir.path()).filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(QFileInfo(UnusedBackupPath(dir.path(), "20070105090807KR.MDB")).fileName(), QStringLiteral("20070105090807KR_3.MDB"));
+}
+
+TEST(DuesUnpack, ArchivesGoodAndBad)
+{
+    QTemporaryDir dir;
+    const QString recv = QDir(dir.path()).filePath(QStringLiteral("受信"));
+    const QString outside = QDir(dir.path()).filePath(QStringLiteral("lzh_mail/lzh"));
+    QDir().mkpath(recv);
+    QDir().mkpath(outside);
+    const QByteArray data = QByteArray("SQLite data ").repeated(500);
+    const QDateTime t(QDate(2026, 7, 1), QTime(10, 0));
+    auto put = [](const QString &path, const QByteArray &b) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+    };
+    const QByteArray good = lzh::BuildArchive(data, QStringLiteral("kr3.mdb"), t);
+    QByteArray folder = lzh::BuildArchive(data, QStringLiteral("ab/kr3.mdb").replace('/', 'x'), t);
+    folder.replace(QByteArray("abxkr3.mdb"), QByteArray("ab/kr3.mdb"));
+    QByteArray dots = lzh::BuildArchive(data, QStringLiteral("xxxkr3.mdb"), t);
+    dots.replace(QByteArray("xxxkr3.mdb"), QByteArray("../kr3.mdb"));
+    QByteArray crc = good;
+    crc[crc.size() - 10] = char(crc[crc.size() - 10] ^ 0x55);
+    QByteArray two = good.left(good.size() - 1) + lzh::BuildArchive(data, QStringLiteral("kr4.mdb"), t);
+    struct Case {
+        const char *label;
+        QString archive;
+        QByteArray bytes;
+        bool ok;
+    } cases[] = {
+        {"in 受信", QDir(recv).filePath("kr3.lzh"), good, true},
+        {"outside, lzh in the folder names", QDir(outside).filePath("kr3.lzh"), good, true},
+        {"a folder in the name", QDir(recv).filePath("kr3.lzh"), folder, false},
+        {"..", QDir(recv).filePath("kr3.lzh"), dots, false},
+        {"truncated", QDir(recv).filePath("kr3.lzh"), good.left(good.size() / 2), false},
+        {"crc", QDir(recv).filePath("kr3.lzh"), crc, false},
+        {"two .mdb members", QDir(recv).filePath("kr3.lzh"), two, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString target = QDir(recv).filePath("kr3.mdb");
+        put(target, "earlier copy");
+        put(c.archive, c.bytes);
+        const QStringList besideBefore = QFileInfo(c.archive).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (c.ok) {
+            EXPECT_EQ(UnpackDuesArchive(c.archive, recv), target);
+            EXPECT_EQ(fileBytes(target), data);
+        } else {
+            EXPECT_THROW(UnpackDuesArchive(c.archive, recv), lzh::LzhError);
+            EXPECT_EQ(fileBytes(target), QByteArray("earlier copy"));
+        }
+        if (!c.archive.startsWith(recv))
+            EXPECT_EQ(QFileInfo(c.archive).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besideBefore);
+        EXPECT_EQ(QDir(recv).entryList(QDir::Files), (QStringList{"kr3.lzh", "kr3.mdb"}).filter(
+            c.archive.startsWith(recv) ? QString() : QStringLiteral("mdb")));
+        QFile::remove(c.archive);
+    }
+}
+
+} // namespace
