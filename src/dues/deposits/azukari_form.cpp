@@ -123,28 +123,17 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     for (int i = 0; i < 6; ++i)
         Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 1560 * i, 7680, 1500, 450}));
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearAzukari(); break;
-        case 2: CheckAllAzukari(); break;
-        case 3: UncheckAllAzukari(); break;
-        case 4: DeleteAzukari(); break;
-        case 5: SaveAzukari(); break;
-        case 9: AzukariAdd(); break;
-        case 10: AzukariDisp(); break;
-        default: break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearAzukari(); }},
+        {2, Qt::Key_F2, [this] { CheckAllAzukari(); }},
+        {3, Qt::Key_F3, [this] { UncheckAllAzukari(); }},
+        {4, Qt::Key_F4, [this] { DeleteAzukari(); }},
+        {5, Qt::Key_F5, [this] { SaveAzukari(); }},
+        {9, Qt::Key_F9, [this] { AzukariAdd(); }},
+        {10, Qt::Key_F10, [this] { AzukariDisp(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearAzukari(); });
-    bindKey(Qt::Key_F2, [this] { CheckAllAzukari(); });
-    bindKey(Qt::Key_F3, [this] { UncheckAllAzukari(); });
-    bindKey(Qt::Key_F4, [this] { DeleteAzukari(); });
-    bindKey(Qt::Key_F5, [this] { SaveAzukari(); });
-    bindKey(Qt::Key_F9, [this] { AzukariAdd(); });
-    bindKey(Qt::Key_F10, [this] { AzukariDisp(); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickCell(List->mouseRow(), List->mouseCol());

@@ -128,19 +128,13 @@ Henkin_frm::Henkin_frm()
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2050, 7950, 1650, 450}));
     Command.set(4, addButton(QStringLiteral("返金(F4)"), {9450, 7950, 1650, 450}));
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: HenkinClr(); break;
-        case 4: HenkinUpdate(); break;
-        case 10: HenkinDisp(); break;
-        default: break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { HenkinClr(); }},
+        {4, 0, [this] { HenkinUpdate(); }},
+        {10, Qt::Key_F10, [this] { HenkinDisp(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { HenkinClr(); });
-    bindKey(Qt::Key_F10, [this] { HenkinDisp(); });
     connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { ComboClear(cbox(1)); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)

@@ -125,25 +125,20 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     Command.set(4, addButton(QStringLiteral("振替(F4)"), {12750, 7950, 1650, 450}));
     bottomRow_ = {Command(0), Command(1), Command(4), message, countCap, sNinsuu, sumCap, sGokei};
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: HurikaeClr(); break;
-        case 4: Transfer(); break;
-        case 10: HurikaeDisp(); break;
-        default: break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { HurikaeClr(); }},
+        {4, 0, [this] { Transfer(); }},
+        // The key works only while its button does: a posted transfer disables it.
+        {-1, Qt::Key_F4, [this] {
+            if (Command(4)->isEnabled())
+                Transfer();
+        }},
+        {10, Qt::Key_F10, [this] { HurikaeDisp(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
     connectCommand(cmdIns, &QPushButton::clicked, [this] { AllocateClick(); });
     connectCommand(cmdDel, &QPushButton::clicked, [this] { ExcludeClick(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { HurikaeClr(); });
-    bindKey(Qt::Key_F4, [this] {
-        if (Command(4)->isEnabled())
-            Transfer();
-    });
-    bindKey(Qt::Key_F10, [this] { HurikaeDisp(); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickMonth(List->mouseRow(), List->mouseCol());

@@ -85,19 +85,13 @@ NyukinList_frm::NyukinList_frm()
     Command.set(2, addButton(QStringLiteral("一覧表(F2)"), {6960, 9240, 1290, 420}));
     Kaihi->setChecked(true);
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: PrintStatusReport(); break;
-        case 10: ShowStatusList(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintStatusReport(); }},
+        {10, Qt::Key_F10, [this] { ShowStatusList(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { PrintStatusReport(); });
-    bindKey(Qt::Key_F10, [this] { ShowStatusList(); });
 }
 
 void NyukinList_frm::init()

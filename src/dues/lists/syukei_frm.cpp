@@ -60,18 +60,12 @@ Syukei_frm::Syukei_frm()
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {5115, 8580, 1290, 375}));
     Command.set(2, addButton(QStringLiteral("一覧表(F2)"), {6510, 8580, 1290, 375}));
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: PrintTotalsReport(); break;
-        case 10: ShowTotalsList(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintTotalsReport(); }},
+        {10, Qt::Key_F10, [this] { ShowTotalsList(); }},
     });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { PrintTotalsReport(); });
-    bindKey(Qt::Key_F10, [this] { ShowTotalsList(); });
 }
 
 void Syukei_frm::init()
