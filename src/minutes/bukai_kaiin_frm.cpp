@@ -64,12 +64,16 @@ BukaiKaiin_frm::BukaiKaiin_frm()
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {5930, 7830, 1750, 450}));
     setupGrid();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {9, Qt::Key_F9, [this] { SaveList(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
+    });
     connectCommand(F6(0), &QPushButton::clicked, [this] { searchMember(); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F9, [this] { onCommand(9); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
 }
 
@@ -116,20 +120,6 @@ bool BukaiKaiin_frm::SaveList()
         return false;
     ClearScreen();
     return true;
-}
-
-void BukaiKaiin_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpKanji_frm::unload();
-        close();
-        break;
-    case 1: ClearScreen(); break;
-    case 9: SaveList(); break;
-    case 10: ShowList(); break;
-    default: break;
-    }
 }
 
 bool BukaiKaiin_frm::IsMemberRegistered(const QString &text) const

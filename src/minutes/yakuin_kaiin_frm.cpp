@@ -76,12 +76,16 @@ YakuinKaiin_frm::YakuinKaiin_frm()
     Command.set(9, addButton(QStringLiteral("保存(F9)"), {9900, 7440, 1700, 450}));
     setupGrid();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {9, Qt::Key_F9, [this] { SaveList(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
+    });
     F6.onClicked(this, [this](int i) { lookup(i); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F9, [this] { onCommand(9); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
 }
 
@@ -165,20 +169,6 @@ bool YakuinKaiin_frm::SaveList()
         return false;
     ClearScreen();
     return true;
-}
-
-void YakuinKaiin_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpKanji_frm::unload();
-        close();
-        break;
-    case 1: ClearScreen(); break;
-    case 9: SaveList(); break;
-    case 10: ShowList(); break;
-    default: break;
-    }
 }
 
 void YakuinKaiin_frm::lookup(int i)

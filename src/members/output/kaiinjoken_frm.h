@@ -91,7 +91,6 @@ private:
     output::Layout layout_ = output::Layout::Member;
     bool pairGuard_ = false;
 
-    void onCommand(int index);
     void setLayout(output::Layout layout);
     void showRows(output::Layout layout, const QList<QStringList> &rows);
     void DispYakuinList();

@@ -76,15 +76,19 @@ Keihi_frm::Keihi_frm()
     Command.set(10, addButton(QStringLiteral("保存(F10)"), {6690, 7050, 1900, 450}));
     SetGridHeadings();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearVoucher(); }},
+        {2, Qt::Key_F2, [this] { DeleteLine(); }},
+        {10, Qt::Key_F10, [this] { SaveVoucher(); }},
+    });
     connectCommand(F6(0), &QPushButton::clicked, [this] { searchVoucher(); });
     connectCommand(F6(1), &QPushButton::clicked, [this] { searchMember(); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
     connectCommand(List, &FlexGrid::scrolled, [this] { gridScrolled(); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F2, [this] { onCommand(2); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
 }
 
 void Keihi_frm::SetGridHeadings()
@@ -284,20 +288,6 @@ void Keihi_frm::DeleteLine()
     List->setRow(std::min(r, List->rows() - 1));
     List->setCol(DateCol);
     ShowEditBox();
-}
-
-void Keihi_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpKanji_frm::unload();
-        close();
-        break;
-    case 1: ClearVoucher(); break;
-    case 2: DeleteLine(); break;
-    case 10: SaveVoucher(); break;
-    default: break;
-    }
 }
 
 void Keihi_frm::memberEntered()
