@@ -24,11 +24,6 @@ using namespace minutes;
 using namespace minutes::section;
 
 namespace {
-int32_t number(const QString &text)
-{
-    const double v = ValDigits(text);
-    return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
-}
 const QString kSectionSql = QStringLiteral("SELECT Code, Namae FROM Bukai ORDER BY Code");
 } // namespace
 
@@ -111,7 +106,7 @@ void BukaiKaiin_frm::ShowList()
     const int16_t section = cbox(0)->currentText().isEmpty() ? 0 : int16_t(ComboItemData(cbox(0)));
     List->setRows(1);
     setupGrid();
-    FillGridRows(*List, SectionMembers(section, number(ebox(0)->text())));
+    FillGridRows(*List, SectionMembers(section, DigitsAsLong(ebox(0)->text())));
 }
 
 bool BukaiKaiin_frm::SaveList()
@@ -124,12 +119,12 @@ bool BukaiKaiin_frm::SaveList()
 
 bool BukaiKaiin_frm::IsMemberRegistered(const QString &text) const
 {
-    return InAnySection(number(text));
+    return InAnySection(DigitsAsLong(text));
 }
 
 void BukaiKaiin_frm::enterMember()
 {
-    sNamae->setText(GetKaiinName(number(ebox(0)->text())));
+    sNamae->setText(GetKaiinName(DigitsAsLong(ebox(0)->text())));
     if (IsMemberRegistered(ebox(0)->text())) {
         AlertBox(QStringLiteral("既に登録されています。"));
         return;
@@ -189,7 +184,7 @@ void BukaiKaiin_frm::ShowMemberEditor()
 void BukaiKaiin_frm::ShowSectionEditor()
 {
     FillComboFromSql(kSectionSql, Bukaicbox);
-    SelectComboByItemData(Bukaicbox, Value(number(List->textMatrix(EditRow, SectionCode))));
+    SelectComboByItemData(Bukaicbox, Value(DigitsAsLong(List->textMatrix(EditRow, SectionCode))));
     roster::ShowCellCombo(*List, Bukaicbox);
 }
 
@@ -199,7 +194,7 @@ void BukaiKaiin_frm::memberEditorEnter()
     if (List->col() != KaiinNo)
         return;
     List->setTextMatrix(r, KaiinNo, YakuinBox->text());
-    List->setTextMatrix(r, Name, GetKaiinName(number(YakuinBox->text())));
+    List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(YakuinBox->text())));
 }
 
 void BukaiKaiin_frm::sectionEditorEnter()

@@ -3,6 +3,8 @@
 #include "queries/vouchers.h"
 #include "rules/budget_rules.h"
 
+#include "minutes/rules/minutes_rules.h"
+
 #include "shared/dates/dates.h"
 #include "shared/lookups/codes.h"
 #include "shared/lookups/members.h"
@@ -21,15 +23,10 @@
 namespace kr {
 
 using namespace budget;
+using minutes::DigitsAsLong;
 
 namespace {
 enum Col { DateCol = 0, TekiyoCol = 1, GakuCol = 2, EdaCol = 3 };
-
-int32_t longOf(const QString &text)
-{
-    const double v = ValDigits(text);
-    return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
-}
 
 QString shortDate(QDate d)
 {
@@ -126,7 +123,7 @@ void Keihi_frm::LoadVoucher()
 {
     const QString member = ebox(1)->text();
     const QString name = sNamae->text();
-    const int32_t code = longOf(ebox(0)->text());
+    const int32_t code = DigitsAsLong(ebox(0)->text());
     const auto stored = code == 0 ? std::nullopt : budget::LoadVoucher(db(), code);
     List->setRows(1);
     SetGridHeadings();
@@ -229,7 +226,7 @@ bool Keihi_frm::SaveVoucher()
         AlertBox(QStringLiteral("保存する明細がありません。"));
         return false;
     }
-    const int32_t code = longOf(ebox(0)->text());
+    const int32_t code = DigitsAsLong(ebox(0)->text());
     if (code == 0)
         throw RefusedInput(QStringLiteral("コードを入力して下さい。"), ebox(0));
     // Only the voucher on screen is written: a code typed over it without
@@ -238,7 +235,7 @@ bool Keihi_frm::SaveVoucher()
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
     }
-    const int32_t member = longOf(ebox(1)->text());
+    const int32_t member = DigitsAsLong(ebox(1)->text());
     if (member == 0)
         throw RefusedInput(QStringLiteral("会員番号を入力して下さい。"), ebox(1));
     if (!IsRegisteredMember(db(), member))
@@ -267,7 +264,7 @@ void Keihi_frm::DeleteLine()
 {
     if (List->rows() < 3)
         return;
-    const int32_t code = longOf(ebox(0)->text());
+    const int32_t code = DigitsAsLong(ebox(0)->text());
     if (code != shownCode_) {
         AlertBox(QStringLiteral("データが異常です。"));
         return;
@@ -292,7 +289,7 @@ void Keihi_frm::DeleteLine()
 
 void Keihi_frm::memberEntered()
 {
-    sNamae->setText(GetKaiinName(longOf(ebox(1)->text())));
+    sNamae->setText(GetKaiinName(DigitsAsLong(ebox(1)->text())));
     LoadVoucher();
     StartLineEntry();
 }
