@@ -273,18 +273,7 @@ bool Henkin_frm::memberLookup()
         SelectAllText(ebox(3));
         return false;
     }
-    int16_t sibu = regs.first();
-    if (regs.size() > 1) {
-        auto &pick = HelpKaiinKaihi_frm::instance();
-        pick.init(*no);
-        ui::ExecModal(pick);
-        sibu = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
-    }
-    // The branch is chosen by its code, whatever its place in the list.
-    if (sibu == 0)
-        cbox(0)->setCurrentIndex(0);
-    else
-        SelectComboByItemData(cbox(0), Value(int(sibu)));
+    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
     sNamae->setText(GetKaiinName(*no));
     return true;
 }

@@ -435,14 +435,7 @@ void KaiinKaihi_frm::DispKaiinKaihi(int32_t kaiinNo)
         newRegistrationDefaults(false);
         return;
     }
-    if (live.size() > 1) {
-        auto &pick = HelpKaiinKaihi_frm::instance();
-        pick.init(kaiinNo);
-        ui::ExecModal(pick);
-        RowSibuCode = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
-    } else {
-        RowSibuCode = live.first();
-    }
+    RowSibuCode = PickRegistration(kaiinNo, live);
     Recordset rs(db(),
                  QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ? "
                                 "AND (DelFlag = 0 OR DelFlag IS NULL)"),
