@@ -1,6 +1,7 @@
 #include "henkin_frm.h"
 
 #include "dues/payments/queries/payments.h"
+#include "dues/payments/district_combo.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
@@ -250,18 +251,7 @@ void Henkin_frm::fieldLostFocus(QWidget *field)
 
 void Henkin_frm::fillDistricts()
 {
-    ComboClear(cbox(1));
-    const int sibu = ComboItemData(cbox(0));
-    if (sibu == 0)
-        return;
-    const QStringList names = BranchDistricts(db(), int16_t(sibu));
-    if (names.isEmpty())
-        return;
-    QSignalBlocker block(cbox(1));
-    cbox(1)->addItem(QString(), 0);
-    for (int k = 0; k < names.size(); ++k)
-        cbox(1)->addItem(names[k], k + 1);
-    cbox(1)->setCurrentIndex(0);
+    FillDistrictCombo(cbox(1), ComboItemData(cbox(0)));
 }
 
 bool Henkin_frm::memberLookup()

@@ -1,5 +1,6 @@
 #include "payment_entry_form.h"
 
+#include "district_combo.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
@@ -354,18 +355,7 @@ void PaymentEntryForm::fieldLostFocus(QWidget *field)
 
 void PaymentEntryForm::fillDistricts()
 {
-    ComboClear(cbox(2));
-    const int sibu = ComboItemData(cbox(0));
-    if (sibu == 0)
-        return;
-    const QStringList names = BranchDistricts(db(), int16_t(sibu));
-    if (names.isEmpty())
-        return;
-    QSignalBlocker block(cbox(2));
-    cbox(2)->addItem(QString(), 0);
-    for (int k = 0; k < names.size(); ++k)
-        cbox(2)->addItem(names[k], k + 1);
-    cbox(2)->setCurrentIndex(0);
+    FillDistrictCombo(cbox(2), ComboItemData(cbox(0)));
 }
 
 void PaymentEntryForm::memberLookup()
