@@ -447,11 +447,8 @@ void AzukariForm::DeleteAzukari()
     if (r < 1 || List->textMatrix(r, cMark) != kStored)
         return;
     const int32_t code = int32_t(ValDigits(List->textMatrix(r, cCode)));
-    List->setRowBackColor(r, QColor(0, 255, 255));
-    if (!ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ"))) {
-        List->setRowBackColor(r, QColor());
+    if (!AskDeleteRow(*List, r))
         return;
-    }
     const QDate listed = QDate::fromString(List->textMatrix(r, cListedDate), Qt::ISODate);
     const Currency listedGaku = amountText(List->textMatrix(r, cListedGaku));
     bool deleted = false;
@@ -463,10 +460,7 @@ void AzukariForm::DeleteAzukari()
         AlertBox(QStringLiteral("%1行目の預かり金は他の端末で変更・削除されています。削除しませんでした。").arg(r));
         return;
     }
-    if (List->rows() > 2)
-        List->removeItem(r);
-    else
-        List->setRows(1);
+    RemoveListRow(*List, r);
     AzukariTotal();
 }
 

@@ -15,6 +15,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 
@@ -604,12 +605,8 @@ void HurikaeForm::ExcludeClick()
     auto deposits = depositRows();
     auto months = monthRows();
     const auto removed = ExcludeMonths(deposits, months);
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        if (List->rows() > 2)
-            List->removeItem(*it + 1);
-        else
-            List->setRows(1);
-    }
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+        RemoveListRow(*List, *it + 1);
     for (int r = 1; r < listAzukari->rows(); ++r)
         if (!deposits[size_t(r - 1)].checked)
             listAzukari->setTextMatrix(r, dCheck, QString());

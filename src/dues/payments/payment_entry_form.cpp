@@ -629,20 +629,14 @@ void PaymentEntryForm::DeletePaymentRow()
     if (r < 1 || List->textMatrix(r, cMark) != kPaidMark)
         return;
     const int32_t code = int32_t(ValDigits(List->textMatrix(r, cCode)));
-    List->setRowBackColor(r, QColor(0, 255, 255));
-    if (!ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ"))) {
-        List->setRowBackColor(r, QColor());
+    if (!AskDeleteRow(*List, r))
         return;
-    }
     bool found = false;
     if (!SaveWithLockRetry([&] { found = DeletePayment(db(), variant_.calendar, code); })) {
         List->setRowBackColor(r, QColor());
         return;
     }
-    if (List->rows() > 2)
-        List->removeItem(r);
-    else
-        List->setRows(1);
+    RemoveListRow(*List, r);
     recountTotals();
     if (!found)
         AlertBox(QStringLiteral("この入金は他の端末で削除または返金されています。"));

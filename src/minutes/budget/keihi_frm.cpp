@@ -13,6 +13,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 
@@ -273,14 +274,11 @@ void Keihi_frm::DeleteLine()
     if (r < 1 || r >= List->rows())
         return;
     const auto eda = int16_t(ValDigits(List->textMatrix(r, EdaCol)));
-    List->setRowBackColor(r, QColor(0, 255, 255));
-    if (ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ"))) {
+    if (AskDeleteRow(*List, r)) {
         List->removeItem(r);
         if (eda != 0)
             DeleteVoucherLine(db(), code, eda);
         ShowTotal();
-    } else {
-        List->setRowBackColor(r, QColor());
     }
     List->setRow(std::min(r, List->rows() - 1));
     List->setCol(DateCol);
