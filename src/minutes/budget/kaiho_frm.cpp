@@ -274,13 +274,7 @@ QList<QWidget *> Kaiho_frm::bottomRow() const
 
 bool Kaiho_frm::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !edges_.recorded() && width() > 0
-        && isVisible()) {
-        edges_.record(*this, *List, bottomRow());
-        // The list may be made larger than designed, never smaller.
-        setMinimumSize(size());
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    edges_.recordOnShow(*e, *this, *List, bottomRow());
     return Form::event(e);
 }
 

@@ -232,12 +232,7 @@ QList<QWidget *> KaihoList_frm::bottomRow() const
 
 bool KaihoList_frm::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !edges_.recorded() && width() > 0
-        && isVisible()) {
-        edges_.record(*this, *List, bottomRow());
-        setMinimumSize(size());
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    edges_.recordOnShow(*e, *this, *List, bottomRow());
     return Form::event(e);
 }
 

@@ -1,5 +1,6 @@
 #include "report_screen_layout.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +17,17 @@ void EdgeDistances::record(const QWidget &window, const QWidget &grid, const QLi
     fromBottom_.clear();
     for (const QWidget *w : bottomRow)
         fromBottom_ << window.height() - w->y();
+}
+
+void EdgeDistances::recordOnShow(const QEvent &e, QWidget &window, const QWidget &grid,
+                                 const QList<QWidget *> &bottomRow)
+{
+    if ((e.type() == QEvent::WindowActivate || e.type() == QEvent::Show) && !recorded_ && window.width() > 0
+        && window.isVisible()) {
+        record(window, grid, bottomRow);
+        window.setMinimumSize(window.size());
+        window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 void EdgeDistances::apply(const QWidget &window, QWidget &grid, const QList<QWidget *> &bottomRow) const

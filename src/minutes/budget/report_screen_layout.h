@@ -6,6 +6,7 @@
 
 #include <QList>
 
+class QEvent;
 class QWidget;
 
 namespace kr::budget {
@@ -17,6 +18,10 @@ public:
     // Lays the controls out for the window's present size.
     void apply(const QWidget &window, QWidget &grid, const QList<QWidget *> &bottomRow) const;
     bool recorded() const { return recorded_; }
+    // From the window's event(): on the first showing or activation of the
+    // visible window records the distances; from then on the window may be
+    // made larger than designed, never smaller.
+    void recordOnShow(const QEvent &e, QWidget &window, const QWidget &grid, const QList<QWidget *> &bottomRow);
 
 private:
     bool recorded_ = false;
