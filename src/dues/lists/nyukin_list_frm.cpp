@@ -297,30 +297,21 @@ void NyukinList_frm::closeEvent(QCloseEvent *e)
         HelpKanji_frm::unload();
 }
 
+QList<QWidget *> NyukinList_frm::bottomRow() const
+{
+    return {Command(0), Command(1), Command(2), message};
+}
+
 bool NyukinList_frm::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
-        layoutRecorded_ = true;
-        gridWidthDiff_ = width() - List->width();
-        gridHeightDiff_ = height() - List->height();
-        buttonDistance_ = height() - Command(0)->y();
-        messageDistance_ = height() - message->y();
-        // From here on the window may grow; smaller than designed it only hides controls.
-        setMinimumSize(size());
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    edges_.recordOnShow(*e, *this, *List, bottomRow());
     return Form::event(e);
 }
 
 void NyukinList_frm::resizeEvent(QResizeEvent *e)
 {
     Form::resizeEvent(e);
-    if (!layoutRecorded_)
-        return;
-    List->resize(std::max(1, width() - gridWidthDiff_), std::max(1, height() - gridHeightDiff_));
-    for (int i : {0, 1, 2})
-        Command(i)->move(Command(i)->x(), height() - buttonDistance_);
-    message->move(message->x(), height() - messageDistance_);
+    edges_.apply(*this, *List, bottomRow());
 }
 
 } // namespace kr

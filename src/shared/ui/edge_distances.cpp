@@ -1,11 +1,11 @@
-#include "report_screen_layout.h"
+#include "edge_distances.h"
 
 #include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
 
-namespace kr::budget {
+namespace kr {
 
 void EdgeDistances::record(const QWidget &window, const QWidget &grid, const QList<QWidget *> &bottomRow)
 {
@@ -40,4 +40,4 @@ void EdgeDistances::apply(const QWidget &window, QWidget &grid, const QList<QWid
         bottomRow[i]->move(bottomRow[i]->x(), std::max(0, window.height() - fromBottom_[i]));
 }
 
-} // namespace kr::budget
+} // namespace kr

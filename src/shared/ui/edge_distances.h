@@ -1,5 +1,5 @@
 #pragma once
-// The grid of the association report screens keeps its distances to the
+// The grid of a list screen keeps its distances to the
 // window's right and bottom edges, and the buttons and status label theirs to
 // the bottom edge, when the window is resized (measured once, when the window
 // first becomes active).
@@ -9,7 +9,7 @@
 class QEvent;
 class QWidget;
 
-namespace kr::budget {
+namespace kr {
 
 class EdgeDistances {
 public:
@@ -29,4 +29,4 @@ private:
     QList<int> fromBottom_;
 };
 
-} // namespace kr::budget
+} // namespace kr
