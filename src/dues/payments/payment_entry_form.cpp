@@ -162,22 +162,7 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     F6.onClicked(this, [this](int) { memberSearch(); });
 
     // Exactly one of the two listing choices is ticked.
-    connectCommand(chkminyu, &QCheckBox::clicked, [this] {
-        if (guard_)
-            return;
-        guard_ = true;
-        chkminyu->setChecked(true);
-        chknyukin->setChecked(false);
-        guard_ = false;
-    });
-    connectCommand(chknyukin, &QCheckBox::clicked, [this] {
-        if (guard_)
-            return;
-        guard_ = true;
-        chknyukin->setChecked(true);
-        chkminyu->setChecked(false);
-        guard_ = false;
-    });
+    bindOneOfTwo(chkminyu, chknyukin);
     connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { ComboClear(cbox(2)); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
@@ -252,7 +237,6 @@ void PaymentEntryForm::ClearPaymentScreen()
     sNinsuu->clear();
     sGokei->clear();
     message->clear();
-    guard_ = false;
     SelectAllText(ebox(3));
 }
 

@@ -192,8 +192,7 @@ KaiinJoken_frm::KaiinJoken_frm()
     F6.onClicked(this, [this](int k) { lookup(k); });
     connectCommand(cmdDM, &QPushButton::clicked, [this] { PrintDM(); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
-    connectCommand(ChkKenNo, &QCheckBox::clicked, [this] { kenClicked(ChkKenNo); });
-    connectCommand(chkKenYes, &QCheckBox::clicked, [this] { kenClicked(chkKenYes); });
+    bindOneOfTwo(ChkKenNo, chkKenYes);
 }
 
 void KaiinJoken_frm::SetSex(QComboBox *cb)
@@ -235,7 +234,6 @@ void KaiinJoken_frm::ClrScreen()
     chkYakuin->setChecked(false);
     chkBukai->setChecked(false);
     chkKana->setChecked(false);
-    pairGuard_ = false;
     List->setRows(1);
     setLayout(Layout::Member);
     sNinsuu->clear();
@@ -358,16 +356,6 @@ void KaiinJoken_frm::gridClicked()
         return;
     const int r = List->row();
     List->setTextMatrix(r, 0, List->textMatrix(r, 0) == kMark ? QString() : kMark);
-}
-
-void KaiinJoken_frm::kenClicked(QCheckBox *box)
-{
-    if (pairGuard_)
-        return;
-    pairGuard_ = true;
-    box->setChecked(true);
-    (box == ChkKenNo ? chkKenYes : ChkKenNo)->setChecked(false);
-    pairGuard_ = false;
 }
 
 void KaiinJoken_frm::fillDistricts()
