@@ -43,14 +43,9 @@ BukaiKaiin_frm::BukaiKaiin_frm()
 
     List = addGrid({120, 1680, 7560, 5580});
     List->setFixedCols(0);
-    YakuinBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
-    setTabStop(YakuinBox, false);
-    YakuinBox->hide();
-    Bukaicbox = addComboBox({0, 0, 0, 0}, -1);
-    setTabStop(Bukaicbox, false);
-    Bukaicbox->hide();
-    connect(List, &FlexGrid::scrolled, YakuinBox, &QWidget::hide);
-    connect(List, &FlexGrid::scrolled, Bukaicbox, &QWidget::hide);
+    const roster::CellEditors editors = roster::AddCellEditors(*this, *List);
+    YakuinBox = editors.box;
+    Bukaicbox = editors.combo;
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 7350, 3600, 285});
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {4080, 7320, 1750, 450}));

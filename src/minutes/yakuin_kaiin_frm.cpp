@@ -52,14 +52,9 @@ YakuinKaiin_frm::YakuinKaiin_frm()
 
     List = addGrid({120, 2460, 11640, 4800});
     List->setFixedCols(0);
-    YakuinBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
-    setTabStop(YakuinBox, false);
-    YakuinBox->hide();
-    Bucbox = addComboBox({0, 0, 0, 0}, -1, {.editable = false});
-    setTabStop(Bucbox, false);
-    Bucbox->hide();
-    connect(List, &FlexGrid::scrolled, YakuinBox, &QWidget::hide);
-    connect(List, &FlexGrid::scrolled, Bucbox, &QWidget::hide);
+    const roster::CellEditors editors = roster::AddCellEditors(*this, *List);
+    YakuinBox = editors.box;
+    Bucbox = editors.combo;
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 7530, 3600, 285});
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {4200, 7440, 1700, 450}));
