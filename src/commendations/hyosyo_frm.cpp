@@ -112,22 +112,13 @@ Hyosyo_frm::Hyosyo_frm()
         Command.set(i, addButton(commands[i], {W - 240 - (4 - i) * 1620, 7860, 1560, 480}));
     setDesign(QStringLiteral("表彰"), W, H);
 
-    const auto onCommand = [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: PrintAwardList(); break;
-        case 3: SaveAwards(); break;
-        case 10: ShowCandidates(); break;
-        default: break;
-        }
-    };
-    Command.onClicked(this, onCommand);
-    bindKey(Qt::Key_Escape, [onCommand] { onCommand(0); });
-    bindKey(Qt::Key_F1, [onCommand] { onCommand(1); });
-    bindKey(Qt::Key_F2, [onCommand] { onCommand(2); });
-    bindKey(Qt::Key_F3, [onCommand] { onCommand(3); });
-    bindKey(Qt::Key_F10, [onCommand] { onCommand(10); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintAwardList(); }},
+        {3, Qt::Key_F3, [this] { SaveAwards(); }},
+        {10, Qt::Key_F10, [this] { ShowCandidates(); }},
+    });
     for (QCheckBox *b : boxes())
         connectCommand(b, &QCheckBox::clicked, [this, b] { boxClicked(b); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });

@@ -100,29 +100,12 @@ HyosyouJoken_frm::HyosyouJoken_frm()
     chkYakuin->setChecked(true);
     chkyes->setChecked(true);
 
-    const auto onCommand = [this](int i) {
-        switch (i) {
-        case 0:
-            close();
-            break;
-        case 1:
-            clearScreen();
-            break;
-        case 2:
-            Delete();
-            break;
-        case 3:
-            Register();
-            break;
-        default:
-            break;
-        }
-    };
-    Command.onClicked(this, onCommand);
-    bindKey(Qt::Key_Escape, [onCommand] { onCommand(0); });
-    bindKey(Qt::Key_F1, [onCommand] { onCommand(1); });
-    bindKey(Qt::Key_F2, [onCommand] { onCommand(2); });
-    bindKey(Qt::Key_F10, [onCommand] { onCommand(3); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { clearScreen(); }},
+        {2, Qt::Key_F2, [this] { Delete(); }},
+        {3, Qt::Key_F10, [this] { Register(); }},
+    });
 
     F6.onClicked(this, [this](int) { openLookup(); });
     connectCommand(cmdIns, &QPushButton::clicked, [this] { takeMarked(); });

@@ -24,11 +24,6 @@ using namespace minutes;
 using namespace minutes::section;
 
 namespace {
-int32_t number(const QString &text)
-{
-    const double v = ValDigits(text);
-    return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
-}
 const QString kSectionSql = QStringLiteral("SELECT Code, Namae FROM Bukai ORDER BY Code");
 } // namespace
 
@@ -48,14 +43,9 @@ BukaiKaiin_frm::BukaiKaiin_frm()
 
     List = addGrid({120, 1680, 7560, 5580});
     List->setFixedCols(0);
-    YakuinBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
-    setTabStop(YakuinBox, false);
-    YakuinBox->hide();
-    Bukaicbox = addComboBox({0, 0, 0, 0}, -1);
-    setTabStop(Bukaicbox, false);
-    Bukaicbox->hide();
-    connect(List, &FlexGrid::scrolled, YakuinBox, &QWidget::hide);
-    connect(List, &FlexGrid::scrolled, Bukaicbox, &QWidget::hide);
+    const roster::CellEditors editors = roster::AddCellEditors(*this, *List);
+    YakuinBox = editors.box;
+    Bukaicbox = editors.combo;
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 7350, 3600, 285});
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {4080, 7320, 1750, 450}));
@@ -64,12 +54,16 @@ BukaiKaiin_frm::BukaiKaiin_frm()
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {5930, 7830, 1750, 450}));
     setupGrid();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {9, Qt::Key_F9, [this] { SaveList(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
+    });
     connectCommand(F6(0), &QPushButton::clicked, [this] { searchMember(); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F9, [this] { onCommand(9); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
 }
 
@@ -107,7 +101,7 @@ void BukaiKaiin_frm::ShowList()
     const int16_t section = cbox(0)->currentText().isEmpty() ? 0 : int16_t(ComboItemData(cbox(0)));
     List->setRows(1);
     setupGrid();
-    FillGridRows(*List, SectionMembers(section, number(ebox(0)->text())));
+    FillGridRows(*List, SectionMembers(section, DigitsAsLong(ebox(0)->text())));
 }
 
 bool BukaiKaiin_frm::SaveList()
@@ -118,28 +112,14 @@ bool BukaiKaiin_frm::SaveList()
     return true;
 }
 
-void BukaiKaiin_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpKanji_frm::unload();
-        close();
-        break;
-    case 1: ClearScreen(); break;
-    case 9: SaveList(); break;
-    case 10: ShowList(); break;
-    default: break;
-    }
-}
-
 bool BukaiKaiin_frm::IsMemberRegistered(const QString &text) const
 {
-    return InAnySection(number(text));
+    return InAnySection(DigitsAsLong(text));
 }
 
 void BukaiKaiin_frm::enterMember()
 {
-    sNamae->setText(GetKaiinName(number(ebox(0)->text())));
+    sNamae->setText(GetKaiinName(DigitsAsLong(ebox(0)->text())));
     if (IsMemberRegistered(ebox(0)->text())) {
         AlertBox(QStringLiteral("既に登録されています。"));
         return;
@@ -199,7 +179,7 @@ void BukaiKaiin_frm::ShowMemberEditor()
 void BukaiKaiin_frm::ShowSectionEditor()
 {
     FillComboFromSql(kSectionSql, Bukaicbox);
-    SelectComboByItemData(Bukaicbox, Value(number(List->textMatrix(EditRow, SectionCode))));
+    SelectComboByItemData(Bukaicbox, Value(DigitsAsLong(List->textMatrix(EditRow, SectionCode))));
     roster::ShowCellCombo(*List, Bukaicbox);
 }
 
@@ -209,7 +189,7 @@ void BukaiKaiin_frm::memberEditorEnter()
     if (List->col() != KaiinNo)
         return;
     List->setTextMatrix(r, KaiinNo, YakuinBox->text());
-    List->setTextMatrix(r, Name, GetKaiinName(number(YakuinBox->text())));
+    List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(YakuinBox->text())));
 }
 
 void BukaiKaiin_frm::sectionEditorEnter()

@@ -48,7 +48,6 @@ protected:
 
 private:
     void setupGrid();
-    void onCommand(int i);
     void enterMember();
     void searchMember();
     void gridClicked();

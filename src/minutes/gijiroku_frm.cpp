@@ -69,14 +69,20 @@ Gijiroku_frm::Gijiroku_frm()
     setReturnsToMenu(true);
     buildLayout();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F2, [this] { onCommand(2); });
-    for (int key : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6})
-        bindKey(key, [this, key] { functionKey(key); });
-    bindKey(Qt::Key_F9, [this] { onCommand(9); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearRecord(); }},
+        {2, Qt::Key_F2, [this] { DeleteRecord(); }},
+        {3, Qt::Key_F3, [this] { functionKey(Qt::Key_F3); }},
+        {4, Qt::Key_F4, [this] { functionKey(Qt::Key_F4); }},
+        {5, Qt::Key_F5, [this] { functionKey(Qt::Key_F5); }},
+        {6, Qt::Key_F6, [this] { functionKey(Qt::Key_F6); }},
+        {9, Qt::Key_F9, [this] { OpenGijirokuFile(); }},
+        {10, Qt::Key_F10, [this] { saveAll(); }},
+    });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { cmdLeft_Click(); });
     connectCommand(cmdRight, &QPushButton::clicked, [this] { cmdRight_Click(); });
     connectCommand(F6(0), &QPushButton::clicked, [this] { searchMinutes(); });
@@ -567,25 +573,6 @@ void Gijiroku_frm::loadFromCodeBox()
 {
     LoadRecord();
     focusNextField(tabIndex(ebox(0)));
-}
-
-void Gijiroku_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpKanji_frm::unload();
-        close();
-        break;
-    case 1: ClearRecord(); break;
-    case 2: DeleteRecord(); break;
-    case 3: functionKey(Qt::Key_F3); break;
-    case 4: functionKey(Qt::Key_F4); break;
-    case 5: functionKey(Qt::Key_F5); break;
-    case 6: functionKey(Qt::Key_F6); break;
-    case 9: OpenGijirokuFile(); break;
-    case 10: saveAll(); break;
-    default: break;
-    }
 }
 
 void Gijiroku_frm::functionKey(int key)

@@ -93,7 +93,6 @@ private:
     QString fileFolder_;   // where the document dialog last looked
 
     void buildLayout();
-    void onCommand(int i);
     void functionKey(int key);
     void proposeTitle(bool selectAll);
     void searchMinutes();

@@ -51,11 +51,20 @@ KeihiGiji_frm::KeihiGiji_frm()
     setReturnsToMenu(true);
     buildLayout();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F3, [this] { onCommand(3); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearKeihi(); }},
+        {3, Qt::Key_F3, [this] { PrintOutReceipt(); }},
+        {5, 0, [this] { meibo->PickOfficers(); }},
+        {6, 0, [this] { meibo->SearchMember(); }},
+        {10, Qt::Key_F10, [this] {
+            if (SaveKeihi())
+                ClearKeihi();
+        }},
+    });
     connectCommand(F6(0), &QPushButton::clicked, [this] { SearchMinutes(); });
     meibo->kondanEntered = [this] {
         ShowKotuhiTotal();
@@ -280,25 +289,6 @@ void KeihiGiji_frm::SearchMinutes()
     ebox(0)->setText(help.SelCode);
     LoadKeihi();
     SelectAllText(ebox(0));
-}
-
-void KeihiGiji_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpKanji_frm::unload();
-        close();
-        break;
-    case 1: ClearKeihi(); break;
-    case 3: PrintOutReceipt(); break;
-    case 5: meibo->PickOfficers(); break;
-    case 6: meibo->SearchMember(); break;
-    case 10:
-        if (SaveKeihi())
-            ClearKeihi();
-        break;
-    default: break;
-    }
 }
 
 void KeihiGiji_frm::fieldLostFocus(QWidget *field)

@@ -68,7 +68,6 @@ private:
     // The fee columns (講演料 to 講師料) and 懇談会 someone of the grid has.
     bool columnUsed_[12] = {};
     void buildLayout();
-    void onCommand(int i);
     void PrintOutTotals(const double sums[4]);
 };
 

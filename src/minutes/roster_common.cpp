@@ -3,6 +3,7 @@
 #include "shared/settings.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/form.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 
@@ -48,6 +49,20 @@ bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
+}
+
+CellEditors AddCellEditors(Form &form, FlexGrid &grid)
+{
+    CellEditors e;
+    e.box = form.addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
+    form.setTabStop(e.box, false);
+    e.box->hide();
+    e.combo = form.addComboBox({0, 0, 0, 0}, -1);
+    form.setTabStop(e.combo, false);
+    e.combo->hide();
+    QObject::connect(&grid, &FlexGrid::scrolled, e.box, &QWidget::hide);
+    QObject::connect(&grid, &FlexGrid::scrolled, e.combo, &QWidget::hide);
+    return e;
 }
 
 void ShowCellEditor(FlexGrid &grid, QLineEdit *box)

@@ -17,6 +17,7 @@ class QWidget;
 namespace kr {
 
 class FlexGrid;
+class Form;
 
 namespace roster {
 
@@ -28,6 +29,15 @@ std::optional<QString> SearchMember();
 // "他の端末が使用中のため保存できませんでした。". After a commit the rows
 // another workstation deleted are reported. True when the save committed.
 bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save);
+
+// The editors laid over the grid's cells: a box for member numbers and a
+// combo for the section or department, hidden, out of the tab order, hidden
+// again when the grid scrolls.
+struct CellEditors {
+    QLineEdit *box = nullptr;
+    QComboBox *combo = nullptr;
+};
+CellEditors AddCellEditors(Form &form, FlexGrid &grid);
 
 // Lays an editor box over the grid's current cell, with the cell's text
 // selected in it (font size 11, input method off).

@@ -25,14 +25,6 @@ namespace kr {
 using namespace minutes;
 using namespace minutes::officer;
 
-namespace {
-int32_t number(const QString &text)
-{
-    const double v = ValDigits(text);
-    return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
-}
-} // namespace
-
 YakuinKaiin_frm::YakuinKaiin_frm()
 {
     setDesign(QStringLiteral("役員会員設定"), 11880, 8400);
@@ -60,14 +52,9 @@ YakuinKaiin_frm::YakuinKaiin_frm()
 
     List = addGrid({120, 2460, 11640, 4800});
     List->setFixedCols(0);
-    YakuinBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
-    setTabStop(YakuinBox, false);
-    YakuinBox->hide();
-    Bucbox = addComboBox({0, 0, 0, 0}, -1, {.editable = false});
-    setTabStop(Bucbox, false);
-    Bucbox->hide();
-    connect(List, &FlexGrid::scrolled, YakuinBox, &QWidget::hide);
-    connect(List, &FlexGrid::scrolled, Bucbox, &QWidget::hide);
+    const roster::CellEditors editors = roster::AddCellEditors(*this, *List);
+    YakuinBox = editors.box;
+    Bucbox = editors.combo;
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 7530, 3600, 285});
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {4200, 7440, 1700, 450}));
@@ -76,12 +63,16 @@ YakuinKaiin_frm::YakuinKaiin_frm()
     Command.set(9, addButton(QStringLiteral("保存(F9)"), {9900, 7440, 1700, 450}));
     setupGrid();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {9, Qt::Key_F9, [this] { SaveList(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
+    });
     F6.onClicked(this, [this](int i) { lookup(i); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F9, [this] { onCommand(9); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
 }
 
@@ -160,25 +151,11 @@ void YakuinKaiin_frm::FillRosterGridFor(int32_t vpNo, int32_t headNo)
 
 bool YakuinKaiin_frm::SaveList()
 {
-    const int32_t president = number(ebox(0)->text());
+    const int32_t president = DigitsAsLong(ebox(0)->text());
     if (!roster::SaveWithLockWait([&] { return SaveOfficerRoster(db(), president, *List); }))
         return false;
     ClearScreen();
     return true;
-}
-
-void YakuinKaiin_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpKanji_frm::unload();
-        close();
-        break;
-    case 1: ClearScreen(); break;
-    case 9: SaveList(); break;
-    case 10: ShowList(); break;
-    default: break;
-    }
 }
 
 void YakuinKaiin_frm::lookup(int i)
@@ -191,13 +168,13 @@ void YakuinKaiin_frm::lookup(int i)
 
 bool YakuinKaiin_frm::IsMemberRegistered(const QString &text) const
 {
-    return HoldsAnyPost(number(text));
+    return HoldsAnyPost(DigitsAsLong(text));
 }
 
 void YakuinKaiin_frm::enterInBox(int i)
 {
     QLineEdit *box = ebox(i);
-    auto nameOf = [&] { return GetKaiinName(number(box->text())); };
+    auto nameOf = [&] { return GetKaiinName(DigitsAsLong(box->text())); };
     auto found = [](QLabel *l) { return !TrimBlanks(l->text()).isEmpty(); };
     auto common = [&] {
         TruncateToMaxBytes(box);
@@ -301,7 +278,7 @@ void YakuinKaiin_frm::gridClicked()
     List->setCol(c);
     const QString x = RemoveMark();
     auto C = [&](int row, int col) { return List->textMatrix(row, col); };
-    auto N = [&](int row, int col) { return number(C(row, col)); };
+    auto N = [&](int row, int col) { return DigitsAsLong(C(row, col)); };
     switch (c) {
     case VpMark: {
         const QString m = C(r, VpMark).isEmpty() ? x : QString();
@@ -348,12 +325,12 @@ void YakuinKaiin_frm::gridClicked()
         if (c == VpName) {
             ebox(2)->clear();
             sBucho->clear();
-            FillRosterGridFor(number(vpNo), 0);
+            FillRosterGridFor(DigitsAsLong(vpNo), 0);
             SelectAllText(ebox(2));
         } else {
             ebox(2)->setText(headNo);
             sBucho->setText(headName);
-            FillRosterGridFor(number(vpNo), number(headNo));
+            FillRosterGridFor(DigitsAsLong(vpNo), DigitsAsLong(headNo));
             SelectAllText(ebox(3));
         }
         break;
@@ -373,7 +350,7 @@ void YakuinKaiin_frm::ShowDeptEditor()
     FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY Code"), Bucbox);
     SelectComboByItemData(Bucbox, List->textMatrix(EditRow, DeptCode).isEmpty()
                                       ? Value()
-                                      : Value(number(List->textMatrix(EditRow, DeptCode))));
+                                      : Value(DigitsAsLong(List->textMatrix(EditRow, DeptCode))));
     roster::ShowCellCombo(*List, Bucbox);
 }
 
@@ -387,10 +364,10 @@ void YakuinKaiin_frm::memberEditorEnter()
     const QString old = List->textMatrix(r, c);
     const QString dept = List->textMatrix(r, Dept);
     const QString text = YakuinBox->text();
-    const QString name = GetKaiinName(number(text));
+    const QString name = GetKaiinName(DigitsAsLong(text));
     for (int i = 1; i < List->rows(); ++i) {
         const bool same = i == r
-            || (number(old) != 0 && number(List->textMatrix(i, c)) == number(old) && List->textMatrix(i, Dept) == dept);
+            || (DigitsAsLong(old) != 0 && DigitsAsLong(List->textMatrix(i, c)) == DigitsAsLong(old) && List->textMatrix(i, Dept) == dept);
         if (!same)
             continue;
         List->setTextMatrix(i, c, text);
@@ -404,12 +381,12 @@ void YakuinKaiin_frm::deptEditorEnter()
         Bucbox->hide();
         return;
     }
-    const int32_t vp = number(List->textMatrix(EditRow, VpNo));
+    const int32_t vp = DigitsAsLong(List->textMatrix(EditRow, VpNo));
     const QString oldDept = List->textMatrix(EditRow, Dept);
     const QString name = Bucbox->currentText();
     const QString code = QString::number(ComboItemData(Bucbox));
     for (int i = 1; i < List->rows(); ++i)
-        if (number(List->textMatrix(i, VpNo)) == vp && List->textMatrix(i, Dept) == oldDept) {
+        if (DigitsAsLong(List->textMatrix(i, VpNo)) == vp && List->textMatrix(i, Dept) == oldDept) {
             List->setTextMatrix(i, Dept, name);
             List->setTextMatrix(i, DeptCode, code);
         }

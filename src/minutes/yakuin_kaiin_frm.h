@@ -57,7 +57,6 @@ protected:
 
 private:
     void setupGrid();
-    void onCommand(int i);
     void lookup(int i);
     void enterInBox(int i);
     void gridClicked();

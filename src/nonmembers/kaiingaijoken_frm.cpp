@@ -84,30 +84,20 @@ KaiinGaiJoken_frm::KaiinGaiJoken_frm()
     KobetuAdd->setChecked(true);
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 8380, 6000, 285});
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: PrintFutouDai(); break;
-        case 3: PrintFutouSyo(); break;
-        case 4: PrintNinsuu(); break;
-        case 5: PrintMeibo(); break;
-        case 6: SaveMeiboCsv(); break;
-        case 9: ShowMeibo(-1); break;
-        case 10: ShowCounts(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintFutouDai(); }},
+        {3, Qt::Key_F3, [this] { PrintFutouSyo(); }},
+        {4, Qt::Key_F4, [this] { PrintNinsuu(); }},
+        {5, Qt::Key_F5, [this] { PrintMeibo(); }},
+        {6, 0, [this] { SaveMeiboCsv(); }},
+        {9, Qt::Key_F9, [this] { ShowMeibo(-1); }},
+        {10, Qt::Key_F10, [this] { ShowCounts(); }},
     });
     connectCommand(cmdDM, &QPushButton::clicked, [this] { PrintDm(); });
     connectCommand(List, &FlexGrid::clicked, [this] { countRowClicked(); });
     connectCommand(ListMeibo, &FlexGrid::clicked, [this] { meiboClicked(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { PrintFutouDai(); });
-    bindKey(Qt::Key_F3, [this] { PrintFutouSyo(); });
-    bindKey(Qt::Key_F4, [this] { PrintNinsuu(); });
-    bindKey(Qt::Key_F5, [this] { PrintMeibo(); });
-    bindKey(Qt::Key_F9, [this] { ShowMeibo(-1); });
-    bindKey(Qt::Key_F10, [this] { ShowCounts(); });
 }
 
 void KaiinGaiJoken_frm::init()

@@ -121,20 +121,14 @@ SeikyuList_frm::SeikyuList_frm()
 
     for (QLineEdit *box : ebox.widgets())
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: PrintList(); break;
-        case 10: ShowList(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintList(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
     });
     F6.onClicked(this, [this](int) { lookUpMember(); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { PrintList(); });
-    bindKey(Qt::Key_F10, [this] { ShowList(); });
 }
 
 void SeikyuList_frm::init()

@@ -123,28 +123,17 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     for (int i = 0; i < 6; ++i)
         Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 1560 * i, 7680, 1500, 450}));
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearAzukari(); break;
-        case 2: CheckAllAzukari(); break;
-        case 3: UncheckAllAzukari(); break;
-        case 4: DeleteAzukari(); break;
-        case 5: SaveAzukari(); break;
-        case 9: AzukariAdd(); break;
-        case 10: AzukariDisp(); break;
-        default: break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearAzukari(); }},
+        {2, Qt::Key_F2, [this] { CheckAllAzukari(); }},
+        {3, Qt::Key_F3, [this] { UncheckAllAzukari(); }},
+        {4, Qt::Key_F4, [this] { DeleteAzukari(); }},
+        {5, Qt::Key_F5, [this] { SaveAzukari(); }},
+        {9, Qt::Key_F9, [this] { AzukariAdd(); }},
+        {10, Qt::Key_F10, [this] { AzukariDisp(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearAzukari(); });
-    bindKey(Qt::Key_F2, [this] { CheckAllAzukari(); });
-    bindKey(Qt::Key_F3, [this] { UncheckAllAzukari(); });
-    bindKey(Qt::Key_F4, [this] { DeleteAzukari(); });
-    bindKey(Qt::Key_F5, [this] { SaveAzukari(); });
-    bindKey(Qt::Key_F9, [this] { AzukariAdd(); });
-    bindKey(Qt::Key_F10, [this] { AzukariDisp(); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickCell(List->mouseRow(), List->mouseCol());
@@ -288,18 +277,7 @@ bool AzukariForm::memberLookup()
         SelectAllText(ebox(3));
         return false;
     }
-    int16_t sibu = regs.first();
-    if (regs.size() > 1) {
-        auto &pick = HelpKaiinKaihi_frm::instance();
-        pick.init(*no);
-        ui::ExecModal(pick);
-        sibu = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
-    }
-    // The branch is chosen by its code, whatever its place in the list.
-    if (sibu == 0)
-        cbox(0)->setCurrentIndex(0);
-    else
-        SelectComboByItemData(cbox(0), Value(int(sibu)));
+    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
     sNamae->setText(GetRosterKaiinName(*no));
     lookedUp_ = *no;
     return true;
@@ -469,11 +447,8 @@ void AzukariForm::DeleteAzukari()
     if (r < 1 || List->textMatrix(r, cMark) != kStored)
         return;
     const int32_t code = int32_t(ValDigits(List->textMatrix(r, cCode)));
-    List->setRowBackColor(r, QColor(0, 255, 255));
-    if (!ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ"))) {
-        List->setRowBackColor(r, QColor());
+    if (!AskDeleteRow(*List, r))
         return;
-    }
     const QDate listed = QDate::fromString(List->textMatrix(r, cListedDate), Qt::ISODate);
     const Currency listedGaku = amountText(List->textMatrix(r, cListedGaku));
     bool deleted = false;
@@ -485,10 +460,7 @@ void AzukariForm::DeleteAzukari()
         AlertBox(QStringLiteral("%1行目の預かり金は他の端末で変更・削除されています。削除しませんでした。").arg(r));
         return;
     }
-    if (List->rows() > 2)
-        List->removeItem(r);
-    else
-        List->setRows(1);
+    RemoveListRow(*List, r);
     AzukariTotal();
 }
 

@@ -1,6 +1,7 @@
 #include "henkin_frm.h"
 
 #include "dues/payments/queries/payments.h"
+#include "dues/payments/district_combo.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
@@ -128,19 +129,13 @@ Henkin_frm::Henkin_frm()
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2050, 7950, 1650, 450}));
     Command.set(4, addButton(QStringLiteral("返金(F4)"), {9450, 7950, 1650, 450}));
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: HenkinClr(); break;
-        case 4: HenkinUpdate(); break;
-        case 10: HenkinDisp(); break;
-        default: break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { HenkinClr(); }},
+        {4, 0, [this] { HenkinUpdate(); }},
+        {10, Qt::Key_F10, [this] { HenkinDisp(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { HenkinClr(); });
-    bindKey(Qt::Key_F10, [this] { HenkinDisp(); });
     connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { ComboClear(cbox(1)); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
@@ -256,18 +251,7 @@ void Henkin_frm::fieldLostFocus(QWidget *field)
 
 void Henkin_frm::fillDistricts()
 {
-    ComboClear(cbox(1));
-    const int sibu = ComboItemData(cbox(0));
-    if (sibu == 0)
-        return;
-    const QStringList names = BranchDistricts(db(), int16_t(sibu));
-    if (names.isEmpty())
-        return;
-    QSignalBlocker block(cbox(1));
-    cbox(1)->addItem(QString(), 0);
-    for (int k = 0; k < names.size(); ++k)
-        cbox(1)->addItem(names[k], k + 1);
-    cbox(1)->setCurrentIndex(0);
+    FillDistrictCombo(cbox(1), ComboItemData(cbox(0)));
 }
 
 bool Henkin_frm::memberLookup()
@@ -279,18 +263,7 @@ bool Henkin_frm::memberLookup()
         SelectAllText(ebox(3));
         return false;
     }
-    int16_t sibu = regs.first();
-    if (regs.size() > 1) {
-        auto &pick = HelpKaiinKaihi_frm::instance();
-        pick.init(*no);
-        ui::ExecModal(pick);
-        sibu = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
-    }
-    // The branch is chosen by its code, whatever its place in the list.
-    if (sibu == 0)
-        cbox(0)->setCurrentIndex(0);
-    else
-        SelectComboByItemData(cbox(0), Value(int(sibu)));
+    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
     sNamae->setText(GetKaiinName(*no));
     return true;
 }

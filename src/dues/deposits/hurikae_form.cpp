@@ -15,6 +15,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 
@@ -125,25 +126,20 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     Command.set(4, addButton(QStringLiteral("振替(F4)"), {12750, 7950, 1650, 450}));
     bottomRow_ = {Command(0), Command(1), Command(4), message, countCap, sNinsuu, sumCap, sGokei};
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: HurikaeClr(); break;
-        case 4: Transfer(); break;
-        case 10: HurikaeDisp(); break;
-        default: break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { HurikaeClr(); }},
+        {4, 0, [this] { Transfer(); }},
+        // The key works only while its button does: a posted transfer disables it.
+        {-1, Qt::Key_F4, [this] {
+            if (Command(4)->isEnabled())
+                Transfer();
+        }},
+        {10, Qt::Key_F10, [this] { HurikaeDisp(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
     connectCommand(cmdIns, &QPushButton::clicked, [this] { AllocateClick(); });
     connectCommand(cmdDel, &QPushButton::clicked, [this] { ExcludeClick(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { HurikaeClr(); });
-    bindKey(Qt::Key_F4, [this] {
-        if (Command(4)->isEnabled())
-            Transfer();
-    });
-    bindKey(Qt::Key_F10, [this] { HurikaeDisp(); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickMonth(List->mouseRow(), List->mouseCol());
@@ -375,18 +371,7 @@ bool HurikaeForm::memberLookup()
         SelectAllText(ebox(7));
         return false;
     }
-    int16_t sibu = regs.first();
-    if (regs.size() > 1) {
-        auto &pick = HelpKaiinKaihi_frm::instance();
-        pick.init(*no);
-        ui::ExecModal(pick);
-        sibu = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
-    }
-    // The branch is chosen by its code, whatever its place in the list.
-    if (sibu == 0)
-        cbox(0)->setCurrentIndex(cbox(0)->count() > 0 ? 0 : -1);
-    else
-        SelectComboByItemData(cbox(0), Value(int(sibu)));
+    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
     sNamae->setText(GetKaiinName(*no));
     return true;
 }
@@ -620,12 +605,8 @@ void HurikaeForm::ExcludeClick()
     auto deposits = depositRows();
     auto months = monthRows();
     const auto removed = ExcludeMonths(deposits, months);
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        if (List->rows() > 2)
-            List->removeItem(*it + 1);
-        else
-            List->setRows(1);
-    }
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+        RemoveListRow(*List, *it + 1);
     for (int r = 1; r < listAzukari->rows(); ++r)
         if (!deposits[size_t(r - 1)].checked)
             listAzukari->setTextMatrix(r, dCheck, QString());

@@ -85,19 +85,13 @@ NyukinList_frm::NyukinList_frm()
     Command.set(2, addButton(QStringLiteral("一覧表(F2)"), {6960, 9240, 1290, 420}));
     Kaihi->setChecked(true);
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: PrintStatusReport(); break;
-        case 10: ShowStatusList(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintStatusReport(); }},
+        {10, Qt::Key_F10, [this] { ShowStatusList(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { PrintStatusReport(); });
-    bindKey(Qt::Key_F10, [this] { ShowStatusList(); });
 }
 
 void NyukinList_frm::init()
@@ -303,30 +297,21 @@ void NyukinList_frm::closeEvent(QCloseEvent *e)
         HelpKanji_frm::unload();
 }
 
+QList<QWidget *> NyukinList_frm::bottomRow() const
+{
+    return {Command(0), Command(1), Command(2), message};
+}
+
 bool NyukinList_frm::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
-        layoutRecorded_ = true;
-        gridWidthDiff_ = width() - List->width();
-        gridHeightDiff_ = height() - List->height();
-        buttonDistance_ = height() - Command(0)->y();
-        messageDistance_ = height() - message->y();
-        // From here on the window may grow; smaller than designed it only hides controls.
-        setMinimumSize(size());
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    edges_.recordOnShow(*e, *this, *List, bottomRow());
     return Form::event(e);
 }
 
 void NyukinList_frm::resizeEvent(QResizeEvent *e)
 {
     Form::resizeEvent(e);
-    if (!layoutRecorded_)
-        return;
-    List->resize(std::max(1, width() - gridWidthDiff_), std::max(1, height() - gridHeightDiff_));
-    for (int i : {0, 1, 2})
-        Command(i)->move(Command(i)->x(), height() - buttonDistance_);
-    message->move(message->x(), height() - messageDistance_);
+    edges_.apply(*this, *List, bottomRow());
 }
 
 } // namespace kr

@@ -5,6 +5,7 @@
 // list. The grid shows the last display until the next one or a clear; the
 // report prints that display with its own year, branch and kind.
 
+#include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -57,8 +58,8 @@ private:
     struct Shown {
         QString year, branch, kind;
     } shown_;
-    bool layoutRecorded_ = false;
-    int gridWidthDiff_ = 0, gridHeightDiff_ = 0, buttonDistance_ = 0, messageDistance_ = 0;
+    EdgeDistances edges_;
+    QList<QWidget *> bottomRow() const;
 };
 
 } // namespace kr

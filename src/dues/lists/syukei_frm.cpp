@@ -60,18 +60,12 @@ Syukei_frm::Syukei_frm()
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {5115, 8580, 1290, 375}));
     Command.set(2, addButton(QStringLiteral("一覧表(F2)"), {6510, 8580, 1290, 375}));
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: PrintTotalsReport(); break;
-        case 10: ShowTotalsList(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintTotalsReport(); }},
+        {10, Qt::Key_F10, [this] { ShowTotalsList(); }},
     });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { PrintTotalsReport(); });
-    bindKey(Qt::Key_F10, [this] { ShowTotalsList(); });
 }
 
 void Syukei_frm::init()
@@ -206,30 +200,21 @@ void Syukei_frm::ClrDetail()
 
 // ---------------------------------------------------------------- window
 
+QList<QWidget *> Syukei_frm::bottomRow() const
+{
+    return {Command(0), Command(1), Command(2), message};
+}
+
 bool Syukei_frm::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
-        layoutRecorded_ = true;
-        gridWidthDiff_ = width() - List->width();
-        gridHeightDiff_ = height() - List->height();
-        buttonDistance_ = height() - Command(0)->y();
-        messageDistance_ = height() - message->y();
-        // From here on the window may grow; smaller than designed it only hides controls.
-        setMinimumSize(size());
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    edges_.recordOnShow(*e, *this, *List, bottomRow());
     return Form::event(e);
 }
 
 void Syukei_frm::resizeEvent(QResizeEvent *e)
 {
     Form::resizeEvent(e);
-    if (!layoutRecorded_)
-        return;
-    List->resize(std::max(1, width() - gridWidthDiff_), std::max(1, height() - gridHeightDiff_));
-    for (int i : {0, 1, 2})
-        Command(i)->move(Command(i)->x(), height() - buttonDistance_);
-    message->move(message->x(), height() - messageDistance_);
+    edges_.apply(*this, *List, bottomRow());
 }
 
 } // namespace kr

@@ -5,6 +5,7 @@
 // before, and their printed report in thousands of yen. The report prints
 // the year shown, not what the box holds at print time.
 
+#include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -47,8 +48,8 @@ private:
     void SetTotalsListHeader();
 
     int shownYear_ = 0;   // the year of the totals in the grid, 0 when none
-    bool layoutRecorded_ = false;
-    int gridWidthDiff_ = 0, gridHeightDiff_ = 0, buttonDistance_ = 0, messageDistance_ = 0;
+    EdgeDistances edges_;
+    QList<QWidget *> bottomRow() const;
 };
 
 } // namespace kr

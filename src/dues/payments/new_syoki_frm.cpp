@@ -101,22 +101,7 @@ NewSyoki_frm::NewSyoki_frm()
     connectCommand(Command, &QPushButton::clicked, [this] { CreateYearData(); });
     connectCommand(cmdExcel, &QPushButton::clicked, [this] { ExportToExcel(); });
     F6.onClicked(this, [this](int) { memberSearch(); });
-    connectCommand(minyukin, &QCheckBox::clicked, [this] {
-        if (guard_)
-            return;
-        guard_ = true;
-        minyukin->setChecked(true);
-        nyukin->setChecked(false);
-        guard_ = false;
-    });
-    connectCommand(nyukin, &QCheckBox::clicked, [this] {
-        if (guard_)
-            return;
-        guard_ = true;
-        nyukin->setChecked(true);
-        minyukin->setChecked(false);
-        guard_ = false;
-    });
+    bindOneOfTwo(minyukin, nyukin);
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickCell(List->mouseRow(), List->mouseCol());
@@ -143,7 +128,6 @@ void NewSyoki_frm::ClearYearDataScreen()
         b->clear();
     tBox->clear();
     cbox(0)->setCurrentIndex(-1);
-    guard_ = false;
     ebox(1)->setText(QString::number(KaikeiYear));
     SelectAllText(ebox(0));
 }

@@ -65,7 +65,6 @@ private:
 
     dues::Calendar shownCalendar_ = dues::Calendar::Association;   // the calendar the grid holds
     std::vector<dues::MonthCells> shown_;                           // per data row: the codes as stored
-    bool guard_ = false;
     // Distances to the window's edges, recorded at the first activation:
     // the grid and the bottom row follow the window when it is resized.
     bool layoutRecorded_ = false;

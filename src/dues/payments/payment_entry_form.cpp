@@ -1,5 +1,6 @@
 #include "payment_entry_form.h"
 
+#include "district_combo.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
@@ -161,22 +162,7 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     F6.onClicked(this, [this](int) { memberSearch(); });
 
     // Exactly one of the two listing choices is ticked.
-    connectCommand(chkminyu, &QCheckBox::clicked, [this] {
-        if (guard_)
-            return;
-        guard_ = true;
-        chkminyu->setChecked(true);
-        chknyukin->setChecked(false);
-        guard_ = false;
-    });
-    connectCommand(chknyukin, &QCheckBox::clicked, [this] {
-        if (guard_)
-            return;
-        guard_ = true;
-        chknyukin->setChecked(true);
-        chkminyu->setChecked(false);
-        guard_ = false;
-    });
+    bindOneOfTwo(chkminyu, chknyukin);
     connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { ComboClear(cbox(2)); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
@@ -251,7 +237,6 @@ void PaymentEntryForm::ClearPaymentScreen()
     sNinsuu->clear();
     sGokei->clear();
     message->clear();
-    guard_ = false;
     SelectAllText(ebox(3));
 }
 
@@ -354,18 +339,7 @@ void PaymentEntryForm::fieldLostFocus(QWidget *field)
 
 void PaymentEntryForm::fillDistricts()
 {
-    ComboClear(cbox(2));
-    const int sibu = ComboItemData(cbox(0));
-    if (sibu == 0)
-        return;
-    const QStringList names = BranchDistricts(db(), int16_t(sibu));
-    if (names.isEmpty())
-        return;
-    QSignalBlocker block(cbox(2));
-    cbox(2)->addItem(QString(), 0);
-    for (int k = 0; k < names.size(); ++k)
-        cbox(2)->addItem(names[k], k + 1);
-    cbox(2)->setCurrentIndex(0);
+    FillDistrictCombo(cbox(2), ComboItemData(cbox(0)));
 }
 
 void PaymentEntryForm::memberLookup()
@@ -378,18 +352,7 @@ void PaymentEntryForm::memberLookup()
         SelectAllText(ebox(3));
         return;
     }
-    int16_t sibu = regs.first();
-    if (regs.size() > 1) {
-        auto &pick = HelpKaiinKaihi_frm::instance();
-        pick.init(*no);
-        ui::ExecModal(pick);
-        sibu = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
-    }
-    // The branch is chosen by its code, whatever its place in the list.
-    if (sibu == 0)
-        cbox(0)->setCurrentIndex(0);
-    else
-        SelectComboByItemData(cbox(0), Value(int(sibu)));
+    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
     const QString name = variant_.earlier ? GetKaiinName(*no) : GetRosterKaiinName(*no);
     sNamae->setText(name);
     if (!variant_.earlier && TrimBlanks(name).isEmpty()) {
@@ -650,20 +613,14 @@ void PaymentEntryForm::DeletePaymentRow()
     if (r < 1 || List->textMatrix(r, cMark) != kPaidMark)
         return;
     const int32_t code = int32_t(ValDigits(List->textMatrix(r, cCode)));
-    List->setRowBackColor(r, QColor(0, 255, 255));
-    if (!ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ"))) {
-        List->setRowBackColor(r, QColor());
+    if (!AskDeleteRow(*List, r))
         return;
-    }
     bool found = false;
     if (!SaveWithLockRetry([&] { found = DeletePayment(db(), variant_.calendar, code); })) {
         List->setRowBackColor(r, QColor());
         return;
     }
-    if (List->rows() > 2)
-        List->removeItem(r);
-    else
-        List->setRows(1);
+    RemoveListRow(*List, r);
     recountTotals();
     if (!found)
         AlertBox(QStringLiteral("この入金は他の端末で削除または返金されています。"));

@@ -94,7 +94,6 @@ private:
     QDate openDate_;
     int64_t count_ = 0;    // rows marked "○" or "済"
     Currency total_;
-    bool guard_ = false;
 };
 
 class Nyukin_frm : public PaymentEntryForm {

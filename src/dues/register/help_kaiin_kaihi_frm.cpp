@@ -3,9 +3,12 @@
 #include "dues/register/queries/roster.h"
 
 #include "shared/settings.h"
+#include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/interaction.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace kr {
@@ -62,6 +65,24 @@ void HelpKaiinKaihi_frm::clearResults()
 {
     Selected = false;
     SelSibuCode.clear();
+}
+
+int16_t PickRegistration(int32_t kaiinNo, const QList<int16_t> &live)
+{
+    if (live.size() == 1)
+        return live.first();
+    auto &pick = HelpKaiinKaihi_frm::instance();
+    pick.init(kaiinNo);
+    ui::ExecModal(pick);
+    return pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
+}
+
+void ShowPickedBranch(QComboBox *branches, int16_t sibu)
+{
+    if (sibu == 0)
+        branches->setCurrentIndex(branches->count() > 0 ? 0 : -1);
+    else
+        SelectComboByItemData(branches, Value(int(sibu)));
 }
 
 } // namespace kr

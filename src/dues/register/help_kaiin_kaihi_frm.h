@@ -14,11 +14,22 @@
 
 #include "shell/lookup_dialog.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 
+class QComboBox;
+
 namespace kr {
+
+// The branch of the member's registration a dues screen works on: the only
+// live one, else the one picked in the dialog (0 when nothing was picked).
+// live holds at least one branch.
+int16_t PickRegistration(int32_t kaiinNo, const QList<int16_t> &live);
+// Puts a branch combo on that branch by its code, whatever its place in the
+// list; 0 puts it on its first entry.
+void ShowPickedBranch(QComboBox *branches, int16_t sibu);
 
 class HelpKaiinKaihi_frm : public LookupDialog, public DefaultInstance<HelpKaiinKaihi_frm> {
     Q_OBJECT

@@ -48,13 +48,21 @@ Kaihi_frm::Kaihi_frm()
         QLineEdit *box = ebox(i);
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
     }
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClrScreen(); }},
+        {2, Qt::Key_F2, [this] {
+            Delete();
+            ClrScreen();
+        }},
+        // A save that stored nothing keeps the typing for correction.
+        {3, Qt::Key_F10, [this] {
+            if (Register())
+                ClrScreen();
+        }},
+    });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { browse(false); });
     connectCommand(cmdRight, &QPushButton::clicked, [this] { browse(true); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F2, [this] { onCommand(2); });
-    bindKey(Qt::Key_F10, [this] { onCommand(3); });
 }
 
 void Kaihi_frm::init()
@@ -62,27 +70,6 @@ void Kaihi_frm::init()
     setKeyPreview(true);
     ClrScreen();
     SelectAllText(ebox(0));
-}
-
-void Kaihi_frm::onCommand(int index)
-{
-    switch (index) {
-    case 0:
-        close();
-        break;
-    case 1:
-        ClrScreen();
-        break;
-    case 2:
-        Delete();
-        ClrScreen();
-        break;
-    case 3:
-        // A save that stored nothing keeps the typing for correction.
-        if (Register())
-            ClrScreen();
-        break;
-    }
 }
 
 void Kaihi_frm::ClrScreen()

@@ -42,7 +42,6 @@ protected:
 private:
     void ClrScreen();
     void browse(bool next);
-    void onCommand(int index);
     int readYearOrRefuse(bool emptyIsNothing);
 
     bool newRecord_ = true;

@@ -144,7 +144,20 @@ KaiinKaihi_frm::KaiinKaihi_frm()
     for (int i = 0; i < cycle_.size(); ++i)
         setTabIndex(cycle_[i], i);
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClrScreen(); }},
+        {2, Qt::Key_F2, [this] {
+            DeleteKaiinKaihi();
+            ClrScreen();
+        }},
+        // A save that stored nothing keeps every entry for correction.
+        {3, Qt::Key_F8, [this] {
+            if (SaveKaiinKaihi())
+                ClrScreen();
+        }},
+        {4, Qt::Key_F10, [this] { ShowMeisai(); }},
+    });
     F6.onClicked(this, [this](int i) { i == 0 ? memberSearch() : postalSearch(); });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { browse(false); });
     connectCommand(cmdRight, &QPushButton::clicked, [this] { browse(true); });
@@ -166,11 +179,6 @@ KaiinKaihi_frm::KaiinKaihi_frm()
         goTo(ebox(4));
     });
     connectCommand(cmdOldSave, &QPushButton::clicked, [this] { ApplySibuHenkou(); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F2, [this] { onCommand(2); });
-    bindKey(Qt::Key_F8, [this] { onCommand(3); });
-    bindKey(Qt::Key_F10, [this] { onCommand(4); });
 }
 
 void KaiinKaihi_frm::init()
@@ -179,30 +187,6 @@ void KaiinKaihi_frm::init()
     FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), chbox(0));
     setKeyPreview(true);
     ClrScreen();
-}
-
-void KaiinKaihi_frm::onCommand(int index)
-{
-    switch (index) {
-    case 0:
-        close();
-        break;
-    case 1:
-        ClrScreen();
-        break;
-    case 2:
-        DeleteKaiinKaihi();
-        ClrScreen();
-        break;
-    case 3:
-        // A save that stored nothing keeps every entry for correction.
-        if (SaveKaiinKaihi())
-            ClrScreen();
-        break;
-    case 4:
-        ShowMeisai();
-        break;
-    }
 }
 
 void KaiinKaihi_frm::closeDetailWindows()
@@ -451,14 +435,7 @@ void KaiinKaihi_frm::DispKaiinKaihi(int32_t kaiinNo)
         newRegistrationDefaults(false);
         return;
     }
-    if (live.size() > 1) {
-        auto &pick = HelpKaiinKaihi_frm::instance();
-        pick.init(kaiinNo);
-        ui::ExecModal(pick);
-        RowSibuCode = pick.Selected ? int16_t(pick.SelSibuCode.toInt()) : int16_t(0);
-    } else {
-        RowSibuCode = live.first();
-    }
+    RowSibuCode = PickRegistration(kaiinNo, live);
     Recordset rs(db(),
                  QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ? "
                                 "AND (DelFlag = 0 OR DelFlag IS NULL)"),

@@ -69,7 +69,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void onCommand(int index);
     void DispHaigyou(int32_t kaiinNo);
     void DispKaiinKaihi(int32_t kaiinNo);
     void newRegistrationDefaults(bool chosenBranch);

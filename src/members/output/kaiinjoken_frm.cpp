@@ -153,58 +153,46 @@ KaiinJoken_frm::KaiinJoken_frm()
     Kaiin->setChecked(true);
     ChkKenNo->setChecked(true);
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    // F1 also puts the cursor back on the first condition, and F5 prints the
+    // assistant cards of persons and of corporations where the button prints
+    // those of persons only.
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, 0, [this] { ClrScreen(); }},
+        {-1, Qt::Key_F1, [this] {
+            ClrScreen();
+            cbox(0)->setFocus();
+        }},
+        {2, Qt::Key_F2, [this] { PrintEnvelopeL(); }},
+        {3, Qt::Key_F3, [this] { PrintEnvelopeS(); }},
+        {4, Qt::Key_F4, [this] { PrintKaiinCard(); }},
+        {5, 0, [this] { PrintKojinHojoCard(); }},
+        {-1, Qt::Key_F5, [this] {
+            PrintKojinHojoCard();
+            PrintHojinHojoCard();
+        }},
+        {6, Qt::Key_F6, [this] { PrintHojoCardBack(); }},
+        {7, Qt::Key_F7, [this] { PrintList(); }},
+        {8, Qt::Key_F8, [this] {
+            if (CsvOut)
+                CsvOut(*this);
+            else
+                AlertBox(QStringLiteral("CSV保存は、まだ使えません。"));
+        }},
+        {9, 0, [this] { ClearMarks(); }},
+        {10, Qt::Key_F10, [this] { DispJoken(); }},
+        {11, 0, [this] { MarkAll(); }},
+        {12, 0, [this] {
+            if (ExcelOut)
+                ExcelOut(*this);
+            else
+                AlertBox(QStringLiteral("Excel保存は、まだ使えません。"));
+        }},
+    });
     F6.onClicked(this, [this](int k) { lookup(k); });
     connectCommand(cmdDM, &QPushButton::clicked, [this] { PrintDM(); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
-    connectCommand(ChkKenNo, &QCheckBox::clicked, [this] { kenClicked(ChkKenNo); });
-    connectCommand(chkKenYes, &QCheckBox::clicked, [this] { kenClicked(chkKenYes); });
-
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] {
-        ClrScreen();
-        cbox(0)->setFocus();
-    });
-    bindKey(Qt::Key_F2, [this] { PrintEnvelopeL(); });
-    bindKey(Qt::Key_F3, [this] { PrintEnvelopeS(); });
-    bindKey(Qt::Key_F4, [this] { PrintKaiinCard(); });
-    bindKey(Qt::Key_F5, [this] {
-        PrintKojinHojoCard();
-        PrintHojinHojoCard();
-    });
-    bindKey(Qt::Key_F6, [this] { PrintHojoCardBack(); });
-    bindKey(Qt::Key_F7, [this] { PrintList(); });
-    bindKey(Qt::Key_F8, [this] { onCommand(8); });
-    bindKey(Qt::Key_F10, [this] { DispJoken(); });
-}
-
-void KaiinJoken_frm::onCommand(int index)
-{
-    switch (index) {
-    case 0: close(); break;
-    case 1: ClrScreen(); break;
-    case 2: PrintEnvelopeL(); break;
-    case 3: PrintEnvelopeS(); break;
-    case 4: PrintKaiinCard(); break;
-    case 5: PrintKojinHojoCard(); break;
-    case 6: PrintHojoCardBack(); break;
-    case 7: PrintList(); break;
-    case 8:
-        if (CsvOut)
-            CsvOut(*this);
-        else
-            AlertBox(QStringLiteral("CSV保存は、まだ使えません。"));
-        break;
-    case 9: ClearMarks(); break;
-    case 10: DispJoken(); break;
-    case 11: MarkAll(); break;
-    case 12:
-        if (ExcelOut)
-            ExcelOut(*this);
-        else
-            AlertBox(QStringLiteral("Excel保存は、まだ使えません。"));
-        break;
-    }
+    bindOneOfTwo(ChkKenNo, chkKenYes);
 }
 
 void KaiinJoken_frm::SetSex(QComboBox *cb)
@@ -246,7 +234,6 @@ void KaiinJoken_frm::ClrScreen()
     chkYakuin->setChecked(false);
     chkBukai->setChecked(false);
     chkKana->setChecked(false);
-    pairGuard_ = false;
     List->setRows(1);
     setLayout(Layout::Member);
     sNinsuu->clear();
@@ -369,16 +356,6 @@ void KaiinJoken_frm::gridClicked()
         return;
     const int r = List->row();
     List->setTextMatrix(r, 0, List->textMatrix(r, 0) == kMark ? QString() : kMark);
-}
-
-void KaiinJoken_frm::kenClicked(QCheckBox *box)
-{
-    if (pairGuard_)
-        return;
-    pairGuard_ = true;
-    box->setChecked(true);
-    (box == ChkKenNo ? chkKenYes : ChkKenNo)->setChecked(false);
-    pairGuard_ = false;
 }
 
 void KaiinJoken_frm::fillDistricts()

@@ -89,9 +89,7 @@ protected:
 
 private:
     output::Layout layout_ = output::Layout::Member;
-    bool pairGuard_ = false;
 
-    void onCommand(int index);
     void setLayout(output::Layout layout);
     void showRows(output::Layout layout, const QList<QStringList> &rows);
     void DispYakuinList();
@@ -99,7 +97,6 @@ private:
     void fillDistricts();
     void lookup(int k);
     void gridClicked();
-    void kenClicked(QCheckBox *box);
     // The notice refusing the output, else the print dialog: true to print.
     bool startOutput(output::Output output);
     bool askPrinter();

@@ -82,14 +82,14 @@ Sibubetu_frm::Sibubetu_frm()
         Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + i * 1500, kBottom, 1400, 420}));
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {6500, kBottom + 60, 5000, 300});
 
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClrScreen(); });
-    bindKey(Qt::Key_F2, [this] { PrintCount(); });
-    bindKey(Qt::Key_F3, [this] { PrintMeibo(); });
-    bindKey(Qt::Key_F9, [this] { FilterMeibo(); });
-    bindKey(Qt::Key_F10, [this] { DispCount(); });
-
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClrScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintCount(); }},
+        {3, Qt::Key_F3, [this] { PrintMeibo(); }},
+        {9, Qt::Key_F9, [this] { FilterMeibo(); }},
+        {10, Qt::Key_F10, [this] { DispCount(); }},
+    });
     connectCommand(List, &FlexGrid::clicked, [this] { listClicked(); });
     connectCommand(ListMeibo, &FlexGrid::clicked, [this] { meiboClicked(); });
 }
@@ -105,18 +105,6 @@ void Sibubetu_frm::init()
     }
     OpenDate = QDate::currentDate();
     ClrScreen();
-}
-
-void Sibubetu_frm::onCommand(int index)
-{
-    switch (index) {
-    case 0: close(); break;
-    case 1: ClrScreen(); break;
-    case 2: PrintCount(); break;
-    case 3: PrintMeibo(); break;
-    case 9: FilterMeibo(); break;
-    case 10: DispCount(); break;
-    }
 }
 
 void Sibubetu_frm::SetListHead() { SetGridColumns(*List, kCountColumns); }

@@ -54,7 +54,6 @@ private:
     bool measured_ = false;
     double listRatio_ = 0, meiboRatio_ = 0, gridMargin_ = 0, bottomMargin_ = 0, gap_ = 0;
 
-    void onCommand(int index);
     void SetListHead();
     void SetMeiboHead();
     void fillDistricts();

@@ -73,19 +73,13 @@ Kaiho_frm::Kaiho_frm()
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {8000, 8000, 1650, 435}));
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {11800, 8000, 1650, 435}));
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: PrintReport(); break;
-        case 10: ShowList(); break;
-        }
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintReport(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
     });
     F6.onClicked(this, [this](int) { searchMinutes(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { PrintReport(); });
-    bindKey(Qt::Key_F10, [this] { ShowList(); });
 }
 
 void Kaiho_frm::init()
@@ -280,13 +274,7 @@ QList<QWidget *> Kaiho_frm::bottomRow() const
 
 bool Kaiho_frm::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !edges_.recorded() && width() > 0
-        && isVisible()) {
-        edges_.record(*this, *List, bottomRow());
-        // The list may be made larger than designed, never smaller.
-        setMinimumSize(size());
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    edges_.recordOnShow(*e, *this, *List, bottomRow());
     return Form::event(e);
 }
 

@@ -9,7 +9,7 @@
 // listed: its meetings and its year, whatever the boxes hold at F2.
 
 #include "minutes/budget/queries/association_reports.h"
-#include "minutes/budget/report_screen_layout.h"
+#include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
 
 class QLabel;
@@ -50,7 +50,7 @@ protected:
 private:
     int shownYear_ = 0;
     QList<budget::MeetingRecord> shown_;
-    budget::EdgeDistances edges_;
+    EdgeDistances edges_;
 
     void ClearScreen();
     void SetupGrid();

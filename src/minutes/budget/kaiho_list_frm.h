@@ -8,7 +8,7 @@
 // covers what the last display listed: its meetings and its period.
 
 #include "minutes/budget/queries/association_reports.h"
-#include "minutes/budget/report_screen_layout.h"
+#include "shared/ui/edge_distances.h"
 #include "minutes/budget/rules/association_report_rules.h"
 #include "shared/ui/form.h"
 
@@ -51,7 +51,7 @@ protected:
 private:
     budget::ReportPeriod period_;
     QList<budget::MeetingRecord> shown_;
-    budget::EdgeDistances edges_;
+    EdgeDistances edges_;
 
     void ClearScreen();
     void SetupGrid();

@@ -3,6 +3,8 @@
 #include "queries/vouchers.h"
 #include "rules/budget_rules.h"
 
+#include "minutes/rules/minutes_rules.h"
+
 #include "shared/dates/dates.h"
 #include "shared/lookups/codes.h"
 #include "shared/lookups/members.h"
@@ -11,6 +13,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 
@@ -21,15 +24,10 @@
 namespace kr {
 
 using namespace budget;
+using minutes::DigitsAsLong;
 
 namespace {
 enum Col { DateCol = 0, TekiyoCol = 1, GakuCol = 2, EdaCol = 3 };
-
-int32_t longOf(const QString &text)
-{
-    const double v = ValDigits(text);
-    return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
-}
 
 QString shortDate(QDate d)
 {
@@ -76,15 +74,19 @@ Keihi_frm::Keihi_frm()
     Command.set(10, addButton(QStringLiteral("保存(F10)"), {6690, 7050, 1900, 450}));
     SetGridHeadings();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearVoucher(); }},
+        {2, Qt::Key_F2, [this] { DeleteLine(); }},
+        {10, Qt::Key_F10, [this] { SaveVoucher(); }},
+    });
     connectCommand(F6(0), &QPushButton::clicked, [this] { searchVoucher(); });
     connectCommand(F6(1), &QPushButton::clicked, [this] { searchMember(); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
     connectCommand(List, &FlexGrid::scrolled, [this] { gridScrolled(); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F2, [this] { onCommand(2); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
 }
 
 void Keihi_frm::SetGridHeadings()
@@ -122,7 +124,7 @@ void Keihi_frm::LoadVoucher()
 {
     const QString member = ebox(1)->text();
     const QString name = sNamae->text();
-    const int32_t code = longOf(ebox(0)->text());
+    const int32_t code = DigitsAsLong(ebox(0)->text());
     const auto stored = code == 0 ? std::nullopt : budget::LoadVoucher(db(), code);
     List->setRows(1);
     SetGridHeadings();
@@ -225,7 +227,7 @@ bool Keihi_frm::SaveVoucher()
         AlertBox(QStringLiteral("保存する明細がありません。"));
         return false;
     }
-    const int32_t code = longOf(ebox(0)->text());
+    const int32_t code = DigitsAsLong(ebox(0)->text());
     if (code == 0)
         throw RefusedInput(QStringLiteral("コードを入力して下さい。"), ebox(0));
     // Only the voucher on screen is written: a code typed over it without
@@ -234,7 +236,7 @@ bool Keihi_frm::SaveVoucher()
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
     }
-    const int32_t member = longOf(ebox(1)->text());
+    const int32_t member = DigitsAsLong(ebox(1)->text());
     if (member == 0)
         throw RefusedInput(QStringLiteral("会員番号を入力して下さい。"), ebox(1));
     if (!IsRegisteredMember(db(), member))
@@ -263,7 +265,7 @@ void Keihi_frm::DeleteLine()
 {
     if (List->rows() < 3)
         return;
-    const int32_t code = longOf(ebox(0)->text());
+    const int32_t code = DigitsAsLong(ebox(0)->text());
     if (code != shownCode_) {
         AlertBox(QStringLiteral("データが異常です。"));
         return;
@@ -272,37 +274,20 @@ void Keihi_frm::DeleteLine()
     if (r < 1 || r >= List->rows())
         return;
     const auto eda = int16_t(ValDigits(List->textMatrix(r, EdaCol)));
-    List->setRowBackColor(r, QColor(0, 255, 255));
-    if (ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ"))) {
+    if (AskDeleteRow(*List, r)) {
         List->removeItem(r);
         if (eda != 0)
             DeleteVoucherLine(db(), code, eda);
         ShowTotal();
-    } else {
-        List->setRowBackColor(r, QColor());
     }
     List->setRow(std::min(r, List->rows() - 1));
     List->setCol(DateCol);
     ShowEditBox();
 }
 
-void Keihi_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpKanji_frm::unload();
-        close();
-        break;
-    case 1: ClearVoucher(); break;
-    case 2: DeleteLine(); break;
-    case 10: SaveVoucher(); break;
-    default: break;
-    }
-}
-
 void Keihi_frm::memberEntered()
 {
-    sNamae->setText(GetKaiinName(longOf(ebox(1)->text())));
+    sNamae->setText(GetKaiinName(DigitsAsLong(ebox(1)->text())));
     LoadVoucher();
     StartLineEntry();
 }

@@ -51,7 +51,6 @@ private:
     int32_t shownCode_ = 0;
 
     void SetGridHeadings();
-    void onCommand(int i);
     void memberEntered();
     void searchVoucher();
     void searchMember();

@@ -106,13 +106,14 @@ KeihiList_frm::KeihiList_frm()
     SetupBukaiGrid();
     SetupGijirokuGrid();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { PrintList(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
+    });
     connectCommand(List, &FlexGrid::clicked, [this] { drillDown(List, false); });
     connectCommand(ListBukai, &FlexGrid::clicked, [this] { drillDown(ListBukai, true); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F2, [this] { onCommand(2); });
-    bindKey(Qt::Key_F10, [this] { onCommand(10); });
 }
 
 void KeihiList_frm::SetupBuGrid()
@@ -282,17 +283,6 @@ void KeihiList_frm::PrintList()
     }
     OutputExcelReport();
     CloseExcel();
-}
-
-void KeihiList_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0: close(); break;
-    case 1: ClearScreen(); break;
-    case 2: PrintList(); break;
-    case 10: ShowList(); break;
-    default: break;
-    }
 }
 
 bool KeihiList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

@@ -61,7 +61,6 @@ protected:
 private:
     std::optional<int16_t> listedYear_;
 
-    void onCommand(int i);
     void SetupBuGrid();
     void SetupBukaiGrid();
     void SetupGijirokuGrid();

@@ -78,14 +78,18 @@ Yosan_frm::Yosan_frm()
     layoutGrid(List, "部名");
     layoutGrid(List1, "専門部会名");
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpYosan_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {3, Qt::Key_F10, [this] { SaveBudget(); }},
+    });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { stepYear(-1); });
     connectCommand(cmdRight, &QPushButton::clicked, [this] { stepYear(+1); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(List, tBox); });
     connectCommand(List1, &FlexGrid::clicked, [this] { gridClicked(List1, tBox1); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F10, [this] { onCommand(3); });
 }
 
 void Yosan_frm::layoutGrid(FlexGrid *grid, const char *nameHeading)
@@ -171,19 +175,6 @@ bool Yosan_frm::SaveBudget()
     SaveBudgets(db(), *year, departments, sections);
     ClearScreen();
     return true;
-}
-
-void Yosan_frm::onCommand(int i)
-{
-    switch (i) {
-    case 0:
-        HelpYosan_frm::unload();
-        close();
-        break;
-    case 1: ClearScreen(); break;
-    case 3: SaveBudget(); break;
-    default: break;
-    }
 }
 
 void Yosan_frm::placeEditBox(FlexGrid *grid, QLineEdit *box)

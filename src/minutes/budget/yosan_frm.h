@@ -52,7 +52,6 @@ protected:
 private:
     std::optional<int16_t> shownYear_;
 
-    void onCommand(int i);
     void stepYear(int delta);
     void showYear(int16_t year);
     void layoutGrid(FlexGrid *grid, const char *nameHeading);

@@ -122,14 +122,6 @@ QString VanishedNotice(int count)
 
 namespace {
 
-int32_t cellNumber(const GridLike &g, int r, int c)
-{
-    const double v = ValDigits(g.textMatrix(r, c));
-    if (v > 2147483647.0 || v < -2147483648.0)
-        return 0;
-    return int32_t(v);
-}
-
 struct PostWriter {
     Database &db;
     RosterSaveResult &result;
@@ -225,16 +217,16 @@ RosterSaveResult SaveOfficerRoster(Database &db, int32_t presidentNo, const Grid
         };
         // Vice presidents
         for (int r = 1; r < grid.rows(); ++r) {
-            const int32_t code = cellNumber(grid, r, VpCode);
+            const int32_t code = DigitsAsLong(grid.textMatrix(r, VpCode));
             if (grid.textMatrix(r, VpMark) == x) {
                 if (code != 0)
                     w.remove(code);
                 continue;
             }
-            const int32_t vp = cellNumber(grid, r, VpNo);
+            const int32_t vp = DigitsAsLong(grid.textMatrix(r, VpNo));
             if (code != 0)
                 w.writeStored(code, 1, vp, 0, dept(r));
-            else if (cellNumber(grid, r, HeadNo) != 0)
+            else if (DigitsAsLong(grid.textMatrix(r, HeadNo)) != 0)
                 w.addNew(1, vp, 0, dept(r));
         }
         // Heads, then deputies
@@ -244,16 +236,16 @@ RosterSaveResult SaveOfficerRoster(Database &db, int32_t presidentNo, const Grid
             const int codeCol = level == 2 ? HeadCode : DeputyCode;
             const int oyaCol = level == 2 ? VpNo : HeadNo;
             for (int r = 1; r < grid.rows(); ++r) {
-                const int32_t code = cellNumber(grid, r, codeCol);
+                const int32_t code = DigitsAsLong(grid.textMatrix(r, codeCol));
                 if (grid.textMatrix(r, markCol) == x) {
                     if (code != 0)
                         w.remove(code);
                     continue;
                 }
-                if (grid.textMatrix(r, Dept).isEmpty() || cellNumber(grid, r, VpNo) == 0
-                    || cellNumber(grid, r, HeadNo) == 0 || cellNumber(grid, r, noCol) == 0)
+                if (grid.textMatrix(r, Dept).isEmpty() || DigitsAsLong(grid.textMatrix(r, VpNo)) == 0
+                    || DigitsAsLong(grid.textMatrix(r, HeadNo)) == 0 || DigitsAsLong(grid.textMatrix(r, noCol)) == 0)
                     continue;
-                w.write(code, level, cellNumber(grid, r, noCol), cellNumber(grid, r, oyaCol), dept(r));
+                w.write(code, level, DigitsAsLong(grid.textMatrix(r, noCol)), DigitsAsLong(grid.textMatrix(r, oyaCol)), dept(r));
             }
         }
     });

@@ -48,16 +48,6 @@ bool InAnySection(int32_t kaiinNo)
                .toInt64() > 0;
 }
 
-namespace {
-int32_t cellNumber(const GridLike &g, int r, int c)
-{
-    const double v = ValDigits(g.textMatrix(r, c));
-    if (v > 2147483647.0 || v < -2147483648.0)
-        return 0;
-    return int32_t(v);
-}
-} // namespace
-
 RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid)
 {
     using namespace section;
@@ -75,7 +65,7 @@ RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid)
     InTransaction(db, [&] {
         QSet<int32_t> handled;
         for (int r = 1; r < grid.rows(); ++r) {
-            const int32_t code = cellNumber(grid, r, Code);
+            const int32_t code = DigitsAsLong(grid.textMatrix(r, Code));
             if (grid.textMatrix(r, section::Mark) == x) {
                 if (code != 0 && !handled.contains(code)) {
                     handled.insert(code);
@@ -99,8 +89,8 @@ RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid)
                 rs.addNew();
                 rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("BukaiKaiin"))));
             }
-            rs.setField(QStringLiteral("KaiinNo"), Value::lng(cellNumber(grid, r, KaiinNo)));
-            rs.setField(QStringLiteral("BukaiCode"), Value::integer(int16_t(cellNumber(grid, r, SectionCode))));
+            rs.setField(QStringLiteral("KaiinNo"), Value::lng(DigitsAsLong(grid.textMatrix(r, KaiinNo))));
+            rs.setField(QStringLiteral("BukaiCode"), Value::integer(int16_t(DigitsAsLong(grid.textMatrix(r, SectionCode)))));
             rs.update();
         }
     });

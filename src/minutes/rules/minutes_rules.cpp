@@ -9,6 +9,12 @@
 
 namespace kr::minutes {
 
+int32_t DigitsAsLong(const QString &text)
+{
+    const double v = ValDigits(text);
+    return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
+}
+
 int32_t ReadMinutesCode(const QString &text)
 {
     const QString t = TrimBlanks(text);

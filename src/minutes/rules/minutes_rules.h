@@ -20,6 +20,10 @@ inline QString RemoveMark() { return QStringLiteral("×"); }
 // counts as 0, as does a number beyond a Long.
 int32_t ReadMinutesCode(const QString &text);
 
+// The digits of a box or a grid cell read as a Long (ValDigits); a number
+// beyond a Long counts as 0.
+int32_t DigitsAsLong(const QString &text);
+
 // A date typed into year, month and day boxes.
 struct BoxDate {
     enum Kind { Blank, Valid, Invalid } kind = Blank;

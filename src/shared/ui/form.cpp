@@ -526,6 +526,19 @@ void Form::bindKey(int qtKey, std::function<void()> command)
     keyCommands_.append({qtKey, std::move(command)});
 }
 
+void Form::bindOneOfTwo(QCheckBox *a, QCheckBox *b)
+{
+    // setChecked sends no click, so neither command runs the other.
+    connectCommand(a, &QCheckBox::clicked, [a, b] {
+        a->setChecked(true);
+        b->setChecked(false);
+    });
+    connectCommand(b, &QCheckBox::clicked, [a, b] {
+        b->setChecked(true);
+        a->setChecked(false);
+    });
+}
+
 bool Form::runInit()
 {
     return ui::Guarded([this] { init(); });

@@ -238,6 +238,9 @@ public:
                 connectCommand(b, &Button::clicked, c.command);
         }
     }
+    // Two check boxes of which exactly one is ticked, as with option buttons:
+    // a click on either ticks it and unticks the other.
+    void bindOneOfTwo(QCheckBox *a, QCheckBox *b);
     // Connects a signal of a control to a command of the screen, run inside
     // the error boundary (buttons whose clicks are no control array). The
     // command takes the signal's arguments or none.

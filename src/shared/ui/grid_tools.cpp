@@ -1,9 +1,11 @@
 #include "grid_tools.h"
 
+#include "dialogs.h"
 #include "flexgrid.h"
 #include "interaction.h"
 
 #include <QClipboard>
+#include <QColor>
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
@@ -30,6 +32,23 @@ constexpr int kExportWidth = 10;    // twips: narrower columns are not exported
 constexpr int kRightCenter = 7;
 
 } // namespace
+
+bool AskDeleteRow(FlexGrid &grid, int row)
+{
+    grid.setRowBackColor(row, QColor(0, 255, 255));
+    if (ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ")))
+        return true;
+    grid.setRowBackColor(row, QColor());
+    return false;
+}
+
+void RemoveListRow(FlexGrid &grid, int row)
+{
+    if (grid.rows() > 2)
+        grid.removeItem(row);
+    else
+        grid.setRows(1);
+}
 
 void SelectWholeGrid(FlexGrid &grid)
 {

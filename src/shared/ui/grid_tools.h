@@ -1,5 +1,5 @@
 #pragma once
-// Taking a grid out of the program: the whole grid to the clipboard as
+// Deleting a row of a list, and taking a grid out of the program: the whole grid to the clipboard as
 // tab-separated text (Ctrl+P on the list screens), and a new workbook for the
 // desktop's spreadsheet program.
 
@@ -8,6 +8,13 @@
 namespace kr {
 
 class FlexGrid;
+
+// The question before a row of a list is deleted: the row turns cyan and
+// "削除しますか。" is asked (はい, いいえ); true for はい. A いいえ gives the
+// row its colour back; after はい the colour stays until the caller has done.
+bool AskDeleteRow(FlexGrid &grid, int row);
+// Takes a row out of a list; the last one leaves the heading alone.
+void RemoveListRow(FlexGrid &grid, int row);
 
 // Selects every cell: Row 0, Col 0, then RowSel and ColSel the last ones.
 void SelectWholeGrid(FlexGrid &grid);

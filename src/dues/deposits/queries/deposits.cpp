@@ -94,24 +94,14 @@ DepositSaveResult SaveDeposits(Database &db, DepositKind kind, const std::vector
 {
     DepositSaveResult res;
     res.codes.assign(rows.size(), 0);
-    std::vector<QDate> dates(rows.size());
-    std::vector<int32_t> months(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto d = ReadPaymentDate(rows[i].date);
-        if (!d) {
-            res.outcome = DepositSaveResult::Outcome::BadDate;
-            res.badRow = int(i);
-            return res;
-        }
-        const auto m = NenGetuOfYearMonth(rows[i].yearMonth);
-        if (!m) {
-            res.outcome = DepositSaveResult::Outcome::BadMonth;
-            res.badRow = int(i);
-            return res;
-        }
-        dates[i] = *d;
-        months[i] = *m;
+    const RowDatesAndMonths read = ReadRowDatesAndMonths(rows);
+    if (read.badRow >= 0) {
+        res.outcome = read.badDate ? DepositSaveResult::Outcome::BadDate : DepositSaveResult::Outcome::BadMonth;
+        res.badRow = read.badRow;
+        return res;
     }
+    const std::vector<QDate> &dates = read.dates;
+    const std::vector<int32_t> &months = read.months;
     const QString t = DepositTable(kind);
     Transaction tx(db);
     std::vector<int32_t> codes(rows.size(), 0);

@@ -257,24 +257,14 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
 {
     PaymentSaveResult res;
     res.codes.assign(rows.size(), 0);
-    std::vector<QDate> dates(rows.size());
-    std::vector<int32_t> months(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto d = ReadPaymentDate(rows[i].date);
-        if (!d) {
-            res.outcome = PaymentSaveResult::Outcome::BadDate;
-            res.badRow = int(i);
-            return res;
-        }
-        const auto m = NenGetuOfYearMonth(rows[i].yearMonth);
-        if (!m) {
-            res.outcome = PaymentSaveResult::Outcome::BadMonth;
-            res.badRow = int(i);
-            return res;
-        }
-        dates[i] = *d;
-        months[i] = *m;
+    const RowDatesAndMonths read = ReadRowDatesAndMonths(rows);
+    if (read.badRow >= 0) {
+        res.outcome = read.badDate ? PaymentSaveResult::Outcome::BadDate : PaymentSaveResult::Outcome::BadMonth;
+        res.badRow = read.badRow;
+        return res;
     }
+    const std::vector<QDate> &dates = read.dates;
+    const std::vector<int32_t> &months = read.months;
     const QString t = PaymentTable(calendar);
     InTransaction(db, [&] {
         res.added = res.remarked = res.skipped = 0;

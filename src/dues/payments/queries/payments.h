@@ -94,6 +94,35 @@ int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filt
 // A payment date written "yyyy/m/d" (as the date boxes give it).
 std::optional<QDate> ReadPaymentDate(const QString &text);
 
+// The date ("yyyy/m/d") and month ("yyyy/mm") of every row a save is handed,
+// read before anything is written; the first row whose date or month does
+// not read stops the reading.
+struct RowDatesAndMonths {
+    std::vector<QDate> dates;
+    std::vector<int32_t> months;
+    int badRow = -1;         // the row that did not read; -1 when every row did
+    bool badDate = false;    // its date did not read (else its month)
+};
+template <class Row>
+RowDatesAndMonths ReadRowDatesAndMonths(const std::vector<Row> &rows)
+{
+    RowDatesAndMonths read;
+    read.dates.resize(rows.size());
+    read.months.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto d = ReadPaymentDate(rows[i].date);
+        const auto m = d ? NenGetuOfYearMonth(rows[i].yearMonth) : std::nullopt;
+        if (!d || !m) {
+            read.badRow = int(i);
+            read.badDate = !d;
+            return read;
+        }
+        read.dates[i] = *d;
+        read.months[i] = *m;
+    }
+    return read;
+}
+
 // A grid row handed to the save.
 struct PaymentSaveRow {
     bool isNew = false;          // "○": add; otherwise "済": rewrite the stored row

@@ -1,10 +1,11 @@
-#include "report_screen_layout.h"
+#include "edge_distances.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
 
-namespace kr::budget {
+namespace kr {
 
 void EdgeDistances::record(const QWidget &window, const QWidget &grid, const QList<QWidget *> &bottomRow)
 {
@@ -18,6 +19,17 @@ void EdgeDistances::record(const QWidget &window, const QWidget &grid, const QLi
         fromBottom_ << window.height() - w->y();
 }
 
+void EdgeDistances::recordOnShow(const QEvent &e, QWidget &window, const QWidget &grid,
+                                 const QList<QWidget *> &bottomRow)
+{
+    if ((e.type() == QEvent::WindowActivate || e.type() == QEvent::Show) && !recorded_ && window.width() > 0
+        && window.isVisible()) {
+        record(window, grid, bottomRow);
+        window.setMinimumSize(window.size());
+        window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
 void EdgeDistances::apply(const QWidget &window, QWidget &grid, const QList<QWidget *> &bottomRow) const
 {
     if (!recorded_)
@@ -28,4 +40,4 @@ void EdgeDistances::apply(const QWidget &window, QWidget &grid, const QList<QWid
         bottomRow[i]->move(bottomRow[i]->x(), std::max(0, window.height() - fromBottom_[i]));
 }
 
-} // namespace kr::budget
+} // namespace kr
