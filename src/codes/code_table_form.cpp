@@ -23,28 +23,28 @@ constexpr int kFirstRowTop = 960;
 
 } // namespace
 
-CodeTableForm::CodeTableForm(const CodeTableSpec &spec, QWidget *parent)
-    : CodeEntryForm({.table = spec.table, .keepsTypedCode = spec.keepsTypedCode,
+CodeTableForm::CodeTableForm(const CodeTableDef &def, QWidget *parent)
+    : CodeEntryForm({.table = def.table, .keepsTypedCode = def.keepsTypedCode,
                      .onDuplicateKey = OnDuplicateKey::WriteAgain, .questionBox = 1},
                     parent),
-      spec_(spec)
+      def_(def)
 {
-    setObjectName(spec_.screen);
+    setObjectName(def_.screen);
 
-    addHeading(spec_.heading, {360, 180, 6480, 480});
+    addHeading(def_.heading, {360, 180, 6480, 480});
 
     int top = kFirstRowTop;
     addLabel(QStringLiteral("コード"), {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
     ebox.set(0, addTextBox({kBoxLeft, top, 1200, 360}, 0,
-                           {.maxLength = spec_.codeMaxChars, .ime = Ime::Off, .align = Qt::AlignRight}));
+                           {.maxLength = def_.codeMaxChars, .ime = Ime::Off, .align = Qt::AlignRight}));
     addLookupButton({kBoxLeft + 1260, top, 360, 360});
 
     top += kRowHeight;
-    addLabel(spec_.nameCaption, {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
-    ebox.set(1, addTextBox({kBoxLeft, top, 4800, 360}, 1, {.maxLength = spec_.nameMaxLength, .ime = Ime::Hiragana}));
+    addLabel(def_.nameCaption, {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
+    ebox.set(1, addTextBox({kBoxLeft, top, 4800, 360}, 1, {.maxLength = def_.nameMaxLength, .ime = Ime::Hiragana}));
 
-    for (int i = 0; i < spec_.numbers.size(); ++i) {
-        const CodeNumberField &n = spec_.numbers[i];
+    for (int i = 0; i < def_.numbers.size(); ++i) {
+        const CodeNumberField &n = def_.numbers[i];
         top += kRowHeight;
         addLabel(n.caption, {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
         ebox.set(2 + i, addTextBox({kBoxLeft, top, 720, 360}, 2 + i,
@@ -62,7 +62,7 @@ CodeTableForm::CodeTableForm(const CodeTableSpec &spec, QWidget *parent)
     top += 600;   // the status line, and the commands below it
     addCommands({360, top, 6480, 300}, top + 420);
 
-    setDesign(spec_.caption, kWidth, top + 420 + 480 + 240);
+    setDesign(def_.caption, kWidth, top + 420 + 480 + 240);
 }
 
 void CodeTableForm::init()
@@ -75,7 +75,7 @@ void CodeTableForm::init()
 
 void CodeTableForm::GetNextCode(int32_t &code)
 {
-    Recordset rs(db(), QStringLiteral("SELECT Code FROM %1 ORDER BY Code DESC LIMIT 1").arg(spec_.table));
+    Recordset rs(db(), QStringLiteral("SELECT Code FROM %1 ORDER BY Code DESC LIMIT 1").arg(def_.table));
     code = rs.eof() ? 1 : int32_t(NullToZero(rs["Code"]).toInt64() + 1);
     rs.close();
 }
@@ -93,8 +93,8 @@ void CodeTableForm::showRow(const Recordset &rs)
 {
     ebox(0)->setText(NullToStr(rs["Code"]));
     ebox(1)->setText(NullToStr(rs["Namae"]));
-    for (int i = 0; i < spec_.numbers.size(); ++i)
-        ebox(2 + i)->setText(NullToStr(NullToZero(rs[spec_.numbers[i].field])));
+    for (int i = 0; i < def_.numbers.size(); ++i)
+        ebox(2 + i)->setText(NullToStr(NullToZero(rs[def_.numbers[i].field])));
 }
 
 // ---------------------------------------------------------------- saving
@@ -102,15 +102,15 @@ void CodeTableForm::showRow(const Recordset &rs)
 void CodeTableForm::checkSavable()
 {
     if (!HasText(ebox(1)->text()))
-        throw RefusedInput(spec_.nameCaption + QStringLiteral("を入力してください。"), ebox(1));
+        throw RefusedInput(def_.nameCaption + QStringLiteral("を入力してください。"), ebox(1));
 }
 
 void CodeTableForm::writeFields(Recordset &rs)
 {
     rs.setField(QStringLiteral("Code"), Value(codeNumber()));
     rs.setField(QStringLiteral("Namae"), FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())));
-    for (int i = 0; i < spec_.numbers.size(); ++i)
-        rs.setField(spec_.numbers[i].field, Value(ValDigits(ebox(2 + i)->text())));
+    for (int i = 0; i < def_.numbers.size(); ++i)
+        rs.setField(def_.numbers[i].field, Value(ValDigits(ebox(2 + i)->text())));
 }
 
 QString CodeTableForm::renumberedNotice() const
@@ -122,7 +122,7 @@ QString CodeTableForm::renumberedNotice() const
 
 bool CodeTableForm::inUse(double code, const Recordset &row)
 {
-    const CodeUsageCheck &u = spec_.usage;
+    const CodeUsageCheck &u = def_.usage;
     if (u.sql.isEmpty())
         return false;
     Value param;
@@ -143,7 +143,7 @@ bool CodeTableForm::inUse(double code, const Recordset &row)
 void CodeTableForm::openLookup()
 {
     HelpKanji_frm &help = HelpKanji_frm::instance();
-    help.init(spec_.searchKey, QString());
+    help.init(def_.searchKey, QString());
     ui::ExecModal(help);
     if (!help.Selected)
         return;

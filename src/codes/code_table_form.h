@@ -4,7 +4,7 @@
 // search dialog, the previous and next buttons), saves, deletes after a
 // question, refuses to delete a code still in use, and clears to a new record
 // offered the next free code. Every code table's screen is this one design
-// given a CodeTableSpec (code_tables.h lists them and finds one by its
+// given a CodeTableDef (code_tables.h lists them and finds one by its
 // screen name).
 
 #include "code_common.h"
@@ -37,7 +37,7 @@ struct CodeUsageCheck {
 };
 
 // How one code table's screen differs from the others.
-struct CodeTableSpec {
+struct CodeTableDef {
     QString screen;          // class name, the main menu's key ("Yakuin_frm")
     QString table;           // "Yakuin"
     QString caption;         // window caption
@@ -56,9 +56,9 @@ struct CodeTableSpec {
 class CodeTableForm : public CodeEntryForm {
     Q_OBJECT
 public:
-    explicit CodeTableForm(const CodeTableSpec &spec, QWidget *parent = nullptr);
+    explicit CodeTableForm(const CodeTableDef &def, QWidget *parent = nullptr);
 
-    const CodeTableSpec &spec() const { return spec_; }
+    const CodeTableDef &def() const { return def_; }
 
     // Opening: clears to a new record with the next free code, its text selected.
     void init() override;
@@ -80,7 +80,7 @@ protected:
     void unloadLookup() override;
 
 private:
-    CodeTableSpec spec_;
+    CodeTableDef def_;
 
     void GetNextCode(int32_t &code);
 };

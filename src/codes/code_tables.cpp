@@ -11,10 +11,10 @@ CodeUsageCheck usedBy(const char *sql, Bind bind = Bind::Code)
     return {QString::fromUtf8(sql), bind};
 }
 
-QList<CodeTableSpec> makeSpecs()
+QList<CodeTableDef> makeSpecs()
 {
     const QString name = QStringLiteral("名称");
-    QList<CodeTableSpec> s;
+    QList<CodeTableDef> s;
     //        screen              table            caption         heading              name caption          max  search key       keeps typed code
     s.append({"Yakuin_frm",      "Yakuin",      "役職",         "役員マスター",       name,                 50, "Yakuin",      false, 3,
               {{"Priority", "優先順位", "表彰の年数計算の順番", 2}},
@@ -46,17 +46,17 @@ QList<CodeTableSpec> makeSpecs()
 
 } // namespace
 
-const QList<CodeTableSpec> &CodeTableSpecs()
+const QList<CodeTableDef> &CodeTableDefs()
 {
-    static const QList<CodeTableSpec> specs = makeSpecs();
-    return specs;
+    static const QList<CodeTableDef> defs = makeSpecs();
+    return defs;
 }
 
-const CodeTableSpec *CodeTableSpecByScreen(const QString &screen)
+const CodeTableDef *CodeTableDefByScreen(const QString &screen)
 {
-    for (const CodeTableSpec &spec : CodeTableSpecs())
-        if (spec.screen == screen)
-            return &spec;
+    for (const CodeTableDef &def : CodeTableDefs())
+        if (def.screen == screen)
+            return &def;
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The twelve code-table screens: one design (CodeTableForm), each screen
-// being its table's CodeTableSpec, registered with the main menu under the
+// being its table's CodeTableDef, registered with the main menu under the
 // screen's name.
 
 #include "code_table_form.h"
@@ -10,9 +10,9 @@
 namespace kr {
 
 // Every code table's description, in the order of the menu's tabs.
-const QList<CodeTableSpec> &CodeTableSpecs();
+const QList<CodeTableDef> &CodeTableDefs();
 // The description of the screen of that name ("Yakuin_frm"); null when no
 // code table has a screen of that name.
-const CodeTableSpec *CodeTableSpecByScreen(const QString &screen);
+const CodeTableDef *CodeTableDefByScreen(const QString &screen);
 
 } // namespace kr

@@ -9,8 +9,8 @@ namespace kr {
 
 void RegisterCodeScreens()
 {
-    for (const CodeTableSpec &spec : CodeTableSpecs())
-        RegisterScreen(spec.screen, [&spec] { return new CodeTableForm(spec); });
+    for (const CodeTableDef &def : CodeTableDefs())
+        RegisterScreen(def.screen, [&def] { return new CodeTableForm(def); });
     RegisterScreen(QStringLiteral("Chiku_frm"), [] { return new Chiku_frm; });
 }
 

@@ -186,7 +186,7 @@ TEST_F(AllScreens, NoErrorLeavesAScreenWhileAnotherWorkstationHoldsTheLock)
         fatal_.clear();
         // The code-table and district screens met the lock at their save
         // and at their delete, and said so each time.
-        if (CodeTableSpecByScreen(name) || name == QStringLiteral("Chiku_frm")) {
+        if (CodeTableDefByScreen(name) || name == QStringLiteral("Chiku_frm")) {
             EXPECT_GE(seam.texts.count(ui::LockedNotice()), 2) << seam.texts.join(QStringLiteral(" / ")).toStdString();
         }
     }

@@ -70,7 +70,7 @@ TEST_F(CodeTableFlows, ABlankNameIsRefusedWithTheBoxCaptionAndTheTypingStays)
         EXPECT_EQ(f->ebox(0)->text(), "5");
         EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("　 "));
         EXPECT_EQ(f->focusWidget(), f->ebox(1));
-        EXPECT_EQ(count(f->spec().table), 0);
+        EXPECT_EQ(count(f->def().table), 0);
     }
 }
 
@@ -81,24 +81,24 @@ TEST_F(CodeTableFlows, ABlankNameIsRefusedWithTheBoxCaptionAndTheTypingStays)
 TEST_F(CodeTableFlows, ACodeOutsideOneTo32767IsRefusedAndTheTypingStays)
 {
     const char *codes[] = {"40000", "99999999999", "-5", "0", "", "2.5"};
-    for (const CodeTableSpec &spec : CodeTableSpecs()) {
+    for (const CodeTableDef &def : CodeTableDefs()) {
         for (const char *code : codes) {
             const QString typed = QString::fromUtf8(code);
-            if (spec.codeMaxChars > 0 && typed.size() > spec.codeMaxChars)
+            if (def.codeMaxChars > 0 && typed.size() > def.codeMaxChars)
                 continue;   // the box takes no such code
-            SCOPED_TRACE(spec.screen.toStdString() + " code '" + code + "'");
+            SCOPED_TRACE(def.screen.toStdString() + " code '" + code + "'");
             ScriptedInteraction script;
             script.then(answer::ok());
-            auto f = openTable(spec.screen);
+            auto f = openTable(def.screen);
             typeOver(f->ebox(0), typed);
             if (typed.isEmpty())
                 f->ebox(0)->clear();
-            if (spec.keepsTypedCode)
+            if (def.keepsTypedCode)
                 press(f->ebox(0), Qt::Key_Return);
             typeOver(f->ebox(1), QStringLiteral("新しい名称"));
             press(f->ebox(1), Qt::Key_F10);
             EXPECT_EQ(script.texts(), QStringList{QStringLiteral("コードは1～32767の数字で入力してください。")});
-            EXPECT_EQ(count(spec.table), 0);
+            EXPECT_EQ(count(def.table), 0);
             EXPECT_EQ(f->ebox(0)->text(), typed);
             EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("新しい名称"));
             // The refused box takes the focus, its text selected.

@@ -84,7 +84,7 @@ TEST_P(TwelveScreens, DiffersOnlyAsItsTableSays)
     auto *f = qobject_cast<CodeTableForm *>(w.get());
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->objectName(), QString::fromUtf8(e.screen));
-    EXPECT_EQ(f->spec().table, table);
+    EXPECT_EQ(f->def().table, table);
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8(e.caption));
     EXPECT_EQ(f->Title->text(), QString::fromUtf8(e.heading));
     EXPECT_TRUE(hasLabel(*f, QString::fromUtf8(e.nameCaption)));
@@ -140,7 +140,7 @@ TEST(CodeScreenRegistry, EveryScreenOfTheMenuIsRegistered)
     for (const Expected &e : kScreens)
         EXPECT_TRUE(IsScreenRegistered(QString::fromUtf8(e.screen))) << e.screen;
     EXPECT_TRUE(IsScreenRegistered(QStringLiteral("Chiku_frm")));
-    EXPECT_EQ(CodeTableSpecs().size(), int(std::size(kScreens)));
+    EXPECT_EQ(CodeTableDefs().size(), int(std::size(kScreens)));
 }
 
 } // namespace

@@ -40,12 +40,12 @@ protected:
     // Loads the code-table screen of that name ("Bukai_frm") as the menu does.
     std::unique_ptr<CodeTableForm> openTable(const QString &screen)
     {
-        const CodeTableSpec *spec = CodeTableSpecByScreen(screen);
-        if (!spec) {
+        const CodeTableDef *def = CodeTableDefByScreen(screen);
+        if (!def) {
             ADD_FAILURE() << "no code-table screen " << screen.toStdString();
             return nullptr;
         }
-        return open<CodeTableForm>(*spec);
+        return open<CodeTableForm>(*def);
     }
 
     void exec(const QString &sql, const Params &params = {}) { tdb.db().exec(sql, params); }
