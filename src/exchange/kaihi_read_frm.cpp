@@ -101,22 +101,13 @@ KaihiRead_frm::KaihiRead_frm()
         Command.set(i, addButton(commands[i], {lefts[i], 7680, 1400, 450}));
     setDesign(QStringLiteral("読込"), W, H);
 
-    const auto onCommand = [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: ExportList(); break;
-        case 3: ImportDues(); break;
-        case 10: Action(); break;
-        default: break;
-        }
-    };
-    Command.onClicked(this, onCommand);
-    bindKey(Qt::Key_Escape, [onCommand] { onCommand(0); });
-    bindKey(Qt::Key_F1, [onCommand] { onCommand(1); });
-    bindKey(Qt::Key_F2, [onCommand] { onCommand(2); });
-    bindKey(Qt::Key_F3, [onCommand] { onCommand(3); });
-    bindKey(Qt::Key_F10, [onCommand] { onCommand(10); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { ExportList(); }},
+        {3, Qt::Key_F3, [this] { ImportDues(); }},
+        {10, Qt::Key_F10, [this] { Action(); }},
+    });
     // Another branch needs its own password and its own preview.
     connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { endProof(); });
     SetGridHeader();

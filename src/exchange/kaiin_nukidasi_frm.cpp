@@ -112,22 +112,13 @@ KaiinNukidasi_frm::KaiinNukidasi_frm()
         Command.set(i, addButton(commands[i], {lefts[i], 8355, 1400, 450}));
     setDesign(QStringLiteral("抜き出し"), W, H);
 
-    const auto onCommand = [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: ExportMeibo(); break;
-        case 3: ExtractBranch(); break;
-        case 10: Action(); break;
-        default: break;
-        }
-    };
-    Command.onClicked(this, onCommand);
-    bindKey(Qt::Key_Escape, [onCommand] { onCommand(0); });
-    bindKey(Qt::Key_F1, [onCommand] { onCommand(1); });
-    bindKey(Qt::Key_F2, [onCommand] { onCommand(2); });
-    bindKey(Qt::Key_F3, [onCommand] { onCommand(3); });
-    bindKey(Qt::Key_F10, [onCommand] { onCommand(10); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { ExportMeibo(); }},
+        {3, Qt::Key_F3, [this] { ExtractBranch(); }},
+        {10, Qt::Key_F10, [this] { Action(); }},
+    });
     // Another branch, chosen by mouse or keys, needs its own password.
     connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { endProof(); });
     connectCommand(ListMeibo, &FlexGrid::clicked, [this] { gridClicked(); });

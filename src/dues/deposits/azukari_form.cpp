@@ -1,5 +1,6 @@
 #include "azukari_form.h"
 
+#include "dues/payments/member_lookup.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -270,14 +271,9 @@ void AzukariForm::fieldLostFocus(QWidget *field)
 
 bool AzukariForm::memberLookup()
 {
-    const auto no = ReadMemberNumber(ebox(3)->text());
-    const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, variant_.federation) : QList<int16_t>{};
-    if (regs.isEmpty()) {
-        AlertBox(kNotMember);
-        SelectAllText(ebox(3));
+    const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), variant_.federation);
+    if (!no)
         return false;
-    }
-    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
     sNamae->setText(GetRosterKaiinName(*no));
     lookedUp_ = *no;
     return true;

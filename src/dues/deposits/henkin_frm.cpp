@@ -1,5 +1,6 @@
 #include "henkin_frm.h"
 
+#include "dues/payments/member_lookup.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/payments/district_combo.h"
 #include "dues/register/dues_screen_common.h"
@@ -256,14 +257,9 @@ void Henkin_frm::fillDistricts()
 
 bool Henkin_frm::memberLookup()
 {
-    const auto no = ReadMemberNumber(ebox(3)->text());
-    const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, false) : QList<int16_t>{};
-    if (regs.isEmpty()) {
-        AlertBox(QStringLiteral("会員では有りません。"));
-        SelectAllText(ebox(3));
+    const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), false);
+    if (!no)
         return false;
-    }
-    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
     sNamae->setText(GetKaiinName(*no));
     return true;
 }

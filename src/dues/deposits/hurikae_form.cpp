@@ -1,5 +1,6 @@
 #include "hurikae_form.h"
 
+#include "dues/payments/member_lookup.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -365,14 +366,10 @@ bool HurikaeForm::memberLookup()
         sNamae->setText(no ? GetKaiinName(*no) : QString());
         return true;
     }
-    const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, variant_.federation) : QList<int16_t>{};
-    if (regs.isEmpty()) {
-        AlertBox(kNotMember);
-        SelectAllText(ebox(7));
+    const auto registered = LookUpRegisteredMember(db(), ebox(7), cbox(0), variant_.federation);
+    if (!registered)
         return false;
-    }
-    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
-    sNamae->setText(GetKaiinName(*no));
+    sNamae->setText(GetKaiinName(*registered));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "payment_entry_form.h"
 
+#include "member_lookup.h"
+
 #include "district_combo.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -344,15 +346,9 @@ void PaymentEntryForm::fillDistricts()
 
 void PaymentEntryForm::memberLookup()
 {
-    const auto no = ReadMemberNumber(ebox(3)->text());
-    const QList<int16_t> regs =
-        no ? LivePaymentRegistrations(db(), *no, variant_.federationMembersOnly) : QList<int16_t>{};
-    if (regs.isEmpty()) {
-        AlertBox(QStringLiteral("会員では有りません。"));
-        SelectAllText(ebox(3));
+    const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), variant_.federationMembersOnly);
+    if (!no)
         return;
-    }
-    ShowPickedBranch(cbox(0), PickRegistration(*no, regs));
     const QString name = variant_.earlier ? GetKaiinName(*no) : GetRosterKaiinName(*no);
     sNamae->setText(name);
     if (!variant_.earlier && TrimBlanks(name).isEmpty()) {
