@@ -167,12 +167,10 @@ void AttendeeGrid::appendRow(const QString &kaiinNo, const QString &name, const 
 
 void AttendeeGrid::SearchMember()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!HelpKanji_frm::loaded() || !help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    const auto no = int32_t(ValDigits(help.SelKaiinNo));
+    const auto no = int32_t(ValDigits(*picked));
     appendRow(QString::number(no), GetKaiinName(no), use_ == Use::Minutes ? QStringLiteral("9") : QString());
 }
 

@@ -19,12 +19,7 @@ constexpr int kLockAttempts = 3;
 
 std::optional<QString> SearchMember()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!HelpKanji_frm::loaded() || !help.Selected)
-        return std::nullopt;
-    return help.SelKaiinNo;
+    return HelpKanji_frm::PickMemberNo();
 }
 
 bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)

@@ -236,12 +236,10 @@ void Seikyu_frm::lookUpBooklet()
 
 void Seikyu_frm::lookUpMember()
 {
-    HelpKanji_frm &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(1)->setText(help.SelKaiinNo);
+    ebox(1)->setText(*picked);
     enterIn(1);
 }
 

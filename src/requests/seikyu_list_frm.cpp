@@ -373,12 +373,10 @@ void SeikyuList_frm::showMemberName()
 
 void SeikyuList_frm::lookUpMember()
 {
-    HelpKanji_frm &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(0)->setText(help.SelKaiinNo);
+    ebox(0)->setText(*picked);
     showMemberName();
     TruncateToMaxBytes(ebox(0));
     FocusNextField(*this, 0);

@@ -5,6 +5,7 @@
 #include "shared/text/convert.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/interaction.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -238,6 +239,17 @@ HelpKanji_frm::HelpKanji_frm()
 }
 
 // ---------------------------------------------------------------- set-up
+
+std::optional<QString> HelpKanji_frm::PickMemberNo(const QString &key)
+{
+    auto &help = instance();
+    help.init(key, QString());
+    ui::ExecModal(help);
+    // The close box unloads the dialog: no choice then.
+    if (!loaded() || !help.Selected)
+        return std::nullopt;
+    return help.SelKaiinNo;
+}
 
 void HelpKanji_frm::init(const QString &key, const QString &extra)
 {

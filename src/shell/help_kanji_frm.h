@@ -32,6 +32,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -49,6 +51,11 @@ public:
     // the member number (digits) for "Hojo", "" for every other key.
     using Form::init;
     void init(const QString &key, const QString &extra);
+
+    // The member search most screens open from a member number box: shows the
+    // list of the key ("Kaiin", or "Azukari" for the deposit holders) and
+    // gives the member number picked, nothing when left without a choice.
+    static std::optional<QString> PickMemberNo(const QString &key = QStringLiteral("Kaiin"));
 
     // The search of "さがす".
     void Btn_Click();

@@ -281,12 +281,10 @@ bool AzukariForm::memberLookup()
 
 void AzukariForm::memberSearch()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Azukari"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo(QStringLiteral("Azukari"));
+    if (!picked)
         return;
-    ebox(3)->setText(help.SelKaiinNo);
+    ebox(3)->setText(*picked);
     if (memberLookup())
         cbox(0)->setFocus(Qt::OtherFocusReason);
 }

@@ -266,12 +266,10 @@ bool Henkin_frm::memberLookup()
 
 void Henkin_frm::memberSearch()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(3)->setText(help.SelKaiinNo);
+    ebox(3)->setText(*picked);
     if (memberLookup())
         cbox(0)->setFocus(Qt::OtherFocusReason);
 }

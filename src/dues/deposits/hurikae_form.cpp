@@ -375,12 +375,10 @@ bool HurikaeForm::memberLookup()
 
 void HurikaeForm::memberSearch()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Azukari"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo(QStringLiteral("Azukari"));
+    if (!picked)
         return;
-    ebox(7)->setText(help.SelKaiinNo);
+    ebox(7)->setText(*picked);
     if (!memberLookup())
         return;
     if (variant_.older)

@@ -419,12 +419,10 @@ void Minyukin_frm::memberLookup()
 
 void Minyukin_frm::memberSearch()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!HelpKanji_frm::loaded() || !help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(0)->setText(help.SelKaiinNo);
+    ebox(0)->setText(*picked);
     memberLookup();
 }
 

@@ -172,12 +172,10 @@ bool NyukinList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
 
 void NyukinList_frm::memberSearch()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(1)->setText(help.SelKaiinNo);
+    ebox(1)->setText(*picked);
     showMemberName();
     FocusNextField(*this, tabIndex(ebox(1)));
 }

@@ -258,12 +258,10 @@ void NewSyoki_frm::resizeEvent(QResizeEvent *e)
 
 void NewSyoki_frm::memberSearch()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(2)->setText(help.SelKaiinNo);
+    ebox(2)->setText(*picked);
     showMemberName();
     FocusNextField(*this, tabIndex(ebox(2)));
 }

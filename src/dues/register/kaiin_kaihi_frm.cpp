@@ -478,12 +478,10 @@ void KaiinKaihi_frm::browse(bool next)
 
 void KaiinKaihi_frm::memberSearch()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(0)->setText(help.SelKaiinNo);
+    ebox(0)->setText(*picked);
     enterMemberNumber();
 }
 

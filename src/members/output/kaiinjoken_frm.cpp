@@ -409,12 +409,10 @@ bool KaiinJoken_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
 void KaiinJoken_frm::lookup(int k)
 {
     static const int boxOf[] = {0, 1, 13, 15, 17, 14, 16, 18, 19, 20};
-    HelpKanji_frm &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(boxOf[k])->setText(help.SelKaiinNo);
+    ebox(boxOf[k])->setText(*picked);
     if (k <= 1) {
         TruncateToMaxBytes(ebox(0));
         focusNextField(tabIndex(ebox(0)));

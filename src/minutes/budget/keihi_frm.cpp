@@ -306,12 +306,10 @@ void Keihi_frm::searchVoucher()
 
 void Keihi_frm::searchMember()
 {
-    auto &help = HelpKanji_frm::instance();
-    help.init(QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!HelpKanji_frm::loaded() || !help.Selected)
+    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
+    if (!picked)
         return;
-    ebox(1)->setText(help.SelKaiinNo);
+    ebox(1)->setText(*picked);
     memberEntered();
 }
 

@@ -114,15 +114,18 @@ ConditionList ListRefunds(Database &db, const ListFilter &f)
 {
     const Params p{Value(f.kaiinNo), Value(int(f.sibuCode)), monthText(f.bounds.startYm), monthText(f.bounds.endYm)};
     ConditionList out;
-    {
+    // The refunded rows of one money table: payments fill the payment
+    // columns, deposits the deposit columns of the same list.
+    const auto addRefunded = [&](const QString &table, QString ListRow::*date, Currency ListRow::*amount,
+                                 QString ListRow::*refundDate) {
         Statement st(db,
-                     QStringLiteral("SELECT Nyukin.SibuCode, %1, Nyukin.KaiinNo, Kaiin.Namae, Nyukin.Hizuke, Nyukin.Gaku,"
-                                    " Nyukin.HHizuke FROM Kaiin INNER JOIN Nyukin ON Kaiin.KaiinNo = Nyukin.KaiinNo"
-                                    " LEFT JOIN Sibu ON Sibu.Code = Nyukin.SibuCode"
-                                    " WHERE Nyukin.HHizuke IS NOT NULL AND substr(Nyukin.HHizuke, 1, 7) BETWEEN ?3 AND ?4")
-                             .arg(sibuName())
-                         + memberBranch(QStringLiteral("Nyukin")) + kLive
-                         + QStringLiteral(" ORDER BY Nyukin.SibuCode, Nyukin.KaiinNo, Nyukin.HHizuke, Nyukin.Code"),
+                     QStringLiteral("SELECT %2.SibuCode, %1, %2.KaiinNo, Kaiin.Namae, %2.Hizuke, %2.Gaku, %2.HHizuke"
+                                    " FROM Kaiin INNER JOIN %2 ON Kaiin.KaiinNo = %2.KaiinNo"
+                                    " LEFT JOIN Sibu ON Sibu.Code = %2.SibuCode"
+                                    " WHERE %2.HHizuke IS NOT NULL AND substr(%2.HHizuke, 1, 7) BETWEEN ?3 AND ?4")
+                             .arg(sibuName(), table)
+                         + memberBranch(table) + kLive
+                         + QStringLiteral(" ORDER BY %1.SibuCode, %1.KaiinNo, %1.HHizuke, %1.Code").arg(table),
                      p);
         while (st.next()) {
             ListRow r;
@@ -130,35 +133,14 @@ ConditionList ListRefunds(Database &db, const ListFilter &f)
             r.sibuName = NullToStr(st.value(1));
             r.kaiinNo = int32_t(st.value(2).toInt());
             r.namae = NullToStr(st.value(3));
-            r.date = dateText(st.value(4));
-            r.amount = NullToZero(st.value(5)).toCurrency();
-            r.refundDate = dateText(st.value(6));
+            r.*date = dateText(st.value(4));
+            r.*amount = NullToZero(st.value(5)).toCurrency();
+            r.*refundDate = dateText(st.value(6));
             out.rows.push_back(std::move(r));
         }
-    }
-    {
-        Statement st(db,
-                     QStringLiteral("SELECT Azukari.SibuCode, %1, Azukari.KaiinNo, Kaiin.Namae, Azukari.Hizuke,"
-                                    " Azukari.Gaku, Azukari.HHizuke"
-                                    " FROM Kaiin INNER JOIN Azukari ON Kaiin.KaiinNo = Azukari.KaiinNo"
-                                    " LEFT JOIN Sibu ON Sibu.Code = Azukari.SibuCode"
-                                    " WHERE Azukari.HHizuke IS NOT NULL AND substr(Azukari.HHizuke, 1, 7) BETWEEN ?3 AND ?4")
-                             .arg(sibuName())
-                         + memberBranch(QStringLiteral("Azukari")) + kLive
-                         + QStringLiteral(" ORDER BY Azukari.SibuCode, Azukari.KaiinNo, Azukari.HHizuke, Azukari.Code"),
-                     p);
-        while (st.next()) {
-            ListRow r;
-            r.sibuCode = int16_t(st.value(0).toInt());
-            r.sibuName = NullToStr(st.value(1));
-            r.kaiinNo = int32_t(st.value(2).toInt());
-            r.namae = NullToStr(st.value(3));
-            r.depositDate = dateText(st.value(4));
-            r.depositAmount = NullToZero(st.value(5)).toCurrency();
-            r.depositRefundDate = dateText(st.value(6));
-            out.rows.push_back(std::move(r));
-        }
-    }
+    };
+    addRefunded(QStringLiteral("Nyukin"), &ListRow::date, &ListRow::amount, &ListRow::refundDate);
+    addRefunded(QStringLiteral("Azukari"), &ListRow::depositDate, &ListRow::depositAmount, &ListRow::depositRefundDate);
     std::stable_sort(out.rows.begin(), out.rows.end(), [](const ListRow &a, const ListRow &b) {
         return std::pair(a.sibuCode, a.kaiinNo) < std::pair(b.sibuCode, b.kaiinNo);
     });
