@@ -409,24 +409,27 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
                 throw DbError(dberr::General, QStringLiteral("%1: %2 行のうち %3 行しか書けませんでした。")
                                                   .arg(table).arg(added).arg(db.changes()));
             db.execScript(QStringLiteral("DROP TABLE temp.DuesTake;"));
-            // The months paid, row by row through the calendar procedures.
+            // The months paid, in file order, as the payment screens mark
+            // them one by one; read and written once for the whole file.
             const int n = int(l.rows.size());
             int done = 0;
+            QList<dues::MonthMark> paid;
             for (int i = 0; i < n; ++i) {
                 const DuesFileEntry &e = l.rows.at(i);
                 progress(heading + QStringLiteral(" %1/%2").arg(i + 1).arg(n));
                 if (!DuesRowTaken(e.fate))
                     continue;
                 ++done;
-                if (!deposit && e.fate == DuesRowFate::Added) {
-                    if (table == QLatin1String("Nyukin"))
-                        dues::SetNyukinMonth(db, int32_t(e.kaiinNo), int32_t(e.nenGetu), 1, int16_t(r.sibuCode));
-                    else
-                        dues::SetRenmeiMonth(db, int32_t(e.kaiinNo), int32_t(e.nenGetu), 1, int16_t(r.sibuCode));
-                }
+                if (!deposit && e.fate == DuesRowFate::Added)
+                    paid.append({int32_t(e.kaiinNo), int32_t(e.nenGetu), dues::kPaid});
                 if (hooks.afterRow)
                     hooks.afterRow(table, done);
             }
+            if (!deposit)
+                dues::MarkCalendarMany(db,
+                                       table == QLatin1String("Nyukin") ? dues::Calendar::Association
+                                                                        : dues::Calendar::Federation,
+                                       dues::MarkRule::Set, int16_t(r.sibuCode), paid);
             result.added[table] = added;
         };
 

@@ -3,6 +3,11 @@
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
 namespace kr::dues {
 
 namespace {
@@ -15,22 +20,26 @@ struct RosterFacts {
     bool federation = false;
 };
 
-RosterFacts readRoster(Database &db, int32_t kaiinNo, int16_t sibuCode)
+// The roster columns read from `first` on.
+RosterFacts rosterFrom(const Statement &st, int first)
 {
     RosterFacts f;
+    f.found = true;
+    f.nyukaiBi = st.value(first);
+    f.taikaiBi = st.value(first + 1);
+    f.live = NullToZero(st.value(first + 2)).toInt64() == 0;
+    f.exempt = NullToZero(st.value(first + 3)).toInt64() == 1;
+    f.federation = NullToZero(st.value(first + 4)).toInt64() == 1;
+    return f;
+}
+
+RosterFacts readRoster(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
     Statement st(db,
                  QStringLiteral("SELECT NyukaiBi, TaikaiBi, DelFlag, EinenFlag, Renmei FROM KaiinKaihi "
                                 "WHERE KaiinNo = ? AND SibuCode = ? LIMIT 1"),
                  {Value(kaiinNo), Value(int(sibuCode))});
-    if (!st.next())
-        return f;
-    f.found = true;
-    f.nyukaiBi = st.value(0);
-    f.taikaiBi = st.value(1);
-    f.live = NullToZero(st.value(2)).toInt64() == 0;
-    f.exempt = NullToZero(st.value(3)).toInt64() == 1;
-    f.federation = NullToZero(st.value(4)).toInt64() == 1;
-    return f;
+    return st.next() ? rosterFrom(st, 0) : RosterFacts{};
 }
 
 bool owes(const RosterFacts &f, Calendar calendar)
@@ -75,6 +84,43 @@ Params key(int32_t kaiinNo, int nendo, int16_t sibuCode)
     return {Value(kaiinNo), Value(nendo), Value(int(sibuCode))};
 }
 
+// The cells of a year row after a mark: an existing row is marked; a missing
+// one is made for the whole year, or for one month from the registration's
+// base row and then marked.
+MonthCells markedRow(const std::optional<MonthCells> &existing, const NendoMonth &at, int16_t mark,
+                     const RosterFacts &roster, const MembershipWindow &window, Calendar calendar, MarkRule rule)
+{
+    if (!existing && at.month == 0)
+        return WholeYearRow(at.nendo, window, mark);
+    MonthCells cells = existing ? *existing : SingleMonthBaseRow(at.nendo, window, owes(roster, calendar));
+    MarkCells(cells, at, mark, window, rule);
+    return cells;
+}
+
+NendoMonth checkedMark(int32_t nendoMonth, int16_t mark)
+{
+    const auto at = SplitNendoMonth(nendoMonth);
+    if (!at || mark < kDue || mark > kPaid)
+        throw DbError(dberr::TypeMismatch, QStringLiteral("型が一致しません。"));
+    return *at;
+}
+
+QString cellList()
+{
+    QStringList c;
+    for (int i = 0; i < kCellCount; ++i)
+        c << QLatin1Char('"') + CellColumn(i) + QLatin1Char('"');
+    return c.join(QStringLiteral(", "));
+}
+
+QString jsonArray(const QList<int64_t> &values)
+{
+    QJsonArray a;
+    for (int64_t v : values)
+        a.append(qint64(v));
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 QString GetNyukaiBi(Database &db, int32_t kaiinNo, int16_t sibuCode)
@@ -101,32 +147,115 @@ bool RegistrationOwes(Database &db, Calendar calendar, int32_t kaiinNo, int16_t 
 void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinNo, int32_t nendoMonth, int16_t mark,
                   int16_t sibuCode)
 {
-    const auto at = SplitNendoMonth(nendoMonth);
-    if (!at || mark < kDue || mark > kPaid)
-        throw DbError(dberr::TypeMismatch, QStringLiteral("型が一致しません。"));
+    const NendoMonth at = checkedMark(nendoMonth, mark);
     InTransaction(db, [&] {
         const RosterFacts roster = readRoster(db, kaiinNo, sibuCode);
         const MembershipWindow window = WindowOf(roster.nyukaiBi, roster.taikaiBi);
-        Recordset rs(db, rowSql(calendar), key(kaiinNo, at->nendo, sibuCode));
+        Recordset rs(db, rowSql(calendar), key(kaiinNo, at.nendo, sibuCode));
         if (rs.eof()) {
-            MonthCells cells;
-            if (at->month == 0) {
-                cells = WholeYearRow(at->nendo, window, mark);
-            } else {
-                cells = SingleMonthBaseRow(at->nendo, window, owes(roster, calendar));
-                MarkCells(cells, *at, mark, window, rule);
-            }
-            addRow(rs, kaiinNo, at->nendo, sibuCode, cells);
+            addRow(rs, kaiinNo, at.nendo, sibuCode, markedRow(std::nullopt, at, mark, roster, window, calendar, rule));
             return;
         }
-        MonthCells cells = cellsOf(rs);
-        const MonthCells before = cells;
-        MarkCells(cells, *at, mark, window, rule);
+        const MonthCells before = cellsOf(rs);
+        const MonthCells cells = markedRow(before, at, mark, roster, window, calendar, rule);
         if (cells == before)
             return;
         rs.edit();
         setCells(rs, cells);
         rs.update();
+    });
+}
+
+void MarkCalendarMany(Database &db, Calendar calendar, MarkRule rule, int16_t sibuCode, const QList<MonthMark> &marks,
+                      const std::function<void(int index)> &afterEach)
+{
+    QList<NendoMonth> at;
+    at.reserve(marks.size());
+    QSet<int64_t> memberSet, yearSet;
+    for (const MonthMark &m : marks) {
+        at.append(checkedMark(m.nendoMonth, m.mark));
+        memberSet.insert(m.kaiinNo);
+        yearSet.insert(at.last().nendo);
+    }
+    if (marks.isEmpty())
+        return;
+    const QString members = jsonArray(QList<int64_t>(memberSet.begin(), memberSet.end()));
+    const QString years = jsonArray(QList<int64_t>(yearSet.begin(), yearSet.end()));
+    const QString table = CalendarTable(calendar);
+    const QString cells = cellList();
+    struct Row {
+        int64_t rowid = 0;   // 0: new
+        MonthCells loaded{};
+        MonthCells cells{};
+    };
+    using RowKey = QPair<int64_t, int>;   // KaiinNo, Nendo
+    InTransaction(db, [&] {
+        QHash<int64_t, RosterFacts> roster;
+        {
+            Statement st(db,
+                         QStringLiteral("SELECT KaiinNo, NyukaiBi, TaikaiBi, DelFlag, EinenFlag, Renmei FROM KaiinKaihi"
+                                        " WHERE SibuCode = ? AND KaiinNo IN (SELECT value FROM json_each(?))"),
+                         {Value(int(sibuCode)), Value::text(members)});
+            while (st.next())
+                roster.insert(st.value(0).toInt64(), rosterFrom(st, 1));
+        }
+        QHash<RowKey, Row> rows;
+        QList<RowKey> order;   // new rows, in the order they were made
+        {
+            Statement st(db,
+                         QStringLiteral("SELECT rowid, KaiinNo, Nendo, %1 FROM %2 WHERE SibuCode = ?"
+                                        " AND KaiinNo IN (SELECT value FROM json_each(?))"
+                                        " AND Nendo IN (SELECT value FROM json_each(?))")
+                             .arg(cells, table),
+                         {Value(int(sibuCode)), Value::text(members), Value::text(years)});
+            while (st.next()) {
+                Row r;
+                r.rowid = st.value(0).toInt64();
+                for (int i = 0; i < kCellCount; ++i)
+                    r.loaded[size_t(i)] = int16_t(NullToZero(st.value(3 + i)).toInt64());
+                r.cells = r.loaded;
+                rows.insert(RowKey(st.value(1).toInt64(), int(st.value(2).toInt64())), r);
+            }
+        }
+        for (int i = 0; i < marks.size(); ++i) {
+            const MonthMark &m = marks.at(i);
+            const RosterFacts facts = roster.value(m.kaiinNo);
+            const MembershipWindow window = WindowOf(facts.nyukaiBi, facts.taikaiBi);
+            const RowKey k(m.kaiinNo, at.at(i).nendo);
+            auto it = rows.find(k);
+            if (it == rows.end()) {
+                Row r;
+                r.cells = markedRow(std::nullopt, at.at(i), m.mark, facts, window, calendar, rule);
+                rows.insert(k, r);
+                order.append(k);
+            } else {
+                it->cells = markedRow(it->cells, at.at(i), m.mark, facts, window, calendar, rule);
+            }
+            if (afterEach)
+                afterEach(i);
+        }
+        QString set;
+        for (int i = 0; i < kCellCount; ++i)
+            set += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + CellColumn(i) + QStringLiteral("\" = ?");
+        const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, set);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            if (it->rowid == 0 || it->cells == it->loaded)
+                continue;
+            Params p;
+            for (int16_t c : it->cells)
+                p.append(Value::integer(c));
+            p.append(Value(it->rowid));
+            db.exec(update, p);
+        }
+        const QString insert = QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, %2) VALUES (?, ?, ?%3)")
+                                   .arg(table, cells, QStringLiteral(", ?").repeated(kCellCount));
+        for (const RowKey &k : order) {
+            const Row &r = rows[k];
+            Params p{Value::lng(int32_t(k.first)), Value::lng(k.second), Value::integer(sibuCode)};
+            for (int16_t c : r.cells)
+                p.append(Value::integer(c));
+            db.exec(insert, p);
+        }
     });
 }
 

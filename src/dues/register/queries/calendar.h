@@ -18,9 +18,11 @@
 
 #include "dues/register/rules/calendar_rules.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace kr {
 class Database;
@@ -52,6 +54,20 @@ bool RegistrationOwes(Database &db, Calendar calendar, int32_t kaiinNo, int16_t 
 // that hold -1.
 void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinNo, int32_t nendoMonth, int16_t mark,
                   int16_t sibuCode);
+
+// Many marks on one branch's calendar, with the result of MarkCalendar
+// called for each in the order given: the registrations and year rows
+// concerned are read once, the marks applied in memory and each changed or
+// new row written once, in one unit as MarkCalendar. afterEach runs after
+// each mark is applied (before anything is written). Every NendoMonth and
+// mark is checked first; one invalid refuses them all with TypeMismatch.
+struct MonthMark {
+    int32_t kaiinNo = 0;
+    int32_t nendoMonth = 0;
+    int16_t mark = kPaid;
+};
+void MarkCalendarMany(Database &db, Calendar calendar, MarkRule rule, int16_t sibuCode, const QList<MonthMark> &marks,
+                      const std::function<void(int index)> &afterEach = {});
 
 void SetNyukinMonth(Database &db, int32_t kaiinNo, int32_t nendoMonth, int16_t mark, int16_t sibuCode);
 void UpdateDueNyukinMonths(Database &db, int32_t kaiinNo, int32_t nendoMonth, int16_t mark, int16_t sibuCode);

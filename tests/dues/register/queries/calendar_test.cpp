@@ -213,3 +213,64 @@ TEST_F(CalendarProcedures, ClosingTheOldBranch)
             << c.what;
     }
 }
+
+// Many marks at once leave both calendars exactly as the same marks one by
+// one: new and existing rows, a row made and marked again, whole years,
+// windows, registrations of every kind, and rows of another branch untouched.
+TEST_F(CalendarProcedures, ManyMarksAtOnceEqualTheSameMarksOneByOne)
+{
+    roster(1, 1, Value(QDate(2006, 4, 1)), Value());
+    roster(2, 1, Value(QDate(2006, 4, 1)), Value(), 0, 1, 0);               // exempt, no federation
+    roster(3, 1, Value(QDate(2006, 7, 10)), Value(QDate(2007, 1, 31)), 1);  // deleted, a window
+    roster(4, 2, Value(QDate(2006, 4, 1)), Value());                        // only another branch
+    const QList<MonthMark> marks = {
+        {1, 200605, kPaid}, {1, 200606, kPaid}, {1, 200605, kNotDue}, {2, 200604, kPaid}, {3, 200604, kPaid},
+        {3, 200609, kPaid}, {3, 200702, kPaid}, {4, 200604, kPaid}, {9, 200612, kPaid}, {1, 200700, kDue},
+        {5, 200701, kPaid}, {1, 200704, kPaid}, {3, 200600, kPaid}, {2, 200703, kDue},
+    };
+    auto fixture = [&] {
+        for (Calendar c : {Calendar::Association, Calendar::Federation}) {
+            exec(QStringLiteral("DELETE FROM ") + CalendarTable(c));
+            row(c, 1, 2006, 1, cells({1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1}));
+            row(c, 1, 2006, 2, all(-1));   // the same member and year under another branch
+            row(c, 5, 2006, 1, all(0));
+            row(c, 2, 2007, 1, all(1));
+        }
+    };
+    auto dump = [&](Calendar c) {
+        QStringList out;
+        Statement st(d(), QStringLiteral("SELECT * FROM ") + CalendarTable(c) + QStringLiteral(" ORDER BY KaiinNo, Nendo, SibuCode"));
+        while (st.next()) {
+            QStringList r;
+            for (int i = 0; i < st.columnCount(); ++i)
+                r << (st.value(i).isNull() ? QStringLiteral("Null") : st.value(i).toString());
+            out << r.join(QLatin1Char(','));
+        }
+        return out;
+    };
+    for (MarkRule rule : {MarkRule::Set, MarkRule::UpdateDue})
+        for (Calendar c : {Calendar::Association, Calendar::Federation}) {
+            fixture();
+            for (const MonthMark &m : marks)
+                MarkCalendar(d(), c, rule, m.kaiinNo, m.nendoMonth, m.mark, 1);
+            const QStringList oneByOne = dump(c);
+            fixture();
+            int seen = 0;
+            MarkCalendarMany(d(), c, rule, 1, marks, [&](int i) { EXPECT_EQ(i, seen++); });
+            EXPECT_EQ(seen, marks.size());
+            EXPECT_EQ(dump(c), oneByOne) << CalendarTable(c).toStdString() << " rule " << int(rule);
+        }
+
+    // One invalid month, or a failure while marking, writes nothing.
+    fixture();
+    const QStringList before = dump(Calendar::Association);
+    EXPECT_THROW(MarkCalendarMany(d(), Calendar::Association, MarkRule::Set, 1, {{1, 200605, kPaid}, {1, 200613, kPaid}}),
+                 DbError);
+    EXPECT_THROW(MarkCalendarMany(d(), Calendar::Association, MarkRule::Set, 1, {{1, 200605, kPaid}, {7, 200600, kPaid}},
+                                  [](int i) {
+                                      if (i == 1)
+                                          throw DbError(dberr::General, QStringLiteral("injected"));
+                                  }),
+                 DbError);
+    EXPECT_EQ(dump(Calendar::Association), before);
+}
