@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <exception>
 #include <optional>
 
 namespace kr::exchange {
@@ -241,7 +242,7 @@ void checkLayout(Database &w)
 }
 
 // Fills the attached file from KR.MDB on the reading connection w.
-void writeFile(Database &w, const ExtractRequest &r, ExtractResult &result)
+void writeFile(Database &w, const ExtractRequest &r, QMap<QString, int> &copied)
 {
     const Value code = Value::lng(r.sibuCode);
     const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
@@ -255,7 +256,7 @@ void writeFile(Database &w, const ExtractRequest &r, ExtractResult &result)
     for (const QString &t : ExchangeTables()) {
         const bool payment = PaymentTables().contains(t);
         if (payment && !paymentTicked(t, r.kinds)) {
-            result.copied[t] = 0;
+            copied[t] = 0;
             continue;
         }
         QStringList cols, sel;
@@ -269,14 +270,14 @@ void writeFile(Database &w, const ExtractRequest &r, ExtractResult &result)
         w.exec(QStringLiteral("INSERT OR IGNORE INTO xch.%1 (%2) SELECT %3 FROM main.%1 AS t WHERE %4")
                    .arg(quoteIdent(t), cols.join(QLatin1Char(',')), sel.join(QLatin1Char(',')), where),
                where.contains(QLatin1String("?1")) ? Params{code} : Params{});
-        result.copied[t] = w.changes();
+        copied[t] = w.changes();
         if (payment)
             w.exec(QStringLiteral("UPDATE xch.%1 SET SousinBi = ?").arg(quoteIdent(t)), {stamp});
     }
 }
 
 // Stamps at home the rows written, on the connection that holds the lock.
-void stampHome(Database &db, const ExtractRequest &r, ExtractResult &result)
+void stampHome(Database &db, const ExtractRequest &r, QMap<QString, int> &stamped)
 {
     const Value code = Value::lng(r.sibuCode);
     const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
@@ -285,12 +286,12 @@ void stampHome(Database &db, const ExtractRequest &r, ExtractResult &result)
         if (!hasSousinBi(t))
             continue;
         if (PaymentTables().contains(t) && !paymentTicked(t, r.kinds)) {
-            result.stamped[t] = 0;
+            stamped[t] = 0;
             continue;
         }
         db.exec(QStringLiteral("UPDATE main.%1 AS t SET SousinBi = ?2 WHERE %2").arg(quoteIdent(t), stampSelection(t)),
                 {code, stamp});
-        result.stamped[t] = db.changes();
+        stamped[t] = db.changes();
     }
     unmarkBranch(db);
 }
@@ -352,7 +353,9 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         oldFile = QDir(work->path()).filePath(QStringLiteral("old.mdb"));
         oldArchive = QDir(work->path()).filePath(QStringLiteral("old.lzh"));
 
-        // From the first read to the commit nobody else writes KR.MDB.
+        // From the first read to the commit nobody else writes KR.MDB, and
+        // what this connection writes stays in memory until the commit.
+        KeepChangesInMemory keep(db);
         Transaction tx(db);
 
         current = filePath;
@@ -365,40 +368,58 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         {
             // A second connection reads KR.MDB (the lock lets it read) and
             // writes the file in a transaction of the file alone, so the file
-            // is complete on disk before KR.MDB commits.
-            current = db.path();
-            auto w = Database::open(db.path(), dbKey);
-            current = filePath;
-            if (fresh) {
-                // No file for the branch yet: one is made with every table
-                // (an empty file is an empty database to the engine).
-                QFile empty(newFile);
-                if (!empty.open(QIODevice::WriteOnly))
-                    throw DbError(dberr::General, empty.errorString());
-                empty.close();
-                w->attach(newFile, kAlias, r.password.toUtf8());
-                createTablesIn(*w, kAlias);
-            } else {
-                AttachExchangeFile(*w, newFile, r.password, kAlias);
-            }
-            checkLayout(*w);
-            w->execScript(QStringLiteral("BEGIN"));
+            // is complete on disk before KR.MDB commits. Meanwhile this
+            // connection stamps the same rows at home; its changes stay in
+            // memory until the commit, so the reader sees KR.MDB as it was.
+            QString writing = db.path();   // where the file's connection is at
+            std::exception_ptr stampFailure;
             try {
-                writeFile(*w, r, result);
-                w->execScript(QStringLiteral("COMMIT"));
+                RunAlongside(
+                    [&] {
+                        auto w = Database::open(db.path(), dbKey);
+                        writing = filePath;
+                        if (fresh) {
+                            // No file for the branch yet: one is made with every table
+                            // (an empty file is an empty database to the engine).
+                            QFile empty(newFile);
+                            if (!empty.open(QIODevice::WriteOnly))
+                                throw DbError(dberr::General, empty.errorString());
+                            empty.close();
+                            w->attach(newFile, kAlias, r.password.toUtf8());
+                            createTablesIn(*w, kAlias);
+                        } else {
+                            AttachExchangeFile(*w, newFile, r.password, kAlias);
+                        }
+                        checkLayout(*w);
+                        w->execScript(QStringLiteral("BEGIN"));
+                        try {
+                            writeFile(*w, r, result.copied);
+                            w->execScript(QStringLiteral("COMMIT"));
+                        } catch (...) {
+                            try {
+                                w->execScript(QStringLiteral("ROLLBACK"));
+                            } catch (...) {
+                            }
+                            throw;
+                        }
+                    },
+                    [&] {
+                        try {
+                            stampHome(db, r, result.stamped);
+                        } catch (...) {
+                            stampFailure = std::current_exception();
+                        }
+                    });
             } catch (...) {
-                try {
-                    w->execScript(QStringLiteral("ROLLBACK"));
-                } catch (...) {
-                }
+                current = writing;
                 throw;
             }
+            current = db.path();
+            if (stampFailure)
+                std::rethrow_exception(stampFailure);
         }
         if (hooks.afterCopy)
             hooks.afterCopy();
-
-        current = db.path();
-        stampHome(db, r, result);
 
         current = archivePath;
         archiveStep = true;

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <exception>
 #include <optional>
 
 namespace kr::exchange {
@@ -360,12 +361,25 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
         Transaction tx(db);
         step = QStringLiteral("バックアップ");
         progress(QStringLiteral("バックアップ中"));
-        result.backupPath = writeBackup(db.path(), dbKey, r.workDir, r.at);
+        // The backup is written on a connection of its own while this one
+        // only reads, planning what to take; nothing is written here before
+        // the backup is complete.
+        QList<DuesListing> plan;
+        std::exception_ptr planFailure;
+        RunAlongside([&] { result.backupPath = writeBackup(db.path(), dbKey, r.workDir, r.at); },
+                     [&] {
+                         try {
+                             plan = planAll(db, r.sibuCode, result.notTaken);
+                         } catch (...) {
+                             planFailure = std::current_exception();
+                         }
+                     });
         progress(QStringLiteral("バックアップ終了"));
 
         step = QStringLiteral("取り込み");
+        if (planFailure)
+            std::rethrow_exception(planFailure);
         const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
-        const QList<DuesListing> plan = planAll(db, r.sibuCode, result.notTaken);
 
         auto copyCalendar = [&](const QString &table) {
             QStringList names;

@@ -323,13 +323,14 @@ uint16_t Crc16(const char *data, size_t size, uint16_t crc)
     return crc;
 }
 
-QByteArray CompressLh5(const QByteArray &data)
+std::optional<QByteArray> CompressLh5(const QByteArray &data)
 {
+    constexpr int kTrial = 256 * 1024;
     const auto *d = reinterpret_cast<const uint8_t *>(data.constData());
     const int n = int(data.size());
     BitWriter out;
     if (n == 0)
-        return out.finish();
+        return std::nullopt;
     // Hash chains over 3-byte prefixes, limited to the window.
     constexpr int kHashBits = 15;
     constexpr int kMaxChain = 48;
@@ -385,11 +386,16 @@ QByteArray CompressLh5(const QByteArray &data)
         if (int(syms.size()) >= kBlockCodes) {
             sendBlock(out, syms);
             syms.clear();
+            if (i >= kTrial && out.size() >= i)
+                return std::nullopt;
         }
     }
     if (!syms.empty())
         sendBlock(out, syms);
-    return out.finish();
+    QByteArray packed = out.finish();
+    if (packed.size() >= data.size())
+        return std::nullopt;
+    return packed;
 }
 
 QByteArray BuildArchive(const QByteArray &data, const QString &name, const QDateTime &modified)
@@ -397,12 +403,9 @@ QByteArray BuildArchive(const QByteArray &data, const QString &name, const QDate
     if (!plainName(name))
         throw LzhError(QStringLiteral("書庫に入れるファイル名が不正です: %1").arg(name));
     const QByteArray rawName = ToCp932(name);
-    QByteArray packed = CompressLh5(data);
-    QByteArray method = "-lh5-";
-    if (packed.size() >= data.size()) {
-        packed = data;
-        method = "-lh0-";
-    }
+    const std::optional<QByteArray> lh5 = CompressLh5(data);
+    const QByteArray packed = lh5 ? *lh5 : data;
+    const QByteArray method = lh5 ? "-lh5-" : "-lh0-";
     QByteArray h;
     putLe16(h, 0);   // header size, filled below
     h.append(method);

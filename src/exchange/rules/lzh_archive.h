@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace kr::lzh {
@@ -33,8 +34,10 @@ private:
 // CRC-16 as LHA uses it (polynomial 0xA001, reflected, starting at crc).
 uint16_t Crc16(const char *data, size_t size, uint16_t crc = 0);
 
-// The -lh5- stream of the data (no header).
-QByteArray CompressLh5(const QByteArray &data);
+// The -lh5- stream of the data (no header); nothing when it would not be
+// smaller than the data. Data not smaller after its first 256 KiB (an
+// encrypted database does not shrink) is given up there, to be stored.
+std::optional<QByteArray> CompressLh5(const QByteArray &data);
 
 // One archive holding one member: header, data and the end mark.
 // name must be a plain file name (no folder part); it is stored in CP932.

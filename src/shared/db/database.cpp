@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <thread>
 
 namespace kr {
 
@@ -1623,6 +1625,41 @@ void Recordset::deleteCurrent()
 void Database::setBusyTimeout(int ms)
 {
     sqlite3_busy_timeout(db_, ms);
+}
+
+void RunAlongside(const std::function<void()> &aside, const std::function<void()> &here)
+{
+    std::exception_ptr asideFailure, hereFailure;
+    std::thread worker([&] {
+        try {
+            aside();
+        } catch (...) {
+            asideFailure = std::current_exception();
+        }
+    });
+    try {
+        here();
+    } catch (...) {
+        hereFailure = std::current_exception();
+    }
+    worker.join();
+    if (asideFailure)
+        std::rethrow_exception(asideFailure);
+    if (hereFailure)
+        std::rethrow_exception(hereFailure);
+}
+
+KeepChangesInMemory::KeepChangesInMemory(Database &db) : db_(db)
+{
+    db_.execScript(QStringLiteral("PRAGMA cache_spill = OFF"));
+}
+
+KeepChangesInMemory::~KeepChangesInMemory()
+{
+    try {
+        db_.execScript(QStringLiteral("PRAGMA cache_spill = ON"));
+    } catch (...) {
+    }
 }
 
 } // namespace kr

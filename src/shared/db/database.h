@@ -222,6 +222,29 @@ decltype(auto) InTransaction(Database &db, F &&f)
     }
 }
 
+// Runs `aside` on a thread of its own while `here` runs on the caller's, and
+// returns when both have ended; then the failure of `aside`, else that of
+// `here`, is thrown. Each uses connections of its own: a second connection
+// reads what is committed while the caller's holds the write lock. A caller
+// that writes under its lock meanwhile keeps its changes in memory
+// (KeepChangesInMemory) so that the reader is never locked out.
+void RunAlongside(const std::function<void()> &aside, const std::function<void()> &here);
+
+// While it lives, the connection's uncommitted changes stay in its page cache
+// instead of spilling into the file mid-transaction (which would need the
+// exclusive lock and so wait for every reader). Made before the transaction
+// begins: the engine takes the setting at the start of a transaction.
+class KeepChangesInMemory {
+public:
+    explicit KeepChangesInMemory(Database &db);
+    ~KeepChangesInMemory();
+    KeepChangesInMemory(const KeepChangesInMemory &) = delete;
+    KeepChangesInMemory &operator=(const KeepChangesInMemory &) = delete;
+
+private:
+    Database &db_;
+};
+
 // The rows of a query, read at once, with a current row. A query on one table
 // can write back: AddNew / Edit, setField, Update become bound INSERT / UPDATE
 // statements on that row.

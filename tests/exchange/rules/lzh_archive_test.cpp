@@ -92,6 +92,7 @@ TEST(LzhArchive, ReadsBackWithLiblhasaAndLha)
         {"empty file", QByteArray(), "-lh0-"},
         {"one byte", QByteArray("A"), "-lh0-"},
         {"incompressible data", randomBytes(100000, 7), "-lh0-"},
+        {"an encrypted database, given up early", randomBytes(1 << 20, 8), "-lh0-"},
         {"database-like pages", text, "-lh5-"},
         {"a database file", plainDatabase(), "-lh5-"},
         {"one repeated byte", QByteArray(200000, 'x'), "-lh5-"},
