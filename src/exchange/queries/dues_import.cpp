@@ -358,6 +358,9 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
     QString step = QStringLiteral("書き込みの準備");
     try {
         // Nobody else writes the six tables from the backup to the commit.
+        // The rows taken go into the indexes of the payment tables in member
+        // order, touching their pages again and again: they stay in memory.
+        LargerPageCache cache(db, 128 * 1024);
         Transaction tx(db);
         step = QStringLiteral("バックアップ");
         progress(QStringLiteral("バックアップ中"));

@@ -1654,6 +1654,20 @@ KeepChangesInMemory::KeepChangesInMemory(Database &db) : db_(db)
     db_.execScript(QStringLiteral("PRAGMA cache_spill = OFF"));
 }
 
+LargerPageCache::LargerPageCache(Database &db, int kib) : db_(db)
+{
+    before_ = db_.scalar(QStringLiteral("PRAGMA cache_size")).toInt64();
+    db_.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(-int64_t(kib)));
+}
+
+LargerPageCache::~LargerPageCache()
+{
+    try {
+        db_.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(before_));
+    } catch (...) {
+    }
+}
+
 KeepChangesInMemory::~KeepChangesInMemory()
 {
     try {

@@ -245,6 +245,21 @@ private:
     Database &db_;
 };
 
+// While it lives, the connection keeps up to `kib` KiB of pages in memory
+// (for one large batch of writes that touches the same index pages again and
+// again); the earlier size comes back after.
+class LargerPageCache {
+public:
+    LargerPageCache(Database &db, int kib);
+    ~LargerPageCache();
+    LargerPageCache(const LargerPageCache &) = delete;
+    LargerPageCache &operator=(const LargerPageCache &) = delete;
+
+private:
+    Database &db_;
+    int64_t before_ = 0;
+};
+
 // The rows of a query, read at once, with a current row. A query on one table
 // can write back: AddNew / Edit, setField, Update become bound INSERT / UPDATE
 // statements on that row.

@@ -235,3 +235,64 @@ TEST(DbConcurrency, OpeningWaitsForAWriterToFinish)
 }
 
 } // namespace
+
+// A reader on a second connection beside a large uncommitted write: it reads
+// what is committed, never waits on the writer, and sees the write after the
+// commit. The write is far larger than the page cache.
+TEST(DbConcurrency, AReaderBesideALargeWriteKeptInMemory)
+{
+    TempDb t;
+    Database &db = t.db();
+    db.execScript(QStringLiteral("CREATE TABLE Big (Code LONG PRIMARY KEY, Biko MEMO, SousinBi DATETIME)"));
+    InTransaction(db, [&] {
+        for (int i = 1; i <= 20000; ++i)
+            db.exec(QStringLiteral("INSERT INTO Big (Code, Biko) VALUES (?, ?)"), {Value(i), Value(QString(200, QLatin1Char('x')))});
+    });
+    auto reader = t.openAnother();
+    reader->setBusyTimeout(0);
+    int unstampedSeen = -1;
+    {
+        KeepChangesInMemory keep(db);
+        Transaction tx(db);
+        RunAlongside(
+            [&] {
+                unstampedSeen = int(reader->scalar(QStringLiteral("SELECT count(*) FROM Big WHERE SousinBi IS NULL")).toInt64());
+            },
+            [&] { db.exec(QStringLiteral("UPDATE Big SET SousinBi = '2026-12-12'")); });
+        // Once the write is done the reader still reads, the old rows.
+        EXPECT_EQ(reader->scalar(QStringLiteral("SELECT count(*) FROM Big WHERE SousinBi IS NULL")).toInt64(), 20000);
+        tx.commit();
+    }
+    EXPECT_EQ(unstampedSeen, 20000);
+    EXPECT_EQ(reader->scalar(QStringLiteral("SELECT count(*) FROM Big WHERE SousinBi IS NULL")).toInt64(), 0);
+}
+
+TEST(DbConcurrency, RunAlongsideEndsBothAndNamesTheFailure)
+{
+    struct Case {
+        bool asideFails, hereFails;
+        const char *thrown;   // nullptr: nothing
+    } cases[] = {{false, false, nullptr}, {true, false, "aside"}, {false, true, "here"}, {true, true, "aside"}};
+    for (const Case &c : cases) {
+        bool asideEnded = false, hereEnded = false;
+        QString thrown;
+        try {
+            RunAlongside(
+                [&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    asideEnded = true;
+                    if (c.asideFails)
+                        throw DbError(dberr::General, QStringLiteral("aside"));
+                },
+                [&] {
+                    hereEnded = true;
+                    if (c.hereFails)
+                        throw DbError(dberr::General, QStringLiteral("here"));
+                });
+        } catch (const DbError &e) {
+            thrown = e.description();
+        }
+        EXPECT_TRUE(asideEnded && hereEnded);
+        EXPECT_EQ(thrown, c.thrown ? QString::fromLatin1(c.thrown) : QString());
+    }
+}
