@@ -391,17 +391,7 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
                             AttachExchangeFile(*w, newFile, r.password, kAlias);
                         }
                         checkLayout(*w);
-                        w->execScript(QStringLiteral("BEGIN"));
-                        try {
-                            writeFile(*w, r, result.copied);
-                            w->execScript(QStringLiteral("COMMIT"));
-                        } catch (...) {
-                            try {
-                                w->execScript(QStringLiteral("ROLLBACK"));
-                            } catch (...) {
-                            }
-                            throw;
-                        }
+                        InDeferredTransaction(*w, [&] { writeFile(*w, r, result.copied); });
                     },
                     [&] {
                         try {

@@ -228,8 +228,7 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
         // A new file that is deleted when anything fails needs no journal;
         // its pages stay in memory until the one write at the commit.
         w->execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF; PRAGMA %1.cache_size = -262144;").arg(kBackupAlias));
-        w->execScript(QStringLiteral("BEGIN"));
-        try {
+        InDeferredTransaction(*w, [&] {
             for (const QString &t : PaymentTables()) {
                 QStringList defs, names;
                 for (const auto &c : columnsOf(*w, QStringLiteral("main"), t)) {
@@ -240,14 +239,7 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
                 w->exec(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2")
                             .arg(kBackupAlias, quoteIdent(t), names.join(QStringLiteral(", "))));
             }
-            w->execScript(QStringLiteral("COMMIT"));
-        } catch (...) {
-            try {
-                w->execScript(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-            throw;
-        }
+        });
         w->detach(kBackupAlias);
     } catch (...) {
         QFile::remove(path);

@@ -222,6 +222,25 @@ decltype(auto) InTransaction(Database &db, F &&f)
     }
 }
 
+// As InTransaction, but the transaction begins deferred: for a second
+// connection that reads a database another connection holds the write lock
+// of, and writes only a file attached to it.
+template <class F>
+void InDeferredTransaction(Database &db, F &&f)
+{
+    db.execScript(QStringLiteral("BEGIN"));
+    try {
+        f();
+        db.execScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            db.execScript(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 // Runs `aside` on a thread of its own while `here` runs on the caller's, and
 // returns when both have ended; then the failure of `aside`, else that of
 // `here`, is thrown. Each uses connections of its own: a second connection
