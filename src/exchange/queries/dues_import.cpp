@@ -225,19 +225,17 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
     try {
         auto w = Database::open(dbPath, key);
         w->attach(path, kBackupAlias, key);
-        // A new file that is deleted when anything fails needs no journal;
-        // its pages stay in memory until the one write at the commit.
-        w->execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF; PRAGMA %1.cache_size = -262144;").arg(kBackupAlias));
+        // A new file that is deleted when anything fails needs no journal.
+        w->execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF;").arg(kBackupAlias));
         InDeferredTransaction(*w, [&] {
             for (const QString &t : PaymentTables()) {
-                QStringList defs, names;
-                for (const auto &c : columnsOf(*w, QStringLiteral("main"), t)) {
+                QStringList defs;
+                for (const auto &c : columnsOf(*w, QStringLiteral("main"), t))
                     defs << quoteIdent(c.first) + (c.second.isEmpty() ? QString() : QLatin1Char(' ') + c.second);
-                    names << quoteIdent(c.first);
-                }
                 w->exec(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(kBackupAlias, quoteIdent(t), defs.join(QStringLiteral(", "))));
-                w->exec(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2")
-                            .arg(kBackupAlias, quoteIdent(t), names.join(QStringLiteral(", "))));
+                // The same columns in the same order: whole rows are copied
+                // as stored, without being taken apart.
+                w->exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2").arg(kBackupAlias, quoteIdent(t)));
             }
         });
         w->detach(kBackupAlias);
