@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -77,6 +79,9 @@ int main(int argc, char **argv)
         x.sibuCode = branch;
         x.password = password;
         x.stampDate = QDate::currentDate();
+        // The fresh copy and the stamps settle on disk first, untimed: their
+        // write-back would otherwise land on the timed commits.
+        ::sync();
         QElapsedTimer t;
         t.start();
         const ExtractResult xr = ExtractBranch(*db, key, x);
@@ -97,6 +102,7 @@ int main(int argc, char **argv)
         });
         const QString received = QDir(ReceiveFolder(dir.path())).filePath(QStringLiteral("kr%1.lzh").arg(branch));
         QFile::copy(ExchangeArchivePath(dir.path(), branch), received);
+        ::sync();
 
         DuesImportRequest r;
         r.workDir = dir.path();
