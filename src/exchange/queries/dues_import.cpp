@@ -14,6 +14,10 @@
 #include <exception>
 #include <optional>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace kr::exchange {
 
 namespace {
@@ -207,6 +211,20 @@ const DuesListing &listingOf(const QList<DuesListing> &all, const QString &table
     throw DbError(dberr::TableNotFound, table);
 }
 
+// Starts writing the file's changed pages to disk without waiting for them,
+// so that the disk works while the copy goes on and the commit's flush finds
+// little left to write.
+void startWriteBack(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ::sync_file_range(f.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 // The six dues tables with their columns, declared types and every row, in a
 // new file keyed like KR.MDB, written and closed on a connection of its own.
 QString writeBackup(const QString &dbPath, const QByteArray &key, const QString &workDir, const QDateTime &at)
@@ -236,6 +254,7 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
                 // The same columns in the same order: whole rows are copied
                 // as stored, without being taken apart.
                 w->exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2").arg(kBackupAlias, quoteIdent(t)));
+                startWriteBack(path);
             }
         });
         w->detach(kBackupAlias);
