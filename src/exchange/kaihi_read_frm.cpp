@@ -7,6 +7,7 @@
 #include "members/output/queries/branch_lists.h"
 #include "shared/db/workfolder.h"
 #include "shared/settings.h"
+#include "shared/text/convert.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -39,11 +40,6 @@ const GridColumn kColumns[] = {
     {1, flexAlignLeftCenter, "Sibu"},
     {1, flexAlignLeftCenter, "Code"},
 };
-
-QString yen(const Currency &c)
-{
-    return QString::number(c.toInt64Rounded());
-}
 
 // The hourglass and the disabled 更新 button for the length of a run.
 class BusyRun {
@@ -245,11 +241,11 @@ bool KaihiRead_frm::ShowDuesFile(int code, const QString &password)
                                 e.sibuName,
                                 QString::number(e.kaiinNo),
                                 e.kaiinName,
-                                yen(e.gaku),
+                                PlainYen(e.gaku),
                                 QString::number(e.sibuCode),
                                 QString::number(e.code)};
         }
-        rows << QStringList{QString(), l.totalLabel, QString(), QString(), QString(), QString(), yen(l.total), QString(),
+        rows << QStringList{QString(), l.totalLabel, QString(), QString(), QString(), QString(), PlainYen(l.total), QString(),
                             QString()};
     }
     FillGridRows(*List, rows);

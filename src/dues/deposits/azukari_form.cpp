@@ -49,18 +49,6 @@ const GridColumn kColumns[] = {
 
 bool isYearBox(int i) { return i == 0 || i == 4 || i == 7; }
 
-QString plainYen(const Currency &c) { return QString::number(c.toInt64Rounded()); }
-
-Currency amountText(const QString &text) { return Currency::fromDouble(ValDigits(text)); }
-
-std::optional<QDate> boxesDate(const QLineEdit *y, const QLineEdit *m, const QLineEdit *d)
-{
-    const DateBoxes b = ReadDateBoxes(y->text(), m->text(), d->text());
-    if (!b.valid())
-        return std::nullopt;
-    return b.date;
-}
-
 } // namespace
 
 AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
@@ -200,7 +188,7 @@ void AzukariForm::AzukariTotal()
         const QString mark = List->textMatrix(r, cMark);
         if (mark == kMarked || (variant_.federation && mark == kStored)) {
             ++count;
-            sum = sum + amountText(List->textMatrix(r, cGaku));
+            sum = sum + AmountOfText(List->textMatrix(r, cGaku));
         }
     }
     sNinsuu->setText(FormatCountLabel(count));
@@ -238,7 +226,7 @@ bool AzukariForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mo
             if (const auto y = ReadFourDigitYear(box->text()))
                 box->setText(QString::number(*y));
         } else if (i == 2 && variant_.federation) {
-            if (!boxesDate(ebox(0), ebox(1), ebox(2))) {
+            if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate()) {
                 for (int k = 0; k < 3; ++k)
                     ebox(k)->clear();
                 SelectAllText(ebox(0));
@@ -309,7 +297,7 @@ void AzukariForm::AzukariAdd()
         if (!memberLookup())
             return;
     }
-    if (!boxesDate(ebox(0), ebox(1), ebox(2))) {
+    if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate()) {
         AlertBox(QStringLiteral("預り日を正しく入れて下さい。"));
         SelectAllText(ebox(0));
         return;
@@ -334,7 +322,7 @@ void AzukariForm::markRow(int r)
     if (ValDigits(List->textMatrix(r, cGaku)) == 0) {
         const Currency amount =
             variant_.federation ? MonthlyRate(db(), Calendar::Federation, List->textMatrix(r, cMonth)) : Currency();
-        List->setTextMatrix(r, cGaku, plainYen(amount));
+        List->setTextMatrix(r, cGaku, PlainYen(amount));
     }
 }
 
@@ -444,7 +432,7 @@ void AzukariForm::DeleteAzukari()
     if (!AskDeleteRow(*List, r))
         return;
     const QDate listed = QDate::fromString(List->textMatrix(r, cListedDate), Qt::ISODate);
-    const Currency listedGaku = amountText(List->textMatrix(r, cListedGaku));
+    const Currency listedGaku = AmountOfText(List->textMatrix(r, cListedGaku));
     bool deleted = false;
     const bool ran = SaveWithLockRetry([&] { deleted = DeleteOpenDeposit(db(), variant_.kind, code, listed, listedGaku); });
     List->setRowBackColor(r, QColor());
@@ -476,9 +464,9 @@ void AzukariForm::SaveAzukari()
         s.sibuCode = int16_t(ValDigits(List->textMatrix(r, cSibu)));
         s.yearMonth = List->textMatrix(r, cMonth);
         s.date = List->textMatrix(r, cDate);
-        s.gaku = amountText(List->textMatrix(r, cGaku));
+        s.gaku = AmountOfText(List->textMatrix(r, cGaku));
         s.listedDate = QDate::fromString(List->textMatrix(r, cListedDate), Qt::ISODate);
-        s.listedGaku = amountText(List->textMatrix(r, cListedGaku));
+        s.listedGaku = AmountOfText(List->textMatrix(r, cListedGaku));
         rows.push_back(s);
         gridRows.push_back(r);
     }
@@ -510,7 +498,7 @@ void AzukariForm::SaveAzukari()
             List->setTextMatrix(r, cCode, QString::number(res.codes[k]));
         }
         List->setTextMatrix(r, cListedDate, ReadPaymentDate(rows[k].date)->toString(Qt::ISODate));
-        List->setTextMatrix(r, cListedGaku, plainYen(rows[k].gaku));
+        List->setTextMatrix(r, cListedGaku, PlainYen(rows[k].gaku));
     }
     AzukariTotal();
 }
@@ -526,8 +514,8 @@ void AzukariForm::AzukariDisp()
         filter.kaiinNo = *no;
     }
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
-    filter.from = boxesDate(ebox(4), ebox(5), ebox(6));
-    filter.to = boxesDate(ebox(7), ebox(8), ebox(9));
+    filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
+    filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
     message->setText(QStringLiteral("検索中・・・・・・・・"));
     message->repaint();
     tBox->hide();
@@ -543,11 +531,11 @@ void AzukariForm::AzukariDisp()
                              d.hizuke.isValid() ? d.hizuke.toString(QStringLiteral("yyyy/MM/dd")) : QString(),
                              QString::number(d.kaiinNo),
                              d.namae,
-                             plainYen(d.gaku),
+                             PlainYen(d.gaku),
                              QString::number(d.code),
                              QString(),
                              iso,
-                             plainYen(d.gaku)};
+                             PlainYen(d.gaku)};
     }
     FillGridRows(*List, texts);
     AzukariTotal();

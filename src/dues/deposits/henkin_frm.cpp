@@ -53,16 +53,6 @@ QList<GridColumn> columns(bool deposits)
 
 bool isYearBox(int i) { return i == 0 || i == 4 || i == 7; }
 
-QString plainYen(const Currency &c) { return QString::number(c.toInt64Rounded()); }
-
-std::optional<QDate> boxesDate(const QLineEdit *y, const QLineEdit *m, const QLineEdit *d)
-{
-    const DateBoxes b = ReadDateBoxes(y->text(), m->text(), d->text());
-    if (!b.valid())
-        return std::nullopt;
-    return b.date;
-}
-
 } // namespace
 
 Henkin_frm::Henkin_frm()
@@ -294,8 +284,8 @@ void Henkin_frm::HenkinDisp()
     }
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(1)->currentText();
-    filter.from = boxesDate(ebox(4), ebox(5), ebox(6));
-    filter.to = boxesDate(ebox(7), ebox(8), ebox(9));
+    filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
+    filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
     const RefundSource src = source();
     message->setText(QStringLiteral("検索中・・・・・・・・"));
     message->repaint();
@@ -319,7 +309,7 @@ void Henkin_frm::HenkinDisp()
                              r.namae,
                              YearMonthOfNenGetu(r.nenGetu),
                              r.hizuke,
-                             plainYen(r.gaku),
+                             PlainYen(r.gaku),
                              QString::number(r.code),
                              r.refundDate,
                              QString::number(r.nenGetu),
@@ -344,7 +334,7 @@ void Henkin_frm::ClickCell(int row, int col)
         return;
     List->setTextMatrix(row, cMark, step->mark);
     List->setTextMatrix(row, cRefund, step->shownDate);
-    const Currency amount = Currency::fromDouble(ValDigits(List->textMatrix(row, cGaku)));
+    const Currency amount = AmountOfText(List->textMatrix(row, cGaku));
     ninsuu_ += step->countDelta;
     if (step->countDelta > 0)
         gokei_ += amount;
@@ -357,7 +347,7 @@ void Henkin_frm::HenkinUpdate()
 {
     if (List->rows() <= 1)
         return;
-    const auto date = boxesDate(ebox(0), ebox(1), ebox(2));
+    const auto date = ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate();
     if (!date) {
         AlertBox(QStringLiteral("返金日付を正しく入れて下さい。"));
         return;
@@ -374,7 +364,7 @@ void Henkin_frm::HenkinUpdate()
         RefundPostRow p;
         p.action = RefundActionOf(List->textMatrix(r, cMark), List->textMatrix(r, cStored));
         p.code = int32_t(ValDigits(List->textMatrix(r, cCode)));
-        p.gaku = Currency::fromDouble(ValDigits(List->textMatrix(r, cGaku)));
+        p.gaku = AmountOfText(List->textMatrix(r, cGaku));
         rows.push_back(p);
     }
     RefundPostResult res;

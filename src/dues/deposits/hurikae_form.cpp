@@ -45,18 +45,6 @@ enum MonCol { mMark, mMonth, mDate, mKaiinNo, mNamae, mGaku, mCode, mSibu };
 
 bool isYearBox(int i) { return i == 0 || i == 3 || i == 5; }
 
-QString plainYen(const Currency &c) { return QString::number(c.toInt64Rounded()); }
-
-Currency amountText(const QString &text) { return Currency::fromDouble(ValDigits(text)); }
-
-std::optional<QDate> boxesDate(const QString &y, const QString &m, const QString &d)
-{
-    const DateBoxes b = ReadDateBoxes(y, m, d);
-    if (!b.valid())
-        return std::nullopt;
-    return b.date;
-}
-
 } // namespace
 
 HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
@@ -253,7 +241,7 @@ void HurikaeForm::GokeiDisp()
         if (listAzukari->textMatrix(r, dCheck) != kChecked || !seen.insert(listAzukari->textMatrix(r, dCode)).second)
             continue;
         ++count;
-        sum += amountText(listAzukari->textMatrix(r, dGaku));
+        sum += AmountOfText(listAzukari->textMatrix(r, dGaku));
     }
     sNinsuu->setText(FormatCountLabel(count));
     sGokei->setText(FormatAmountLabel(sum));
@@ -325,7 +313,7 @@ bool HurikaeForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mo
             else if (TrimBlanks(box->text()).isEmpty())
                 box->setText(QStringLiteral("0"));
         } else if (i == 2 && variant_.federation) {
-            if (!boxesDate(ebox(0)->text(), ebox(1)->text(), ebox(2)->text())) {
+            if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate()) {
                 for (int k = 0; k < 3; ++k)
                     ebox(k)->clear();
                 SelectAllText(ebox(0));
@@ -412,8 +400,8 @@ void HurikaeForm::HurikaeDisp()
         message->setText(QStringLiteral("検索中・・・・・・・・"));
         message->repaint();
     }
-    filter.from = boxesDate(ebox(3)->text(), ebox(4)->text(), QStringLiteral("1"));
-    if (const auto end = boxesDate(ebox(5)->text(), ebox(6)->text(), QStringLiteral("1")))
+    filter.from = ReadDateBoxes(ebox(3)->text(), ebox(4)->text(), QStringLiteral("1")).validDate();
+    if (const auto end = ReadDateBoxes(ebox(5)->text(), ebox(6)->text(), QStringLiteral("1")).validDate())
         filter.to = MonthEndDate(end->year(), end->month());
 
     const auto deposits = ListTransferDeposits(db(), variant_.kind, filter, variant_.older);
@@ -426,7 +414,7 @@ void HurikaeForm::HurikaeDisp()
                         d.hizuke.isValid() ? d.hizuke.toString(QStringLiteral("yyyy/MM/dd")) : QString(),
                         QString::number(d.kaiinNo),
                         d.namae,
-                        plainYen(d.gaku),
+                        PlainYen(d.gaku),
                         QString::number(d.code)};
         if (!variant_.older)
             row << QString();
@@ -463,7 +451,7 @@ std::vector<TransferDeposit> HurikaeForm::depositRows() const
         out.push_back({listAzukari->textMatrix(r, dCheck) == kChecked,
                        int32_t(ValDigits(listAzukari->textMatrix(r, dKaiinNo))),
                        int32_t(ValDigits(listAzukari->textMatrix(r, dCode))),
-                       amountText(listAzukari->textMatrix(r, dGaku))});
+                       AmountOfText(listAzukari->textMatrix(r, dGaku))});
     return out;
 }
 
@@ -473,7 +461,7 @@ std::vector<TransferMonth> HurikaeForm::monthRows() const
     for (int r = 1; r < List->rows(); ++r)
         out.push_back({List->textMatrix(r, mMark), List->textMatrix(r, mMonth), List->textMatrix(r, mDate),
                        int32_t(ValDigits(List->textMatrix(r, mKaiinNo))),
-                       int16_t(ValDigits(List->textMatrix(r, mSibu))), amountText(List->textMatrix(r, mGaku))});
+                       int16_t(ValDigits(List->textMatrix(r, mSibu))), AmountOfText(List->textMatrix(r, mGaku))});
     return out;
 }
 
@@ -487,7 +475,7 @@ void HurikaeForm::showRests()
     const auto rests = DepositRests(depositRows(), monthRows());
     for (int r = 1; r < listAzukari->rows(); ++r) {
         const auto &rest = rests[size_t(r - 1)];
-        listAzukari->setTextMatrix(r, dRest, rest ? plainYen(*rest) : QString());
+        listAzukari->setTextMatrix(r, dRest, rest ? PlainYen(*rest) : QString());
     }
 }
 

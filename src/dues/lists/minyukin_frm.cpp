@@ -107,8 +107,6 @@ void setHeader(FlexGrid &grid, ListKind kind)
     }
 }
 
-QString plain(const Currency &c) { return QString::number(c.toInt64Rounded()); }
-
 // The re-sort key of a clicked column of an arrears list; nothing for other columns.
 std::optional<ArrearsOrder> sortOfColumn(ListKind kind, int col)
 {
@@ -565,16 +563,16 @@ void Minyukin_frm::showOther()
                                  sibu};
             break;
         case ListKind::Azukari:
-            texts << QStringList{r.sibuName, no, r.namae, r.date, plain(r.amount), r.transferDate, r.refundDate, sibu};
+            texts << QStringList{r.sibuName, no, r.namae, r.date, PlainYen(r.amount), r.transferDate, r.refundDate, sibu};
             break;
         case ListKind::Henkin:
             texts << QStringList{r.sibuName,    no,          r.namae,
-                                 r.date,        plain(r.amount), r.refundDate,
-                                 r.depositDate, plain(r.depositAmount), r.depositRefundDate,
+                                 r.date,        PlainYen(r.amount), r.refundDate,
+                                 r.depositDate, PlainYen(r.depositAmount), r.depositRefundDate,
                                  sibu};
             break;
         case ListKind::Renmei:
-            texts << QStringList{r.sibuName, no, r.namae, QString::number(r.month), r.date, plain(r.amount), sibu};
+            texts << QStringList{r.sibuName, no, r.namae, QString::number(r.month), r.date, PlainYen(r.amount), sibu};
             break;
         default:
             texts << QStringList{r.sibuName, no, r.namae, sibu};

@@ -53,8 +53,6 @@ const GridColumn kColumns[] = {
 bool isYearBox(int i) { return i == 0 || i == 4 || i == 6 || i == 8 || i == 11; }
 
 // Full-width letters, digits and signs as typed with the input method on, narrowed.
-QString plainYen(const Currency &c) { return QString::number(c.toInt64Rounded()); }
-
 // Enables the button again when the save ends, however it ends.
 struct EnableAgain {
     QPushButton *button;
@@ -260,7 +258,7 @@ QString PaymentEntryForm::paymentDateText() const
 
 Currency PaymentEntryForm::amountOf(int row) const
 {
-    return Currency::fromDouble(ValDigits(List->textMatrix(row, cGaku)));
+    return AmountOfText(List->textMatrix(row, cGaku));
 }
 
 // ---------------------------------------------------------------- entry
@@ -497,7 +495,7 @@ void PaymentEntryForm::showRows(const std::vector<PaymentRow> &rows)
                              r.sibuName,
                              QString::number(r.kaiinNo),
                              r.namae,
-                             plainYen(r.gaku),
+                             PlainYen(r.gaku),
                              QString::number(r.sibuCode),
                              r.code ? QString::number(r.code) : QString()};
         ++count_;
@@ -528,7 +526,7 @@ void PaymentEntryForm::markRow(int r)
     List->setTextMatrix(r, cMark, kDueMark);
     List->setTextMatrix(r, cDate, paymentDateText());
     if (amountOf(r) == Currency())
-        List->setTextMatrix(r, cGaku, plainYen(MonthlyRate(db(), variant_.calendar, List->textMatrix(r, cMonth))));
+        List->setTextMatrix(r, cGaku, PlainYen(MonthlyRate(db(), variant_.calendar, List->textMatrix(r, cMonth))));
 }
 
 void PaymentEntryForm::ClickCell(int row, int col)

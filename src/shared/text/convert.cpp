@@ -198,6 +198,16 @@ QString DigitsOnly(const QString &text)
     return kept.isEmpty() ? QStringLiteral("0") : kept;
 }
 
+Currency AmountOfText(const QString &text)
+{
+    return Currency::fromDouble(ValDigits(text));
+}
+
+QString PlainYen(const Currency &amount)
+{
+    return QString::number(amount.toInt64Rounded());
+}
+
 double ValDigits(const QString &text)
 {
     const QString kept = DigitsOnly(text);

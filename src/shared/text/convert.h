@@ -53,6 +53,11 @@ Currency TextToCur(const QString &text);
 // rounded half to even. Throws TypeMismatch for other characters ("12a"),
 // Overflow outside the type's range.
 int16_t TextToInt(const QString &text);
+// The amount a grid cell or box shows: ValDigits as a Currency (never throws
+// for letters; what the screen already accepted is read back).
+Currency AmountOfText(const QString &text);
+// Whole yen as plain digits, as grids and sheets show amounts ("6500", "-300").
+QString PlainYen(const Currency &amount);
 int32_t TextToLng(const QString &text);
 
 // A number as it goes into SQL texts and messages: no blank, "-" for

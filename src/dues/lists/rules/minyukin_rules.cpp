@@ -160,7 +160,7 @@ std::vector<SheetPage> ArrearsSheetPages(const std::vector<ArrearsRow> &markedRo
         used = 0;
     };
     auto sumLine = [&](const QString &label, const Currency &sum) {
-        pages.back().lines.push_back({used + kSheetFirstRow, label, {}, {}, QString::number(sum.toInt64Rounded()), {}});
+        pages.back().lines.push_back({used + kSheetFirstRow, label, {}, {}, PlainYen(sum), {}});
         ++used;
     };
     for (const ArrearsRow &r : markedRows) {

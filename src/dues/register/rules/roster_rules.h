@@ -31,6 +31,7 @@ struct DateBoxes {
     QDate date;
     bool valid() const { return state == State::Valid; }
     bool empty() const { return state == State::Empty; }
+    std::optional<QDate> validDate() const { return valid() ? std::optional<QDate>(date) : std::nullopt; }
 };
 DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString &day);
 
