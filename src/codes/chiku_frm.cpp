@@ -59,7 +59,7 @@ Chiku_frm::Chiku_frm(QWidget *parent)
     ebox.set(0, addTextBox({1500, 840, 1000, 360}, 0, {.ime = Ime::Off, .align = Qt::AlignRight}));
     addLabel(QStringLiteral("支部"), {2760, 870, 600, 300}, cap);
     cbox.set(0, addComboBox({3420, 840, 2400, 360}, 1));
-    addLookupButton({5880, 840, 360, 360});
+    addCodeLookup({5880, 840, 360, 360});
 
     addLabel(QStringLiteral("郵便番号"), {360, 1350, 1080, 300}, cap);
     ebox.set(1, addTextBox({1500, 1320, 1300, 360}, 2, {.ime = Ime::Off}));

@@ -63,11 +63,9 @@ void CodeEntryForm::addHeading(const QString &text, Twips at)
     Title->setFont(tf);
 }
 
-void CodeEntryForm::addLookupButton(Twips at)
+void CodeEntryForm::addCodeLookup(Twips at)
 {
-    auto *f6 = addButton(QString(), at);
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton(at));
     F6.onClicked(this, [this](int) { openLookup(); });
 }
 

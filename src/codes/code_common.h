@@ -87,7 +87,7 @@ protected:
     // button F6(0); the previous and next buttons; the status line followed
     // by the four commands in a row.
     void addHeading(const QString &text, Twips at);
-    void addLookupButton(Twips at);
+    void addCodeLookup(Twips at);
     void addStepButtons(Twips left, Twips right);
     void addCommands(Twips statusLine, int commandsTop);
 

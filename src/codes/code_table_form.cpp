@@ -37,7 +37,7 @@ CodeTableForm::CodeTableForm(const CodeTableDef &def, QWidget *parent)
     addLabel(QStringLiteral("コード"), {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
     ebox.set(0, addTextBox({kBoxLeft, top, 1200, 360}, 0,
                            {.maxLength = def_.codeMaxChars, .ime = Ime::Off, .align = Qt::AlignRight}));
-    addLookupButton({kBoxLeft + 1260, top, 360, 360});
+    addCodeLookup({kBoxLeft + 1260, top, 360, 360});
 
     top += kRowHeight;
     addLabel(def_.nameCaption, {kLabelLeft, top + 30, 1200, 300}, {.caption = true});

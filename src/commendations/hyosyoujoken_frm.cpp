@@ -57,9 +57,7 @@ HyosyouJoken_frm::HyosyouJoken_frm()
     const int labelLeft = 480, boxLeft = 1560;
     iCaption.set(0, addLabel(QStringLiteral("コード"), {labelLeft, 900, 1000, 300}, {.caption = true}));
     ebox.set(0, addTextBox({boxLeft, 870, 720, 360}, 0, {.maxLength = 3, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {boxLeft + 780, 870, 360, 360});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({boxLeft + 780, 870, 360, 360}));
 
     iCaption.set(1, addLabel(QStringLiteral("名称"), {labelLeft, 1380, 1000, 300}, {.caption = true}));
     ebox.set(1, addTextBox({boxLeft, 1350, 4200, 360}, 1, {.maxLength = 30, .ime = Ime::Hiragana}));

@@ -260,8 +260,7 @@ void Kaiin_frm::buildLayout()
     makeBox(1, nullptr, {4050, 720, 1400, 315});
     // The lookup buttons F6(i), each beside what it serves.
     auto lookup = [this](int i, QWidget *in, int left, int top) {
-        auto *b = addButton(QString(), {left, top, 420, 330}, -1, {.in = in});
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        auto *b = addLookupButton({left, top, 420, 330}, -1, {.in = in});
         b->setFocusPolicy(Qt::NoFocus);
         F6.set(i, b);
     };

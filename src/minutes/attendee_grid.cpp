@@ -36,11 +36,7 @@ AttendeeGrid::AttendeeGrid(Form &screen, QWidget *parent, Use use, int left, int
     : QObject(parent), screen_(screen), use_(use)
 {
     const FontOpts in{.in = parent};
-    auto lookupButton = [&](int x) {
-        auto *b = screen.addButton(QString(), {x, top - 15, 420, 375}, -1, in);
-        b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-        return b;
-    };
+    auto lookupButton = [&](int x) { return screen.addLookupButton({x, top - 15, 420, 375}, -1, in); };
     screen.addLabel(QStringLiteral("役員会員検索"), {left, top + 45, 1250, 285}, {.in = parent});
     pickerLookup = lookupButton(left + 1250);
     pickerButton = screen.addButton(QStringLiteral("検索(F5)"), {left + 1720, top, 1150, 360}, -1, in);

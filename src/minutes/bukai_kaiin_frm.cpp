@@ -36,9 +36,7 @@ BukaiKaiin_frm::BukaiKaiin_frm()
     cbox.set(0, addComboBox({1350, 720, 2700, 315}, 0));
     addLabel(QStringLiteral("会員番号"), {300, 1155, 1000, 285}, {.caption = true});
     ebox.set(0, addTextBox({1350, 1140, 1100, 315}, 1, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {2500, 1110, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2500, 1110, 420, 375}));
     sNamae = addLabel(QString(), {3000, 1155, 2700, 285});
 
     List = addGrid({120, 1680, 7560, 5580});

@@ -110,9 +110,7 @@ void Gijiroku_frm::buildLayout()
 
     label("コード", 300, 720);
     line(0, {1320, 720, 1000, 315}, 0, {.ime = Ime::Off, .align = Qt::AlignRight});
-    auto *f6 = addButton(QString(), {2400, 690, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2400, 690, 420, 375}));
     cmdLeft = addButton(QStringLiteral("←　前へ"), {3000, 690, 1350, 375});
     cmdRight = addButton(QStringLiteral("次へ →"), {4450, 690, 1350, 375});
     Command.set(9, addButton(QStringLiteral("参照(F9)"), {9300, 690, 1500, 420}));

@@ -89,9 +89,7 @@ void KeihiGiji_frm::buildLayout()
 
     caption("コード", 300, 735);
     ebox.set(0, addTextBox({1320, 720, 1000, 315}, 0, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {2400, 690, 420, 375});
-    f6->setIcon(f6->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2400, 690, 420, 375}));
 
     caption("議題", 300, 1110);
     sGidai1 = shown({1320, 1110, 6900, 285});

@@ -38,9 +38,7 @@ YakuinKaiin_frm::YakuinKaiin_frm()
         const int tabs[4] = {0, 1, 3, 4};
         ebox.set(i, addTextBox({1200, y, 1100, 315}, tabs[i],
                                {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-        auto *f6 = addButton(QString(), {2350, y - 30, 420, 375});
-        f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-        F6.set(i, f6);
+        F6.set(i, addLookupButton({2350, y - 30, 420, 375}));
         labels[i] = addLabel(QString(), {2850, y + 15, 2700, 285});
     }
     sKaicho = labels[0];

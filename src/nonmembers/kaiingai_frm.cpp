@@ -52,9 +52,7 @@ KaiinGai_frm::KaiinGai_frm()
     const LabelOpts cap{.caption = true};
     auto caption = [&](const char *text, int top) { addLabel(QString::fromUtf8(text), {300, top + 15, 1250, 285}, cap); };
     auto lookupButton = [&](int left, int top) {
-        QPushButton *b = addButton(QString(), {left, top - 30, 420, 375});
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-        return b;
+        return addLookupButton({left, top - 30, 420, 375});
     };
     constexpr int left = 1600, step = 420;
     int top = 800;

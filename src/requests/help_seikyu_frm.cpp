@@ -43,9 +43,7 @@ HelpSeikyu_frm::HelpSeikyu_frm()
     const BoxOpts number{.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight};
     addLabel(QStringLiteral("会員番号"), {240, 195, 1200, 285}, cap);
     ebox.set(0, addTextBox({1500, 180, 1300, 315}, 0, number));
-    auto *f6 = addButton(QString(), {2880, 150, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2880, 150, 420, 375}));
     addLabel(QStringLiteral("名前"), {3500, 195, 700, 285}, cap);
     sNamae = addLabel(QString(), {4250, 180, 3500, 315});
     sNamae->setFrameShape(QFrame::Panel);

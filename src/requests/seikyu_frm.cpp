@@ -57,9 +57,7 @@ Seikyu_frm::Seikyu_frm()
     const LabelOpts cap{.caption = true};
     auto caption = [&](const char *text, int top) { addLabel(QString::fromUtf8(text), {300, top + 15, 1250, 285}, cap); };
     auto lookupButton = [&](int top) {
-        QPushButton *b = addButton(QString(), {3000, top - 30, 420, 375});
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-        return b;
+        return addLookupButton({3000, top - 30, 420, 375});
     };
     const BoxOpts number{.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight};
 

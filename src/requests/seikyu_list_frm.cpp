@@ -89,9 +89,7 @@ SeikyuList_frm::SeikyuList_frm()
     dateBoxes(3, 10500, 200, 10);
     addLabel(QStringLiteral("会員番号"), {300, 815, 1150, 285}, cap);
     ebox.set(0, addTextBox({1500, 800, 1300, 315}, 0, number));
-    auto *f6 = addButton(QString(), {2880, 770, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2880, 770, 420, 375}));
     sNamae = addLabel(QString(), {3400, 800, 3600, 315});
     sNamae->setFrameShape(QFrame::Panel);
     sNamae->setFrameShadow(QFrame::Sunken);

@@ -77,9 +77,7 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
 
     addLabel(QStringLiteral("会員番号"), {300, 1185, 1100, 285}, cap);
     ebox.set(7, addTextBox({1500, 1170, 1300, 315}, 7, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {2850, 1140, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2850, 1140, 420, 375}));
     sNamae = addLabel(QString(), {3400, 1170, 3200, 315});
     sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
 

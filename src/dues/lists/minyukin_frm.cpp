@@ -149,9 +149,7 @@ Minyukin_frm::Minyukin_frm()
     // Conditions.
     addLabel(QStringLiteral("会員番号"), {300, 705, 1100, 285}, cap);
     ebox.set(0, addTextBox({1500, 690, 1300, 315}, 0, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {2850, 660, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2850, 660, 420, 375}));
     sNamae = addLabel(QString(), {3400, 690, 2800, 315});
     sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
     addLabel(QStringLiteral("支部"), {6500, 705, 700, 285}, cap);

@@ -70,9 +70,7 @@ NyukinList_frm::NyukinList_frm()
     addLabel(QStringLiteral("会員番号"), {6200, 795, 1000, 285}, cap);
     ebox.set(1, addTextBox({7200, 750, 1400, 360}, 2,
                            {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11.25}));
-    auto *f6 = addButton(QString(), {8660, 735, 420, 390});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({8660, 735, 420, 390}));
     sNamae = addLabel(QString(), {9200, 780, 2800, 315}, {.font = gothic, .points = 11.25});
     Kaihi = addOptionButton(QStringLiteral("会費"), {1300, 1230, 1000, 315});
     Renmei = addOptionButton(QStringLiteral("連盟会費"), {2400, 1230, 1400, 315});

@@ -73,9 +73,7 @@ NewSyoki_frm::NewSyoki_frm()
     addLabel(QStringLiteral("会員番号"), {300, 1695, 900, 285}, cap);
     ebox.set(2, addTextBox({1300, 1650, 1400, 360}, 3,
                            {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11.25}));
-    auto *f6 = addButton(QString(), {2760, 1635, 420, 390});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2760, 1635, 420, 390}));
     sNamae = addLabel(QString(), {3300, 1680, 4500, 315}, {.font = gothic, .points = 11.25});
 
     Kaihi = addOptionButton(QStringLiteral("会費"), {300, 2130, 1000, 315});

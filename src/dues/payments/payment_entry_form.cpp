@@ -82,9 +82,7 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
 
     addLabel(QStringLiteral("会員番号"), {300, 765, 1100, 285}, cap);
     ebox.set(3, addTextBox({1500, 750, 1300, 315}, 3, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {2850, 720, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({2850, 720, 420, 375}));
     sNamae = addLabel(QString(), {3400, 750, 3600, 315});
     sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
 

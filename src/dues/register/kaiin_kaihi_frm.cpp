@@ -71,9 +71,7 @@ KaiinKaihi_frm::KaiinKaihi_frm()
 
     caption("会員番号", 750);
     ebox.set(0, addTextBox({boxX, 750, 1500, 315}, 0, {.maxLength = 10, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {3360, 720, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({3360, 720, 420, 375}));
     cmdLeft = addButton(QStringLiteral("←　前へ"), {4200, 720, 1300, 375});
     cmdRight = addButton(QStringLiteral("次へ →"), {5600, 720, 1300, 375});
     caption("ﾌﾘｶﾞﾅ", 1170);
@@ -113,9 +111,7 @@ KaiinKaihi_frm::KaiinKaihi_frm()
 
     caption("〒", 5130);
     ebox.set(4, addTextBox({boxX, 5130, 1200, 315}, 4, {.maxLength = 8, .ime = Ime::Off}));
-    auto *f6b = addButton(QString(), {3060, 5100, 420, 375});
-    f6b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(1, f6b);
+    F6.set(1, addLookupButton({3060, 5100, 420, 375}));
     caption("住所", 5550);
     const int addrLen[] = {36, 64, 64};
     for (int k = 0; k < 3; ++k)

@@ -59,9 +59,7 @@ Kaiho_frm::Kaiho_frm()
     ebox.set(0, addTextBox({1050, 800, 800, 315}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
     addLabel(QStringLiteral("コード"), {2200, 815, 800, 285}, cap);
     ebox.set(1, addTextBox({3050, 800, 1300, 315}, 1, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    auto *f6 = addButton(QString(), {4430, 770, 420, 375});
-    f6->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    F6.set(0, f6);
+    F6.set(0, addLookupButton({4430, 770, 420, 375}));
     sGidai = addLabel(QString(), {4950, 800, 5000, 315});
     sGidai->setAutoFillBackground(true);
     sGidai->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));

@@ -45,9 +45,7 @@ Keihi_frm::Keihi_frm()
     addLabel(QStringLiteral("会員番号"), {300, 1230, 1000, 285}, {.caption = true});
     ebox.set(1, addTextBox({1350, 1200, 1100, 330}, 1, {.maxLength = 8, .ime = Ime::Off}));
     for (int i : {0, 1}) {
-        auto *b = addButton(QString(), {2500, i == 0 ? 720 : 1170, 420, 390});
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-        F6.set(i, b);
+        F6.set(i, addLookupButton({2500, i == 0 ? 720 : 1170, 420, 390}));
     }
     addLabel(QStringLiteral("名前"), {3150, 1230, 600, 285}, {.caption = true});
     sNamae = addLabel(QString(), {3750, 1200, 3000, 330});

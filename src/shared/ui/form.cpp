@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -291,6 +292,13 @@ QPushButton *Form::addButton(const QString &text, Twips at, int tabIndex, FontOp
     auto *b = new QPushButton(text, f.in ? f.in : this);
     b->setAutoDefault(false);
     add(b, ControlKind::CommandButton, at, tabIndex, f.in, f.font, f.points);
+    return b;
+}
+
+QPushButton *Form::addLookupButton(Twips at, int tabIndex, FontOpts f)
+{
+    QPushButton *b = addButton(QString(), at, tabIndex, f);
+    b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     return b;
 }
 

@@ -182,6 +182,8 @@ public:
     QLineEdit *addLabelledBox(const QString &caption, Twips labelAt, Twips boxAt, int tabIndex,
                               BoxOpts o = {});
     QPushButton *addButton(const QString &text, Twips at, int tabIndex = -1, FontOpts f = {});
+    // The small picture button beside a code or member box that opens its search.
+    QPushButton *addLookupButton(Twips at, int tabIndex = -1, FontOpts f = {});
     QComboBox *addComboBox(Twips at, int tabIndex, ComboOpts o = {});
     QCheckBox *addCheckBox(const QString &text, Twips at, int tabIndex = -1, FontOpts f = {});
     QRadioButton *addOptionButton(const QString &text, Twips at, int tabIndex = -1, FontOpts f = {});
