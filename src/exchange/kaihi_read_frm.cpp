@@ -111,7 +111,6 @@ KaihiRead_frm::KaihiRead_frm()
 
 void KaihiRead_frm::init()
 {
-    layoutRecorded_ = false;
     setKeyPreview(true);
     FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
     StampDate = QDate::currentDate();
@@ -303,32 +302,21 @@ void KaihiRead_frm::ImportDues()
 
 // ---------------------------------------------------------------- size
 
+QList<QWidget *> KaihiRead_frm::bottomRow() const
+{
+    return {Command(0), Command(1), Command(2), Command(3), message, Label1, sNinsuu, Label3, sGokei};
+}
+
 bool KaihiRead_frm::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
-        layoutRecorded_ = true;
-        widthLess_ = width() - List->width();
-        heightLess_ = height() - List->height();
-        buttonsLess_ = height() - Command(0)->y();
-    }
+    edges_.recordOnShow(*e, *this, *List, bottomRow());
     return Form::event(e);
 }
 
 void KaihiRead_frm::resizeEvent(QResizeEvent *e)
 {
     Form::resizeEvent(e);
-    if (!layoutRecorded_)
-        return;
-    const int w = width() - widthLess_, h = height() - heightLess_, top = height() - buttonsLess_;
-    if (w <= 0 || h <= 0 || top <= List->y())
-        return;
-    List->resize(w, h);
-    const int shift = top - Command(0)->y();
-    for (int i = 0; i <= 3; ++i)
-        Command(i)->move(Command(i)->x(), top);
-    for (QWidget *wdg : {static_cast<QWidget *>(message), static_cast<QWidget *>(Label1), static_cast<QWidget *>(sNinsuu),
-                         static_cast<QWidget *>(Label3), static_cast<QWidget *>(sGokei)})
-        wdg->move(wdg->x(), wdg->y() + shift);
+    edges_.apply(*this, *List, bottomRow());
 }
 
 } // namespace kr

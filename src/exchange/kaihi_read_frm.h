@@ -6,6 +6,7 @@
 // and file of the last passed 表示 are imported, while that branch is still
 // selected; F1 and a change of branch end the proof.
 
+#include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -62,8 +63,8 @@ private:
     int provenCode_ = 0;
     QString provenPath_;
     QString unpackError_;
-    bool layoutRecorded_ = false;
-    int widthLess_ = 0, heightLess_ = 0, buttonsLess_ = 0;
+    EdgeDistances edges_;
+    QList<QWidget *> bottomRow() const;
 };
 
 } // namespace kr

@@ -127,7 +127,6 @@ KaiinNukidasi_frm::KaiinNukidasi_frm()
 
 void KaiinNukidasi_frm::init()
 {
-    layoutRecorded_ = false;
     setKeyPreview(true);
     FillCodeCombo(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
     StampDate = QDate::currentDate();
@@ -271,30 +270,21 @@ void KaiinNukidasi_frm::ExtractBranch()
 
 // ---------------------------------------------------------------- size
 
+QList<QWidget *> KaiinNukidasi_frm::bottomRow() const
+{
+    return {Command(0), Command(1), Command(2), Command(3), message};
+}
+
 bool KaiinNukidasi_frm::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !layoutRecorded_ && width() > 0) {
-        layoutRecorded_ = true;
-        widthLess_ = width() - ListMeibo->width();
-        heightLess_ = height() - ListMeibo->height();
-        buttonsLess_ = height() - Command(0)->y();
-    }
+    edges_.recordOnShow(*e, *this, *ListMeibo, bottomRow());
     return Form::event(e);
 }
 
 void KaiinNukidasi_frm::resizeEvent(QResizeEvent *e)
 {
     Form::resizeEvent(e);
-    if (!layoutRecorded_)
-        return;
-    const int w = width() - widthLess_, h = height() - heightLess_, top = height() - buttonsLess_;
-    // A window made too small keeps the last good layout.
-    if (w <= 0 || h <= 0 || top <= ListMeibo->y())
-        return;
-    ListMeibo->resize(w, h);
-    for (int i = 0; i <= 3; ++i)
-        Command(i)->move(Command(i)->x(), top);
-    message->move(message->x(), top);
+    edges_.apply(*this, *ListMeibo, bottomRow());
 }
 
 } // namespace kr

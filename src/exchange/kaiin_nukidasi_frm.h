@@ -6,6 +6,7 @@
 // which is still selected, is extracted; an extraction, F1 and a change of
 // branch end that proof.
 
+#include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -60,8 +61,8 @@ protected:
 
 private:
     int provenCode_ = 0;
-    bool layoutRecorded_ = false;
-    int widthLess_ = 0, heightLess_ = 0, buttonsLess_ = 0;
+    EdgeDistances edges_;
+    QList<QWidget *> bottomRow() const;
 
     void endProof();
     void gridClicked();
