@@ -4,6 +4,7 @@
 // from their workbooks and from the PDF.
 
 #include "commendations_fixture.h"
+#include "support/report_fixture.h"
 
 #include "commendations/hyosyo_frm.h"
 #include "shared/report/office.h"
@@ -26,14 +27,6 @@ namespace kr::test {
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
-
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 2}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
 
 class CommendationScreen : public CommendationsTest {
 protected:
@@ -288,7 +281,7 @@ protected:
     {
         CommendationScreen::SetUp();
         InstallReportTemplates(tdb.dir());
-        SetPrinterSystem(std::make_unique<OnePrinter>());
+        SetPrinterSystem(std::make_unique<OnePrinter>(2));
         oldPreview_ = PreviewBeforePrint;
         oldExcelSave_ = ExcelSave;
         PreviewBeforePrint = 0;
@@ -336,16 +329,8 @@ protected:
         }
         QStringList pages;
         for (const QString &pdf : report::ConvertToPdf(books, out))
-            pages << pdfText(pdf);
+            pages << PdfText(pdf);
         return pages;
-    }
-    static QString pdfText(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        if (!p.waitForFinished(30000))
-            return QString();
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
 private:

@@ -1,6 +1,7 @@
 // The member ledger sheet: the cells of a stored member, through the print
 // dialog and the template 会員名簿 to a PDF whose text shows them.
 
+#include "support/report_fixture.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -27,15 +28,7 @@
 namespace kr::test {
 namespace {
 
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
-
-QString pdfText(const QString &pdf)
+QString PdfText(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -147,7 +140,7 @@ TEST_F(Ledger, F9PrintsTheSheetThroughTheTemplateToAPdf)
     ASSERT_EQ(copies.size(), 1);
     const QStringList pdfs = report::ConvertToPdf({QDir(QStringLiteral("Excel")).absoluteFilePath(copies[0])}, tdb.dir());
     ASSERT_EQ(pdfs.size(), 1);
-    const QString text = pdfText(pdfs[0]);
+    const QString text = PdfText(pdfs[0]);
     for (const char *expected : {"会員台帳", "004101", "山田太郎", "法人", "南支部", "〒100-0001", "東京都千代田区", "行政書士",
                                  "宅建", "総務部会・研修部会", "役職1", "役職8", "2006/04/01～2008/03/31", "第五事務所",
                                  "転居", "2006/05/01", "2006/07/01", "2006/04/01～2006/06/30", "名古屋市中区"}) {

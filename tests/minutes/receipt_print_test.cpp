@@ -3,6 +3,7 @@
 // day in its era, and nothing made when no line is printable.
 
 #include "minutes_fixture.h"
+#include "support/report_fixture.h"
 
 #include "minutes/attendee_grid.h"
 #include "minutes/keihi_giji_frm.h"
@@ -26,14 +27,6 @@
 namespace kr::test {
 namespace {
 
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
-
 Step okWithoutCopy()
 {
     return [](QWidget &w) {
@@ -43,20 +36,12 @@ Step okWithoutCopy()
     };
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 void previewPages(ScriptedInteraction &script, int n, QStringList &pages)
 {
     for (int i = 0; i < n; ++i)
         script.then([&pages](QWidget &w) {
             auto &preview = static_cast<report::PreviewWindow &>(w);
-            pages << pdfText(preview.pdfPath());
+            pages << PdfText(preview.pdfPath());
             preview.closeButton()->click();
         });
 }

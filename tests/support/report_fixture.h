@@ -2,6 +2,7 @@
 // A working folder for report tests: Prt/ with a test template made here,
 // Excel/, the current directory set to it, and the report settings reset.
 
+#include "shared/report/printers.h"
 #include "shared/report/template_builder.h"
 #include "support/testdb.h"
 
@@ -31,6 +32,19 @@ private:
     std::unique_ptr<ScopedCurrentDir> cd_;
     int16_t oldPreview_;
     int16_t oldExcelSave_;
+};
+
+// One A4 printer, the default, printing to nowhere; portrait unless told.
+struct OnePrinter : PrinterSystem {
+    explicit OnePrinter(int orientation = 1) : orientation_(orientation) {}
+    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
+    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
+    bool setDefaultPrinter(const QString &, QString *) override { return true; }
+    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, orientation_}; }
+    void showProperties(QWidget *, const QString &) override {}
+
+private:
+    int orientation_;
 };
 
 // The text of a PDF by pdftotext (empty when pdftotext is missing).

@@ -4,6 +4,7 @@
 // from their workbooks and their pages.
 
 #include "dues/register/dues_fixture.h"
+#include "support/report_fixture.h"
 
 #include "dues/lists/minyukin_frm.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -370,22 +371,6 @@ TEST_F(ListScreen, OutputsOfTheLettersGiveANoticeUntilInstalled)
 
 // ---- arrears sheets
 
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class ArrearsSheetPrint : public ListScreen {
 protected:
     void SetUp() override
@@ -420,7 +405,7 @@ protected:
         for (int i = 0; i < pages; ++i)
             script.then([&out](QWidget &w) {
                 auto &preview = static_cast<report::PreviewWindow &>(w);
-                out << pdfText(preview.pdfPath());
+                out << PdfText(preview.pdfPath());
                 preview.closeButton()->click();
             });
         pressKey(Qt::Key_F7, {}, &f);

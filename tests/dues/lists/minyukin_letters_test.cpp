@@ -3,6 +3,7 @@
 // from its PDF text, on the list recorded at 表示 and its marks.
 
 #include "dues/register/dues_fixture.h"
+#include "support/report_fixture.h"
 
 #include "dues/lists/minyukin_frm.h"
 #include "dues/lists/minyukin_letters.h"
@@ -29,22 +30,6 @@
 
 namespace kr::test {
 namespace {
-
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // With KR_LETTER_PDF_DIR set, each page's PDF is kept there to be looked at.
 void keepPdf(const QString &pdf)
@@ -180,7 +165,7 @@ protected:
                 for (const QString &ref : refs)
                     p.cells[ref] = report::CurrentWorkbook()->cell(ref).text;
                 keepPdf(preview.pdfPath());
-                p.text = pdfText(preview.pdfPath()).remove(QRegularExpression(QStringLiteral("\\s")));
+                p.text = PdfText(preview.pdfPath()).remove(QRegularExpression(QStringLiteral("\\s")));
                 out.push_back(std::move(p));
                 preview.closeButton()->click();
             });

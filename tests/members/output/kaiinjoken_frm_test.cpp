@@ -36,14 +36,6 @@ namespace {
 
 using namespace output;
 
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
-
 Step printOk()
 {
     return [](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); };

@@ -4,6 +4,7 @@
 
 #include "minutes/budget/reports_seed.h"
 
+#include "support/report_fixture.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -34,14 +35,6 @@
 namespace kr::test {
 
 inline QString u(const char *s) { return QString::fromUtf8(s); }
-
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
 
 class ReportScreens : public ::testing::Test {
 protected:

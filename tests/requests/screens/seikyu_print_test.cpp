@@ -2,6 +2,7 @@
 // order (a booklet without a hand-out date too), the opening date in F2.
 
 #include "requests_fixture.h"
+#include "support/report_fixture.h"
 
 #include "requests/seikyu_list_frm.h"
 #include "templates/install.h"
@@ -25,14 +26,6 @@
 namespace kr::test {
 namespace {
 
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
-
 Step okWithoutCopy()
 {
     return [](QWidget &w) {
@@ -42,15 +35,6 @@ Step okWithoutCopy()
     };
 }
 
-// The text of a PDF.
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Previews n pages, keeping each page's text.
 void previewPages(ScriptedInteraction &script, int n, QStringList &pages)
 {
@@ -58,7 +42,7 @@ void previewPages(ScriptedInteraction &script, int n, QStringList &pages)
         script.then([&pages](QWidget &w) {
             auto &preview = static_cast<report::PreviewWindow &>(w);
             EXPECT_EQ(preview.pageCount(), 1);
-            pages << pdfText(preview.pdfPath());
+            pages << PdfText(preview.pdfPath());
             preview.closeButton()->click();
         });
 }

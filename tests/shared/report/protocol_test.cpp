@@ -12,6 +12,7 @@
 #include "shared/report/xlsx.h"
 #include "shared/settings.h"
 #include "shared/ui/interaction.h"
+#include "support/report_fixture.h"
 #include "support/ui_helpers.h"
 
 #include <QCheckBox>
@@ -25,14 +26,6 @@ using namespace kr;
 using kr::test::ScriptedInteraction;
 
 namespace {
-
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
 
 struct Member {
     QString name;
@@ -79,7 +72,7 @@ const QList<Member> kThree = {{QStringLiteral("山田太郎"), "1,200", true},
 
 class ProtocolTest : public kr::test::ReportFolder {
 protected:
-    void SetUp() override { SetPrinterSystem(std::make_unique<OnePrinter>()); }
+    void SetUp() override { SetPrinterSystem(std::make_unique<test::OnePrinter>()); }
     void TearDown() override { SetPrinterSystem(nullptr); }
     QString printed() const { return QDir(dir()).filePath(QStringLiteral("printed.pdf")); }
     int printedPages() const

@@ -1,6 +1,7 @@
 // The consumption-rate list and its printout, driven offscreen.
 
 #include "minutes/minutes_fixture.h"
+#include "support/report_fixture.h"
 
 #include "minutes/budget/keihi_list_frm.h"
 #include "templates/install.h"
@@ -25,14 +26,6 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace kr::test {
 namespace {
-
-struct OnePrinter : PrinterSystem {
-    QStringList printers() override { return {QStringLiteral("テスト用プリンタ")}; }
-    QString defaultPrinter() override { return QStringLiteral("テスト用プリンタ"); }
-    bool setDefaultPrinter(const QString &, QString *) override { return true; }
-    PrinterInfo info(const QString &name) override { return {name, QStringLiteral("file:/dev/null"), 9, 1}; }
-    void showProperties(QWidget *, const QString &) override {}
-};
 
 class ConsumptionList : public MinutesScreens {
 protected:
