@@ -365,7 +365,7 @@ bool AzukariForm::editorKey(int key)
     if (key == Qt::Key_Return) {
         if (c == cDate) {
             const QString text = tBox->text();
-            if (!variant_.federation || ReadPaymentDate(text)) {
+            if (!variant_.federation || ReadDateText(text)) {
                 List->setTextMatrix(r, cDate, text);
                 List->setCol(cGaku);
             } else {
@@ -495,7 +495,7 @@ void AzukariForm::SaveAzukari()
             List->setTextMatrix(r, cMark, kStored);
             List->setTextMatrix(r, cCode, QString::number(res.codes[k]));
         }
-        List->setTextMatrix(r, cListedDate, ReadPaymentDate(rows[k].date)->toString(Qt::ISODate));
+        List->setTextMatrix(r, cListedDate, ReadDateText(rows[k].date)->toString(Qt::ISODate));
         List->setTextMatrix(r, cListedGaku, PlainYen(rows[k].gaku));
     }
     AzukariTotal();

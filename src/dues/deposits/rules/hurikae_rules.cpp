@@ -48,16 +48,6 @@ std::map<int32_t, Currency> chosenCost(const std::vector<TransferMonth> &months)
     return cost;
 }
 
-std::optional<QDate> readDateText(const QString &text)
-{
-    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
-    if (parts.size() != 3)
-        return std::nullopt;
-    const DateBoxes d = ReadDateBoxes(parts[0], parts[1], parts[2]);
-    if (!d.valid())
-        return std::nullopt;
-    return d.date;
-}
 
 } // namespace
 
@@ -156,7 +146,7 @@ TransferPlan PlanTransfer(const TransferInput &input, const std::vector<Transfer
         const auto &m = months[size_t(r)];
         if (m.mark != ChosenMonthMark())
             continue;
-        const auto date = readDateText(m.date);
+        const auto date = ReadDateText(m.date);
         if (!date)
             return refuse(TransferPlan::Outcome::BadDate, r);
         auto nenGetu = NenGetuOfYearMonth(m.yearMonth);

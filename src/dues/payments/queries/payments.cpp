@@ -230,29 +230,6 @@ int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filt
     });
 }
 
-std::optional<QDate> ReadPaymentDate(const QString &text)
-{
-    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
-    if (parts.size() != 3)
-        return std::nullopt;
-    const DateBoxes d = ReadDateBoxes(parts[0], parts[1], parts[2]);
-    if (!d.valid())
-        return std::nullopt;
-    return d.date;
-}
-
-namespace {
-
-void markMonth(Database &db, Calendar calendar, int32_t kaiinNo, int32_t nenGetu, int16_t mark, int16_t sibuCode)
-{
-    if (calendar == Calendar::Association)
-        SetNyukinMonth(db, kaiinNo, nenGetu, mark, sibuCode);
-    else
-        SetRenmeiMonth(db, kaiinNo, nenGetu, mark, sibuCode);
-}
-
-} // namespace
-
 PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vector<PaymentSaveRow> &rows)
 {
     PaymentSaveResult res;
@@ -277,7 +254,7 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
                             + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (?, ?, ?, ?, ?, ?)"),
                         {Value(code), Value(r.kaiinNo), Value(int(r.sibuCode)), Value(months[i]), Value(dates[i]),
                          Value(r.gaku)});
-                markMonth(db, calendar, r.kaiinNo, months[i], kPaid, r.sibuCode);
+                MarkCalendar(db, calendar, MarkRule::Set, r.kaiinNo, months[i], kPaid, r.sibuCode);
                 res.codes[i] = code;
                 ++res.added;
                 continue;
@@ -293,7 +270,7 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
                 ++res.skipped;
                 continue;
             }
-            markMonth(db, calendar, r.kaiinNo, months[i], kPaid, r.sibuCode);
+            MarkCalendar(db, calendar, MarkRule::Set, r.kaiinNo, months[i], kPaid, r.sibuCode);
             ++res.remarked;
         }
     });
@@ -323,7 +300,7 @@ bool DeletePayment(Database &db, Calendar calendar, int32_t code)
                                                          " AND HHizuke IS NULL"),
                                     {Value(kaiinNo), Value(int(sibu)), Value(nenGetu)});
         if (left.toInt64() == 0 && SplitNendoMonth(nenGetu))
-            markMonth(db, calendar, kaiinNo, nenGetu, kDue, sibu);
+            MarkCalendar(db, calendar, MarkRule::Set, kaiinNo, nenGetu, kDue, sibu);
         return true;
     });
 }

@@ -6,6 +6,7 @@
 // makes (queries in dues/register/queries/calendar.h).
 
 #include "dues/payments/rules/payment_rules.h"
+#include "dues/register/rules/roster_rules.h"
 
 #include "shared/db/value.h"
 
@@ -91,8 +92,6 @@ int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filt
                       const std::function<void(int, int)> &progress = {},
                       CompletionScope scope = CompletionScope::Owing);
 
-// A payment date written "yyyy/m/d" (as the date boxes give it).
-std::optional<QDate> ReadPaymentDate(const QString &text);
 
 // The date ("yyyy/m/d") and month ("yyyy/mm") of every row a save is handed,
 // read before anything is written; the first row whose date or month does
@@ -110,7 +109,7 @@ RowDatesAndMonths ReadRowDatesAndMonths(const std::vector<Row> &rows)
     read.dates.resize(rows.size());
     read.months.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const auto d = ReadPaymentDate(rows[i].date);
+        const auto d = ReadDateText(rows[i].date);
         const auto m = d ? NenGetuOfYearMonth(rows[i].yearMonth) : std::nullopt;
         if (!d || !m) {
             read.badRow = int(i);

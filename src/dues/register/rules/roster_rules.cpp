@@ -62,6 +62,14 @@ DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString
     return r;
 }
 
+std::optional<QDate> ReadDateText(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    return ReadDateBoxes(parts[0], parts[1], parts[2]).validDate();
+}
+
 QDate OneMonthLater(QDate date)
 {
     return date.addMonths(1);   // Qt keeps the day, or the month's last day when it has fewer

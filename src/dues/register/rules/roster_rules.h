@@ -34,6 +34,9 @@ struct DateBoxes {
     std::optional<QDate> validDate() const { return valid() ? std::optional<QDate>(date) : std::nullopt; }
 };
 DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString &day);
+// A date written "yyyy/m/d" (as the date boxes give it, in grids and lists)
+// read by the same rule; nothing for any other text.
+std::optional<QDate> ReadDateText(const QString &text);
 
 // One calendar month later; a day past the end of that month becomes its
 // last day (2006/01/31 gives 2006/02/28).
