@@ -135,19 +135,7 @@ void Hyosyo_frm::init()
 
 void Hyosyo_frm::FillCodeCombo(const QString &sql, QComboBox *box)
 {
-    ComboClear(box);
-    Statement q(db(), sql);
-    bool first = true;
-    while (q.next()) {
-        if (first) {
-            box->addItem(QString(), 0);
-            first = false;
-        }
-        box->addItem(NullToStr(q.value(QStringLiteral("Namae"))),
-                     int(NullToZero(q.value(QStringLiteral("Code"))).toInt64()));
-    }
-    if (box->count() > 0)
-        box->setCurrentIndex(0);
+    FillComboWithBlank(sql, box);
 }
 
 void Hyosyo_frm::SetKaiinGridHead()

@@ -135,11 +135,7 @@ void KaiinNukidasi_frm::init()
 
 void KaiinNukidasi_frm::FillCodeCombo(const QString &sql, QComboBox *box)
 {
-    FillComboFromSql(sql, box);
-    if (box->count() == 0)
-        return;
-    box->insertItem(0, QString(), 0);
-    box->setCurrentIndex(0);
+    FillComboWithBlank(sql, box);
 }
 
 void KaiinNukidasi_frm::endProof()

@@ -228,11 +228,7 @@ void Gijiroku_frm::setBoxText(int i, const QString &text)
 
 void Gijiroku_frm::FillCodeCombo(QComboBox *box, const QString &table)
 {
-    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM %1 ORDER BY Code").arg(table), box);
-    if (box->count() > 0) {
-        box->insertItem(0, QString(), 0);
-        box->setCurrentIndex(0);
-    }
+    FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM %1 ORDER BY Code").arg(table), box);
 }
 
 void Gijiroku_frm::init()

@@ -81,11 +81,7 @@ void HelpKanjiYakuin_frm::init(const QString &key, const QString &extra)
     Q_UNUSED(extra);
     Selected = false;
     initKey_ = key;
-    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Bukai ORDER BY Code"), cbox(1));
-    if (cbox(1)->count() > 0) {
-        cbox(1)->insertItem(0, QString(), 0);
-        cbox(1)->setCurrentIndex(0);
-    }
+    FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM Bukai ORDER BY Code"), cbox(1));
     List->setRows(0);
     for (QCheckBox *box : levels())
         box->setChecked(false);

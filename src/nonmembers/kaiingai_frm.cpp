@@ -1,6 +1,5 @@
 #include "kaiingai_frm.h"
 
-#include "code_combo.h"
 #include "dues/register/rules/roster_rules.h"
 #include "nonmembers/queries/nonmember_queries.h"
 #include "nonmembers/rules/nonmember_rules.h"
@@ -129,7 +128,7 @@ void KaiinGai_frm::init()
 
 void KaiinGai_frm::FillCodeCombo(const QString &sql, QComboBox *box)
 {
-    nonmembers::FillCodeCombo(sql, box);
+    FillComboWithBlank(sql, box);
 }
 
 // ---------------------------------------------------------------- showing

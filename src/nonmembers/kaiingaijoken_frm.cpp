@@ -1,6 +1,5 @@
 #include "kaiingaijoken_frm.h"
 
-#include "code_combo.h"
 #include "nonmembers/rules/nonmember_rules.h"
 
 #include "shared/lookups/codes.h"
@@ -103,8 +102,8 @@ KaiinGaiJoken_frm::KaiinGaiJoken_frm()
 void KaiinGaiJoken_frm::init()
 {
     setKeyPreview(true);
-    FillCodeCombo(QStringLiteral("SELECT Code, Namae FROM Bunrui ORDER BY Code"), cbox(0));
-    FillCodeCombo(QStringLiteral("SELECT Code, Namae FROM Kubun ORDER BY Code"), cbox(1));
+    FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM Bunrui ORDER BY Code"), cbox(0));
+    FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM Kubun ORDER BY Code"), cbox(1));
     PrintDate = QDate::currentDate();
     layoutRecorded_ = false;
     ClearScreen();

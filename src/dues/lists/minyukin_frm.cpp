@@ -286,13 +286,8 @@ void Minyukin_frm::init()
 
 void Minyukin_frm::FillBranchCombo()
 {
-    ComboClear(cbox(0));
-    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
-    if (cbox(0)->count() == 0)
-        return;
     // The blank entry stands for all branches.
-    cbox(0)->insertItem(0, QString(), 0);
-    cbox(0)->setCurrentIndex(0);
+    FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
 }
 
 void Minyukin_frm::ClearScreen()

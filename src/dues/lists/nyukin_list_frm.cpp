@@ -102,12 +102,8 @@ void NyukinList_frm::init()
 
 void NyukinList_frm::FillBranchCombo()
 {
-    ComboClear(cbox(0));
-    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
-    if (cbox(0)->count() == 0)
-        return;
-    cbox(0)->insertItem(0, QString(), 0);
-    cbox(0)->setCurrentIndex(0);
+    // The blank entry stands for all branches.
+    FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
 }
 
 void NyukinList_frm::SetStatusListHeader()

@@ -12,17 +12,7 @@ namespace kr::dues {
 
 void FillDistrictCombo(QComboBox *districts, int sibuCode)
 {
-    ComboClear(districts);
-    if (sibuCode == 0)
-        return;
-    const QStringList names = BranchDistricts(db(), int16_t(sibuCode));
-    if (names.isEmpty())
-        return;
-    QSignalBlocker block(districts);
-    districts->addItem(QString(), 0);
-    for (int k = 0; k < names.size(); ++k)
-        districts->addItem(names[k], k + 1);
-    districts->setCurrentIndex(0);
+    FillNamesWithBlank(districts, sibuCode == 0 ? QStringList() : BranchDistricts(db(), int16_t(sibuCode)));
 }
 
 } // namespace kr::dues

@@ -207,13 +207,7 @@ void KaiinJoken_frm::init()
 {
     setKeyPreview(true);
     // A code table without rows leaves its list empty, without the blank entry.
-    auto fill = [](const QString &sql, QComboBox *cb) {
-        FillComboFromSql(sql, cb);
-        if (cb->count() > 0) {
-            cb->insertItem(0, QString(), 0);
-            cb->setCurrentIndex(0);
-        }
-    };
+    const auto fill = [](const QString &sql, QComboBox *cb) { FillComboWithBlank(sql, cb); };
     fill(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
     fill(QStringLiteral("SELECT Code, Namae FROM Yakuin ORDER BY Code"), cbox(3));
     fill(QStringLiteral("SELECT Code, Namae FROM Bukai ORDER BY Code"), cbox(4));
@@ -360,18 +354,12 @@ void KaiinJoken_frm::gridClicked()
 
 void KaiinJoken_frm::fillDistricts()
 {
-    ComboClear(cbox(1));
+    QStringList names;
     Statement st(*Db, QStringLiteral("SELECT KuSiGun FROM Chiku WHERE SibuCode = ? GROUP BY SibuCode, KuSiGun"),
                  {Value::lng(ComboItemData(cbox(0)))});
-    QStringList names;
     while (st.next())
         names.append(NullToStr(st.value(0)));
-    if (names.isEmpty())
-        return;
-    cbox(1)->addItem(QString(), 0);
-    for (int i = 0; i < names.size(); ++i)
-        cbox(1)->addItem(names[i], i + 1);
-    cbox(1)->setCurrentIndex(0);
+    FillNamesWithBlank(cbox(1), names);
 }
 
 void KaiinJoken_frm::fieldGotFocus(QWidget *field)

@@ -98,11 +98,7 @@ void Sibubetu_frm::init()
 {
     measured_ = false;
     setKeyPreview(true);
-    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
-    if (cbox(0)->count() > 0) {
-        cbox(0)->insertItem(0, QString(), 0);
-        cbox(0)->setCurrentIndex(0);
-    }
+    FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
     OpenDate = QDate::currentDate();
     ClrScreen();
 }
@@ -147,18 +143,12 @@ void Sibubetu_frm::showRoster(const QList<QStringList> &rows)
 
 void Sibubetu_frm::fillDistricts()
 {
-    ComboClear(cbox(1));
+    QStringList names;
     Statement st(*Db, QStringLiteral("SELECT KuSiGun FROM Chiku WHERE SibuCode = ? GROUP BY SibuCode, KuSiGun"),
                  {Value::lng(ComboItemData(cbox(0)))});
-    QStringList names;
     while (st.next())
         names.append(NullToStr(st.value(0)));
-    if (names.isEmpty())
-        return;
-    cbox(1)->addItem(QString(), 0);
-    for (int i = 0; i < names.size(); ++i)
-        cbox(1)->addItem(names[i], i + 1);
-    cbox(1)->setCurrentIndex(0);
+    FillNamesWithBlank(cbox(1), names);
 }
 
 void Sibubetu_frm::DispCount()

@@ -89,11 +89,7 @@ void KaihoList_frm::init()
 
 void KaihoList_frm::FillCombo(const QString &sql, QComboBox *box)
 {
-    FillComboFromSql(sql, box);
-    if (box->count() == 0)
-        return;
-    box->insertItem(0, QString(), 0);
-    box->setCurrentIndex(0);
+    FillComboWithBlank(sql, box);
 }
 
 void KaihoList_frm::ClearScreen()

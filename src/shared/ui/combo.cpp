@@ -5,6 +5,7 @@
 #include "shared/text/convert.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include <optional>
 
@@ -86,6 +87,27 @@ void FillComboFromSql(const QString &sql, QComboBox *box, const Params &params)
     }
     rs.close();
     box->setCurrentIndex(-1);
+}
+
+void FillComboWithBlank(const QString &sql, QComboBox *box, const Params &params)
+{
+    FillComboFromSql(sql, box, params);
+    if (box->count() == 0)
+        return;
+    box->insertItem(0, QString(), 0);
+    box->setCurrentIndex(0);
+}
+
+void FillNamesWithBlank(QComboBox *box, const QStringList &names)
+{
+    ComboClear(box);
+    if (names.isEmpty())
+        return;
+    QSignalBlocker block(box);
+    box->addItem(QString(), 0);
+    for (int k = 0; k < names.size(); ++k)
+        box->addItem(names[k], k + 1);
+    box->setCurrentIndex(0);
 }
 
 int ComboItemData(const QComboBox *box)

@@ -5,6 +5,7 @@
 #include "shared/db/value.h"
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 
@@ -16,6 +17,12 @@ namespace kr {
 // named Code and Namae; values go in as bound parameters only. Engine errors
 // pass to the caller, the box then being empty.
 void FillComboFromSql(const QString &sql, QComboBox *box, const Params &params = {});
+// As FillComboFromSql, then, when the query gave rows, a blank entry with
+// item data 0 ("all", "none") put first and selected.
+void FillComboWithBlank(const QString &sql, QComboBox *box, const Params &params = {});
+// Empties the box and, when there are names, fills it with a blank entry
+// (item data 0, selected) and the names numbered from 1, without signals.
+void FillNamesWithBlank(QComboBox *box, const QStringList &names);
 // Item data of the selected entry; 0 when nothing is selected.
 int ComboItemData(const QComboBox *box);
 // Selects the first entry whose item data equals the value (a number by
