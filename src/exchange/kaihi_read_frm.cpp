@@ -42,14 +42,14 @@ const GridColumn kColumns[] = {
 };
 
 // The hourglass and the disabled 更新 button for the length of a run.
-class BusyRun {
+class ImportBusy {
 public:
-    explicit BusyRun(QPushButton *button) : button_(button)
+    explicit ImportBusy(QPushButton *button) : button_(button)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         button_->setEnabled(false);
     }
-    ~BusyRun()
+    ~ImportBusy()
     {
         restoreCursor();
         button_->setEnabled(true);
@@ -291,7 +291,7 @@ void KaihiRead_frm::ImportDues()
     };
     exchange::DuesImportResult result;
     {
-        BusyRun busy(Command(3));
+        ImportBusy busy(Command(3));
         result = exchange::ImportDues(db(), DatabaseKey(req.workDir), req, hooks);
         busy.restoreCursor();
         if (!result.ok)

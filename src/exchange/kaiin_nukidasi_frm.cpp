@@ -42,14 +42,14 @@ const GridColumn kMeiboColumns[] = {
 
 // The hourglass and the disabled 保存 button for the length of a run,
 // restored however it ends.
-class BusyRun {
+class ExtractionBusy {
 public:
-    explicit BusyRun(QPushButton *button) : button_(button)
+    explicit ExtractionBusy(QPushButton *button) : button_(button)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         button_->setEnabled(false);
     }
-    ~BusyRun() { restoreCursor(); }
+    ~ExtractionBusy() { restoreCursor(); }
     void restoreCursor()
     {
         if (cursor_) {
@@ -252,7 +252,7 @@ void KaiinNukidasi_frm::ExtractBranch()
     req.stampDate = StampDate;
     req.kinds = {chkKaihi->isChecked(), chkKaihiAzukari->isChecked(), chkRenmei->isChecked(),
                  chkRenmeiAzukari->isChecked()};
-    BusyRun busy(Command(3));
+    ExtractionBusy busy(Command(3));
     exchange::ExtractResult result;
     {
         // The proof is spent whatever the outcome.

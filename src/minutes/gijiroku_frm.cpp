@@ -1,5 +1,7 @@
 #include "gijiroku_frm.h"
 
+#include "save_notices.h"
+
 #include "agenda_tab.h"
 #include "attendee_grid.h"
 #include "budget_grid.h"
@@ -36,9 +38,6 @@ using namespace minutes;
 namespace {
 
 const QString kBadCode = QStringLiteral("コード番号は不正です。");
-const QString kBadData = QStringLiteral("データが異常です。");
-const QString kBusy = QStringLiteral("他の端末が使用中のため保存できませんでした。");
-constexpr int kLockAttempts = 3;
 
 // Documents the minutes link may open; never a program.
 bool isMinutesDocument(const QString &path)
@@ -352,10 +351,10 @@ MinutesTab::SaveResult Gijiroku_frm::writeHeader(int32_t &number, bool &renumber
     } else {
         // Only the record loaded or last stored: a number typed over it names another record.
         if (!heldCode_ || *heldCode_ != number)
-            return {Outcome::Refused, kBadData, ebox(0)};
+            return {Outcome::Refused, minutes::kBadDataNotice, ebox(0)};
         rs = std::make_unique<Recordset>(db(), sql, Params{Value::lng(number)});
         if (rs->eof())
-            return {Outcome::Refused, kBadData, ebox(0)};
+            return {Outcome::Refused, minutes::kBadDataNotice, ebox(0)};
         rs->edit();
     }
     Recordset &r = *rs;
@@ -402,7 +401,7 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
     } else if (typed == 0) {
         return refuse({Outcome::Refused, kBadCode, ebox(0)});
     } else if (!heldCode_ || *heldCode_ != typed) {
-        return refuse({Outcome::Refused, kBadData, ebox(0)});
+        return refuse({Outcome::Refused, minutes::kBadDataNotice, ebox(0)});
     }
     for (int i : pageList)
         if (MinutesTab *p = page(i)) {
@@ -448,11 +447,11 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
             tx.commit();
         } catch (const DbError &e) {
             if (e.isLock()) {
-                if (++attempts < kLockAttempts) {
+                if (++attempts < minutes::kSaveLockAttempts) {
                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                     continue;
                 }
-                AlertBox(kBusy);
+                AlertBox(minutes::kBusyNotice);
                 return false;
             }
             throw;
@@ -508,7 +507,7 @@ void Gijiroku_frm::DeleteRecord()
         return;
     }
     if (!heldCode_ || *heldCode_ != code) {
-        AlertBox(kBadData);
+        AlertBox(minutes::kBadDataNotice);
         return;
     }
     if (ui::MsgBox(QStringLiteral("コード : %1を削除してよろしいですか？").arg(boxText(0)), ui::MsgButtons::OkCancel,

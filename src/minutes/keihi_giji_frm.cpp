@@ -1,5 +1,7 @@
 #include "keihi_giji_frm.h"
 
+#include "save_notices.h"
+
 #include "attendee_grid.h"
 #include "budget_grid.h"
 #include "queries/attendee_lines.h"
@@ -30,10 +32,7 @@ namespace {
 
 const QString kNotFound = QStringLiteral("議事録が登録されていません。");
 const QString kNotSettled = QStringLiteral("決済がおりていません。");
-const QString kBadData = QStringLiteral("データが異常です。");
-const QString kBusy = QStringLiteral("他の端末が使用中のため保存できませんでした。");
 const QString kReport = QStringLiteral("交通費");
-constexpr int kLockAttempts = 3;
 constexpr int kLinesPerPage = 16;
 constexpr int kFirstLine = 10;
 constexpr int kTotalsRow = 26;
@@ -240,7 +239,7 @@ bool KeihiGiji_frm::SaveKeihi()
     // Only the record the grids show: a number typed over it names another.
     const int32_t code = ReadMinutesCode(ebox(0)->text());
     if (code == 0 || !shownCode_ || *shownCode_ != code) {
-        AlertBox(kBadData);
+        AlertBox(minutes::kBadDataNotice);
         SelectAllText(ebox(0));
         return false;
     }
@@ -267,11 +266,11 @@ bool KeihiGiji_frm::SaveKeihi()
         } catch (const DbError &e) {
             if (!e.isLock())
                 throw;
-            if (++attempts < kLockAttempts) {
+            if (++attempts < minutes::kSaveLockAttempts) {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 continue;
             }
-            AlertBox(kBusy);
+            AlertBox(minutes::kBusyNotice);
             return false;
         }
     }

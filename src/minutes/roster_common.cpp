@@ -1,5 +1,7 @@
 #include "roster_common.h"
 
+#include "save_notices.h"
+
 #include "shared/settings.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -14,7 +16,6 @@
 namespace kr::roster {
 
 namespace {
-constexpr int kLockAttempts = 3;
 }
 
 std::optional<QString> SearchMember()
@@ -37,7 +38,7 @@ bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)
         } catch (const DbError &e) {
             if (!e.isLock())
                 throw;
-            if (attempt >= kLockAttempts) {
+            if (attempt >= minutes::kSaveLockAttempts) {
                 AlertBox(QStringLiteral("他の端末が使用中のため保存できませんでした。"));
                 return false;
             }

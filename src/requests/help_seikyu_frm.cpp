@@ -1,5 +1,6 @@
 #include "help_seikyu_frm.h"
 
+#include "box_number.h"
 #include "requests/rules/form_numbers.h"
 
 #include "shared/lookups/members.h"
@@ -23,16 +24,8 @@ using namespace requests;
 
 namespace {
 
-constexpr int R = flexAlignRightCenter;
-constexpr int L = flexAlignLeftCenter;
-constexpr int C = flexAlignCenterCenter;
+using namespace colalign;
 constexpr int kNameColumn = 2;
-
-int32_t boxNumber(const QLineEdit *box)
-{
-    const double v = std::nearbyint(ValDigits(box->text()));
-    return int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
-}
 
 } // namespace
 
@@ -104,8 +97,8 @@ void HelpSeikyu_frm::emptyList()
 void HelpSeikyu_frm::Btn_Click()
 {
     BookletSearch search;
-    search.kaiinNo = boxNumber(ebox(0));
-    search.dno = boxNumber(ebox(1));
+    search.kaiinNo = RequestBoxNumber(ebox(0));
+    search.dno = RequestBoxNumber(ebox(1));
     if (!ebox(2)->text().isEmpty())
         search.formNumber = SearchedFormNumber(ebox(2)->text());
     // The list follows the member box: its member's name, or every member's.
@@ -141,7 +134,7 @@ void HelpSeikyu_frm::fillList(const QList<Booklet> &rows, bool names)
 
 void HelpSeikyu_frm::showMemberName()
 {
-    kaiinNo_ = boxNumber(ebox(0));
+    kaiinNo_ = RequestBoxNumber(ebox(0));
     if (HasText(ebox(0)->text()))
         sNamae->setText(GetKaiinName(kaiinNo_));
     else

@@ -1,5 +1,6 @@
 #include "seikyu_frm.h"
 
+#include "box_number.h"
 #include "help_seikyu_frm.h"
 #include "requests/queries/booklet_queries.h"
 #include "requests/rules/form_numbers.h"
@@ -39,13 +40,6 @@ const QString kTooLong = QStringLiteral("統一用紙Noの番号は9桁までに
 
 // Lock waits before a save gives up: each waits the connection's busy timeout.
 constexpr int kLockAttempts = 3;
-
-// A box's number as a whole number; boxes hold at most nine digits.
-int32_t boxNumber(const QLineEdit *box)
-{
-    const double v = std::nearbyint(ValDigits(box->text()));
-    return int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
-}
 
 } // namespace
 
@@ -143,7 +137,7 @@ void Seikyu_frm::ClearScreen()
 
 void Seikyu_frm::Display()
 {
-    const int32_t code = boxNumber(ebox(0));
+    const int32_t code = RequestBoxNumber(ebox(0));
     const QList<Booklet> rows = RegistrationBooklets(db(), code);
     for (int i = 1; i <= 8; ++i)
         ebox(i)->clear();
@@ -170,7 +164,7 @@ void Seikyu_frm::Display()
         ebox(3)->setText(dated ? QString::number(b.hizuke.toDate().month()) : QString());
         ebox(4)->setText(dated ? QString::number(b.hizuke.toDate().day()) : QString());
     }
-    sNamae->setText(GetKaiinName(boxNumber(ebox(1))));
+    sNamae->setText(GetKaiinName(RequestBoxNumber(ebox(1))));
 }
 
 void Seikyu_frm::NamaeDisp()
@@ -179,7 +173,7 @@ void Seikyu_frm::NamaeDisp()
         sNamae->clear();
         return;
     }
-    const auto name = FindMemberName(db(), boxNumber(ebox(1)));
+    const auto name = FindMemberName(db(), RequestBoxNumber(ebox(1)));
     if (!name)
         throw RefusedInput(kNotMember, ebox(1));
     sNamae->setText(*name);
@@ -202,7 +196,7 @@ void Seikyu_frm::showCode(int32_t code)
 
 void Seikyu_frm::previous()
 {
-    const int32_t n = boxNumber(ebox(0));
+    const int32_t n = RequestBoxNumber(ebox(0));
     if (n <= 1)
         return;
     if (const auto code = PreviousRegistrationCode(db(), n))
@@ -213,7 +207,7 @@ void Seikyu_frm::previous()
 
 void Seikyu_frm::next()
 {
-    if (const auto code = NextRegistrationCode(db(), boxNumber(ebox(0))))
+    if (const auto code = NextRegistrationCode(db(), RequestBoxNumber(ebox(0))))
         showCode(*code);
     else
         ClearScreen();
@@ -224,7 +218,7 @@ void Seikyu_frm::next()
 void Seikyu_frm::lookUpBooklet()
 {
     HelpSeikyu_frm &help = HelpSeikyu_frm::instance();
-    help.init(boxNumber(ebox(1)));
+    help.init(RequestBoxNumber(ebox(1)));
     ui::ExecModal(help);
     if (!help.Selected)
         return;
@@ -291,7 +285,7 @@ void Seikyu_frm::closeEvent(QCloseEvent *e)
 
 bool Seikyu_frm::Register()
 {
-    const int32_t kaiinNo = boxNumber(ebox(1));
+    const int32_t kaiinNo = RequestBoxNumber(ebox(1));
     if (kaiinNo == 0)
         throw RefusedInput(kNoMemberNumber, ebox(1));
     if (!FindMemberName(db(), kaiinNo))
@@ -300,7 +294,7 @@ bool Seikyu_frm::Register()
         throw RefusedInput(kNoFormNumber, ebox(6));
 
     Registration reg;
-    reg.code = boxNumber(ebox(0));
+    reg.code = RequestBoxNumber(ebox(0));
     reg.kaiinNo = kaiinNo;
     // Empty date boxes store no date; anything typed must be one.
     if (HasText(ebox(2)->text()) || HasText(ebox(3)->text()) || HasText(ebox(4)->text())) {
@@ -311,10 +305,10 @@ bool Seikyu_frm::Register()
     }
     // The end is worked out from the start as stored, Enter pressed or not.
     showEndNumber(6);
-    reg.first = {boxNumber(ebox(5)), ebox(6)->text(), sEdSeikyuNo->text()};
+    reg.first = {RequestBoxNumber(ebox(5)), ebox(6)->text(), sEdSeikyuNo->text()};
     if (HasText(ebox(8)->text())) {
         showEndNumber(8);
-        reg.second = BookletEntry{boxNumber(ebox(7)), ebox(8)->text(), sEdSeikyuNo2->text()};
+        reg.second = BookletEntry{RequestBoxNumber(ebox(7)), ebox(8)->text(), sEdSeikyuNo2->text()};
     }
     // A shown registration is stored under the code it was loaded with only.
     if (!NewRecord && reg.code != loadedCode_) {
@@ -351,7 +345,7 @@ bool Seikyu_frm::Register()
 
 bool Seikyu_frm::Delete()
 {
-    const int32_t code = boxNumber(ebox(0));
+    const int32_t code = RequestBoxNumber(ebox(0));
     if (RegistrationBooklets(db(), code).isEmpty())
         return false;
     const QString question =

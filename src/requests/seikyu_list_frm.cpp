@@ -1,8 +1,10 @@
 #include "seikyu_list_frm.h"
 
+#include "box_number.h"
 #include "requests/queries/booklet_queries.h"
 #include "requests/rules/form_numbers.h"
 
+#include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/members.h"
 #include "shared/report/prt_frm.h"
@@ -37,9 +39,7 @@ const QString kGone = QStringLiteral("この綴りは他の端末で削除され
 const QString kTicked = QStringLiteral("済");
 const QString kReport = QStringLiteral("請求一覧");
 
-constexpr int R = flexAlignRightCenter;
-constexpr int L = flexAlignLeftCenter;
-constexpr int C = flexAlignCenterCenter;
+using namespace colalign;
 const GridColumn kCols[] = {
     {1200, C, "年月日"}, {1500, L, "支部"},       {1000, R, "会員番号"},   {2000, L, "名　前"},
     {1200, R, "綴りNo"}, {1000, L, "開始用紙No"}, {1500, L, "終了用紙No"}, {800, C, "ﾁｪｯｸ"},
@@ -49,21 +49,10 @@ const GridColumn kCols[] = {
 // Tab walks the entry boxes in this order, the check-date boxes included.
 const int kTabOrder[] = {0, 1, 2, 6, 7, 8, 9, 10, 11, 3, 4, 5};
 
-int32_t boxNumber(const QLineEdit *box)
-{
-    const double v = std::nearbyint(ValDigits(box->text()));
-    return int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
 QString dateText(const QLineEdit *y, const QLineEdit *m, const QLineEdit *d)
 {
     return y->text() + QLatin1Char('/') + m->text() + QLatin1Char('/') + d->text();
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -166,8 +155,8 @@ void SeikyuList_frm::ShowList()
     List->setRows(1);
     SetGridHeader();
     BookletListFilter f;
-    f.kaiinNo = boxNumber(ebox(0));
-    f.dno = boxNumber(ebox(1));
+    f.kaiinNo = RequestBoxNumber(ebox(0));
+    f.dno = RequestBoxNumber(ebox(1));
     if (!ebox(2)->text().isEmpty())
         f.formNumber = SearchedFormNumber(ebox(2)->text());
     f.tick = sumichk->isChecked() ? TickState::Done : allchk->isChecked() ? TickState::All : TickState::Open;
@@ -366,7 +355,7 @@ void SeikyuList_frm::fieldLostFocus(QWidget *field)
 
 void SeikyuList_frm::showMemberName()
 {
-    sNamae->setText(GetKaiinName(boxNumber(ebox(0))));
+    sNamae->setText(GetKaiinName(RequestBoxNumber(ebox(0))));
 }
 
 void SeikyuList_frm::lookUpMember()

@@ -17,17 +17,12 @@ namespace kr {
 
 namespace {
 
-const QString kAlias = QStringLiteral("kr_backup");
-
-QString quoteIdent(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
+const QString kBackupFileAlias = QStringLiteral("kr_backup");
 
 QStringList columnsOf(Database &db, const QString &schema, const QString &table)
 {
     QStringList out;
-    Statement st(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quoteIdent(table)));
+    Statement st(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, QuoteIdentifier(table)));
     const int name = st.columnIndex(QStringLiteral("name"));
     while (st.next())
         out << st.value(name).toString();
@@ -54,9 +49,9 @@ void copyTables(Database &db)
         for (const QString &table : tablesOf(db, schema))
             tables.append({schema, table});
     for (const auto &[schema, table] : tables) {
-        const QString src = schema + QLatin1Char('.') + quoteIdent(table);
-        const QString dst = kAlias + QLatin1Char('.') + quoteIdent(table);
-        const QStringList target = columnsOf(db, kAlias, table);
+        const QString src = schema + QLatin1Char('.') + QuoteIdentifier(table);
+        const QString dst = kBackupFileAlias + QLatin1Char('.') + QuoteIdentifier(table);
+        const QStringList target = columnsOf(db, kBackupFileAlias, table);
         if (target.isEmpty()) {
             // A table the schema does not know: copied as it stands.
             db.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(dst, src));
@@ -65,7 +60,7 @@ void copyTables(Database &db)
         QStringList common;
         for (const QString &c : columnsOf(db, schema, table))
             if (target.contains(c, Qt::CaseInsensitive))
-                common << quoteIdent(c);
+                common << QuoteIdentifier(c);
         if (common.isEmpty())
             continue;
         const QString cols = common.join(QStringLiteral(", "));
@@ -94,18 +89,18 @@ QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, co
 
     CreateWorkDatabase(path, key).reset();
     try {
-        db.attach(path, kAlias, key);
+        db.attach(path, kBackupFileAlias, key);
         try {
             // One transaction: the copies of all tables show one moment.
             InTransaction(db, [&] { copyTables(db); });
         } catch (...) {
             try {
-                db.detach(kAlias);
+                db.detach(kBackupFileAlias);
             } catch (...) {
             }
             throw;
         }
-        db.detach(kAlias);
+        db.detach(kBackupFileAlias);
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -17,8 +17,7 @@ QString HelpChiku_frm::SelCode;
 
 namespace {
 
-constexpr int R = flexAlignRightCenter;
-constexpr int L = flexAlignLeftCenter;
+using namespace colalign;
 
 const GridColumn kWardCols[] = {{1500, L, "区･市･郡"}};
 const GridColumn kDetailCols[] = {

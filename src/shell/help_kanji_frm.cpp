@@ -39,9 +39,7 @@ struct Column : GridColumn {
     Cell cell;
 };
 
-constexpr int R = flexAlignRightCenter;
-constexpr int L = flexAlignLeftCenter;
-constexpr int C = flexAlignCenterCenter;
+using namespace colalign;
 
 QList<Column> columnsOf(ListKind kind)
 {

@@ -14,7 +14,7 @@ namespace {
 
 const QString kSelect = QStringLiteral("SELECT Yubin, Ken, KuSiGun, Machi FROM Zip WHERE ");
 
-constexpr int L = flexAlignLeftCenter;
+using namespace colalign;
 const GridColumn kCols[] = {{1000, L, "〒"}, {600, L, "県"}, {1500, L, "区･市･郡"}, {2000, L, "町名"}};
 
 } // namespace

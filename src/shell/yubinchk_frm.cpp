@@ -1,5 +1,6 @@
 #include "yubinchk_frm.h"
 
+#include "shared/ui/wait_cursor.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/combo.h"
@@ -18,9 +19,7 @@ namespace kr {
 
 namespace {
 
-constexpr int R = flexAlignRightCenter;
-constexpr int L = flexAlignLeftCenter;
-constexpr int C = flexAlignCenterCenter;
+using namespace colalign;
 
 const GridColumn kMemberCols[] = {
     {400, R, "支部"}, {1000, R, "会員番号"}, {2000, L, "名　　前"}, {1000, C, "〒"}, {4000, L, "事務所住所"},
@@ -48,12 +47,6 @@ void writeLayout(FlexGrid &list, std::span<const GridColumn> cols)
             list.setColWidth(c, needed);
     }
 }
-
-// The hourglass for the time of the check, restored however it ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

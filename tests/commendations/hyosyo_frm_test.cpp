@@ -4,6 +4,7 @@
 // from their workbooks and from the PDF.
 
 #include "commendations_fixture.h"
+#include "support/qstring.h"
 #include "support/report_fixture.h"
 
 #include "commendations/hyosyo_frm.h"
@@ -25,8 +26,6 @@
 
 namespace kr::test {
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 class CommendationScreen : public CommendationsTest {
 protected:

@@ -4,6 +4,7 @@
 // keeps them).
 
 #include "support/screenshot.h"
+#include "support/qstring.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -25,10 +26,8 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("hyosyoujoken"), QStringLiteral("hyosyo-kaiin"),
+const QStringList kHyosyoPictures = {QStringLiteral("hyosyoujoken"), QStringLiteral("hyosyo-kaiin"),
                                QStringLiteral("hyosyo-hojo")};
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 class HyosyoScreenshot : public ::testing::Test {
 protected:
@@ -60,8 +59,6 @@ protected:
     ScopedCurrentDir cwd{tdb.dir()};
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(HyosyoScreenshot, ConditionsAndCommendationListsUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -79,7 +76,7 @@ TEST_F(HyosyoScreenshot, ConditionsAndCommendationListsUnderAVirtualXServer)
             f.ebox(0)->setFocus();
             pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
             ASSERT_FALSE(f.newFlag());
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("hyosyoujoken.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("hyosyoujoken.png"))));
             f.close();
         }
         HelpKanji_frm::unload();
@@ -94,16 +91,16 @@ TEST_F(HyosyoScreenshot, ConditionsAndCommendationListsUnderAVirtualXServer)
         f.cbox->setCurrentIndex(f.cbox->findText(QStringLiteral("会員永年表彰")));
         f.Command(10)->click();
         ASSERT_GT(f.List->rows(), 2);
-        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("hyosyo-kaiin.png"))));
+        ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("hyosyo-kaiin.png"))));
         f.cbox->setCurrentIndex(0);
         f.chkHojo->click();
         f.Command(10)->click();
         ASSERT_EQ(f.List->cols(), 10);
-        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("hyosyo-hojo.png"))));
+        ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("hyosyo-hojo.png"))));
         f.close();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kHyosyoPictures);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // that fails and a delete that keeps the awards.
 
 #include "commendations_fixture.h"
+#include "support/qstring.h"
 
 #include "commendations/hyosyoujoken_frm.h"
 #include "shell/help_kanji_frm.h"
@@ -14,8 +15,6 @@
 
 namespace kr::test {
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 class ConditionsScreen : public CommendationsTest {
 protected:

@@ -2,6 +2,7 @@
 // a virtual X server to look at by eye (scripts/screenshot-exchange keeps it).
 
 #include "support/screenshot.h"
+#include "support/qstring.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -25,8 +26,6 @@
 
 namespace kr::test {
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 TEST(ExchangeScreenshot, ExtractionScreenWithABranchListed)
 {

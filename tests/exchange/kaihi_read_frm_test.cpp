@@ -1,6 +1,7 @@
 // The dues file import screen offscreen: the password, the file choice and
 // unpacking, the preview, F1, F2 and F3.
 #include "exchange/kaihi_read_frm.h"
+#include "support/qstring.h"
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/dues_import.h"
 #include "exchange/queries/exchange_fixture.h"
@@ -21,8 +22,6 @@
 
 namespace kr::test {
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 class ImportScreen : public ::testing::Test {
 protected:

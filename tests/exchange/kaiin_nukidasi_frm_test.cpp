@@ -1,6 +1,7 @@
 // The branch extraction screen offscreen: the password proof, the list, its
 // counts and sorting, F1, F2 and F3.
 #include "exchange/kaiin_nukidasi_frm.h"
+#include "support/qstring.h"
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/exchange_fixture.h"
 #include "shared/ui/xlsx_read.h"
@@ -20,8 +21,6 @@
 
 namespace kr::test {
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 class ExtractionScreen : public ::testing::Test {
 protected:

@@ -26,7 +26,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("kaiin-0"), QStringLiteral("kaiin-1"), QStringLiteral("kaiin-2"),
+const QStringList kKaiinPictures = {QStringLiteral("kaiin-0"), QStringLiteral("kaiin-1"), QStringLiteral("kaiin-2"),
                                QStringLiteral("kaiin-3"), QStringLiteral("kaiin-4"), QStringLiteral("kaiin-5"),
                                QStringLiteral("kaiin-6"), QStringLiteral("hojin"), QStringLiteral("kaiin-4-grid"),
                                QStringLiteral("kaiin-6-grid"), QStringLiteral("rireki")};
@@ -80,8 +80,6 @@ protected:
     TempDb tdb;
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(KaiinScreenshot, MemberCardTabsAndCorporateDetailsUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -102,35 +100,35 @@ TEST_F(KaiinScreenshot, MemberCardTabsAndCorporateDetailsUnderAVirtualXServer)
         f.HojoDisp();
         for (int t = 0; t < 7; ++t) {
             f.SSTab1->setCurrentIndex(t);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("kaiin-%1.png").arg(t))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiin-%1.png").arg(t))));
         }
         // The history grids loaded by their lookups, the box on the first row.
         f.SSTab1->setCurrentIndex(4);
         f.F6(5)->click();
-        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("kaiin-4-grid.png"))));
+        ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiin-4-grid.png"))));
         f.SSTab1->setCurrentIndex(6);
         f.F6(7)->click();
-        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("kaiin-6-grid.png"))));
+        ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiin-6-grid.png"))));
         f.SSTab1->setCurrentIndex(0);
         f.F6(2)->click();
         Rireki_frm *viewer = Rireki_frm::current();
         ASSERT_TRUE(viewer);
         ScaleForm(*viewer);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
-        ASSERT_TRUE(grab(viewer, dir.filePath(QStringLiteral("rireki.png"))));
+        ASSERT_TRUE(SaveWindow(viewer, dir.filePath(QStringLiteral("rireki.png"))));
         viewer->close();
         Hojin_frm h;
         h.init(f.ebox(0)->text(), f.ebox(1)->text(), f.ebox(3)->text());
         ScaleForm(h);
         h.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&h));
-        ASSERT_TRUE(grab(&h, dir.filePath(QStringLiteral("hojin.png"))));
+        ASSERT_TRUE(SaveWindow(&h, dir.filePath(QStringLiteral("hojin.png"))));
         h.close();
         f.close();
         HelpKanji_frm::unload();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kKaiinPictures);
 }
 
 } // namespace

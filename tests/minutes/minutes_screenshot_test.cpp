@@ -23,7 +23,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("gijiroku"), QStringLiteral("yakuinkaiin"),
+const QStringList kMinutesPictures = {QStringLiteral("gijiroku"), QStringLiteral("yakuinkaiin"),
                                QStringLiteral("bukaikaiin"), QStringLiteral("helpkanjiyakuin"),
                                QStringLiteral("gijiroku_syusseki"), QStringLiteral("gijiroku_yosan"),
                                QStringLiteral("keihigiji")};
@@ -60,8 +60,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(MinutesScreenshot, MinutesRostersAndPickerUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -78,11 +76,11 @@ TEST_F(MinutesScreenshot, MinutesRostersAndPickerUnderAVirtualXServer)
             typeOver(f.ebox(0), "1");
             pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
             ASSERT_FALSE(f.NewRecordMode);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("gijiroku.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("gijiroku.png"))));
             f.SSTab1->setCurrentIndex(1);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("gijiroku_syusseki.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("gijiroku_syusseki.png"))));
             f.SSTab1->setCurrentIndex(2);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("gijiroku_yosan.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("gijiroku_yosan.png"))));
             f.close();
         }
         {
@@ -93,7 +91,7 @@ TEST_F(MinutesScreenshot, MinutesRostersAndPickerUnderAVirtualXServer)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
             typeOver(f.ebox(0), "1");
             pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("keihigiji.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("keihigiji.png"))));
             f.close();
         }
         {
@@ -103,7 +101,7 @@ TEST_F(MinutesScreenshot, MinutesRostersAndPickerUnderAVirtualXServer)
             f.init();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
             pressKey(Qt::Key_F10, Qt::NoModifier, &f);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("yakuinkaiin.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("yakuinkaiin.png"))));
             f.close();
         }
         {
@@ -113,7 +111,7 @@ TEST_F(MinutesScreenshot, MinutesRostersAndPickerUnderAVirtualXServer)
             f.init();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
             pressKey(Qt::Key_F10, Qt::NoModifier, &f);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("bukaikaiin.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("bukaikaiin.png"))));
             f.close();
         }
         auto &p = HelpKanjiYakuin_frm::instance();
@@ -124,13 +122,13 @@ TEST_F(MinutesScreenshot, MinutesRostersAndPickerUnderAVirtualXServer)
         clickGridCell(p.List, 2, 4);
         showActive(p);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-        ASSERT_TRUE(grab(&p, dir.filePath(QStringLiteral("helpkanjiyakuin.png"))));
+        ASSERT_TRUE(SaveWindow(&p, dir.filePath(QStringLiteral("helpkanjiyakuin.png"))));
         p.hide();
         HelpKanjiYakuin_frm::unload();
         HelpKanji_frm::unload();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kMinutesPictures);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // after each test, and reading and driving a list.
 
 #include "shared/settings.h"
+#include "support/qstring.h"
 #include "shared/ui/flexgrid.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace kr::lookuptest {
-
-inline QString u(const char *s) { return QString::fromUtf8(s); }
 
 // One column of a list below its heading, top to bottom.
 inline QStringList listColumn(const FlexGrid &list, int col)

@@ -24,9 +24,7 @@ using namespace kr::shelltest;
 
 namespace {
 
-bool grab(QWidget *w, const QString &path) { return test::SaveScreen(path, w->frameGeometry()); }
-
-const QStringList kPictures = {QStringLiteral("startup"), QStringLiteral("menu-0"), QStringLiteral("menu-1"),
+const QStringList kShellPictures = {QStringLiteral("startup"), QStringLiteral("menu-0"), QStringLiteral("menu-1"),
                                QStringLiteral("menu-2"), QStringLiteral("menu-3"), QStringLiteral("menu-4"),
                                QStringLiteral("menu-5"), QStringLiteral("passset"), QStringLiteral("nendkosin"),
                                QStringLiteral("backup"), QStringLiteral("kaisya"), QStringLiteral("sysfunc")};
@@ -42,7 +40,7 @@ void takePictures(const QString &folder)
     ASSERT_NE(pass, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pass));
     test::typeText(QStringLiteral("secret"), pass->ebox);
-    ASSERT_TRUE(grab(pass, dir.filePath(QStringLiteral("startup.png"))));
+    ASSERT_TRUE(test::SaveWindow(pass, dir.filePath(QStringLiteral("startup.png"))));
     pass->ebox->clear();
     test::typeText(kDuesPw, pass->ebox);
     test::pressKey(Qt::Key_Return, Qt::NoModifier, pass->ebox);
@@ -51,7 +49,7 @@ void takePictures(const QString &folder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
     for (int t = 0; t < 6; ++t) {
         m->SSTab->setCurrentIndex(t);
-        ASSERT_TRUE(grab(m, dir.filePath(QStringLiteral("menu-%1.png").arg(t))));
+        ASSERT_TRUE(test::SaveWindow(m, dir.filePath(QStringLiteral("menu-%1.png").arg(t))));
     }
     // The shell's own screens as the menu opens them.
     const struct {
@@ -67,7 +65,7 @@ void takePictures(const QString &folder)
                 w = top;
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        ASSERT_TRUE(grab(w, dir.filePath(QString::fromLatin1(s.name) + QStringLiteral(".png"))));
+        ASSERT_TRUE(test::SaveWindow(w, dir.filePath(QString::fromLatin1(s.name) + QStringLiteral(".png"))));
         w->close();
         m->showNormal();
     }
@@ -77,7 +75,7 @@ void takePictures(const QString &folder)
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
         const bool company = qobject_cast<Kaisya_frm *>(f) != nullptr;
-        ASSERT_TRUE(grab(f, dir.filePath(company ? QStringLiteral("kaisya.png") : QStringLiteral("sysfunc.png"))));
+        ASSERT_TRUE(test::SaveWindow(f, dir.filePath(company ? QStringLiteral("kaisya.png") : QStringLiteral("sysfunc.png"))));
         delete f;
     }
 }
@@ -110,7 +108,7 @@ void takeScaledPictures(const QString &folder, const std::function<Database &()>
         ASSERT_NE(m, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
         m->SSTab->setCurrentIndex(5);
-        ASSERT_TRUE(grab(m, dir.filePath(QStringLiteral("menu-scale-%1.png").arg(QString::fromLatin1(scale)))));
+        ASSERT_TRUE(test::SaveWindow(m, dir.filePath(QStringLiteral("menu-scale-%1.png").arg(QString::fromLatin1(scale)))));
         if (QString::fromLatin1(scale) != QStringLiteral("1.5")) {
             delete m;
             processDeletes();
@@ -137,7 +135,7 @@ void takeScaledPictures(const QString &folder, const std::function<Database &()>
                 return;
             }
             (void)QTest::qWaitForWindowExposed(box);
-            shot = grab(box, dir.filePath(QStringLiteral("delete-question.png")));
+            shot = test::SaveWindow(box, dir.filePath(QStringLiteral("delete-question.png")));
             cancel = box->button(QMessageBox::Cancel)->text();
             box->button(QMessageBox::Cancel)->click();
         };
@@ -158,7 +156,7 @@ TEST_F(ShellScreenshot, StartupAndMenuTabsUnderAVirtualXServer)
 {
     test::VirtualXScreenshots shots;
     if (shots.take(takePictures))
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kShellPictures);
 }
 
 // The menu at scales 0.7 and 1.5 and a code table's delete question.

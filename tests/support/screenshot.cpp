@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,11 @@ bool SaveScreen(const QString &path, const QRect &area)
     const QPixmap shot = area.isEmpty() ? screen->grabWindow(0)
                                         : screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     return shot.save(path);
+}
+
+bool SaveWindow(QWidget *w, const QString &path)
+{
+    return SaveScreen(path, w->frameGeometry());
 }
 
 } // namespace kr::test

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace kr::test {
 
 class VirtualXScreenshots {
@@ -46,5 +48,7 @@ private:
 // Lets the windows finish drawing, then saves that part of the X screen
 // (the whole screen for an empty area) as a picture.
 bool SaveScreen(const QString &path, const QRect &area = QRect());
+// The window w with its frame.
+bool SaveWindow(QWidget *w, const QString &path);
 
 } // namespace kr::test

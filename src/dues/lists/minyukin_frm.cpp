@@ -6,6 +6,7 @@
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
 
+#include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/members.h"
 #include "shared/report/prt_frm.h"
@@ -121,12 +122,6 @@ std::optional<ArrearsOrder> sortOfColumn(ListKind kind, int col)
         return ArrearsOrder::Amount;
     return std::nullopt;
 }
-
-// The hourglass while a list is computed or re-sorted.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -456,7 +451,7 @@ void Minyukin_frm::ShowList()
         c.sibuName = cbox(0)->currentText();
     }
 
-    BusyPointer busy;
+    WaitCursor busy;
     message->setText(QStringLiteral("検索中･････"));
     message->repaint();
     shown_ = ShownList{};
@@ -604,7 +599,7 @@ void Minyukin_frm::ClickCell(int row, int col)
     const auto order = sortOfColumn(shown_.kind, col);
     if (!order)
         return;
-    BusyPointer busy;
+    WaitCursor busy;
     message->setText(QStringLiteral("ソート中・・・・"));
     shown_.order = *order;
     SortArrears(shown_.arrears, *order);

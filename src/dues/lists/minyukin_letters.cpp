@@ -4,6 +4,7 @@
 
 #include "dues/lists/rules/letter_rules.h"
 
+#include "shared/ui/wait_cursor.h"
 #include "shared/lookups/members.h"
 #include "shared/report/address_labels.h"
 #include "shared/report/prt_frm.h"
@@ -23,11 +24,6 @@ using namespace dues;
 namespace {
 
 const QString kWrongList = QStringLiteral("この一覧からは印刷できません。");
-
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 bool askPrinter()
 {
@@ -79,7 +75,7 @@ void printEnvelopes(Minyukin_frm &f, const report::EnvelopeLayout &layout)
         return;
     QList<report::Addressee> list;
     {
-        BusyPointer busy;
+        WaitCursor busy;
         for (const MailRow &r : mailRows(f)) {
             const MailAddress a = GetRosterMailAddress(r.kaiinNo, r.sibuCode);
             list.append(addressee(a, a.name));
@@ -141,7 +137,7 @@ void printFederationLetters(Minyukin_frm &f, bool demand)
         AlertBox(report::kNothingToPrint);
         return;
     }
-    BusyPointer busy;
+    WaitCursor busy;
     RunReport(demand ? QStringLiteral("催告書") : QStringLiteral("催促書"), [&] {
         int put = 0;
         for (const FederationLetter &l : letters) {
@@ -212,7 +208,7 @@ void PrintDmLabels(Minyukin_frm &f)
     const int start = report::LabelStartPosition(f.dmNo->text());
     QList<report::Addressee> list;
     {
-        BusyPointer busy;
+        WaitCursor busy;
         for (const MailRow &r : mailRows(f)) {
             if (GetPrtFlag(QString::number(r.kaiinNo)).toInt() == 1)
                 continue;
@@ -243,7 +239,7 @@ void PrintDuesDemandLetters(Minyukin_frm &f)
         AlertBox(report::kNothingToPrint);
         return;
     }
-    BusyPointer busy;
+    WaitCursor busy;
     RunReport(QStringLiteral("会費納入催告書"), [&] {
         int put = 0;
         for (const DuesDemandSheet &s : sheets) {

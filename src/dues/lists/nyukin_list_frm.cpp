@@ -34,7 +34,7 @@ using namespace dues;
 
 namespace {
 
-const GridColumn kColumns[] = {
+const GridColumn kPaymentColumns[] = {
     {1000, flexAlignLeftCenter, "支部名"},   {1000, flexAlignRightCenter, "会員番号"},
     {2000, flexAlignLeftCenter, "名\u3000前"}, {1100, flexAlignRightCenter, "４月"},
     {1100, flexAlignRightCenter, "５月"},    {1100, flexAlignRightCenter, "６月"},
@@ -48,7 +48,7 @@ const GridColumn kColumns[] = {
 
 constexpr int kLinesPerPage = 48;
 constexpr int kFirstLine = 8;
-const QString kReport = QStringLiteral("会費入金状況一覧");
+const QString kPaymentReport = QStringLiteral("会費入金状況一覧");
 
 } // namespace
 
@@ -109,7 +109,7 @@ void NyukinList_frm::FillBranchCombo()
 void NyukinList_frm::SetStatusListHeader()
 {
     List->setFixedCols(3);
-    SetGridColumns(*List, kColumns);
+    SetGridColumns(*List, kPaymentColumns);
 }
 
 void NyukinList_frm::ClearScreen()
@@ -237,7 +237,7 @@ void NyukinList_frm::PrintStatusReport()
     }
     if (!ok || List->rows() <= 1)
         return;
-    RunReport(kReport, [&] {
+    RunReport(kPaymentReport, [&] {
         int page = 0, line = 0, pages = 0;
         for (int r = 1; r < List->rows(); ++r) {
             if (r == 1) {

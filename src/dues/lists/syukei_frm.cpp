@@ -26,7 +26,7 @@ using namespace dues;
 
 namespace {
 
-const GridColumn kColumns[] = {
+const GridColumn kStatusColumns[] = {
     {600, flexAlignCenterCenter, "区分"},       {1000, flexAlignLeftCenter, "支部名"},
     {800, flexAlignRightCenter, "会員数"},      {800, flexAlignRightCenter, "永年会員"},
     {1500, flexAlignRightCenter, "納入決済額"}, {1500, flexAlignRightCenter, "収入済額"},
@@ -35,7 +35,7 @@ const GridColumn kColumns[] = {
 };
 
 constexpr int kBlocksPerPage = 14;
-const QString kReport = QStringLiteral("納入状況");
+const QString kStatusReport = QStringLiteral("納入状況");
 
 } // namespace
 
@@ -78,7 +78,7 @@ void Syukei_frm::init()
 void Syukei_frm::SetTotalsListHeader()
 {
     List->setFixedCols(0);
-    SetGridColumns(*List, kColumns);
+    SetGridColumns(*List, kStatusColumns);
 }
 
 void Syukei_frm::ClearScreen()
@@ -150,7 +150,7 @@ void Syukei_frm::PrintTotalsReport()
     }
     if (!ok || List->rows() <= 1 || shownYear_ == 0)
         return;
-    RunReport(kReport, [&] {
+    RunReport(kStatusReport, [&] {
         int k = 0, pages = 0;
         for (int i = 1; i < List->rows(); ++i) {
             if (i == 1) {

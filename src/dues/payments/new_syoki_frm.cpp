@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kFirstMonthCol = 5, kLastMonthCol = 16;
 
-const GridColumn kColumns[] = {
+const GridColumn kYearColumns[] = {
     {600, flexAlignLeftCenter, "現支部"},    {1000, flexAlignRightCenter, "会員番号"},
     {2000, flexAlignLeftCenter, "名\u3000前"}, {600, flexAlignLeftCenter, "年度"},
     {600, flexAlignLeftCenter, "入金支部"},  {600, flexAlignRightCenter, "４月"},
@@ -132,7 +132,7 @@ void NewSyoki_frm::ClearYearDataScreen()
 
 void NewSyoki_frm::WriteGridHeader()
 {
-    SetGridColumns(*List, kColumns);
+    SetGridColumns(*List, kYearColumns);
 }
 
 bool NewSyoki_frm::keyDown(int key, Qt::KeyboardModifiers mods)

@@ -41,7 +41,7 @@ const QString kSearching = QStringLiteral("検索中・・・・・・・・");
 
 enum Col { cMark, cMonth, cDate, cSibuName, cKaiinNo, cNamae, cGaku, cSibu, cCode };
 
-const GridColumn kColumns[] = {
+const GridColumn kMonthRowColumns[] = {
     {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {1200, flexAlignCenterCenter, "年月"},
     {1200, flexAlignCenterCenter, "入金日"},  {1200, flexAlignLeftCenter, "支部名"},
     {1200, flexAlignRightCenter, "会員番号"}, {2000, flexAlignLeftCenter, "名\u3000前"},
@@ -240,7 +240,7 @@ void PaymentEntryForm::ClearPaymentScreen()
 
 void PaymentEntryForm::WriteGridHeader()
 {
-    SetGridColumns(*List, kColumns);
+    SetGridColumns(*List, kMonthRowColumns);
 }
 
 void PaymentEntryForm::ShowTotals()

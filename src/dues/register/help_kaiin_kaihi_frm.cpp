@@ -15,9 +15,8 @@ namespace kr {
 
 namespace {
 
-constexpr int R = flexAlignRightCenter;
-constexpr int L = flexAlignLeftCenter;
-const GridColumn kColumns[] = {{800, R}, {2000, L}, {1500, L}, {1, L}, {1500, L}, {1500, L}};
+using namespace colalign;
+const GridColumn kPickColumns[] = {{800, R}, {2000, L}, {1500, L}, {1, L}, {1500, L}, {1500, L}};
 
 } // namespace
 
@@ -37,7 +36,7 @@ void HelpKaiinKaihi_frm::init(int32_t kaiinNo)
     Selected = false;
     setKeyPreview(true);
     List->setRows(0);
-    SetGridColumns(*List, kColumns);
+    SetGridColumns(*List, kPickColumns);
     QList<QStringList> rows;
     for (const dues::RosterPickRow &r : dues::RosterPickRows(db(), kaiinNo))
         rows << QStringList{QString::number(r.kaiinNo), r.memberName, r.branchName, QString::number(r.sibuCode),

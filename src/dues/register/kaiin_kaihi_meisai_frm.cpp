@@ -22,7 +22,7 @@ using namespace dues;
 
 namespace {
 
-const GridColumn kColumns[] = {{1000, flexAlignRightCenter}, {1000, flexAlignLeftCenter}, {600, flexAlignRightCenter}};
+const GridColumn kDetailColumns[] = {{1000, flexAlignRightCenter}, {1000, flexAlignLeftCenter}, {600, flexAlignRightCenter}};
 constexpr int kCodeColumn = 2;
 
 QString monthLabel(int nendo, int index)
@@ -83,7 +83,7 @@ void CalendarDetailForm::FillMonthList()
     shown_ = ReadYearRow(db(), calendar_, kaiinNo_, nendo_, sibuCode_);
     if (!shown_)
         return;
-    SetGridColumns(*List, kColumns);
+    SetGridColumns(*List, kDetailColumns);
     QList<QStringList> rows;
     for (int i = 0; i < kCellCount; ++i) {
         const int code = (*shown_)[size_t(i)];

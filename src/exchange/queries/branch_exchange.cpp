@@ -18,13 +18,6 @@ namespace {
 
 const QString kAlias = QStringLiteral("xch");
 
-QString quoteIdent(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // Which rows of a table go to the branch c (?1); t is the table's alias.
 // The branch's members and their assistants are gathered once per
 // connection (markBranch) rather than looked up again for every table.
@@ -102,11 +95,6 @@ void createTablesIn(Database &c, const QString &alias)
         statements << st;
     }
     c.execScript(QStringLiteral("BEGIN;") + statements.join(QLatin1Char('\n')) + QStringLiteral("\nCOMMIT;"));
-}
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
@@ -252,7 +240,7 @@ void writeFile(Database &w, const ExtractRequest &r, QMap<QString, int> &copied)
                {Value::text(QString::number(r.sibuCode))});
     markBranch(w, r.sibuCode);
     for (const QString &t : ExchangeTables())
-        w.exec(QStringLiteral("DELETE FROM xch.%1").arg(quoteIdent(t)));
+        w.exec(QStringLiteral("DELETE FROM xch.%1").arg(QuoteIdentifier(t)));
     for (const QString &t : ExchangeTables()) {
         const bool payment = PaymentTables().contains(t);
         if (payment && !paymentTicked(t, r.kinds)) {
@@ -261,18 +249,18 @@ void writeFile(Database &w, const ExtractRequest &r, QMap<QString, int> &copied)
         }
         QStringList cols, sel;
         for (const QString &c : columnsOf(w, QStringLiteral("main"), t)) {
-            cols << quoteIdent(c);
-            sel << QStringLiteral("t.") + quoteIdent(c);
+            cols << QuoteIdentifier(c);
+            sel << QStringLiteral("t.") + QuoteIdentifier(c);
         }
         // A row the file's keys refuse is skipped (a member both of the
         // branch and on its roster is written once).
         const QString where = selection(t);
         w.exec(QStringLiteral("INSERT OR IGNORE INTO xch.%1 (%2) SELECT %3 FROM main.%1 AS t WHERE %4")
-                   .arg(quoteIdent(t), cols.join(QLatin1Char(',')), sel.join(QLatin1Char(',')), where),
+                   .arg(QuoteIdentifier(t), cols.join(QLatin1Char(',')), sel.join(QLatin1Char(',')), where),
                where.contains(QLatin1String("?1")) ? Params{code} : Params{});
         copied[t] = w.changes();
         if (payment)
-            w.exec(QStringLiteral("UPDATE xch.%1 SET SousinBi = ?").arg(quoteIdent(t)), {stamp});
+            w.exec(QStringLiteral("UPDATE xch.%1 SET SousinBi = ?").arg(QuoteIdentifier(t)), {stamp});
     }
 }
 
@@ -289,7 +277,7 @@ void stampHome(Database &db, const ExtractRequest &r, QMap<QString, int> &stampe
             stamped[t] = 0;
             continue;
         }
-        db.exec(QStringLiteral("UPDATE main.%1 AS t SET SousinBi = ?2 WHERE %2").arg(quoteIdent(t), stampSelection(t)),
+        db.exec(QStringLiteral("UPDATE main.%1 AS t SET SousinBi = ?2 WHERE %2").arg(QuoteIdentifier(t), stampSelection(t)),
                 {code, stamp});
         stamped[t] = db.changes();
     }
@@ -328,7 +316,7 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         result.copied.clear();
         result.stamped.clear();
         result.message = (archiveStep ? QStringLiteral("圧縮に失敗しました。") : QStringLiteral("抜き出しできませんでした。"))
-                         + QLatin1Char('\n') + native(current) + QStringLiteral(": ") + cause;
+                         + QLatin1Char('\n') + QDir::toNativeSeparators(current) + QStringLiteral(": ") + cause;
         return result;
     };
 
@@ -343,7 +331,7 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         if (pw.state != BranchPasswordState::Ok || pw.text != r.password)
             return fail(QStringLiteral("支部のパスワードが確認できません。"));
         if (!QDir().mkpath(folder))
-            return fail(QStringLiteral("フォルダ '%1' を作れません。").arg(native(folder)));
+            return fail(QStringLiteral("フォルダ '%1' を作れません。").arg(QDir::toNativeSeparators(folder)));
 
         work.emplace(QDir(folder).filePath(QStringLiteral(".kr%1-XXXXXX").arg(r.sibuCode)));
         if (!work->isValid())

@@ -22,25 +22,15 @@ namespace kr::exchange {
 
 namespace {
 
-const QString kAlias = QStringLiteral("xdues");
+const QString kDuesAlias = QStringLiteral("xdues");
 const QString kBackupAlias = QStringLiteral("duesbk");
-
-QString quoteIdent(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 bool isDeposit(const QString &table)
 {
     return table == QLatin1String("Azukari") || table == QLatin1String("KaihiAzukari");
 }
 
-QList<QPair<QString, QString>> columnsOf(Database &db, const QString &schema, const QString &table)
+QList<QPair<QString, QString>> typedColumnsOf(Database &db, const QString &schema, const QString &table)
 {
     QList<QPair<QString, QString>> out;
     Statement st(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?)"),
@@ -67,11 +57,11 @@ public:
         attached_ = true;
         for (const QString &t : readTables()) {
             QStringList have;
-            for (const auto &c : columnsOf(db_, kAlias, t))
+            for (const auto &c : typedColumnsOf(db_, kDuesAlias, t))
                 have << c.first;
             if (have.isEmpty())
                 throw DbError(dberr::TableNotFound, QStringLiteral("テーブル '%1' がありません。").arg(t));
-            for (const auto &c : columnsOf(db_, QStringLiteral("main"), t))
+            for (const auto &c : typedColumnsOf(db_, QStringLiteral("main"), t))
                 if (!have.contains(c.first, Qt::CaseInsensitive))
                     throw DbError(dberr::FieldNotFound,
                                   QStringLiteral("テーブル '%1' に列 '%2' がありません。").arg(t, c.first));
@@ -82,7 +72,7 @@ public:
         if (!attached_)
             return;
         try {
-            db_.detach(kAlias);
+            db_.detach(kDuesAlias);
         } catch (...) {
         }
     }
@@ -92,7 +82,7 @@ public:
     // The file's branch: Code of its first Sibu row, 0 without one.
     int64_t branch()
     {
-        const Value v = db_.scalar(QStringLiteral("SELECT Code FROM %1.Sibu ORDER BY rowid LIMIT 1").arg(kAlias));
+        const Value v = db_.scalar(QStringLiteral("SELECT Code FROM %1.Sibu ORDER BY rowid LIMIT 1").arg(kDuesAlias));
         return v.isNull() ? 0 : v.toInt64();
     }
 
@@ -102,12 +92,12 @@ private:
         if (!QFileInfo(path).isFile())
             throw DbError(dberr::FileNotFound, QStringLiteral("ファイルがありません。"));
         Database::checkFile(path);
-        db_.attachReadOnly(path, kAlias, password.toUtf8());
+        db_.attachReadOnly(path, kDuesAlias, password.toUtf8());
         try {
-            db_.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(kAlias));
+            db_.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(kDuesAlias));
         } catch (const DbError &e) {
             try {
-                db_.detach(kAlias);
+                db_.detach(kDuesAlias);
             } catch (...) {
             }
             if (e.number() == dberr::BadPassword || e.number() == dberr::UnrecognizedFormat)
@@ -130,7 +120,7 @@ QString orderOf(const QString &table)
 // One query per listing, with the names and whether KR.MDB holds the row.
 DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode)
 {
-    const QString t = quoteIdent(kind.table);
+    const QString t = QuoteIdentifier(kind.table);
     QString held, key;
     if (isDeposit(kind.table)) {
         QStringList eq, q;
@@ -153,7 +143,7 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode)
                        "  THEN (SELECT k.Namae FROM main.Kaiin k WHERE k.KaiinNo = f.KaiinNo) END,"
                        " %3, %4"
                        " FROM %1.%2 f LEFT JOIN main.Sibu s ON s.Code = f.SibuCode ORDER BY %5")
-            .arg(kAlias, t, held, key, orderOf(kind.table));
+            .arg(kDuesAlias, t, held, key, orderOf(kind.table));
     DuesListing out;
     out.table = kind.table;
     out.totalLabel = kind.totalLabel;
@@ -238,7 +228,7 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
     {
         QFile empty(path);
         if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(dberr::General, native(path) + QStringLiteral(": ") + empty.errorString());
+            throw DbError(dberr::General, QDir::toNativeSeparators(path) + QStringLiteral(": ") + empty.errorString());
     }
     try {
         auto w = Database::open(dbPath, key);
@@ -248,12 +238,12 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
         InDeferredTransaction(*w, [&] {
             for (const QString &t : PaymentTables()) {
                 QStringList defs;
-                for (const auto &c : columnsOf(*w, QStringLiteral("main"), t))
-                    defs << quoteIdent(c.first) + (c.second.isEmpty() ? QString() : QLatin1Char(' ') + c.second);
-                w->exec(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(kBackupAlias, quoteIdent(t), defs.join(QStringLiteral(", "))));
+                for (const auto &c : typedColumnsOf(*w, QStringLiteral("main"), t))
+                    defs << QuoteIdentifier(c.first) + (c.second.isEmpty() ? QString() : QLatin1Char(' ') + c.second);
+                w->exec(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(kBackupAlias, QuoteIdentifier(t), defs.join(QStringLiteral(", "))));
                 // The same columns in the same order: whole rows are copied
                 // as stored, without being taken apart.
-                w->exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2").arg(kBackupAlias, quoteIdent(t)));
+                w->exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2").arg(kBackupAlias, QuoteIdentifier(t)));
                 startWriteBack(path);
             }
         });
@@ -285,11 +275,11 @@ QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFold
     if (count != 1)
         throw lzh::LzhError(QStringLiteral("書庫に .mdb ファイルが %1 個あります (1 個のはずです)。").arg(count));
     if (!QDir().mkpath(receiveFolder))
-        throw lzh::LzhError(QStringLiteral("フォルダ '%1' を作れません。").arg(native(receiveFolder)));
+        throw lzh::LzhError(QStringLiteral("フォルダ '%1' を作れません。").arg(QDir::toNativeSeparators(receiveFolder)));
     const QString target = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(mdb->data) != mdb->data.size() || !out.commit())
-        throw lzh::LzhError(native(target) + QStringLiteral(": ") + out.errorString());
+        throw lzh::LzhError(QDir::toNativeSeparators(target) + QStringLiteral(": ") + out.errorString());
     return target;
 }
 
@@ -313,7 +303,7 @@ DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &pa
     try {
         file.emplace(db, path, password);
     } catch (const DbError &e) {
-        out.message = QStringLiteral("会費ファイルを開けません。\n") + native(path) + QStringLiteral(": ") + e.description();
+        out.message = QStringLiteral("会費ファイルを開けません。\n") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.description();
         return out;
     }
     try {
@@ -325,7 +315,7 @@ DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &pa
         out.ok = true;
     } catch (const DbError &e) {
         out.listings.clear();
-        out.message = QStringLiteral("会費ファイルを開けません。\n") + native(path) + QStringLiteral(": ") + e.description();
+        out.message = QStringLiteral("会費ファイルを開けません。\n") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.description();
     }
     return out;
 }
@@ -361,7 +351,7 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
         if (file->branch() != r.sibuCode)
             return fail(QStringLiteral("選択した支部の会費ファイルではありません。"));
     } catch (const DbError &e) {
-        return fail(QStringLiteral("会費ファイルを開けません。\n") + native(r.path) + QStringLiteral(": ") + e.description());
+        return fail(QStringLiteral("会費ファイルを開けません。\n") + QDir::toNativeSeparators(r.path) + QStringLiteral(": ") + e.description());
     }
 
     QString step = QStringLiteral("書き込みの準備");
@@ -395,12 +385,12 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
 
         auto copyCalendar = [&](const QString &table) {
             QStringList names;
-            for (const auto &c : columnsOf(db, QStringLiteral("main"), table))
-                names << quoteIdent(c.first);
+            for (const auto &c : typedColumnsOf(db, QStringLiteral("main"), table))
+                names << QuoteIdentifier(c.first);
             const QString cols = names.join(QStringLiteral(", "));
             db.exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.%1"
                                    " WHERE SibuCode = ? AND KaiinNo > 0")
-                        .arg(quoteIdent(table), cols, kAlias),
+                        .arg(QuoteIdentifier(table), cols, kDuesAlias),
                     {Value::lng(r.sibuCode)});
             result.added[table] = db.changes();
         };
@@ -409,7 +399,7 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
             const bool deposit = isDeposit(table);
             const QString fields = deposit ? QStringLiteral("KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke, FHizuke, orgGaku")
                                            : QStringLiteral("KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke");
-            int64_t next = db.scalar(QStringLiteral("SELECT coalesce(max(Code), 0) + 1 FROM main.%1").arg(quoteIdent(table)))
+            int64_t next = db.scalar(QStringLiteral("SELECT coalesce(max(Code), 0) + 1 FROM main.%1").arg(QuoteIdentifier(table)))
                                .toInt64();
             // The rows taken and their new codes, then one statement copies
             // them whole from the file.
@@ -428,8 +418,8 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
             db.exec(QStringLiteral("INSERT INTO main.%1 (Code, %2, SousinBi, JusinBi)"
                                    " SELECT t.Code, %3, NULL, ? FROM temp.DuesTake t JOIN %4.%1 f ON f.rowid = t.FileRow"
                                    " ORDER BY t.Code")
-                        .arg(quoteIdent(table), fields,
-                             QStringLiteral("f.") + QString(fields).replace(QStringLiteral(", "), QStringLiteral(", f.")), kAlias),
+                        .arg(QuoteIdentifier(table), fields,
+                             QStringLiteral("f.") + QString(fields).replace(QStringLiteral(", "), QStringLiteral(", f.")), kDuesAlias),
                     {stamp});
             if (db.changes() != added)
                 throw DbError(dberr::General, QStringLiteral("%1: %2 行のうち %3 行しか書けませんでした。")

@@ -3,6 +3,7 @@
 #include "members/output/member_exports.h"
 #include "members/output/queries/member_search.h"
 #include "members/output/queries/member_workbook.h"
+#include "shared/ui/wait_cursor.h"
 #include "shared/report/prt_frm.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -33,12 +34,6 @@ std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::CsvOut = output::MemberCsv
 std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::ExcelOut = output::MemberExcelOut;
 
 namespace {
-
-// The hourglass while a search or an output runs, back at every way out.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // A count as "##,###" shows it, "0" for none.
 QString countText(qsizetype n)

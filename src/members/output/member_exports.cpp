@@ -3,6 +3,7 @@
 #include "kaiinjoken_frm.h"
 #include "members/output/queries/member_workbook.h"
 #include "members/output/rules/member_csv.h"
+#include "shared/ui/wait_cursor.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/csv.h"
@@ -21,11 +22,6 @@
 namespace kr::output {
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The notice listing values the file cannot hold, a few of them by name.
 QString unwritableNotice(const QList<CsvUnwritable> &found)

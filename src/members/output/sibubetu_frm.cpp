@@ -1,6 +1,7 @@
 #include "sibubetu_frm.h"
 
 #include "members/output/branch_reports.h"
+#include "shared/ui/wait_cursor.h"
 #include "shared/db/database.h"
 #include "shared/report/prt_frm.h"
 #include "shared/settings.h"
@@ -26,11 +27,6 @@ namespace kr {
 using namespace output;
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Alignment codes of the grid: 1 left, 7 right (vertically centred).
 constexpr GridColumn kCountColumns[] = {{1200, 1, "支部"}, {1200, 7, "人数"}};

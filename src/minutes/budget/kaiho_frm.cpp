@@ -4,6 +4,7 @@
 #include "minutes/budget/rules/report_templates.h"
 #include "minutes/rules/minutes_rules.h"
 
+#include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/rates_minutes_budget.h"
 #include "shared/report/prt_frm.h"
@@ -30,16 +31,10 @@ using namespace budget;
 
 namespace {
 
-constexpr int R = flexAlignRightCenter;
-constexpr int L = flexAlignLeftCenter;
-const GridColumn kCols[] = {
+using namespace colalign;
+const GridColumn kReportCols[] = {
     {800, R, "ｺｰﾄﾞ"},  {1500, L, "年月日"}, {1500, L, "年月日"}, {2000, L, "議題１"}, {2000, L, "議題２"},
     {2000, L, "場所"}, {2000, L, "摘要"},   {2000, L, "出席者"}, {2000, L, "議案"},   {1, L, "ｺｰﾄﾞ"},
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 QString row(int r)
@@ -100,7 +95,7 @@ void Kaiho_frm::ClearScreen()
 
 void Kaiho_frm::SetupGrid()
 {
-    SetGridColumns(*List, kCols);
+    SetGridColumns(*List, kReportCols);
     // The key column stays hidden whatever the scale.
     List->setColWidth(affairs::Key, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "minutes/budget/rules/report_templates.h"
 
+#include "shared/ui/wait_cursor.h"
 #include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
 #include "shared/ui/combo.h"
@@ -23,17 +24,12 @@ using namespace budget;
 
 namespace {
 
-constexpr int L = flexAlignLeftCenter;
-const GridColumn kCols[] = {
+using namespace colalign;
+const GridColumn kMeetingCols[] = {
     {1500, L, "会議"},  {1500, L, "年月日"}, {1500, L, "年月日"}, {1500, L, "時間"},  {2000, L, "議題１"},
     {2000, L, "議題２"}, {2000, L, "場所"},  {2000, L, "摘要"},   {2000, L, "出席者"}, {2000, L, "議案"},
     {1, L, "kaigi"},    {1, L, "bu1"},      {1, L, "bu2"},       {1, L, "bukai1"},  {1, L, "bukai2"},
     {1, L, "code"},     {1, L, "iin"},
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -105,7 +101,7 @@ void KaihoList_frm::ClearScreen()
 
 void KaihoList_frm::SetupGrid()
 {
-    SetGridColumns(*List, kCols);
+    SetGridColumns(*List, kMeetingCols);
     for (int c = held::Kaigi; c < held::Count; ++c)
         List->setColWidth(c, 1);
 }

@@ -47,20 +47,18 @@ QString nameSql(const char *alias)
         .arg(QLatin1String(alias));
 }
 
-// A name as the list query gives it: the one blank of a missing member or
-// department stays, any other name is trimmed.
-QString shownName(const Value &v)
-{
-    const QString t = v.isNull() ? QString() : v.toString();
-    return t == QStringLiteral(" ") ? t : TrimBlanks(t);
-}
-
 QString numText(const Value &v)
 {
     return v.isNull() ? QString() : QString::number(v.toInt64());
 }
 
 } // namespace
+
+QString ShownRosterName(const Value &v)
+{
+    const QString t = v.isNull() ? QString() : v.toString();
+    return t == QStringLiteral(" ") ? t : TrimBlanks(t);
+}
 
 QList<QStringList> OfficerChains(int32_t vpNo, int32_t headNo)
 {
@@ -91,18 +89,18 @@ QList<QStringList> OfficerChains(int32_t vpNo, int32_t headNo)
         QStringList r(Count);
         r[VpCode] = numText(st.value(0));
         r[VpNo] = QString::number(NullToZero(st.value(1)).toInt64());
-        r[VpName] = shownName(st.value(2));
+        r[VpName] = ShownRosterName(st.value(2));
         r[DeptCode] = QString::number(NullToZero(st.value(3)).toInt64());
-        r[Dept] = shownName(st.value(4));
+        r[Dept] = ShownRosterName(st.value(4));
         if (!st.value(5).isNull()) {
             r[HeadCode] = numText(st.value(5));
             r[HeadNo] = QString::number(NullToZero(st.value(6)).toInt64());
-            r[HeadName] = shownName(st.value(7));
+            r[HeadName] = ShownRosterName(st.value(7));
         }
         if (!st.value(8).isNull()) {
             r[DeputyCode] = numText(st.value(8));
             r[DeputyNo] = QString::number(NullToZero(st.value(9)).toInt64());
-            r[DeputyName] = shownName(st.value(10));
+            r[DeputyName] = ShownRosterName(st.value(10));
         }
         rows.append(r);
     }

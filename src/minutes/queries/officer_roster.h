@@ -63,4 +63,8 @@ RosterSaveResult SaveOfficerRoster(Database &db, int32_t presidentNo, const Grid
 // The message for posts that vanished meanwhile.
 QString VanishedNotice(int count);
 
+// A name as the roster queries give it: the one blank of a missing member or
+// department stays, any other name is trimmed.
+QString ShownRosterName(const Value &v);
+
 } // namespace kr::minutes

@@ -32,12 +32,6 @@ QString codeNameSql(const char *table, const char *column)
         .arg(QLatin1String(table), QLatin1String(column));
 }
 
-QString shownName(const Value &v)
-{
-    const QString t = v.isNull() ? QString() : v.toString();
-    return t == QStringLiteral(" ") ? t : TrimBlanks(t);
-}
-
 } // namespace
 
 QList<QStringList> PickerRows(OfficerLevel level, int16_t bukaiCode)
@@ -58,7 +52,7 @@ QList<QStringList> PickerRows(OfficerLevel level, int16_t bukaiCode)
             r[picker::KaiinNo] = QString::number(NullToZero(st.value(2)).toInt64());
             r[picker::Name] = NullToStr(st.value(3));
             r[picker::Title] = OfficerTitle(int(NullToZero(st.value(0)).toInt64()));
-            r[picker::Branch] = shownName(st.value(4));
+            r[picker::Branch] = ShownRosterName(st.value(4));
             rows.append(r);
         }
     }
@@ -76,8 +70,8 @@ QList<QStringList> PickerRows(OfficerLevel level, int16_t bukaiCode)
             r[picker::BranchCode] = QString::number(NullToZero(st.value(0)).toInt64());
             r[picker::KaiinNo] = QString::number(NullToZero(st.value(2)).toInt64());
             r[picker::Name] = NullToStr(st.value(3));
-            r[picker::Branch] = shownName(st.value(4));
-            r[picker::Title] = shownName(st.value(5));
+            r[picker::Branch] = ShownRosterName(st.value(4));
+            r[picker::Title] = ShownRosterName(st.value(5));
             rows.append(r);
         }
     }

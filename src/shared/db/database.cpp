@@ -1676,4 +1676,9 @@ KeepChangesInMemory::~KeepChangesInMemory()
     }
 }
 
+QString QuoteIdentifier(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 } // namespace kr

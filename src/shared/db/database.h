@@ -78,6 +78,9 @@ struct ColumnType {
 ColumnType columnTypeFromDecl(const QString &declared);
 // Converts an engine value to the field value of the declared type.
 Value valueFromColumn(sqlite3_stmt *stmt, int column, const ColumnType &type);
+// A table or column name written into SQL text: in double quotes, a double
+// quote inside it doubled. Only for names the program knows, never for values.
+QString QuoteIdentifier(const QString &name);
 
 class Database;
 struct CachedStatement;

@@ -30,6 +30,8 @@ enum FlexAlign {
     flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8,
     flexAlignGeneral = 9,   // numbers right, other text left, vertically centred
 };
+static_assert(colalign::L == flexAlignLeftCenter && colalign::C == flexAlignCenterCenter &&
+              colalign::R == flexAlignRightCenter);
 
 class FlexModel;
 class FlexTable;

@@ -39,4 +39,11 @@ struct TextGrid : GridLike {
     }
 };
 
+// Short names of the three centred column alignments, for tables of grid
+// columns ({800, R, "コード"} after `using namespace colalign;`); they are the
+// grid's flexAlignLeftCenter, flexAlignCenterCenter and flexAlignRightCenter.
+namespace colalign {
+inline constexpr int L = 1, C = 4, R = 7;
+} // namespace colalign
+
 } // namespace kr

@@ -1,4 +1,5 @@
 #include "commendations/queries/commendation_queries.h"
+#include "support/qstring.h"
 
 #include "support/testdb.h"
 
@@ -8,8 +9,6 @@ using namespace kr;
 using namespace kr::commendations;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 struct Listed {
     QString mark;

@@ -1,4 +1,5 @@
 #include "commendations/rules/commendation_rules.h"
+#include "support/qstring.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 using namespace kr::commendations;
 
 namespace {
-QString u(const char *s) { return QString::fromUtf8(s); }
 QDate d(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 OfficerTerm term(const char *start, const char *end) { return {1, d(start), d(end)}; }
 } // namespace

@@ -22,7 +22,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("azukari"), QStringLiteral("renmei-azukari"), QStringLiteral("henkin")};
+const QStringList kDepositsPictures = {QStringLiteral("azukari"), QStringLiteral("renmei-azukari"), QStringLiteral("henkin")};
 
 class DepositsScreenshot : public DuesScreenTest {
 protected:
@@ -47,8 +47,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(DepositsScreenshot, DepositAndRefundScreensUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -68,7 +66,7 @@ TEST_F(DepositsScreenshot, DepositAndRefundScreensUnderAVirtualXServer)
             f.AzukariAdd();
             f.List->setTextMatrix(6, 5, QStringLiteral("20000"));
             f.CheckAllAzukari();
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("azukari.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("azukari.png"))));
             f.close();
         }
         {
@@ -90,7 +88,7 @@ TEST_F(DepositsScreenshot, DepositAndRefundScreensUnderAVirtualXServer)
             f.AzukariAdd();
             f.ClickCell(3, 0);
             f.ClickCell(3, 0);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("renmei-azukari.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("renmei-azukari.png"))));
             f.close();
         }
         Henkin_frm h;
@@ -102,11 +100,11 @@ TEST_F(DepositsScreenshot, DepositAndRefundScreensUnderAVirtualXServer)
         h.Command(10)->click();
         h.ClickCell(1, 0);
         h.ClickCell(2, 0);
-        ASSERT_TRUE(grab(&h, dir.filePath(QStringLiteral("henkin.png"))));
+        ASSERT_TRUE(SaveWindow(&h, dir.filePath(QStringLiteral("henkin.png"))));
         h.close();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kDepositsPictures);
 }
 
 } // namespace

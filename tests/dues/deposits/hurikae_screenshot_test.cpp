@@ -19,7 +19,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("new-hurikae"), QStringLiteral("renmei-hurikae")};
+const QStringList kHurikaePictures = {QStringLiteral("new-hurikae"), QStringLiteral("renmei-hurikae")};
 
 class TransfersScreenshot : public DuesScreenTest {
 protected:
@@ -43,8 +43,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 template <class F>
 void allocateAndGrab(const QDir &dir, const QString &name, bool checkTwo)
 {
@@ -63,7 +61,7 @@ void allocateAndGrab(const QDir &dir, const QString &name, bool checkTwo)
         f.ClickDeposit(2);
     }
     f.cmdIns->click();
-    ASSERT_TRUE(grab(&f, dir.filePath(name + QStringLiteral(".png"))));
+    ASSERT_TRUE(SaveWindow(&f, dir.filePath(name + QStringLiteral(".png"))));
     f.close();
 }
 
@@ -78,7 +76,7 @@ TEST_F(TransfersScreenshot, BothMenuTransferScreensAfterAllocation)
         allocateAndGrab<RenmeiHurikae_frm>(dir, QStringLiteral("renmei-hurikae"), false);
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kHurikaePictures);
 }
 
 } // namespace

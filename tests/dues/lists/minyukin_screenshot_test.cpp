@@ -16,7 +16,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("minyukin")};
+const QStringList kMinyukinPictures = {QStringLiteral("minyukin")};
 
 class ListsScreenshot : public DuesScreenTest {
 protected:
@@ -40,8 +40,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(ListsScreenshot, MarkedArrearsListUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -61,11 +59,11 @@ TEST_F(ListsScreenshot, MarkedArrearsListUnderAVirtualXServer)
         f.Command(10)->click();
         for (int r : {1, 6, 10})
             f.ClickCell(r, 0);
-        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("minyukin.png"))));
+        ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("minyukin.png"))));
         f.close();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kMinyukinPictures);
 }
 
 } // namespace

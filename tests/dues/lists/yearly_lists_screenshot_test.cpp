@@ -20,7 +20,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("nyukinlist"), QStringLiteral("syukei")};
+const QStringList kYearlyListsPictures = {QStringLiteral("nyukinlist"), QStringLiteral("syukei")};
 
 class YearlyListsScreenshot : public DuesScreenTest {
 protected:
@@ -49,8 +49,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(YearlyListsScreenshot, StatusListAndTotalsUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -65,7 +63,7 @@ TEST_F(YearlyListsScreenshot, StatusListAndTotalsUnderAVirtualXServer)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
             f.ebox(0)->setText(QStringLiteral("2006"));
             f.Command(10)->click();
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("nyukinlist.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("nyukinlist.png"))));
             f.close();
         }
         Syukei_frm s;
@@ -74,11 +72,11 @@ TEST_F(YearlyListsScreenshot, StatusListAndTotalsUnderAVirtualXServer)
         s.init();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
         s.Command(10)->click();
-        ASSERT_TRUE(grab(&s, dir.filePath(QStringLiteral("syukei.png"))));
+        ASSERT_TRUE(SaveWindow(&s, dir.filePath(QStringLiteral("syukei.png"))));
         s.close();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kYearlyListsPictures);
 }
 
 } // namespace

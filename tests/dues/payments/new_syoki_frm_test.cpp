@@ -3,6 +3,7 @@
 // answers to its question, and refused years.
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "dues/payments/new_syoki_frm.h"
 #include "dues/register/queries/calendar.h"
@@ -21,13 +22,6 @@ namespace {
 using dues::Calendar;
 using dues::MonthCells;
 
-MonthCells all(int v)
-{
-    MonthCells c;
-    c.fill(int16_t(v));
-    return c;
-}
-
 class YearDataScreen : public DuesScreenTest {
 protected:
     void SetUp() override
@@ -45,7 +39,7 @@ protected:
     }
     MonthCells read(Calendar c, int no, int nendo, int sibu)
     {
-        return dues::ReadYearRow(tdb.db(), c, no, nendo, sibu).value_or(all(9));
+        return dues::ReadYearRow(tdb.db(), c, no, nendo, sibu).value_or(AllMonths(9));
     }
 };
 
@@ -60,7 +54,7 @@ TEST_F(YearDataScreen, CreatesShowsAndSavesRows)
     f->Command->click();
     EXPECT_EQ(f->List->rows(), 1);
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), (MonthCells{0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1}));
-    EXPECT_EQ(read(Calendar::Association, 2, 2007, 2), all(-1));
+    EXPECT_EQ(read(Calendar::Association, 2, 2007, 2), AllMonths(-1));
     EXPECT_EQ(f->message->text(), QStringLiteral("2/2処理終了･････ 作成 4件 再作成 0件"));
 
     f->cmdDisp->click();
@@ -113,7 +107,7 @@ TEST_F(YearDataScreen, ExistingRowsAskOnceAndBothAnswersWork)
         EXPECT_TRUE(s.shown()[0].text.contains(QStringLiteral("入金済2か月")));
     }
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1)[0], 1);
-    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), all(-1));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), AllMonths(-1));
     EXPECT_TRUE(f->message->text().endsWith(QStringLiteral("作成 1件 再作成 0件")));
     f->nyukin->click();
     {
@@ -122,7 +116,7 @@ TEST_F(YearDataScreen, ExistingRowsAskOnceAndBothAnswersWork)
         f->Command->click();
     }
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), (MonthCells{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), all(1));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), AllMonths(1));
     EXPECT_TRUE(f->message->text().endsWith(QStringLiteral("作成 0件 再作成 2件")));
 }
 

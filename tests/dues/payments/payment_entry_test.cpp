@@ -3,6 +3,7 @@
 // the earlier federation screen.
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "dues/payments/payment_entry_form.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -23,13 +24,6 @@ namespace {
 
 using dues::Calendar;
 using dues::MonthCells;
-
-MonthCells all(int v)
-{
-    MonthCells c;
-    c.fill(int16_t(v));
-    return c;
-}
 
 class PaymentScreen : public DuesScreenTest {
 protected:
@@ -118,7 +112,7 @@ TEST_F(PaymentScreen, DisplayPassListsSavesAndDeletes)
     EXPECT_EQ(f->List->rows(), 1);
     EXPECT_EQ(f->message->text(), QStringLiteral("検索終了"));
     f->Command(10)->click();
-    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(all(9))[1], 0);   // May: before joining
+    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(AllMonths(9))[1], 0);   // May: before joining
     EXPECT_EQ(column(f->List, 1).first(), QStringLiteral("2006/06"));
     EXPECT_EQ(f->List->rows() - 1, 10);
     EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("10"));
@@ -140,7 +134,7 @@ TEST_F(PaymentScreen, DisplayPassListsSavesAndDeletes)
     EXPECT_EQ(f->List->textMatrix(1, 8), QStringLiteral("42"));
     EXPECT_EQ(f->List->textMatrix(8, 8), QStringLiteral("43"));
     EXPECT_EQ(count(QStringLiteral("SELECT NenGetu FROM Nyukin WHERE Code = 43")), 200601);
-    const MonthCells cells = dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(all(9));
+    const MonthCells cells = dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(AllMonths(9));
     EXPECT_EQ(cells[2], 1);
     EXPECT_EQ(cells[9], 1);
     EXPECT_EQ(cells[3], -1);
@@ -159,7 +153,7 @@ TEST_F(PaymentScreen, DisplayPassListsSavesAndDeletes)
         f->DeletePaymentRow();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE Code = 43")), 0);
-    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(all(9))[9], -1);
+    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Association, 123, 2006, 3).value_or(AllMonths(9))[9], -1);
     EXPECT_EQ(f->List->rows() - 1, 9);
     EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("1"));   // recounted after the deletion
 
@@ -211,7 +205,7 @@ TEST_F(PaymentScreen, EarlierFederationScreenListsAprilOfEachYear)
     f->ebox(6)->setText(QStringLiteral("2007"));
     press(f->ebox(6), Qt::Key_F10);
     // Both registrations get rows; member 200, outside the federation, only months 0.
-    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Federation, 200, 2006, 1).value_or(all(9)), all(0));
+    EXPECT_EQ(dues::ReadYearRow(tdb.db(), Calendar::Federation, 200, 2006, 1).value_or(AllMonths(9)), AllMonths(0));
     EXPECT_EQ(column(f->List, 1), (QStringList{QStringLiteral("2007/04")}));   // member 123 joined in June 2006
     EXPECT_TRUE(f->message->text().endsWith(QStringLiteral("チェック中･････")));
 }

@@ -21,7 +21,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("nyukin"), QStringLiteral("nyukin-paid"), QStringLiteral("newsyoki")};
+const QStringList kPaymentsPictures = {QStringLiteral("nyukin"), QStringLiteral("nyukin-paid"), QStringLiteral("newsyoki")};
 
 class PaymentsScreenshot : public DuesScreenTest {
 protected:
@@ -39,8 +39,6 @@ protected:
         }
     }
 };
-
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
 
 TEST_F(PaymentsScreenshot, PaymentListingAndYearDataUnderAVirtualXServer)
 {
@@ -68,10 +66,10 @@ TEST_F(PaymentsScreenshot, PaymentListingAndYearDataUnderAVirtualXServer)
             f.SavePayments();
             f.ClickCell(4, 0);
             f.ClickCell(5, 0);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("nyukin.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("nyukin.png"))));
             f.chknyukin->click();
             f.Command(10)->click();
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("nyukin-paid.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("nyukin-paid.png"))));
             f.close();
         }
         NewSyoki_frm y;
@@ -82,11 +80,11 @@ TEST_F(PaymentsScreenshot, PaymentListingAndYearDataUnderAVirtualXServer)
         y.ebox(0)->setText(QStringLiteral("2006"));
         y.cmdDisp->click();
         y.ClickCell(2, 8);
-        ASSERT_TRUE(grab(&y, dir.filePath(QStringLiteral("newsyoki.png"))));
+        ASSERT_TRUE(SaveWindow(&y, dir.filePath(QStringLiteral("newsyoki.png"))));
         y.close();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kPaymentsPictures);
 }
 
 } // namespace

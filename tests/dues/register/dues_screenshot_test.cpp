@@ -20,7 +20,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("kaihi"), QStringLiteral("kaiinkaihi"), QStringLiteral("kaiinkaihi-meisai"),
+const QStringList kDuesPictures = {QStringLiteral("kaihi"), QStringLiteral("kaiinkaihi"), QStringLiteral("kaiinkaihi-meisai"),
                                QStringLiteral("kaiinrenmei-meisai")};
 
 class DuesScreenshot : public DuesScreenTest {
@@ -46,8 +46,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(DuesScreenshot, RatesRosterAndCalendarWindowsUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -62,7 +60,7 @@ TEST_F(DuesScreenshot, RatesRosterAndCalendarWindowsUnderAVirtualXServer)
             k.init();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&k));
             k.cmdLeft->click();
-            ASSERT_TRUE(grab(&k, dir.filePath(QStringLiteral("kaihi.png"))));
+            ASSERT_TRUE(SaveWindow(&k, dir.filePath(QStringLiteral("kaihi.png"))));
             k.close();
         }
         KaiinKaihi_frm f;
@@ -73,19 +71,19 @@ TEST_F(DuesScreenshot, RatesRosterAndCalendarWindowsUnderAVirtualXServer)
         typeOver(f.ebox(0), QStringLiteral("101"));
         press(f.ebox(0), Qt::Key_Return);
         ASSERT_FALSE(f.NewEntry);
-        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("kaiinkaihi.png"))));
+        ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiinkaihi.png"))));
         press(f.ebox(5), Qt::Key_F10);
         auto *assoc = KaiinKaihiMeisai_frm::loaded();
         auto *fed = KaiinRenmeiMeisai_frm::loaded();
         ASSERT_TRUE(assoc && fed);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(assoc));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fed));
-        ASSERT_TRUE(grab(assoc, dir.filePath(QStringLiteral("kaiinkaihi-meisai.png"))));
-        ASSERT_TRUE(grab(fed, dir.filePath(QStringLiteral("kaiinrenmei-meisai.png"))));
+        ASSERT_TRUE(SaveWindow(assoc, dir.filePath(QStringLiteral("kaiinkaihi-meisai.png"))));
+        ASSERT_TRUE(SaveWindow(fed, dir.filePath(QStringLiteral("kaiinrenmei-meisai.png"))));
         f.close();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kDuesPictures);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ using kr::test::TempDb;
 
 namespace {
 
-const QDate kDay(2026, 7, 20);
+const QDate kImportDay(2026, 7, 20);
 const QDateTime kAt(QDate(2026, 7, 20), QTime(9, 8, 7));
 
 // The branch 3 file: payments new, held, refunded, doubled, of branch 5 and
@@ -78,7 +78,7 @@ public:
         r.path = path;
         r.password = QStringLiteral("42");
         r.sibuCode = 3;
-        r.stampDate = kDay;
+        r.stampDate = kImportDay;
         r.at = kAt;
         return r;
     }

@@ -17,7 +17,7 @@ using kr::test::TempDb;
 
 namespace {
 
-const QDate kDay(2026, 6, 1);
+const QDate kExtractDay(2026, 6, 1);
 
 class ExtractTest : public ::testing::Test {
 public:
@@ -29,7 +29,7 @@ public:
         r.workDir = tdb.dir();
         r.sibuCode = code;
         r.password = pw;
-        r.stampDate = kDay;
+        r.stampDate = kExtractDay;
         return r;
     }
     QString file(int code = 3) const { return ExchangeFilePath(tdb.dir(), code); }

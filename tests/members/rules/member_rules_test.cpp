@@ -1,11 +1,11 @@
 #include "members/rules/member_rules.h"
+#include "support/qstring.h"
 
 #include <gtest/gtest.h>
 
 using namespace kr::members;
 
 namespace {
-QString u(const char *s) { return QString::fromUtf8(s); }
 } // namespace
 
 TEST(MemberNumber, ReadsTheTypedNumberAndRefusesOneBeyondALong)

@@ -3,6 +3,7 @@
 // file with a saved copy of every sheet.
 
 #include "minutes/budget/reports_seed.h"
+#include "support/qstring.h"
 
 #include "support/report_fixture.h"
 #include "support/testdb.h"
@@ -33,8 +34,6 @@
 #include <vector>
 
 namespace kr::test {
-
-inline QString u(const char *s) { return QString::fromUtf8(s); }
 
 class ReportScreens : public ::testing::Test {
 protected:

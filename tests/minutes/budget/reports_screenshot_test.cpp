@@ -17,7 +17,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("kaiho"), QStringLiteral("kaiholist")};
+const QStringList kReportsPictures = {QStringLiteral("kaiho"), QStringLiteral("kaiholist")};
 
 class ReportsScreenshot : public ReportScreens {
 protected:
@@ -43,8 +43,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(ReportsScreenshot, BothReportScreensUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -57,7 +55,7 @@ TEST_F(ReportsScreenshot, BothReportScreensUnderAVirtualXServer)
             typeInto(f->ebox(0), u("2024"));
             pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
             ASSERT_GT(f->List->rows(), 1);
-            ASSERT_TRUE(grab(f.get(), dir.filePath(QStringLiteral("kaiho.png"))));
+            ASSERT_TRUE(SaveWindow(f.get(), dir.filePath(QStringLiteral("kaiho.png"))));
             f->close();
         }
         {
@@ -68,12 +66,12 @@ TEST_F(ReportsScreenshot, BothReportScreensUnderAVirtualXServer)
             typeInto(f->ebox(2), u("9"));
             pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(2));
             ASSERT_GT(f->List->rows(), 1);
-            ASSERT_TRUE(grab(f.get(), dir.filePath(QStringLiteral("kaiholist.png"))));
+            ASSERT_TRUE(SaveWindow(f.get(), dir.filePath(QStringLiteral("kaiholist.png"))));
             f->close();
         }
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kReportsPictures);
 }
 
 } // namespace

@@ -31,8 +31,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(KaiinGaiScreenshot, CardAndSelectionUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -48,7 +46,7 @@ TEST_F(KaiinGaiScreenshot, CardAndSelectionUnderAVirtualXServer)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
             enter(f.ebox(0), QStringLiteral("1"));
             ASSERT_FALSE(f.NewRecord);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("kaiingai.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiingai.png"))));
             f.close();
         }
         KaiinGaiJoken_frm j;
@@ -62,7 +60,7 @@ TEST_F(KaiinGaiScreenshot, CardAndSelectionUnderAVirtualXServer)
                           t->visualRect(t->model()->index(j.List->rows() - 1, 1)).center());
         QTableView *m = j.ListMeibo->table();
         QTest::mouseClick(m->viewport(), Qt::LeftButton, {}, m->visualRect(m->model()->index(2, 1)).center());
-        ASSERT_TRUE(grab(&j, dir.filePath(QStringLiteral("kaiingaijoken.png"))));
+        ASSERT_TRUE(SaveWindow(&j, dir.filePath(QStringLiteral("kaiingaijoken.png"))));
         j.close();
     });
     if (taken)

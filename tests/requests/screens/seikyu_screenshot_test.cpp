@@ -20,7 +20,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("seikyu"), QStringLiteral("help-seikyu"), QStringLiteral("seikyu-list")};
+const QStringList kSeikyuPictures = {QStringLiteral("seikyu"), QStringLiteral("help-seikyu"), QStringLiteral("seikyu-list")};
 
 class SeikyuScreenshot : public RequestsTest {
 protected:
@@ -45,8 +45,6 @@ protected:
     }
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(SeikyuScreenshot, RegisterLookupAndListUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -61,7 +59,7 @@ TEST_F(SeikyuScreenshot, RegisterLookupAndListUnderAVirtualXServer)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         enter(f.ebox(0), QStringLiteral("1"));
         ASSERT_FALSE(f.NewRecord);
-        ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("seikyu.png"))));
+        ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("seikyu.png"))));
 
         HelpSeikyu_frm &help = HelpSeikyu_frm::instance();
         help.init(0);
@@ -69,7 +67,7 @@ TEST_F(SeikyuScreenshot, RegisterLookupAndListUnderAVirtualXServer)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
         enter(help.ebox(2), QStringLiteral("25"));
         enter(help.ebox(2), QString());
-        ASSERT_TRUE(grab(&help, dir.filePath(QStringLiteral("help-seikyu.png"))));
+        ASSERT_TRUE(SaveWindow(&help, dir.filePath(QStringLiteral("help-seikyu.png"))));
         help.hide();
         f.close();
 
@@ -86,11 +84,11 @@ TEST_F(SeikyuScreenshot, RegisterLookupAndListUnderAVirtualXServer)
                           t->visualRect(t->model()->index(2, SeikyuList_frm::ColTick)).center());
         QTest::qWait(200);
         EXPECT_TRUE(l.tBox->isVisible());
-        ASSERT_TRUE(grab(&l, dir.filePath(QStringLiteral("seikyu-list.png"))));
+        ASSERT_TRUE(SaveWindow(&l, dir.filePath(QStringLiteral("seikyu-list.png"))));
         l.close();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kSeikyuPictures);
 }
 
 } // namespace

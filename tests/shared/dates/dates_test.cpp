@@ -1,4 +1,5 @@
 #include "shared/dates/dates.h"
+#include "support/qstring.h"
 
 #include "shared/db/database.h"
 #include "shared/settings.h"
@@ -11,8 +12,6 @@
 using namespace kr;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 int errorOf(const std::function<void()> &f) { return test::DbErrorNumberOf(f); }
 

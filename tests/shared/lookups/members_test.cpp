@@ -1,6 +1,7 @@
 // Member, roster, assistant and non-member lookups.
 
 #include "shared/lookups/members.h"
+#include "support/qstring.h"
 #include "shared/settings.h"
 #include "support/testdb.h"
 
@@ -11,8 +12,6 @@ using namespace kr;
 namespace {
 
 using MembersTest = test::DbTest;
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
 

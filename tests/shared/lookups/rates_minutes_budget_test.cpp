@@ -1,6 +1,7 @@
 // Dues rates, minutes titles and attendees, budgets and the marked-row count.
 
 #include "shared/lookups/rates_minutes_budget.h"
+#include "support/qstring.h"
 #include "shared/settings.h"
 #include "shared/ui/grid_interface.h"
 #include "support/errors.h"
@@ -14,7 +15,6 @@ namespace {
 
 using RatesMinutesBudgetTest = test::DbTest;
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 Value yen(int n) { return Value::currency(Currency::fromInt(n)); }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shared/text/convert.h"
+#include "support/qstring.h"
 #include "shared/text/field_value.h"
 
 #include "support/errors.h"
@@ -9,8 +10,6 @@
 using namespace kr;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
 

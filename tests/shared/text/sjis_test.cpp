@@ -1,12 +1,11 @@
 #include "shared/text/sjis.h"
+#include "support/qstring.h"
 
 #include <gtest/gtest.h>
 
 using namespace kr;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 // Texts mixing one- and two-byte characters, characters CP932 lacks and a
 // character outside the BMP (a surrogate pair in the QString).

@@ -2,6 +2,7 @@
 // one list of bindings; values that cannot be stored are refused whole.
 
 #include "shared/db/database.h"
+#include "support/qstring.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/fields.h"
@@ -17,8 +18,6 @@
 using namespace kr;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 class FieldsTest : public test::DbTest {
 protected:

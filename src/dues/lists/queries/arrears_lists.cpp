@@ -1,5 +1,6 @@
 #include "arrears_lists.h"
 
+#include "list_sql.h"
 #include "shared/db/database.h"
 #include "shared/lookups/members.h"
 #include "shared/text/convert.h"
@@ -53,11 +54,6 @@ QString anyDue(const QString &t)
     return parts.join(QStringLiteral(" OR "));
 }
 
-QString sibuName()
-{
-    // GetNamaeByCode's reading: the trimmed name, one blank when the code has no row.
-    return QStringLiteral("CASE WHEN Sibu.Code IS NULL THEN ' ' ELSE TRIM(COALESCE(Sibu.Namae, '')) END");
-}
 
 // The calendar rows with a counted month, one per member, branch and year.
 // The fiscal years are read by a plain pass over the table ("+d.Nendo"): over
@@ -126,7 +122,7 @@ ArrearsList ListDuesArrears(Database &db, const ArrearsFilter &filter)
         QStringLiteral("SELECT c.SibuCode, %1, %1, c.KaiinNo, Kaiin.Namae, c.Nendo, c.TukiSuu, c.FirstYm, c.LastYm,"
                        " c.Rate FROM (%2) AS c INNER JOIN Kaiin ON Kaiin.KaiinNo = c.KaiinNo"
                        " LEFT JOIN Sibu ON Sibu.Code = c.SibuCode WHERE c.TukiSuu > 0")
-            .arg(sibuName(), countedRows(QStringLiteral("NyukinData"), QStringLiteral("Kaihi")));
+            .arg(listsql::BranchName(), countedRows(QStringLiteral("NyukinData"), QStringLiteral("Kaihi")));
     Statement st(db, sql, paramsOf(filter));
     QSet<int32_t> members;
     while (st.next()) {
@@ -152,7 +148,7 @@ ArrearsList ListFederationArrears(Database &db, const ArrearsFilter &filter)
             " sum(c.TukiSuu) AS TukiSuu, min(c.FirstYm) AS FirstYm, max(c.LastYm) AS LastYm, max(c.Rate) AS Rate"
             " FROM (%2) AS c WHERE c.TukiSuu > 0 GROUP BY c.KaiinNo, c.Nendo) AS g"
             " INNER JOIN Kaiin ON Kaiin.KaiinNo = g.KaiinNo LEFT JOIN Sibu ON Sibu.Code = g.SibuCode")
-            .arg(sibuName(), countedRows(QStringLiteral("RenmeiData"), QStringLiteral("Renmei")));
+            .arg(listsql::BranchName(), countedRows(QStringLiteral("RenmeiData"), QStringLiteral("Renmei")));
     Statement st(db, sql, paramsOf(filter));
     while (st.next()) {
         out.rows.push_back(readRow(st));

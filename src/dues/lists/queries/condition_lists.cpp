@@ -1,5 +1,6 @@
 #include "condition_lists.h"
 
+#include "list_sql.h"
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
 
@@ -9,10 +10,6 @@ namespace kr::dues {
 
 namespace {
 
-QString sibuName()
-{
-    return QStringLiteral("CASE WHEN Sibu.Code IS NULL THEN ' ' ELSE TRIM(COALESCE(Sibu.Namae, '')) END");
-}
 
 // "yyyy-mm" of a month bound, compared with the first seven characters of a stored date.
 Value monthText(int ym)
@@ -57,7 +54,7 @@ ConditionList ListPaymentsByMonth(Database &db, const ListFilter &f)
                                 " Nyukin.Gaku, Kaiin.Namae FROM Nyukin LEFT JOIN Kaiin ON Kaiin.KaiinNo = Nyukin.KaiinNo"
                                 " LEFT JOIN Sibu ON Sibu.Code = Nyukin.SibuCode"
                                 " WHERE Nyukin.HHizuke IS NULL AND %2 BETWEEN ?3 AND ?4")
-                         .arg(sibuName(), ym)
+                         .arg(listsql::BranchName(), ym)
                      + memberBranch(QStringLiteral("Nyukin"))
                      + QStringLiteral(" ORDER BY Nyukin.SibuCode, Nyukin.KaiinNo, %1, Nyukin.Code").arg(ym),
                  {Value(f.kaiinNo), Value(int(f.sibuCode)), Value(lo), Value(hi)});
@@ -90,7 +87,7 @@ ConditionList ListDeposits(Database &db, const ListFilter &f)
                                 " FROM Kaiin INNER JOIN Azukari ON Kaiin.KaiinNo = Azukari.KaiinNo"
                                 " LEFT JOIN Sibu ON Sibu.Code = Azukari.SibuCode"
                                 " WHERE Azukari.KaiinNo > 0 AND substr(Azukari.Hizuke, 1, 7) BETWEEN ?3 AND ?4")
-                         .arg(sibuName())
+                         .arg(listsql::BranchName())
                      + memberBranch(QStringLiteral("Azukari")) + kLive
                      + QStringLiteral(" ORDER BY Azukari.SibuCode, Azukari.KaiinNo, Azukari.Hizuke, Azukari.Code"),
                  {Value(f.kaiinNo), Value(int(f.sibuCode)), monthText(f.bounds.startYm), monthText(f.bounds.endYm)});
@@ -123,7 +120,7 @@ ConditionList ListRefunds(Database &db, const ListFilter &f)
                                     " FROM Kaiin INNER JOIN %2 ON Kaiin.KaiinNo = %2.KaiinNo"
                                     " LEFT JOIN Sibu ON Sibu.Code = %2.SibuCode"
                                     " WHERE %2.HHizuke IS NOT NULL AND substr(%2.HHizuke, 1, 7) BETWEEN ?3 AND ?4")
-                             .arg(sibuName(), table)
+                             .arg(listsql::BranchName(), table)
                          + memberBranch(table) + kLive
                          + QStringLiteral(" ORDER BY %1.SibuCode, %1.KaiinNo, %1.HHizuke, %1.Code").arg(table),
                      p);
@@ -155,7 +152,7 @@ ConditionList ListFederationPayments(Database &db, const ListFilter &f)
                                 " Renmei.Gaku FROM Kaiin INNER JOIN Renmei ON Kaiin.KaiinNo = Renmei.KaiinNo"
                                 " LEFT JOIN Sibu ON Sibu.Code = Renmei.SibuCode"
                                 " WHERE Renmei.HHizuke IS NULL AND %2 >= ?3 AND %2 <= ?4")
-                         .arg(sibuName(), ym)
+                         .arg(listsql::BranchName(), ym)
                      + memberBranch(QStringLiteral("Renmei")) + kLive
                      + QStringLiteral(" ORDER BY Renmei.SibuCode, Renmei.KaiinNo, %1, Renmei.Code").arg(ym),
                  {Value(f.kaiinNo), Value(int(f.sibuCode)), Value(f.bounds.startYm), Value(f.bounds.endYm)});
@@ -182,7 +179,7 @@ ConditionList ListExemptMembers(Database &db, const ListFilter &f)
                                 " LEFT JOIN Sibu ON Sibu.Code = Kaiin.SibuCode"
                                 " WHERE KaiinKaihi.EinenFlag = 1 AND (?1 = 0 OR Kaiin.KaiinNo = ?1)"
                                 " AND (?2 = 0 OR KaiinKaihi.SibuCode = ?2)")
-                         .arg(sibuName())
+                         .arg(listsql::BranchName())
                      + kLive + QStringLiteral(" ORDER BY Kaiin.SibuCode, Kaiin.KaiinNo, KaiinKaihi.SibuCode"),
                  {Value(f.kaiinNo), Value(int(f.sibuCode))});
     ConditionList out;

@@ -1,5 +1,6 @@
 #include "nyukin_list_rows.h"
 
+#include "list_sql.h"
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
 
@@ -9,12 +10,10 @@ namespace kr::dues {
 
 namespace {
 
-const char *const kMonthColumns[] = {"4", "5", "6", "7", "8", "9", "10", "11", "12", "1", "2", "3"};
-
 QString statusSql(StatusCalendar calendar, bool bySibu, bool byMember)
 {
     QStringList cells;
-    for (const char *m : kMonthColumns)
+    for (const char *m : listsql::kMonthColumns)
         cells << QStringLiteral("d.\"%1\" AS m%1").arg(QLatin1String(m));
     const bool assoc = calendar == StatusCalendar::Association;
     QString sql = QStringLiteral("SELECT COALESCE(d.SibuCode, 0) AS SibuCode, s.Code AS SibuFound, s.Namae AS SibuNamae,"
@@ -48,7 +47,7 @@ std::vector<StatusListRow> ListPaymentStatus(Database &db, const StatusListFilte
     std::vector<StatusListRow> rows;
     Statement st(db, sql, params);
     QStringList monthNames;
-    for (const char *m : kMonthColumns)
+    for (const char *m : listsql::kMonthColumns)
         monthNames << QLatin1Char('m') + QLatin1String(m);
     while (st.next()) {
         StatusListRow r;

@@ -1,5 +1,6 @@
 #include "yearly_totals.h"
 
+#include "list_sql.h"
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
 
@@ -10,13 +11,12 @@ namespace kr::dues {
 namespace {
 
 // The twelve month cells of a calendar row, April first.
-const char *const kMonthColumns[] = {"4", "5", "6", "7", "8", "9", "10", "11", "12", "1", "2", "3"};
 
 // The number of cells of calendar row d holding the code (Null holds none).
 QString cellCount(int code)
 {
     QStringList terms;
-    for (const char *m : kMonthColumns)
+    for (const char *m : listsql::kMonthColumns)
         terms << QStringLiteral("(d.\"%1\" IS %2)").arg(QLatin1String(m)).arg(code);
     return QLatin1Char('(') + terms.join(QLatin1String(" + ")) + QLatin1Char(')');
 }

@@ -5,7 +5,8 @@ namespace kr::output {
 namespace {
 
 // Alignment codes of the grid: 1 left, 4 centred, 7 right (vertically centred).
-constexpr int L = 1, C = 4, R = 7, H = 1;
+using namespace colalign;
+constexpr int H = 1;
 
 constexpr LayoutColumn kMember[] = {
     {"ﾁｪｯｸ", 600, C},    {"支　部", 1200, L},   {"管理番号", 1200, L}, {"会員番号", 1000, R},

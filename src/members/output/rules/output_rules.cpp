@@ -21,8 +21,8 @@ Value numberParam(const QString &text)
 }
 
 // Dates are kept as ISO text; the first ten characters are the day.
-const QString kBirth = QStringLiteral("substr(Kaiin.BirthDay,1,10)");
-const QString kAdmitted = QStringLiteral("substr(Kaiin.NyukaiBi,1,10)");
+const QString kBirthDay = QStringLiteral("substr(Kaiin.BirthDay,1,10)");
+const QString kAdmittedDay = QStringLiteral("substr(Kaiin.NyukaiBi,1,10)");
 
 } // namespace
 
@@ -78,7 +78,7 @@ SelectionResult BuildSelection(const SearchInput &in, QDate today)
     const QString dayOf = QStringLiteral("CAST(substr(Kaiin.NyukaiBi,9,2) AS INTEGER)=?");
     if (y && m && d) {
         if (auto date = DateOfParts(in.admYear, in.admMonth, in.admDay))
-            add(QStringLiteral(" AND ") + kAdmitted + QStringLiteral("=?"), {Value::text(iso(*date))});
+            add(QStringLiteral(" AND ") + kAdmittedDay + QStringLiteral("=?"), {Value::text(iso(*date))});
     } else if (y && m) {
         add(QStringLiteral(" AND ") + yearOf + QStringLiteral(" AND ") + monthOf,
             {numberParam(in.admYear), numberParam(in.admMonth)});
@@ -107,9 +107,9 @@ SelectionResult BuildSelection(const SearchInput &in, QDate today)
             {Value::text(iso(w.after)), Value::text(iso(w.upTo))});
         return true;
     };
-    if (!years(in.age, in.ageYear, in.ageMonth, in.ageDay, kBirth))
+    if (!years(in.age, in.ageYear, in.ageMonth, in.ageDay, kBirthDay))
         return {std::nullopt, kBadAgeDate};
-    if (!years(in.years, in.yearsYear, in.yearsMonth, in.yearsDay, kAdmitted))
+    if (!years(in.years, in.yearsYear, in.yearsMonth, in.yearsDay, kAdmittedDay))
         return {std::nullopt, kBadYearsDate};
 
     s.postDate = DateOfParts(in.yearsYear, in.yearsMonth, in.yearsDay).value_or(today);

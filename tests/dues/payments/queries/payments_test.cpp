@@ -1,4 +1,5 @@
 #include "dues/payments/queries/payments.h"
+#include "dues/month_cells.h"
 #include "dues/payments/queries/year_data.h"
 #include "dues/register/queries/calendar.h"
 
@@ -10,13 +11,6 @@ using namespace kr;
 using namespace kr::dues;
 
 namespace {
-
-MonthCells all(int v)
-{
-    MonthCells c;
-    c.fill(int16_t(v));
-    return c;
-}
 
 MonthCells cells(std::initializer_list<int> v)
 {
@@ -69,7 +63,7 @@ protected:
     }
     MonthCells read(Calendar c, int no, int nendo, int sibu)
     {
-        return ReadYearRow(d(), c, no, nendo, sibu).value_or(all(9));
+        return ReadYearRow(d(), c, no, nendo, sibu).value_or(AllMonths(9));
     }
     int64_t count(const QString &sql) { return d().scalar(sql).toInt64(); }
 };
@@ -139,7 +133,7 @@ TEST_F(Payments, SaveNumbersRowsMarksMonthsAndRemarksOnlyUnchangedRows)
 {
     member(123, 2);
     roster(123, 2, Value(QDate(2000, 1, 1)), Value());
-    row(Calendar::Association, 123, 2006, 2, all(-1));
+    row(Calendar::Association, 123, 2006, 2, AllMonths(-1));
     payment(Calendar::Association, 41, 123, 2, 200604, QDate(2006, 4, 10), 3000);
     payment(Calendar::Association, 30, 123, 2, 200605, QDate(2006, 5, 10), 3000, QDate(2006, 6, 1));
     const std::vector<PaymentSaveRow> rows{
@@ -200,18 +194,18 @@ TEST_F(Payments, DisplayPassCreatesMissingRowsByTheWindowOnce)
     roster(3, 1, Value(), Value(), 0, 1, 1);                                 // exempt, federation member
     roster(4, 1, Value(), Value(), 1);                                       // deleted
     roster(5, 1, Value(QDate(2000, 1, 1)), Value(QDate(2005, 1, 1)), 0, 0, 0);   // ended before
-    row(Calendar::Association, 5, 2007, 1, all(0));
+    row(Calendar::Association, 5, 2007, 1, AllMonths(0));
     const auto p = period(2006, 10, 2007, 5);
     EXPECT_EQ(CompleteCalendars(d(), Calendar::Association, {}, p.firstNendo, p.lastNendo), 5);
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(read(Calendar::Association, 2, 2006, 1), cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0}));
-    EXPECT_EQ(read(Calendar::Association, 5, 2006, 1), all(0));
+    EXPECT_EQ(read(Calendar::Association, 5, 2006, 1), AllMonths(0));
     EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 3, 2006, 1).has_value());
     EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 4, 2006, 1).has_value());
     EXPECT_EQ(CompleteCalendars(d(), Calendar::Association, {}, p.firstNendo, p.lastNendo), 0);
     // The federation pass takes federation members, exempt or not; member 5 is none.
     EXPECT_EQ(CompleteCalendars(d(), Calendar::Federation, {.kaiinNo = 3, .sibuCode = 0, .district = {}}, p.firstNendo, p.lastNendo), 2);
-    EXPECT_EQ(read(Calendar::Federation, 3, 2007, 1), all(-1));
+    EXPECT_EQ(read(Calendar::Federation, 3, 2007, 1), AllMonths(-1));
     EXPECT_EQ(CompleteCalendars(d(), Calendar::Federation, {.kaiinNo = 5, .sibuCode = 0, .district = {}}, p.firstNendo, p.lastNendo), 0);
 }
 
@@ -235,8 +229,8 @@ TEST_F(Payments, YearDataCreationOverTwoYearsWithBothAnswers)
     EXPECT_EQ(res.registrations, 2);
     EXPECT_EQ(res.created, 3);
     EXPECT_EQ(res.reset, 0);
-    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), all(1));
-    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), all(-1));
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), AllMonths(1));
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), AllMonths(-1));
     EXPECT_EQ(read(Calendar::Association, 2, 2006, 3), cells({-1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 3, 2006, 1).has_value());
 
@@ -275,8 +269,8 @@ TEST_F(Payments, EveryLiveRegistrationAprilOnlyAndEachPaymentOnce)
     const auto created = CompleteCalendars(d(), Calendar::Federation, {}, 2006, 2007, {},
                                            CompletionScope::EveryLiveRegistration);
     EXPECT_EQ(created, 4);
-    EXPECT_EQ(read(Calendar::Federation, 2, 2006, 1), all(0));
-    EXPECT_EQ(read(Calendar::Federation, 1, 2007, 1), all(-1));
+    EXPECT_EQ(read(Calendar::Federation, 2, 2006, 1), AllMonths(0));
+    EXPECT_EQ(read(Calendar::Federation, 1, 2007, 1), AllMonths(-1));
     const auto p = *ReadCollectionPeriod(QStringLiteral("2006"), QStringLiteral("4"), QStringLiteral("2007"),
                                          QStringLiteral("4"))
                         .period;

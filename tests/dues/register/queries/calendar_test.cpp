@@ -1,4 +1,5 @@
 #include "dues/register/queries/calendar.h"
+#include "dues/month_cells.h"
 
 #include "support/testdb.h"
 
@@ -15,13 +16,6 @@ MonthCells cells(std::initializer_list<int> v)
     int i = 0;
     for (int x : v)
         c[size_t(i++)] = int16_t(x);
-    return c;
-}
-
-MonthCells all(int v)
-{
-    MonthCells c;
-    c.fill(int16_t(v));
     return c;
 }
 
@@ -51,7 +45,7 @@ protected:
     {
         const auto r = ReadYearRow(d(), c, no, nendo, sibu);
         EXPECT_TRUE(r.has_value());
-        return r.value_or(all(9));
+        return r.value_or(AllMonths(9));
     }
     int rowCount(Calendar c)
     {
@@ -92,7 +86,7 @@ TEST_F(CalendarProcedures, SingleMonthMarkPerCaller)
         {"payment, deleted registration", Calendar::Association, 3, kPaid, mayPaidRestNot},
         {"payment, no roster row", Calendar::Association, 9, kPaid, mayPaidRestNot},
         {"refund, liable", Calendar::Association, 1, kNotDue, cells({-1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1})},
-        {"reversal, liable", Calendar::Federation, 1, kDue, all(-1)},
+        {"reversal, liable", Calendar::Federation, 1, kDue, AllMonths(-1)},
     };
     for (const Case &c : cases) {
         exec(QStringLiteral("DELETE FROM ") + CalendarTable(c.cal));
@@ -122,11 +116,11 @@ TEST_F(CalendarProcedures, WholeYearAndWindowEnds)
     SetRenmeiMonth(d(), 2, 200600, kPaid, 1);
     EXPECT_EQ(read(Calendar::Federation, 2, 2006, 1), cells({1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     UpdateDueRenmeiMonths(d(), 5, 200600, kDue, 1);   // no roster row: the full window
-    EXPECT_EQ(read(Calendar::Federation, 5, 2006, 1), all(-1));
+    EXPECT_EQ(read(Calendar::Federation, 5, 2006, 1), AllMonths(-1));
     // The whole year overwrites paid months inside the window.
     row(Calendar::Association, 1, 2007, 1, cells({1, 1, 1, 0, 0, -1, -1, -1, -1, -1, -1, -1}));
     SetNyukinMonth(d(), 1, 200700, kDue, 1);
-    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), all(-1));
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), AllMonths(-1));
 }
 
 TEST_F(CalendarProcedures, UpdateDueAfterTheLeaveDateMoved)
@@ -134,14 +128,14 @@ TEST_F(CalendarProcedures, UpdateDueAfterTheLeaveDateMoved)
     roster(1, 1, Value(QDate(2005, 4, 1)), Value());
     const MonthCells stored = cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1});
     row(Calendar::Association, 1, 2006, 1, stored);
-    row(Calendar::Association, 1, 2007, 1, all(-1));
-    row(Calendar::Association, 1, 2005, 1, all(-1));
+    row(Calendar::Association, 1, 2007, 1, AllMonths(-1));
+    row(Calendar::Association, 1, 2005, 1, AllMonths(-1));
     exec(QStringLiteral("UPDATE KaiinKaihi SET TaikaiBi = '2006-09-30'"));
     UpdateDueNyukinMonths(d(), 1, 200600, kDue, 1);
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({1, 1, -1, -1, -1, -1, 0, 1, 0, 0, 0, 0}));
     ApplyWindowToDueMonths(d(), Calendar::Association, 1, 1);
-    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), all(0));
-    EXPECT_EQ(read(Calendar::Association, 1, 2005, 1), all(-1));
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), AllMonths(0));
+    EXPECT_EQ(read(Calendar::Association, 1, 2005, 1), AllMonths(-1));
     EXPECT_EQ(rowCount(Calendar::Association), 3);
 }
 
@@ -172,7 +166,7 @@ TEST_F(CalendarProcedures, JoinsTheCallersTransaction)
 
 TEST_F(CalendarProcedures, WritingARowOnlyWhenItStillHoldsWhatWasShown)
 {
-    const MonthCells shown = all(-1);
+    const MonthCells shown = AllMonths(-1);
     row(Calendar::Federation, 1, 2006, 1, shown);
     MonthCells edited = shown;
     edited[0] = 1;
@@ -200,13 +194,13 @@ TEST_F(CalendarProcedures, ClosingTheOldBranch)
         roster(1, 1, Value(QDate(2006, 4, 1)), Value(c.change), 0, 0, c.owesRenmei);
         if (c.rowYear) {
             row(Calendar::Association, 1, c.rowYear, 1, cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1}));
-            row(Calendar::Federation, 1, c.rowYear, 1, all(-1));
+            row(Calendar::Federation, 1, c.rowYear, 1, AllMonths(-1));
         }
         row(Calendar::Association, 1, 2008, 1, cells({1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
         CloseBranchCalendar(d(), Calendar::Association, 1, 1, c.change);
         CloseBranchCalendar(d(), Calendar::Federation, 1, 1, c.change);
         EXPECT_EQ(read(Calendar::Association, 1, FiscalYearOf(c.change), 1), c.expectedAssoc) << c.what;
-        EXPECT_EQ(read(Calendar::Association, 1, 2008, 1), all(0)) << c.what;
+        EXPECT_EQ(read(Calendar::Association, 1, 2008, 1), AllMonths(0)) << c.what;
         // A federation row is made only for a registration that owes it.
         EXPECT_EQ(ReadYearRow(d(), Calendar::Federation, 1, FiscalYearOf(c.change), 1).has_value(),
                   c.rowYear != 0 || c.owesRenmei == 1)
@@ -232,9 +226,9 @@ TEST_F(CalendarProcedures, ManyMarksAtOnceEqualTheSameMarksOneByOne)
         for (Calendar c : {Calendar::Association, Calendar::Federation}) {
             exec(QStringLiteral("DELETE FROM ") + CalendarTable(c));
             row(c, 1, 2006, 1, cells({1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1}));
-            row(c, 1, 2006, 2, all(-1));   // the same member and year under another branch
-            row(c, 5, 2006, 1, all(0));
-            row(c, 2, 2007, 1, all(1));
+            row(c, 1, 2006, 2, AllMonths(-1));   // the same member and year under another branch
+            row(c, 5, 2006, 1, AllMonths(0));
+            row(c, 2, 2007, 1, AllMonths(1));
         }
     };
     auto dump = [&](Calendar c) {

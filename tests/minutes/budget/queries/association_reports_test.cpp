@@ -1,6 +1,7 @@
 // The meetings of both report lists and the member movement of a year.
 
 #include "minutes/budget/queries/association_reports.h"
+#include "support/qstring.h"
 #include "minutes/budget/reports_seed.h"
 
 #include "support/testdb.h"
@@ -11,8 +12,6 @@ using namespace kr;
 using namespace kr::budget;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 QList<int> codes(const QList<MeetingRecord> &list)
 {

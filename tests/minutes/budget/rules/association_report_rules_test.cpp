@@ -1,6 +1,7 @@
 // The boxes, periods, grid rows and printed lines of the association reports.
 
 #include "minutes/budget/rules/association_report_rules.h"
+#include "support/qstring.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@ using namespace kr;
 using namespace kr::budget;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 MeetingRecord meeting(int code, const char *start, const char *title, const char *place, const char *attendees,
                       QStringList agenda = {}, const char *tekiyo = "")

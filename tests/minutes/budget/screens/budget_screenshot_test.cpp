@@ -20,7 +20,7 @@
 namespace kr::test {
 namespace {
 
-const QStringList kPictures = {QStringLiteral("yosan"), QStringLiteral("keihilist"), QStringLiteral("keihi"),
+const QStringList kBudgetPictures = {QStringLiteral("yosan"), QStringLiteral("keihilist"), QStringLiteral("keihi"),
                                QStringLiteral("helpyosan")};
 
 class BudgetScreenshot : public MinutesScreens {
@@ -81,8 +81,6 @@ protected:
     int16_t savedYear_ = 0;
 };
 
-bool grab(QWidget *w, const QString &path) { return SaveScreen(path, w->frameGeometry()); }
-
 TEST_F(BudgetScreenshot, BudgetScreensUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
@@ -99,7 +97,7 @@ TEST_F(BudgetScreenshot, BudgetScreensUnderAVirtualXServer)
             clickGridCell(f.List, 3, 2);
             typeText("850000", f.tBox);
             pressKey(Qt::Key_Return, Qt::NoModifier, f.tBox);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("yosan.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("yosan.png"))));
             f.close();
         }
         {
@@ -111,7 +109,7 @@ TEST_F(BudgetScreenshot, BudgetScreensUnderAVirtualXServer)
             pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(0));
             clickGridCell(f.List, 1, 1);
             ASSERT_GT(f.ListGijiroku->rows(), 1);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("keihilist.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("keihilist.png"))));
             f.close();
         }
         {
@@ -124,7 +122,7 @@ TEST_F(BudgetScreenshot, BudgetScreensUnderAVirtualXServer)
             pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
             ASSERT_FALSE(f.IsNewVoucher);
             QTest::qWait(50);
-            ASSERT_TRUE(grab(&f, dir.filePath(QStringLiteral("keihi.png"))));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("keihi.png"))));
             f.close();
         }
         auto &h = HelpYosan_frm::instance();
@@ -132,11 +130,11 @@ TEST_F(BudgetScreenshot, BudgetScreensUnderAVirtualXServer)
         h.init("Yosan", "");
         showActive(h);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&h));
-        ASSERT_TRUE(grab(&h, dir.filePath(QStringLiteral("helpyosan.png"))));
+        ASSERT_TRUE(SaveWindow(&h, dir.filePath(QStringLiteral("helpyosan.png"))));
         h.hide();
     });
     if (taken)
-        shots.expectTextDrawn(kPictures);
+        shots.expectTextDrawn(kBudgetPictures);
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 // The expense vouchers, driven offscreen.
 
 #include "minutes/minutes_fixture.h"
+#include "support/qstring.h"
 
 #include "minutes/budget/keihi_frm.h"
 
 #include <QPushButton>
 
 #include <memory>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kr::test {
 namespace {

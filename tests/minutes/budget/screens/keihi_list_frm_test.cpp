@@ -1,6 +1,7 @@
 // The consumption-rate list and its printout, driven offscreen.
 
 #include "minutes/minutes_fixture.h"
+#include "support/qstring.h"
 #include "support/report_fixture.h"
 
 #include "minutes/budget/keihi_list_frm.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <memory>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kr::test {
 namespace {
