@@ -1,7 +1,7 @@
 // Speed of the dues round trip: the branch with the most members extracts its
 // newest fiscal year's payments, deposits and calendars (earlier years are
-// stamped as sent first, and the branch gets a numeric password: the
-// generator writes letters); then its rows of that year are deleted from the
+// stamped as sent first; the branch's own password protects the file); then
+// its rows of that year are deleted from the
 // working copy (untimed) and its archive is unpacked from 受信 and imported,
 // so every row is added. A second import of the same file follows. Each run
 // starts from a fresh copy of the generated KR.MDB; median of 3.
@@ -64,7 +64,6 @@ int main(int argc, char **argv)
         const Value firstMonth(nendo * 100 + 4);
         const Value yearStart = Value::text(QStringLiteral("%1-04-01").arg(nendo));
         InTransaction(*db, [&] {
-            db->exec(QStringLiteral("UPDATE Sibu SET Log = '4321' WHERE Code = ?"), {code});
             for (const char *t : {"Nyukin", "Renmei"})
                 db->exec(QStringLiteral("UPDATE %1 SET SousinBi = ? WHERE NenGetu < ?").arg(QLatin1String(t)), {sent, firstMonth});
             for (const char *t : {"NyukinData", "RenmeiData"})

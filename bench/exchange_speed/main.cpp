@@ -3,8 +3,8 @@
 // the generated folder's KR.MDB and key are copied into a fresh folder and
 // every payment, deposit and calendar row of the fiscal years before the
 // newest one is stamped as sent (untimed), so that the newest year's rows go
-// out, and the branch is given a numeric password (the generator writes
-// letters). Median of 3; the rows per table and the sizes are printed.
+// out, under the branch's own password. Median of 3; the rows per table and
+// the sizes are printed.
 #include "exchange/queries/branch_exchange.h"
 #include "shared/db/workfolder.h"
 
@@ -51,8 +51,6 @@ int main(int argc, char **argv)
         const Value firstMonth(nendo * 100 + 4);
         const Value yearStart = Value::text(QStringLiteral("%1-04-01").arg(nendo));
         InTransaction(*db, [&] {
-            // The generator's branch logs are letters; a branch password is a whole number.
-            db->exec(QStringLiteral("UPDATE Sibu SET Log = '4321' WHERE Code = ?"), {Value(branch)});
             for (const char *t : {"Nyukin", "Renmei"})
                 db->exec(QStringLiteral("UPDATE %1 SET SousinBi = ? WHERE NenGetu < ?").arg(QLatin1String(t)), {sent, firstMonth});
             for (const char *t : {"NyukinData", "RenmeiData"})

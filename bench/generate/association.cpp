@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -300,10 +301,14 @@ void Generator::makePlaces()
     int branch = 0;
     for (const lists::Branch &b : lists::kBranches) {
         ++branch;
+        // Eight digits, the first not 0: the exchange reads Log as a whole
+        // number. Eight draws as before, so the rest of the data stays the same.
         QString log;
-        for (int i = 0; i < 8; ++i)
-            log += QChar(QLatin1Char("abcdefghjkmnpqrstuvwxyz23456789"[rng_.range(0, 30)]));
-        branchLogs_.push_back(log);
+        for (int i = 0; i < 8; ++i) {
+            const int draw = rng_.range(0, 30);
+            log += QChar(QLatin1Char('0' + (i == 0 ? 1 + draw % 9 : draw % 10)));
+        }
+        branchLogs_.push_back(o_.branchPassword.isEmpty() ? log : o_.branchPassword);
         for (const lists::Municipality &m : b.places) {
             Place p;
             p.name = U(m.name);
@@ -591,6 +596,13 @@ void Generator::writeCodes(Database &db)
         }
     }
     TableWriter sibu(db, QStringLiteral("Sibu")), chiku(db, QStringLiteral("Chiku")), zip(db, QStringLiteral("Zip"));
+    // A loaded postal directory keeps its own rows for a code it holds.
+    QSet<QString> loadedZip;
+    {
+        Statement st(db, QStringLiteral("SELECT DISTINCT Yubin FROM Zip"));
+        while (st.next())
+            loadedZip.insert(st.value(0).toString());
+    }
     int b = 0;
     for (const lists::Branch &branch : lists::kBranches) {
         ++b;
@@ -601,8 +613,10 @@ void Generator::writeCodes(Database &db)
         for (const Town &t : p.towns) {
             chiku.add({{"Code", shortInt(++code)}, {"SibuCode", shortInt(p.branch)}, {"yubin", text(t.postal)},
                        {"KuSiGun", text(p.name)}, {"Machi", text(t.name)}});
-            zip.add({{"Yubin", text(QString(t.postal).remove(QLatin1Char('-')))}, {"Ken", text(U(lists::kPrefecture))},
-                     {"KuSiGun", text(p.name)}, {"Machi", text(t.name)}});
+            const QString yubin = QString(t.postal).remove(QLatin1Char('-'));
+            if (!loadedZip.contains(yubin))
+                zip.add({{"Yubin", text(yubin)}, {"Ken", text(U(lists::kPrefecture))}, {"KuSiGun", text(p.name)},
+                         {"Machi", text(t.name)}});
         }
     const std::pair<const char *, std::span<const lists::Code>> tables[] = {
         {"Bukai", lists::kBukai}, {"Sikaku", lists::kSikaku}, {"EtcSikaku", lists::kEtcSikaku},
@@ -827,6 +841,7 @@ AssociationReport GenerateAssociation(const AssociationOptions &options,
     in.loginPassword = options.loginPassword;
     in.duesPassword = options.duesPassword;
     in.today = options.today;
+    in.zipCsvPath = options.zipCsvPath;
     PrepareWorkFolder(dir.path(), in);
 
     QElapsedTimer clock;
@@ -844,6 +859,11 @@ AssociationReport GenerateAssociation(const AssociationOptions &options,
     for (const QString &t : GeneratedTables())
         report.counts.append({t, db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(t)).toInt64()});
     report.integrity = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    {
+        Statement st(*db, QStringLiteral("SELECT Namae, Log FROM Sibu ORDER BY Code"));
+        while (st.next())
+            report.branchPasswords.append({st.value(0).toString().trimmed(), st.value(1).toString()});
+    }
     return report;
 }
 

@@ -22,12 +22,19 @@ struct AssociationOptions {
     QDate today = QDate::currentDate();   // payments never lie after it
     QString loginPassword;        // the folder's two passwords (UserOP rows 10 and 12)
     QString duesPassword;
+    // Every branch's exchange password (Sibu.Log, a whole number as the
+    // exchange reads it); empty: each branch gets eight random digits.
+    QString branchPassword;
+    // A postal directory in KEN_ALL layout, loaded as a new working folder
+    // loads it (ImportZipCsv); the generated towns are added where missing.
+    QString zipCsvPath;
 };
 
 struct AssociationReport {
     QList<QPair<QString, int64_t>> counts;   // rows per table, in schema order
     QString integrity;                       // PRAGMA integrity_check
     double seconds = 0;                      // writing the rows, folder set-up excluded
+    QList<QPair<QString, QString>> branchPasswords;   // branch name, its exchange password
 };
 
 // Makes the folder (PrepareWorkFolder) and fills KR.MDB in transactions

@@ -1,15 +1,20 @@
 // Makes a working folder holding a generated association:
 //   kr_generate --folder DIR [--members 10000] [--years 10] [--seed 1]
 //               [--today YYYY-MM-DD] [--login PASSWORD] [--dues PASSWORD]
+//               [--branch-password NUMBER] [--zip KEN_ALL.CSV]
 // The two passwords come from KR_LOGIN_PASSWORD and KR_DUES_PASSWORD when
 // set, else from --login and --dues; one of the two ways must give them (no
-// password is built in). The folder is for trials, never for an office's data.
+// password is built in). Each branch's exchange password (Sibu.Log) is the
+// number given, else eight random digits; all are printed at the end. The
+// postal directory comes from KR_ZIP_CSV or --zip, as for a new working
+// folder. The folder is for trials, never for an office's data.
 
 #include "association.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -43,7 +48,12 @@ int main(int argc, char **argv)
                                    QStringLiteral("password"));
     const QCommandLineOption dues(QStringLiteral("dues"), QStringLiteral("Dues password (KR_DUES_PASSWORD first)."),
                                   QStringLiteral("password"));
-    p.addOptions({folder, members, years, seed, today, login, dues});
+    const QCommandLineOption branch(QStringLiteral("branch-password"),
+                                    QStringLiteral("Exchange password of every branch, a whole number (default: random digits)."),
+                                    QStringLiteral("number"));
+    const QCommandLineOption zip(QStringLiteral("zip"), QStringLiteral("Postal directory, KEN_ALL layout (KR_ZIP_CSV first)."),
+                                 QStringLiteral("file"));
+    p.addOptions({folder, members, years, seed, today, login, dues, branch, zip});
     p.process(app);
 
     kr::bench::AssociationOptions o;
@@ -72,12 +82,27 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    if (p.isSet(branch)) {
+        // Stored as typed: the exchange reads Log as a whole number, and a
+        // password it would read back differently could not be typed.
+        static const QRegularExpression number(QStringLiteral("^(0|[1-9][0-9]{0,17})$"));
+        o.branchPassword = p.value(branch);
+        if (!number.match(o.branchPassword).hasMatch()) {
+            std::fprintf(stderr, "--branch-password: a whole number without leading zeros\n");
+            return 2;
+        }
+    }
+    const QString envZip = qEnvironmentVariable("KR_ZIP_CSV");
+    o.zipCsvPath = envZip.isEmpty() ? p.value(zip) : envZip;
+
     try {
         const auto report = kr::bench::GenerateAssociation(o, print);
         print(QString());
         for (const auto &[table, n] : report.counts)
             print(QStringLiteral("%1 %2").arg(table, -18).arg(n, 10));
         print(QStringLiteral("integrity_check: %1").arg(report.integrity));
+        for (const auto &[name, password] : report.branchPasswords)
+            print(QStringLiteral("branch password %1: %2").arg(name, password));
         print(QStringLiteral("%1 members x %2 years in %3 s -> %4")
                   .arg(o.members)
                   .arg(o.years)

@@ -26,6 +26,7 @@
 #include "shared/report/pdfprint.h"
 #include "shared/report/xlsx.h"
 #include "shared/settings.h"
+#include "shared/text/sjis.h"
 #include "shared/ui/flexgrid.h"
 #include "templates/install.h"
 
@@ -156,7 +157,7 @@ void benchExports()
     t.start();
     const auto lines = output::MemberCsvRows(f.rows(), false, [](const QString &no) { return GetKaiinKana(no); });
     const auto bad = output::UnwritableFields(lines);
-    const QByteArray bytes = output::CsvBytes(lines);
+    const QByteArray bytes = ToCp932(output::CsvText(lines));   // what the file holds
     std::printf("CSV of %d marked rows (%d bytes, %d unwritable fields): %.1f ms\n", int(lines.size() - 1),
                 int(bytes.size()), int(bad.size()), t.nsecsElapsed() / 1e6);
 

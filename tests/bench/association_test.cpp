@@ -1,8 +1,14 @@
-// The generated association must obey the rules the screens rely on.
+// The generated association must obey the rules the screens rely on, and can
+// be used for everything the office does with it, the branch exchange
+// included: its branch passwords are whole numbers as the exchange reads
+// them, and a postal directory loads as in a new working folder.
 
 #include "association.h"
 
+#include "exchange/queries/branch_exchange.h"
+#include "exchange/queries/dues_import.h"
 #include "shared/db/workfolder.h"
+#include "shared/text/sjis.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +21,7 @@
 
 using namespace kr;
 using namespace kr::bench;
+using namespace kr::exchange;
 
 namespace {
 
@@ -265,6 +272,110 @@ TEST(GenerateAssociation, LeavesAnExistingDatabaseAlone)
     QFile f(QDir(a.path()).filePath(QStringLiteral("KR.MDB")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// Extraction of the branch with the most members, then the import of its
+// archive, as the two exchange screens make them: the password read from the
+// branch row, the archive unpacked from 受信, previewed and imported. The
+// working file lacks the branch's rows of the newest year before the import,
+// so the import must bring back exactly what the extraction sent.
+TEST(GeneratedExchange, ExtractionAndDuesImportRoundTrip)
+{
+    QTemporaryDir dir;
+    const auto report = GenerateAssociation(smallOptions(dir.path(), 3));
+    auto db = openFolder(dir.path());
+    const QByteArray key = DatabaseKey(dir.path());
+
+    ASSERT_EQ(report.branchPasswords.size(), count(*db, QStringLiteral("SELECT COUNT(*) FROM Sibu")));
+    for (const auto &[name, password] : report.branchPasswords) {
+        EXPECT_EQ(BranchPasswordFromLog(Value::text(password)).text, password) << name.toStdString();
+        EXPECT_EQ(password.size(), 8) << name.toStdString();
+    }
+
+    const int branch = int(count(*db, QStringLiteral("SELECT SibuCode FROM Kaiin GROUP BY SibuCode ORDER BY count(*) DESC LIMIT 1")));
+    const int nendo = int(count(*db, QStringLiteral("SELECT max(Nendo) FROM NyukinData")));
+    const BranchPassword pw = ReadBranchPassword(*db, branch);
+    ASSERT_EQ(pw.state, BranchPasswordState::Ok);
+
+    ExtractRequest x;
+    x.workDir = dir.path();
+    x.sibuCode = branch;
+    x.password = pw.text;
+    x.stampDate = QDate(2026, 12, 12);
+    const ExtractResult xr = ExtractBranch(*db, key, x);
+    ASSERT_TRUE(xr.ok) << xr.message.toStdString();
+    ASSERT_TRUE(QFile::exists(ExchangeArchivePath(dir.path(), branch)));
+
+    // What the file carries of the newest year, then the working copy without it.
+    const Params year = {Value(branch), Value(nendo * 100 + 4)};
+    const QString paidSql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SibuCode = ? AND NenGetu >= ?");
+    const QString calendarSql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SibuCode = ? AND Nendo = ?");
+    const int64_t nyukin = count(*db, paidSql.arg(QStringLiteral("Nyukin")), year);
+    const int64_t renmei = count(*db, paidSql.arg(QStringLiteral("Renmei")), year);
+    const int64_t calendar = count(*db, calendarSql.arg(QStringLiteral("NyukinData")), {Value(branch), Value(nendo)});
+    ASSERT_GT(nyukin, 0);
+    ASSERT_GT(calendar, 0);
+    InTransaction(*db, [&] {
+        for (const char *t : {"Nyukin", "Renmei"})
+            db->exec(QStringLiteral("DELETE FROM %1 WHERE SibuCode = ? AND NenGetu >= ?").arg(QLatin1String(t)), year);
+        for (const char *t : {"NyukinData", "RenmeiData"})
+            db->exec(QStringLiteral("DELETE FROM %1 WHERE SibuCode = ? AND Nendo = ?").arg(QLatin1String(t)),
+                     {Value(branch), Value(nendo)});
+    });
+
+    const QString received = QDir(ReceiveFolder(dir.path())).filePath(QStringLiteral("kr%1.lzh").arg(branch));
+    ASSERT_TRUE(QFile::copy(ExchangeArchivePath(dir.path(), branch), received));
+    DuesImportRequest r;
+    r.workDir = dir.path();
+    r.path = UnpackDuesArchive(received, ReceiveFolder(dir.path()));
+    r.password = pw.text;
+    r.sibuCode = branch;
+    r.stampDate = QDate(2026, 12, 13);
+    r.at = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
+    const DuesPreview preview = PreviewDuesFile(*db, r.path, r.password, branch);
+    ASSERT_TRUE(preview.ok) << preview.message.toStdString();
+    int listed = 0;
+    for (const DuesListing &l : preview.listings)
+        listed += l.count;
+    EXPECT_GE(listed, nyukin);
+
+    const DuesImportResult imported = ImportDues(*db, key, r);
+    ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+    EXPECT_EQ(count(*db, paidSql.arg(QStringLiteral("Nyukin")), year), nyukin);
+    EXPECT_EQ(count(*db, paidSql.arg(QStringLiteral("Renmei")), year), renmei);
+    EXPECT_EQ(count(*db, calendarSql.arg(QStringLiteral("NyukinData")), {Value(branch), Value(nendo)}), calendar);
+    EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// One given branch password for every branch; a postal directory loaded as a
+// new working folder loads it, the generated towns added where it has no row.
+TEST(GeneratedExchange, GivenBranchPasswordAndPostalDirectory)
+{
+    QTemporaryDir dir;
+    const QString csv = QDir(dir.path()).filePath(QStringLiteral("ken_all.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ToCp932(QStringLiteral(
+            "01101,\"060  \",\"0600000\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ\",\"北海道\",\"札幌市中央区\",\"以下に掲載がない場合\",0,0,0,0,0,0\r\n"
+            "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n")));
+    }
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("assoc"));
+    auto o = smallOptions(folder);
+    o.members = 10;
+    o.years = 1;
+    o.branchPassword = QStringLiteral("4321");
+    o.zipCsvPath = csv;
+    const auto report = GenerateAssociation(o);
+    auto db = openFolder(folder);
+
+    for (const auto &[name, password] : report.branchPasswords)
+        EXPECT_EQ(password, QStringLiteral("4321")) << name.toStdString();
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM Sibu WHERE Log <> '4321'")), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM Zip WHERE Yubin IN ('0600000', '1000001')")), 2);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM Chiku c WHERE NOT EXISTS (SELECT 1 FROM Zip z "
+                                        "WHERE z.Yubin = replace(c.yubin, '-', ''))")),
+              0);
 }
 
 } // namespace
