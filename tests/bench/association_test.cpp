@@ -4,6 +4,7 @@
 // them, and a postal directory loads as in a new working folder.
 
 #include "association.h"
+#include "support/testdb.h"
 
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/dues_import.h"
@@ -352,14 +353,7 @@ TEST(GeneratedExchange, ExtractionAndDuesImportRoundTrip)
 TEST(GeneratedExchange, GivenBranchPasswordAndPostalDirectory)
 {
     QTemporaryDir dir;
-    const QString csv = QDir(dir.path()).filePath(QStringLiteral("ken_all.csv"));
-    {
-        QFile f(csv);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ToCp932(QStringLiteral(
-            "01101,\"060  \",\"0600000\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ\",\"北海道\",\"札幌市中央区\",\"以下に掲載がない場合\",0,0,0,0,0,0\r\n"
-            "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n")));
-    }
+    const QString csv = test::WriteSampleKenAll(dir.path());
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("assoc"));
     auto o = smallOptions(folder);
     o.members = 10;

@@ -3,8 +3,10 @@
 #include "shared/db/workfolder.h"
 #include "shared/dbaccess.h"
 #include "shared/settings.h"
+#include "shared/text/sjis.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace kr::test {
 
@@ -42,6 +44,17 @@ ScopedCurrentDir::ScopedCurrentDir(const QString &dir) : old_(QDir::currentPath(
 ScopedCurrentDir::~ScopedCurrentDir()
 {
     QDir::setCurrent(old_);
+}
+
+QString WriteSampleKenAll(const QString &dir)
+{
+    const QString csv = QDir(dir).filePath(QStringLiteral("ken_all.csv"));
+    QFile f(csv);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ToCp932(QStringLiteral(
+        "01101,\"060  \",\"0600000\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ\",\"北海道\",\"札幌市中央区\",\"以下に掲載がない場合\",0,0,0,0,0,0\r\n"
+        "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n")));
+    return csv;
 }
 
 } // namespace kr::test

@@ -49,4 +49,8 @@ private:
     QString old_;
 };
 
+// Writes a two-row postal directory in the KEN_ALL layout (CP932) into dir and
+// returns its path: 060-0000 札幌市中央区 and 100-0001 千代田区千代田.
+QString WriteSampleKenAll(const QString &dir);
+
 } // namespace kr::test

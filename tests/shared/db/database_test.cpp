@@ -428,15 +428,7 @@ TEST(WorkFolder, FirstRunMakesAnEncryptedDatabaseWithItsRows)
 {
     QTemporaryDir dir;
     qunsetenv("KR_DB_PASSWORD");
-    // A two-row postal directory in the KEN_ALL layout, CP932.
-    const QString csv = QDir(dir.path()).filePath(QStringLiteral("ken_all.csv"));
-    {
-        QFile f(csv);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ToCp932(QStringLiteral(
-            "01101,\"060  \",\"0600000\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ\",\"北海道\",\"札幌市中央区\",\"以下に掲載がない場合\",0,0,0,0,0,0\r\n"
-            "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n")));
-    }
+    const QString csv = test::WriteSampleKenAll(dir.path());
     FirstRunInput in;
     in.loginPassword = QStringLiteral(" login ");
     in.duesPassword = QStringLiteral("dues");
