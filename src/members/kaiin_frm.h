@@ -1,9 +1,18 @@
 #pragma once
-// The member card: one member at a time, its header above seven tabs, each
-// tab with a save of its own; 保存(F10) runs the seven saves in one
-// transaction. The boxes ebox(0) to ebox(121) and the lists cbox(0) to
-// cbox(3) are declared once in the card's field table (rules/card_fields.h),
-// which gives their tab order, length, input mode and Enter work.
+// The member card: one member at a time, its header above seven tabs. The
+// card is the frame: the header, the tab control, the field movement, the
+// loading and stepping of members, delete, the lookups and the ledger sheet,
+// and the one protocol every save runs by (the member guard, the transaction,
+// the lock retry, the notices). Each tab is a page of its own under card/
+// (members::CardPage): it lays out its controls, shows the loaded member,
+// empties itself and stores what it holds. 保存(F10) runs the seven pages'
+// saves in one transaction, a tab's own save button its page's alone.
+//
+// The boxes ebox(0) to ebox(121) and the lists cbox(0) to cbox(3) are
+// declared once in the card's field table (rules/card_fields.h), which gives
+// their tab, tab order, length, input mode and Enter work; they stay in the
+// card's arrays, whichever page lays them out, so that the movement runs
+// along the table over all tabs.
 
 #include "members/history_grid.h"
 #include "members/queries/assistants.h"
@@ -18,11 +27,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -37,10 +48,17 @@ namespace kr {
 class FlexGrid;
 class Recordset;
 
+namespace members {
+class CardPage;
+class HistoriesPage;
+class HojoPage;
+} // namespace members
+
 class Kaiin_frm : public Form {
     Q_OBJECT
 public:
     Kaiin_frm();
+    ~Kaiin_frm() override;
 
     void init() override;
 
@@ -65,19 +83,19 @@ public:
         QWidget *box = nullptr;       // where the focus goes back to
         bool memberRowRefused = false;   // the member row itself: later saves write nothing
         QStringList notes;            // further notices, said after the transaction in order
+
+        static SaveResult refused(const QString &notice, QWidget *box, bool memberRow = false)
+        {
+            return {SaveOutcome::Refused, notice, box, memberRow, {}};
+        }
+        static SaveResult stored() { return {SaveOutcome::Stored, {}, nullptr, false, {}}; }
     };
-    // The seven saves in the order 保存(F10) runs them.
-    SaveResult saveBasic();
-    SaveResult saveContact();
-    SaveResult saveQualification();
-    SaveResult saveSectionsAndPosts();
-    SaveResult saveAssistant();
-    SaveResult saveDomicile();
-    SaveResult saveHistories();
+    // Which save runs a page: 保存(F10) over all seven, or the tab's own button.
+    enum class SaveMode { All, ThisTab };
 
     bool newFlag() const { return NewFlag; }
     int32_t curKaiinNo() const { return CurKaiinNo; }
-    std::optional<int32_t> curHojoCode() const { return CurHojoCode; }
+    std::optional<int32_t> curHojoCode() const;
     // The text of a box of the array, single- or multi-line.
     QString boxText(int index) const;
     void setBoxText(int index, const QString &text);
@@ -129,10 +147,10 @@ public:
     void HojoDel();
     // The member ledger sheet of the member number box.
     void KaiinDaicho();
-    members::HistoryGrid &memberHistoryGrid() { return *henkouGrid_; }
-    members::HistoryGrid &assistantHistoryGrid() { return *hojoGrid_; }
+    members::HistoryGrid &memberHistoryGrid();
+    members::HistoryGrid &assistantHistoryGrid();
     // The takeover waiting for the next assistant save: the old code and member.
-    std::optional<std::pair<int32_t, int32_t>> pendingTakeover() const { return pendingTakeover_; }
+    std::optional<std::pair<int32_t, int32_t>> pendingTakeover() const;
 
 protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
@@ -143,103 +161,53 @@ protected:
     bool keyDown(int key, Qt::KeyboardModifiers mods) override;
 
 private:
+    // The pages reach the member guard below through their base.
+    friend class members::CardPage;
+
     bool NewFlag = true;
     int32_t CurKaiinNo = 0;
-    std::optional<int32_t> CurHojoCode;
+    // Set when Enter leaves the last cell of a grid's row, so that the grid's
+    // scrolling to the next row opens its editor there instead of closing it.
     int NextRowFlag = 0;
-    bool followingFocus_ = false;
+    bool followingFocus_ = false;   // a tab brought to the front by the field movement
     // The member whose row the card holds in member mode: a save writes that
     // row only, whatever number is typed over the header meanwhile.
-    std::optional<int32_t> heldKaiinNo_;   // a tab brought to the front by the field movement
+    std::optional<int32_t> heldKaiinNo_;
 
-    std::optional<std::pair<int32_t, int32_t>> pendingTakeover_;
-    bool savingAll_ = false;
-    std::unique_ptr<members::HistoryGrid> henkouGrid_, hojoGrid_;
-
-    // ---- the entries of the histories shown on the tabs
-    struct Entry;
-    static const QList<Entry> &memberEntries();
-    static const QList<Entry> &assistantEntries();
-    void showEntry(const Entry &e, const std::optional<members::HistoryEntry> &h);
-    // Writes one entry for the owner; a refusal names the date.
-    SaveResult saveEntry(const Entry &e, int32_t owner);
-    void showLatestMemberHistory(members::HistoryKind kind, int32_t kaiinNo);
-    void showAssistantEntries(int32_t code);
-    void proposeValidUntil();
-    void recalcValidUntil(QDate change, int32_t code);
-    // The stored member shown: nothing when the card holds it, else the refusal.
-    std::optional<SaveResult> shownMemberRefusal();
-    // The assistant code of the box may be written: the member's own or not stored.
-    bool assistantIsOwn(int32_t code);
-    std::optional<int16_t> saveGridRow(const members::HistoryGridKind &k, const members::HistoryGridRow &r);
-    void deleteGridRow(const members::HistoryGridKind &k, int16_t eda);
-
-    // ---- code lists and officer posts
-    void fillMaster(FlexGrid *grid, members::CodeList list);
-    void listHead(FlexGrid *grid, const char *heading);
-    void showMemberCodes(FlexGrid *mine, FlexGrid *master, members::CodeList list, int32_t kaiinNo);
-    void toggleMark(FlexGrid *grid, const QString &mark);
-    void takeMarked(FlexGrid *mine, FlexGrid *master, const char *heading);
-    void dropMarked(FlexGrid *mine, FlexGrid *master);
-    QList<int32_t> codesOf(FlexGrid *mine) const;
-    void YakuinHead();
-    void YakuinBoxShow();
-    void YakuincboxShow();
-    void yakuinClick();
-    bool yakuinBoxKey(int key);
-    bool yakuinComboKey(int key);
-    QList<members::OfficerPost> postsOnGrid() const;
-
-    FieldBindings basicFields_, contactFields_, qualificationFields_, domicileFields_, officeFields_;
+    // The seven pages in tab order, which is also the order of their saves.
+    std::vector<std::unique_ptr<members::CardPage>> pages_;
+    members::HojoPage *hojo_ = nullptr;
+    members::HistoriesPage *histories_ = nullptr;
+    members::CardPage &pageOf(members::CardTab tab) const;
 
     void buildLayout();
-    void bindFields();
     void onCommand(int index);
     void onTabShown(int tab);
+    // The Enter work of a field: the kinds of the card here, the others by
+    // the field's tab; then on to the next field.
     void enterWork(const members::CardField &f);
     void cutToLength(const members::CardField &f);
-    // F6 in the assistant code box: the member's assistants in the name/code
-    // dialog; true when one was chosen (its code is then in the box).
-    bool searchAssistant();
     void caretToEnd(QWidget *field);
     void moveOn(const members::CardField &f);
     void showTabAndFocus(int tab, QWidget *field);
-    void fillAddress(const members::CardField &f);
-    void fillDates(int year, const std::optional<QDate> &date);
-    std::optional<QDate> dateOfGroup(int year) const;
     members::MemberView view() const;
-
-    // Member type: the option pair and the two boxes follow the rules.
-    void applyMemberType(const members::MemberType &t);
-    members::MemberType typeOnCard() const;
-    void openCorporateDetails();
 
     // ---- load
     void showMember(const Recordset &rs);
-    void showDate(const Recordset &rs, const QString &column, int year);
     int32_t memberNo() const;   // the number box as read
-    // The loaders the member load calls, each with the loaded member's number.
-    void BikouDisp(int32_t kaiinNo);
-    void EtcSikakuDisp(int32_t kaiinNo);
-    void BukaiDisp(int32_t kaiinNo);
-    void YakuinDisp(int32_t kaiinNo);
-    void KaiinHonsekiDisp(int32_t kaiinNo);
-    void KaiinHenkouDisp(int32_t kaiinNo);
-    void KaiinTorikesiDisp(int32_t kaiinNo);
-    void KaiinHaigyouDisp(int32_t kaiinNo);
-    void KaiinSyobunDisp(int32_t kaiinNo);
-    void KaiinSaihakouDisp(int32_t kaiinNo);
 
-    // ---- saves
+    // ---- the member guard and the save protocol
     // A tab save of the member row: the checks, the look-up by both numbers
     // and the mode, then the header, the tab's fields and `more`; a refusal
     // writes nothing of the row.
     SaveResult saveMemberRow(const FieldBindings &fields, bool basic,
                              const std::function<std::optional<SaveResult>(Recordset &)> &more);
-    // Runs saves in one transaction, with a lock waited out a bounded number
-    // of times; notices after the commit or the rollback. True when nothing
-    // was refused.
-    bool runSaves(const QList<SaveResult (Kaiin_frm::*)()> &saves);
+    // The stored member shown: nothing when the card holds it, else the refusal.
+    std::optional<SaveResult> shownMemberRefusal();
+    // Runs the pages' saves in one transaction, with a lock waited out a
+    // bounded number of times; notices after the commit or the rollback.
+    // True when nothing was refused.
+    bool runSaves(const QList<members::CardPage *> &pages, SaveMode mode);
 };
 
 } // namespace kr

@@ -1,0 +1,121 @@
+#include "card_layout.h"
+
+#include "members/kaiin_frm.h"
+#include "members/rules/card_fields.h"
+#include "shared/ui/flexgrid.h"
+
+#include <QPushButton>
+
+namespace kr::members {
+
+namespace {
+
+Ime imeOfCardBox(InputMode m)
+{
+    switch (m) {
+    case InputMode::Off: return Ime::Off;
+    case InputMode::Hiragana: return Ime::Hiragana;
+    case InputMode::HalfKatakana: return Ime::HalfKatakana;
+    }
+    return Ime::Default;
+}
+
+} // namespace
+
+void CardLayout::box(int i, Twips at)
+{
+    const CardField *f = FindCardField(i);
+    Q_ASSERT(f && f->tab == tab_);
+    // Dates centred, the assistant code to the right.
+    const BoxOpts opts{.maxLength = f->maxBytes, .ime = imeOfCardBox(f->ime),
+                       .align = DateGroupOf(i) ? Qt::AlignHCenter : (i == 29 ? Qt::AlignRight : Qt::AlignLeft),
+                       .in = in_};
+    if (f->multiLine)
+        card_.eboxMemo.set(i, card_.addMemoBox(at, f->order, opts));
+    else
+        card_.ebox.set(i, card_.addTextBox(at, f->order, opts));
+}
+
+void CardLayout::list(int i, Twips at)
+{
+    const CardField *f = FindCardField(i, true);
+    Q_ASSERT(f && f->tab == tab_);
+    card_.cbox.set(i, card_.addComboBox(at, f->order, {.in = in_}));
+}
+
+void CardLayout::lookup(int i, int left, int top)
+{
+    auto *b = card_.addLookupButton({left, top, 420, 330}, -1, {.in = in_});
+    b->setFocusPolicy(Qt::NoFocus);
+    card_.F6.set(i, b);
+}
+
+QLabel *CardLayout::caption(const QString &text, int left, int top, int width)
+{
+    return card_.addLabel(text, {left, top + 30, width, 285}, {.caption = true, .in = in_});
+}
+
+void CardLayout::textBox(const char *caption, int box, int left, int top, int width)
+{
+    if (caption)
+        this->caption(QString::fromUtf8(caption), left, top);
+    this->box(box, {left + 1350, top, width, 315});
+}
+
+void CardLayout::dateBoxes(const char *caption, int year, int left, int top)
+{
+    if (caption)
+        this->caption(QString::fromUtf8(caption), left, top);
+    const int x = left + 1350;
+    box(year, {x, top, 700, 315});
+    label(QStringLiteral("年"), {x + 720, top + 30, 240, 285});
+    box(year + 1, {x + 980, top, 450, 315});
+    label(QStringLiteral("月"), {x + 1450, top + 30, 240, 285});
+    box(year + 2, {x + 1710, top, 450, 315});
+    label(QStringLiteral("日"), {x + 2180, top + 30, 240, 285});
+}
+
+QLabel *CardLayout::label(const QString &text, Twips at)
+{
+    return card_.addLabel(text, at, {.in = in_});
+}
+
+QLabel *CardLayout::valueLabel(Twips at)
+{
+    return card_.addLabel(QString(), at, {.align = Qt::AlignRight | Qt::AlignVCenter, .in = in_});
+}
+
+QLabel *CardLayout::edaLabel(int left, int top)
+{
+    return valueLabel({left, top + 30, 400, 285});
+}
+
+QPushButton *CardLayout::button(const QString &caption, Twips at)
+{
+    return card_.addButton(caption, at, -1, {.in = in_});
+}
+
+QPushButton *CardLayout::saveButton(const char *caption)
+{
+    return button(QString::fromUtf8(caption), {9700, CardRow(13) - 60, 2100, 450});
+}
+
+FlexGrid *CardLayout::grid(Twips at)
+{
+    return card_.addGrid(at, -1, {.in = in_});
+}
+
+void CardLayout::codeLists(FlexGrid *&mine, FlexGrid *&master, QPushButton *&take, QPushButton *&drop, int top,
+                           int height)
+{
+    mine = grid({1500, top, 3300, height});
+    master = grid({5700, top, 3300, height});
+    take = button(QStringLiteral("←"), {4900, top + height / 2 - 500, 700, 400});
+    drop = button(QStringLiteral("→"), {4900, top + height / 2 + 100, 700, 400});
+    for (FlexGrid *g : {mine, master}) {
+        g->setFixedCols(0);
+        g->setFixedRows(1);
+    }
+}
+
+} // namespace kr::members

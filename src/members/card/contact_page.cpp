@@ -1,0 +1,85 @@
+#include "contact_page.h"
+
+#include "card_layout.h"
+
+#include "shared/db/database.h"
+#include "shared/text/convert.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace kr::members {
+
+void ContactPage::build(QWidget *page)
+{
+    Kaiin_frm &c = card_;
+    CardLayout lay(c, page, tab());
+    lay.textBox("〒", 13, 150, CardRow(0), 1000);
+    lay.lookup(3, 2600, CardRow(0));
+    lay.textBox("住所", 14, 150, CardRow(1), 4500);
+    lay.textBox(nullptr, 15, 150, CardRow(2), 4500);
+    lay.textBox(nullptr, 16, 150, CardRow(3), 4500);
+    lay.textBox("電話", 17, 150, CardRow(4), 1700);
+    lay.caption(QStringLiteral("ファックス"), 3350, CardRow(4), 1100);
+    lay.box(18, {4450, CardRow(4), 1700, 315});
+    lay.textBox("事務所名", 19, 150, CardRow(5), 4500);
+    lay.textBox("〒", 20, 150, CardRow(6), 1000);
+    lay.lookup(10, 2600, CardRow(6));
+    lay.textBox("住所", 21, 150, CardRow(7), 4500);
+    lay.textBox(nullptr, 22, 150, CardRow(8), 4500);
+    lay.textBox(nullptr, 23, 150, CardRow(9), 4500);
+    lay.textBox("電話", 24, 150, CardRow(10), 1700);
+    lay.caption(QStringLiteral("ファックス"), 3350, CardRow(10), 1100);
+    lay.box(25, {4450, CardRow(10), 1700, 315});
+    lay.textBox("URL", 26, 6400, CardRow(0), 3900);
+    lay.textBox("E-Mail", 27, 6400, CardRow(1), 3900);
+    lay.caption(QStringLiteral("FAX切替"), 6400, CardRow(2));
+    c.chkkirikae = c.addCheckBox(QStringLiteral("切り替える場合はチェック"), {7750, CardRow(2), 3500, 315}, -1, {.in = page});
+    lay.textBox("Fnet", 72, 6400, CardRow(3), 900);
+    lay.textBox("ID", 56, 6400, CardRow(4), 1700);
+    lay.textBox("パスワード", 76, 6400, CardRow(5), 1700);
+    lay.caption(QStringLiteral("支部"), 6400, CardRow(6));
+    c.sSibuNamae = lay.label(QString(), {7750, CardRow(6) + 30, 3500, 285});
+    c.cmdRenrakuSave = lay.saveButton("連絡先保存");
+
+    fields_ = textFields({
+        {"yubin", 13}, {"Addr1", 14}, {"Addr2", 15}, {"Addr3", 16}, {"Tel", 17}, {"Fax", 18},
+        {"oNamae", 19}, {"oYubin", 20}, {"oAddr1", 21}, {"oAddr2", 22}, {"oAddr3", 23}, {"oTel", 24},
+        {"oFax", 25}, {"Url", 26}, {"EMAIL", 27}, {"Fnet", 72}, {"ID", 56}, {"Pass", 76},
+    });
+}
+
+void ContactPage::clear()
+{
+    card_.sSibuNamae->clear();
+    card_.chkkirikae->setChecked(false);
+}
+
+void ContactPage::load(const Recordset &rs, int32_t)
+{
+    ShowFields(rs, fields_);
+    card_.chkkirikae->setChecked(NullToZero(rs[QStringLiteral("Kirikae")]).toInt64() == 1);
+    card_.sSibuNamae->setText(card_.cbox(1)->currentText());
+}
+
+CardPage::SaveResult ContactPage::save(SaveMode)
+{
+    return saveMemberRow(fields_, false, [this](Recordset &rs) -> std::optional<SaveResult> {
+        rs.setField(QStringLiteral("Kirikae"), Value(card_.chkkirikae->isChecked() ? 1 : 0));
+        return std::nullopt;
+    });
+}
+
+void ContactPage::shown()
+{
+    SelectAllText(card_.ebox(13));
+}
+
+void ContactPage::enterWork(const CardField &f)
+{
+    if (f.enter == OnEnter::AddressTwoLines || f.enter == OnEnter::AddressOneLine)
+        fillAddress(f);
+}
+
+} // namespace kr::members

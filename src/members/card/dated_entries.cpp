@@ -1,0 +1,115 @@
+#include "dated_entries.h"
+
+#include "card_page.h"
+
+#include "members/rules/member_rules.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/flexgrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace kr::members {
+
+void ShowEntry(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h)
+{
+    bool any = false;
+    for (int i = 0; i < e.years.size(); ++i) {
+        const std::optional<QDate> d = h ? h->dates.value(i) : std::nullopt;
+        for (int k = 0; k < 3; ++k)
+            card.setBoxText(e.years[i] + k, QString());
+        // A single-date entry without its date shows nothing of the row.
+        if (d && (e.years.size() > 1 || i == 0)) {
+            FillDateBoxes(card, e.years[i], d);
+            any = true;
+        }
+    }
+    const QString reason = (h && any) ? h->reason : QString();
+    if (e.reason >= 0)
+        card.setBoxText(e.reason, reason);
+    else if (e.reason == DatedEntry::kClosureList)
+        card.cbox(3)->setEditText(reason);
+    if (e.label)
+        (card.*e.label)->setText(any ? QString::number(h->eda) : QString());
+}
+
+Kaiin_frm::SaveResult SaveEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner)
+{
+    HistoryWrite w;
+    bool any = false;
+    for (int i = 0; i < e.years.size(); ++i) {
+        const int y = e.years[i];
+        const BoxesDate d = ReadDateBoxes(card.boxText(y), card.boxText(y + 1), card.boxText(y + 2));
+        if (d.state == BoxesState::NotDate)
+            return Kaiin_frm::SaveResult::refused(NotDateNotice(QString::fromUtf8(e.captions[i])), card.ebox(y));
+        w.dates.append(d.date);
+        any = any || d.date.has_value();
+    }
+    if (!any)
+        return {};   // boxes left empty: the stored entries stay
+    if (e.rule == EdaRule::Fixed) {
+        w.rule = EdaRule::Fixed;
+        w.eda = e.fixedEda;
+    } else {
+        w.eda = int16_t(ValDigits((card.*e.label)->text()));
+    }
+    if (e.reason >= 0)
+        w.reason = card.boxText(e.reason);
+    else if (e.reason == DatedEntry::kClosureList)
+        w.reason = TrimBlanks(card.cbox(3)->currentText());
+    const int16_t eda = SaveHistory(db(), e.kind, owner, w);
+    if (e.label && e.rule == EdaRule::Label)
+        (card.*e.label)->setText(QString::number(eda));
+    return Kaiin_frm::SaveResult::stored();
+}
+
+void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &entry)
+{
+    if (tab.outcome != Kaiin_frm::SaveOutcome::Refused) {
+        tab.outcome = Kaiin_frm::SaveOutcome::Refused;
+        tab.notice = entry.notice;
+        tab.box = entry.box;
+    } else {
+        tab.notes.append(entry.notice);
+    }
+}
+
+HistoryWrite GridRowWrite(const HistoryGridKind &k, const HistoryGridRow &r)
+{
+    return {r.eda, k.kind == HistoryKind::HojoKosin && r.eda != 0 ? EdaRule::Fixed : EdaRule::Label, r.dates,
+            HistoryTableOf(*k.kind).reason ? std::optional<QString>(r.reason) : std::nullopt};
+}
+
+HistoryGridPage::~HistoryGridPage() = default;
+
+void HistoryGridPage::makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, HistoryGridDesign design,
+                               std::function<int32_t()> owner)
+{
+    box_ = box;
+    grid_ = std::make_unique<HistoryGrid>(card_, grid, box, title, std::move(design), nextRowFlag());
+    HistoryGrid *g = grid_.get();
+    g->save = [this](const HistoryGridKind &k, const HistoryGridRow &r) { return saveGridRow(k, r); };
+    g->remove = [this](const HistoryGridKind &k, int16_t eda) { deleteGridRow(k, eda); };
+    g->owner = std::move(owner);
+    card_.connectCommand(grid, &FlexGrid::clicked, [g] { g->click(); });
+    card_.connectCommand(grid, &FlexGrid::scrolled, [g] { g->scrolled(); });
+}
+
+bool HistoryGridPage::isEditor(const QWidget *field) const
+{
+    return field == box_;
+}
+
+bool HistoryGridPage::editorKey(QWidget *, int key)
+{
+    return grid_->boxKey(key);
+}
+
+void HistoryGridPage::showGrid(const char *kind)
+{
+    grid_->load(QString::fromLatin1(kind));
+    grid_->top();
+}
+
+} // namespace kr::members

@@ -1,0 +1,83 @@
+#pragma once
+// The two tabs with histories: the member's change, cancellation, closure,
+// disposition and reissue (変更･取消･廃業) and the assistant's installation,
+// issue, change, abolition and renewal (補助者). Each shows the latest
+// entries in boxes, a row of a table per entry: its kind, the year box of
+// each of its dates, its reason box, the label that keeps the Eda of the row
+// shown, how a save finds its row, the captions that name its dates; and one
+// kind at a time in a history grid.
+
+#include "card_page.h"
+
+#include "members/history_grid.h"
+#include "members/kaiin_frm.h"
+#include "members/queries/histories.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace kr::members {
+
+struct DatedEntry {
+    // The reason: a box of the array, none, or the closure list cbox(3).
+    static constexpr int kNoReason = -1;
+    static constexpr int kClosureList = -3;
+
+    HistoryKind kind;
+    QList<int> years;               // the year box of each date
+    int reason;
+    QLabel *Kaiin_frm::*label;      // the Eda shown; none for a fixed Eda
+    EdaRule rule;
+    int16_t fixedEda;
+    QList<const char *> captions;   // one per date
+};
+
+// Shows a stored entry (or empties its boxes); the label keeps the Eda
+// whenever a date of it shows, so that a save updates the row instead of
+// adding it once more.
+void ShowEntry(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h);
+// Writes the entry for the owner: Nothing when its dates are empty, a
+// refusal naming a date that is no date.
+Kaiin_frm::SaveResult SaveEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner);
+// One entry's refusal into its tab's result: the first is the tab's refusal,
+// the later ones its notes; the other entries are still written.
+void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &entry);
+// What a history grid's row writes: the renewal row keeps its own Eda, the
+// others add under the next one when the row has none.
+HistoryWrite GridRowWrite(const HistoryGridKind &k, const HistoryGridRow &r);
+
+// A tab with a history grid, its editor box and the lookups that switch its
+// kind. The tab stores and deletes the grid's rows.
+class HistoryGridPage : public CardPage {
+public:
+    using CardPage::CardPage;
+    ~HistoryGridPage() override;
+
+    bool isEditor(const QWidget *field) const override;
+    bool editorKey(QWidget *field, int key) override;
+    // The grid on one kind of the histories, its box on the first row.
+    void showGrid(const char *kind);
+    HistoryGrid &grid() { return *grid_; }
+
+protected:
+    // Makes the grid of the tab and connects its clicks and scrolling.
+    void makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, HistoryGridDesign design,
+                  std::function<int32_t()> owner);
+    // A row confirmed in the grid: the Eda written, or nothing when nothing was stored.
+    virtual std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) = 0;
+    // A row deleted after the grid's question.
+    virtual void deleteGridRow(const HistoryGridKind &k, int16_t eda) = 0;
+
+private:
+    std::unique_ptr<HistoryGrid> grid_;
+    QLineEdit *box_ = nullptr;
+};
+
+} // namespace kr::members

@@ -1,0 +1,123 @@
+#include "domicile_page.h"
+
+#include "card_layout.h"
+
+#include "members/hojin_frm.h"
+#include "shared/db/database.h"
+#include "shared/settings.h"
+#include "shared/ui/interaction.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kr::members {
+
+void DomicilePage::build(QWidget *page)
+{
+    Kaiin_frm &c = card_;
+    CardLayout lay(c, page, tab());
+    // The rows of this tab stand closer than the others'.
+    auto r5 = [](int i) { return 150 + i * 345; };
+    lay.textBox("本籍", 38, 150, r5(0), 1000);
+    lay.lookup(11, 9450, r5(0));
+    lay.box(39, {2600, r5(0), 6800, 315});
+    lay.caption(QStringLiteral("主たる事務所"), 150, r5(1), 2000);
+    lay.textBox("事務所名", 102, 150, r5(2), 8050);
+    lay.textBox("所在地", 40, 150, r5(3), 1000);
+    lay.lookup(12, 9450, r5(3));
+    lay.box(41, {2600, r5(3), 6800, 315});
+    lay.textBox("電話", 103, 150, r5(4), 1700);
+    lay.caption(QStringLiteral("フックス"), 3350, r5(4), 1100);
+    lay.box(104, {4450, r5(4), 1700, 315});
+    lay.caption(QStringLiteral("従たる事務所"), 150, r5(5), 2000);
+    for (int n = 0; n < SecondaryOffices().size(); ++n) {
+        const OfficeBoxes &o = SecondaryOffices()[n];
+        const int top = r5(6 + 2 * n);
+        lay.textBox("所在地", o.yubin, 150, top, 1000);
+        lay.lookup(13 + n, 9450, top);
+        lay.box(o.addr, {2600, top, 6800, 315});
+        lay.textBox("電話", o.tel, 150, top + 345, 1700);
+        lay.caption(QStringLiteral("フックス"), 3350, top + 345, 1100);
+        lay.box(o.fax, {4450, top + 345, 1700, 315});
+    }
+    c.cmdHojin = lay.button(QStringLiteral("法人登録"), {9700, r5(2), 2100, 450});
+    c.cmdHonsekiSave = lay.saveButton("本籍等保存");
+
+    fields_ = textFields({
+        {"hYubin", 38}, {"Honseki", 39}, {"MainNamae", 102}, {"MainYubin", 40},
+        {"MainAddr", 41}, {"MainTel", 103}, {"MainFax", 104},
+    });
+    for (int n = 0; n < SecondaryOffices().size(); ++n) {
+        const OfficeBoxes &o = SecondaryOffices()[n];
+        const QString k = QString::number(n + 1);
+        officeFields_ += FieldBindings{
+            {.column = QStringLiteral("Yubin") + k, .kind = FieldKind::Text, .box = c.ebox(o.yubin)},
+            {.column = QStringLiteral("Addr") + k, .kind = FieldKind::Text, .box = c.ebox(o.addr)},
+            {.column = QStringLiteral("Tel") + k, .kind = FieldKind::Text, .box = c.ebox(o.tel)},
+            {.column = QStringLiteral("Fax") + k, .kind = FieldKind::Text, .box = c.ebox(o.fax)},
+        };
+    }
+    c.connectCommand(c.cmdHojin, &QPushButton::clicked, [this] { openCorporateDetails(); });
+}
+
+void DomicilePage::clear()
+{
+    // Boxes only, emptied with the card's.
+}
+
+void DomicilePage::load(const Recordset &rs, int32_t kaiinNo)
+{
+    ShowFields(rs, fields_);
+    KaiinHonsekiDisp(kaiinNo);
+}
+
+void DomicilePage::KaiinHonsekiDisp(int32_t kaiinNo)
+{
+    Recordset rs(db(), QStringLiteral("SELECT * FROM KaiinHonsekiData WHERE KaiinNo=?"), {Value(kaiinNo)});
+    if (rs.eof())
+        ClearFields(officeFields_);
+    else
+        ShowFields(rs, officeFields_);
+    rs.close();
+}
+
+CardPage::SaveResult DomicilePage::save(SaveMode)
+{
+    SaveResult r = saveMemberRow(fields_, false, {});
+    if (r.outcome != SaveOutcome::Stored)
+        return r;
+    const int32_t no = memberNo();
+    Recordset rs(db(), QStringLiteral("SELECT * FROM KaiinHonsekiData WHERE KaiinNo=?"), {Value(no)});
+    if (rs.eof())
+        rs.addNew();
+    else
+        rs.edit();
+    rs.setField(QStringLiteral("KaiinNo"), Value(no));
+    WriteFieldsOrRefuse(rs, officeFields_);   // texts only: nothing to refuse
+    rs.update();
+    rs.close();
+    return r;
+}
+
+void DomicilePage::shown()
+{
+    SelectAllText(card_.ebox(38));
+}
+
+void DomicilePage::enterWork(const CardField &f)
+{
+    if (f.enter == OnEnter::AddressTwoLines || f.enter == OnEnter::AddressOneLine)
+        fillAddress(f);
+}
+
+void DomicilePage::openCorporateDetails()
+{
+    if (!card_.chkhojin->isChecked())
+        return;
+    Hojin_frm details(&card_);
+    details.init(text(0), text(1), text(3));
+    ui::ExecModal(details);
+}
+
+} // namespace kr::members

@@ -1,0 +1,165 @@
+#include "histories_page.h"
+
+#include "card_layout.h"
+
+#include "shared/db/database.h"
+#include "shared/settings.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace kr::members {
+
+namespace {
+
+const QList<DatedEntry> &memberEntries()
+{
+    static const QList<DatedEntry> entries = {
+        {HistoryKind::KaiinHenkou, {42}, 48, &Kaiin_frm::sKaiinHenkouNo, EdaRule::Label, 0, {"変更年月日"}},
+        {HistoryKind::KaiinTorikesi, {49}, 52, &Kaiin_frm::sKaiinTorikesiNo, EdaRule::Label, 0, {"取消年月日"}},
+        {HistoryKind::KaiinHaigyou, {53}, DatedEntry::kClosureList, &Kaiin_frm::sKaiinHaigyouNo, EdaRule::Label, 0,
+         {"廃業年月日"}},
+        {HistoryKind::KaiinSyobun, {57, 60}, DatedEntry::kNoReason, &Kaiin_frm::sKaiinSyobunNo, EdaRule::Label, 0,
+         {"処分年月日1", "処分年月日2"}},
+        {HistoryKind::KaiinSaihakou, {63, 66, 69}, DatedEntry::kNoReason, &Kaiin_frm::sKaiinSaihakouNo, EdaRule::Label,
+         0, {"再発行年月日", "業務停止期間の開始日", "業務停止期間の終了日"}},
+    };
+    return entries;
+}
+
+} // namespace
+
+void HistoriesPage::build(QWidget *page)
+{
+    Kaiin_frm &c = card_;
+    CardLayout lay(c, page, tab());
+    lay.dateBoxes("変更年月日", 42, 150, CardRow(0));
+    lay.caption(QStringLiteral("変更事由"), 150, CardRow(1));
+    lay.box(48, {1500, CardRow(1), 3300, 700});
+    lay.dateBoxes("取消年月日", 49, 150, CardRow(3));
+    lay.caption(QStringLiteral("取消事由"), 150, CardRow(4));
+    lay.box(52, {1500, CardRow(4), 3300, 700});
+    lay.dateBoxes("廃業年月日", 53, 150, CardRow(6));
+    lay.caption(QStringLiteral("廃業事由"), 150, CardRow(7));
+    lay.list(3, {1500, CardRow(7), 3000, 315});
+    c.cbox(3)->setEditable(true);
+    c.sKaiinHenkouNo = lay.edaLabel(3950, CardRow(0));
+    c.sKaiinTorikesiNo = lay.edaLabel(3950, CardRow(3));
+    c.sKaiinHaigyouNo = lay.edaLabel(3950, CardRow(6));
+    c.sKaiinSyobunNo = lay.edaLabel(3950, CardRow(8));
+    c.sKaiinSaihakouNo = lay.edaLabel(3950, CardRow(10));
+    lay.lookup(7, 4400, CardRow(0));
+    lay.lookup(8, 4400, CardRow(3));
+    lay.lookup(9, 4400, CardRow(6));
+    lay.lookup(20, 4400, CardRow(8));
+    lay.lookup(21, 4400, CardRow(10));
+    c.sTitleKaiin = lay.caption(QString(), 4950, CardRow(0), 3000);
+    c.ListHenkou = lay.grid({4950, CardRow(0) + 330, 6950, 4500});
+    c.tBoxKaiin = c.addTextBox({0, 0, 600, 300}, -1, {.in = page});
+    lay.dateBoxes("処分年月日1", 57, 150, CardRow(8));
+    lay.dateBoxes("処分年月日2", 60, 150, CardRow(9));
+    lay.dateBoxes("再発行年月日", 63, 150, CardRow(10));
+    lay.dateBoxes("業務停止期間", 66, 150, CardRow(11));
+    lay.dateBoxes("～", 69, 150, CardRow(12));
+    c.cmdHTHSave = lay.saveButton("保存");
+
+    HistoryGridDesign design{
+        .kinds = {{"Henkou", "変更履歴", HistoryKind::KaiinHenkou, {"変更日", "変更事由"}},
+                  {"Torikesi", "取消履歴", HistoryKind::KaiinTorikesi, {"取消日", "取消事由"}},
+                  {"Haigyou", "廃業履歴", HistoryKind::KaiinHaigyou, {"廃業日", "廃業事由"}},
+                  {"Syobun", "処分履歴", HistoryKind::KaiinSyobun, {"処分日１", "処分日２"}},
+                  {"Saihakou", "再発行履歴", HistoryKind::KaiinSaihakou, {"再発行日", "停止開始", "停止終了"}}},
+        .emptyArg = QStringLiteral("Henkou"),
+        .loadNeedsOwner = true,
+    };
+    makeGrid(c.ListHenkou, c.tBoxKaiin, c.sTitleKaiin, std::move(design), [this] { return memberNo(); });
+}
+
+void HistoriesPage::clear()
+{
+    for (QLabel *l : {card_.sHenkouNen, card_.sHaigyouNen, card_.sKaiinHenkouNo, card_.sKaiinTorikesiNo,
+                      card_.sKaiinHaigyouNo, card_.sKaiinSyobunNo, card_.sKaiinSaihakouNo})
+        l->clear();
+    card_.cbox(3)->setEditText(QString());
+    grid().empty();
+}
+
+void HistoriesPage::load(const Recordset &, int32_t kaiinNo)
+{
+    for (HistoryKind kind : {HistoryKind::KaiinHenkou, HistoryKind::KaiinTorikesi, HistoryKind::KaiinHaigyou,
+                             HistoryKind::KaiinSyobun, HistoryKind::KaiinSaihakou})
+        showLatest(kind, kaiinNo);
+}
+
+void HistoriesPage::showLatest(HistoryKind kind, int32_t kaiinNo)
+{
+    for (const DatedEntry &e : memberEntries()) {
+        if (e.kind != kind)
+            continue;
+        ShowEntry(card_, e, LatestHistory(db(), kind, kaiinNo));
+        // The basic tab's read-only lines of the latest change and closure.
+        QLabel *line = kind == HistoryKind::KaiinHenkou ? card_.sHenkouNen
+                     : kind == HistoryKind::KaiinHaigyou ? card_.sHaigyouNen : nullptr;
+        if (line) {
+            const int y = e.years.first();
+            const QString reason = kind == HistoryKind::KaiinHenkou ? text(48) : card_.cbox(3)->currentText();
+            line->setText(text(y).isEmpty() ? QString()
+                                            : QStringLiteral("%1年%2月%3日　%4").arg(text(y), text(y + 1), text(y + 2),
+                                                                                   reason));
+        }
+    }
+}
+
+CardPage::SaveResult HistoriesPage::save(SaveMode)
+{
+    if (auto r = shownMemberRefusal())
+        return *r;
+    const int32_t no = memberNo();
+    SaveResult out;
+    for (const DatedEntry &e : memberEntries()) {
+        const SaveResult r = SaveEntry(card_, e, no);
+        if (r.outcome == SaveOutcome::Refused) {
+            // One kind refused: the others are still written.
+            AddEntryRefusal(out, r);
+            continue;
+        }
+        if (r.outcome == SaveOutcome::Stored) {
+            if (out.outcome == SaveOutcome::Nothing)
+                out.outcome = SaveOutcome::Stored;
+            showLatest(e.kind, no);
+        }
+    }
+    return out;
+}
+
+void HistoriesPage::shown()
+{
+    SelectAllText(card_.ebox(42));
+}
+
+std::optional<int16_t> HistoriesPage::saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r)
+{
+    if (auto refusal = shownMemberRefusal()) {
+        AlertBox(refusal->notice);
+        return std::nullopt;
+    }
+    const int32_t owner = memberNo();
+    const HistoryWrite w = GridRowWrite(k, r);
+    const int16_t eda = InTransaction(db(), [&] { return SaveHistory(db(), *k.kind, owner, w); });
+    showLatest(*k.kind, owner);
+    return eda;
+}
+
+void HistoriesPage::deleteGridRow(const HistoryGridKind &k, int16_t eda)
+{
+    if (auto refusal = shownMemberRefusal()) {
+        AlertBox(refusal->notice);
+        return;
+    }
+    DeleteHistory(db(), *k.kind, memberNo(), eda);
+    showLatest(*k.kind, memberNo());
+}
+
+} // namespace kr::members

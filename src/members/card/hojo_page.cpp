@@ -1,0 +1,402 @@
+#include "hojo_page.h"
+
+#include "card_layout.h"
+
+#include "members/queries/assistants.h"
+#include "members/queries/member_queries.h"
+#include "members/rules/member_rules.h"
+#include "shared/db/database.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/interaction.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kr::members {
+
+namespace {
+
+// In the order the save writes them.
+const QList<DatedEntry> &assistantEntries()
+{
+    static const QList<DatedEntry> entries = {
+        {HistoryKind::HojoSechi, {87}, DatedEntry::kNoReason, nullptr, EdaRule::Fixed, 1, {"設置年月日"}},
+        {HistoryKind::HojoSechi, {80}, DatedEntry::kNoReason, nullptr, EdaRule::Fixed, 2, {"発行年月日"}},
+        {HistoryKind::HojoHenkou, {94}, 97, &Kaiin_frm::sHenkouNo, EdaRule::Label, 0, {"変更年月日"}},
+        {HistoryKind::HojoHaisi, {98}, 101, &Kaiin_frm::sHaisiNo, EdaRule::Label, 0, {"廃止年月日"}},
+        {HistoryKind::HojoKosin, {90}, 93, &Kaiin_frm::sKosinNo, EdaRule::Fixed, 1, {"有効年月日"}},
+    };
+    return entries;
+}
+
+} // namespace
+
+void HojoPage::build(QWidget *page)
+{
+    Kaiin_frm &c = card_;
+    CardLayout lay(c, page, tab());
+    lay.textBox("コード", 29, 150, CardRow(0), 1200);
+    lay.lookup(1, 2800, CardRow(0));
+    lay.textBox("ﾌﾘｶﾞﾅ", 30, 150, CardRow(1), 3500);
+    lay.textBox("名前", 31, 150, CardRow(2), 3500);
+    lay.textBox("〒", 32, 150, CardRow(3), 1000);
+    lay.lookup(18, 2600, CardRow(3));
+    lay.textBox("住所", 33, 150, CardRow(4), 4000);
+    lay.textBox(nullptr, 34, 150, CardRow(5), 4000);
+    lay.textBox(nullptr, 35, 150, CardRow(6), 4000);
+    lay.textBox("電話", 36, 150, CardRow(7), 1700);
+    lay.textBox("ファックス", 37, 150, CardRow(8), 1700);
+    lay.dateBoxes("誕生日", 73, 150, CardRow(9));
+    c.sHojonenrei = lay.valueLabel({4150, CardRow(9) + 30, 500, 285});
+    lay.label(QStringLiteral("歳"), {4700, CardRow(9) + 30, 300, 285});
+    lay.dateBoxes("設置年月日", 87, 6100, CardRow(0));
+    lay.dateBoxes("発行年月日", 80, 6100, CardRow(1));
+    lay.dateBoxes("有効年月日", 90, 6100, CardRow(2));
+    lay.textBox("更新事由", 93, 6100, CardRow(3), 4200);
+    lay.dateBoxes("変更年月日", 94, 6100, CardRow(4));
+    lay.textBox("変更事由", 97, 6100, CardRow(5), 4200);
+    lay.dateBoxes("廃止年月日", 98, 6100, CardRow(6));
+    lay.textBox("廃止事由", 101, 6100, CardRow(7), 4200);
+    c.sKosinNo = lay.edaLabel(9950, CardRow(2));
+    c.sHenkouNo = lay.edaLabel(9950, CardRow(4));
+    c.sHaisiNo = lay.edaLabel(9950, CardRow(6));
+    lay.lookup(4, 10450, CardRow(2));
+    lay.lookup(5, 10450, CardRow(4));
+    lay.lookup(6, 10450, CardRow(6));
+    c.sTitle = lay.caption(QString(), 6100, CardRow(8), 3000);
+    c.ListHojo = lay.grid({6100, CardRow(8) + 330, 5800, 1500});
+    c.tBox = c.addTextBox({0, 0, 600, 300}, -1, {.in = page});
+    c.cmdHojoLeft = lay.button(QStringLiteral("←　前へ"), {150, CardRow(11), 1400, 400});
+    c.cmdHojoRight = lay.button(QStringLiteral("次へ →"), {1650, CardRow(11), 1400, 400});
+    c.cmdHojoDel = lay.button(QStringLiteral("補助者削除"), {3150, CardRow(11), 1700, 400});
+    c.cmdHojoSave = lay.saveButton("補助者保存");
+    // The member an assistant was chosen under: never shown.
+    c.eHojo = new QLineEdit(&c);
+    c.eHojo->hide();
+
+    HistoryGridDesign design{
+        .kinds = {{"", "", std::nullopt, {"年月日", "事　由"}},
+                  {"HojoSechi", "補助者設置履歴", HistoryKind::HojoSechi, {"設置日", "設置事由"}, false},
+                  {"HojoKosin", "補助者更新履歴", HistoryKind::HojoKosin, {"更新日", "更新事由"}},
+                  {"HojoHenkou", "補助者変更履歴", HistoryKind::HojoHenkou, {"変更日", "変更事由"}},
+                  {"HojoHaisi", "補助者廃止履歴", HistoryKind::HojoHaisi, {"廃止日", "廃止事由"}}},
+        .emptyArg = QString(),
+        .imeByColumnOnly = true,
+        .deleteNeedsDate = true,
+    };
+    makeGrid(c.ListHojo, c.tBox, c.sTitle, std::move(design), [this] { return ReadMemberNumber(text(29)).value; });
+    c.connectCommand(c.cmdHojoLeft, &QPushButton::clicked, [this] { browseAssistant(false); });
+    c.connectCommand(c.cmdHojoRight, &QPushButton::clicked, [this] { browseAssistant(true); });
+    c.connectCommand(c.cmdHojoDel, &QPushButton::clicked, [this] { HojoDel(); });
+}
+
+void HojoPage::clear()
+{
+    card_.sHojonenrei->clear();
+    pendingTakeover_.reset();
+    for (QLabel *l : {card_.sKosinNo, card_.sHenkouNo, card_.sHaisiNo})
+        l->clear();
+    grid().empty();
+    CurHojoCode = NextHojoCode(db(), KaikeiYear);
+    card_.eHojo->clear();
+}
+
+void HojoPage::load(const Recordset &, int32_t)
+{
+    // Nothing of a member shows here until an assistant is loaded by its code.
+}
+
+void HojoPage::shown()
+{
+    if (card_.ebox(29)->text().isEmpty()) {
+        const auto code = NextHojoCode(db(), KaikeiYear);
+        if (!code) {
+            AlertBox(AssistantCodesFullNotice());
+            return;
+        }
+        card_.ebox(29)->setText(QString::number(*code));
+    }
+    SelectAllText(card_.ebox(29));
+}
+
+void HojoPage::enterWork(const CardField &f)
+{
+    switch (f.enter) {
+    case OnEnter::AssistantLoad:
+        HojoDisp();
+        break;
+    case OnEnter::AssistantDate:
+        if (const auto d = dateOfGroup(f.target))
+            fillDates(90, YearsLater(*d, kAssistantValidYears));
+        break;
+    case OnEnter::Age:
+        if (dateOfGroup(f.target))
+            card_.sHojonenrei->setText(ageOfGroup(f.target));
+        break;
+    case OnEnter::AddressTwoLines:
+    case OnEnter::AddressOneLine:
+        fillAddress(f);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- the assistant shown
+
+bool HojoPage::searchAssistant()
+{
+    const MemberNumber n = ReadMemberNumber(text(1));
+    if (n.check == NumberCheck::Missing)
+        return false;
+    if (n.check == NumberCheck::TooLarge)
+        throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), card_.ebox(1));
+    // The dialog gets the number as read, never the box's text.
+    HelpKanji_frm &help = HelpKanji_frm::instance();
+    help.init(QStringLiteral("Hojo"), QString::number(n.value));
+    ui::ExecModal(help);
+    if (!help.Selected)
+        return false;
+    card_.ebox(29)->setText(help.SelCode);
+    return true;
+}
+
+bool HojoPage::pickAssistant()
+{
+    card_.eHojo->clear();
+    if (!searchAssistant())
+        return false;
+    card_.eHojo->setText(QString::number(memberNo()));
+    return true;
+}
+
+bool HojoPage::assistantIsOwn(int32_t code)
+{
+    const auto member = AssistantMember(db(), code);
+    return !member || *member == memberNo();
+}
+
+void HojoPage::showEntries(int32_t code)
+{
+    for (const DatedEntry &e : assistantEntries()) {
+        if (e.kind == HistoryKind::HojoSechi)
+            ShowEntry(card_, e, HistoryByEda(db(), e.kind, code, e.fixedEda));
+        else
+            ShowEntry(card_, e, LatestHistory(db(), e.kind, code));
+    }
+}
+
+void HojoPage::proposeValidUntil()
+{
+    if (!text(90).isEmpty() && !text(91).isEmpty() && !text(92).isEmpty())
+        return;
+    const bool changeFilled = !text(94).isEmpty() && !text(95).isEmpty() && !text(96).isEmpty();
+    fillDates(90, AssistantValidUntilDefault(changeFilled, dateOfGroup(94), dateOfGroup(87)));
+}
+
+void HojoPage::recalcValidUntil(QDate change, int32_t code)
+{
+    const auto latest = LatestHistory(db(), HistoryKind::HojoKosin, code);
+    const auto valid = ValidUntilAfterChange(change, latest ? latest->dates.value(0) : std::nullopt);
+    if (!valid)
+        return;
+    card_.sKosinNo->setText(QStringLiteral("0"));
+    fillDates(90, valid);
+    SaveHistory(db(), HistoryKind::HojoKosin, code,
+                {.eda = 1, .rule = EdaRule::Fixed, .dates = {valid}, .reason = text(93)});
+}
+
+void HojoPage::HojoDisp()
+{
+    QLineEdit *codeBox = card_.ebox(29);
+    // A code chosen under another member than the one typed now: taken over
+    // at the next save.
+    QString oldCode;
+    const double chosenUnder = ValDigits(card_.eHojo->text());
+    if (chosenUnder != 0 && chosenUnder != memberNo()) {
+        oldCode = text(29);
+        codeBox->clear();
+    }
+    pendingTakeover_.reset();
+    auto fresh = [codeBox] {
+        const auto code = NextHojoCode(db(), KaikeiYear);
+        if (!code)
+            throw RefusedInput(AssistantCodesFullNotice(), codeBox);
+        return *code;
+    };
+    if (text(29).isEmpty())
+        codeBox->setText(QString::number(fresh()));
+    const MemberNumber code = ReadMemberNumber(text(29));
+    if (code.check == NumberCheck::TooLarge)
+        throw RefusedInput(TooLargeNotice(QStringLiteral("コード")), codeBox);
+    const MemberNumber old = ReadMemberNumber(oldCode);
+    const int32_t shown = old.check == NumberCheck::Ok ? old.value : code.value;
+    CurHojoCode = code.value;
+    const auto a = LiveAssistant(db(), shown);
+    for (int b : {30, 31, 32, 33, 34, 35, 36, 37, 73, 74, 75})
+        setText(b, QString());
+    card_.sHojonenrei->clear();
+    if (!a) {
+        codeBox->setText(QString::number(fresh()));
+    } else {
+        if (old.check == NumberCheck::Ok) {
+            card_.eHojo->clear();
+            pendingTakeover_ = std::make_pair(a->code, a->kaiinNo);
+        } else {
+            codeBox->setText(QString::number(a->code));
+        }
+        setText(30, TrimBlanks(a->kana));
+        setText(31, TrimBlanks(a->namae));
+        setText(32, TrimBlanks(a->yubin));
+        setText(33, TrimBlanks(a->addr1));
+        setText(34, TrimBlanks(a->addr2));
+        setText(35, TrimBlanks(a->addr3));
+        setText(36, TrimBlanks(a->tel));
+        setText(37, TrimBlanks(a->fax));
+        if (a->birthDay) {
+            fillDates(73, a->birthDay);
+            card_.sHojonenrei->setText(ageOfGroup(73));
+        }
+    }
+    grid().empty();
+    // The entries of the code now in the box: a fresh code shows none.
+    showEntries(ReadMemberNumber(text(29)).value);
+    proposeValidUntil();
+}
+
+void HojoPage::browseAssistant(bool next)
+{
+    grid().empty();
+    const int32_t from = CurHojoCode.value_or(0);
+    const auto code = NeighbourAssistant(db(), memberNo(), from, next);
+    if (code) {
+        card_.ebox(29)->setText(QString::number(*code));
+    } else {
+        const auto fresh = NextHojoCode(db(), KaikeiYear);
+        if (!fresh)
+            throw RefusedInput(AssistantCodesFullNotice(), card_.ebox(29));
+        card_.ebox(29)->setText(QString::number(*fresh));
+    }
+    card_.eHojo->clear();
+    HojoDisp();
+}
+
+void HojoPage::HojoDel()
+{
+    const MemberNumber code = ReadMemberNumber(text(29));
+    if (code.check != NumberCheck::Ok)
+        return;
+    if (AssistantMember(db(), code.value) != std::optional<int32_t>(memberNo()))
+        return;
+    const QString question = QStringLiteral("コード : ") + text(29) + QStringLiteral("\r\n") + text(31)
+                           + QStringLiteral("\r\nを削除してよろしいですか？");
+    if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
+        return;
+    MarkAssistant(db(), code.value, memberNo(), 1);
+}
+
+// ---------------------------------------------------------------- save
+
+CardPage::SaveResult HojoPage::save(SaveMode mode)
+{
+    if (TrimBlanks(text(31)).isEmpty()) {
+        // F10 with no assistant on the tab stores none, silently; the tab's
+        // own button says why it stored nothing.
+        if (mode == SaveMode::All)
+            return {};
+        return SaveResult::refused(QStringLiteral("補助者の名前が入力されていません。"), card_.ebox(31));
+    }
+    if (auto r = shownMemberRefusal())
+        return *r;
+    MemberNumber code = ReadMemberNumber(text(29));
+    if (code.check == NumberCheck::TooLarge)
+        return SaveResult::refused(TooLargeNotice(QStringLiteral("コード")), card_.ebox(29));
+    if (code.check == NumberCheck::Missing) {
+        const auto fresh = NextHojoCode(db(), KaikeiYear);
+        if (!fresh)
+            return SaveResult::refused(AssistantCodesFullNotice(), card_.ebox(29));
+        code.value = *fresh;
+        card_.ebox(29)->setText(QString::number(*fresh));
+    }
+    Assistant a{.code = code.value, .kaiinNo = memberNo(), .kanriNo = text(0), .kana = text(30),
+                .namae = text(31), .yubin = text(32), .addr1 = text(33), .addr2 = text(34),
+                .addr3 = text(35), .tel = text(36), .fax = text(37),
+                .birthDay = DateFromBoxes(text(73), text(74), text(75))};
+    const AssistantSaved saved = SaveAssistant(db(), a, KaikeiYear);
+    if (saved.code == 0)
+        return SaveResult::refused(AssistantCodesFullNotice(), card_.ebox(29));
+    SaveResult out = SaveResult::stored();
+    QStringList renumbered;
+    if (saved.renumbered) {
+        card_.ebox(29)->setText(QString::number(saved.code));
+        // The entries are the new assistant's own: none of them is stored yet.
+        for (QLabel *l : {card_.sKosinNo, card_.sHenkouNo, card_.sHaisiNo})
+            l->clear();
+        renumbered.append(QStringLiteral("マスターは、No.") + text(29) + QStringLiteral("で登録しました。"));
+    }
+    CurHojoCode = saved.code;
+    // The assistant taken over leaves its old member only now.
+    if (pendingTakeover_)
+        MarkAssistant(db(), pendingTakeover_->first, pendingTakeover_->second, 2);
+    for (const DatedEntry &e : assistantEntries()) {
+        const SaveResult r = SaveEntry(card_, e, saved.code);
+        if (r.outcome == SaveOutcome::Refused) {
+            // The other entries are still written; the card keeps the typing.
+            AddEntryRefusal(out, r);
+            continue;
+        }
+        if (r.outcome == SaveOutcome::Stored && e.kind == HistoryKind::HojoHenkou)
+            recalcValidUntil(*dateOfGroup(94), saved.code);
+    }
+    out.notes += renumbered;
+    return out;
+}
+
+// ---------------------------------------------------------------- the history grid
+
+std::optional<int16_t> HojoPage::saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r)
+{
+    if (auto refusal = shownMemberRefusal()) {
+        AlertBox(refusal->notice);
+        return std::nullopt;
+    }
+    const MemberNumber code = ReadMemberNumber(text(29));
+    if (code.check != NumberCheck::Ok || !assistantIsOwn(code.value)) {
+        AlertBox(QStringLiteral("この補助者の履歴は保存できません。"));
+        return std::nullopt;
+    }
+    const HistoryWrite w = GridRowWrite(k, r);
+    const int16_t eda = InTransaction(db(), [&] {
+        const int16_t written = SaveHistory(db(), *k.kind, code.value, w);
+        if (k.kind == HistoryKind::HojoHenkou && r.dates.value(0))
+            recalcValidUntil(*r.dates[0], code.value);
+        return written;
+    });
+    // The entry fields show the row just saved.
+    for (const DatedEntry &e : assistantEntries()) {
+        if (e.kind != *k.kind || !e.label)
+            continue;
+        ShowEntry(card_, e, HistoryEntry{eda, r.dates, r.reason});
+    }
+    return eda;
+}
+
+void HojoPage::deleteGridRow(const HistoryGridKind &k, int16_t eda)
+{
+    if (auto refusal = shownMemberRefusal()) {
+        AlertBox(refusal->notice);
+        return;
+    }
+    const MemberNumber code = ReadMemberNumber(text(29));
+    if (code.check != NumberCheck::Ok || !assistantIsOwn(code.value)) {
+        AlertBox(QStringLiteral("この補助者の履歴は削除できません。"));
+        return;
+    }
+    DeleteHistory(db(), *k.kind, code.value, eda);
+}
+
+} // namespace kr::members

@@ -1,0 +1,58 @@
+#pragma once
+// 補助者: one assistant of the member at a time, found by its code (a fresh
+// code offered for a new one, the member's assistants browsed with the
+// arrows), its dated entries (installation, issue, renewal, change,
+// abolition) and the grid of one kind of its histories. An assistant chosen
+// under another member is taken over: the old one leaves its member only
+// when the new one is saved.
+
+#include "dated_entries.h"
+
+#include "members/history_grid.h"
+
+#include <utility>
+
+namespace kr::members {
+
+class HojoPage : public HistoryGridPage {
+public:
+    explicit HojoPage(Kaiin_frm &card) : HistoryGridPage(card, CardTab::Assistant) {}
+
+    void build(QWidget *page) override;
+    void clear() override;
+    void load(const Recordset &member, int32_t kaiinNo) override;
+    SaveResult save(SaveMode mode) override;
+    void shown() override;
+    void enterWork(const CardField &f) override;
+
+    // The assistant of the code box.
+    void HojoDisp();
+    void browseAssistant(bool next);
+    // Marks the member's assistant of the code box deleted after the question.
+    void HojoDel();
+    // F6 in the code box: the member's assistants in the name/code dialog;
+    // true when one was chosen (its code is then in the box).
+    bool searchAssistant();
+    // The same from the lookup button, which also remembers the member the
+    // assistant was chosen under (a takeover when it is another).
+    bool pickAssistant();
+
+    std::optional<int32_t> curHojoCode() const { return CurHojoCode; }
+    std::optional<std::pair<int32_t, int32_t>> pendingTakeover() const { return pendingTakeover_; }
+    void forgetTakeover() { pendingTakeover_.reset(); }
+
+private:
+    std::optional<int32_t> CurHojoCode;
+    // The takeover waiting for the next save: the old code and member.
+    std::optional<std::pair<int32_t, int32_t>> pendingTakeover_;
+
+    void showEntries(int32_t code);
+    void proposeValidUntil();
+    void recalcValidUntil(QDate change, int32_t code);
+    // The code of the box may be written: the member's own or not stored.
+    bool assistantIsOwn(int32_t code);
+    std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) override;
+    void deleteGridRow(const HistoryGridKind &k, int16_t eda) override;
+};
+
+} // namespace kr::members

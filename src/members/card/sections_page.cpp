@@ -1,0 +1,270 @@
+#include "sections_page.h"
+
+#include "card_layout.h"
+
+#include "shared/dates/dates.h"
+#include "shared/db/database.h"
+#include "shared/settings.h"
+#include "shared/text/convert.h"
+#include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_fill.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace kr::members {
+
+namespace {
+
+// A date cell of the posts' grid read as the grid shows it.
+std::optional<QDate> postDate(const QString &text)
+{
+    const auto d = TextToDate(text.trimmed());
+    if (!d || d->year() <= 1900)
+        return std::nullopt;
+    return d;
+}
+
+QString postDateCell(const std::optional<QDate> &d)
+{
+    return d ? d->toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+} // namespace
+
+void SectionsPage::build(QWidget *page)
+{
+    Kaiin_frm &c = card_;
+    CardLayout lay(c, page, tab());
+    // The registration date, written by the basic tab.
+    lay.caption(QStringLiteral("登録年月日"), 150, CardRow(0));
+    c.sTorokuNen = lay.valueLabel({1500, CardRow(0) + 30, 700, 285});
+    lay.label(QStringLiteral("年"), {2220, CardRow(0) + 30, 240, 285});
+    c.sTorokuTuki = lay.valueLabel({2480, CardRow(0) + 30, 450, 285});
+    lay.label(QStringLiteral("月"), {2950, CardRow(0) + 30, 240, 285});
+    c.sTorokuHi = lay.valueLabel({3210, CardRow(0) + 30, 450, 285});
+    lay.label(QStringLiteral("日"), {3680, CardRow(0) + 30, 240, 285});
+    lay.caption(QStringLiteral("専門部会"), 150, CardRow(1));
+    lay.codeLists(c.ListBukai, c.ListBukaiMoto, c.cmdBukaiIns, c.cmdBukaiDel, CardRow(1), 2100);
+    lay.caption(QStringLiteral("役員"), 150, CardRow(7));
+    c.ListYakuin = lay.grid({1000, CardRow(7), 10800, 2200});
+    c.ListYakuin->setFixedCols(0);
+    c.YakuinBox = c.addTextBox({0, 0, 600, 300}, -1, {.in = page});
+    c.Yakuincbox = c.addComboBox({0, 0, 2400, 300}, -1, {.in = page});
+    c.YakuinBox->hide();
+    c.Yakuincbox->hide();
+    c.cmdBukaiSave = lay.saveButton("専門部会･役員保存");
+
+    sections_.attach(c, c.ListBukai, c.ListBukaiMoto, c.cmdBukaiIns, c.cmdBukaiDel);
+    c.connectCommand(c.ListYakuin, &FlexGrid::clicked, [this] { yakuinClick(); });
+    c.connectCommand(c.ListYakuin, &FlexGrid::scrolled, [this] {
+        // Scrolled by Enter in the last cell: on to the new row's post.
+        if (nextRowFlag()) {
+            nextRowFlag() = 0;
+            YakuincboxShow();
+        } else {
+            card_.YakuinBox->hide();
+        }
+    });
+}
+
+void SectionsPage::clear()
+{
+    sections_.clear();
+    card_.ListYakuin->setRows(1);
+    YakuinHead();
+    for (QWidget *w : {static_cast<QWidget *>(card_.YakuinBox), static_cast<QWidget *>(card_.Yakuincbox)})
+        w->hide();
+}
+
+void SectionsPage::load(const Recordset &, int32_t kaiinNo)
+{
+    sections_.load(kaiinNo);
+    YakuinDisp(kaiinNo);
+}
+
+CardPage::SaveResult SectionsPage::save(SaveMode)
+{
+    SaveResult r = saveMemberRow({}, false, {});
+    if (r.outcome != SaveOutcome::Stored)
+        return r;
+    SaveMemberCodes(db(), CodeList::Bukai, memberNo(), text(0), sections_.codes());
+    SaveMemberPosts(db(), memberNo(), text(0), text(3), postsOnGrid());
+    return r;
+}
+
+// ---------------------------------------------------------------- officer posts
+
+void SectionsPage::YakuinHead()
+{
+    const GridColumn cols[] = {{600, flexAlignCenterCenter, "ﾁｪｯｸ"},        {2400, flexAlignLeftCenter, "役職名"},
+                               {1200, flexAlignCenterCenter, "開始年月日"}, {1200, flexAlignCenterCenter, "終了年月日"},
+                               {4000, flexAlignLeftCenter, "役職名(手入力)"}, {1, flexAlignLeftCenter, ""}};
+    SetGridColumns(*card_.ListYakuin, cols);
+}
+
+void SectionsPage::YakuinDisp(int32_t kaiinNo)
+{
+    FlexGrid *grid = card_.ListYakuin;
+    grid->setRows(1);
+    YakuinHead();
+    QList<QStringList> rows;
+    for (const OfficerPost &p : MemberPosts(db(), kaiinNo))
+        rows.append({QString(), p.name, postDateCell(p.start), postDateCell(p.end), p.title, QString::number(p.code)});
+    rows.append(QStringList());   // the entry row
+    FillGridRows(*grid, rows);
+}
+
+QList<OfficerPost> SectionsPage::postsOnGrid() const
+{
+    FlexGrid *grid = card_.ListYakuin;
+    QList<OfficerPost> posts;
+    for (int r = 1; r < grid->rows(); ++r) {
+        if (grid->textMatrix(r, 0) == kMarkDrop)
+            continue;
+        const int32_t code = int32_t(ValDigits(grid->textMatrix(r, 5)));
+        if (code == 0)
+            continue;
+        posts.append({code, grid->textMatrix(r, 1), postDate(grid->textMatrix(r, 2)), postDate(grid->textMatrix(r, 3)),
+                      grid->textMatrix(r, 4)});
+    }
+    return posts;
+}
+
+void SectionsPage::YakuinBoxShow()
+{
+    FlexGrid *grid = card_.ListYakuin;
+    QLineEdit *box = card_.YakuinBox;
+    const bool title = grid->col() == 4;
+    box->setAttribute(Qt::WA_InputMethodEnabled, title);
+    QFont f = box->font();
+    f.setPointSizeF(11);
+    box->setFont(f);
+    grid->placeOverCell(box);
+    box->show();
+    box->setText(grid->text());
+    SelectAllText(box);
+}
+
+void SectionsPage::YakuincboxShow()
+{
+    FlexGrid *grid = card_.ListYakuin;
+    QComboBox *list = card_.Yakuincbox;
+    grid->placeOverCell(list);
+    list->show();
+    if (grid->col() == 1) {
+        FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Yakuin ORDER BY Code"), list);
+        SelectComboByItemData(list, Value(int32_t(ValDigits(grid->textMatrix(grid->row(), 5)))));
+    }
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+void SectionsPage::yakuinClick()
+{
+    FlexGrid *grid = card_.ListYakuin;
+    if (grid->rows() <= 1 || grid->mouseRow() == 0)
+        return;
+    const int c = grid->col(), r = grid->row();
+    if (c == 0 && grid->textMatrix(r, 0).isEmpty()) {
+        grid->setTextMatrix(r, 0, kMarkDrop);
+        return;
+    }
+    if (c == 0 && grid->textMatrix(r, 0) == kMarkDrop) {
+        grid->setTextMatrix(r, 0, QString());
+        return;
+    }
+    if (c == 0 || c == 2 || c == 3)
+        YakuinBoxShow();
+    else if (c == 1)
+        YakuincboxShow();
+}
+
+bool SectionsPage::isEditor(const QWidget *field) const
+{
+    return field == card_.YakuinBox || field == card_.Yakuincbox;
+}
+
+bool SectionsPage::editorKey(QWidget *field, int key)
+{
+    return field == card_.YakuinBox ? yakuinBoxKey(key) : yakuinComboKey(key);
+}
+
+bool SectionsPage::yakuinBoxKey(int key)
+{
+    FlexGrid *grid = card_.ListYakuin;
+    QLineEdit *box = card_.YakuinBox;
+    const int c = grid->col();
+    if (key == Qt::Key_Up) {
+        if (c == 2) {
+            grid->setCol(1);
+            YakuincboxShow();
+        } else if (c == 3 || c == 4) {
+            grid->setCol(c - 1);
+            YakuinBoxShow();
+        }
+        return true;
+    }
+    if (key != Qt::Key_Return)
+        return false;
+    switch (c) {
+    case 0:
+        grid->setText(box->text());
+        box->hide();
+        grid->setCol(1);
+        YakuincboxShow();
+        break;
+    case 2:
+    case 3:
+        grid->setText(box->text());
+        if (postDate(box->text()))
+            grid->setCol(c + 1);
+        YakuinBoxShow();
+        break;
+    case 4: {
+        grid->setText(box->text());
+        nextRowFlag() = 1;
+        const int r = grid->row();
+        if (r >= grid->rows() - 1)
+            grid->setRows(grid->rows() + 1);
+        grid->setRow(r + 1);
+        grid->setCol(1);
+        box->hide();
+        YakuincboxShow();
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+bool SectionsPage::yakuinComboKey(int key)
+{
+    FlexGrid *grid = card_.ListYakuin;
+    QComboBox *list = card_.Yakuincbox;
+    if (key == Qt::Key_Delete) {
+        list->setCurrentIndex(-1);
+        key = Qt::Key_Return;
+    }
+    if (key == Qt::Key_Return && grid->col() == 1) {
+        const int r = grid->row();
+        const bool chosen = list->currentIndex() >= 0;
+        grid->setTextMatrix(r, 5, chosen ? QString::number(ComboItemData(list)) : QStringLiteral("0"));
+        grid->setTextMatrix(r, 1, chosen ? list->currentText() : QString());
+        list->hide();
+        grid->setCol(2);
+        YakuinBoxShow();
+        return true;
+    }
+    if (key == Qt::Key_Up && grid->col() == 1) {
+        list->hide();
+        grid->setCol(0);
+        YakuinBoxShow();
+        return true;
+    }
+    // The arrows do not move the choice: it is made in the drop-down list.
+    return key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Return;
+}
+
+} // namespace kr::members
