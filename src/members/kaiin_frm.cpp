@@ -23,6 +23,7 @@
 #include "shared/text/kana.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
