@@ -91,31 +91,38 @@ int64_t detail::truncatedDouble(double d)
     return int64_t(d);
 }
 
-detail::RawValue detail::rawFromColumn(sqlite3_stmt *stmt, int i)
+detail::RawValue detail::rawFromValue(sqlite3_value *v)
 {
     RawValue r;
-    r.st = sqlite3_column_type(stmt, i);
+    r.st = sqlite3_value_type(v);
     switch (r.st) {
     case SQLITE_INTEGER:
-        r.i = sqlite3_column_int64(stmt, i);
+        r.i = sqlite3_value_int64(v);
         r.d = double(r.i);
         break;
     case SQLITE_FLOAT:
-        r.d = sqlite3_column_double(stmt, i);
+        r.d = sqlite3_value_double(v);
         r.i = truncatedDouble(r.d);
         break;
     case SQLITE_TEXT:
-        r.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-        r.bytes = sqlite3_column_bytes(stmt, i);
+        r.text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        r.bytes = sqlite3_value_bytes(v);
         break;
     case SQLITE_BLOB:
-        r.text = static_cast<const char *>(sqlite3_column_blob(stmt, i));
-        r.bytes = sqlite3_column_bytes(stmt, i);
+        r.text = static_cast<const char *>(sqlite3_value_blob(v));
+        r.bytes = sqlite3_value_bytes(v);
         break;
     default:
         break;
     }
     return r;
+}
+
+detail::RawValue detail::rawFromColumn(sqlite3_stmt *stmt, int i)
+{
+    // The column's value read through its own accessors: one call into the
+    // connection, the statement being stepped on this thread only.
+    return rawFromValue(sqlite3_column_value(stmt, i));
 }
 
 static QString numberText(const detail::RawValue &r)

@@ -30,6 +30,8 @@ struct RawValue {
 
 int64_t truncatedDouble(double d);
 RawValue rawFromColumn(sqlite3_stmt *stmt, int i);
+// An argument of an SQL function, or any other value the engine hands over.
+RawValue rawFromValue(sqlite3_value *v);
 // The field value of the declared type, as valueFromColumn gives it.
 Value valueFromRaw(const RawValue &r, const ColumnType &type);
 
