@@ -23,7 +23,8 @@ static std::unique_ptr<Database> g_db;
 
 QString OpenErrorText(const DbError &e)
 {
-    // The number is written as the original's Str() did: a blank before a positive number.
+    // A positive number gets a blank where a minus sign would stand, so the
+    // number sits in the same place whatever its sign.
     const QString num = e.number() >= 0 ? QLatin1Char(' ') + QString::number(e.number()) : QString::number(e.number());
     return QStringLiteral("エラー番号 ") + num + e.source() + QStringLiteral(" でエラーが発生しました。 ") + QLatin1Char('\r')
            + e.description();
@@ -86,7 +87,8 @@ QString NormalizeUserName(const QString &raw)
     const int nul = int(s.indexOf(QChar(0)));
     if (nul >= 0)
         s.truncate(nul);
-    // The original buffer held 128 bytes with its terminator; a longer name gave nothing.
+    // Left out rather than cut: a cut name could record the session as
+    // another user's.
     if (s.toLocal8Bit().size() >= 128)
         return QString();
     return s.trimmed().toUpper();

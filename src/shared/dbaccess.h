@@ -30,7 +30,8 @@ QString GetOsName();
 // "Win" or "WinNT" from the name above.
 QString OsKindFromName(const QString &osName);
 // The log-on name in upper case without blanks around it; empty when the
-// system gives none or it is too long for the original 128-byte buffer.
+// system gives none or one of 128 bytes or more: such a name is left out
+// rather than cut to the size of LogIn.UserName (TEXT(128)).
 QString LogonUserName();
 QString NormalizeUserName(const QString &raw);
 

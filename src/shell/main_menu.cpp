@@ -210,8 +210,9 @@ int main_menu::buttonCount(int tab)
     return n;
 }
 
-// As on the original tab control, the controls of the tabs not in front are
-// parked far to the left: they keep the focus they have, and a parked
+// The controls of the tabs not in front are parked far to the left rather
+// than hidden: they keep the focus they have and their place in the tab
+// order, so Tab and Enter walk through the buttons of every tab, and a parked
 // button that gets the focus brings its tab to the front.
 void main_menu::showTabControls(int tab)
 {

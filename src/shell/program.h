@@ -28,8 +28,9 @@ int ProgramExitCode();
 extern std::function<void(int exitCode)> OnEndProgram;
 void ResetProgramEnded();
 
-// An error no procedure traps ends the program with the error's message, as
-// the original run time did: the message, the database closed, the end.
+// An error no procedure traps ends the program with the error's message: the
+// message, the database closed, the end, so that nothing more is written
+// from a state the program cannot vouch for.
 // After the end was asked for, further errors pass without a message.
 // InstallShellHooks makes it the error boundary's fatal action.
 void EndOnUntrappedError(const std::exception &e);

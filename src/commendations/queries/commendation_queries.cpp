@@ -2,10 +2,8 @@
 
 #include "shared/dates/dates.h"
 #include "shared/db/database.h"
+#include "shared/db/sql_functions.h"
 #include "shared/text/convert.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace kr::commendations {
 
@@ -26,6 +24,36 @@ const QString kHoldsAward = QStringLiteral(
 QString DayText(QDate d)
 {
     return d.toString(Qt::ISODate);
+}
+
+// A stored date as the rules take it: invalid when the field holds no date.
+QDate DayOf(const Value &v)
+{
+    return v.isDate() ? v.toDate() : QDate();
+}
+
+Value QualifiesByInSql(const QList<Value> &arguments)
+{
+    return Value(QualifiesBy(DayOf(arguments.at(0)), DayOf(arguments.at(1))));
+}
+
+// The terms of one member, each row a start and an end date.
+Value OfficerYearsInSql(const QList<QList<Value>> &terms)
+{
+    QList<OfficerTerm> t;
+    t.reserve(terms.size());
+    for (const QList<Value> &row : terms)
+        t.append({DayOf(row.at(0)), DayOf(row.at(1))});
+    return Value(OfficerYears(t));
+}
+
+// The lists' SQL asks the rules themselves: QualifiesBy(day, cutOff) and the
+// aggregate OfficerYears(stKikan, edKikan) over a member's terms.
+void EnsureCommendationRules(Database &db)
+{
+    const QList<ColumnType> twoDates{{ftype::Date, 8}, {ftype::Date, 8}};
+    EnsureSqlFunction(db, "QualifiesBy", twoDates, QualifiesByInSql);
+    EnsureSqlAggregate(db, "OfficerYears", twoDates, OfficerYearsInSql);
 }
 
 // A date field as the grid shows it: the day, "yyyy/mm/dd".
@@ -80,15 +108,6 @@ void AppendMembers(Database &db, QList<CandidateRow> &rows, const QString &sql, 
     Statement q(db, sql, params);
     while (q.next())
         rows.append(MemberRow(q, mark));
-}
-
-QString JsonNumbers(const std::map<int32_t, int> &counts, int atLeast)
-{
-    QJsonArray a;
-    for (const auto &[kaiinNo, years] : counts)
-        if (years >= atLeast)
-            a.append(qint64(kaiinNo));
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
 Condition ConditionFrom(const Statement &q)
@@ -177,56 +196,50 @@ void DeleteCondition(Database &db, int code)
 
 QList<CandidateRow> SelectOfficers(Database &db, const Condition &condition)
 {
-    // Terms in the condition's posts of members not closed; terms of posts
-    // gone from the post table do not count.
-    QList<OfficerTerm> terms;
-    {
-        Statement q(db, QStringLiteral(
-            "SELECT YakuinData.KaiinNo, YakuinData.stKikan, YakuinData.edKikan"
-            " FROM (Yakuin INNER JOIN YakuinData ON Yakuin.Code = YakuinData.YakuinCode)"
-            " INNER JOIN HyosyouYakuinData ON YakuinData.YakuinCode = HyosyouYakuinData.YakuinCode"
-            " WHERE HyosyouYakuinData.Code=? AND YakuinData.KaiinNo IS NOT NULL"
-            " AND NOT EXISTS (SELECT 1 FROM KaiinHaigyouData h WHERE h.KaiinNo = YakuinData.KaiinNo)"),
-            {Value(int(condition.code))});
-        while (q.next()) {
-            const Value st = q.value(1), ed = q.value(2);
-            terms.append({int32_t(q.value(0).toInt64()), st.isDate() ? st.toDate() : QDate(),
-                          ed.isDate() ? ed.toDate() : QDate()});
-        }
-    }
-    const QString qualified = JsonNumbers(OfficerYearsByMember(terms), condition.nenSuu);
+    EnsureCommendationRules(db);
+    // Members with at least N officer years in their terms in the condition's
+    // posts; members closed and posts gone from the post table do not count.
+    // A member whose terms have no dates counts 0 years.
+    const QString inQualified = QStringLiteral(
+        "Kaiin.KaiinNo IN (SELECT YakuinData.KaiinNo"
+        " FROM (Yakuin INNER JOIN YakuinData ON Yakuin.Code = YakuinData.YakuinCode)"
+        " INNER JOIN HyosyouYakuinData ON YakuinData.YakuinCode = HyosyouYakuinData.YakuinCode"
+        " WHERE HyosyouYakuinData.Code=? AND YakuinData.KaiinNo IS NOT NULL"
+        " AND NOT EXISTS (SELECT 1 FROM KaiinHaigyouData h WHERE h.KaiinNo = YakuinData.KaiinNo)"
+        " GROUP BY YakuinData.KaiinNo HAVING OfficerYears(YakuinData.stKikan, YakuinData.edKikan) >= ?)");
+    const Params qualified{Value(int(condition.code)), Value(int(condition.nenSuu))};
     const bool repeatable = condition.kaisuu == 0;
-    const QString inQualified = QStringLiteral("Kaiin.KaiinNo IN (SELECT value FROM json_each(?))");
 
     QList<CandidateRow> rows;
     if (repeatable)
         AppendMembers(db, rows,
                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY Kaiin.SibuCode, Kaiin.KaiinNo")
                           .arg(kMemberColumns, kMemberFrom, kLive, inQualified),
-                      {qualified}, kMarkChosen);
+                      qualified, kMarkChosen);
     else
         AppendMembers(db, rows,
                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 AND NOT %5"
                                      " ORDER BY Kaiin.SibuCode, Kaiin.KaiinNo")
                           .arg(kMemberColumns, kMemberFrom, kLive, inQualified, kHoldsAward),
-                      {qualified, condition.name}, kMarkChosen);
+                      qualified + Params{condition.name}, kMarkChosen);
     // The holders not listed above: with a repeatable condition those short
     // of the years, with a once-only one every holder.
     AppendMembers(db, rows,
                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 AND NOT (? = 0 AND %5)"
                                  " ORDER BY Kaiin.SibuCode, Kaiin.KaiinNo")
                       .arg(kMemberColumns, kMemberFrom, kLive, kHoldsAward, inQualified),
-                  {condition.name, Value(int(condition.kaisuu)), qualified}, kMarkAwarded);
+                  Params{condition.name, Value(int(condition.kaisuu))} + qualified, kMarkAwarded);
     return rows;
 }
 
 QList<CandidateRow> SelectKaiinByYears(Database &db, QDate cutOff, int16_t kubun, const QString &awardName,
                                        int16_t kaisuu)
 {
+    EnsureCommendationRules(db);
     db.exec(QStringLiteral("DELETE FROM TempHyosyou"));
     db.exec(QStringLiteral("INSERT INTO TempHyosyou (KaiinNo, Kubun, Namae, KaiSuu)"
                            " SELECT Kaiin.KaiinNo, ?, ?, ? FROM Kaiin"
-                           " WHERE %1 AND date(Kaiin.NyukaiBi) <= ?").arg(kLive),
+                           " WHERE %1 AND QualifiesBy(Kaiin.NyukaiBi, ?)").arg(kLive),
             {Value(int(kubun)), awardName, Value(int(kaisuu)), DayText(cutOff)});
     // One earlier award is enough to mark the member, however many he holds.
     db.exec(QStringLiteral("UPDATE TempHyosyou SET Hizuke = (SELECT MIN(d.Hizuke) FROM HyosyouData d"
@@ -246,6 +259,7 @@ QList<CandidateRow> SelectKaiinByYears(Database &db, QDate cutOff, int16_t kubun
 QList<CandidateRow> SelectHojoByYears(Database &db, QDate cutOff, int16_t kubun, const QString &awardName,
                                       int16_t kaisuu)
 {
+    EnsureCommendationRules(db);
     db.exec(QStringLiteral("DELETE FROM TempHyosyou"));
     db.exec(QStringLiteral("INSERT INTO TempHyosyou (KaiinNo, HojoCode, Kubun, Namae, KaiSuu)"
                            " SELECT Hojo.KaiinNo, Hojo.Code, ?, ?, ?"
@@ -253,7 +267,7 @@ QList<CandidateRow> SelectHojoByYears(Database &db, QDate cutOff, int16_t kubun,
                            " ON Kaiin.KaiinNo = Hojo.KaiinNo"
                            " WHERE Hojo.KaiinNo > 0 AND %1 AND (Hojo.DelFlag=0 OR Hojo.DelFlag IS NULL)"
                            " GROUP BY Hojo.KaiinNo, Hojo.Code"
-                           " HAVING MIN(date(HojoSechiData.SechiBi)) <= ?").arg(kLive),
+                           " HAVING QualifiesBy(MIN(date(HojoSechiData.SechiBi)), ?)").arg(kLive),
             {Value(int(kubun)), awardName, Value(int(kaisuu)), DayText(cutOff)});
     db.exec(QStringLiteral("UPDATE TempHyosyou SET Hizuke = (SELECT MIN(d.Hizuke) FROM HyosyouData d"
                            " WHERE d.Namae = TempHyosyou.Namae AND d.Kubun = TempHyosyou.Kubun"
@@ -293,9 +307,10 @@ QList<CandidateRow> SelectHojoByYears(Database &db, QDate cutOff, int16_t kubun,
 
 QList<CandidateRow> SelectByAge(Database &db, QDate reference, int age, const QString &awardName)
 {
+    EnsureCommendationRules(db);
     const QString admitted = DayText(CutOffDate(reference, 10));
     const QString born = DayText(CutOffDate(reference, age));
-    const QString dates = QStringLiteral("date(Kaiin.NyukaiBi) <= ? AND date(Kaiin.BirthDay) <= ?");
+    const QString dates = QStringLiteral("QualifiesBy(Kaiin.NyukaiBi, ?) AND QualifiesBy(Kaiin.BirthDay, ?)");
     QList<CandidateRow> rows;
     AppendMembers(db, rows,
                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND NOT %4"

@@ -61,20 +61,6 @@ int OfficerYears(const QList<OfficerTerm> &terms)
     return int(years.size());
 }
 
-std::map<int32_t, int> OfficerYearsByMember(const QList<OfficerTerm> &terms)
-{
-    std::map<int32_t, std::set<int>> years;
-    for (const OfficerTerm &t : terms) {
-        auto &mine = years[t.kaiinNo];   // an undated term still counts the member
-        for (int y : CoveredYears(t))
-            mine.insert(y);
-    }
-    std::map<int32_t, int> counts;
-    for (const auto &[kaiinNo, set] : years)
-        counts[kaiinNo] = int(set.size());
-    return counts;
-}
-
 QString FixedKindCaption(FixedKind kind)
 {
     switch (kind) {

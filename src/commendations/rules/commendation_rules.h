@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 
 namespace kr::commendations {
@@ -35,14 +34,14 @@ std::optional<QDate> ReferenceDate(const QString &year, const QString &month, co
 QDate CutOffDate(QDate reference, int years);
 
 // A date qualifies when its day is on or before the cut-off (a stored time
-// of day does not count); an invalid date never does.
+// of day does not count); an invalid date never does. The candidate lists'
+// SQL calls this very function as QualifiesBy(day, cutOff) (queries/).
 bool QualifiesBy(QDate day, QDate cutOff);
 
 // ---- officer years
 
 // One term of office in a counted post.
 struct OfficerTerm {
-    int32_t kaiinNo = 0;
     QDate start;   // invalid when the term has none
     QDate end;
 };
@@ -54,12 +53,9 @@ QList<int> CoveredYears(const OfficerTerm &term);
 
 // A member's officer years: the number of distinct calendar years his terms
 // cover. Overlaps count once and years in no term never count; the order of
-// the terms does not change the count.
+// the terms does not change the count. The officer list's SQL calls it as the
+// aggregate OfficerYears(stKikan, edKikan) over each member's terms (queries/).
 int OfficerYears(const QList<OfficerTerm> &terms);
-
-// The officer years of every member that has a term in the list, terms
-// without dates included (such a member counts 0 years).
-std::map<int32_t, int> OfficerYearsByMember(const QList<OfficerTerm> &terms);
 
 // ---- what a display lists
 

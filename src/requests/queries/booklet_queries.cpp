@@ -3,25 +3,20 @@
 #include "requests/rules/form_numbers.h"
 
 #include "shared/dates/dates.h"
+#include "shared/db/sql_functions.h"
 #include "shared/lookups/codes.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 
-#include <sqlite3.h>
 
 namespace kr::requests {
 
 namespace {
 
-void sqlFormNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
+Value formNumberOfArgument(const QList<Value> &arguments)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
-                                           sqlite3_value_bytes(argv[0]));
-    sqlite3_result_double(ctx, FormNumber(text));
+    const Value &text = arguments.at(0);
+    return text.isNull() ? Value() : Value::dbl(FormNumber(text.toString()));
 }
 
 QString isoDay(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -112,15 +107,7 @@ void updateRow(Database &db, const Registration &reg, int eda, const BookletEntr
 
 void EnsureFormNumberFunction(Database &db)
 {
-    sqlite3_stmt *probe = nullptr;
-    const int rc = sqlite3_prepare_v2(db.handle(), "SELECT FormNumber(NULL)", -1, &probe, nullptr);
-    sqlite3_finalize(probe);
-    if (rc == SQLITE_OK)
-        return;
-    const int made = sqlite3_create_function_v2(db.handle(), "FormNumber", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                                nullptr, sqlFormNumber, nullptr, nullptr, nullptr);
-    if (made != SQLITE_OK)
-        db.raise(made, QStringLiteral("FormNumber"));
+    EnsureSqlFunction(db, "FormNumber", {{ftype::Text, 255}}, formNumberOfArgument);
 }
 
 QString BookletDateText(const Value &date)

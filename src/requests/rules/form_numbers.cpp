@@ -66,7 +66,8 @@ std::optional<QString> EndFormNumber(const QString &start)
     const double number = ValDigits(digits);
     if (std::fabs(number) > kMaxFormDigits)
         return std::nullopt;
-    // Halves go to the even neighbour, as the original's conversion did.
+    // Halves go to the even neighbour, as SearchedFormNumber rounds a typed
+    // number: the end number shown is the one a search finds the booklet by.
     const long long end = std::llrint(number + 49);
     if (prefix.isEmpty())
         return QString::number(end);

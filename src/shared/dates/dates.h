@@ -16,8 +16,9 @@
 
 namespace kr {
 
-// 1899/12/30, the original engine's day 0: what ParseDateText gives for a
-// text it does not accept. IsUsableDate rejects it.
+// 1899/12/30, day number 0 of the workbooks' date cells: what ParseDateText
+// gives for a text it does not accept. No stored date is that early, so it is
+// never taken for a typed date; IsUsableDate rejects it.
 inline QDate ZeroDate() { return QDate(1899, 12, 30); }
 
 // ---- Japanese eras ------------------------------------------------------

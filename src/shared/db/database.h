@@ -21,7 +21,9 @@ struct sqlite3_stmt;
 
 namespace kr {
 
-// Error numbers of the original engine where screens test them.
+// Error numbers where screens test them (a lock to retry, a duplicate key).
+// The run-time message shows them too (実行時エラー '3022'), and the office
+// quotes them when it reports a fault (error 3343: a damaged KR.MDB).
 namespace dberr {
 constexpr int Overflow = 6;
 constexpr int TypeMismatch = 13;
@@ -58,7 +60,8 @@ private:
     int engineCode_;
 };
 
-// Field type numbers of the original engine, read back from declared column types.
+// Field types, read back from the declared column types of db/schema.sql
+// (SHORT, LONG, CURRENCY, ...): a save converts a value by its column's type.
 namespace ftype {
 constexpr int Boolean = 1;
 constexpr int Integer = 3;
@@ -171,7 +174,8 @@ public:
     QStringList columnNames(const QString &table);
     bool tableExists(const QString &table);
 
-    // Translates the engine's last error into the original's numbers.
+    // Translates the engine's last error into the numbers of dberr that
+    // screens test and the run-time message shows.
     [[noreturn]] void raise(int rc, const QString &context = QString()) const;
 
 private:

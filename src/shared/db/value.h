@@ -32,7 +32,9 @@ public:
 
     constexpr int64_t ticks() const { return ticks_; }
     double toDouble() const { return double(ticks_) / kScale; }
-    // Whole units, rounding halves to even as the original engine did.
+    // Whole units, halves to the even neighbour: the rounding of a LONG or
+    // SHORT field's save and of typed whole numbers, so an amount gives the
+    // same whole number wherever it is converted.
     int64_t toInt64Rounded() const;
     // Plain decimal text without trailing zeros: "1234", "-3.5", "0.25".
     QString toString() const;

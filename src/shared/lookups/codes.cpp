@@ -41,7 +41,8 @@ int32_t NextCode(const QString &table)
 
 namespace {
 
-// MAX ignores Null, as the original's descending order put Null Eda last.
+// MAX ignores Null: a row stored without an Eda never decides the next
+// number, which follows the highest numbered row of the owner.
 int16_t nextEda(const QString &table, const char *ownerColumn, int32_t owner)
 {
     const Value top = db().scalar(QStringLiteral("SELECT MAX(Eda) FROM %1 WHERE %2 = ?")

@@ -109,7 +109,9 @@ std::optional<int64_t> toInt64(const QString &digits, bool negative, uint64_t li
     return int64_t(v);
 }
 
-// Integer conversion of a typed text as the original runtime did it.
+// Integer conversion of a typed text: halves to the even neighbour, as a LONG
+// or SHORT field's save rounds (coerceToColumn), so that a number typed into a
+// box is the number stored.
 int64_t textToInteger(const QString &text, uint64_t limit)
 {
     if (ValDigits(text) == 0)

@@ -4,9 +4,10 @@
 // Blanks are the ASCII space and the full-width space U+3000; tabs and line
 // breaks are no blanks. Byte counts are CP932 bytes (sjis.h).
 //
-// Conversion errors are thrown as kr::DbError with the original runtime's
-// numbers: dberr::TypeMismatch (13), dberr::Overflow (6) and
-// dberr::InvalidUseOfNull (94); callers test DbError::number().
+// Conversion errors are thrown as kr::DbError with the numbers the run-time
+// message shows the office (実行時エラー '13'), the same as the data layer's:
+// dberr::TypeMismatch (13), dberr::Overflow (6) and dberr::InvalidUseOfNull
+// (94); callers test DbError::number(), one catch for both.
 
 #include "shared/db/database.h"
 #include "shared/db/value.h"

@@ -12,7 +12,10 @@ class QWidget;
 
 namespace kr::ui {
 
-// Buttons and icons of the system message box, numbered as the original's.
+// Buttons and icons of the system message box, with the values Windows' own
+// message box gives them (MB_YESNO 4, MB_ICONSTOP 16) and its answers below
+// (IDOK 1 ... IDNO 7): the offices run the program on Windows, where a number
+// in a test script or a fault report then means what Windows documents.
 enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
 enum class MsgIcon { None = 0, Stop = 16, Question = 32, Exclamation = 48, Information = 64 };
 // Answers of the system message box.

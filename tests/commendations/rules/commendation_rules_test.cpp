@@ -9,7 +9,7 @@ using namespace kr::commendations;
 
 namespace {
 QDate d(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
-OfficerTerm term(const char *start, const char *end) { return {1, d(start), d(end)}; }
+OfficerTerm term(const char *start, const char *end) { return {d(start), d(end)}; }
 } // namespace
 
 TEST(OfficerYears, CountDistinctCoveredYearsWhateverTheOrder)
@@ -27,10 +27,10 @@ TEST(OfficerYears, CountDistinctCoveredYearsWhateverTheOrder)
                                       term("2003-04-01", "2005-03-31")}, 6},
         {"duplicates", {term("2001-04-01", "2003-03-31"), term("2001-04-01", "2003-03-31")}, 2},
         {"within one calendar year", {term("2005-01-10", "2005-12-20")}, 0},
-        {"no end date", {{1, d("2001-04-01"), QDate()}}, 0},
-        {"no start date", {{1, QDate(), d("2003-03-31")}}, 0},
+        {"no end date", {{d("2001-04-01"), QDate()}}, 0},
+        {"no start date", {{QDate(), d("2003-03-31")}}, 0},
         {"reversed", {term("2005-04-01", "2001-03-31")}, 0},
-        {"undated beside a dated", {{1, QDate(), QDate()}, term("2001-04-01", "2004-03-31")}, 3},
+        {"undated beside a dated", {{QDate(), QDate()}, term("2001-04-01", "2004-03-31")}, 3},
         {"none", {}, 0},
     };
     for (const auto &c : cases) {
@@ -44,16 +44,6 @@ TEST(OfficerYears, CountDistinctCoveredYearsWhateverTheOrder)
             return a.start < b.start || (a.start == b.start && a.end < b.end);
         }));
     }
-}
-
-TEST(OfficerYears, ByMemberKeepsMembersWithoutDatedTerms)
-{
-    const QList<OfficerTerm> terms = {{7, d("2001-04-01"), d("2003-03-31")}, {9, d("2001-04-01"), QDate()},
-                                      {7, d("2002-04-01"), d("2004-03-31")}};
-    const auto counts = OfficerYearsByMember(terms);
-    ASSERT_EQ(counts.size(), 2u);
-    EXPECT_EQ(counts.at(7), 3);
-    EXPECT_EQ(counts.at(9), 0);
 }
 
 TEST(CutOff, SameDayYearsEarlierAndComparedByDay)

@@ -99,7 +99,8 @@ TEST_F(DbTest, RecordsetWritesAndReadsTypedValues)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Hi FROM T")).toString(), QStringLiteral("2006/11/10"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(Hi) || Hi FROM T")).toString(), QStringLiteral("text2006-11-10"));
 
-    // Text comparison ignores letter case, as the original engine did.
+    // Text comparison ignores letter case: a code or name typed in either case
+    // finds the stored row.
     db.exec(QStringLiteral("INSERT INTO T (Code, Namae) VALUES (2, 'abc')"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Code FROM T WHERE Namae = ?"), {QStringLiteral("ABC")}).toInt(), 2);
 }
@@ -134,7 +135,7 @@ TEST_F(DbTest, EditFindAndErrors)
         EXPECT_EQ(e.number(), dberr::RecordDeleted);
     }
 
-    // Duplicate key maps to the original's number.
+    // A duplicate key maps to the number the screens test ("既に存在します。").
     try {
         db.exec(QStringLiteral("INSERT INTO T (Code) VALUES (1)"));
         FAIL();

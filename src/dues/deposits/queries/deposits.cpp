@@ -8,7 +8,18 @@ namespace kr::dues {
 
 namespace {
 
-const QString kOpen = QStringLiteral(" AND D.FHizuke IS NULL AND D.HHizuke IS NULL");
+// The columns of kDepositStateCases.
+struct DepositStateColumns {
+    Presence DepositStateCase::*presence;
+    const char *column;
+};
+const DepositStateColumns kDepositStateColumns[] = {
+    {&DepositStateCase::refundDate, "HHizuke"},
+    {&DepositStateCase::transferDate, "FHizuke"},
+    {&DepositStateCase::orgGaku, "orgGaku"},
+};
+
+const QString kOpen = QStringLiteral(" AND ") + OpenDepositSql(QStringLiteral("D"));
 
 QString selectDeposits(const QString &table)
 {
@@ -54,6 +65,33 @@ bool stillOpenAsListed(Database &db, const QString &table, int32_t code, QDate d
 }
 
 } // namespace
+
+QString DepositStateSql(const QString &alias)
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QString sql = QStringLiteral("(CASE");
+    for (const DepositStateCase &c : kDepositStateCases) {
+        QStringList wanted;
+        for (const auto &[presence, column] : kDepositStateColumns)
+            if (c.*presence != Presence::Any)
+                wanted << prefix + QLatin1String(column)
+                              + (c.*presence == Presence::Set ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL"));
+        const QString state = QString::number(int(c.state));
+        if (wanted.isEmpty())
+            return sql + QStringLiteral(" ELSE ") + state + QStringLiteral(" END)");   // every later case is unreachable
+        sql += QStringLiteral(" WHEN ") + wanted.join(QStringLiteral(" AND ")) + QStringLiteral(" THEN ") + state;
+    }
+    return sql + QStringLiteral(" END)");
+}
+
+QString OpenDepositSql(const QString &alias)
+{
+    QStringList open;
+    for (const DepositStateCase &c : kDepositStateCases)
+        if (IsOpenDeposit(c.state) && !open.contains(QString::number(int(c.state))))
+            open << QString::number(int(c.state));
+    return QStringLiteral("%1 IN (%2)").arg(DepositStateSql(alias), open.join(QStringLiteral(", ")));
+}
 
 std::vector<Deposit> ListOpenDeposits(Database &db, DepositKind kind, const DepositFilter &filter)
 {

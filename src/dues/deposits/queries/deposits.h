@@ -44,6 +44,13 @@ struct DepositFilter {
     std::optional<QDate> from, to;
 };
 
+// StateOfDeposit in SQL, written from its cases (kDepositStateCases): a CASE
+// that gives the number of the DepositState of the deposit row under `alias`
+// ("D" reads D.FHizuke, D.HHizuke and D.orgGaku; "" the bare columns).
+QString DepositStateSql(const QString &alias);
+// The SQL condition that the deposit row under `alias` is open (IsOpenDeposit).
+QString OpenDepositSql(const QString &alias);
+
 // Open deposits (neither transferred nor refunded) of members with a roster
 // registration, by member number, then date and code.
 std::vector<Deposit> ListOpenDeposits(Database &db, DepositKind kind, const DepositFilter &filter);

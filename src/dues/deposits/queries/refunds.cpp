@@ -1,5 +1,7 @@
 #include "refunds.h"
 
+#include "deposits.h"
+
 #include "dues/register/queries/calendar.h"
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
@@ -125,11 +127,15 @@ RefundPostResult PostRefunds(Database &db, RefundSource source, const std::vecto
             if (r.action == RefundAction::None || r.code <= 0)
                 continue;
             const bool refund = r.action == RefundAction::Refund;
-            QString cond = refund ? QStringLiteral(" AND HHizuke IS NULL") : QStringLiteral(" AND HHizuke IS NOT NULL");
-            if (deposit) {
-                cond += QStringLiteral(" AND FHizuke IS NULL");
-                if (refund)
-                    cond += QStringLiteral(" AND Gaku = ?");
+            QString cond;
+            if (deposit && refund) {
+                // Only an open deposit that still holds the listed amount is refunded.
+                cond = QStringLiteral(" AND ") + OpenDepositSql(QString()) + QStringLiteral(" AND Gaku = ?");
+            } else {
+                cond = refund ? QStringLiteral(" AND HHizuke IS NULL") : QStringLiteral(" AND HHizuke IS NOT NULL");
+                // The refund of a deposit that a transfer has used is not cancelled.
+                if (deposit)
+                    cond += QStringLiteral(" AND FHizuke IS NULL");
             }
             int32_t kaiinNo = 0, nenGetu = 0;
             int16_t sibu = 0;

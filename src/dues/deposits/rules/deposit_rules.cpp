@@ -17,11 +17,13 @@ Calendar CalendarOfDeposit(DepositKind kind)
 
 DepositState StateOfDeposit(bool hasTransferDate, bool hasRefundDate, bool hasOrgGaku)
 {
-    if (hasRefundDate)
-        return DepositState::Refunded;
-    if (hasTransferDate)
-        return DepositState::Transferred;
-    return hasOrgGaku ? DepositState::PartlyTransferred : DepositState::Open;
+    const auto fits = [](Presence wanted, bool held) {
+        return wanted == Presence::Any || (wanted == Presence::Set) == held;
+    };
+    for (const DepositStateCase &c : kDepositStateCases)
+        if (fits(c.transferDate, hasTransferDate) && fits(c.refundDate, hasRefundDate) && fits(c.orgGaku, hasOrgGaku))
+            return c.state;
+    return DepositState::Open;
 }
 
 bool IsOpenDeposit(DepositState state)

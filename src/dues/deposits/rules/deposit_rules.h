@@ -30,6 +30,21 @@ Calendar CalendarOfDeposit(DepositKind kind);
 // date (HHizuke) and the amount before its latest partial transfer (orgGaku).
 enum class DepositState { Open, PartlyTransferred, Transferred, Refunded };
 DepositState StateOfDeposit(bool hasTransferDate, bool hasRefundDate, bool hasOrgGaku);
+
+// The cases StateOfDeposit decides by, tried in order: the first that fits
+// gives the state. The deposit queries write their SQL from the same cases
+// (DepositStateSql), so that a list and a screen never disagree about a row.
+enum class Presence { Set, Unset, Any };   // what a case wants of a column: a value, Null, either
+struct DepositStateCase {
+    Presence transferDate, refundDate, orgGaku;
+    DepositState state;
+};
+inline constexpr DepositStateCase kDepositStateCases[] = {
+    {Presence::Any, Presence::Set, Presence::Any, DepositState::Refunded},
+    {Presence::Set, Presence::Any, Presence::Any, DepositState::Transferred},
+    {Presence::Any, Presence::Any, Presence::Set, DepositState::PartlyTransferred},
+    {Presence::Any, Presence::Any, Presence::Any, DepositState::Open},
+};
 // Open and partly transferred deposits are open: listed for changes, offered
 // for transfers.
 bool IsOpenDeposit(DepositState state);

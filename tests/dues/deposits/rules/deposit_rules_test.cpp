@@ -25,10 +25,22 @@ TEST(DepositRules, NenGetuAndItsCalendarText)
 
 TEST(DepositRules, StatesAndTransfers)
 {
-    EXPECT_EQ(StateOfDeposit(false, false, false), DepositState::Open);
-    EXPECT_EQ(StateOfDeposit(false, false, true), DepositState::PartlyTransferred);
-    EXPECT_EQ(StateOfDeposit(true, false, true), DepositState::Transferred);
-    EXPECT_EQ(StateOfDeposit(false, true, false), DepositState::Refunded);
+    const struct {
+        bool transferDate, refundDate, orgGaku;
+        DepositState state;
+    } states[] = {
+        {false, false, false, DepositState::Open},
+        {false, false, true, DepositState::PartlyTransferred},
+        {true, false, false, DepositState::Transferred},
+        {true, false, true, DepositState::Transferred},
+        {false, true, false, DepositState::Refunded},
+        {false, true, true, DepositState::Refunded},
+        {true, true, false, DepositState::Refunded},   // a refund date wins over a transfer date
+        {true, true, true, DepositState::Refunded},
+    };
+    for (const auto &c : states)
+        EXPECT_EQ(StateOfDeposit(c.transferDate, c.refundDate, c.orgGaku), c.state)
+            << c.transferDate << c.refundDate << c.orgGaku;
     EXPECT_TRUE(IsOpenDeposit(DepositState::PartlyTransferred));
     EXPECT_FALSE(IsOpenDeposit(DepositState::Refunded));
     EXPECT_FALSE(IsOpenDeposit(DepositState::Transferred));
