@@ -1,6 +1,7 @@
 #include "azukari_form.h"
 
 #include "dues/payments/member_lookup.h"
+#include "dues/payments/money_entry.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -9,7 +10,6 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
-#include "shared/text/kana.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -31,15 +31,15 @@ using namespace dues;
 
 namespace {
 
-const QString kMarked = QStringLiteral("○");
-const QString kStored = QStringLiteral("済");
-const QString kNotMember = QStringLiteral("会員では有りません。");
+const QString kNewDepositMark = QStringLiteral("○");
+const QString kStoredDepositMark = QStringLiteral("済");
+const QString kNoDepositMember = QStringLiteral("会員では有りません。");
 
 // Cols 8 and 9 keep the date and amount a stored row was listed or saved
 // with: a rewrite or delete goes ahead only while the deposit still holds them.
-enum Col { cMark, cMonth, cDate, cKaiinNo, cNamae, cGaku, cCode, cSibu, cListedDate, cListedGaku };
+enum DepositCol { azMark, azMonth, azDate, azKaiinNo, azNamae, azGaku, azCode, azSibu, azListedDate, azListedGaku };
 
-const GridColumn kColumns[] = {
+const GridColumn kDepositColumns[] = {
     {600, flexAlignCenterCenter, "ﾁｪｯｸ"},     {1200, flexAlignCenterCenter, "年月"},
     {1200, flexAlignCenterCenter, "預り日"},  {1200, flexAlignRightCenter, "会員番号"},
     {2000, flexAlignLeftCenter, "名\u3000前"}, {1500, flexAlignRightCenter, "預金額"},
@@ -47,68 +47,47 @@ const GridColumn kColumns[] = {
     {1, flexAlignLeftCenter, ""},             {1, flexAlignLeftCenter, ""},
 };
 
-bool isYearBox(int i) { return i == 0 || i == 4 || i == 7; }
-
 } // namespace
 
 AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
 {
     setDesign(variant_.caption, 9900, 8400);
     setReturnsToMenu(true);
-    const LabelOpts cap{.caption = true};
-    const BoxOpts yearBox{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter};
-    const BoxOpts twoBox{.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignCenter};
-    auto unit = [&](const char *t, int x, int y) { return addLabel(QString::fromUtf8(t), {x, y + 15, 270, 285}); };
 
     Title = addLabel(variant_.title, {300, 150, 4500, 450}, {.points = 15.75, .caption = true});
-    ebox.set(0, addTextBox({6300, 180, 720, 315}, 0, yearBox));
-    unit("年", 7050, 180);
-    ebox.set(1, addTextBox({7350, 180, 450, 315}, 1, twoBox));
-    unit("月", 7830, 180);
-    ebox.set(2, addTextBox({8130, 180, 450, 315}, 2, twoBox));
-    unit("日", 8610, 180);
-
-    addLabel(QStringLiteral("会員番号"), {300, 765, 1100, 285}, cap);
-    ebox.set(3, addTextBox({1500, 750, 1300, 315}, 3, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    F6.set(0, addLookupButton({2850, 720, 420, 375}));
-    sNamae = addLabel(QString(), {3400, 750, 3200, 315});
-    sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+    const DateEntry date = AddDateEntry(*this, 6300, 180, 0);
+    SetDateBoxes(ebox, 0, date);
+    const MemberEntry member = AddMemberEntry(*this, 750, 3);
+    ebox.set(3, member.number);
+    F6.set(0, member.search);
+    sNamae = member.name;
     Command.set(9, addButton(QStringLiteral("預かり(F9)"), {7800, 690, 1700, 420}));
-
-    addLabel(QStringLiteral("支部"), {300, 1185, 1100, 285}, cap);
-    cbox.set(0, addComboBox({1500, 1170, 2400, 330}, 4));
+    cbox.set(0, AddBranchCombo(*this, 1170, 4));
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {7800, 1140, 1700, 420}));
-
-    addLabel(QStringLiteral("預り日"), {300, 1620, 1100, 285}, cap);
-    int x = 1500;
-    for (int k = 0; k < 6; ++k) {
-        const int i = 4 + k;
-        const bool year = k % 3 == 0;
-        ebox.set(i, addTextBox({x, 1605, year ? 720 : 450, 315}, 5 + k, year ? yearBox : twoBox));
-        x += (year ? 720 : 450) + 30;
-        unit(k % 3 == 0 ? "年" : k % 3 == 1 ? "月" : "日", x, 1605);
-        x += 300;
-        if (k == 2) {
-            addLabel(QStringLiteral("～"), {x, 1620, 300, 285});
-            x += 330;
-        }
-    }
+    addLabel(QStringLiteral("預り日"), {300, 1620, 1100, 285}, {.caption = true});
+    const auto [from, to] = AddDateRange(*this, 1500, 1605, 5);
+    SetDateBoxes(ebox, 4, from);
+    SetDateBoxes(ebox, 7, to);
 
     List = addGrid({300, 2100, 9300, 5000});
     List->setFixedCols(0);
-    tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off});
-    setTabStop(tBox, false);
-    tBox->hide();
+    tBox = AddCellBox(*this, {.ime = Ime::Off});
+    // The federation keeps only a date that exists.
+    const auto dateTaken = [this](const QString &text) { return !variant_.federation || ReadDateText(text); };
+    cells_ = CellEditor(List, tBox, {
+        .steps = {
+            {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true},
+            {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .after = [this] { AzukariTotal(); }},
+        },
+        .points = 11,
+    });
 
-    message = addLabel(QString(), {300, 7230, 3900, 285});
-    addLabel(QStringLiteral("人数計"), {4300, 7230, 900, 285}, cap);
-    sNinsuu = addLabel(QString(), {5200, 7215, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    addLabel(QStringLiteral("合計金額"), {6400, 7230, 1000, 285}, cap);
-    sGokei = addLabel(QString(), {7450, 7215, 1800, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-
-    const char *captions[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "全ﾁｪｯｸ(F2)", "全ﾁｪｯｸ:消(F3)", "行削除(F4)", "預かり金(F5)"};
-    for (int i = 0; i < 6; ++i)
-        Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 1560 * i, 7680, 1500, 450}));
+    AddTotalsRow(*this, {.top = 7230, .messageWidth = 3900, .countLeft = 4300, .sumLeft = 6400}, message, sNinsuu,
+                 sGokei);
+    AddCommandRow(*this, Command,
+                  {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)"), QStringLiteral("全ﾁｪｯｸ(F2)"),
+                   QStringLiteral("全ﾁｪｯｸ:消(F3)"), QStringLiteral("行削除(F4)"), QStringLiteral("預かり金(F5)")},
+                  7680, 1560, 1500);
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
@@ -120,12 +99,22 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
         {9, Qt::Key_F9, [this] { AzukariAdd(); }},
         {10, Qt::Key_F10, [this] { AzukariDisp(); }},
     });
-    F6.onClicked(this, [this](int) { memberSearch(); });
+    // F6 searches from the year box of the deposit date, not from the member box.
+    setEntryCycle(DuesEntryCycle({
+        .steps = DateEntrySteps(date, {.checkDate = variant_.federation})
+                 + MemberEntrySteps({.member = member.number, .branch = cbox(0), .after = ebox(4)})
+                 + DateEntrySteps(from) + DateEntrySteps(to),
+        .narrow = variant_.federation,
+        .searchBox = ebox(0),
+        .searchButton = F6(0),
+        .search = MemberSearch(QStringLiteral("Azukari")),
+        .lookUp = [this] { return memberLookup(); },
+        .cells = &cells_,
+    }));
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickCell(List->mouseRow(), List->mouseCol());
     });
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }
 
 Azukari_frm::Azukari_frm()
@@ -170,7 +159,7 @@ void AzukariForm::ClearAzukari()
 
 void AzukariForm::AzukariListHead()
 {
-    SetGridColumns(*List, kColumns);
+    SetGridColumns(*List, kDepositColumns);
 }
 
 QString AzukariForm::depositDateText() const
@@ -183,10 +172,10 @@ void AzukariForm::AzukariTotal()
     int64_t count = 0;
     Currency sum;
     for (int r = 1; r < List->rows(); ++r) {
-        const QString mark = List->textMatrix(r, cMark);
-        if (mark == kMarked || (variant_.federation && mark == kStored)) {
+        const QString mark = List->textMatrix(r, azMark);
+        if (mark == kNewDepositMark || (variant_.federation && mark == kStoredDepositMark)) {
             ++count;
-            sum = sum + AmountOfText(List->textMatrix(r, cGaku));
+            sum = sum + AmountOfText(List->textMatrix(r, azGaku));
         }
     }
     sNinsuu->setText(FormatCountLabel(count));
@@ -205,56 +194,6 @@ bool AzukariForm::keyDown(int key, Qt::KeyboardModifiers mods)
     return Form::keyDown(key, mods);
 }
 
-bool AzukariForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
-{
-    if (field == tBox)
-        return editorKey(key);
-    const int i = ebox.indexOf(field);
-    if (i >= 0 && key == Qt::Key_F6) {
-        if (i == 0)
-            memberSearch();
-        return true;
-    }
-    if (i >= 0 && key == Qt::Key_Return) {
-        auto *box = ebox(i);
-        if (variant_.federation)
-            box->setText(NarrowText(box->text()));
-        if (isYearBox(i)) {
-            // A Heisei year becomes the western year; other text stays for the checks to refuse.
-            if (const auto y = ReadFourDigitYear(box->text()))
-                box->setText(QString::number(*y));
-        } else if (i == 2 && variant_.federation) {
-            if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate()) {
-                for (int k = 0; k < 3; ++k)
-                    ebox(k)->clear();
-                SelectAllText(ebox(0));
-                return true;
-            }
-        } else if (i == 3) {
-            if (memberLookup())
-                cbox(0)->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        return Form::fieldKeyDown(field, key, mods);
-    }
-    if (field == cbox(0) && key == Qt::Key_Return) {
-        SelectAllText(ebox(4));
-        return true;
-    }
-    return Form::fieldKeyDown(field, key, mods);
-}
-
-void AzukariForm::fieldLostFocus(QWidget *field)
-{
-    if (field == tBox) {
-        tBox->hide();
-        return;
-    }
-    if (const int i = ebox.indexOf(field); i >= 0 && variant_.federation)
-        ebox(i)->setText(NarrowText(ebox(i)->text()));
-    Form::fieldLostFocus(field);
-}
-
 bool AzukariForm::memberLookup()
 {
     const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), variant_.federation);
@@ -263,16 +202,6 @@ bool AzukariForm::memberLookup()
     sNamae->setText(GetRosterKaiinName(*no));
     lookedUp_ = *no;
     return true;
-}
-
-void AzukariForm::memberSearch()
-{
-    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo(QStringLiteral("Azukari"));
-    if (!picked)
-        return;
-    ebox(3)->setText(*picked);
-    if (memberLookup())
-        cbox(0)->setFocus(Qt::OtherFocusReason);
 }
 
 void AzukariForm::closeEvent(QCloseEvent *e)
@@ -302,25 +231,25 @@ void AzukariForm::AzukariAdd()
     }
     const int r = List->rows();
     List->setRows(r + 1);
-    List->setTextMatrix(r, cMark, kMarked);
-    List->setTextMatrix(r, cMonth, DepositYearMonthOfBoxes(ebox(0)->text(), ebox(1)->text()));
-    List->setTextMatrix(r, cDate, depositDateText());
-    List->setTextMatrix(r, cKaiinNo, QString::number(*no));
-    List->setTextMatrix(r, cNamae, sNamae->text());
-    List->setTextMatrix(r, cGaku, QStringLiteral("0"));
-    List->setTextMatrix(r, cCode, QStringLiteral("0"));
-    List->setTextMatrix(r, cSibu, QString::number(ComboItemData(cbox(0))));
+    List->setTextMatrix(r, azMark, kNewDepositMark);
+    List->setTextMatrix(r, azMonth, DepositYearMonthOfBoxes(ebox(0)->text(), ebox(1)->text()));
+    List->setTextMatrix(r, azDate, depositDateText());
+    List->setTextMatrix(r, azKaiinNo, QString::number(*no));
+    List->setTextMatrix(r, azNamae, sNamae->text());
+    List->setTextMatrix(r, azGaku, QStringLiteral("0"));
+    List->setTextMatrix(r, azCode, QStringLiteral("0"));
+    List->setTextMatrix(r, azSibu, QString::number(ComboItemData(cbox(0))));
     AzukariTotal();
 }
 
 void AzukariForm::markRow(int r)
 {
-    List->setTextMatrix(r, cMark, kMarked);
-    List->setTextMatrix(r, cDate, depositDateText());
-    if (ValDigits(List->textMatrix(r, cGaku)) == 0) {
+    List->setTextMatrix(r, azMark, kNewDepositMark);
+    List->setTextMatrix(r, azDate, depositDateText());
+    if (ValDigits(List->textMatrix(r, azGaku)) == 0) {
         const Currency amount =
-            variant_.federation ? MonthlyRate(db(), Calendar::Federation, List->textMatrix(r, cMonth)) : Currency();
-        List->setTextMatrix(r, cGaku, PlainYen(amount));
+            variant_.federation ? MonthlyRate(db(), Calendar::Federation, List->textMatrix(r, azMonth)) : Currency();
+        List->setTextMatrix(r, azGaku, PlainYen(amount));
     }
 }
 
@@ -328,70 +257,21 @@ void AzukariForm::ClickCell(int row, int col)
 {
     if (List->rows() <= 1 || row < 1 || row >= List->rows())
         return;
-    if (List->textMatrix(row, cMark) == kStored)
+    if (List->textMatrix(row, azMark) == kStoredDepositMark)
         return;
     List->setRow(row);
     List->setCol(col);
-    if (col != cMark) {
-        AzukariEdit();
+    if (col != azMark) {
+        cells_.open();
         return;
     }
-    if (List->textMatrix(row, cMark) == kMarked) {
-        List->setTextMatrix(row, cMark, QString());
-        List->setTextMatrix(row, cDate, QString());
+    if (List->textMatrix(row, azMark) == kNewDepositMark) {
+        List->setTextMatrix(row, azMark, QString());
+        List->setTextMatrix(row, azDate, QString());
     } else {
         markRow(row);
     }
     AzukariTotal();
-}
-
-void AzukariForm::AzukariEdit()
-{
-    List->placeOverCell(tBox);
-    tBox->setFont([this] {
-        QFont f = List->font();
-        f.setPointSizeF(11);
-        return f;
-    }());
-    tBox->show();
-    tBox->raise();
-    tBox->setText(List->text());
-    SelectAllText(tBox);
-}
-
-bool AzukariForm::editorKey(int key)
-{
-    const int r = List->row(), c = List->col();
-    if (key == Qt::Key_Return) {
-        if (c == cDate) {
-            const QString text = tBox->text();
-            if (!variant_.federation || ReadDateText(text)) {
-                List->setTextMatrix(r, cDate, text);
-                List->setCol(cGaku);
-            } else {
-                List->setTextMatrix(r, cDate, QString());
-            }
-            AzukariEdit();
-        } else if (c == cGaku) {
-            List->setTextMatrix(r, cGaku, tBox->text());
-            AzukariTotal();
-            if (r < List->rows() - 1) {
-                List->setRow(r + 1);
-                List->setCol(cDate);
-                AzukariEdit();
-            }
-        }
-        return true;
-    }
-    if (key == Qt::Key_Left) {
-        if (c == cGaku) {
-            List->setCol(cDate);
-            AzukariEdit();
-            return true;
-        }
-        return false;
-    }
-    return false;
 }
 
 void AzukariForm::CheckAllAzukari()
@@ -399,7 +279,7 @@ void AzukariForm::CheckAllAzukari()
     if (List->rows() <= 1)
         return;
     for (int r = 1; r < List->rows(); ++r)
-        if (List->textMatrix(r, cMark) != kStored)
+        if (List->textMatrix(r, azMark) != kStoredDepositMark)
             markRow(r);
     AzukariTotal();
 }
@@ -409,9 +289,9 @@ void AzukariForm::UncheckAllAzukari()
     if (List->rows() <= 1)
         return;
     for (int r = 1; r < List->rows(); ++r) {
-        if (List->textMatrix(r, cMark) != kStored) {
-            List->setTextMatrix(r, cMark, QString());
-            List->setTextMatrix(r, cDate, QString());
+        if (List->textMatrix(r, azMark) != kStoredDepositMark) {
+            List->setTextMatrix(r, azMark, QString());
+            List->setTextMatrix(r, azDate, QString());
         }
     }
     AzukariTotal();
@@ -424,13 +304,13 @@ void AzukariForm::DeleteAzukari()
     if (List->rows() <= 1)
         return;
     const int r = List->row();
-    if (r < 1 || List->textMatrix(r, cMark) != kStored)
+    if (r < 1 || List->textMatrix(r, azMark) != kStoredDepositMark)
         return;
-    const int32_t code = int32_t(ValDigits(List->textMatrix(r, cCode)));
+    const int32_t code = int32_t(ValDigits(List->textMatrix(r, azCode)));
     if (!AskDeleteRow(*List, r))
         return;
-    const QDate listed = QDate::fromString(List->textMatrix(r, cListedDate), Qt::ISODate);
-    const Currency listedGaku = AmountOfText(List->textMatrix(r, cListedGaku));
+    const QDate listed = QDate::fromString(List->textMatrix(r, azListedDate), Qt::ISODate);
+    const Currency listedGaku = AmountOfText(List->textMatrix(r, azListedGaku));
     bool deleted = false;
     const bool ran = SaveWithLockRetry([&] { deleted = DeleteOpenDeposit(db(), variant_.kind, code, listed, listedGaku); });
     List->setRowBackColor(r, QColor());
@@ -452,19 +332,19 @@ void AzukariForm::SaveAzukari()
     std::vector<DepositSaveRow> rows;
     std::vector<int> gridRows;
     for (int r = 1; r < List->rows(); ++r) {
-        const QString mark = List->textMatrix(r, cMark);
-        if (mark != kMarked && mark != kStored)
+        const QString mark = List->textMatrix(r, azMark);
+        if (mark != kNewDepositMark && mark != kStoredDepositMark)
             continue;
         DepositSaveRow s;
-        s.isNew = mark == kMarked;
-        s.code = int32_t(ValDigits(List->textMatrix(r, cCode)));
-        s.kaiinNo = int32_t(ValDigits(List->textMatrix(r, cKaiinNo)));
-        s.sibuCode = int16_t(ValDigits(List->textMatrix(r, cSibu)));
-        s.yearMonth = List->textMatrix(r, cMonth);
-        s.date = List->textMatrix(r, cDate);
-        s.gaku = AmountOfText(List->textMatrix(r, cGaku));
-        s.listedDate = QDate::fromString(List->textMatrix(r, cListedDate), Qt::ISODate);
-        s.listedGaku = AmountOfText(List->textMatrix(r, cListedGaku));
+        s.isNew = mark == kNewDepositMark;
+        s.code = int32_t(ValDigits(List->textMatrix(r, azCode)));
+        s.kaiinNo = int32_t(ValDigits(List->textMatrix(r, azKaiinNo)));
+        s.sibuCode = int16_t(ValDigits(List->textMatrix(r, azSibu)));
+        s.yearMonth = List->textMatrix(r, azMonth);
+        s.date = List->textMatrix(r, azDate);
+        s.gaku = AmountOfText(List->textMatrix(r, azGaku));
+        s.listedDate = QDate::fromString(List->textMatrix(r, azListedDate), Qt::ISODate);
+        s.listedGaku = AmountOfText(List->textMatrix(r, azListedGaku));
         rows.push_back(s);
         gridRows.push_back(r);
     }
@@ -492,11 +372,11 @@ void AzukariForm::SaveAzukari()
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = gridRows[k];
         if (rows[k].isNew) {
-            List->setTextMatrix(r, cMark, kStored);
-            List->setTextMatrix(r, cCode, QString::number(res.codes[k]));
+            List->setTextMatrix(r, azMark, kStoredDepositMark);
+            List->setTextMatrix(r, azCode, QString::number(res.codes[k]));
         }
-        List->setTextMatrix(r, cListedDate, ReadDateText(rows[k].date)->toString(Qt::ISODate));
-        List->setTextMatrix(r, cListedGaku, PlainYen(rows[k].gaku));
+        List->setTextMatrix(r, azListedDate, ReadDateText(rows[k].date)->toString(Qt::ISODate));
+        List->setTextMatrix(r, azListedGaku, PlainYen(rows[k].gaku));
     }
     AzukariTotal();
 }
@@ -508,7 +388,7 @@ void AzukariForm::AzukariDisp()
     if (!typed.isEmpty()) {
         const auto no = ReadMemberNumber(typed);
         if (!no)
-            throw RefusedInput(kNotMember, ebox(3));
+            throw RefusedInput(kNoDepositMember, ebox(3));
         filter.kaiinNo = *no;
     }
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
@@ -524,7 +404,7 @@ void AzukariForm::AzukariDisp()
     texts.reserve(qsizetype(deposits.size()));
     for (const auto &d : deposits) {
         const QString iso = d.hizuke.isValid() ? d.hizuke.toString(Qt::ISODate) : QString();
-        texts << QStringList{kStored,
+        texts << QStringList{kStoredDepositMark,
                              YearMonthOfNenGetu(d.nenGetu),
                              d.hizuke.isValid() ? d.hizuke.toString(QStringLiteral("yyyy/MM/dd")) : QString(),
                              QString::number(d.kaiinNo),

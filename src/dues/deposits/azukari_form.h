@@ -14,6 +14,7 @@
 
 #include "dues/deposits/queries/deposits.h"
 
+#include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -61,22 +62,18 @@ public:
 protected:
     explicit AzukariForm(DepositVariant variant);
     bool keyDown(int key, Qt::KeyboardModifiers mods) override;
-    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldLostFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void AzukariListHead();
     void AzukariTotal();
-    void AzukariEdit();
-    bool editorKey(int key);
     bool memberLookup();
-    void memberSearch();
     void markRow(int row);
     QString depositDateText() const;
 
     DepositVariant variant_;
     QDate openDate_;
+    CellEditor cells_;       // tBox over 預り日 and 預金額
     int32_t lookedUp_ = 0;   // the member number of the last lookup that found the member
 };
 

@@ -1,8 +1,8 @@
 #include "henkin_frm.h"
 
 #include "dues/payments/member_lookup.h"
+#include "dues/payments/money_entry.h"
 #include "dues/payments/queries/payments.h"
-#include "dues/payments/district_combo.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
@@ -31,9 +31,10 @@ using namespace dues;
 
 namespace {
 
-enum Col { cMark, cRefund, cSibuName, cKaiinNo, cNamae, cMonth, cDate, cGaku, cCode, cStored, cNenGetu, cSibu };
+enum RefundCol { hkMark, hkRefund, hkSibuName, hkKaiinNo, hkNamae, hkMonth, hkDate, hkGaku, hkCode, hkStored, hkNenGetu,
+                 hkSibu };
 
-QList<GridColumn> columns(bool deposits)
+QList<GridColumn> refundColumns(bool deposits)
 {
     return {
         {600, flexAlignCenterCenter, "ﾁｪｯｸ"},
@@ -51,26 +52,16 @@ QList<GridColumn> columns(bool deposits)
     };
 }
 
-bool isYearBox(int i) { return i == 0 || i == 4 || i == 7; }
-
 } // namespace
 
 Henkin_frm::Henkin_frm()
 {
     setDesign(QStringLiteral("返金"), 11400, 8700);
     setReturnsToMenu(true);
-    const LabelOpts cap{.caption = true};
-    const BoxOpts yearBox{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter};
-    const BoxOpts twoBox{.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignCenter};
-    auto unit = [&](const char *t, int x, int y) { return addLabel(QString::fromUtf8(t), {x, y + 15, 270, 285}); };
 
     Title = addLabel(QStringLiteral("会費返金処理"), {300, 150, 3600, 450}, {.points = 15.75, .caption = true});
-    ebox.set(0, addTextBox({4200, 180, 720, 315}, 0, yearBox));
-    unit("年", 4950, 180);
-    ebox.set(1, addTextBox({5250, 180, 450, 315}, 1, twoBox));
-    unit("月", 5730, 180);
-    ebox.set(2, addTextBox({6030, 180, 450, 315}, 2, twoBox));
-    unit("日", 6510, 180);
+    const DateEntry date = AddDateEntry(*this, 4200, 180, 0);
+    SetDateBoxes(ebox, 0, date);
 
     Kaihi = addOptionButton(QStringLiteral("会費"), {7100, 180, 900, 315});
     Renmei = addOptionButton(QStringLiteral("連盟"), {8000, 180, 900, 315});
@@ -78,44 +69,25 @@ Henkin_frm::Henkin_frm()
     RenmeiAzukari = addOptionButton(QStringLiteral("連盟預り金"), {8700, 600, 1500, 315});
     Kaihi->setChecked(true);
 
-    addLabel(QStringLiteral("会員番号"), {300, 765, 1100, 285}, cap);
-    ebox.set(3, addTextBox({1500, 750, 1300, 315}, 3, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    F6.set(0, addLookupButton({2850, 720, 420, 375}));
-    sNamae = addLabel(QString(), {3400, 750, 3200, 315});
-    sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+    const MemberEntry member = AddMemberEntry(*this, 750, 3);
+    ebox.set(3, member.number);
+    F6.set(0, member.search);
+    sNamae = member.name;
+    cbox.set(0, AddBranchCombo(*this, 1170, 4));
+    cbox.set(1, AddDistrictCombo(*this, 1170, 5, cbox(0)));
 
-    addLabel(QStringLiteral("支部"), {300, 1185, 1100, 285}, cap);
-    cbox.set(0, addComboBox({1500, 1170, 2400, 330}, 4));
-    addLabel(QStringLiteral("地区"), {4200, 1185, 700, 285}, cap);
-    cbox.set(1, addComboBox({4950, 1170, 2400, 330}, 5));
-
-    addLabel(QStringLiteral("入金年月日"), {300, 1620, 1200, 285}, cap);
-    int x = 1500;
-    for (int k = 0; k < 6; ++k) {
-        const int i = 4 + k;
-        const bool year = k % 3 == 0;
-        ebox.set(i, addTextBox({x, 1605, year ? 720 : 450, 315}, 6 + k, year ? yearBox : twoBox));
-        x += (year ? 720 : 450) + 30;
-        unit(k % 3 == 0 ? "年" : k % 3 == 1 ? "月" : "日", x, 1605);
-        x += 300;
-        if (k == 2) {
-            addLabel(QStringLiteral("～"), {x, 1620, 300, 285});
-            x += 330;
-        }
-    }
+    addLabel(QStringLiteral("入金年月日"), {300, 1620, 1200, 285}, {.caption = true});
+    const auto [from, to] = AddDateRange(*this, 1500, 1605, 6);
+    SetDateBoxes(ebox, 4, from);
+    SetDateBoxes(ebox, 7, to);
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {9300, 1545, 1700, 420}));
 
     List = addGrid({300, 2100, 10800, 5100});
     List->setFixedCols(0);
 
-    message = addLabel(QString(), {300, 7320, 4500, 285});
-    addLabel(QStringLiteral("人数計"), {5100, 7320, 900, 285}, cap);
-    sNinsuu = addLabel(QString(), {6000, 7305, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    addLabel(QStringLiteral("合計金額"), {7300, 7320, 1000, 285}, cap);
-    sGokei = addLabel(QString(), {8350, 7305, 1800, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-
-    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {300, 7950, 1650, 450}));
-    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2050, 7950, 1650, 450}));
+    AddTotalsRow(*this, {.top = 7320, .messageWidth = 4500, .countLeft = 5100, .sumLeft = 7300}, message, sNinsuu,
+                 sGokei);
+    AddCommandRow(*this, Command, {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)")}, 7950, 1750, 1650);
     Command.set(4, addButton(QStringLiteral("返金(F4)"), {9450, 7950, 1650, 450}));
 
     bindCommands(Command, {
@@ -124,8 +96,18 @@ Henkin_frm::Henkin_frm()
         {4, 0, [this] { HenkinUpdate(); }},
         {10, Qt::Key_F10, [this] { HenkinDisp(); }},
     });
-    F6.onClicked(this, [this](int) { memberSearch(); });
-    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { ComboClear(cbox(1)); });
+    // Any key in the branch and district combos moves on; F6 searches from
+    // the year box of the refund date.
+    setEntryCycle(DuesEntryCycle({
+        .steps = DateEntrySteps(date)
+                 + MemberEntrySteps({.member = member.number, .branch = cbox(0), .district = cbox(1),
+                                     .after = ebox(4), .anyKeyMoves = true})
+                 + DateEntrySteps(from) + DateEntrySteps(to),
+        .searchBox = ebox(0),
+        .searchButton = F6(0),
+        .search = MemberSearch(QStringLiteral("Kaiin")),
+        .lookUp = [this] { return memberLookup(); },
+    }));
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickCell(List->mouseRow(), List->mouseCol());
@@ -165,7 +147,7 @@ void Henkin_frm::HenkinClr()
 
 void Henkin_frm::writeHeading(bool deposits)
 {
-    const auto cols = columns(deposits);
+    const auto cols = refundColumns(deposits);
     SetGridColumns(*List, cols);
 }
 
@@ -193,56 +175,6 @@ QString Henkin_frm::refundDateText() const
 
 // ---------------------------------------------------------------- entry
 
-bool Henkin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
-{
-    const int i = ebox.indexOf(field);
-    if (i >= 0 && key == Qt::Key_F6) {
-        if (i == 0)
-            memberSearch();
-        return true;
-    }
-    if (i >= 0 && key == Qt::Key_Return) {
-        if (isYearBox(i)) {
-            if (const auto y = ReadFourDigitYear(ebox(i)->text()))
-                ebox(i)->setText(QString::number(*y));
-        } else if (i == 3) {
-            if (memberLookup())
-                cbox(0)->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        return Form::fieldKeyDown(field, key, mods);
-    }
-    // Any key in the branch and district combos moves on.
-    if (field == cbox(0)) {
-        cbox(1)->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (field == cbox(1)) {
-        SelectAllText(ebox(4));
-        return true;
-    }
-    return Form::fieldKeyDown(field, key, mods);
-}
-
-void Henkin_frm::fieldGotFocus(QWidget *field)
-{
-    if (field == cbox(1))
-        fillDistricts();
-    Form::fieldGotFocus(field);
-}
-
-void Henkin_frm::fieldLostFocus(QWidget *field)
-{
-    if (field == cbox(0))
-        ComboClear(cbox(1));
-    Form::fieldLostFocus(field);
-}
-
-void Henkin_frm::fillDistricts()
-{
-    FillDistrictCombo(cbox(1), ComboItemData(cbox(0)));
-}
-
 bool Henkin_frm::memberLookup()
 {
     const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), false);
@@ -250,16 +182,6 @@ bool Henkin_frm::memberLookup()
         return false;
     sNamae->setText(GetKaiinName(*no));
     return true;
-}
-
-void Henkin_frm::memberSearch()
-{
-    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
-    if (!picked)
-        return;
-    ebox(3)->setText(*picked);
-    if (memberLookup())
-        cbox(0)->setFocus(Qt::OtherFocusReason);
 }
 
 void Henkin_frm::closeEvent(QCloseEvent *e)
@@ -322,17 +244,17 @@ void Henkin_frm::HenkinDisp()
 
 void Henkin_frm::ClickCell(int row, int col)
 {
-    if (List->rows() <= 1 || row < 1 || row >= List->rows() || col != cMark)
+    if (List->rows() <= 1 || row < 1 || row >= List->rows() || col != hkMark)
         return;
     List->setRow(row);
     List->setCol(col);
-    const auto step = CycleRefundMark(List->textMatrix(row, cMark), List->textMatrix(row, cRefund),
-                                      List->textMatrix(row, cStored), refundDateText());
+    const auto step = CycleRefundMark(List->textMatrix(row, hkMark), List->textMatrix(row, hkRefund),
+                                      List->textMatrix(row, hkStored), refundDateText());
     if (!step)
         return;
-    List->setTextMatrix(row, cMark, step->mark);
-    List->setTextMatrix(row, cRefund, step->shownDate);
-    const Currency amount = AmountOfText(List->textMatrix(row, cGaku));
+    List->setTextMatrix(row, hkMark, step->mark);
+    List->setTextMatrix(row, hkRefund, step->shownDate);
+    const Currency amount = AmountOfText(List->textMatrix(row, hkGaku));
     ninsuu_ += step->countDelta;
     if (step->countDelta > 0)
         gokei_ += amount;
@@ -360,9 +282,9 @@ void Henkin_frm::HenkinUpdate()
     std::vector<RefundPostRow> rows;
     for (int r = 1; r < List->rows(); ++r) {
         RefundPostRow p;
-        p.action = RefundActionOf(List->textMatrix(r, cMark), List->textMatrix(r, cStored));
-        p.code = int32_t(ValDigits(List->textMatrix(r, cCode)));
-        p.gaku = AmountOfText(List->textMatrix(r, cGaku));
+        p.action = RefundActionOf(List->textMatrix(r, hkMark), List->textMatrix(r, hkStored));
+        p.code = int32_t(ValDigits(List->textMatrix(r, hkCode)));
+        p.gaku = AmountOfText(List->textMatrix(r, hkGaku));
         rows.push_back(p);
     }
     RefundPostResult res;
@@ -376,15 +298,15 @@ void Henkin_frm::HenkinUpdate()
         const int r = int(k) + 1;
         if (res.written[k]) {
             if (rows[k].action == RefundAction::Refund) {
-                List->setTextMatrix(r, cRefund, written);
-                List->setTextMatrix(r, cStored, written);
+                List->setTextMatrix(r, hkRefund, written);
+                List->setTextMatrix(r, hkStored, written);
             } else {
-                List->setTextMatrix(r, cMark, QString());
-                List->setTextMatrix(r, cRefund, QString());
-                List->setTextMatrix(r, cStored, QString());
+                List->setTextMatrix(r, hkMark, QString());
+                List->setTextMatrix(r, hkRefund, QString());
+                List->setTextMatrix(r, hkStored, QString());
             }
         } else if (rows[k].action == RefundAction::Cancel && rows[k].code <= 0) {
-            List->setTextMatrix(r, cMark, QString());
+            List->setTextMatrix(r, hkMark, QString());
         }
     }
     for (int k : res.skipped)

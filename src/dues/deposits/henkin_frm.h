@@ -47,17 +47,12 @@ public:
     FlexGrid *List;
 
 protected:
-    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldGotFocus(QWidget *field) override;
-    void fieldLostFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     dues::RefundSource source() const;
     void writeHeading(bool deposits);
     bool memberLookup();
-    void memberSearch();
-    void fillDistricts();
     QString refundDateText() const;
 
     QDate openDate_;

@@ -1,6 +1,7 @@
 #include "hurikae_form.h"
 
 #include "dues/payments/member_lookup.h"
+#include "dues/payments/money_entry.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -10,7 +11,6 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
-#include "shared/text/kana.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -35,15 +35,13 @@ using namespace dues;
 
 namespace {
 
-const QString kChecked = QStringLiteral("○");
-const QString kNotMember = QStringLiteral("会員では有りません。");
+const QString kCheckedDepositMark = QStringLiteral("○");
+const QString kNoTransferMember = QStringLiteral("会員では有りません。");
 
 // Deposit grid; the older screen has no 預金残 column.
 enum DepCol { dCheck, dMonth, dDate, dKaiinNo, dNamae, dGaku, dCode, dRest };
 // Due-month grid; col 7 keeps the branch of the calendar row a month came from.
 enum MonCol { mMark, mMonth, mDate, mKaiinNo, mNamae, mGaku, mCode, mSibu };
-
-bool isYearBox(int i) { return i == 0 || i == 3 || i == 5; }
 
 } // namespace
 
@@ -52,37 +50,21 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     setDesign(variant_.caption, 14700, 8700);
     setReturnsToMenu(true);
     const LabelOpts cap{.caption = true};
-    const BoxOpts yearBox{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter};
-    const BoxOpts twoBox{.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignCenter};
-    auto unit = [&](const char *t, int x, int y) { return addLabel(QString::fromUtf8(t), {x, y + 15, 270, 285}); };
 
     Title = addLabel(variant_.title, {300, 150, 5400, 450}, {.points = 15.75, .caption = true});
-    ebox.set(0, addTextBox({11100, 180, 720, 315}, 0, yearBox));
-    unit("年", 11850, 180);
-    ebox.set(1, addTextBox({12150, 180, 450, 315}, 1, twoBox));
-    unit("月", 12630, 180);
-    ebox.set(2, addTextBox({12930, 180, 450, 315}, 2, twoBox));
-    unit("日", 13410, 180);
-
+    const DateEntry date = AddDateEntry(*this, 11100, 180, 0);
+    SetDateBoxes(ebox, 0, date);
     addLabel(QStringLiteral("預り年月"), {300, 765, 1100, 285}, cap);
-    ebox.set(3, addTextBox({1500, 750, 720, 315}, 3, yearBox));
-    unit("年", 2250, 750);
-    ebox.set(4, addTextBox({2550, 750, 450, 315}, 4, twoBox));
-    unit("月", 3030, 750);
+    const DateEntry from = AddYearMonthEntry(*this, 1500, 750, 3, 4);
+    SetDateBoxes(ebox, 3, from);
     addLabel(QStringLiteral("～"), {3400, 765, 300, 285});
-    ebox.set(5, addTextBox({3750, 750, 720, 315}, 5, yearBox));
-    unit("年", 4500, 750);
-    ebox.set(6, addTextBox({4800, 750, 450, 315}, 6, twoBox));
-    unit("月", 5280, 750);
-
-    addLabel(QStringLiteral("会員番号"), {300, 1185, 1100, 285}, cap);
-    ebox.set(7, addTextBox({1500, 1170, 1300, 315}, 7, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    F6.set(0, addLookupButton({2850, 1140, 420, 375}));
-    sNamae = addLabel(QString(), {3400, 1170, 3200, 315});
-    sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
-
-    sibuCaption_ = addLabel(QStringLiteral("支部"), {300, 1605, 1100, 285}, cap);
-    cbox.set(0, addComboBox({1500, 1590, 2400, 330}, 8));
+    const DateEntry to = AddYearMonthEntry(*this, 3750, 750, 5, 6);
+    SetDateBoxes(ebox, 5, to);
+    const MemberEntry member = AddMemberEntry(*this, 1170, 7);
+    ebox.set(7, member.number);
+    F6.set(0, member.search);
+    sNamae = member.name;
+    cbox.set(0, AddBranchCombo(*this, 1590, 8, &sibuCaption_));
     if (variant_.older) {
         sibuCaption_->hide();
         cbox(0)->hide();
@@ -98,20 +80,32 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     listAzukari->setFixedCols(0);
     cmdIns = addButton(QStringLiteral("←"), {6660, 3800, 480, 450});
     cmdDel = addButton(QStringLiteral("→"), {6660, 4400, 480, 450});
-    tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off});
-    setTabStop(tBox, false);
-    tBox->hide();
+    tBox = AddCellBox(*this, {.ime = Ime::Off});
+    // Month, date and amount of a month not yet transferred; Left never
+    // moves the caret.
+    cells_ = CellEditor(List, tBox, {
+        .steps = {
+            {.col = mMonth, .enterCol = mDate},
+            {.col = mDate, .enterCol = mGaku},
+            {.col = mGaku, .nextRowCol = mDate, .leftCol = mDate, .after = [this] {
+                 showRests();
+                 GokeiDisp();
+             }},
+        },
+        .points = 11,
+        .leftStaysInBox = true,
+        .opensOver = [this](int row, int col) {
+            return (col == mMonth || col == mDate || col == mGaku) && List->textMatrix(row, mMark) != PostedMonthMark();
+        },
+    });
 
-    message = addLabel(QString(), {300, 7080, 4800, 285});
-    auto *countCap = addLabel(QStringLiteral("件数計"), {8700, 7080, 900, 285}, cap);
-    sNinsuu = addLabel(QString(), {9600, 7065, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    auto *sumCap = addLabel(QStringLiteral("合計金額"), {10900, 7080, 1000, 285}, cap);
-    sGokei = addLabel(QString(), {11950, 7065, 1800, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-
-    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {300, 7950, 1650, 450}));
-    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2050, 7950, 1650, 450}));
+    const TotalsRow totals =
+        AddTotalsRow(*this, {.top = 7080, .messageWidth = 4800, .countLeft = 8700, .sumLeft = 10900,
+                             .countCaption = QStringLiteral("件数計")},
+                     message, sNinsuu, sGokei);
+    AddCommandRow(*this, Command, {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)")}, 7950, 1750, 1650);
     Command.set(4, addButton(QStringLiteral("振替(F4)"), {12750, 7950, 1650, 450}));
-    bottomRow_ = {Command(0), Command(1), Command(4), message, countCap, sNinsuu, sumCap, sGokei};
+    bottomRow_ = {Command(0), Command(1), Command(4), message, totals.countCaption, sNinsuu, totals.sumCaption, sGokei};
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
@@ -124,7 +118,20 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
         }},
         {10, Qt::Key_F10, [this] { HurikaeDisp(); }},
     });
-    F6.onClicked(this, [this](int) { memberSearch(); });
+    // Empty years read as "0"; the branch goes back to the member box. The
+    // older screen has no branch: the member box goes on by tab index.
+    const DateSteps years{.checkDate = variant_.federation, .emptyYearIsZero = true};
+    setEntryCycle(DuesEntryCycle({
+        .steps = DateEntrySteps(date, years) + DateEntrySteps(from, years) + DateEntrySteps(to, years)
+                 + MemberEntrySteps({.member = member.number, .branch = variant_.older ? nullptr : cbox(0),
+                                     .after = member.number}),
+        .narrow = variant_.federation,
+        .searchBox = member.number,
+        .searchButton = F6(0),
+        .search = MemberSearch(QStringLiteral("Azukari")),
+        .lookUp = [this] { return memberLookup(); },
+        .cells = &cells_,
+    }));
     connectCommand(cmdIns, &QPushButton::clicked, [this] { AllocateClick(); });
     connectCommand(cmdDel, &QPushButton::clicked, [this] { ExcludeClick(); });
     connectCommand(List, &FlexGrid::clicked, [this] {
@@ -135,7 +142,6 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
         if (listAzukari->rows() > 1 && listAzukari->mouseRow() >= 1)
             ClickDeposit(listAzukari->mouseRow());
     });
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }
 
 NewHurikae_frm::NewHurikae_frm()
@@ -236,7 +242,7 @@ void HurikaeForm::GokeiDisp()
     Currency sum;
     std::set<QString> seen;
     for (int r = 1; r < listAzukari->rows(); ++r) {
-        if (listAzukari->textMatrix(r, dCheck) != kChecked || !seen.insert(listAzukari->textMatrix(r, dCode)).second)
+        if (listAzukari->textMatrix(r, dCheck) != kCheckedDepositMark || !seen.insert(listAzukari->textMatrix(r, dCode)).second)
             continue;
         ++count;
         sum += AmountOfText(listAzukari->textMatrix(r, dGaku));
@@ -289,62 +295,6 @@ void HurikaeForm::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- entry
 
-bool HurikaeForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
-{
-    if (field == tBox)
-        return editorKey(key);
-    const int i = ebox.indexOf(field);
-    if (i >= 0 && key == Qt::Key_F6) {
-        if (i == 7)
-            memberSearch();
-        return true;
-    }
-    if (i >= 0 && key == Qt::Key_Return) {
-        auto *box = ebox(i);
-        if (variant_.federation)
-            box->setText(NarrowText(box->text()));
-        if (isYearBox(i)) {
-            // A Heisei year becomes the western year; an empty box "0";
-            // other text stays for the checks to refuse.
-            if (const auto y = ReadFourDigitYear(box->text()))
-                box->setText(QString::number(*y));
-            else if (TrimBlanks(box->text()).isEmpty())
-                box->setText(QStringLiteral("0"));
-        } else if (i == 2 && variant_.federation) {
-            if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate()) {
-                for (int k = 0; k < 3; ++k)
-                    ebox(k)->clear();
-                SelectAllText(ebox(0));
-                return true;
-            }
-        } else if (i == 7) {
-            if (!memberLookup())
-                return true;
-            if (variant_.older)
-                return Form::fieldKeyDown(field, key, mods);
-            cbox(0)->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        return Form::fieldKeyDown(field, key, mods);
-    }
-    if (field == cbox(0) && key == Qt::Key_Return) {
-        SelectAllText(ebox(7));
-        return true;
-    }
-    return Form::fieldKeyDown(field, key, mods);
-}
-
-void HurikaeForm::fieldLostFocus(QWidget *field)
-{
-    if (field == tBox) {
-        tBox->hide();
-        return;
-    }
-    if (const int i = ebox.indexOf(field); i >= 0 && variant_.federation)
-        ebox(i)->setText(NarrowText(ebox(i)->text()));
-    Form::fieldLostFocus(field);
-}
-
 bool HurikaeForm::memberLookup()
 {
     const auto no = ReadMemberNumber(ebox(7)->text());
@@ -357,20 +307,6 @@ bool HurikaeForm::memberLookup()
         return false;
     sNamae->setText(GetKaiinName(*registered));
     return true;
-}
-
-void HurikaeForm::memberSearch()
-{
-    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo(QStringLiteral("Azukari"));
-    if (!picked)
-        return;
-    ebox(7)->setText(*picked);
-    if (!memberLookup())
-        return;
-    if (variant_.older)
-        focusNextField(7);
-    else
-        cbox(0)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- listing
@@ -388,7 +324,7 @@ void HurikaeForm::HurikaeDisp()
     const QString typed = TrimBlanks(ebox(7)->text());
     const auto no = ReadMemberNumber(typed);
     if (!typed.isEmpty() && !no)
-        throw RefusedInput(kNotMember, ebox(7));
+        throw RefusedInput(kNoTransferMember, ebox(7));
     if (no)
         filter.kaiinNo = *no;
     else if (!variant_.older)
@@ -407,7 +343,7 @@ void HurikaeForm::HurikaeDisp()
     std::vector<int32_t> members;
     std::map<int32_t, QString> names;
     for (const auto &d : deposits) {
-        QStringList row{variant_.federation ? kChecked : QString(),
+        QStringList row{variant_.federation ? kCheckedDepositMark : QString(),
                         DepositRowMonthText(d.nenGetu),
                         d.hizuke.isValid() ? d.hizuke.toString(QStringLiteral("yyyy/MM/dd")) : QString(),
                         QString::number(d.kaiinNo),
@@ -446,7 +382,7 @@ std::vector<TransferDeposit> HurikaeForm::depositRows() const
 {
     std::vector<TransferDeposit> out;
     for (int r = 1; r < listAzukari->rows(); ++r)
-        out.push_back({listAzukari->textMatrix(r, dCheck) == kChecked,
+        out.push_back({listAzukari->textMatrix(r, dCheck) == kCheckedDepositMark,
                        int32_t(ValDigits(listAzukari->textMatrix(r, dKaiinNo))),
                        int32_t(ValDigits(listAzukari->textMatrix(r, dCode))),
                        AmountOfText(listAzukari->textMatrix(r, dGaku))});
@@ -481,8 +417,8 @@ void HurikaeForm::ClickDeposit(int row)
 {
     if (listAzukari->rows() <= 1 || row < 1 || row >= listAzukari->rows())
         return;
-    const bool checked = listAzukari->textMatrix(row, dCheck) == kChecked;
-    listAzukari->setTextMatrix(row, dCheck, checked ? QString() : kChecked);
+    const bool checked = listAzukari->textMatrix(row, dCheck) == kCheckedDepositMark;
+    listAzukari->setTextMatrix(row, dCheck, checked ? QString() : kCheckedDepositMark);
     showRests();
     GokeiDisp();
 }
@@ -496,64 +432,11 @@ void HurikaeForm::ClickMonth(int row, int col)
     List->setRow(row);
     List->setCol(col);
     if (col != mMark) {
-        TBoxDisp();
+        cells_.open();
         return;
     }
     List->setTextMatrix(row, mMark, NextMonthMark(List->textMatrix(row, mMark), !variant_.federation));
     showRests();
-}
-
-// ---------------------------------------------------------------- edit box
-
-void HurikaeForm::TBoxDisp()
-{
-    const int c = List->col();
-    if (c != mMonth && c != mDate && c != mGaku)
-        return;
-    if (List->textMatrix(List->row(), mMark) == PostedMonthMark())
-        return;
-    if (c == mGaku)
-        GokeiDisp();
-    List->placeOverCell(tBox);
-    tBox->setFont([this] {
-        QFont f = List->font();
-        f.setPointSizeF(11);
-        return f;
-    }());
-    tBox->show();
-    tBox->raise();
-    tBox->setText(List->text());
-    SelectAllText(tBox);
-}
-
-bool HurikaeForm::editorKey(int key)
-{
-    const int r = List->row(), c = List->col();
-    if (key == Qt::Key_Return) {
-        if (c == mMonth || c == mDate) {
-            List->setTextMatrix(r, c, tBox->text());
-            List->setCol(c == mMonth ? mDate : mGaku);
-            TBoxDisp();
-        } else if (c == mGaku) {
-            List->setTextMatrix(r, mGaku, tBox->text());
-            showRests();
-            GokeiDisp();
-            if (r < List->rows() - 1) {
-                List->setRow(r + 1);
-                List->setCol(mDate);
-                TBoxDisp();
-            }
-        }
-        return true;
-    }
-    if (key == Qt::Key_Left) {
-        if (c == mGaku) {
-            List->setCol(mDate);
-            TBoxDisp();
-        }
-        return true;
-    }
-    return false;
 }
 
 // ---------------------------------------------------------------- allocation, posting

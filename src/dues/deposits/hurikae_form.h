@@ -18,6 +18,7 @@
 
 #include "dues/deposits/queries/hurikae.h"
 
+#include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -67,17 +68,12 @@ protected:
     explicit HurikaeForm(TransferVariant variant);
     bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldLostFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void AzukariHead();
     void ListHead();
-    void TBoxDisp();
-    bool editorKey(int key);
     bool memberLookup();
-    void memberSearch();
     std::vector<dues::TransferDeposit> depositRows() const;
     std::vector<dues::TransferMonth> monthRows() const;
     void showRests();
@@ -86,6 +82,7 @@ private:
     TransferVariant variant_;
     QDate openDate_;
     QLabel *sibuCaption_ = nullptr;
+    CellEditor cells_;   // tBox over the month, date and amount of a due month
     // Layout reference taken at the first activation.
     bool layoutTaken_ = false;
     double listShare_ = 0, azukariShare_ = 0;

@@ -1,5 +1,7 @@
 #include "new_syoki_frm.h"
 
+#include "money_entry.h"
+
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/queries/calendar.h"
 #include "dues/register/rules/roster_rules.h"
@@ -85,9 +87,10 @@ NewSyoki_frm::NewSyoki_frm()
 
     List = addGrid({300, 2640, 12390, 7000}, -1, {.font = gothic, .points = 9});
     List->setFixedCols(3);
-    tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11});
-    setTabStop(tBox, false);
-    tBox->hide();
+    tBox = AddCellBox(*this, {.ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11});
+    // Left and Up walk the months and rows; Left never moves the caret.
+    cells_ = CellEditor(List, tBox,
+                        {.steps = monthCellSteps(), .leftStaysInBox = true, .upGoesToRowAbove = true});
     message = addLabel(QString(), {300, 9870, 7000, 285}, cap);
     cmdExcel = addButton(QStringLiteral("Excel"), {9900, 9780, 1300, 450});
     Command = addButton(QStringLiteral("実行"), {11390, 9780, 1300, 450});
@@ -98,14 +101,25 @@ NewSyoki_frm::NewSyoki_frm()
     connectCommand(cmdDisp, &QPushButton::clicked, [this] { Display(); });
     connectCommand(Command, &QPushButton::clicked, [this] { CreateYearData(); });
     connectCommand(cmdExcel, &QPushButton::clicked, [this] { ExportToExcel(); });
-    F6.onClicked(this, [this](int) { memberSearch(); });
     bindOneOfTwo(minyukin, nyukin);
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickCell(List->mouseRow(), List->mouseCol());
     });
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     bindKey(Qt::Key_Escape, [this] { close(); });
+    // F6 searches from the first year box; the member box shows the name and moves on.
+    setEntryCycle(DuesEntryCycle({
+        .steps = QList<EntryStep>{{.box = ebox(0), .kind = EntryKind::Year}, {.box = ebox(1), .kind = EntryKind::Year}}
+                 + MemberEntrySteps({.member = ebox(2)}),
+        .searchBox = ebox(0),
+        .searchButton = F6(0),
+        .search = MemberSearch(QStringLiteral("Kaiin")),
+        .lookUp = [this] {
+            showMemberName();
+            return true;
+        },
+        .cells = &cells_,
+    }));
 }
 
 void NewSyoki_frm::init()
@@ -151,76 +165,25 @@ void NewSyoki_frm::showMemberName()
     sNamae->setText(no ? GetKaiinName(*no) : QStringLiteral(" "));
 }
 
-bool NewSyoki_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+QList<CellStep> NewSyoki_frm::monthCellSteps()
 {
-    const int i = ebox.indexOf(field);
-    if (i >= 0 && key == Qt::Key_F6) {
-        if (i == 0)
-            memberSearch();
-        return true;
-    }
-    if (i >= 0 && key == Qt::Key_Return) {
-        if (i <= 1) {
-            if (const auto y = ReadFourDigitYear(ebox(i)->text()))
-                ebox(i)->setText(QString::number(*y));
+    const auto isCode = [](const QString &text) {
+        return text == QLatin1String("0") || text == QLatin1String("-1") || text == QLatin1String("1");
+    };
+    const auto save = [this] { return SaveYearDataRow(List->row()); };
+    QList<CellStep> steps;
+    for (int col = kFirstMonthCol; col <= kLastMonthCol; ++col) {
+        CellStep s{.col = col, .leftCol = col > kFirstMonthCol ? col - 1 : -1, .accept = isCode};
+        // The federation rows are saved from April on, the association rows at March.
+        if (col == kLastMonthCol || (col == kFirstMonthCol && shownCalendar_ == Calendar::Federation)) {
+            s.nextRowCol = kFirstMonthCol;
+            s.commit = save;
         } else {
-            showMemberName();
+            s.enterCol = col + 1;
         }
-        return Form::fieldKeyDown(field, key, mods);
+        steps << s;
     }
-    if (field != tBox)
-        return Form::fieldKeyDown(field, key, mods);
-
-    const int row = List->row(), col = List->col();
-    if (key == Qt::Key_Up) {
-        if (row > 1) {
-            List->setRow(row - 1);
-            OpenCellEditor();
-        }
-        return true;
-    }
-    if (key == Qt::Key_Left) {
-        if (col > kFirstMonthCol && col <= kLastMonthCol) {
-            List->setCol(col - 1);
-            OpenCellEditor();
-        }
-        return true;
-    }
-    if (key != Qt::Key_Return)
-        return false;
-    if (col < kFirstMonthCol || col > kLastMonthCol)
-        return true;
-    const QString text = tBox->text();
-    if (text != QLatin1String("0") && text != QLatin1String("-1") && text != QLatin1String("1")) {
-        tBox->setText(List->text());
-        tBox->selectAll();
-        return true;
-    }
-    List->setText(text);
-    // The federation rows are saved from April on, the association rows at March.
-    const bool saveHere = col == kLastMonthCol || (col == kFirstMonthCol && shownCalendar_ == Calendar::Federation);
-    if (!saveHere) {
-        List->setCol(col + 1);
-        OpenCellEditor();
-        return true;
-    }
-    if (!SaveYearDataRow(row))
-        return true;
-    if (row < List->rows() - 1) {
-        List->setRow(row + 1);
-        List->setCol(kFirstMonthCol);
-        OpenCellEditor();
-    }
-    return true;
-}
-
-void NewSyoki_frm::fieldLostFocus(QWidget *field)
-{
-    if (field == tBox) {
-        tBox->hide();
-        return;
-    }
-    Form::fieldLostFocus(field);
+    return steps;
 }
 
 void NewSyoki_frm::closeEvent(QCloseEvent *e)
@@ -252,16 +215,6 @@ void NewSyoki_frm::resizeEvent(QResizeEvent *e)
     cmdExcel->move(cmdExcel->x(), height() - buttonDistance_);
     Command->move(Command->x(), height() - buttonDistance_);
     message->move(message->x(), height() - messageDistance_);
-}
-
-void NewSyoki_frm::memberSearch()
-{
-    const std::optional<QString> picked = HelpKanji_frm::PickMemberNo();
-    if (!picked)
-        return;
-    ebox(2)->setText(*picked);
-    showMemberName();
-    FocusNextField(*this, tabIndex(ebox(2)));
 }
 
 YearDataSelection NewSyoki_frm::readSelection()
@@ -304,6 +257,7 @@ void NewSyoki_frm::Display()
     }
     FillGridRows(*List, texts);
     shownCalendar_ = sel.calendar;
+    cells_.setSteps(monthCellSteps());
     message->setText(kLegend);
 }
 
@@ -342,16 +296,7 @@ void NewSyoki_frm::ClickCell(int row, int col)
         return;
     List->setRow(row);
     List->setCol(col);
-    OpenCellEditor();
-}
-
-void NewSyoki_frm::OpenCellEditor()
-{
-    List->placeOverCell(tBox);
-    tBox->show();
-    tBox->raise();
-    tBox->setText(List->text());
-    SelectAllText(tBox);
+    cells_.open();
 }
 
 void NewSyoki_frm::ExportToExcel()

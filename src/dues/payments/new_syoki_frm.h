@@ -11,6 +11,7 @@
 
 #include "dues/payments/queries/year_data.h"
 
+#include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
 
 #include <vector>
@@ -49,22 +50,21 @@ public:
 
 protected:
     bool keyDown(int key, Qt::KeyboardModifiers mods) override;
-    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldLostFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
     bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
     void WriteGridHeader();
-    void OpenCellEditor();
-    void memberSearch();
+    // Enter, Left and Up over the month codes of the calendar shown.
+    QList<CellStep> monthCellSteps();
     void showMemberName();
     dues::YearDataSelection readSelection();
     dues::MonthCells gridCells(int row) const;
 
     dues::Calendar shownCalendar_ = dues::Calendar::Association;   // the calendar the grid holds
     std::vector<dues::MonthCells> shown_;                           // per data row: the codes as stored
+    CellEditor cells_;                                              // tBox over a month code
     // Distances to the window's edges, recorded at the first activation:
     // the grid and the bottom row follow the window when it is resized.
     bool layoutRecorded_ = false;

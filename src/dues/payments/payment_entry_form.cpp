@@ -2,7 +2,7 @@
 
 #include "member_lookup.h"
 
-#include "district_combo.h"
+#include "money_entry.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
@@ -10,7 +10,6 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
-#include "shared/text/kana.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -49,10 +48,6 @@ const GridColumn kMonthRowColumns[] = {
     {1, flexAlignLeftCenter, "Code"},
 };
 
-// Year boxes: the payment date, both ends of the period and of the range.
-bool isYearBox(int i) { return i == 0 || i == 4 || i == 6 || i == 8 || i == 11; }
-
-// Full-width letters, digits and signs as typed with the input method on, narrowed.
 // Enables the button again when the save ends, however it ends.
 struct EnableAgain {
     QPushButton *button;
@@ -67,79 +62,51 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     setReturnsToMenu(true);
     const LabelOpts cap{.caption = true};
     const bool earlier = variant_.earlier;
-    const BoxOpts yearBox{.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter};
-    const BoxOpts twoBox{.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignCenter};
-    auto unit = [&](const char *t, int x, int y) { return addLabel(QString::fromUtf8(t), {x, y + 15, 270, 285}); };
 
     Title = addLabel(variant_.title, {300, 150, 5000, 450}, {.points = 15.75, .caption = true});
     addLabel(QStringLiteral("入金日"), {6600, 195, 900, 285}, cap);
-    ebox.set(0, addTextBox({7500, 180, 720, 315}, 0, yearBox));
-    unit("年", 8250, 180);
-    ebox.set(1, addTextBox({8550, 180, 450, 315}, 1, twoBox));
-    unit("月", 9030, 180);
-    ebox.set(2, addTextBox({9330, 180, 450, 315}, 2, twoBox));
-    unit("日", 9810, 180);
-
-    addLabel(QStringLiteral("会員番号"), {300, 765, 1100, 285}, cap);
-    ebox.set(3, addTextBox({1500, 750, 1300, 315}, 3, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
-    F6.set(0, addLookupButton({2850, 720, 420, 375}));
-    sNamae = addLabel(QString(), {3400, 750, 3600, 315});
-    sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
-
-    addLabel(QStringLiteral("支部"), {300, 1185, 1100, 285}, cap);
-    cbox.set(0, addComboBox({1500, 1170, 2400, 330}, 4));
-    addLabel(QStringLiteral("地区"), {4200, 1185, 700, 285}, cap);
-    cbox.set(2, addComboBox({4950, 1170, 2400, 330}, 5));
+    const DateEntry date = AddDateEntry(*this, 7500, 180, 0);
+    SetDateBoxes(ebox, 0, date);
+    const MemberEntry member = AddMemberEntry(*this, 750, 3, 3600);
+    ebox.set(3, member.number);
+    F6.set(0, member.search);
+    sNamae = member.name;
+    cbox.set(0, AddBranchCombo(*this, 1170, 4));
+    cbox.set(2, AddDistrictCombo(*this, 1170, 5, cbox(0)));
 
     chkminyu = addCheckBox(QStringLiteral("未入金"), {300, 1605, 1100, 315});
     addLabel(QStringLiteral("徴収期間"), {1500, 1620, 1100, 285}, cap);
-    ebox.set(4, addTextBox({2700, 1605, 720, 315}, 6, yearBox));
-    unit("年", 3450, 1605);
-    ebox.set(5, addTextBox({3750, 1605, 450, 315}, earlier ? 14 : 7, twoBox));
-    QLabel *m1 = unit("月", 4230, 1605);
+    // The earlier screen's period is of whole fiscal years: its months stay April, unseen.
+    const DateEntry periodFrom = AddYearMonthEntry(*this, 2700, 1605, 6, earlier ? 14 : 7);
     addLabel(QStringLiteral("～"), {4560, 1620, 300, 285});
-    ebox.set(6, addTextBox({4890, 1605, 720, 315}, earlier ? 7 : 8, yearBox));
-    unit("年", 5640, 1605);
-    ebox.set(7, addTextBox({5940, 1605, 450, 315}, earlier ? 15 : 9, twoBox));
-    QLabel *m2 = unit("月", 6420, 1605);
+    const DateEntry periodTo = AddYearMonthEntry(*this, 4890, 1605, earlier ? 7 : 8, earlier ? 15 : 9);
+    SetDateBoxes(ebox, 4, periodFrom);
+    SetDateBoxes(ebox, 6, periodTo);
     if (earlier) {
         for (QWidget *w : {static_cast<QWidget *>(ebox(5)), static_cast<QWidget *>(ebox(7)),
-                           static_cast<QWidget *>(m1), static_cast<QWidget *>(m2)})
+                           static_cast<QWidget *>(periodFrom.monthUnit), static_cast<QWidget *>(periodTo.monthUnit)})
             w->hide();
     }
 
     chknyukin = addCheckBox(QStringLiteral("入金"), {300, 2040, 1100, 315});
     addLabel(QStringLiteral("入金年月日"), {1500, 2055, 1200, 285}, cap);
-    int x = 2700;
-    for (int k = 0; k < 6; ++k) {
-        const int i = 8 + k;
-        const bool year = k % 3 == 0;
-        ebox.set(i, addTextBox({x, 2040, year ? 720 : 450, 315}, earlier ? i : i + 2, year ? yearBox : twoBox));
-        x += (year ? 720 : 450) + 30;
-        unit(k % 3 == 0 ? "年" : k % 3 == 1 ? "月" : "日", x, 2040);
-        x += 300;
-        if (k == 2) {
-            addLabel(QStringLiteral("～"), {x, 2055, 300, 285});
-            x += 330;
-        }
-    }
+    const auto [paidFrom, paidTo] = AddDateRange(*this, 2700, 2040, earlier ? 8 : 10);
+    SetDateBoxes(ebox, 8, paidFrom);
+    SetDateBoxes(ebox, 11, paidTo);
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {9300, 1980, 1500, 420}));
 
     List = addGrid({300, 2550, 10500, 4650});
     List->setFixedCols(0);
-    tBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off});
-    setTabStop(tBox, false);
-    tBox->hide();
+    tBox = AddCellBox(*this, {.ime = Ime::Off});
+    // The box shows the cell's text; nothing typed there is taken back into the grid.
+    cells_ = CellEditor(List, tBox, {});
 
-    message = addLabel(QString(), {300, 7320, 4800, 285});
-    addLabel(QStringLiteral("人数計"), {5400, 7320, 900, 285}, cap);
-    sNinsuu = addLabel(QString(), {6300, 7305, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    addLabel(QStringLiteral("合計金額"), {7500, 7320, 1000, 285}, cap);
-    sGokei = addLabel(QString(), {8550, 7305, 1800, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-
-    const char *captions[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "全ﾁｪｯｸ(F2)", "全ﾁｪｯｸ:消(F3)", "行削除(F4)", "入金(F5)"};
-    for (int i = 0; i < 6; ++i)
-        Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 1750 * i, 7800, 1650, 450}));
+    AddTotalsRow(*this, {.top = 7320, .messageWidth = 4800, .countLeft = 5400, .sumLeft = 7500}, message, sNinsuu,
+                 sGokei);
+    AddCommandRow(*this, Command,
+                  {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)"), QStringLiteral("全ﾁｪｯｸ(F2)"),
+                   QStringLiteral("全ﾁｪｯｸ:消(F3)"), QStringLiteral("行削除(F4)"), QStringLiteral("入金(F5)")},
+                  7800, 1750, 1650);
     chkminyu->setChecked(true);
 
     bindCommands(Command, {
@@ -157,16 +124,37 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
                  DisplayList();
          }},
     });
-    F6.onClicked(this, [this](int) { memberSearch(); });
+
+    QList<EntryStep> period = DateEntrySteps(periodFrom) + DateEntrySteps(periodTo);
+    if (earlier) {
+        // The first year is the last one too until that is typed.
+        period.first().entered = [this] {
+            ebox(5)->setText(QStringLiteral("4"));
+            ebox(6)->setText(ebox(4)->text());
+            ebox(7)->setText(QStringLiteral("4"));
+        };
+    }
+    // The earlier screen's combos move on with any key; F6 searches from the
+    // year box of the payment date.
+    setEntryCycle(DuesEntryCycle({
+        .steps = DateEntrySteps(date, {.checkDate = true})
+                 + MemberEntrySteps({.member = member.number, .branch = cbox(0), .district = cbox(2),
+                                     .after = ebox(4), .anyKeyMoves = earlier})
+                 + period + DateEntrySteps(paidFrom) + DateEntrySteps(paidTo),
+        .narrow = true,
+        .searchBox = ebox(0),
+        .searchButton = F6(0),
+        .search = MemberSearch(earlier ? QStringLiteral("Azukari") : QStringLiteral("Kaiin")),
+        .lookUp = [this] { return memberLookup(); },
+        .cells = &cells_,
+    }));
 
     // Exactly one of the two listing choices is ticked.
     bindOneOfTwo(chkminyu, chknyukin);
-    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { ComboClear(cbox(2)); });
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 1 && List->mouseRow() >= 1)
             ClickCell(List->mouseRow(), List->mouseCol());
     });
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }
 
 Nyukin_frm::Nyukin_frm()
@@ -271,98 +259,19 @@ bool PaymentEntryForm::keyDown(int key, Qt::KeyboardModifiers mods)
     return Form::keyDown(key, mods);
 }
 
-bool PaymentEntryForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
-{
-    const int i = ebox.indexOf(field);
-    if (i >= 0 && key == Qt::Key_F6) {
-        if (i == 0)
-            memberSearch();
-        return true;
-    }
-    if (i >= 0 && key == Qt::Key_Return) {
-        auto *box = ebox(i);
-        box->setText(NarrowText(box->text()));
-        if (isYearBox(i)) {
-            // A Heisei year becomes the western year; other text stays for the listing to refuse.
-            if (const auto y = ReadFourDigitYear(box->text()))
-                box->setText(QString::number(*y));
-            if (i == 4 && variant_.earlier) {
-                ebox(5)->setText(QStringLiteral("4"));
-                ebox(6)->setText(box->text());
-                ebox(7)->setText(QStringLiteral("4"));
-            }
-        } else if (i == 2) {
-            if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid()) {
-                for (int k = 0; k < 3; ++k)
-                    ebox(k)->clear();
-                SelectAllText(ebox(0));
-                return true;
-            }
-        } else if (i == 3) {
-            memberLookup();
-            return true;
-        }
-        return Form::fieldKeyDown(field, key, mods);
-    }
-    if (field == cbox(0) && (key == Qt::Key_Return || variant_.earlier)) {
-        cbox(2)->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (field == cbox(2) && (key == Qt::Key_Return || variant_.earlier)) {
-        SelectAllText(ebox(4));
-        return true;
-    }
-    return Form::fieldKeyDown(field, key, mods);
-}
-
-void PaymentEntryForm::fieldGotFocus(QWidget *field)
-{
-    if (field == cbox(2))
-        fillDistricts();
-    Form::fieldGotFocus(field);
-}
-
-void PaymentEntryForm::fieldLostFocus(QWidget *field)
-{
-    if (field == tBox) {
-        tBox->hide();
-        return;
-    }
-    if (field == cbox(0))
-        ComboClear(cbox(2));
-    if (const int i = ebox.indexOf(field); i >= 0)
-        ebox(i)->setText(NarrowText(ebox(i)->text()));
-    Form::fieldLostFocus(field);
-}
-
-void PaymentEntryForm::fillDistricts()
-{
-    FillDistrictCombo(cbox(2), ComboItemData(cbox(0)));
-}
-
-void PaymentEntryForm::memberLookup()
+bool PaymentEntryForm::memberLookup()
 {
     const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), variant_.federationMembersOnly);
     if (!no)
-        return;
+        return false;
     const QString name = variant_.earlier ? GetKaiinName(*no) : GetRosterKaiinName(*no);
     sNamae->setText(name);
+    // A registration without a live member row: the number is typed again.
     if (!variant_.earlier && TrimBlanks(name).isEmpty()) {
         SelectAllText(ebox(3));
-        return;
+        return false;
     }
-    cbox(0)->setFocus(Qt::OtherFocusReason);
-}
-
-void PaymentEntryForm::memberSearch()
-{
-    auto &help = HelpKanji_frm::instance();
-    help.init(variant_.earlier ? QStringLiteral("Azukari") : QStringLiteral("Kaiin"), QString());
-    ui::ExecModal(help);
-    if (!help.Selected)
-        return;
-    ebox(3)->setText(help.SelKaiinNo);
-    memberLookup();
+    return true;
 }
 
 void PaymentEntryForm::closeEvent(QCloseEvent *e)
@@ -534,7 +443,7 @@ void PaymentEntryForm::ClickCell(int row, int col)
     List->setRow(row);
     List->setCol(col);
     if (col != cMark) {
-        OpenCellEditor();
+        cells_.open();
         return;
     }
     const QString mark = List->textMatrix(row, cMark);
@@ -551,16 +460,6 @@ void PaymentEntryForm::ClickCell(int row, int col)
         total_ = total_ + amountOf(row);
     }
     ShowTotals();
-}
-
-void PaymentEntryForm::OpenCellEditor()
-{
-    // Shows the cell's text; nothing typed here is taken back into the grid.
-    List->placeOverCell(tBox);
-    tBox->show();
-    tBox->raise();
-    tBox->setText(List->text());
-    SelectAllText(tBox);
 }
 
 void PaymentEntryForm::CheckAllRows()

@@ -18,6 +18,7 @@
 #include "dues/payments/queries/payments.h"
 
 #include "shared/db/value.h"
+#include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -70,18 +71,12 @@ public:
 protected:
     explicit PaymentEntryForm(PaymentVariant variant);
     bool keyDown(int key, Qt::KeyboardModifiers mods) override;
-    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldGotFocus(QWidget *field) override;
-    void fieldLostFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void WriteGridHeader();
     void ShowTotals();
-    void OpenCellEditor();
-    void memberLookup();
-    void memberSearch();
-    void fillDistricts();
+    bool memberLookup();
     void list(bool complete);
     void readFilter(dues::PaymentFilter &filter);
     void showRows(const std::vector<dues::PaymentRow> &rows);
@@ -92,6 +87,7 @@ private:
 
     PaymentVariant variant_;
     QDate openDate_;
+    CellEditor cells_;     // tBox: shows a cell, writes nothing back
     int64_t count_ = 0;    // rows marked "○" or "済"
     Currency total_;
 };

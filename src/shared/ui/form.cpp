@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "entry_cycle.h"
 #include "fields.h"
 #include "flexgrid.h"
 #include "fonts.h"
@@ -104,6 +105,7 @@ Form::~Form()
 {
     // Children die after this body; they must not reach the registry then.
     controls_.clear();
+    entry_.reset();
 }
 
 void Form::setDesign(const QString &caption, int widthTwips, int heightTwips)
@@ -534,6 +536,27 @@ void Form::bindKey(int qtKey, std::function<void()> command)
     keyCommands_.append({qtKey, std::move(command)});
 }
 
+void Form::setEntryCycle(EntryCycle cycle)
+{
+    entry_ = std::make_unique<EntryCycle>(std::move(cycle));
+    if (entry_->searchButton)
+        connectCommand(entry_->searchButton, &QAbstractButton::clicked, [this] { searchEntryMember(); });
+}
+
+void Form::searchEntryMember()
+{
+    if (entry_)
+        followEntryMove(entry_->searchMember());
+}
+
+void Form::followEntryMove(const EntryMove &m)
+{
+    if (m.kind == EntryMove::Kind::Focus)
+        focusField(m.to);
+    else if (m.kind == EntryMove::Kind::After)
+        focusNextField(tabIndex(m.to));
+}
+
 void Form::bindOneOfTwo(QCheckBox *a, QCheckBox *b)
 {
     // setChecked sends no click, so neither command runs the other.
@@ -601,6 +624,15 @@ bool Form::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
     const Control *c = control(field);
     if (!c)
         return false;
+    if (entry_) {
+        const EntryMove m = entry_->key(field, key);
+        if (m.kind == EntryMove::Kind::Control)
+            return false;
+        if (m.kind != EntryMove::Kind::Form) {
+            followEntryMove(m);
+            return true;
+        }
+    }
     switch (c->kind) {
     case ControlKind::TextBox:
     case ControlKind::ComboBox:
@@ -680,12 +712,16 @@ void Form::focusEvent(QWidget *receiver, bool in)
     });
 }
 
-void Form::fieldGotFocus(QWidget *)
+void Form::fieldGotFocus(QWidget *field)
 {
+    if (entry_)
+        entry_->gotFocus(field);
 }
 
 void Form::fieldLostFocus(QWidget *field)
 {
+    if (entry_ && entry_->lostFocus(field))
+        return;
     if (auto *box = qobject_cast<QLineEdit *>(field))
         TruncateToMaxBytes(box);
 }

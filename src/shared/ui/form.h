@@ -11,7 +11,8 @@
 // A screen declares its controls in its constructor with the add... helpers
 // (places in twips as designed: 15 twips are one pixel at scale 1), handles
 // keys by overriding keyDown (the whole window) and fieldKeyDown (one
-// control), and does its opening work in init().
+// control), or declares what Enter does in its entry boxes as an entry cycle
+// (setEntryCycle, entry_cycle.h), and does its opening work in init().
 //
 // Keys that run a command wherever the focus is (Esc, F1, F2, F10...) are
 // declared in the constructor with bindKey; keyDown stays for the few keys
@@ -30,6 +31,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 
 class QAbstractButton;
@@ -46,6 +48,8 @@ class QTabWidget;
 namespace kr {
 
 class FlexGrid;
+struct EntryCycle;
+struct EntryMove;
 
 // ---------------------------------------------------------------- controls
 
@@ -240,6 +244,12 @@ public:
                 connectCommand(b, &Button::clicked, c.command);
         }
     }
+    // The Enter work and order of the screen's entry boxes as data
+    // (entry_cycle.h), read by the default fieldKeyDown, fieldGotFocus and
+    // fieldLostFocus. Its search button is connected here.
+    void setEntryCycle(EntryCycle cycle);
+    // The cycle's member search, as its F6 key and button run it.
+    void searchEntryMember();
     // Two check boxes of which exactly one is ticked, as with option buttons:
     // a click on either ticks it and unticks the other.
     void bindOneOfTwo(QCheckBox *a, QCheckBox *b);
@@ -291,13 +301,15 @@ protected:
     virtual bool keyDown(int key, Qt::KeyboardModifiers mods);
     // A key in a registered control after the preview. In text and combo
     // boxes Tab has already become Enter and Shift+Tab Up (MapTabKey), and
-    // Qt::Key_Enter is Qt::Key_Return. The default moves: Enter and Up in an
-    // entry box cut its text to its maximum length and go to the next or
-    // previous field; Enter on a command button clicks it; Tab on other
-    // controls goes to the next control in tab order.
+    // Qt::Key_Enter is Qt::Key_Return. The default does the entry cycle's
+    // work first, then moves: Enter and Up in an entry box cut its text to
+    // its maximum length and go to the next or previous field; Enter on a
+    // command button clicks it; Tab on other controls goes to the next
+    // control in tab order.
     virtual bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods);
-    // Focus events of registered controls. The default of fieldLostFocus cuts
-    // a text box to its maximum length in Shift-JIS bytes.
+    // Focus events of registered controls. The defaults do the entry cycle's
+    // work; fieldLostFocus then cuts a text box to its maximum length in
+    // Shift-JIS bytes.
     virtual void fieldGotFocus(QWidget *field);
     virtual void fieldLostFocus(QWidget *field);
     // Gives a field the focus during movement; a text box also gets its whole
@@ -320,6 +332,7 @@ private:
     bool fieldMovement_ = true;
     bool returnsToMenu_ = false;
     QList<KeyCommand> keyCommands_;
+    std::unique_ptr<EntryCycle> entry_;
 
     int add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
             const QString &font, double points);
@@ -329,6 +342,7 @@ private:
     void tabToNext(const Control &from, bool forward);
     void focusEvent(QWidget *receiver, bool in);
     bool dispatchKey(QWidget *receiver, QKeyEvent *e);
+    void followEntryMove(const EntryMove &m);
 };
 
 // ---------------------------------------------------------------- the named procedures

@@ -1,0 +1,230 @@
+#include "entry_cycle.h"
+
+#include "flexgrid.h"
+#include "form.h"
+
+#include "shared/text/convert.h"
+#include "shared/text/kana.h"
+
+#include <QLineEdit>
+
+namespace kr {
+
+using MoveKind = EntryMove::Kind;
+
+// ---------------------------------------------------------------- the cycle
+
+const EntryStep *EntryCycle::step(const QWidget *box) const
+{
+    for (const EntryStep &s : steps)
+        if (s.box == box)
+            return &s;
+    return nullptr;
+}
+
+const EntryStep *EntryCycle::memberStep() const
+{
+    for (const EntryStep &s : steps)
+        if (s.kind == EntryKind::Member)
+            return &s;
+    return nullptr;
+}
+
+EntryMove EntryCycle::key(QWidget *field, int key) const
+{
+    if (cells && field == cells->box()) {
+        // A box that only shows its cell moves like any other.
+        if (!cells->takesKeys())
+            return {MoveKind::Form};
+        return {cells->key(key) ? MoveKind::Done : MoveKind::Control};
+    }
+    auto *box = qobject_cast<QLineEdit *>(field);
+    if (box && searchBox && key == Qt::Key_F6)
+        return field == searchBox ? searchMember() : EntryMove{MoveKind::Done};
+    const EntryStep *s = step(field);
+    if (key != Qt::Key_Return) {
+        if (s && s->kind == EntryKind::Combo && s->anyKeyMoves && s->next)
+            return {MoveKind::Focus, s->next};
+        return {MoveKind::Form};
+    }
+    if (box && narrow)
+        box->setText(NarrowText(box->text()));
+    if (!s)
+        return {MoveKind::Form};
+
+    EntryMove move{MoveKind::Form};
+    switch (s->kind) {
+    case EntryKind::Plain:
+        break;
+    case EntryKind::Year:
+        // Text that is no year stays as typed, for the checks that use it to refuse.
+        if (!box)
+            break;
+        if (const auto y = readYear ? readYear(box->text()) : std::nullopt)
+            box->setText(QString::number(*y));
+        else if (s->emptyYearIsZero && TrimBlanks(box->text()).isEmpty())
+            box->setText(QStringLiteral("0"));
+        break;
+    case EntryKind::DateEnd:
+        if (box && s->year && s->month && isDate && !isDate(s->year->text(), s->month->text(), box->text())) {
+            s->year->clear();
+            s->month->clear();
+            box->clear();
+            return {MoveKind::Focus, s->year};
+        }
+        break;
+    case EntryKind::Member:
+        if (lookUp && !lookUp())
+            return {MoveKind::Done};
+        if (s->next)
+            move = {MoveKind::Focus, s->next};
+        break;
+    case EntryKind::Combo:
+        if (s->next)
+            move = {MoveKind::Focus, s->next};
+        break;
+    }
+    if (s->entered)
+        s->entered();
+    return move;
+}
+
+EntryMove EntryCycle::searchMember() const
+{
+    const EntryStep *member = memberStep();
+    auto *box = member ? qobject_cast<QLineEdit *>(member->box) : nullptr;
+    if (!box || !search)
+        return {MoveKind::Done};
+    const std::optional<QString> picked = search();
+    if (!picked)
+        return {MoveKind::Done};
+    box->setText(*picked);
+    if (lookUp && !lookUp())
+        return {MoveKind::Done};
+    return member->next ? EntryMove{MoveKind::Focus, member->next} : EntryMove{MoveKind::After, box};
+}
+
+void EntryCycle::gotFocus(QWidget *field) const
+{
+    if (const EntryStep *s = step(field); s && s->gotFocus)
+        s->gotFocus();
+}
+
+bool EntryCycle::lostFocus(QWidget *field) const
+{
+    if (cells && field == cells->box()) {
+        cells->hide();
+        return true;
+    }
+    if (const EntryStep *s = step(field); s && s->lostFocus)
+        s->lostFocus();
+    if (auto *box = qobject_cast<QLineEdit *>(field); box && narrow)
+        box->setText(NarrowText(box->text()));
+    return false;
+}
+
+// ---------------------------------------------------------------- the grid editor
+
+QLineEdit *AddCellBox(Form &form, BoxOpts opts)
+{
+    QLineEdit *box = form.addTextBox({0, 0, 0, 0}, -1, opts);
+    form.setTabStop(box, false);
+    box->hide();
+    return box;
+}
+
+CellEditor::CellEditor(FlexGrid *grid, QLineEdit *box, CellEditorDesign design)
+    : grid_(grid), box_(box), design_(std::move(design))
+{
+    // The box would stand over another cell once the rows moved under it.
+    QObject::connect(grid, &FlexGrid::scrolled, box, &QWidget::hide);
+}
+
+const CellStep *CellEditor::stepAt(int col) const
+{
+    for (const CellStep &s : design_.steps)
+        if (s.col == col)
+            return &s;
+    return nullptr;
+}
+
+void CellEditor::open()
+{
+    if (!grid_ || !box_)
+        return;
+    if (design_.opensOver && !design_.opensOver(grid_->row(), grid_->col()))
+        return;
+    grid_->placeOverCell(box_);
+    if (design_.points > 0) {
+        QFont f = grid_->font();
+        f.setPointSizeF(design_.points);
+        box_->setFont(f);
+    }
+    box_->show();
+    box_->raise();
+    box_->setText(grid_->text());
+    SelectAllText(box_);
+}
+
+void CellEditor::hide()
+{
+    if (box_)
+        box_->hide();
+}
+
+bool CellEditor::key(int key)
+{
+    if (!grid_ || !box_)
+        return false;
+    const int r = grid_->row(), c = grid_->col();
+    const CellStep *s = stepAt(c);
+    switch (key) {
+    case Qt::Key_Return:
+        if (s)
+            enter(*s, r, c);
+        return true;
+    case Qt::Key_Left:
+        if (s && s->leftCol >= 0) {
+            grid_->setCol(s->leftCol);
+            open();
+            return true;
+        }
+        return design_.leftStaysInBox;
+    case Qt::Key_Up:
+        if (!design_.upGoesToRowAbove)
+            return false;
+        if (r > grid_->fixedRows()) {
+            grid_->setRow(r - 1);
+            open();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CellEditor::enter(const CellStep &s, int r, int c)
+{
+    const QString text = box_->text();
+    if (s.accept && !s.accept(text)) {
+        if (s.refusalEmpties)
+            grid_->setTextMatrix(r, c, QString());
+        open();
+        return;
+    }
+    grid_->setTextMatrix(r, c, text);
+    if (s.commit && !s.commit())
+        return;
+    if (s.after)
+        s.after();
+    if (s.enterCol >= 0) {
+        grid_->setCol(s.enterCol);
+        open();
+    } else if (s.nextRowCol >= 0 && r < grid_->rows() - 1) {
+        grid_->setRow(r + 1);
+        grid_->setCol(s.nextRowCol);
+        open();
+    }
+}
+
+} // namespace kr

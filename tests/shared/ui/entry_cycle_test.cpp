@@ -1,0 +1,307 @@
+// The entry cycle read by Form: each kind of step on Enter, the combos that
+// move on with any key, the F6 search, the focus hooks and narrowing; and the
+// editor laid over a grid with its column steps.
+
+#include "shared/settings.h"
+#include "shared/ui/entry_cycle.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/form.h"
+#include "support/ui_helpers.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kr;
+using kr::test::press;
+using kr::test::showActive;
+using kr::test::typeOver;
+
+namespace {
+
+// Tab 0-2 a date, 3 the member, 4 the branch combo, 5 and 6 more boxes;
+// the grid with its editor box.
+class CycleScreen : public Form {
+public:
+    ControlArray<QLineEdit> ebox;
+    QComboBox *branch;
+    QPushButton *searchButton;
+    FlexGrid *List;
+    QLineEdit *tBox;
+    CellEditor cells;
+
+    QString picked;              // what the search gives; "" none
+    int searches = 0, entered = 0, branchIn = 0, branchOut = 0;
+
+    explicit CycleScreen(bool narrow, CellEditorDesign cellDesign = {})
+    {
+        setDesign(QStringLiteral("入力順"), 9000, 6000);
+        for (int i = 0; i < 7; ++i) {
+            const int tab = i < 4 ? i : i + 1;
+            ebox.set(i, addTextBox({300 + 1000 * i, 300, 900, 315}, tab, {.maxLength = 6}));
+            ebox(i)->setObjectName(QStringLiteral("ebox%1").arg(i));
+        }
+        branch = addComboBox({300, 800, 2000, 330}, 4);
+        branch->addItems({QStringLiteral("名古屋"), QStringLiteral("岡崎")});
+        branch->setObjectName(QStringLiteral("branch"));
+        searchButton = addLookupButton({2400, 800, 420, 375});
+        List = addGrid({300, 1500, 8000, 3000});
+        List->setRows(4);
+        List->setCols(5);
+        List->setFixedCols(0);
+        for (int r = 1; r < 4; ++r)
+            for (int c = 0; c < 5; ++c)
+                List->setTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
+        tBox = AddCellBox(*this);
+        tBox->setObjectName(QStringLiteral("tBox"));
+        cells = CellEditor(List, tBox, std::move(cellDesign));
+
+        setEntryCycle({
+            .steps = {{.box = ebox(0), .kind = EntryKind::Year},
+                      {.box = ebox(2), .kind = EntryKind::DateEnd, .year = ebox(0), .month = ebox(1)},
+                      {.box = ebox(3), .kind = EntryKind::Member, .next = branch},
+                      {.box = branch, .kind = EntryKind::Combo, .next = ebox(5), .anyKeyMoves = true,
+                       .gotFocus = [this] { ++branchIn; }, .lostFocus = [this] { ++branchOut; }},
+                      {.box = ebox(5), .kind = EntryKind::Year, .emptyYearIsZero = true,
+                       .entered = [this] { ++entered; }}},
+            .narrow = narrow,
+            .searchBox = ebox(1),
+            .searchButton = searchButton,
+            .search = [this]() -> std::optional<QString> {
+                ++searches;
+                return picked.isEmpty() ? std::nullopt : std::optional<QString>(picked);
+            },
+            .lookUp = [this] { return ebox(3)->text() == QLatin1String("7"); },
+            .readYear = [](const QString &t) -> std::optional<int> {
+                if (t.startsWith(QLatin1Char('h')))
+                    return 1988 + t.mid(1).toInt();
+                return t.size() == 4 ? std::optional<int>(t.toInt()) : std::nullopt;
+            },
+            .isDate = [](const QString &y, const QString &m, const QString &d) {
+                return QDate(y.toInt(), m.toInt(), d.toInt()).isValid();
+            },
+            .cells = &cells,
+        });
+    }
+};
+
+class EntryCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedScale_ = ScreenScale;
+        ScreenScale = Currency::fromInt(1);
+    }
+    void TearDown() override { ScreenScale = savedScale_; }
+    static std::unique_ptr<CycleScreen> shown(bool narrow, CellEditorDesign design = {})
+    {
+        auto s = std::make_unique<CycleScreen>(narrow, std::move(design));
+        ScaleForm(*s);
+        showActive(*s);
+        return s;
+    }
+    Currency savedScale_;
+};
+
+QString focusName(const Form &f)
+{
+    return f.focusWidget() ? f.focusWidget()->objectName() : QStringLiteral("(none)");
+}
+
+QStringList boxTexts(const CycleScreen &s)
+{
+    QStringList out;
+    for (QLineEdit *b : s.ebox.widgets())
+        out << b->text();
+    return out;
+}
+
+} // namespace
+
+TEST_F(EntryCycleTest, EachKindOfStepOnEnter)
+{
+    struct Case {
+        const char *what;
+        int box;            // ebox index, -1 the branch combo
+        const char *typed;  // nullptr: as it is
+        int key;
+        bool narrow;
+        const char *focus;
+        QStringList texts;  // ebox 0-6 afterwards
+    } const cases[] = {
+        {"a year read", 0, "h18", Qt::Key_Return, false, "ebox1", {"2006", "1", "5", "", "", "", ""}},
+        {"a year left as typed", 0, "18", Qt::Key_Return, false, "ebox1", {"18", "1", "5", "", "", "", ""}},
+        {"a plain box", 1, "2", Qt::Key_Return, false, "ebox2", {"2007", "2", "5", "", "", "", ""}},
+        {"a date that exists", 2, "28", Qt::Key_Return, false, "ebox3", {"2007", "1", "28", "", "", "", ""}},
+        {"a date that does not", 2, "32", Qt::Key_Return, false, "ebox0", {"", "", "", "", "", "", ""}},
+        {"a member found", 3, "7", Qt::Key_Return, false, "branch", {"2007", "1", "5", "7", "", "", ""}},
+        {"a member not found", 3, "8", Qt::Key_Return, false, "ebox3", {"2007", "1", "5", "8", "", "", ""}},
+        {"Up leaves the member unlooked", 3, "8", Qt::Key_Up, false, "ebox2", {"2007", "1", "5", "8", "", "", ""}},
+        {"the combo on Enter", -1, nullptr, Qt::Key_Return, false, "ebox5", {"2007", "1", "5", "", "", "", ""}},
+        {"the combo on any key", -1, nullptr, Qt::Key_Down, false, "ebox5", {"2007", "1", "5", "", "", "", ""}},
+        {"an empty year as 0", 5, "", Qt::Key_Return, false, "ebox6", {"2007", "1", "5", "", "", "0", ""}},
+        {"no step: the tab order", 4, "x", Qt::Key_Return, false, "ebox5", {"2007", "1", "5", "", "x", "", ""}},
+        {"the byte limit still cuts", 4, "abcdefgh", Qt::Key_Return, false, "ebox5",
+         {"2007", "1", "5", "", "abcdef", "", ""}},
+        {"narrowed on Enter", 2, "２８", Qt::Key_Return, true, "ebox3", {"2007", "1", "28", "", "", "", ""}},
+        {"narrowed before the year is read", 0, "ｈ１８", Qt::Key_Return, true, "ebox1",
+         {"2006", "1", "5", "", "", "", ""}},
+        {"not narrowed", 4, "２８", Qt::Key_Return, false, "ebox5", {"2007", "1", "5", "", "２８", "", ""}},
+        {"F6 in another box does nothing", 4, "x", Qt::Key_F6, false, "ebox4", {"2007", "1", "5", "", "x", "", ""}},
+    };
+    for (const Case &c : cases) {
+        auto s = shown(c.narrow);
+        s->ebox(0)->setText(QStringLiteral("2007"));
+        s->ebox(1)->setText(QStringLiteral("1"));
+        s->ebox(2)->setText(QStringLiteral("5"));
+        QWidget *at = c.box < 0 ? static_cast<QWidget *>(s->branch) : s->ebox(c.box);
+        if (c.typed)
+            typeOver(at, QString::fromUtf8(c.typed));
+        press(at, c.key);
+        EXPECT_EQ(focusName(*s), QString::fromLatin1(c.focus)) << c.what;
+        EXPECT_EQ(boxTexts(*s), c.texts) << c.what;
+        EXPECT_EQ(s->searches, 0) << c.what;
+        EXPECT_EQ(s->entered, c.box == 5 && c.key == Qt::Key_Return ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(EntryCycleTest, TheSearchFillsTheMemberBoxAndGoesOnAsEnterWould)
+{
+    auto s = shown(false);
+    // F6 in the search box, with nothing picked: nothing changes.
+    press(s->ebox(1), Qt::Key_F6);
+    EXPECT_EQ(s->searches, 1);
+    EXPECT_EQ(focusName(*s), QStringLiteral("ebox1"));
+    // A member that is not found stays in the member box.
+    s->picked = QStringLiteral("8");
+    press(s->ebox(1), Qt::Key_F6);
+    EXPECT_EQ(s->ebox(3)->text(), QStringLiteral("8"));
+    EXPECT_EQ(focusName(*s), QStringLiteral("ebox1"));
+    // Found: on to the combo, by the key or the button.
+    s->picked = QStringLiteral("7");
+    press(s->ebox(1), Qt::Key_F6);
+    EXPECT_EQ(focusName(*s), QStringLiteral("branch"));
+    s->ebox(6)->setFocus();
+    s->searchButton->click();
+    EXPECT_EQ(s->searches, 4);
+    EXPECT_EQ(focusName(*s), QStringLiteral("branch"));
+}
+
+TEST_F(EntryCycleTest, FocusHooksAndNarrowingWhenABoxIsLeft)
+{
+    auto s = shown(true);
+    typeOver(s->ebox(4), QStringLiteral("ＡＢ１"));
+    s->branchIn = s->branchOut = 0;
+    s->branch->setFocus();
+    EXPECT_EQ(s->ebox(4)->text(), QStringLiteral("AB1"));
+    EXPECT_EQ(s->branchIn, 1);
+    press(s->branch, Qt::Key_Return);
+    EXPECT_EQ(s->branchOut, 1);
+    EXPECT_EQ(s->branchIn, 1);
+}
+
+TEST_F(EntryCycleTest, CellEditorStepsWalkTheGrid)
+{
+    const auto digits = [](const QString &t) {
+        bool ok = false;
+        t.toInt(&ok);
+        return ok;
+    };
+    struct Case {
+        const char *what;
+        int row, col;        // where the editor opens
+        const char *typed;   // nullptr: the cell's text stays
+        int key;
+        int rowAfter, colAfter;
+        const char *cellAfter;   // the text of the cell the editor opened over
+        const char *boxAfter;    // the box's text
+    } const cases[] = {
+        {"Enter writes and goes to the column", 1, 1, "5", Qt::Key_Return, 1, 2, "5", "12"},
+        {"a refused text shows the cell again", 1, 1, "x", Qt::Key_Return, 1, 1, "11", "11"},
+        {"a refused text empties the cell", 1, 0, "x", Qt::Key_Return, 1, 0, "", ""},
+        {"Enter goes to the next row", 1, 2, "6", Qt::Key_Return, 2, 1, "6", "21"},
+        {"on the last row the editor stays", 3, 2, "6", Qt::Key_Return, 3, 2, "6", "6"},
+        {"a failed commit stays", 1, 3, "9", Qt::Key_Return, 1, 3, "9", "9"},
+        {"a column without a step takes Enter and writes nothing", 2, 4, "9", Qt::Key_Return, 2, 4, "24",
+         "9"},
+        {"Left goes to its column", 2, 2, nullptr, Qt::Key_Left, 2, 1, "22", "21"},
+        {"Left elsewhere stays in the box", 2, 1, nullptr, Qt::Key_Left, 2, 1, "21", "21"},
+        {"Up goes to the row above", 2, 1, nullptr, Qt::Key_Up, 1, 1, "21", "11"},
+        {"Up on the first row stays", 1, 1, nullptr, Qt::Key_Up, 1, 1, "11", "11"},
+    };
+    for (const Case &c : cases) {
+        int after = 0;
+        auto s = shown(false, {.steps = {{.col = 0, .accept = digits, .refusalEmpties = true},
+                                         {.col = 1, .enterCol = 2, .accept = digits},
+                                         {.col = 2, .nextRowCol = 1, .leftCol = 1, .after = [&after] { ++after; }},
+                                         {.col = 3, .nextRowCol = 0, .commit = [] { return false; }}},
+                               .leftStaysInBox = true,
+                               .upGoesToRowAbove = true});
+        s->List->setRow(c.row);
+        s->List->setCol(c.col);
+        s->cells.open();
+        ASSERT_TRUE(s->tBox->isVisible()) << c.what;
+        if (c.typed)
+            typeOver(s->tBox, QString::fromUtf8(c.typed));
+        press(s->tBox, c.key);
+        EXPECT_EQ(focusName(*s), QStringLiteral("tBox")) << c.what;
+        EXPECT_TRUE(s->tBox->isVisible()) << c.what;
+        EXPECT_EQ(s->List->row(), c.rowAfter) << c.what;
+        EXPECT_EQ(s->List->col(), c.colAfter) << c.what;
+        EXPECT_EQ(s->List->textMatrix(c.row, c.col), QString::fromUtf8(c.cellAfter)) << c.what;
+        EXPECT_EQ(s->tBox->text(), QString::fromUtf8(c.boxAfter)) << c.what;
+        EXPECT_EQ(after, c.col == 2 && c.key == Qt::Key_Return ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(EntryCycleTest, CellEditorOpensWhereAllowedAndHidesWhenLeftOrScrolled)
+{
+    auto s = shown(false, {.steps = {{.col = 1, .enterCol = 2}},
+                           .points = 13,
+                           .opensOver = [](int row, int col) { return row != 2 && col != 0; }});
+    struct {
+        int row, col;
+        bool opens;
+    } const where[] = {{1, 1, true}, {1, 0, false}, {2, 1, false}, {3, 3, true}};
+    for (const auto &w : where) {
+        s->tBox->hide();
+        s->List->setRow(w.row);
+        s->List->setCol(w.col);
+        s->cells.open();
+        EXPECT_EQ(s->tBox->isVisible(), w.opens) << w.row << "," << w.col;
+    }
+    EXPECT_EQ(s->tBox->font().pointSizeF(), 13);
+    EXPECT_EQ(s->tBox->selectedText(), QStringLiteral("33"));
+    // Keys the steps do not know go to the box.
+    press(s->tBox, Qt::Key_Left);
+    EXPECT_FALSE(s->tBox->hasSelectedText());
+    press(s->tBox, Qt::Key_Up);
+    EXPECT_EQ(focusName(*s), QStringLiteral("tBox"));
+    s->ebox(0)->setFocus();
+    EXPECT_FALSE(s->tBox->isVisible());
+    s->cells.open();
+    ASSERT_TRUE(s->tBox->isVisible());
+    Q_EMIT s->List->scrolled();
+    EXPECT_FALSE(s->tBox->isVisible());
+}
+
+TEST_F(EntryCycleTest, AnEditorWithoutStepsOnlyShowsTheCell)
+{
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Up)}) {
+        auto s = shown(false);
+        s->List->setRow(2);
+        s->List->setCol(1);
+        s->cells.open();
+        typeOver(s->tBox, QStringLiteral("9"));
+        press(s->tBox, key);
+        // The box has no tab index: Enter and Up both go to the first box.
+        EXPECT_EQ(focusName(*s), QStringLiteral("ebox0")) << key;
+        EXPECT_FALSE(s->tBox->isVisible()) << key;
+        EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("21")) << key;
+    }
+}
