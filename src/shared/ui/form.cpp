@@ -72,7 +72,8 @@ protected:
             return form->handleKey(w, static_cast<QKeyEvent *>(e));
         }
         // Activation of another window (a modal dialog, another program) and
-        // popups moves no field: the original fired no LostFocus for them.
+        // popups move no field: a box's leave work (its check, its narrowing)
+        // must not run because a question opened over it or a list dropped down.
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;

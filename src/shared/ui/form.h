@@ -359,7 +359,8 @@ void FocusNextField(Form &form, int tabIndex);
 void FocusPrevField(Form &form, int tabIndex);
 // Gives the focus to the control at that position of the window's control list.
 void SetFocusControl(Form &form, int index);
-// Key codes as the original numbers them: Tab 9, Enter 13, Up 38; shift 1 is Shift alone.
+// Key codes as the screens' key handlers compare them (the Windows virtual-key
+// numbers): Tab 9, Enter 13, Up 38; shift 1 is Shift alone.
 namespace vbkey {
 constexpr int Tab = 9;
 constexpr int Enter = 13;

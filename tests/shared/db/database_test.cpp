@@ -264,7 +264,7 @@ TEST_F(DbTest, DeletingInALoopVisitsEveryRow)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
 }
 
-TEST_F(DbTest, OriginalFunctionsAndBoundText)
+TEST_F(DbTest, RegisteredTextFunctionsAndBoundText)
 {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Val('12ab')")).toInt(), 12);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Val(' 1 2')")).toInt(), 12);

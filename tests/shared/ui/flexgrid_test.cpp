@@ -66,7 +66,7 @@ QPoint cellCentre(FlexGrid *g, int r, int c)
 
 } // namespace
 
-TEST(FlexGrid, StartsAsTheOriginalGridDid)
+TEST(FlexGrid, StartsWithTwoRowsTwoColumnsAndOneFixedOfEach)
 {
     FlexGrid g;
     EXPECT_EQ(g.rows(), 2);
