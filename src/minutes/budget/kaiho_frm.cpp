@@ -113,8 +113,8 @@ bool Kaiho_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
         return true;
     if (key == Qt::Key_Return && box == 0) {
         // "h18" becomes 2006; a text that is no year stays for the display to refuse.
-        const YearReading y = ReadReportYear(ebox(0)->text());
-        if (y.kind == YearReading::Valid)
+        const YearBox y = ReadYearBox(ebox(0)->text());
+        if (y.state == YearBox::State::Valid)
             ebox(0)->setText(QString::number(y.year));
     } else if (key == Qt::Key_Return && box == 1) {
         lookUpMinutes();
@@ -153,10 +153,10 @@ void Kaiho_frm::ShowList()
     SetupGrid();
     shown_.clear();
     shownYear_ = 0;
-    const YearReading year = ReadReportYear(ebox(0)->text());
-    if (year.kind == YearReading::Empty)
+    const YearBox year = ReadYearBox(ebox(0)->text());
+    if (year.state == YearBox::State::Empty)
         return;
-    if (year.kind == YearReading::Invalid)
+    if (year.state == YearBox::State::Invalid)
         throw RefusedInput(YearRefusal(), ebox(0));
     const double code = std::nearbyint(ValDigits(ebox(1)->text()));
     const ReportPeriod period = FiscalYearPeriod(year.year);

@@ -3,6 +3,7 @@
 #include "minutes/budget/rules/report_templates.h"
 
 #include "shared/ui/wait_cursor.h"
+#include "shared/dates/dates.h"
 #include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
 #include "shared/ui/combo.h"
@@ -114,8 +115,8 @@ bool KaihoList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
     const int combo = cbox.indexOf(field);
     if (key == Qt::Key_Return) {
         if (box == 0) {
-            const YearReading y = ReadReportYear(ebox(0)->text());
-            if (y.kind == YearReading::Valid)
+            const YearBox y = ReadYearBox(ebox(0)->text());
+            if (y.state == YearBox::State::Valid)
                 ebox(0)->setText(QString::number(y.year));
         } else if (combo == 3) {
             Command(10)->setFocus(Qt::TabFocusReason);
@@ -138,18 +139,18 @@ bool KaihoList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
 
 void KaihoList_frm::ShowList()
 {
-    const YearReading year = ReadReportYear(ebox(0)->text());
-    if (year.kind == YearReading::Empty)
+    const YearBox year = ReadYearBox(ebox(0)->text());
+    if (year.state == YearBox::State::Empty)
         return;
     const auto first = ReadReportMonth(ebox(1)->text());
     const auto last = ReadReportMonth(ebox(2)->text());
-    if (year.kind == YearReading::Invalid || !first || !last) {
+    if (year.state == YearBox::State::Invalid || !first || !last) {
         // Nothing is listed for a period that cannot be read.
         List->setRows(1);
         SetupGrid();
         shown_.clear();
         period_ = {};
-        if (year.kind == YearReading::Invalid)
+        if (year.state == YearBox::State::Invalid)
             throw RefusedInput(YearRefusal(), ebox(0));
         throw RefusedInput(MonthRefusal(), first ? ebox(2) : ebox(1));
     }
