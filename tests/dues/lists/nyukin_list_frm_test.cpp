@@ -4,6 +4,7 @@
 // with the headings of the list shown after the boxes changed.
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "support/report_fixture.h"
 
@@ -74,14 +75,8 @@ protected:
              {Value(no), Value(sibu), Value(QStringLiteral("会員%1").arg(no))});
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, EinenFlag, Renmei, NyukaiBi) VALUES (?, ?, ?, 1, '2001-04-01')"),
              {Value(no), Value(sibu), Value(einen)});
-        for (const char *t : {"NyukinData", "RenmeiData"}) {
-            Params p{Value(no), Value(sibu)};
-            for (int c : cells)
-                p << Value(c);
-            exec(QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\") VALUES (?, 2006, ?, ?, ?, ?, ?)")
-                     .arg(QLatin1String(t)),
-                 p);
-        }
+        for (const auto calendar : {dues::Calendar::Association, dues::Calendar::Federation})
+            SeedCalendarRow(tdb.db(), calendar, no, 2006, sibu, std::vector<std::optional<int>>(cells.begin(), cells.end()));
     }
     QStringList column(int c) const
     {

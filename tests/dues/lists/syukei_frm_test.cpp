@@ -4,6 +4,7 @@
 // thousands, and the headings of the year shown printed on several days.
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "support/report_fixture.h"
 
@@ -63,12 +64,10 @@ protected:
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, EinenFlag) VALUES (?, ?, ?)"),
              {Value(no), Value(sibu), Value(einen)});
         for (const auto &[year, p, d] : {std::tuple{2006, paid, due}, std::tuple{2005, 0, arrears}}) {
-            Params v{Value(no), Value(year), Value(sibu)};
+            std::vector<std::optional<int>> cells;
             for (int i = 0; i < 12; ++i)
-                v << Value(i < p ? 1 : i < p + d ? -1 : 0);
-            exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\","
-                                " \"10\", \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 v);
+                cells.push_back(i < p ? 1 : i < p + d ? -1 : 0);
+            SeedCalendarRow(tdb.db(), dues::Calendar::Association, no, year, sibu, cells);
         }
     }
     QStringList row(int r) const
