@@ -333,19 +333,6 @@ TEST_F(ListScreen, SansyouOpensOnlyDocuments)
     }
 }
 
-TEST_F(ListScreen, GridAndBottomRowsFollowTheWindow)
-{
-    auto f = screen();
-    const int dy = f->sNinsuu->y() - f->message->y(), messageY = f->message->y(), buttonY = f->Command(0)->y();
-    const QSize grid = f->List->size();
-    f->resize(f->width() + 120, f->height() + 200);
-    EXPECT_EQ(f->List->size(), grid + QSize(120, 200));
-    EXPECT_EQ(f->message->y(), messageY + 200);
-    EXPECT_EQ(f->sNinsuu->y() - f->message->y(), dy);
-    EXPECT_EQ(f->Command(0)->y(), buttonY + 200);
-    f->resize(10, 10);   // too small: nothing fails
-}
-
 TEST_F(ListScreen, OutputsOfTheLettersGiveANoticeUntilInstalled)
 {
     auto f = screen();

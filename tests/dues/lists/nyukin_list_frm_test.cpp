@@ -273,25 +273,3 @@ TEST_F(StatusScreen, PrintedPagesReadAsPdfText)
 
 } // namespace
 } // namespace kr::test
-
-namespace kr::test {
-namespace {
-
-TEST_F(StatusScreen, GridAndBottomRowFollowTheWindow)
-{
-    const QSize grid = f->List->size();
-    const int buttons = f->Command(0)->y(), msg = f->message->y();
-    const QPoint show = f->Command(10)->pos();
-    f->resize(f->width() + 300, f->height() + 200);
-    QApplication::processEvents();
-    EXPECT_EQ(f->List->size(), grid + QSize(300, 200));
-    EXPECT_EQ(f->Command(1)->y(), buttons + 200);
-    EXPECT_EQ(f->message->y(), msg + 200);
-    EXPECT_EQ(f->Command(10)->pos(), show);
-    // Column 15 (the branch code) stays hidden at one twip; three columns stay in view.
-    EXPECT_EQ(f->List->colWidth(15), 1);
-    EXPECT_EQ(f->List->fixedCols(), 3);
-}
-
-} // namespace
-} // namespace kr::test

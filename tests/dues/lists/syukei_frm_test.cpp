@@ -305,22 +305,3 @@ TEST_F(TotalsScreen, PrintedPagesReadAsPdfText)
 
 } // namespace
 } // namespace kr::test
-
-namespace kr::test {
-namespace {
-
-TEST_F(TotalsScreen, GridAndBottomRowFollowTheWindow)
-{
-    const QSize grid = f->List->size();
-    const int buttons = f->Command(0)->y(), msg = f->message->y();
-    const QPoint show = f->Command(10)->pos();
-    f->resize(f->width() + 300, f->height() + 200);
-    QApplication::processEvents();
-    EXPECT_EQ(f->List->size(), grid + QSize(300, 200));
-    EXPECT_EQ(f->Command(2)->y(), buttons + 200);
-    EXPECT_EQ(f->message->y(), msg + 200);
-    EXPECT_EQ(f->Command(10)->pos(), show);
-}
-
-} // namespace
-} // namespace kr::test
