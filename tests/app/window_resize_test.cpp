@@ -5,8 +5,7 @@
 // controls above the grid stay where they are, and a window made too small
 // breaks nothing. One table of the screens that resize.
 
-#include "support/testdb.h"
-#include "support/ui_helpers.h"
+#include "dues/register/dues_fixture.h"
 
 #include "commendations/hyosyo_frm.h"
 #include "dues/deposits/hurikae_form.h"
@@ -16,7 +15,6 @@
 #include "dues/payments/new_syoki_frm.h"
 #include "minutes/budget/kaiho_frm.h"
 #include "minutes/budget/kaiho_list_frm.h"
-#include "shared/settings.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 
@@ -128,25 +126,9 @@ const QList<ResizingScreen> &Screens()
     return screens;
 }
 
-class WindowResize : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
-        // A fiscal period from April 2006 and two branches: what the dues
-        // screens read when they open.
-        exec(QStringLiteral("DELETE FROM com"));
-        exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2006-04-01', '2007-03-31')"));
-        KaikeiStart = QDate(2006, 4, 1);
-        KaikeiEnd = QDate(2007, 3, 31);
-        KaikeiYear = 2006;
-        KaikeiHeiseiYear = 18;
-        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '名古屋支部'), (2, '豊橋支部')"));
-    }
-    void exec(const QString &sql) { tdb.db().exec(sql); }
-
-    TempDb tdb;
-    ScopedCurrentDir cwd{tdb.dir()};
-};
+// The dues register's fixture: a fiscal period from April 2006 and three
+// branches, what the dues screens read when they open.
+class WindowResize : public DuesScreenTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WindowResize, TheGridAndTheBottomRowFollowTheWindow)
 {
