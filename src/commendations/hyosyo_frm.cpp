@@ -6,6 +6,7 @@
 #include "shared/report/report.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -229,7 +230,9 @@ void Hyosyo_frm::fill(const QList<CandidateRow> &rows, bool chosenPartOnly)
 
 void Hyosyo_frm::ShowCandidates()
 {
-    const auto date = ReferenceDate(ebox(0)->text(), ebox(1)->text(), ebox(2)->text());
+    // The year box read as every year box ("h31" is 2019), then four digits.
+    const auto date = DateOfBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text(),
+                                  DateBoxReading::FourDigitYearAsEntered);
     if (!date) {
         AlertBox(QStringLiteral("日付を正しく入れて下さい。"));
         return;

@@ -4,10 +4,10 @@
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/dues_import.h"
 #include "exchange/rules/lzh_archive.h"
-#include "members/output/queries/branch_lists.h"
 #include "shared/db/workfolder.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -255,8 +255,8 @@ bool KaihiRead_frm::ShowDuesFile(int code, const QString &password)
 
 void KaihiRead_frm::ShowTotals(int count, qint64 total)
 {
-    sNinsuu->setText(output::CountText(count));
-    sGokei->setText(output::CountText(total));
+    sNinsuu->setText(CountText(count));
+    sGokei->setText(CountText(total));
 }
 
 void KaihiRead_frm::ExportList()

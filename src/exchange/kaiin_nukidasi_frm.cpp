@@ -3,9 +3,9 @@
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/branch_meibo.h"
 #include "exchange/rules/meibo_sort.h"
-#include "members/output/queries/branch_lists.h"
 #include "shared/db/workfolder.h"
 #include "shared/settings.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -201,9 +201,9 @@ void KaiinNukidasi_frm::ShowMeibo()
     SetMeiboGridHead();
     const exchange::BranchMeibo list = exchange::ReadBranchMeibo(db(), code);
     FillGridRows(*ListMeibo, list.rows);
-    sNinSuu->setText(output::CountText(list.current));
-    sHaigyou->setText(output::CountText(list.closed));
-    sDel->setText(output::CountText(list.deleted));
+    sNinSuu->setText(CountText(list.current));
+    sHaigyou->setText(CountText(list.closed));
+    sDel->setText(CountText(list.deleted));
 }
 
 void KaiinNukidasi_frm::gridClicked()

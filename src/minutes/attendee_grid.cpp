@@ -7,6 +7,7 @@
 #include "shell/help_kanji_frm.h"
 #include "shared/lookups/members.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+
+#include <cmath>
 
 namespace kr {
 
@@ -140,7 +143,7 @@ void AttendeeGrid::ShowMeiboTotal()
     if (ListMeibo->rows() <= 1)
         totalLabel->clear();
     else
-        totalLabel->setText(FormatYen(attendingTotal()));
+        totalLabel->setText(FormatYen(std::llround(attendingTotal())));
     if (totalsChanged)
         totalsChanged();
 }

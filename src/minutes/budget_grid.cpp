@@ -4,6 +4,7 @@
 #include "rules/minutes_rules.h"
 
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace kr {
 
@@ -112,12 +115,12 @@ void BudgetGrid::ShowYosanTotal()
     const double attendees = ValDigits(sKotuhi->text());
     if (ListYosan->rows() <= 1) {
         sEtc->clear();
-        sYosan->setText(FormatYen(attendees));
+        sYosan->setText(FormatYen(std::llround(attendees)));
         return;
     }
     const double lines = linesTotal();
-    sEtc->setText(FormatYen(lines));
-    sYosan->setText(FormatYen(attendees + lines));
+    sEtc->setText(FormatYen(std::llround(lines)));
+    sYosan->setText(FormatYen(std::llround(attendees + lines)));
 }
 
 void BudgetGrid::AddYosanRow()

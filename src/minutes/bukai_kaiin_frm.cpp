@@ -1,7 +1,6 @@
 #include "bukai_kaiin_frm.h"
 
 #include "queries/section_roster.h"
-#include "roster_common.h"
 #include "rules/minutes_rules.h"
 
 #include "shared/lookups/members.h"
@@ -24,61 +23,42 @@ using namespace minutes;
 using namespace minutes::section;
 
 namespace {
-const QString kSectionSql = QStringLiteral("SELECT Code, Namae FROM Bukai ORDER BY Code");
+
+const GridColumn kSectionRosterCols[] = {
+    {500, flexAlignCenterCenter, "ﾁｪｯｸ"}, {1500, flexAlignLeftCenter, "専門部会"},
+    {800, flexAlignRightCenter, "会員番号"}, {1500, flexAlignLeftCenter, "名前"},
+    {1, flexAlignLeftCenter, "bukai"},     {1, flexAlignLeftCenter, "code"},
+};
+
+const RosterDesign kSectionRoster{
+    .caption = "専門部会会員",
+    .widthTwips = 7800,
+    .heightTwips = 8400,
+    .title = "専門部会会員設定",
+    .grid = {120, 1680, 7560, 5580},
+    .message = {300, 7350, 3600, 285},
+    .buttons = {{10, "表示(F10)", {4080, 7320, 1750, 450}},
+                {9, "保存(F9)", {5930, 7320, 1750, 450}},
+                {1, "画面ｸﾘｱ(F1)", {4080, 7830, 1750, 450}},
+                {0, "ESC:戻る", {5930, 7830, 1750, 450}}},
+    .columns = kSectionRosterCols,
+    .codeSql = QStringLiteral("SELECT Code, Namae FROM Bukai ORDER BY Code"),
+    .comboKeysMove = true,
+};
+
 } // namespace
 
-BukaiKaiin_frm::BukaiKaiin_frm()
+BukaiKaiin_frm::BukaiKaiin_frm() : RosterScreen(kSectionRoster)
 {
-    setDesign(QStringLiteral("専門部会会員"), 7800, 8400);
-    setReturnsToMenu(true);
-    Title = addLabel(QStringLiteral("専門部会会員設定"), {300, 120, 4000, 450}, {.points = 14, .caption = true});
     addLabel(QStringLiteral("専門部会"), {300, 735, 1000, 285}, {.caption = true});
     cbox.set(0, addComboBox({1350, 720, 2700, 315}, 0));
     addLabel(QStringLiteral("会員番号"), {300, 1155, 1000, 285}, {.caption = true});
     ebox.set(0, addTextBox({1350, 1140, 1100, 315}, 1, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
     F6.set(0, addLookupButton({2500, 1110, 420, 375}));
     sNamae = addLabel(QString(), {3000, 1155, 2700, 285});
-
-    List = addGrid({120, 1680, 7560, 5580});
-    List->setFixedCols(0);
-    const roster::CellEditors editors = roster::AddCellEditors(*this, *List);
-    YakuinBox = editors.box;
-    Bukaicbox = editors.combo;
-
-    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 7350, 3600, 285});
-    Command.set(10, addButton(QStringLiteral("表示(F10)"), {4080, 7320, 1750, 450}));
-    Command.set(9, addButton(QStringLiteral("保存(F9)"), {5930, 7320, 1750, 450}));
-    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {4080, 7830, 1750, 450}));
-    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {5930, 7830, 1750, 450}));
-    setupGrid();
-
-    bindCommands(Command, {
-        {0, Qt::Key_Escape, [this] {
-            HelpKanji_frm::unload();
-            close();
-        }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
-        {9, Qt::Key_F9, [this] { SaveList(); }},
-        {10, Qt::Key_F10, [this] { ShowList(); }},
-    });
+    addRosterGrid();
+    Bukaicbox = cellCombo();
     connectCommand(F6(0), &QPushButton::clicked, [this] { searchMember(); });
-    connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
-}
-
-void BukaiKaiin_frm::setupGrid()
-{
-    static const GridColumn cols[] = {
-        {500, flexAlignCenterCenter, "ﾁｪｯｸ"}, {1500, flexAlignLeftCenter, "専門部会"},
-        {800, flexAlignRightCenter, "会員番号"}, {1500, flexAlignLeftCenter, "名前"},
-        {1, flexAlignLeftCenter, "bukai"},     {1, flexAlignLeftCenter, "code"},
-    };
-    SetGridColumns(*List, cols);
-}
-
-void BukaiKaiin_frm::init()
-{
-    FillComboFromSql(kSectionSql, cbox(0));
-    ClearScreen();
 }
 
 void BukaiKaiin_frm::ClearScreen()
@@ -104,10 +84,7 @@ void BukaiKaiin_frm::ShowList()
 
 bool BukaiKaiin_frm::SaveList()
 {
-    if (!roster::SaveWithLockWait([&] { return SaveSectionRoster(db(), *List); }))
-        return false;
-    ClearScreen();
-    return true;
+    return saveAndClear([&] { return SaveSectionRoster(db(), *List); });
 }
 
 bool BukaiKaiin_frm::IsMemberRegistered(const QString &text) const
@@ -149,13 +126,13 @@ void BukaiKaiin_frm::searchMember()
     }
 }
 
-void BukaiKaiin_frm::gridClicked()
+bool BukaiKaiin_frm::isMemberColumn(int col) const
 {
-    const int r = List->mouseRow(), c = List->mouseCol();
-    if (List->rows() <= 1 || r < 1 || r >= List->rows())
-        return;
-    List->setRow(r);
-    List->setCol(c);
+    return col == KaiinNo;
+}
+
+void BukaiKaiin_frm::cellClicked(int r, int c)
+{
     if (c == section::Mark) {
         List->setTextMatrix(r, section::Mark, List->textMatrix(r, section::Mark).isEmpty() ? RemoveMark() : QString());
     } else if (c == SectionName) {
@@ -169,16 +146,9 @@ void BukaiKaiin_frm::gridClicked()
     }
 }
 
-void BukaiKaiin_frm::ShowMemberEditor()
-{
-    roster::ShowCellEditor(*List, YakuinBox);
-}
-
 void BukaiKaiin_frm::ShowSectionEditor()
 {
-    FillComboFromSql(kSectionSql, Bukaicbox);
-    SelectComboByItemData(Bukaicbox, Value(DigitsAsLong(List->textMatrix(EditRow, SectionCode))));
-    roster::ShowCellCombo(*List, Bukaicbox);
+    showComboEditor(Value(DigitsAsLong(List->textMatrix(EditRow, SectionCode))));
 }
 
 void BukaiKaiin_frm::memberEditorEnter()
@@ -190,7 +160,7 @@ void BukaiKaiin_frm::memberEditorEnter()
     List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(YakuinBox->text())));
 }
 
-void BukaiKaiin_frm::sectionEditorEnter()
+void BukaiKaiin_frm::comboEditorEnter()
 {
     // Only a chosen entry changes the row: its name and code stay one section.
     if (Bukaicbox->currentIndex() >= 0) {
@@ -200,26 +170,8 @@ void BukaiKaiin_frm::sectionEditorEnter()
     Bukaicbox->hide();
 }
 
-bool BukaiKaiin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+bool BukaiKaiin_frm::entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
-    if (field == YakuinBox) {
-        if (key == Qt::Key_Return) {
-            memberEditorEnter();
-            return true;
-        }
-        if ((key == Qt::Key_F6 || key == Qt::Key_Help) && List->col() == KaiinNo) {
-            if (const auto no = roster::SearchMember()) {
-                YakuinBox->setText(*no);
-                memberEditorEnter();
-            }
-            return true;
-        }
-        return key == Qt::Key_Up;
-    }
-    if (field == Bukaicbox && key == Qt::Key_Return) {
-        sectionEditorEnter();
-        return true;
-    }
     if (field == ebox(0)) {
         if (key == Qt::Key_F6) {
             searchMember();
@@ -235,15 +187,6 @@ bool BukaiKaiin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
         return true;
     }
     return Form::fieldKeyDown(field, key, mods);
-}
-
-void BukaiKaiin_frm::fieldLostFocus(QWidget *field)
-{
-    if (field == YakuinBox || field == Bukaicbox) {
-        field->hide();
-        return;
-    }
-    Form::fieldLostFocus(field);
 }
 
 } // namespace kr

@@ -4,55 +4,36 @@
 // section or one member), members appended from the entry, sections and
 // numbers changed in place, rows marked "×" for removal, saved with F9.
 
-#include "shared/ui/form.h"
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include "roster_common.h"
 
 namespace kr {
 
-class BukaiKaiin_frm : public Form {
+class BukaiKaiin_frm : public RosterScreen {
     Q_OBJECT
 public:
     BukaiKaiin_frm();
 
-    void init() override;
-
-    void ClearScreen();
-    void ShowList();
-    // F9: the grid in one transaction, then a clear screen; a refusal keeps it.
-    bool SaveList();
+    void ClearScreen() override;
+    void ShowList() override;
+    bool SaveList() override;
     void AddMemberRow();
     bool IsMemberRegistered(const QString &text) const;
-    void ShowMemberEditor();
     void ShowSectionEditor();
 
-    // ---- controls as designed
-    ControlArray<QComboBox> cbox;        // 0 専門部会
-    ControlArray<QLineEdit> ebox;        // 0 会員番号
-    ControlArray<QPushButton> F6;        // 0 member search
-    ControlArray<QPushButton> Command;   // 0 ESC, 1 F1, 9 F9, 10 F10
+    // ---- controls as designed: cbox(0) 専門部会, ebox(0) 会員番号, F6(0) member search
     QLabel *sNamae;
-    FlexGrid *List;
-    QLineEdit *YakuinBox;
-    QComboBox *Bukaicbox;
-    QLabel *Title;
-    QLabel *message;
-    int EditRow = 0;
-    int EditCol = 0;
+    QComboBox *Bukaicbox;   // the section editor over a cell
 
 protected:
-    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldLostFocus(QWidget *field) override;
+    void cellClicked(int row, int col) override;
+    bool isMemberColumn(int col) const override;
+    void memberEditorEnter() override;
+    void comboEditorEnter() override;
+    bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:
-    void setupGrid();
     void enterMember();
     void searchMember();
-    void gridClicked();
-    void memberEditorEnter();
-    void sectionEditorEnter();
 };
 
 } // namespace kr

@@ -13,6 +13,7 @@
 #include "shared/report/report.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+
+#include <cmath>
 
 namespace kr {
 
@@ -208,7 +211,7 @@ void KeihiGiji_frm::ShowKotuhiTotal()
     if (meibo->ListMeibo->rows() <= 1)
         sKotuhi->clear();
     else
-        sKotuhi->setText(FormatYen(meibo->attendingTotal()));
+        sKotuhi->setText(FormatYen(std::llround(meibo->attendingTotal())));
 }
 
 void KeihiGiji_frm::ShowEtcTotal()
@@ -216,14 +219,14 @@ void KeihiGiji_frm::ShowEtcTotal()
     if (yosan->ListYosan->rows() <= 1)
         sEtc->clear();
     else
-        sEtc->setText(FormatYen(yosan->linesTotal()));
+        sEtc->setText(FormatYen(std::llround(yosan->linesTotal())));
 }
 
 void KeihiGiji_frm::ShowGokeiTotal()
 {
     const double sum = ValDigits(sKotuhi->text()) + ValDigits(sEtc->text());
     if (sum != 0)
-        sGokei->setText(FormatYen(sum));
+        sGokei->setText(FormatYen(std::llround(sum)));
     else
         sGokei->clear();
 }

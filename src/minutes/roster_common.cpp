@@ -3,6 +3,7 @@
 #include "save_notices.h"
 
 #include "shared/settings.h"
+#include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
@@ -14,9 +15,6 @@
 #include <QLineEdit>
 
 namespace kr::roster {
-
-namespace {
-}
 
 std::optional<QString> SearchMember()
 {
@@ -47,38 +45,141 @@ bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)
     }
 }
 
-CellEditors AddCellEditors(Form &form, FlexGrid &grid)
-{
-    CellEditors e;
-    e.box = form.addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
-    form.setTabStop(e.box, false);
-    e.box->hide();
-    e.combo = form.addComboBox({0, 0, 0, 0}, -1);
-    form.setTabStop(e.combo, false);
-    e.combo->hide();
-    QObject::connect(&grid, &FlexGrid::scrolled, e.box, &QWidget::hide);
-    QObject::connect(&grid, &FlexGrid::scrolled, e.combo, &QWidget::hide);
-    return e;
-}
-
-void ShowCellEditor(FlexGrid &grid, QLineEdit *box)
-{
-    QFont f = box->font();
-    f.setPointSizeF(11);
-    box->setFont(f);
-    grid.placeOverCell(box);
-    box->show();
-    box->setText(grid.textMatrix(grid.row(), grid.col()));
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-}
-
-void ShowCellCombo(FlexGrid &grid, QComboBox *box)
-{
-    grid.placeOverCell(box);
-    box->resize(box->width(), box->sizeHint().height());
-    box->show();
-    box->setFocus(Qt::OtherFocusReason);
-}
-
 } // namespace kr::roster
+
+namespace kr {
+
+RosterScreen::RosterScreen(const RosterDesign &design) : design_(design)
+{
+    setDesign(QString::fromUtf8(design.caption), design.widthTwips, design.heightTwips);
+    setReturnsToMenu(true);
+    Title = addLabel(QString::fromUtf8(design.title), {300, 120, 4000, 450}, {.points = 14, .caption = true});
+}
+
+void RosterScreen::addRosterGrid()
+{
+    List = addGrid(design_.grid);
+    List->setFixedCols(0);
+    // The editors laid over the grid's cells: hidden, out of the tab order,
+    // hidden again when the grid scrolls.
+    YakuinBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
+    setTabStop(YakuinBox, false);
+    YakuinBox->hide();
+    cellCombo_ = addComboBox({0, 0, 0, 0}, -1);
+    setTabStop(cellCombo_, false);
+    cellCombo_->hide();
+    QObject::connect(List, &FlexGrid::scrolled, YakuinBox, &QWidget::hide);
+    QObject::connect(List, &FlexGrid::scrolled, cellCombo_, &QWidget::hide);
+
+    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), design_.message);
+    for (const RosterDesign::Button &b : design_.buttons)
+        Command.set(b.index, addButton(QString::fromUtf8(b.caption), b.at));
+    setupGrid();
+
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] {
+            HelpKanji_frm::unload();
+            close();
+        }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {9, Qt::Key_F9, [this] { SaveList(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
+    });
+    connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
+}
+
+void RosterScreen::setupGrid()
+{
+    SetGridColumns(*List, design_.columns);
+}
+
+void RosterScreen::init()
+{
+    FillComboFromSql(design_.codeSql, cbox(0));
+    ClearScreen();
+}
+
+bool RosterScreen::saveAndClear(const std::function<minutes::RosterSaveResult()> &save)
+{
+    if (!roster::SaveWithLockWait(save))
+        return false;
+    ClearScreen();
+    return true;
+}
+
+void RosterScreen::gridClicked()
+{
+    const int r = List->mouseRow(), c = List->mouseCol();
+    if (List->rows() <= 1 || r < 1 || r >= List->rows())
+        return;
+    List->setRow(r);
+    List->setCol(c);
+    cellClicked(r, c);
+}
+
+void RosterScreen::ShowMemberEditor()
+{
+    QFont f = YakuinBox->font();
+    f.setPointSizeF(11);
+    YakuinBox->setFont(f);
+    List->placeOverCell(YakuinBox);
+    YakuinBox->show();
+    YakuinBox->setText(List->textMatrix(List->row(), List->col()));
+    YakuinBox->setFocus(Qt::OtherFocusReason);
+    YakuinBox->selectAll();
+}
+
+void RosterScreen::showComboEditor(const Value &code)
+{
+    FillComboFromSql(design_.codeSql, cellCombo_);
+    SelectComboByItemData(cellCombo_, code);
+    List->placeOverCell(cellCombo_);
+    cellCombo_->resize(cellCombo_->width(), cellCombo_->sizeHint().height());
+    cellCombo_->show();
+    cellCombo_->setFocus(Qt::OtherFocusReason);
+}
+
+bool RosterScreen::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == YakuinBox) {
+        if (key == Qt::Key_Return) {
+            memberEditorEnter();
+            return true;
+        }
+        if (key == Qt::Key_F6 || key == Qt::Key_Help) {
+            if (isMemberColumn(List->col())) {
+                if (const auto no = roster::SearchMember()) {
+                    YakuinBox->setText(*no);
+                    memberEditorEnter();
+                }
+            }
+            return true;
+        }
+        return key == Qt::Key_Up;
+    }
+    if (field == cellCombo_) {
+        if (key == Qt::Key_Return) {
+            comboEditorEnter();
+            return true;
+        }
+        if (!design_.comboKeysMove)
+            return false;
+    }
+    return entryKeyDown(field, key, mods);
+}
+
+bool RosterScreen::entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void RosterScreen::fieldLostFocus(QWidget *field)
+{
+    if (field == YakuinBox || field == cellCombo_) {
+        field->hide();
+        return;
+    }
+    Form::fieldLostFocus(field);
+}
+
+} // namespace kr

@@ -1,23 +1,29 @@
 #pragma once
-// What the two roster screens share: the member search behind their F6
-// images and keys, and the save of a whole grid in one transaction that
-// waits a bounded time for another workstation's lock.
+// What the two roster screens share: the frame around their entry areas
+// (title, grid with the editors laid over its cells, message, the four
+// buttons and their keys), the member search behind their F6 images and
+// keys, and the save of a whole grid in one transaction that waits a bounded
+// time for another workstation's lock. Where the screens differ only in
+// data, a RosterDesign says it.
 
 #include "queries/officer_roster.h"
+#include "shared/ui/form.h"
+#include "shared/ui/grid_fill.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
-class QWidget;
+class QPushButton;
 
 namespace kr {
 
 class FlexGrid;
-class Form;
 
 namespace roster {
 
@@ -30,20 +36,81 @@ std::optional<QString> SearchMember();
 // another workstation deleted are reported. True when the save committed.
 bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save);
 
-// The editors laid over the grid's cells: a box for member numbers and a
-// combo for the section or department, hidden, out of the tab order, hidden
-// again when the grid scrolls.
-struct CellEditors {
-    QLineEdit *box = nullptr;
-    QComboBox *combo = nullptr;
-};
-CellEditors AddCellEditors(Form &form, FlexGrid &grid);
-
-// Lays an editor box over the grid's current cell, with the cell's text
-// selected in it (font size 11, input method off).
-void ShowCellEditor(FlexGrid &grid, QLineEdit *box);
-// Lays a combo over the current cell (its own height) and gives it the focus.
-void ShowCellCombo(FlexGrid &grid, QComboBox *box);
-
 } // namespace roster
+
+// A roster screen as designed.
+struct RosterDesign {
+    const char *caption;   // the window's
+    int widthTwips, heightTwips;
+    const char *title;
+    Twips grid, message;
+    struct Button {
+        int index;
+        const char *caption;
+        Twips at;
+    };
+    std::vector<Button> buttons;          // in the designed order
+    std::span<const GridColumn> columns;
+    QString codeSql;                      // the code table of cbox(0) and of the cell combo
+    // Keys other than Enter on the cell combo: the section roster moves
+    // between fields as from any box, the officer roster leaves them to the
+    // combo.
+    bool comboKeysMove = false;
+};
+
+class RosterScreen : public Form {
+    Q_OBJECT
+public:
+    void init() override;
+
+    virtual void ClearScreen() = 0;
+    virtual void ShowList() = 0;
+    // F9: the grid in one transaction, then a clear screen; a refusal keeps it.
+    virtual bool SaveList() = 0;
+    void ShowMemberEditor();
+
+    // ---- controls as designed
+    ControlArray<QComboBox> cbox;
+    ControlArray<QLineEdit> ebox;
+    ControlArray<QPushButton> F6;
+    ControlArray<QPushButton> Command;   // 0 ESC, 1 F1, 9 F9, 10 F10
+    FlexGrid *List = nullptr;
+    QLineEdit *YakuinBox = nullptr;      // the member number editor over a cell
+    QLabel *Title = nullptr;
+    QLabel *message = nullptr;
+    int EditRow = 0;
+    int EditCol = 0;
+
+protected:
+    // The window and its title; the entry area follows, then addRosterGrid().
+    explicit RosterScreen(const RosterDesign &design);
+    // The grid with its editors, the message and the buttons with their keys.
+    void addRosterGrid();
+    void setupGrid();
+    // Saves with the lock wait, then clears the screen.
+    bool saveAndClear(const std::function<minutes::RosterSaveResult()> &save);
+    // Lays the cell combo over the current cell, its code table listed and
+    // the given code chosen.
+    void showComboEditor(const Value &code);
+    QComboBox *cellCombo() const { return cellCombo_; }
+
+    // A click on a data row's cell, made the current cell.
+    virtual void cellClicked(int row, int col) = 0;
+    // The columns whose cells hold a member number.
+    virtual bool isMemberColumn(int col) const = 0;
+    virtual void memberEditorEnter() = 0;
+    virtual void comboEditorEnter() = 0;
+    // The keys of the entry area, after the editors had theirs.
+    virtual bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods);
+
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) final;
+    void fieldLostFocus(QWidget *field) override;
+
+private:
+    const RosterDesign &design_;
+    QComboBox *cellCombo_ = nullptr;
+
+    void gridClicked();
+};
+
 } // namespace kr

@@ -1,7 +1,6 @@
 #include "yakuin_kaiin_frm.h"
 
 #include "queries/officer_roster.h"
-#include "roster_common.h"
 #include "rules/minutes_rules.h"
 
 #include "shared/lookups/codes.h"
@@ -25,11 +24,38 @@ namespace kr {
 using namespace minutes;
 using namespace minutes::officer;
 
-YakuinKaiin_frm::YakuinKaiin_frm()
+namespace {
+
+const GridColumn kOfficerRosterCols[] = {
+    {500, flexAlignCenterCenter, "ﾁｪｯｸ"},  {800, flexAlignRightCenter, "会員番号"},
+    {1500, flexAlignLeftCenter, "副会長名前"}, {1500, flexAlignLeftCenter, "部"},
+    {600, flexAlignCenterCenter, "ﾁｪｯｸ"},  {800, flexAlignRightCenter, "会員番号"},
+    {1500, flexAlignLeftCenter, "部長名"},   {600, flexAlignCenterCenter, "ﾁｪｯｸ"},
+    {1000, flexAlignRightCenter, "会員番号"}, {1500, flexAlignLeftCenter, "次長名"},
+    {1, flexAlignLeftCenter, "bu"},          {1, flexAlignLeftCenter, "fcode"},
+    {1, flexAlignLeftCenter, "bcode"},       {1, flexAlignLeftCenter, "jcode"},
+};
+
+const RosterDesign kOfficerRoster{
+    .caption = "役員会員設定",
+    .widthTwips = 11880,
+    .heightTwips = 8400,
+    .title = "役員会員設定",
+    .grid = {120, 2460, 11640, 4800},
+    .message = {300, 7530, 3600, 285},
+    .buttons = {{0, "ESC:戻る", {4200, 7440, 1700, 450}},
+                {1, "画面ｸﾘｱ(F1)", {6000, 7440, 1700, 450}},
+                {10, "表示(F10)", {8100, 7440, 1700, 450}},
+                {9, "保存(F9)", {9900, 7440, 1700, 450}}},
+    .columns = kOfficerRosterCols,
+    .codeSql = QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY Code"),
+    .comboKeysMove = false,
+};
+
+} // namespace
+
+YakuinKaiin_frm::YakuinKaiin_frm() : RosterScreen(kOfficerRoster)
 {
-    setDesign(QStringLiteral("役員会員設定"), 11880, 8400);
-    setReturnsToMenu(true);
-    Title = addLabel(QStringLiteral("役員会員設定"), {300, 120, 4000, 450}, {.points = 14, .caption = true});
     const char *captions[4] = {"会長", "副会長", "部長", "次長"};
     QLabel *labels[4];
     for (int i = 0; i < 4; ++i) {
@@ -47,51 +73,9 @@ YakuinKaiin_frm::YakuinKaiin_frm()
     sJicho = labels[3];
     addLabel(QStringLiteral("部"), {5700, 1155, 500, 285}, {.caption = true});
     cbox.set(0, addComboBox({6240, 1140, 2700, 315}, 2));
-
-    List = addGrid({120, 2460, 11640, 4800});
-    List->setFixedCols(0);
-    const roster::CellEditors editors = roster::AddCellEditors(*this, *List);
-    YakuinBox = editors.box;
-    Bucbox = editors.combo;
-
-    message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 7530, 3600, 285});
-    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {4200, 7440, 1700, 450}));
-    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {6000, 7440, 1700, 450}));
-    Command.set(10, addButton(QStringLiteral("表示(F10)"), {8100, 7440, 1700, 450}));
-    Command.set(9, addButton(QStringLiteral("保存(F9)"), {9900, 7440, 1700, 450}));
-    setupGrid();
-
-    bindCommands(Command, {
-        {0, Qt::Key_Escape, [this] {
-            HelpKanji_frm::unload();
-            close();
-        }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
-        {9, Qt::Key_F9, [this] { SaveList(); }},
-        {10, Qt::Key_F10, [this] { ShowList(); }},
-    });
+    addRosterGrid();
+    Bucbox = cellCombo();
     F6.onClicked(this, [this](int i) { lookup(i); });
-    connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
-}
-
-void YakuinKaiin_frm::setupGrid()
-{
-    static const GridColumn cols[] = {
-        {500, flexAlignCenterCenter, "ﾁｪｯｸ"},  {800, flexAlignRightCenter, "会員番号"},
-        {1500, flexAlignLeftCenter, "副会長名前"}, {1500, flexAlignLeftCenter, "部"},
-        {600, flexAlignCenterCenter, "ﾁｪｯｸ"},  {800, flexAlignRightCenter, "会員番号"},
-        {1500, flexAlignLeftCenter, "部長名"},   {600, flexAlignCenterCenter, "ﾁｪｯｸ"},
-        {1000, flexAlignRightCenter, "会員番号"}, {1500, flexAlignLeftCenter, "次長名"},
-        {1, flexAlignLeftCenter, "bu"},          {1, flexAlignLeftCenter, "fcode"},
-        {1, flexAlignLeftCenter, "bcode"},       {1, flexAlignLeftCenter, "jcode"},
-    };
-    SetGridColumns(*List, cols);
-}
-
-void YakuinKaiin_frm::init()
-{
-    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY Code"), cbox(0));
-    ClearScreen();
 }
 
 QLabel *YakuinKaiin_frm::nameLabel(int i) const
@@ -150,10 +134,7 @@ void YakuinKaiin_frm::FillRosterGridFor(int32_t vpNo, int32_t headNo)
 bool YakuinKaiin_frm::SaveList()
 {
     const int32_t president = DigitsAsLong(ebox(0)->text());
-    if (!roster::SaveWithLockWait([&] { return SaveOfficerRoster(db(), president, *List); }))
-        return false;
-    ClearScreen();
-    return true;
+    return saveAndClear([&] { return SaveOfficerRoster(db(), president, *List); });
 }
 
 void YakuinKaiin_frm::lookup(int i)
@@ -267,13 +248,13 @@ void YakuinKaiin_frm::SetLastRowDeputy()
     List->setTextMatrix(last, DeputyName, sJicho->text());
 }
 
-void YakuinKaiin_frm::gridClicked()
+bool YakuinKaiin_frm::isMemberColumn(int col) const
 {
-    const int r = List->mouseRow(), c = List->mouseCol();
-    if (List->rows() <= 1 || r < 1 || r >= List->rows())
-        return;
-    List->setRow(r);
-    List->setCol(c);
+    return col == VpNo || col == HeadNo || col == DeputyNo;
+}
+
+void YakuinKaiin_frm::cellClicked(int r, int c)
+{
     const QString x = RemoveMark();
     auto C = [&](int row, int col) { return List->textMatrix(row, col); };
     auto N = [&](int row, int col) { return DigitsAsLong(C(row, col)); };
@@ -338,24 +319,17 @@ void YakuinKaiin_frm::gridClicked()
     }
 }
 
-void YakuinKaiin_frm::ShowMemberEditor()
-{
-    roster::ShowCellEditor(*List, YakuinBox);
-}
-
 void YakuinKaiin_frm::ShowDeptEditor()
 {
-    FillComboFromSql(QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY Code"), Bucbox);
-    SelectComboByItemData(Bucbox, List->textMatrix(EditRow, DeptCode).isEmpty()
-                                      ? Value()
-                                      : Value(DigitsAsLong(List->textMatrix(EditRow, DeptCode))));
-    roster::ShowCellCombo(*List, Bucbox);
+    showComboEditor(List->textMatrix(EditRow, DeptCode).isEmpty()
+                        ? Value()
+                        : Value(DigitsAsLong(List->textMatrix(EditRow, DeptCode))));
 }
 
 void YakuinKaiin_frm::memberEditorEnter()
 {
     const int r = List->row(), c = List->col();
-    if (c != VpNo && c != HeadNo && c != DeputyNo)
+    if (!isMemberColumn(c))
         return;
     // The post stands on every row that shows it: the same number in the same
     // column and department changes with it.
@@ -373,7 +347,7 @@ void YakuinKaiin_frm::memberEditorEnter()
     }
 }
 
-void YakuinKaiin_frm::deptEditorEnter()
+void YakuinKaiin_frm::comboEditorEnter()
 {
     if (Bucbox->currentIndex() < 0) {   // only a listed department
         Bucbox->hide();
@@ -391,32 +365,8 @@ void YakuinKaiin_frm::deptEditorEnter()
     Bucbox->hide();
 }
 
-bool YakuinKaiin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+bool YakuinKaiin_frm::entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
-    if (field == YakuinBox) {
-        if (key == Qt::Key_Return) {
-            memberEditorEnter();
-            return true;
-        }
-        if (key == Qt::Key_F6 || key == Qt::Key_Help) {
-            const int c = List->col();
-            if (c == VpNo || c == HeadNo || c == DeputyNo) {
-                if (const auto no = roster::SearchMember()) {
-                    YakuinBox->setText(*no);
-                    memberEditorEnter();
-                }
-            }
-            return true;
-        }
-        return key == Qt::Key_Up;
-    }
-    if (field == Bucbox) {
-        if (key == Qt::Key_Return) {
-            deptEditorEnter();
-            return true;
-        }
-        return false;
-    }
     const int i = ebox.indexOf(field);
     if (i >= 0) {
         if (key == Qt::Key_F6) {
@@ -433,15 +383,6 @@ bool YakuinKaiin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifier
         return true;
     }
     return Form::fieldKeyDown(field, key, mods);
-}
-
-void YakuinKaiin_frm::fieldLostFocus(QWidget *field)
-{
-    if (field == YakuinBox || field == Bucbox) {
-        field->hide();
-        return;
-    }
-    Form::fieldLostFocus(field);
 }
 
 } // namespace kr

@@ -5,63 +5,46 @@
 // edited in place and marked "×" for removal, saved as a whole with F9 and
 // listed again with F10.
 
-#include "shared/ui/form.h"
+#include "roster_common.h"
 
 #include <cstdint>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
 namespace kr {
 
-class YakuinKaiin_frm : public Form {
+class YakuinKaiin_frm : public RosterScreen {
     Q_OBJECT
 public:
     YakuinKaiin_frm();
 
-    void init() override;
-
-    void ClearScreen();
+    void ClearScreen() override;
     void ShowPresident();
-    void ShowList();
+    void ShowList() override;
     void FillRosterGrid();
     void FillRosterGridFor(int32_t vpNo, int32_t headNo);
     // F9: the president and the grid in one transaction, then a clear screen.
-    bool SaveList();
+    bool SaveList() override;
 
     void AddVicePresidentRow();
     void SetLastRowHead();
     void SetLastRowDeputy();
     bool IsMemberRegistered(const QString &text) const;
-    void ShowMemberEditor();
     void ShowDeptEditor();
 
-    // ---- controls as designed
-    ControlArray<QLineEdit> ebox;        // 0 会長, 1 副会長, 2 部長, 3 次長
-    ControlArray<QComboBox> cbox;        // 0 部
-    ControlArray<QPushButton> F6;        // lookups beside ebox(0) to ebox(3)
-    ControlArray<QPushButton> Command;   // 0 ESC, 1 F1, 9 F9, 10 F10
+    // ---- controls as designed: ebox(0) 会長, 1 副会長, 2 部長, 3 次長; cbox(0) 部;
+    // F6(0) to F6(3) the lookups beside the boxes
     QLabel *sKaicho, *sFukukaicho, *sBucho, *sJicho;
-    FlexGrid *List;
-    QLineEdit *YakuinBox;
-    QComboBox *Bucbox;
-    QLabel *Title;
-    QLabel *message;
-    int EditRow = 0;
-    int EditCol = 0;
+    QComboBox *Bucbox;   // the department editor over a cell
 
 protected:
-    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
-    void fieldLostFocus(QWidget *field) override;
+    void cellClicked(int row, int col) override;
+    bool isMemberColumn(int col) const override;
+    void memberEditorEnter() override;
+    void comboEditorEnter() override;
+    bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:
-    void setupGrid();
     void lookup(int i);
     void enterInBox(int i);
-    void gridClicked();
-    void memberEditorEnter();
-    void deptEditorEnter();
     QLabel *nameLabel(int i) const;
 };
 

@@ -149,7 +149,7 @@ void KaiinGai_frm::ClearScreen()
 void KaiinGai_frm::Display()
 {
     const QString typed = ebox(0)->text();
-    const std::optional<int32_t> code = ReadNonMemberCode(typed);
+    const std::optional<int32_t> code = ReadWholeNumber(typed);
     const std::optional<NonMember> row = code ? LiveNonMember(db(), *code) : std::nullopt;
     if (!row) {
         // An empty new card under the typed number.
@@ -304,7 +304,7 @@ void KaiinGai_frm::closeEvent(QCloseEvent *e)
 
 bool KaiinGai_frm::Register()
 {
-    const std::optional<int32_t> code = ReadNonMemberCode(ebox(0)->text());
+    const std::optional<int32_t> code = ReadWholeNumber(ebox(0)->text());
     if (!code)
         throw RefusedInput(kBadCode, ebox(0));
     // A shown card is stored only under the number it was loaded with.
@@ -353,7 +353,7 @@ bool KaiinGai_frm::Delete()
         QStringLiteral("コード : ") + ebox(0)->text() + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return false;
-    const std::optional<int32_t> code = ReadNonMemberCode(ebox(0)->text());
+    const std::optional<int32_t> code = ReadWholeNumber(ebox(0)->text());
     if (!code || !DeleteNonMember(db(), *code)) {
         AlertBox(kNotRegistered);
         return false;

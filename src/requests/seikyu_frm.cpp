@@ -255,7 +255,6 @@ bool Seikyu_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mod
     const int box = ebox.indexOf(field);
     if (box < 0 || key != Qt::Key_Return)
         return Form::fieldKeyDown(field, key, mods);
-    const QString date = ebox(2)->text() + QLatin1Char('/') + ebox(3)->text() + QLatin1Char('/') + ebox(4)->text();
     if (box == 2 && !HasText(ebox(2)->text())) {
         SelectAllText(ebox(2));
         return true;
@@ -264,7 +263,7 @@ bool Seikyu_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mod
         SelectAllText(ebox(2));
         return true;
     }
-    if (box == 4 && !TextToDate(date)) {
+    if (box == 4 && !DateOfBoxes(ebox(2)->text(), ebox(3)->text(), ebox(4)->text())) {
         SelectAllText(ebox(2));
         return true;
     }
@@ -298,8 +297,7 @@ bool Seikyu_frm::Register()
     reg.kaiinNo = kaiinNo;
     // Empty date boxes store no date; anything typed must be one.
     if (HasText(ebox(2)->text()) || HasText(ebox(3)->text()) || HasText(ebox(4)->text())) {
-        reg.hizuke = TextToDate(ebox(2)->text() + QLatin1Char('/') + ebox(3)->text() + QLatin1Char('/')
-                                + ebox(4)->text());
+        reg.hizuke = DateOfBoxes(ebox(2)->text(), ebox(3)->text(), ebox(4)->text());
         if (!reg.hizuke || reg.hizuke->year() <= 1900)
             throw RefusedInput(kBadDate, ebox(2));
     }

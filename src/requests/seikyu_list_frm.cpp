@@ -161,8 +161,8 @@ void SeikyuList_frm::ShowList()
         f.formNumber = SearchedFormNumber(ebox(2)->text());
     f.tick = sumichk->isChecked() ? TickState::Done : allchk->isChecked() ? TickState::All : TickState::Open;
     // A range end that is no date is left out.
-    f.from = TextToDate(dateText(ebox(6), ebox(7), ebox(8)));
-    f.to = TextToDate(dateText(ebox(9), ebox(10), ebox(11)));
+    f.from = DateOfBoxes(ebox(6)->text(), ebox(7)->text(), ebox(8)->text());
+    f.to = DateOfBoxes(ebox(9)->text(), ebox(10)->text(), ebox(11)->text());
 
     message->setText(QStringLiteral("検索中･･････"));
     message->repaint();
@@ -331,7 +331,7 @@ bool SeikyuList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
         return true;
     }
     case 5:
-        if (!TextToDate(dateText(ebox(3), ebox(4), ebox(5)))) {
+        if (!DateOfBoxes(ebox(3)->text(), ebox(4)->text(), ebox(5)->text())) {
             SelectAllText(ebox(3));
             return true;
         }

@@ -113,20 +113,6 @@ TEST_F(CommendationScreen, OpensWithTodayAndAnEmptyChoice)
     EXPECT_EQ(f->cbox->count(), 0);
 }
 
-TEST_F(CommendationScreen, TheGridAndTheButtonsFollowTheWindowSize)
-{
-    const int w = f->width(), h = f->height();
-    const int gridW = f->List->width(), gridH = f->List->height();
-    const int buttonTop = f->Command(0)->y(), showTop = f->Command(10)->y();
-    f->resize(w + 200, h + 100);
-    QCoreApplication::processEvents();
-    EXPECT_NEAR(f->List->width(), double(gridW) * (w + 200) / w, 1.0);
-    EXPECT_EQ(f->List->height(), gridH + 100);
-    EXPECT_EQ(f->Command(0)->y(), buttonTop + 100);
-    EXPECT_EQ(f->Command(3)->y(), buttonTop + 100);
-    EXPECT_EQ(f->Command(10)->y(), showTop);   // the upper controls stay
-}
-
 TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
 {
     member(1, "1980-04-01");

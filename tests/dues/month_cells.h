@@ -1,11 +1,45 @@
 #pragma once
-// A calendar row of twelve equal cells, for seeding and comparing.
+// Dues calendar rows in tests: a row of twelve equal cells for seeding and
+// comparing, and the one way a test writes a calendar row into a database.
 
 #include "dues/register/rules/calendar_rules.h"
+#include "shared/db/database.h"
+
+#include <optional>
+#include <vector>
 
 inline kr::dues::MonthCells AllMonths(int v)
 {
     kr::dues::MonthCells c;
     c.fill(int16_t(v));
     return c;
+}
+
+// Writes one row of NyukinData (Association) or RenmeiData (Federation):
+// the cells from April on, as many as given; a cell given as std::nullopt,
+// and every month after the last one given, stays Null. sousinBi fills the
+// sent-date column when it is not Null.
+inline void SeedCalendarRow(kr::Database &db, kr::dues::Calendar calendar, int32_t kaiinNo, int nendo,
+                            int sibuCode, const std::vector<std::optional<int>> &cellsFromApril,
+                            const kr::Value &sousinBi = kr::Value::null())
+{
+    QString columns = QStringLiteral("KaiinNo, Nendo, SibuCode"), marks = QStringLiteral("?, ?, ?");
+    kr::Params p{kr::Value(kaiinNo), kr::Value(nendo), kr::Value(sibuCode)};
+    for (size_t i = 0; i < cellsFromApril.size(); ++i) {
+        columns += QStringLiteral(", \"") + kr::dues::CellColumn(int(i)) + QLatin1Char('"');
+        marks += QStringLiteral(", ?");
+        p.append(cellsFromApril[i] ? kr::Value(*cellsFromApril[i]) : kr::Value::null());
+    }
+    if (!sousinBi.isNull()) {
+        columns += QStringLiteral(", SousinBi");
+        marks += QStringLiteral(", ?");
+        p.append(sousinBi);
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(kr::dues::CalendarTable(calendar), columns, marks), p);
+}
+
+// The cells of a MonthCells row as SeedCalendarRow takes them.
+inline std::vector<std::optional<int>> CellsOf(const kr::dues::MonthCells &cells)
+{
+    return {cells.begin(), cells.end()};
 }

@@ -4,6 +4,7 @@
 
 #include "minutes/bukai_kaiin_frm.h"
 #include "minutes/queries/officer_roster.h"
+#include "minutes/queries/section_roster.h"
 #include "minutes/yakuin_kaiin_frm.h"
 
 #include <QCheckBox>
@@ -177,6 +178,30 @@ TEST_F(Rosters, SectionRosterEntrySaveAndList)
     f->cbox(0)->setCurrentIndex(1);
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
     EXPECT_EQ(gridColumn(*f->List, 2), (QStringList{"103"}));
+}
+
+TEST_F(Rosters, CellCombosTakeEnterAndOnlyTheSectionOneLetsUpMoveOn)
+{
+    exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 101, 1)");
+    exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES"
+         " (1, 0, 101, 0, 0), (2, 1, 102, 0, 1), (3, 2, 103, 102, 1)");
+    auto section = openScreen<BukaiKaiin_frm>();
+    pressKey(Qt::Key_F10, Qt::NoModifier, section.get());
+    clickGridCell(section->List, 1, minutes::section::SectionName);
+    ASSERT_TRUE(section->Bukaicbox->isVisible());
+    pressKey(Qt::Key_Up, Qt::NoModifier, section->Bukaicbox);   // moves on as from any box
+    EXPECT_FALSE(section->Bukaicbox->isVisible());
+
+    auto officer = openScreen<YakuinKaiin_frm>();
+    pressKey(Qt::Key_F10, Qt::NoModifier, officer.get());
+    clickGridCell(officer->List, 1, Dept);
+    ASSERT_TRUE(officer->Bucbox->isVisible());
+    pressKey(Qt::Key_Up, Qt::NoModifier, officer->Bucbox);      // stays with the combo
+    EXPECT_TRUE(officer->Bucbox->isVisible());
+    officer->Bucbox->setCurrentIndex(-1);
+    pressKey(Qt::Key_Return, Qt::NoModifier, officer->Bucbox);  // no department chosen: the row keeps its own
+    EXPECT_FALSE(officer->Bucbox->isVisible());
+    EXPECT_EQ(officer->List->textMatrix(1, DeptCode), "1");
 }
 
 class Picker : public MinutesScreens {

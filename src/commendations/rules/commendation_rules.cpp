@@ -4,32 +4,9 @@
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-
 #include <set>
 
 namespace kr::commendations {
-
-std::optional<QDate> ReferenceDate(const QString &year, const QString &month, const QString &day)
-{
-    QString y;
-    try {
-        y = ParseYearInput(year);
-    } catch (const DbError &) {
-        return std::nullopt;   // beyond a year box
-    }
-    if (y.size() != 4 || !y.front().isDigit() || y.front() == u'0')
-        return std::nullopt;
-    const QString m = TrimBlanks(month), d0 = TrimBlanks(day);
-    static const QRegularExpression part(QStringLiteral("^[0-9]{1,2}$"));
-    if (!part.match(m).hasMatch() || !part.match(d0).hasMatch())
-        return std::nullopt;
-    const auto d = TextToDate(y + u'/' + m + u'/' + d0);
-    if (!d || !d->isValid())
-        return std::nullopt;
-    return d;
-}
 
 QDate CutOffDate(QDate reference, int years)
 {
@@ -150,13 +127,6 @@ DisplayPlan PlanDisplay(const std::optional<Condition> &condition, FixedKind tic
         return p;
     }
     return {};
-}
-
-QString CountText(int chosen)
-{
-    if (chosen == 0)
-        return QString();
-    return QLocale(QLocale::English).toString(chosen);
 }
 
 } // namespace kr::commendations

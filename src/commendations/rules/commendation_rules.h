@@ -20,13 +20,6 @@ constexpr int16_t kKubunAssistant = 2;
 inline const QString kMarkChosen = QStringLiteral("○");
 inline const QString kMarkAwarded = QStringLiteral("済");
 
-// ---- reference date
-
-// The year box read as every year box ("h31" is 2019), which must then have
-// four digits, joined with the month and day as typed; the date when it
-// exists. "2006", "2", "30" gives nothing.
-std::optional<QDate> ReferenceDate(const QString &year, const QString &month, const QString &day);
-
 // ---- cut-off
 
 // The same month and day `years` calendar years before the reference date;
@@ -99,11 +92,5 @@ struct DisplayPlan {
 // A business or assistant condition wins over a ticked box; a ticked box
 // wins over an officer condition (and over a condition of an unknown kind).
 DisplayPlan PlanDisplay(const std::optional<Condition> &condition, FixedKind ticked);
-
-// ---- count
-
-// The number of rows marked "○" as the screen shows it ("##,###": "1,234";
-// zero gives the empty text).
-QString CountText(int chosen);
 
 } // namespace kr::commendations

@@ -13,6 +13,7 @@
 #include "shared/report/report.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -363,9 +364,7 @@ bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
         box->setText(ParseYearInput(box->text()));
         break;
     case 12: {
-        const QDate d = TextToDate(ebox(10)->text() + QLatin1Char('/') + ebox(11)->text() + QLatin1Char('/')
-                                   + ebox(12)->text())
-                            .value_or(QDate());
+        const QDate d = DateOfBoxes(ebox(10)->text(), ebox(11)->text(), ebox(12)->text()).value_or(QDate());
         if (d.isValid()) {
             sWeekDay->setText(WeekdayText(d));
         } else {
@@ -495,8 +494,8 @@ void Minyukin_frm::ShowList()
 
 void Minyukin_frm::endSearch()
 {
-    sNinsuu->setText(FormatCountLabel(shown_.memberCount));
-    sGokei->setText(FormatAmountLabel(shown_.total));
+    sNinsuu->setText(CountText(shown_.memberCount));
+    sGokei->setText(FormatYen(shown_.total, HalfYen::ToEven, ZeroShows::Blank));
     message->setText(QStringLiteral("検索終了･････"));
 }
 
@@ -513,13 +512,13 @@ void Minyukin_frm::showArrears()
             if (l.rowIndex < 0) {
                 QStringList t(11);
                 t[2] = l.label;
-                t[6] = GroupedYen(Currency::fromInt(l.months));
+                t[6] = FormatYen(int64_t(l.months));
                 texts << t;
                 continue;
             }
             const ArrearsRow &r = rows[size_t(l.rowIndex)];
             texts << QStringList{QString(), r.sibuName, r.siKuGun, QString::number(r.kaiinNo), r.namae,
-                                 QString::number(r.nendo), QString::number(r.tukiSuu), GroupedYen(r.gaku),
+                                 QString::number(r.nendo), QString::number(r.tukiSuu), FormatYen(r.gaku, HalfYen::ToEven),
                                  DuesMonthText(r.firstYm), DuesMonthText(r.lastYm), QString::number(r.sibuCode)};
         }
     } else {
@@ -527,7 +526,7 @@ void Minyukin_frm::showArrears()
         texts.reserve(qsizetype(rows.size()));
         for (const ArrearsRow &r : rows)
             texts << QStringList{QString(), r.sibuName, r.siKuGun, QString::number(r.kaiinNo), r.namae,
-                                 QString::number(r.tukiSuu), GroupedYen(r.gaku), FederationMonthText(r.firstYm),
+                                 QString::number(r.tukiSuu), FormatYen(r.gaku, HalfYen::ToEven), FederationMonthText(r.firstYm),
                                  FederationMonthText(r.lastYm), QString::number(r.sibuCode)};
     }
     FillGridRows(*List, texts);
@@ -547,7 +546,7 @@ void Minyukin_frm::showOther()
                                  r.namae,
                                  QStringLiteral("%1/%2").arg(r.month / 100).arg(r.month % 100, 2, 10, QLatin1Char('0')),
                                  r.date,
-                                 GroupedYen(r.amount),
+                                 FormatYen(r.amount, HalfYen::ToEven),
                                  sibu};
             break;
         case ListKind::Azukari:

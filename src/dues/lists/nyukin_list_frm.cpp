@@ -189,10 +189,10 @@ void NyukinList_frm::EndSearch()
 
 void NyukinList_frm::ShowStatusList()
 {
-    const ListYear year = ReadListYear(ebox(0)->text());
-    if (year.state == ListYear::State::Empty)
+    const YearBox year = ReadYearBox(ebox(0)->text());
+    if (year.state == YearBox::State::Empty)
         return;
-    if (year.state == ListYear::State::Invalid)
+    if (year.state == YearBox::State::Invalid)
         throw RefusedInput(kBadYearNotice, ebox(0));
     StatusListFilter filter;
     filter.nendo = year.year;

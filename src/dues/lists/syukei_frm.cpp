@@ -113,10 +113,10 @@ bool Syukei_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mod
 
 void Syukei_frm::ShowTotalsList()
 {
-    const ListYear year = ReadListYear(ebox(0)->text());
-    if (year.state == ListYear::State::Empty)
+    const YearBox year = ReadYearBox(ebox(0)->text());
+    if (year.state == YearBox::State::Empty)
         return;
-    if (year.state == ListYear::State::Invalid)
+    if (year.state == YearBox::State::Invalid)
         throw RefusedInput(kBadYearNotice, ebox(0));
     SetTotalsListHeader();
     List->setRows(1);

@@ -7,6 +7,7 @@
 
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
@@ -109,9 +110,9 @@ void Kaihi_frm::Display()
     newRecord_ = false;
     shownYear_ = year;
     ebox(0)->setText(QString::number(year));
-    ebox(1)->setText(FormatYen(rates->nyukaikin));
-    ebox(2)->setText(FormatYen(rates->kaihi));
-    ebox(3)->setText(FormatYen(rates->renmei));
+    ebox(1)->setText(FormatYen(rates->nyukaikin, HalfYen::ToEven));
+    ebox(2)->setText(FormatYen(rates->kaihi, HalfYen::ToEven));
+    ebox(3)->setText(FormatYen(rates->renmei, HalfYen::ToEven));
 }
 
 void Kaihi_frm::browse(bool next)

@@ -7,6 +7,7 @@
 #include "shared/report/prt_frm.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
@@ -34,15 +35,6 @@ std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::CsvOut = output::MemberCsv
 std::function<void(KaiinJoken_frm &)> KaiinJoken_frm::ExcelOut = output::MemberExcelOut;
 
 namespace {
-
-// A count as "##,###" shows it, "0" for none.
-QString countText(qsizetype n)
-{
-    QString digits = QString::number(n);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return digits;
-}
 
 constexpr int kTop = 660, kStep = 405, kH = 315;
 
@@ -253,7 +245,7 @@ void KaiinJoken_frm::showRows(Layout layout, const QList<QStringList> &rows)
     setLayout(layout);
     FillGridRows(*List, rows);
     List->setRedraw(true);
-    sNinsuu->setText(countText(rows.size()));
+    sNinsuu->setText(FormatYen(rows.size()));   // "##,##0": "0" for none
 }
 
 LayoutRows KaiinJoken_frm::rows() const { return LayoutRows(*List, layout_); }

@@ -6,6 +6,7 @@
 #include "shared/report/prt_frm.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"

@@ -31,9 +31,7 @@ QString DateText(const QString &year, const QString &month, const QString &day)
 
 std::optional<QDate> DateFromBoxes(const QString &year, const QString &month, const QString &day)
 {
-    if (year.isEmpty() || month.isEmpty() || day.isEmpty())
-        return std::nullopt;
-    return TextToDate(DateText(year, month, day));
+    return DateOfBoxes(year, month, day);
 }
 
 std::optional<QDate> YearsLater(QDate date, int years)

@@ -4,23 +4,16 @@
 #include "minutes/budget/rules/report_templates.h"
 #include "minutes/rules/minutes_rules.h"
 
-#include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/rates_minutes_budget.h"
-#include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
 #include "shared/text/convert.h"
 #include "shared/ui/fields.h"
-#include "shared/ui/flexgrid.h"
-#include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -42,62 +35,33 @@ QString row(int r)
     return QString::number(r);
 }
 
+const ReportScreenDesign kAffairsScreen{
+    .caption = "会務報告",
+    .printCaption = "報告書(F2)",
+    .show = {11800, 750, 1650, 435},
+    .showTabIndex = 2,
+    .columns = kReportCols,
+    .firstKeyColumn = affairs::Key,
+};
+
 } // namespace
 
-Kaiho_frm::Kaiho_frm()
+Kaiho_frm::Kaiho_frm() : ReportScreen(kAffairsScreen)
 {
-    setDesign(QStringLiteral("会務報告"), 13620, 8790);
-    setReturnsToMenu(true);
-    Title = addLabel(QStringLiteral("会務報告"), {300, 150, 4500, 450}, {.points = 14, .caption = true});
-    const LabelOpts cap{.caption = true};
-    addLabel(QStringLiteral("年度"), {300, 815, 700, 285}, cap);
-    ebox.set(0, addTextBox({1050, 800, 800, 315}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
-    addLabel(QStringLiteral("コード"), {2200, 815, 800, 285}, cap);
+    addLabel(QStringLiteral("コード"), {2200, 815, 800, 285}, {.caption = true});
     ebox.set(1, addTextBox({3050, 800, 1300, 315}, 1, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
     F6.set(0, addLookupButton({4430, 770, 420, 375}));
     sGidai = addLabel(QString(), {4950, 800, 5000, 315});
     sGidai->setAutoFillBackground(true);
     sGidai->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
-    Command.set(10, addButton(QStringLiteral("表示(F10)"), {11800, 750, 1650, 435}, 2));
-    List = addGrid({150, 1350, 13305, 6390});
-    List->setFixedCols(0);
-    message = addLabel(QString(), {300, 8100, 5000, 285});
-    Command.set(2, addButton(QStringLiteral("報告書(F2)"), {6200, 8000, 1650, 435}));
-    Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {8000, 8000, 1650, 435}));
-    Command.set(0, addButton(QStringLiteral("ESC:戻る"), {11800, 8000, 1650, 435}));
-
-    bindCommands(Command, {
-        {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
-        {2, Qt::Key_F2, [this] { PrintReport(); }},
-        {10, Qt::Key_F10, [this] { ShowList(); }},
-    });
+    addReportFrame();
     F6.onClicked(this, [this](int) { searchMinutes(); });
-}
-
-void Kaiho_frm::init()
-{
-    setKeyPreview(true);
-    ClearScreen();
 }
 
 void Kaiho_frm::ClearScreen()
 {
-    ClearForm(*this);
-    List->setRows(1);
-    SetupGrid();
-    shown_.clear();
-    shownYear_ = 0;
+    ReportScreen::ClearScreen();
     sGidai->clear();
-    message->clear();
-    SelectAllText(ebox(0));
-}
-
-void Kaiho_frm::SetupGrid()
-{
-    SetGridColumns(*List, kReportCols);
-    // The key column stays hidden whatever the scale.
-    List->setColWidth(affairs::Key, 1);
 }
 
 // ---------------------------------------------------------------- keys
@@ -111,15 +75,9 @@ bool Kaiho_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
     }
     if (box == 0 && key == Qt::Key_F6)
         return true;
-    if (key == Qt::Key_Return && box == 0) {
-        // "h18" becomes 2006; a text that is no year stays for the display to refuse.
-        const YearReading y = ReadReportYear(ebox(0)->text());
-        if (y.kind == YearReading::Valid)
-            ebox(0)->setText(QString::number(y.year));
-    } else if (key == Qt::Key_Return && box == 1) {
+    if (key == Qt::Key_Return && box == 1)
         lookUpMinutes();
-    }
-    return Form::fieldKeyDown(field, key, mods);
+    return ReportScreen::fieldKeyDown(field, key, mods);
 }
 
 void Kaiho_frm::lookUpMinutes()
@@ -149,47 +107,30 @@ void Kaiho_frm::searchMinutes()
 
 void Kaiho_frm::ShowList()
 {
-    List->setRows(1);
-    SetupGrid();
-    shown_.clear();
-    shownYear_ = 0;
-    const YearReading year = ReadReportYear(ebox(0)->text());
-    if (year.kind == YearReading::Empty)
+    clearList();
+    const YearBox year = ReadYearBox(ebox(0)->text());
+    if (year.state == YearBox::State::Empty)
         return;
-    if (year.kind == YearReading::Invalid)
+    if (year.state == YearBox::State::Invalid)
         throw RefusedInput(YearRefusal(), ebox(0));
     const double code = std::nearbyint(ValDigits(ebox(1)->text()));
     const ReportPeriod period = FiscalYearPeriod(year.year);
 
-    message->setText(QStringLiteral("検索中･････"));
-    message->repaint();
-    {
-        WaitCursor wait;
-        shown_ = AffairsMeetings(period.from, period.to, int32_t(std::clamp(code, 0.0, 2147483647.0)));
-        shownYear_ = year.year;
-        FillGridRows(*List, AffairsGridRows(shown_));
-    }
-    message->setText(QStringLiteral("検索終了･････"));
+    listMeetings(
+        period, [&] { return AffairsMeetings(period.from, period.to, int32_t(std::clamp(code, 0.0, 2147483647.0))); },
+        AffairsGridRows);
 }
 
 // ---------------------------------------------------------------- the printout
 
 void Kaiho_frm::PrintReport()
 {
-    if (List->rows() <= 1 || shown_.isEmpty())
-        return;
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
-    }
-    if (!ok || !OpenExcelTemplate(AffairsReportName()))
+    if (!startPrintout(AffairsReportName()))
         return;
     int16_t page = 1;
     PrintOutHead(page);
     int r = kAffairsFirstLine;
-    for (const AffairsLine &line : AffairsLines(shown_)) {
+    for (const AffairsLine &line : AffairsLines(shownMeetings())) {
         const QString a = QStringLiteral("A") + row(r);
         if (line.heading) {
             SetCellHAlign(a, 1);
@@ -217,10 +158,10 @@ void Kaiho_frm::PrintReport()
 
 void Kaiho_frm::PrintOutHead(int16_t &page)
 {
-    SetCell(QStringLiteral("A1"), AffairsTitle(shownYear_));
-    SetCell(QStringLiteral("A2"), AffairsFromText(shownYear_));
-    SetCell(QStringLiteral("A3"), AffairsToText(shownYear_));
-    const MovementCells cells = AffairsMovementCells(shownYear_, CountMemberMovement(shownYear_));
+    SetCell(QStringLiteral("A1"), AffairsTitle(shownYear()));
+    SetCell(QStringLiteral("A2"), AffairsFromText(shownYear()));
+    SetCell(QStringLiteral("A3"), AffairsToText(shownYear()));
+    const MovementCells cells = AffairsMovementCells(shownYear(), CountMemberMovement(shownYear()));
     for (int r = 5; r <= 10; ++r) {
         SetCell(QStringLiteral("A%1:D%1").arg(r), QString());
         MergeCells(QStringLiteral("A%1:B%1").arg(r));
@@ -256,32 +197,6 @@ void Kaiho_frm::WriteColumnHeadings(int r)
         SetCellHAlign(cell, 3);
         SetCell(cell, headings[c]);
     }
-}
-
-// ---------------------------------------------------------------- window
-
-QList<QWidget *> Kaiho_frm::bottomRow() const
-{
-    return {Command(0), Command(1), Command(2), message};
-}
-
-bool Kaiho_frm::event(QEvent *e)
-{
-    edges_.recordOnShow(*e, *this, *List, bottomRow());
-    return Form::event(e);
-}
-
-void Kaiho_frm::resizeEvent(QResizeEvent *e)
-{
-    Form::resizeEvent(e);
-    edges_.apply(*this, *List, bottomRow());
-}
-
-void Kaiho_frm::closeEvent(QCloseEvent *e)
-{
-    Form::closeEvent(e);
-    if (e->isAccepted())
-        HelpKanji_frm::unload();
 }
 
 } // namespace kr

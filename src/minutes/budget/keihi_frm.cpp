@@ -10,6 +10,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
@@ -150,7 +151,7 @@ void Keihi_frm::ShowTotal()
         if (!amount.isEmpty())
             sum += ReadAmount(amount).value_or(Currency());
     }
-    sGokei->setText(FormatYen(sum));
+    sGokei->setText(FormatYen(sum, HalfYen::AwayFromZero));
 }
 
 void Keihi_frm::StartLineEntry()

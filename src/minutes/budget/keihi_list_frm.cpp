@@ -9,6 +9,7 @@
 #include "shared/report/report.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
@@ -26,6 +27,12 @@ namespace {
 constexpr int kLinesPerPage = 43;
 constexpr int kFirstDetailRow = 6;
 
+// 100 × expense ÷ budget, nothing for a zero budget.
+QString consumptionRate(Currency expense, Currency budget)
+{
+    return FormatRate(expense.ticks(), budget.ticks(), RateQuotient::Double);
+}
+
 struct ListTotals {
     Currency budget, expense;
 };
@@ -38,9 +45,9 @@ ListTotals fillList(FlexGrid &grid, const QList<ConsumptionLine> &lines)
     for (const ConsumptionLine &l : lines) {
         // The rest and the rate use the budget as the list shows it, in whole yen.
         const Currency shown = WholeYen(l.budget);
-        const auto rate = ConsumptionRate(l.expense, shown);
-        rows.append({QString::number(l.code), l.name, FormatYen(l.budget), FormatYen(l.expense),
-                     FormatYen(shown - l.expense), rate ? FormatRate(*rate) : QString()});
+        rows.append({QString::number(l.code), l.name, FormatYen(l.budget, HalfYen::AwayFromZero),
+                     FormatYen(l.expense, HalfYen::AwayFromZero), FormatYen(shown - l.expense, HalfYen::AwayFromZero),
+                     consumptionRate(l.expense, shown)});
         t.budget += shown;
         t.expense += l.expense;
     }
@@ -50,10 +57,9 @@ ListTotals fillList(FlexGrid &grid, const QList<ConsumptionLine> &lines)
 
 void showTotals(const ListTotals &t, QLabel *keihi, QLabel *ritu, QLabel *zan)
 {
-    keihi->setText(FormatYenOrBlank(t.expense));
-    const auto rate = ConsumptionRate(t.expense, t.budget);
-    ritu->setText(rate ? FormatRate(*rate) : QString());
-    zan->setText(FormatYenOrBlank(t.budget - t.expense));
+    keihi->setText(FormatYen(t.expense, HalfYen::AwayFromZero, ZeroShows::Blank));
+    ritu->setText(consumptionRate(t.expense, t.budget));
+    zan->setText(FormatYen(t.budget - t.expense, HalfYen::AwayFromZero, ZeroShows::Blank));
 }
 
 QString cellAt(char column, int row)
@@ -170,13 +176,13 @@ void KeihiList_frm::ClearScreen()
 
 void KeihiList_frm::ShowTotalBudget()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text());
-    sYosan->setText(year ? FormatYenOrBlank(TotalBudget(db(), *year)) : QString());
+    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
+    sYosan->setText(year ? FormatYen(TotalBudget(db(), *year), HalfYen::AwayFromZero, ZeroShows::Blank) : QString());
 }
 
 void KeihiList_frm::ShowList()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text());
+    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
     if (!year)
         throw RefusedInput(BadYearText(), ebox(0));
     message->setText(QStringLiteral("検索中････････"));
@@ -268,7 +274,7 @@ void KeihiList_frm::PrintList()
     auto printSubtotal = [&](Currency budget, QLabel *keihi, QLabel *zan, QLabel *ritu) {
         const int r = nextLine();
         SetCell(cellAt('A', r), QStringLiteral("小計"));
-        SetCell(cellAt('C', r), FormatYenOrBlank(budget));
+        SetCell(cellAt('C', r), FormatYen(budget, HalfYen::AwayFromZero, ZeroShows::Blank));
         SetCell(cellAt('D', r), keihi->text());
         SetCell(cellAt('E', r), zan->text());
         SetCell(cellAt('F', r), ritu->text());
@@ -288,7 +294,7 @@ void KeihiList_frm::PrintList()
 bool KeihiList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     if (field == ebox(0) && key == Qt::Key_Return) {
-        if (!ReadFourDigitYear(ebox(0)->text()))
+        if (!ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused))
             throw RefusedInput(BadYearText(), ebox(0));
         ShowTotalBudget();
         Command(10)->setFocus(Qt::OtherFocusReason);

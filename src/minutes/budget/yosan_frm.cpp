@@ -4,8 +4,10 @@
 #include "rules/budget_rules.h"
 #include "help_yosan_frm.h"
 
+#include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
@@ -25,7 +27,7 @@ QString amountText(const QString &typed, QLineEdit *box)
     const auto amount = ReadAmount(typed);
     if (!amount)
         throw RefusedInput(AmountTooLargeText(), box);
-    return FormatYen(*amount);
+    return FormatYen(*amount, HalfYen::AwayFromZero);
 }
 
 QList<BudgetAmount> amountsOf(const FlexGrid &grid)
@@ -123,7 +125,7 @@ void Yosan_frm::ClearScreen()
 
 void Yosan_frm::ShowBudgets()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text());
+    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
     if (!year)
         throw RefusedInput(BadYearText(), ebox(0));
     showYear(*year);
@@ -145,7 +147,7 @@ void Yosan_frm::showYear(int16_t year)
 
 void Yosan_frm::stepYear(int delta)
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text());
+    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
     if (!year)
         throw RefusedInput(BadYearText(), ebox(0));
     const int next = *year + delta;
@@ -157,7 +159,7 @@ void Yosan_frm::stepYear(int delta)
 
 bool Yosan_frm::SaveBudget()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text());
+    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
     if (!year)
         throw RefusedInput(BadYearText(), ebox(0));
     // The grids belong to the year they were shown for; another year in the

@@ -2,10 +2,8 @@
 
 #include "shared/text/convert.h"
 
-#include <QLocale>
 
 #include <cmath>
-#include <limits>
 
 namespace kr::minutes {
 
@@ -17,17 +15,7 @@ int32_t DigitsAsLong(const QString &text)
 
 int32_t ReadMinutesCode(const QString &text)
 {
-    const QString t = TrimBlanks(text);
-    if (t.isEmpty())
-        return 0;
-    for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok || n > std::numeric_limits<int32_t>::max())
-        return 0;
-    return int32_t(n);
+    return ReadWholeNumber(text).value_or(0);
 }
 
 namespace {
@@ -98,11 +86,6 @@ QString KondanCell(int64_t code)
     if (code == 2)
         return QStringLiteral("欠席");
     return QString();
-}
-
-QString FormatYen(double amount)
-{
-    return QLocale(QLocale::English).toString(qlonglong(std::llround(amount)));
 }
 
 } // namespace kr::minutes

@@ -15,9 +15,9 @@ inline QString CheckMark() { return QStringLiteral("○"); }
 // The mark of a roster row to be removed at the next save.
 inline QString RemoveMark() { return QStringLiteral("×"); }
 
-// The minutes number of the code box, read as one whole number: blanks
-// around it are allowed, anything else ("12-1", "5-", "1.5", a letter)
-// counts as 0, as does a number beyond a Long.
+// The minutes number of the code box, read as one whole number
+// (ReadWholeNumber): anything that is none ("12-1", "5-", "1.5", a letter,
+// a number beyond a Long) counts as 0.
 int32_t ReadMinutesCode(const QString &text);
 
 // The digits of a box or a grid cell read as a Long (ValDigits); a number
@@ -51,8 +51,5 @@ std::optional<QString> KondanCellOfTyped(const QString &typed);
 int16_t KondanCode(const QString &cell);
 // The cell of a stored code: 1 出席, 2 欠席, else empty.
 QString KondanCell(int64_t code);
-
-// A total as the cost labels show it ("###,###,##0": 0 shows "0").
-QString FormatYen(double amount);
 
 } // namespace kr::minutes

@@ -1,29 +1,9 @@
 #include "nonmember_rules.h"
 
 #include "shared/text/convert.h"
-
-#include <QLocale>
+#include "shared/text/number_text.h"
 
 namespace kr::nonmembers {
-
-std::optional<int32_t> ReadNonMemberCode(const QString &typed)
-{
-    const QString t = TrimBlanks(typed);
-    if (t.isEmpty() || t.size() > 10)
-        return std::nullopt;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    const qlonglong n = t.toLongLong();
-    if (n < 1 || n > 2147483647LL)
-        return std::nullopt;
-    return int32_t(n);
-}
-
-QString CountText(int64_t n)
-{
-    return n == 0 ? QString() : QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(n));
-}
 
 QStringList CountGridRow(const CountRow &row, const QString &kubunName)
 {

@@ -11,18 +11,13 @@
 
 namespace kr::nonmembers {
 
-// A non-member number as typed: digits only, 1 or more, read as one whole
-// number ("12" and " 12 " give 12; "", "0", "1-2", "5-", "abc" give none).
-std::optional<int32_t> ReadNonMemberCode(const QString &typed);
+// A non-member number as typed is read by ReadWholeNumber (shared/text/convert.h).
 
 // Columns of the name grid ListMeibo.
 namespace meibo {
 enum : int { Mark, Code, Namae, Yubin, Address, Tel, Fax, Addr1, Addr2, Addr3, Kana, Count };
 }
 inline const QString kMark = QStringLiteral("○");
-
-// A count as the grids show it ("###,###"): 12,345; nothing for 0.
-QString CountText(int64_t n);
 
 // A count row of List: class name, division name, count, class code, division code.
 QStringList CountGridRow(const CountRow &row, const QString &kubunName);

@@ -185,6 +185,56 @@ QString ParseYearInput(const QString &text)
     return NumToStr(Value::integer(int16_t(rounded)));
 }
 
+std::optional<int> ReadFourDigitYear(const QString &text, HeiseiYears heisei)
+{
+    QString t = TrimBlanks(text);
+    int add = 0;
+    if (heisei == HeiseiYears::Taken && t.startsWith(u'h', Qt::CaseInsensitive)) {
+        t = t.mid(1);
+        add = 1988;
+    }
+    if (t.isEmpty() || t.size() > 4)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int year = t.toInt() + add;
+    if (year < 1000 || year > 9999)
+        return std::nullopt;
+    return year;
+}
+
+YearBox ReadYearBox(const QString &text)
+{
+    if (TrimBlanks(text).isEmpty())
+        return {};
+    if (const auto year = ReadFourDigitYear(text))
+        return {YearBox::State::Valid, *year};
+    return {YearBox::State::Invalid, 0};
+}
+
+std::optional<QDate> DateOfBoxes(const QString &year, const QString &month, const QString &day, DateBoxReading reading)
+{
+    if (!HasText(year) || !HasText(month) || !HasText(day))
+        return std::nullopt;
+    QString y = TrimBlanks(year);
+    if (reading != DateBoxReading::AsTyped) {
+        try {
+            y = ParseYearInput(year);
+        } catch (const DbError &) {
+            return std::nullopt;   // beyond what a year box holds
+        }
+    }
+    const QString m = TrimBlanks(month), d = TrimBlanks(day);
+    if (reading == DateBoxReading::FourDigitYearAsEntered) {
+        static const QRegularExpression fourDigits(QStringLiteral("^[1-9][0-9]{3}$"));
+        static const QRegularExpression oneOrTwo(QStringLiteral("^[0-9]{1,2}$"));
+        if (!fourDigits.match(y).hasMatch() || !oneOrTwo.match(m).hasMatch() || !oneOrTwo.match(d).hasMatch())
+            return std::nullopt;
+    }
+    return TextToDate(y + u'/' + m + u'/' + d);
+}
+
 // ---- Printed forms and calendar -----------------------------------------
 
 QString WeekdayText(QDate date)

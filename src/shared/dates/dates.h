@@ -77,6 +77,45 @@ QDate ParseDateText(const QString &text);
 // Throws Overflow above 32767.
 QString ParseYearInput(const QString &text);
 
+// A year box held to a four-digit year: blanks around it, then the digits
+// of a western year, or (where Heisei years are taken) "h"/"H" and the
+// digits of a Heisei year ("h18" is 2006). Only 1000 to 9999 count: "06",
+// "0999", "20061", "20O6", "２００６" and "-2006" are no year. The budget
+// screens take western years only.
+enum class HeiseiYears { Taken, Refused };
+std::optional<int> ReadFourDigitYear(const QString &text, HeiseiYears heisei = HeiseiYears::Taken);
+
+// A year box that may be left empty (the yearly lists, the association
+// reports): blanks alone are Empty, a four-digit year as above ("h" taken)
+// is Valid, anything else Invalid.
+struct YearBox {
+    enum class State { Empty, Valid, Invalid };
+    State state = State::Empty;
+    int year = 0;   // 0 unless Valid
+};
+YearBox ReadYearBox(const QString &text);
+
+// ---- Dates in three boxes -----------------------------------------------
+
+// How the boxes of a date in year, month and day boxes are read; the date is
+// always one that exists.
+enum class DateBoxReading {
+    // Joined as typed ("y/m/d") and read as a date text (TextToDate): a
+    // year "18" is 2018, "H18" and "平成18" are 2006. A box empty or blank
+    // gives no date. The member card and selection, the duty requests.
+    AsTyped,
+    // The year box first read as Enter rewrites it (ParseYearInput: "h18"
+    // is 2006, letters drop out, "18" stays 18 and then reads as 2018); a
+    // blank year box gives no date. The dunning letters.
+    YearAsEntered,
+    // The same, then the year must have four digits and the month and day
+    // boxes one or two digits each, nothing more (no time of day). The
+    // commendation reference date.
+    FourDigitYearAsEntered,
+};
+std::optional<QDate> DateOfBoxes(const QString &year, const QString &month, const QString &day,
+                                 DateBoxReading reading = DateBoxReading::AsTyped);
+
 // ---- Printed forms and calendar -----------------------------------------
 
 // "日曜" … "土曜".

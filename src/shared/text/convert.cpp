@@ -266,6 +266,24 @@ int32_t TextToLng(const QString &text)
     return int32_t(textToInteger(text, uint64_t(std::numeric_limits<int32_t>::max())));
 }
 
+std::optional<int32_t> ReadWholeNumber(const QString &text)
+{
+    const QString t = TrimBlanks(text);
+    if (t.isEmpty())
+        return std::nullopt;
+    int64_t n = 0;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - '0');
+        if (n > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+    }
+    if (n == 0)
+        return std::nullopt;
+    return int32_t(n);
+}
+
 QString NumToStr(const Value &value)
 {
     switch (value.type()) {

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace kr {
 
@@ -60,6 +61,11 @@ Currency AmountOfText(const QString &text);
 // Whole yen as plain digits, as grids and sheets show amounts ("6500", "-300").
 QString PlainYen(const Currency &amount);
 int32_t TextToLng(const QString &text);
+// A code or member number typed as one whole number: blanks around it, else
+// nothing but the digits 0-9 ("12-3", "5-", "1.5", "+3", letters and
+// full-width digits are none), from 1 to the largest Long. Nothing for
+// anything else, 0 included.
+std::optional<int32_t> ReadWholeNumber(const QString &text);
 
 // A number as it goes into SQL texts and messages: no blank, "-" for
 // negatives, no 0 before the point (".7", "-.5"). Throws InvalidUseOfNull for

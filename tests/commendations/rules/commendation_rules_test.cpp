@@ -72,33 +72,6 @@ TEST(CutOff, SameDayYearsEarlierAndComparedByDay)
     EXPECT_FALSE(QualifiesBy(d("1938-03-01"), leap));
 }
 
-TEST(ReferenceDate, YearBoxReadAsEveryYearBoxAndTheDateMustExist)
-{
-    const struct {
-        const char *y, *m, *dd;
-        const char *expected;   // null: refused
-    } cases[] = {
-        {"2006", "4", "1", "2006-04-01"},
-        {"h31", "4", "30", "2019-04-30"},
-        {"H18", "04", "01", "2006-04-01"},
-        {"2006", "2", "30", nullptr},
-        {"06", "4", "1", nullptr},        // not four digits
-        {"", "4", "1", nullptr},
-        {"99999", "4", "1", nullptr},
-        {"2006", "a", "1", nullptr},
-        {"2006", "4", "", nullptr},
-        {"2008", "2", "29", "2008-02-29"},
-        {"2006", "4", "1 10:00", nullptr},
-    };
-    for (const auto &c : cases) {
-        const auto r = ReferenceDate(u(c.y), u(c.m), u(c.dd));
-        if (c.expected)
-            EXPECT_EQ(r, d(c.expected)) << c.y << "/" << c.m << "/" << c.dd;
-        else
-            EXPECT_FALSE(r.has_value()) << c.y << "/" << c.m << "/" << c.dd;
-    }
-}
-
 TEST(PlanDisplay, BusinessAndAssistantConditionsWinBoxesWinOverOfficerConditions)
 {
     const Condition officer{3, u("理事'表彰"), 6, 1, kKubunOfficer};
@@ -140,9 +113,3 @@ TEST(PlanDisplay, BusinessAndAssistantConditionsWinBoxesWinOverOfficerConditions
     }
 }
 
-TEST(CountText, ThousandsSeparatorsAndEmptyForZero)
-{
-    EXPECT_EQ(CountText(0), QString());
-    EXPECT_EQ(CountText(37), u("37"));
-    EXPECT_EQ(CountText(12345), u("12,345"));
-}

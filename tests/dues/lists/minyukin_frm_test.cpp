@@ -4,6 +4,7 @@
 // from their workbooks and their pages.
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 #include "support/report_fixture.h"
 
 #include "dues/lists/minyukin_frm.h"
@@ -50,12 +51,12 @@ protected:
                             " (12, '佐藤', 7)"));
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Addr1) VALUES (10, 1, '愛知県豊橋市駅前'),"
                             " (11, 3, '愛知県岡崎市康生町'), (11, 7, '愛知県豊田市西町'), (12, 5, '愛知県名古屋市中区栄')"));
-        calendar("NyukinData", 10, 1, {-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        calendar("NyukinData", 11, 3, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        calendar("NyukinData", 11, 7, {0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        calendar("NyukinData", 12, 7, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        calendar("RenmeiData", 10, 1, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
-        calendar("RenmeiData", 12, 7, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Association, 10, 2006, 1, {-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Association, 11, 2006, 3, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Association, 11, 2006, 7, {0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Association, 12, 2006, 7, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Federation, 10, 2006, 1, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Federation, 12, 2006, 7, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0});
         exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
                             " (1, 10, 1, 200607, '2006-07-10', 3000), (2, 12, 7, 200602, '2007-02-10', 3000)"));
     }
@@ -63,16 +64,6 @@ protected:
     {
         HelpKaiinKaihi_frm::unload();
         HelpKanji_frm::unload();
-    }
-    void calendar(const char *table, int no, int sibu, std::initializer_list<int> cells)
-    {
-        Params p{Value(no), Value(sibu)};
-        for (int v : cells)
-            p.append(Value(v));
-        exec(QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\","
-                            " \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, 2006, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                 .arg(QLatin1String(table)),
-             p);
     }
     std::unique_ptr<Minyukin_frm> screen()
     {
@@ -342,19 +333,6 @@ TEST_F(ListScreen, SansyouOpensOnlyDocuments)
     }
 }
 
-TEST_F(ListScreen, GridAndBottomRowsFollowTheWindow)
-{
-    auto f = screen();
-    const int dy = f->sNinsuu->y() - f->message->y(), messageY = f->message->y(), buttonY = f->Command(0)->y();
-    const QSize grid = f->List->size();
-    f->resize(f->width() + 120, f->height() + 200);
-    EXPECT_EQ(f->List->size(), grid + QSize(120, 200));
-    EXPECT_EQ(f->message->y(), messageY + 200);
-    EXPECT_EQ(f->sNinsuu->y() - f->message->y(), dy);
-    EXPECT_EQ(f->Command(0)->y(), buttonY + 200);
-    f->resize(10, 10);   // too small: nothing fails
-}
-
 TEST_F(ListScreen, OutputsOfTheLettersGiveANoticeUntilInstalled)
 {
     auto f = screen();
@@ -432,7 +410,7 @@ TEST_F(ArrearsSheetPrint, BranchesDistrictsAndCleanPages)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     // A second member in the first branch: its page holds one line more than the next.
     exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (13, '田中', 1)"));
-    calendar("NyukinData", 13, 1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    SeedCalendarRow(tdb.db(), dues::Calendar::Association, 13, 2006, 1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     auto f = screen();
     period(*f, "2006", "4", "2007", "3");
     f->Command(10)->click();

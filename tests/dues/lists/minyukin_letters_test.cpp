@@ -3,6 +3,7 @@
 // from its PDF text, on the list recorded at 表示 and its marks.
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 #include "support/report_fixture.h"
 
 #include "dues/lists/minyukin_frm.h"
@@ -79,13 +80,13 @@ protected:
             " (13, 3, 0, 0, '444-0013', '岡崎市南町13', '')"));
         // Member 10: fifteen unpaid fiscal years of two months each.
         for (int y = 1992; y <= 2006; ++y)
-            calendar("NyukinData", 10, 1, y, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        calendar("NyukinData", 11, 3, 2006, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        calendar("NyukinData", 13, 1, 2006, {0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        calendar("NyukinData", 13, 3, 2006, {0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            SeedCalendarRow(tdb.db(), dues::Calendar::Association, 10, y, 1, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Association, 11, 2006, 3, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Association, 13, 2006, 1, {0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Association, 13, 2006, 3, {0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
         // Federation: April and June unpaid with May paid between, and January.
-        calendar("RenmeiData", 10, 1, 2006, {-1, 0, -1, 0, 0, 0, 0, 0, 0, -1, 0, 0});
-        calendar("RenmeiData", 11, 3, 2006, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Federation, 10, 2006, 1, {-1, 0, -1, 0, 0, 0, 0, 0, 0, -1, 0, 0});
+        SeedCalendarRow(tdb.db(), dues::Calendar::Federation, 11, 2006, 3, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 
         InstallReportTemplates(tdb.dir());
         QDir(tdb.dir()).mkpath(QStringLiteral("Excel"));
@@ -105,16 +106,6 @@ protected:
         SetPrinterSystem(nullptr);
         PreviewBeforePrint = savedPreview_;
         cwd_.reset();
-    }
-    void calendar(const char *table, int no, int sibu, int nendo, std::initializer_list<int> cells)
-    {
-        Params p{Value(no), Value(nendo), Value(sibu)};
-        for (int v : cells)
-            p.append(Value(v));
-        exec(QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\","
-                            " \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                 .arg(QLatin1String(table)),
-             p);
     }
     std::unique_ptr<Minyukin_frm> screen()
     {

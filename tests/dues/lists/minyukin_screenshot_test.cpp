@@ -2,6 +2,7 @@
 // X server to look at by eye (scripts/screenshot-lists keeps it).
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "support/screenshot.h"
 
@@ -29,13 +30,10 @@ protected:
             const int sibu = 1 + k % 3;
             exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (?, ?, ?)"),
                  {Value(101 + k), Value(QString::fromUtf8(names[k])), Value(sibu)});
-            Params p{Value(101 + k), Value(sibu)};
+            std::vector<std::optional<int>> cells;
             for (int m = 0; m < 12; ++m)
-                p.append(Value(m <= k ? -1 : 1));
-            exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\","
-                                " \"9\", \"10\", \"11\", \"12\", \"1\", \"2\", \"3\")"
-                                " VALUES (?, 2006, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 p);
+                cells.push_back(m <= k ? -1 : 1);
+            SeedCalendarRow(tdb.db(), dues::Calendar::Association, 101 + k, 2006, sibu, cells);
         }
     }
 };

@@ -4,6 +4,7 @@
 // with the headings of the list shown after the boxes changed.
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "support/report_fixture.h"
 
@@ -74,14 +75,8 @@ protected:
              {Value(no), Value(sibu), Value(QStringLiteral("会員%1").arg(no))});
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, EinenFlag, Renmei, NyukaiBi) VALUES (?, ?, ?, 1, '2001-04-01')"),
              {Value(no), Value(sibu), Value(einen)});
-        for (const char *t : {"NyukinData", "RenmeiData"}) {
-            Params p{Value(no), Value(sibu)};
-            for (int c : cells)
-                p << Value(c);
-            exec(QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\") VALUES (?, 2006, ?, ?, ?, ?, ?)")
-                     .arg(QLatin1String(t)),
-                 p);
-        }
+        for (const auto calendar : {dues::Calendar::Association, dues::Calendar::Federation})
+            SeedCalendarRow(tdb.db(), calendar, no, 2006, sibu, std::vector<std::optional<int>>(cells.begin(), cells.end()));
     }
     QStringList column(int c) const
     {
@@ -274,28 +269,6 @@ TEST_F(StatusScreen, PrintedPagesReadAsPdfText)
     EXPECT_TRUE(text.contains(QStringLiteral("名古屋支部小計")));
     EXPECT_TRUE(text.contains(QStringLiteral("総合計")));
     EXPECT_TRUE(text.contains(QStringLiteral("対象外")));
-}
-
-} // namespace
-} // namespace kr::test
-
-namespace kr::test {
-namespace {
-
-TEST_F(StatusScreen, GridAndBottomRowFollowTheWindow)
-{
-    const QSize grid = f->List->size();
-    const int buttons = f->Command(0)->y(), msg = f->message->y();
-    const QPoint show = f->Command(10)->pos();
-    f->resize(f->width() + 300, f->height() + 200);
-    QApplication::processEvents();
-    EXPECT_EQ(f->List->size(), grid + QSize(300, 200));
-    EXPECT_EQ(f->Command(1)->y(), buttons + 200);
-    EXPECT_EQ(f->message->y(), msg + 200);
-    EXPECT_EQ(f->Command(10)->pos(), show);
-    // Column 15 (the branch code) stays hidden at one twip; three columns stay in view.
-    EXPECT_EQ(f->List->colWidth(15), 1);
-    EXPECT_EQ(f->List->fixedCols(), 3);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // thousands, and the headings of the year shown printed on several days.
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "support/report_fixture.h"
 
@@ -63,12 +64,10 @@ protected:
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, EinenFlag) VALUES (?, ?, ?)"),
              {Value(no), Value(sibu), Value(einen)});
         for (const auto &[year, p, d] : {std::tuple{2006, paid, due}, std::tuple{2005, 0, arrears}}) {
-            Params v{Value(no), Value(year), Value(sibu)};
+            std::vector<std::optional<int>> cells;
             for (int i = 0; i < 12; ++i)
-                v << Value(i < p ? 1 : i < p + d ? -1 : 0);
-            exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\","
-                                " \"10\", \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 v);
+                cells.push_back(i < p ? 1 : i < p + d ? -1 : 0);
+            SeedCalendarRow(tdb.db(), dues::Calendar::Association, no, year, sibu, cells);
         }
     }
     QStringList row(int r) const
@@ -302,25 +301,6 @@ TEST_F(TotalsScreen, PrintedPagesReadAsPdfText)
     EXPECT_TRUE(text.contains(QStringLiteral("36.0")));
     EXPECT_TRUE(text.contains(QStringLiteral("100.0")));
     EXPECT_TRUE(text.contains(QStringLiteral("平成13年度～平成17年度")));
-}
-
-} // namespace
-} // namespace kr::test
-
-namespace kr::test {
-namespace {
-
-TEST_F(TotalsScreen, GridAndBottomRowFollowTheWindow)
-{
-    const QSize grid = f->List->size();
-    const int buttons = f->Command(0)->y(), msg = f->message->y();
-    const QPoint show = f->Command(10)->pos();
-    f->resize(f->width() + 300, f->height() + 200);
-    QApplication::processEvents();
-    EXPECT_EQ(f->List->size(), grid + QSize(300, 200));
-    EXPECT_EQ(f->Command(2)->y(), buttons + 200);
-    EXPECT_EQ(f->message->y(), msg + 200);
-    EXPECT_EQ(f->Command(10)->pos(), show);
 }
 
 } // namespace

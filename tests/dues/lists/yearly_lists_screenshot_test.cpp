@@ -3,6 +3,7 @@
 // (scripts/screenshot-yearly-lists keeps them).
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "support/screenshot.h"
 
@@ -37,12 +38,10 @@ protected:
                 exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei, EinenFlag) VALUES (?, ?, '2001-04-01', 1, ?)"),
                      {Value(no), Value(sibu), Value(k == 5 ? 1 : 0)});
                 for (int year : {2001, 2006}) {
-                    Params p{Value(no), Value(year), Value(sibu)};
+                    std::vector<std::optional<int>> cells;
                     for (int m = 0; m < 12; ++m)
-                        p << Value(year == 2001 ? (m < 10 ? 1 : -1) : m < 4 + k ? 1 : m < 9 ? -1 : 0);
-                    exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\","
-                                        " \"10\", \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         p);
+                        cells.push_back(year == 2001 ? (m < 10 ? 1 : -1) : m < 4 + k ? 1 : m < 9 ? -1 : 0);
+                    SeedCalendarRow(tdb.db(), dues::Calendar::Association, no, year, sibu, cells);
                 }
             }
         });

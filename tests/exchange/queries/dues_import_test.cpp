@@ -1,6 +1,7 @@
 // Unpacking a branch's dues archive, its preview and its import with the backup.
 #include "exchange/queries/dues_import.h"
 #include "exchange/queries/branch_exchange.h"
+#include "dues/month_cells.h"
 #include "exchange/queries/exchange_fixture.h"
 #include "exchange/rules/lzh_archive.h"
 #include "shared/db/workfolder.h"
@@ -34,8 +35,6 @@ INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke, Sou
   (16, 202, 5, 202605, '2026-07-01', 50000000, NULL, NULL),
   (17, 101, 3, 202600, '2026-07-01', 50000000, NULL, NULL),
   (18, 101, 3, 202613, '2026-07-01', 50000000, NULL, NULL);
-INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, "4", "5", SousinBi) VALUES
-  (101, 2026, 3, 0, 0, '2026-06-01'), (103, 2026, 3, -1, 1, '2026-06-01'), (202, 2026, 5, 1, 1, NULL);
 INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES
   (21, 101, 3, 202604, '2026-07-01', 10000000),
   (22, 101, 3, 202604, '2026-07-01', 20000000),
@@ -67,6 +66,10 @@ public:
         CreateExchangeFile(path, QStringLiteral("42"));
         auto f = Database::open(path, "42");
         f->execScript(QString::fromUtf8(kFileRows).arg(sibu));
+        const Value sent(QStringLiteral("2026-06-01"));
+        SeedCalendarRow(*f, dues::Calendar::Association, 101, 2026, 3, {0, 0}, sent);
+        SeedCalendarRow(*f, dues::Calendar::Association, 103, 2026, 3, {-1, 1}, sent);
+        SeedCalendarRow(*f, dues::Calendar::Association, 202, 2026, 5, {1, 1});
         if (!withSibu)
             f->exec(QStringLiteral("DELETE FROM Sibu"));
         return path;

@@ -6,6 +6,7 @@
 //   Hojo 1 of 101; Hojo 2 of 101 under another KanriNo; Hojo 3 of 201.
 //   Payments of branch 3: one unsent row per table, Nyukin also an unsent row
 //   of member 201, one already sent, one received; branch 5: unsent rows.
+#include "dues/month_cells.h"
 #include "shared/db/database.h"
 
 namespace kr::test {
@@ -32,12 +33,15 @@ INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Gaku, SousinBi, JusinBi) V
   (3, 101, 3, 202606, 50000000, NULL, '2026-02-01'),
   (4, 202, 5, 202604, 50000000, NULL, NULL),
   (5, 201, 3, 202604, 50000000, NULL, NULL);
-INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, "4") VALUES (101, 2026, 3, 1), (202, 2026, 5, 1);
 INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, Gaku) VALUES (1, 101, 3, 10000000), (2, 202, 5, 10000000);
 INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu) VALUES (1, 101, 3, 202604), (2, 202, 5, 202604);
-INSERT INTO RenmeiData (KaiinNo, Nendo, SibuCode) VALUES (101, 2026, 3), (202, 2026, 5);
 INSERT INTO Azukari (Code, KaiinNo, SibuCode, Gaku) VALUES (1, 101, 3, 10000000), (2, 202, 5, 10000000);
 )"));
+    using dues::Calendar;
+    SeedCalendarRow(db, Calendar::Association, 101, 2026, 3, {1});
+    SeedCalendarRow(db, Calendar::Association, 202, 2026, 5, {1});
+    SeedCalendarRow(db, Calendar::Federation, 101, 2026, 3, {});
+    SeedCalendarRow(db, Calendar::Federation, 202, 2026, 5, {});
 }
 
 } // namespace kr::test

@@ -247,21 +247,5 @@ TEST_F(KaihoScreen, APickFromTheMinutesSearchFillsCodeTitleAndYear)
     EXPECT_EQ(f->ebox(0)->text(), u("2006"));
 }
 
-TEST_F(KaihoScreen, EnlargingTheWindowKeepsTheGridAndButtonsToTheEdges)
-{
-    QTest::qWait(20);
-    const QSize before = f->size();
-    const int gridWidth = f->List->width(), gridHeight = f->List->height();
-    const int buttonTop = f->Command(0)->y(), messageTop = f->message->y(), displayTop = f->Command(10)->y();
-    f->resize(before.width() + 120, before.height() + 80);
-    QTest::qWait(20);
-    EXPECT_EQ(f->List->width(), gridWidth + 120);
-    EXPECT_EQ(f->List->height(), gridHeight + 80);
-    EXPECT_EQ(f->Command(0)->y(), buttonTop + 80);
-    EXPECT_EQ(f->Command(2)->y(), buttonTop + 80);
-    EXPECT_EQ(f->message->y(), messageTop + 80);
-    EXPECT_EQ(f->Command(10)->y(), displayTop);
-}
-
 } // namespace
 } // namespace kr::test

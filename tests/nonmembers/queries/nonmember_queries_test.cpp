@@ -168,21 +168,3 @@ TEST_F(NonMemberCounts, FiltersSearchTextsAsThemselves)
               (QList<int32_t>{10, 11}));
     EXPECT_EQ(codes(ListNonMembers(tdb.db(), {}, {Group::Narrowing, 0, 2})), (QList<int32_t>{2}));
 }
-
-TEST(NonMemberRules, CountText)
-{
-    EXPECT_EQ(CountText(0), QString());
-    EXPECT_EQ(CountText(7), QStringLiteral("7"));
-    EXPECT_EQ(CountText(40000), QStringLiteral("40,000"));
-    EXPECT_EQ(CountText(1234567), QStringLiteral("1,234,567"));
-}
-
-TEST(NonMemberRules, CodeIsOneWholeNumber)
-{
-    const QList<std::pair<QString, std::optional<int32_t>>> cases = {
-        {"12", 12}, {" 7 ", 7}, {"2147483647", 2147483647}, {"", std::nullopt}, {"0", std::nullopt},
-        {"1-2", std::nullopt}, {"5-", std::nullopt}, {"abc", std::nullopt}, {"-3", std::nullopt},
-        {"2147483648", std::nullopt}, {"99999999999", std::nullopt}};
-    for (const auto &[typed, code] : cases)
-        EXPECT_EQ(ReadNonMemberCode(typed), code) << typed.toStdString();
-}

@@ -118,6 +118,23 @@ TEST(TypedNumbers, TextToLngHasTheLongRange)
     EXPECT_EQ(test::DbErrorNumberOf([] { TextToLng(u("5円")); }), dberr::TypeMismatch);
 }
 
+TEST(TypedNumbers, ReadWholeNumberTakesDigitsOnlyWithinALong)
+{
+    // Member numbers of the dues screens, non-member numbers, minutes codes.
+    const struct {
+        const char *text;
+        std::optional<int32_t> number;
+    } cases[] = {
+        {"12", 12},          {" 7 ", 7},           {"　8　", 8},        {"2147483647", 2147483647},
+        {"", std::nullopt},  {" ", std::nullopt},  {"0", std::nullopt}, {"12-3", std::nullopt},
+        {"5-", std::nullopt}, {"1.5", std::nullopt}, {"abc", std::nullopt}, {"a3", std::nullopt},
+        {"-4", std::nullopt}, {"+3", std::nullopt}, {"１２", std::nullopt}, {"1 2", std::nullopt},
+        {"2147483648", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadWholeNumber(u(c.text)), c.number) << c.text;
+}
+
 TEST(TypedNumbers, NumToStrWritesSqlNumbers)
 {
     struct Case { Value value; const char *text; };

@@ -1,9 +1,7 @@
 #include "letter_rules.h"
 
 #include "shared/dates/dates.h"
-#include "shared/db/database.h"
-
-#include <QLocale>
+#include "shared/text/number_text.h"
 
 namespace kr::dues {
 
@@ -26,14 +24,8 @@ LetterDate ReadLetterDate(const QString &yearBox, const QString &monthBox, const
     LetterDate d;
     if (yearBox.trimmed().isEmpty())
         return d;   // ParseYearInput reads a blank box as year 0
-    QString year;
-    try {
-        year = ParseYearInput(yearBox);
-    } catch (const DbError &) {
-        return d;   // a year no box can hold is no date
-    }
-    const auto date = TextToDate(year + QLatin1Char('/') + monthBox.trimmed() + QLatin1Char('/') + dayBox.trimmed());
-    if (!date || !date->isValid())
+    const auto date = DateOfBoxes(yearBox, monthBox.trimmed(), dayBox.trimmed(), DateBoxReading::YearAsEntered);
+    if (!date)
         return d;
     const auto era = EraOf(*date);
     if (!era || !era->era)
@@ -88,13 +80,8 @@ FederationLetter FederationLetterOf(const ArrearsRow &row)
     l.first = FiscalMonthOf(row.firstYm);
     l.last = FiscalMonthOf(row.lastYm);
     l.months = QString::number(row.tukiSuu);
-    l.amount = GroupedYen(row.gaku);
+    l.amount = FormatYen(row.gaku, HalfYen::ToEven);
     return l;
-}
-
-QString GroupedOrEmpty(int64_t n)
-{
-    return n == 0 ? QString() : QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(n));
 }
 
 QString NumberOrEmpty(int64_t n)
@@ -137,7 +124,7 @@ std::vector<DuesDemandSheet> DuesDemandSheets(const std::vector<ArrearsRow> &mar
                 line.year = fy.year;
                 line.firstMonth = r.firstYm > 0 ? QString::number(r.firstYm % 100) : QString();
                 line.lastMonth = r.lastYm > 0 ? QString::number(r.lastYm % 100) : QString();
-                line.amount = GroupedOrEmpty(r.gaku.toInt64Rounded());
+                line.amount = FormatYen(r.gaku, HalfYen::ToEven, ZeroShows::Blank);
                 sheet.lines.push_back(line);
                 months += r.tukiSuu;
                 amount += r.gaku;
@@ -145,7 +132,7 @@ std::vector<DuesDemandSheet> DuesDemandSheets(const std::vector<ArrearsRow> &mar
             sheets.push_back(std::move(sheet));
         }
         sheets.back().monthTotal = NumberOrEmpty(months);
-        sheets.back().amountTotal = GroupedOrEmpty(amount.toInt64Rounded());
+        sheets.back().amountTotal = FormatYen(amount, HalfYen::ToEven, ZeroShows::Blank);
     }
     return sheets;
 }

@@ -88,8 +88,7 @@ struct DuesDemandSheet {
 // over and end nothing), split into sheets of 13 lines.
 std::vector<DuesDemandSheet> DuesDemandSheets(const std::vector<ArrearsRow> &markedRows);
 
-// "#,###,###" and "###": the number, thousands grouped for the first, empty for 0.
-QString GroupedOrEmpty(int64_t n);
+// "###": the number, empty for 0.
 QString NumberOrEmpty(int64_t n);
 
 } // namespace kr::dues

@@ -3,8 +3,8 @@
 #include "dues/register/rules/roster_rules.h"
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <tuple>
@@ -142,11 +142,6 @@ QDate firstDay(int ym)
 
 } // namespace
 
-QString GroupedYen(const Currency &c)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(c.toInt64Rounded()));
-}
-
 std::vector<SheetPage> ArrearsSheetPages(const std::vector<ArrearsRow> &markedRows, bool federation)
 {
     (void)federation;   // both lists carry calendar months; the grid texts differ only
@@ -188,7 +183,7 @@ std::vector<SheetPage> ArrearsSheetPages(const std::vector<ArrearsRow> &markedRo
         const QString period = FormatEraDate(firstDay(r.firstYm), QStringLiteral("ge/mm")) + QStringLiteral("～")
                                + FormatEraDate(firstDay(r.lastYm), QStringLiteral("ge/mm"));
         pages.back().lines.push_back(
-            {used + kSheetFirstRow, r.siKuGun, QString::number(r.kaiinNo), r.namae, GroupedYen(r.gaku), period});
+            {used + kSheetFirstRow, r.siKuGun, QString::number(r.kaiinNo), r.namae, FormatYen(r.gaku, HalfYen::ToEven), period});
         ++used;
         dSum += r.gaku;
         bSum += r.gaku;

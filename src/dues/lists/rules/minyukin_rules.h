@@ -81,9 +81,6 @@ struct ArrearsRow {
 QString DuesMonthText(int ym);
 QString FederationMonthText(int ym);
 
-// An amount in whole yen with digit grouping ("###,##0": 0 shows "0").
-QString GroupedYen(const Currency &c);
-
 // The re-sort keys of the arrears lists (2 is shown as 1).
 enum class ArrearsOrder { Branch = 1, Member = 3, Months = 5, Amount = 6 };
 // Branch: branch, district, member, year; Member: member, year; Months and

@@ -4,19 +4,11 @@
 
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 
 #include <array>
 
 namespace kr::dues {
-
-ListYear ReadListYear(const QString &text)
-{
-    if (TrimBlanks(text).isEmpty())
-        return {};
-    if (const auto y = ReadFourDigitYear(text))
-        return {ListYear::State::Valid, *y};
-    return {ListYear::State::Invalid, 0};
-}
 
 QString StatusCellText(int code, int64_t rate)
 {
@@ -68,30 +60,6 @@ QList<QStringList> StatusListGridRows(const std::vector<StatusListRow> &rows, in
     out << sumRow(currentName + QStringLiteral("小計"), branch);
     out << sumRow(QStringLiteral("総合計"), grand);
     return out;
-}
-
-QString FormatYen(int64_t yen)
-{
-    const bool neg = yen < 0;
-    QString digits = QString::number(neg ? -yen : yen);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return neg ? QLatin1Char('-') + digits : digits;
-}
-
-QString FormatRate(int64_t part, int64_t whole)
-{
-    if (whole == 0)
-        return QString();
-    // Tenths of a percent, rounded half away from zero, in whole numbers.
-    const bool neg = (part < 0) != (whole < 0) && part != 0;
-    const __int128 p = part < 0 ? -__int128(part) : __int128(part);
-    const __int128 w = whole < 0 ? -__int128(whole) : __int128(whole);
-    const __int128 tenths = (p * 1000 * 2 + w) / (2 * w);
-    const int64_t t = int64_t(tenths);
-    const int64_t units = t / 10;
-    QString text = (units == 0 ? QString() : QString::number(units)) + QLatin1Char('.') + QString::number(t % 10);
-    return neg && t != 0 ? QLatin1Char('-') + text : text;
 }
 
 QString ThousandsText(const QString &gridText)

@@ -16,15 +16,8 @@
 
 namespace kr::dues {
 
-// The year box of the two yearly screens as 表示 and 一覧表 read it:
-// nothing typed, a four-digit year ("h18" is 2006 as Enter makes it), or
-// anything else.
-struct ListYear {
-    enum class State { Empty, Valid, Invalid };
-    State state = State::Empty;
-    int year = 0;
-};
-ListYear ReadListYear(const QString &text);
+// The year box of the two yearly screens, as 表示 and 一覧表 read it, is
+// ReadYearBox (shared/dates/dates.h).
 inline const QString kBadYearNotice = QStringLiteral("年度が正しくありません。");
 
 // ---- Yearly payment status list -----------------------------------------
@@ -44,11 +37,6 @@ QList<QStringList> StatusListGridRows(const std::vector<StatusListRow> &rows, in
 
 constexpr int kTotalsCols = 10;
 
-// "###,###,##0": 1234500 is "1,234,500", 0 is "0".
-QString FormatYen(int64_t yen);
-// "###.0" of part × 100 ÷ whole, rounded half away from zero: ".0", "50.5",
-// "100.0"; the empty text when whole is 0.
-QString FormatRate(int64_t part, int64_t whole);
 // The number a grid text forms, divided by 1000, as "###,##0.0"
 // ("1,234,500" is "1,234.5", "0" is "0.0", "-2,500" is "-2.5").
 QString ThousandsText(const QString &gridText);

@@ -1,8 +1,8 @@
 #include "payment_rules.h"
 
 #include "dues/register/rules/roster_rules.h"
+#include "shared/text/number_text.h"
 
-#include <QLocale>
 
 namespace kr::dues {
 
@@ -88,13 +88,12 @@ std::optional<YearRange> ReadYearRange(const QString &first, const QString &last
 
 QString FormatCountLabel(int64_t count)
 {
-    return count == 0 ? QString() : QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(count));
+    return CountText(count);
 }
 
 QString FormatAmountLabel(const Currency &amount)
 {
-    const int64_t yen = amount.toInt64Rounded();
-    return yen == 0 ? QString() : QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(yen));
+    return FormatYen(amount, HalfYen::ToEven, ZeroShows::Blank);
 }
 
 } // namespace kr::dues

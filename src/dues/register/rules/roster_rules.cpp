@@ -3,8 +3,6 @@
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 
-#include <limits>
-
 namespace kr::dues {
 
 static bool allDigits(const QString &s)
@@ -19,29 +17,7 @@ static bool allDigits(const QString &s)
 
 std::optional<int32_t> ReadMemberNumber(const QString &text)
 {
-    const QString t = TrimBlanks(text);
-    if (!allDigits(t) || t.size() > 10)
-        return std::nullopt;
-    const qint64 n = t.toLongLong();
-    if (n <= 0 || n > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return int32_t(n);
-}
-
-std::optional<int> ReadFourDigitYear(const QString &text)
-{
-    QString t = TrimBlanks(text);
-    int add = 0;
-    if (t.startsWith(QLatin1Char('h'), Qt::CaseInsensitive)) {
-        t = t.mid(1);
-        add = 1988;
-    }
-    if (!allDigits(t) || t.size() > 4)
-        return std::nullopt;
-    const int y = t.toInt() + add;
-    if (y < 1000 || y > 9999)
-        return std::nullopt;
-    return y;
+    return ReadWholeNumber(text);
 }
 
 DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString &day)
@@ -103,15 +79,6 @@ std::optional<Currency> ReadYenAmount(const QString &text)
     if (!allDigits(t) || t.size() > 8)
         return std::nullopt;
     return Currency::fromInt(t.toLongLong());
-}
-
-QString FormatYen(const Currency &amount)
-{
-    const qint64 n = amount.toInt64Rounded();
-    QString digits = QString::number(n < 0 ? -n : n);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 } // namespace kr::dues

@@ -2,6 +2,7 @@
 // What the dues screens read from their boxes: member numbers, four-digit
 // years, dates in three boxes, amounts; and the dates a branch change gives.
 
+#include "shared/dates/dates.h"
 #include "shared/db/value.h"
 
 #include <QDate>
@@ -12,13 +13,12 @@
 
 namespace kr::dues {
 
-// A member number as typed: digits only (blanks around allowed), 1 to the
-// largest Long. "12-3", "5-", "1.5", letters and 0 are no member number.
+// A member number as typed: ReadWholeNumber (shared/text/convert.h), under
+// the name the deposit and payment screens still call.
 std::optional<int32_t> ReadMemberNumber(const QString &text);
 
-// A year box: "h18"/"H18" is Heisei 18 (2006), otherwise the digits typed;
-// only a four-digit year counts.
-std::optional<int> ReadFourDigitYear(const QString &text);
+// The year boxes of the dues screens are read by ReadFourDigitYear
+// (shared/dates/dates.h), "h18" taken as Heisei 18.
 
 // A date typed in year, month and day boxes.
 struct DateBoxes {
@@ -59,7 +59,5 @@ std::optional<AddressLines> SplitAddress(const QString &ken, const QString &kuSi
 // are left out; what remains must be a whole number of yen from 0 up,
 // at most 99,999,999. Nothing for anything else.
 std::optional<Currency> ReadYenAmount(const QString &text);
-// "###,##0": 12500 gives "12,500", 0 gives "0".
-QString FormatYen(const Currency &amount);
 
 } // namespace kr::dues

@@ -43,16 +43,6 @@ QString addressText(const Value &a, const Value &b, const Value &c)
 
 } // namespace
 
-QString CountText(int64_t n)
-{
-    if (n == 0)
-        return QString();
-    QString digits = QString::number(n < 0 ? -n : n);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
-}
-
 QList<CountRow> CountAllBranches(Database &db)
 {
     Statement st(db, QStringLiteral("SELECT Sibu.Code, Sibu.Namae, COUNT(Kaiin.KaiinNo) FROM Sibu"

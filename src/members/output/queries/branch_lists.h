@@ -4,6 +4,9 @@
 // record. Each count row carries what it counted, so that the roster behind
 // it lists exactly those members, whatever its name says.
 
+// The counts show as CountText (number_text.h) gives them.
+#include "shared/text/number_text.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,8 +46,5 @@ QList<CountRow> CountDistrict(Database &db, int32_t branch, const QString &distr
 // lines contain it as typed. Rows in the grid's ten columns.
 QList<QStringList> RosterOf(Database &db, const CountRow &row, const QList<CountRow> &all,
                             const QString &address = QString());
-
-// "###,###": thousands commas, the empty text for 0.
-QString CountText(int64_t n);
 
 } // namespace kr::output

@@ -26,13 +26,6 @@ const QString kAdmittedDay = QStringLiteral("substr(Kaiin.NyukaiBi,1,10)");
 
 } // namespace
 
-std::optional<QDate> DateOfParts(const QString &y, const QString &m, const QString &d)
-{
-    if (!HasText(y) || !HasText(m) || !HasText(d))
-        return std::nullopt;
-    return TextToDate(TrimBlanks(y) + QLatin1Char('/') + TrimBlanks(m) + QLatin1Char('/') + TrimBlanks(d));
-}
-
 YearWindow ExactYearsWindow(QDate base, int n)
 {
     // Exactly n on the base date: the n-th anniversary is on or before it and
@@ -77,7 +70,7 @@ SelectionResult BuildSelection(const SearchInput &in, QDate today)
     const QString monthOf = QStringLiteral("CAST(substr(Kaiin.NyukaiBi,6,2) AS INTEGER)=?");
     const QString dayOf = QStringLiteral("CAST(substr(Kaiin.NyukaiBi,9,2) AS INTEGER)=?");
     if (y && m && d) {
-        if (auto date = DateOfParts(in.admYear, in.admMonth, in.admDay))
+        if (auto date = DateOfBoxes(in.admYear, in.admMonth, in.admDay))
             add(QStringLiteral(" AND ") + kAdmittedDay + QStringLiteral("=?"), {Value::text(iso(*date))});
     } else if (y && m) {
         add(QStringLiteral(" AND ") + yearOf + QStringLiteral(" AND ") + monthOf,
@@ -99,7 +92,7 @@ SelectionResult BuildSelection(const SearchInput &in, QDate today)
         const double v = ValDigits(n);
         if (v == 0)
             return true;
-        const auto base = DateOfParts(by, bm, bd);
+        const auto base = DateOfBoxes(by, bm, bd);
         if (!base)
             return false;
         const YearWindow w = ExactYearsWindow(*base, int(v));
@@ -112,7 +105,7 @@ SelectionResult BuildSelection(const SearchInput &in, QDate today)
     if (!years(in.years, in.yearsYear, in.yearsMonth, in.yearsDay, kAdmittedDay))
         return {std::nullopt, kBadYearsDate};
 
-    s.postDate = DateOfParts(in.yearsYear, in.yearsMonth, in.yearsDay).value_or(today);
+    s.postDate = DateOfBoxes(in.yearsYear, in.yearsMonth, in.yearsDay).value_or(today);
     return {s, QString()};
 }
 

@@ -58,9 +58,6 @@ struct YearWindow {
 };
 YearWindow ExactYearsWindow(QDate base, int n);
 
-// The date made of three boxes ("2006", "4", "1"); nullopt when it is no date.
-std::optional<QDate> DateOfParts(const QString &y, const QString &m, const QString &d);
-
 // Assistant number as the grid shows it: year, "-", two-digit running number
 // (1805 "18-05", 905 "9-05").
 QString AssistantNumberText(int32_t code);

@@ -2,6 +2,7 @@
 
 #include "minutes/budget/rules/budget_rules.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 
 namespace kr::budget {
 
@@ -92,7 +93,7 @@ QList<QStringList> YosanPickRows(Database &db, std::optional<int16_t> nendo)
     Statement st(db, sql, p);
     while (st.next())
         out.append({NullToStr(NullToZero(st.value(0))), name(st.value(4)), name(st.value(5)),
-                    FormatYen(NullToZero(st.value(3)).toCurrency()), NullToStr(NullToZero(st.value(1))),
+                    FormatYen(NullToZero(st.value(3)).toCurrency(), HalfYen::AwayFromZero), NullToStr(NullToZero(st.value(1))),
                     NullToStr(NullToZero(st.value(2)))});
     return out;
 }

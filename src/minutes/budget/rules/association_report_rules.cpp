@@ -4,8 +4,8 @@
 
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -35,29 +35,9 @@ std::pair<QString, int> eraYear(const QDate &d)
     return {e->era->name, e->year};
 }
 
-QString count(int n)
-{
-    return QLocale(QLocale::English).toString(n);   // "##,##0"
-}
-
 } // namespace
 
 // ---- the boxes -------------------------------------------------------------
-
-YearReading ReadReportYear(const QString &text)
-{
-    const QString t = TrimBlanks(text);
-    if (t.isEmpty())
-        return {};
-    const bool heisei = t.startsWith(QLatin1Char('h'), Qt::CaseInsensitive);
-    const QString digits = heisei ? t.mid(1) : t;
-    if (!digitsOnly(digits) || digits.size() > 4)
-        return {YearReading::Invalid, 0};
-    const int year = ParseYearInput(t).toInt();
-    if (year < 1000 || year > 9999)
-        return {YearReading::Invalid, 0};
-    return {YearReading::Valid, year};
-}
 
 std::optional<int> ReadReportMonth(const QString &text)
 {
@@ -204,13 +184,13 @@ MovementCells AffairsMovementCells(int nendo, const MemberMovement &m)
     const QString mei = QStringLiteral("名");
     const QString pattern = QStringLiteral("ggge年m月d日");
     return {
-        gap + FormatEraDate(QDate(nendo, 4, 1), pattern) + count(m.s) + mei,
-        gap + FormatEraDate(QDate(nendo + 1, 3, 31), pattern) + count(m.e) + mei,
-        gap + QStringLiteral("入　会　者　　") + count(m.a) + mei,
-        gap + QStringLiteral("転　出　者　　") + count(m.o) + mei,
-        gap + QStringLiteral("転　入　者　　") + count(m.t) + mei,
-        gap + QStringLiteral("退　会　者　　") + count(m.w) + mei,
-        gap + QStringLiteral("死　亡　者　　") + count(m.d) + mei,
+        gap + FormatEraDate(QDate(nendo, 4, 1), pattern) + FormatYen(m.s) + mei,
+        gap + FormatEraDate(QDate(nendo + 1, 3, 31), pattern) + FormatYen(m.e) + mei,
+        gap + QStringLiteral("入　会　者　　") + FormatYen(m.a) + mei,
+        gap + QStringLiteral("転　出　者　　") + FormatYen(m.o) + mei,
+        gap + QStringLiteral("転　入　者　　") + FormatYen(m.t) + mei,
+        gap + QStringLiteral("退　会　者　　") + FormatYen(m.w) + mei,
+        gap + QStringLiteral("死　亡　者　　") + FormatYen(m.d) + mei,
     };
 }
 

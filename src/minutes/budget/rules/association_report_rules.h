@@ -18,14 +18,8 @@ namespace kr::budget {
 inline QString YearRefusal() { return QStringLiteral("年度が正しくありません。"); }
 inline QString MonthRefusal() { return QStringLiteral("月が正しくありません。"); }
 
-// The year box: "2006" or "h18"/"H18" (a Heisei year); blanks around are
-// allowed. Empty: an empty box; Invalid: anything that is not a four-digit
-// year after this reading (letters, "06", "12345").
-struct YearReading {
-    enum Kind { Empty, Valid, Invalid } kind = Empty;
-    int year = 0;
-};
-YearReading ReadReportYear(const QString &text);
+// The year box is read by ReadYearBox (shared/dates/dates.h): "2006" or
+// "h18"/"H18", blanks around allowed.
 
 // A month box: 0 for an empty box, 1 to 12, nullopt for anything else.
 std::optional<int> ReadReportMonth(const QString &text);

@@ -3,6 +3,7 @@
 #include "dues/payments/queries/payments.h"
 
 #include "support/testdb.h"
+#include "dues/month_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,12 @@ protected:
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Addr1) VALUES (?, ?, ?)"),
              {Value(no), Value(sibu), Value(addr)});
     }
-    void row(const char *table, int no, int nendo, int sibu, const Cells &c)
+    void row(Calendar calendar, int no, int nendo, int sibu, const Cells &c)
     {
-        Params p{Value(no), Value(nendo), Value(sibu)};
+        std::vector<std::optional<int>> cells;
         for (int v : c)
-            p.append(v == 9 ? Value() : Value(v));
-        exec(QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\","
-                            " \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                 .arg(QLatin1String(table)),
-             p);
+            cells.push_back(v == 9 ? std::nullopt : std::optional<int>(v));
+        SeedCalendarRow(d(), calendar, no, nendo, sibu, cells);
     }
     static ArrearsFilter period(int s, int e) { return {0, 0, {s, e}}; }
 };
@@ -80,12 +78,12 @@ QStringList describe(const ArrearsList &l)
 
 TEST_F(ArrearsLists, DuesArrearsCountCellsInsideThePeriod)
 {
-    row("NyukinData", 1, 2005, 1, kAllDue);
-    row("NyukinData", 1, 2006, 1, {-1, 1, 0, 9, -1, -1, -1, -1, -1, -1, 1, -1});
-    row("NyukinData", 1, 2007, 1, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    row("NyukinData", 2, 2006, 1, kAllDue);    // deleted member
-    row("NyukinData", 5, 2006, 3, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    row("NyukinData", 5, 2006, 1, {0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    row(Calendar::Association, 1, 2005, 1, kAllDue);
+    row(Calendar::Association, 1, 2006, 1, {-1, 1, 0, 9, -1, -1, -1, -1, -1, -1, 1, -1});
+    row(Calendar::Association, 1, 2007, 1, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    row(Calendar::Association, 2, 2006, 1, kAllDue);    // deleted member
+    row(Calendar::Association, 5, 2006, 3, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    row(Calendar::Association, 5, 2006, 1, {0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 
     struct Case {
         const char *what;
@@ -122,14 +120,14 @@ TEST_F(ArrearsLists, DuesArrearsCountCellsInsideThePeriod)
 
 TEST_F(ArrearsLists, FederationArrearsOneRowPerMemberAndYear)
 {
-    row("RenmeiData", 3, 2006, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0});
-    row("RenmeiData", 4, 2006, 2, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    row(Calendar::Federation, 3, 2006, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0});
+    row(Calendar::Federation, 4, 2006, 2, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     // Two branches in one year: one row, under the lower branch with a counted month.
-    row("RenmeiData", 5, 2006, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    row("RenmeiData", 5, 2006, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
-    row("RenmeiData", 5, 2006, 3, {0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    row("RenmeiData", 5, 2005, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
-    row("RenmeiData", 2, 2006, 1, kAllDue);
+    row(Calendar::Federation, 5, 2006, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    row(Calendar::Federation, 5, 2006, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
+    row(Calendar::Federation, 5, 2006, 3, {0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    row(Calendar::Federation, 5, 2005, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
+    row(Calendar::Federation, 2, 2006, 1, kAllDue);
 
     const ArrearsList l = ListFederationArrears(d(), period(200504, 200703));
     EXPECT_EQ(describe(l), (QStringList{QStringLiteral("3/2/2006/:2:200701-200702:1000"),
@@ -147,8 +145,8 @@ TEST_F(ArrearsLists, PaymentSaveOnMissingYearRowAddsNoArrears)
 {
     // The calendar marks other months due only for a registration that owes them:
     // a member whose rows carry only 0 and 1 owes nothing.
-    row("NyukinData", 3, 2006, 2, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    row("NyukinData", 4, 2006, 2, {1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    row(Calendar::Association, 3, 2006, 2, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    row(Calendar::Association, 4, 2006, 2, {1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const ArrearsList l = ListDuesArrears(d(), period(200604, 200703));
     EXPECT_EQ(describe(l), QStringList{QStringLiteral("4/2/2006/北:2:200605-200606:6000")});
 }

@@ -4,6 +4,7 @@
 #include "dues/lists/queries/nyukin_list_rows.h"
 
 #include "support/testdb.h"
+#include "dues/month_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,10 @@ protected:
             exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, EinenFlag, Renmei, DelFlag, NyukaiBi)"
                                 " VALUES (?, ?, ?, ?, ?, '2001-04-01')"),
                  {Value(r[0]), Value(r[1]), Value(r[2]), Value(r[3]), Value(r[4])});
-            for (const char *t : {"NyukinData", "RenmeiData"})
-                exec(QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"3\")"
-                                    " VALUES (?, 2006, ?, 1, -1, 7, NULL)").arg(QLatin1String(t)),
-                     {Value(r[0]), Value(r[1])});
+            for (const auto calendar : {Calendar::Association, Calendar::Federation})
+                SeedCalendarRow(tdb.db(), calendar, r[0], 2006, r[1], {1, -1, 7});
         }
-        exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode) VALUES (10, 2005, 1)"));
+        SeedCalendarRow(tdb.db(), Calendar::Association, 10, 2005, 1, {});
     }
     QStringList list(StatusListFilter f)
     {

@@ -5,6 +5,7 @@
 
 #include "dues/lists/queries/totals_oracle.h"
 #include "support/testdb.h"
+#include "dues/month_cells.h"
 
 #include <QStringList>
 
@@ -43,12 +44,10 @@ struct Seed {
     // A calendar row with `paid` cells 1 and `due` cells -1 from April on, the rest 0.
     void cal(int no, int nendo, int sibu, int paid, int due)
     {
-        Params p{Value(no), Value(nendo), Value(sibu)};
+        std::vector<std::optional<int>> cells;
         for (int i = 0; i < 12; ++i)
-            p << Value(i < paid ? 1 : i < paid + due ? -1 : 0);
-        exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\","
-                            " \"10\", \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             p);
+            cells.push_back(i < paid ? 1 : i < paid + due ? -1 : 0);
+        SeedCalendarRow(db, Calendar::Association, no, nendo, sibu, cells);
     }
 };
 

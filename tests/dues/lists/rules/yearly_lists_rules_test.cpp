@@ -10,27 +10,6 @@ using namespace kr::dues;
 
 namespace {
 
-TEST(YearlyLists, YearBox)
-{
-    const struct {
-        const char *text;
-        ListYear::State state;
-        int year;
-    } cases[] = {
-        {"", ListYear::State::Empty, 0},        {"  ", ListYear::State::Empty, 0},
-        {"2006", ListYear::State::Valid, 2006}, {"h18", ListYear::State::Valid, 2006},
-        {"H31", ListYear::State::Valid, 2019},  {"h", ListYear::State::Invalid, 0},
-        {"18", ListYear::State::Invalid, 0},    {"20x6", ListYear::State::Invalid, 0},
-        {"0", ListYear::State::Invalid, 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        const ListYear y = ReadListYear(QString::fromUtf8(c.text));
-        EXPECT_EQ(y.state, c.state);
-        EXPECT_EQ(y.year, c.year);
-    }
-}
-
 TEST(YearlyLists, StatusCellTexts)
 {
     EXPECT_EQ(StatusCellText(-1, 3000), QStringLiteral("未入"));
@@ -74,19 +53,8 @@ TEST(YearlyLists, StatusGridHasBranchSubtotalsAndAGrandTotal)
     EXPECT_TRUE(StatusListGridRows({}, 3000).isEmpty());
 }
 
-TEST(YearlyLists, NumberFormats)
+TEST(YearlyLists, ThousandsText)
 {
-    EXPECT_EQ(FormatYen(0), QStringLiteral("0"));
-    EXPECT_EQ(FormatYen(999), QStringLiteral("999"));
-    EXPECT_EQ(FormatYen(1234500), QStringLiteral("1,234,500"));
-    EXPECT_EQ(FormatYen(-1234), QStringLiteral("-1,234"));
-    EXPECT_EQ(FormatYen(int64_t(5'000'000'000)), QStringLiteral("5,000,000,000"));
-    EXPECT_EQ(FormatRate(0, 0), QString());
-    EXPECT_EQ(FormatRate(0, 36000), QStringLiteral(".0"));
-    EXPECT_EQ(FormatRate(36000, 36000), QStringLiteral("100.0"));
-    EXPECT_EQ(FormatRate(1, 3), QStringLiteral("33.3"));
-    EXPECT_EQ(FormatRate(2, 3), QStringLiteral("66.7"));
-    EXPECT_EQ(FormatRate(1, 2000), QStringLiteral(".1"));   // .05 rounds up
     EXPECT_EQ(ThousandsText(QStringLiteral("1,234,500")), QStringLiteral("1,234.5"));
     EXPECT_EQ(ThousandsText(QStringLiteral("0")), QStringLiteral("0.0"));
     EXPECT_EQ(ThousandsText(QStringLiteral("-2,500")), QStringLiteral("-2.5"));

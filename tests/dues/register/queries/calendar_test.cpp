@@ -30,16 +30,7 @@ protected:
     }
     void row(Calendar c, int no, int nendo, int sibu, const MonthCells &m)
     {
-        QString cols, marks;
-        Params p{Value(no), Value(nendo), Value(sibu)};
-        for (int i = 0; i < kCellCount; ++i) {
-            cols += QStringLiteral(", \"") + CellColumn(i) + QLatin1Char('"');
-            marks += QStringLiteral(", ?");
-            p.append(Value(int(m[size_t(i)])));
-        }
-        exec(QStringLiteral("INSERT INTO ") + CalendarTable(c) + QStringLiteral(" (KaiinNo, Nendo, SibuCode") + cols
-                 + QStringLiteral(") VALUES (?, ?, ?") + marks + QLatin1Char(')'),
-             p);
+        SeedCalendarRow(d(), c, no, nendo, sibu, CellsOf(m));
     }
     MonthCells read(Calendar c, int no, int nendo, int sibu)
     {

@@ -116,17 +116,8 @@ TEST(CalendarRules, MarkingAnExistingRow)
     EXPECT_EQ(fromJune, cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
-TEST(RosterRules, MemberNumbersYearsAndDates)
+TEST(RosterRules, DatesInThreeBoxes)
 {
-    EXPECT_EQ(ReadMemberNumber(QStringLiteral(" 123 ")), 123);
-    for (const char *bad : {"12-3", "5-", "1.5", "abc", "0", "", "99999999999", "-4"})
-        EXPECT_EQ(ReadMemberNumber(QString::fromUtf8(bad)), std::nullopt) << bad;
-
-    EXPECT_EQ(ReadFourDigitYear(QStringLiteral("h18")), 2006);
-    EXPECT_EQ(ReadFourDigitYear(QStringLiteral("2006")), 2006);
-    for (const char *bad : {"06", "20061", "20O6", "", "h", "-2006"})
-        EXPECT_EQ(ReadFourDigitYear(QString::fromUtf8(bad)), std::nullopt) << bad;
-
     struct Case { const char *y, *m, *d; DateBoxes::State state; QDate date; };
     const Case cases[] = {
         {"2006", "5", "20", DateBoxes::State::Valid, QDate(2006, 5, 20)},
@@ -160,8 +151,6 @@ TEST(RosterRules, YenAmounts)
             EXPECT_EQ(*r, Currency::fromInt(*c.yen)) << c.text;
         }
     }
-    EXPECT_EQ(FormatYen(Currency::fromInt(1234567)), QStringLiteral("1,234,567"));
-    EXPECT_EQ(FormatYen(Currency()), QStringLiteral("0"));
 }
 
 TEST(RosterRules, AddressLinesFromAPostalCode)

@@ -27,23 +27,8 @@ MeetingRecord meeting(int code, const char *start, const char *title, const char
     return m;
 }
 
-TEST(ReportBoxes, YearAndMonthReadings)
+TEST(ReportBoxes, MonthReadings)
 {
-    struct Y {
-        const char *text;
-        YearReading::Kind kind;
-        int year;
-    } years[] = {
-        {"2006", YearReading::Valid, 2006}, {" h18 ", YearReading::Valid, 2006}, {"H31", YearReading::Valid, 2019},
-        {"", YearReading::Empty, 0},        {"  ", YearReading::Empty, 0},       {"06", YearReading::Invalid, 0},
-        {"20a6", YearReading::Invalid, 0},  {"h", YearReading::Invalid, 0},      {"12345", YearReading::Invalid, 0},
-        {"-2006", YearReading::Invalid, 0}, {"２００６", YearReading::Invalid, 0},
-    };
-    for (const auto &c : years) {
-        const YearReading r = ReadReportYear(u(c.text));
-        EXPECT_EQ(r.kind, c.kind) << c.text;
-        EXPECT_EQ(r.year, c.year) << c.text;
-    }
     struct M {
         const char *text;
         std::optional<int> month;

@@ -1,0 +1,95 @@
+#include "shared/text/number_text.h"
+#include "support/qstring.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+
+namespace {
+constexpr int64_t kYen = Currency::kScale;
+}
+
+TEST(NumberText, WholeYenWithThousandsSeparators)
+{
+    const struct {
+        int64_t yen;
+        const char *digit, *blank;
+    } cases[] = {
+        {0, "0", ""},
+        {7, "7", "7"},
+        {999, "999", "999"},
+        {1234, "1,234", "1,234"},
+        {40000, "40,000", "40,000"},   // no 16-bit limit
+        {1234500, "1,234,500", "1,234,500"},
+        {-1234, "-1,234", "-1,234"},
+        {-999, "-999", "-999"},
+        {5'000'000'000, "5,000,000,000", "5,000,000,000"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FormatYen(c.yen), u(c.digit)) << c.yen;
+        EXPECT_EQ(FormatYen(c.yen, ZeroShows::Blank), u(c.blank)) << c.yen;
+        EXPECT_EQ(CountText(c.yen), u(c.blank)) << c.yen;
+    }
+}
+
+TEST(NumberText, AmountsRoundToWholeYenAsTheirScreensDo)
+{
+    const struct {
+        int64_t ticks;
+        const char *toEven, *awayFromZero;
+    } cases[] = {
+        {0, "0", "0"},
+        {12500 * kYen, "12,500", "12,500"},
+        {-2000 * kYen, "-2,000", "-2,000"},
+        {1234567890 * kYen, "1,234,567,890", "1,234,567,890"},
+        {5005000, "500", "501"},     // 500.5: the rates screen keeps the even neighbour
+        {5015000, "502", "502"},     // 501.5
+        {-5005000, "-500", "-501"},
+        {4999, "0", "0"},            // 0.4999
+        {5000, "0", "1"},            // 0.5
+    };
+    for (const auto &c : cases) {
+        const Currency amount = Currency::fromTicks(c.ticks);
+        EXPECT_EQ(FormatYen(amount, HalfYen::ToEven), u(c.toEven)) << c.ticks;
+        EXPECT_EQ(FormatYen(amount, HalfYen::AwayFromZero), u(c.awayFromZero)) << c.ticks;
+    }
+    // Blank for zero after rounding: 0.4999 yen shows nothing.
+    EXPECT_EQ(FormatYen(Currency::fromTicks(4999), HalfYen::AwayFromZero, ZeroShows::Blank), QString());
+    EXPECT_EQ(FormatYen(Currency::fromTicks(5000), HalfYen::ToEven, ZeroShows::Blank), QString());
+    EXPECT_EQ(FormatYen(Currency::fromInt(5000000), HalfYen::ToEven, ZeroShows::Blank), u("5,000,000"));
+    EXPECT_EQ(WholeYenOf(Currency::fromTicks(-5005000), HalfYen::AwayFromZero), -501);
+}
+
+TEST(NumberText, RatesToOneDecimal)
+{
+    constexpr auto exact = RateQuotient::Exact, viaDouble = RateQuotient::Double;
+    const struct {
+        int64_t part, whole;
+        RateQuotient quotient;
+        const char *text;
+    } cases[] = {
+        {0, 0, exact, ""},            // no whole, no rate
+        {5 * kYen, 0, viaDouble, ""},
+        {0, 36000, exact, ".0"},
+        {0, 1, viaDouble, ".0"},
+        {36000, 36000, exact, "100.0"},
+        {1, 3, exact, "33.3"},
+        {2, 3, exact, "66.7"},
+        {1, 2000, exact, ".1"},       // .05 rounds up
+        {-1, 3, exact, "-33.3"},
+        {1, -3, exact, "-33.3"},
+        {-1, -3, exact, "33.3"},
+        {-1, 30000, exact, ".0"},     // no "-" before a rate that shows as zero
+        {1234, 10000, viaDouble, "12.3"},
+        {5, 1000, viaDouble, ".5"},
+        {125000 * kYen, 100000 * kYen, viaDouble, "125.0"},
+        {9996, 10000, viaDouble, "100.0"},
+        {-12, 100, viaDouble, "-12.0"},
+        // An exact half (102.25 %) that the double quotient misses: the
+        // consumption-rate list has always shown it rounded down.
+        {721023510559650, 705157467540000, exact, "102.3"},
+        {721023510559650, 705157467540000, viaDouble, "102.2"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatRate(c.part, c.whole, c.quotient), u(c.text)) << c.part << " / " << c.whole;
+}
