@@ -62,6 +62,13 @@ void CardLayout::textBox(const char *caption, int box, int left, int top, int wi
     this->box(box, {left + 1350, top, width, 315});
 }
 
+void CardLayout::phoneAndFax(int tel, int fax, int top, const QString &faxCaption)
+{
+    textBox("電話", tel, 150, top, 1700);
+    caption(faxCaption, 3350, top, 1100);
+    box(fax, {4450, top, 1700, 315});
+}
+
 void CardLayout::dateBoxes(const char *caption, int year, int left, int top)
 {
     if (caption)

@@ -43,6 +43,9 @@ public:
     // A caption (none when null) and the year, month and day boxes from
     // `year` on, with 年, 月 and 日 after them.
     void dateBoxes(const char *caption, int year, int left, int top);
+    // The telephone line of an address: 電話 with ebox(tel), then the fax
+    // caption (its wording differs between tabs) with ebox(fax).
+    void phoneAndFax(int tel, int fax, int top, const QString &faxCaption);
     // A fixed text.
     QLabel *label(const QString &text, Twips at);
     // A value shown right-aligned (an age, a date part, an Eda).

@@ -27,9 +27,7 @@ void DomicilePage::build(QWidget *page)
     lay.textBox("所在地", 40, 150, r5(3), 1000);
     lay.lookup(12, 9450, r5(3));
     lay.box(41, {2600, r5(3), 6800, 315});
-    lay.textBox("電話", 103, 150, r5(4), 1700);
-    lay.caption(QStringLiteral("フックス"), 3350, r5(4), 1100);
-    lay.box(104, {4450, r5(4), 1700, 315});
+    lay.phoneAndFax(103, 104, r5(4), QStringLiteral("フックス"));
     lay.caption(QStringLiteral("従たる事務所"), 150, r5(5), 2000);
     for (int n = 0; n < SecondaryOffices().size(); ++n) {
         const OfficeBoxes &o = SecondaryOffices()[n];
@@ -37,9 +35,7 @@ void DomicilePage::build(QWidget *page)
         lay.textBox("所在地", o.yubin, 150, top, 1000);
         lay.lookup(13 + n, 9450, top);
         lay.box(o.addr, {2600, top, 6800, 315});
-        lay.textBox("電話", o.tel, 150, top + 345, 1700);
-        lay.caption(QStringLiteral("フックス"), 3350, top + 345, 1100);
-        lay.box(o.fax, {4450, top + 345, 1700, 315});
+        lay.phoneAndFax(o.tel, o.fax, top + 345, QStringLiteral("フックス"));
     }
     c.cmdHojin = lay.button(QStringLiteral("法人登録"), {9700, r5(2), 2100, 450});
     c.cmdHonsekiSave = lay.saveButton("本籍等保存");
