@@ -1,5 +1,6 @@
 #include "azukari_form.h"
 
+#include "shared/text/number_text.h"
 #include "dues/payments/member_lookup.h"
 #include "dues/payments/money_entry.h"
 #include "dues/payments/queries/payments.h"
@@ -178,8 +179,8 @@ void AzukariForm::AzukariTotal()
             sum = sum + AmountOfText(List->textMatrix(r, azGaku));
         }
     }
-    sNinsuu->setText(FormatCountLabel(count));
-    sGokei->setText(FormatAmountLabel(sum));
+    sNinsuu->setText(CountText(count));
+    sGokei->setText(FormatYen(sum, HalfYen::ToEven, ZeroShows::Blank));
 }
 
 // ---------------------------------------------------------------- entry
@@ -219,7 +220,7 @@ void AzukariForm::AzukariAdd()
         return;
     // The row takes the name and branch of the member in the box, looked up
     // now when the box holds another number than the last lookup.
-    const auto no = ReadMemberNumber(typed);
+    const auto no = ReadWholeNumber(typed);
     if (!no || *no != lookedUp_) {
         if (!memberLookup())
             return;
@@ -386,7 +387,7 @@ void AzukariForm::AzukariDisp()
     DepositFilter filter;
     const QString typed = TrimBlanks(ebox(3)->text());
     if (!typed.isEmpty()) {
-        const auto no = ReadMemberNumber(typed);
+        const auto no = ReadWholeNumber(typed);
         if (!no)
             throw RefusedInput(kNoDepositMember, ebox(3));
         filter.kaiinNo = *no;

@@ -1,5 +1,6 @@
 #include "henkin_frm.h"
 
+#include "shared/text/number_text.h"
 #include "dues/payments/member_lookup.h"
 #include "dues/payments/money_entry.h"
 #include "dues/payments/queries/payments.h"
@@ -153,8 +154,8 @@ void Henkin_frm::writeHeading(bool deposits)
 
 void Henkin_frm::GokeiDisp()
 {
-    sNinsuu->setText(FormatCountLabel(ninsuu_));
-    sGokei->setText(FormatAmountLabel(gokei_));
+    sNinsuu->setText(CountText(ninsuu_));
+    sGokei->setText(FormatYen(gokei_, HalfYen::ToEven, ZeroShows::Blank));
 }
 
 RefundSource Henkin_frm::source() const
@@ -197,7 +198,7 @@ void Henkin_frm::HenkinDisp()
     RefundFilter filter;
     const QString typed = TrimBlanks(ebox(3)->text());
     if (!typed.isEmpty()) {
-        const auto no = ReadMemberNumber(typed);
+        const auto no = ReadWholeNumber(typed);
         if (!no)
             throw RefusedInput(QStringLiteral("会員では有りません。"), ebox(3));
         filter.kaiinNo = *no;

@@ -1,5 +1,6 @@
 #include "hurikae_form.h"
 
+#include "shared/text/number_text.h"
 #include "dues/payments/member_lookup.h"
 #include "dues/payments/money_entry.h"
 #include "dues/payments/queries/payments.h"
@@ -247,8 +248,8 @@ void HurikaeForm::GokeiDisp()
         ++count;
         sum += AmountOfText(listAzukari->textMatrix(r, dGaku));
     }
-    sNinsuu->setText(FormatCountLabel(count));
-    sGokei->setText(FormatAmountLabel(sum));
+    sNinsuu->setText(CountText(count));
+    sGokei->setText(FormatYen(sum, HalfYen::ToEven, ZeroShows::Blank));
 }
 
 // ---------------------------------------------------------------- layout
@@ -297,7 +298,7 @@ void HurikaeForm::closeEvent(QCloseEvent *e)
 
 bool HurikaeForm::memberLookup()
 {
-    const auto no = ReadMemberNumber(ebox(7)->text());
+    const auto no = ReadWholeNumber(ebox(7)->text());
     if (variant_.older) {
         sNamae->setText(no ? GetKaiinName(*no) : QString());
         return true;
@@ -322,7 +323,7 @@ void HurikaeForm::HurikaeDisp()
     AzukariHead();
     DepositFilter filter;
     const QString typed = TrimBlanks(ebox(7)->text());
-    const auto no = ReadMemberNumber(typed);
+    const auto no = ReadWholeNumber(typed);
     if (!typed.isEmpty() && !no)
         throw RefusedInput(kNoTransferMember, ebox(7));
     if (no)
@@ -368,7 +369,7 @@ void HurikaeForm::HurikaeDisp()
                                     date,
                                     QString::number(m.kaiinNo),
                                     names[m.kaiinNo],
-                                    FormatAmountLabel(m.rate),
+                                    FormatYen(m.rate, HalfYen::ToEven, ZeroShows::Blank),
                                     QString(),
                                     QString::number(int(m.sibuCode))};
         FillGridRows(*List, monTexts);

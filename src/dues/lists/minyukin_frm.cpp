@@ -381,7 +381,7 @@ bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
 
 void Minyukin_frm::memberLookup()
 {
-    const auto no = ReadMemberNumber(ebox(0)->text());
+    const auto no = ReadWholeNumber(ebox(0)->text());
     const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, false) : QList<int16_t>{};
     if (regs.isEmpty()) {
         AlertBox(QStringLiteral("会員では有りません。"));
@@ -437,7 +437,7 @@ void Minyukin_frm::ShowList()
     const QString memberText = TrimBlanks(ebox(0)->text());
     bool badMember = false;
     if (!memberText.isEmpty() && memberText != QLatin1String("0")) {
-        const auto no = ReadMemberNumber(memberText);
+        const auto no = ReadWholeNumber(memberText);
         if (no) {
             c.kaiinNo = *no;
             c.namae = GetKaiinName(*no);

@@ -137,7 +137,7 @@ bool NyukinList_frm::keyDown(int key, Qt::KeyboardModifiers mods)
 
 void NyukinList_frm::showMemberName()
 {
-    const auto no = ReadMemberNumber(ebox(1)->text());
+    const auto no = ReadWholeNumber(ebox(1)->text());
     sNamae->setText(no ? GetKaiinName(*no) : QStringLiteral(" "));
 }
 
@@ -197,7 +197,7 @@ void NyukinList_frm::ShowStatusList()
     StatusListFilter filter;
     filter.nendo = year.year;
     if (HasText(ebox(1)->text())) {
-        const auto no = ReadMemberNumber(ebox(1)->text());
+        const auto no = ReadWholeNumber(ebox(1)->text());
         if (!no)
             throw RefusedInput(QStringLiteral("会員では有りません。"), ebox(1));
         filter.kaiinNo = *no;

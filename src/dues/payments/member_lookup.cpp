@@ -1,5 +1,6 @@
 #include "member_lookup.h"
 
+#include "shared/text/convert.h"
 #include "queries/payments.h"
 
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -13,7 +14,7 @@ namespace kr::dues {
 
 std::optional<qint32> LookUpRegisteredMember(Database &db, QLineEdit *box, QComboBox *branches, bool federationOnly)
 {
-    const auto no = ReadMemberNumber(box->text());
+    const auto no = ReadWholeNumber(box->text());
     const QList<int16_t> regs = no ? LivePaymentRegistrations(db, *no, federationOnly) : QList<int16_t>{};
     if (regs.isEmpty()) {
         AlertBox(QStringLiteral("会員では有りません。"));

@@ -161,7 +161,7 @@ bool NewSyoki_frm::keyDown(int key, Qt::KeyboardModifiers mods)
 
 void NewSyoki_frm::showMemberName()
 {
-    const auto no = ReadMemberNumber(ebox(2)->text());
+    const auto no = ReadWholeNumber(ebox(2)->text());
     sNamae->setText(no ? GetKaiinName(*no) : QStringLiteral(" "));
 }
 
@@ -226,7 +226,7 @@ YearDataSelection NewSyoki_frm::readSelection()
     sel.years = *years;
     const QString no = TrimBlanks(ebox(2)->text());
     if (!no.isEmpty()) {
-        const auto n = ReadMemberNumber(no);
+        const auto n = ReadWholeNumber(no);
         if (!n)
             throw RefusedInput(QStringLiteral("会員番号は不正です。"), ebox(2));
         sel.kaiinNo = *n;

@@ -1,5 +1,6 @@
 #include "payment_entry_form.h"
 
+#include "shared/text/number_text.h"
 #include "member_lookup.h"
 
 #include "money_entry.h"
@@ -233,8 +234,8 @@ void PaymentEntryForm::WriteGridHeader()
 
 void PaymentEntryForm::ShowTotals()
 {
-    sNinsuu->setText(FormatCountLabel(count_));
-    sGokei->setText(FormatAmountLabel(total_));
+    sNinsuu->setText(CountText(count_));
+    sGokei->setText(FormatYen(total_, HalfYen::ToEven, ZeroShows::Blank));
 }
 
 QString PaymentEntryForm::paymentDateText() const
@@ -286,7 +287,7 @@ void PaymentEntryForm::readFilter(PaymentFilter &filter)
 {
     const QString no = TrimBlanks(ebox(3)->text());
     if (!no.isEmpty()) {
-        const auto n = ReadMemberNumber(no);
+        const auto n = ReadWholeNumber(no);
         if (!n)
             throw RefusedInput(QStringLiteral("会員番号は不正です。"), ebox(3));
         filter.kaiinNo = *n;

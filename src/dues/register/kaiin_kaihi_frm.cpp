@@ -335,7 +335,7 @@ void KaiinKaihi_frm::setDateBoxes(int first, const Value &date)
 bool KaiinKaihi_frm::DispKaiin()
 {
     const QString typed = ebox(0)->text();
-    const auto number = ReadMemberNumber(typed);
+    const auto number = ReadWholeNumber(typed);
     if (!number) {
         AlertBox(kBadNumber);
         goTo(ebox(0));
@@ -569,7 +569,7 @@ void KaiinKaihi_frm::ShowMeisai()
 bool KaiinKaihi_frm::SaveKaiinKaihi()
 {
     const int currentYear = KaikeiStart.year();
-    const auto number = ReadMemberNumber(ebox(0)->text());
+    const auto number = ReadWholeNumber(ebox(0)->text());
     // The entries on screen belong to the member last shown, never to
     // another number typed over it.
     if (!number || NotFound || *number != CurKaiinNo) {
@@ -642,7 +642,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
 
 void KaiinKaihi_frm::ApplySibuHenkou()
 {
-    const auto number = ReadMemberNumber(ebox(0)->text());
+    const auto number = ReadWholeNumber(ebox(0)->text());
     if (!number || NotFound || *number != CurKaiinNo) {
         AlertBox(kBadNumber);
         goTo(ebox(0));
@@ -683,7 +683,7 @@ void KaiinKaihi_frm::DeleteKaiinKaihi()
     const QString typed = ebox(0)->text();
     if (!AskDelete(typed))
         return;
-    const auto number = ReadMemberNumber(typed);
+    const auto number = ReadWholeNumber(typed);
     bool deleted = false;
     if (number && !NotFound && *number == CurKaiinNo && RowSibuCode != 0
         && !SaveWithLockRetry([&] { deleted = DeleteRegistration(db(), *number, RowSibuCode); }))

@@ -183,7 +183,7 @@ CardPage::SaveResult BasicPage::save(SaveMode)
             const QString y = text(d.year), m = text(d.year + 1), day = text(d.year + 2);
             if (y.isEmpty() || m.isEmpty() || day.isEmpty())
                 continue;
-            const auto date = DateFromBoxes(y, m, day);
+            const auto date = DateOfBoxes(y, m, day);
             if (!date)
                 return SaveResult::refused(QStringLiteral("%1は正しい日付ではありません。").arg(QString::fromUtf8(d.caption)),
                                            card_.ebox(d.year));

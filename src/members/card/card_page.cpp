@@ -24,7 +24,7 @@ void CardPage::clearDates(int year)
 
 std::optional<QDate> CardPage::dateOfGroup(int year) const
 {
-    return DateFromBoxes(text(year), text(year + 1), text(year + 2));
+    return DateOfBoxes(text(year), text(year + 1), text(year + 2));
 }
 
 FieldBindings CardPage::textFields(std::initializer_list<std::pair<const char *, int>> columnsAndBoxes) const

@@ -1,5 +1,6 @@
 #include "hojo_page.h"
 
+#include "shared/dates/dates.h"
 #include "card_layout.h"
 
 #include "members/queries/assistants.h"
@@ -325,7 +326,7 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     Assistant a{.code = code.value, .kaiinNo = memberNo(), .kanriNo = text(0), .kana = text(30),
                 .namae = text(31), .yubin = text(32), .addr1 = text(33), .addr2 = text(34),
                 .addr3 = text(35), .tel = text(36), .fax = text(37),
-                .birthDay = DateFromBoxes(text(73), text(74), text(75))};
+                .birthDay = DateOfBoxes(text(73), text(74), text(75))};
     const AssistantSaved saved = SaveAssistant(db(), a, KaikeiYear);
     if (saved.code == 0)
         return SaveResult::refused(AssistantCodesFullNotice(), card_.ebox(29));

@@ -29,11 +29,6 @@ QString DateText(const QString &year, const QString &month, const QString &day)
     return year + QLatin1Char('/') + month + QLatin1Char('/') + day;
 }
 
-std::optional<QDate> DateFromBoxes(const QString &year, const QString &month, const QString &day)
-{
-    return DateOfBoxes(year, month, day);
-}
-
 std::optional<QDate> YearsLater(QDate date, int years)
 {
     if (!date.isValid() || date.year() + years > 9999)
@@ -134,7 +129,7 @@ BoxesDate ReadDateBoxes(const QString &year, const QString &month, const QString
 {
     if (year.trimmed().isEmpty() && month.trimmed().isEmpty() && day.trimmed().isEmpty())
         return {};
-    if (const auto d = DateFromBoxes(year, month, day))
+    if (const auto d = DateOfBoxes(year, month, day))
         return {BoxesState::Date, d};
     return {BoxesState::NotDate, std::nullopt};
 }

@@ -34,9 +34,6 @@ QString TooLargeNotice(const QString &caption);
 // The texts of the year, month and day boxes joined as typed into
 // year/month/day.
 QString DateText(const QString &year, const QString &month, const QString &day);
-// DateOfBoxes (shared/dates/dates.h) as typed, under the name the member
-// card still calls.
-std::optional<QDate> DateFromBoxes(const QString &year, const QString &month, const QString &day);
 
 // n years later, keeping month and day (29 February gives 28 February in a
 // year without it); nothing past the last year a date field holds.

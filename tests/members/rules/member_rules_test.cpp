@@ -1,4 +1,5 @@
 #include "members/rules/member_rules.h"
+#include "shared/dates/dates.h"
 #include "support/qstring.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,9 @@ TEST(MemberNumber, ReadsTheTypedNumberAndRefusesOneBeyondALong)
 
 TEST(DatesInThreeBoxes, AreJoinedAsTypedAndReadByTheDateParser)
 {
-    EXPECT_EQ(DateFromBoxes(u("2006"), u("04"), u("1")), QDate(2006, 4, 1));
-    EXPECT_EQ(DateFromBoxes(u("2006"), u("2"), u("30")), std::nullopt);
-    EXPECT_EQ(DateFromBoxes(u("2006"), u("4"), u("")), std::nullopt);
+    EXPECT_EQ(kr::DateOfBoxes(u("2006"), u("04"), u("1")), QDate(2006, 4, 1));
+    EXPECT_EQ(kr::DateOfBoxes(u("2006"), u("2"), u("30")), std::nullopt);
+    EXPECT_EQ(kr::DateOfBoxes(u("2006"), u("4"), u("")), std::nullopt);
     EXPECT_EQ(DateText(u("2006"), u("4"), u("")), u("2006/4/"));
 }
 

@@ -86,14 +86,4 @@ std::optional<YearRange> ReadYearRange(const QString &first, const QString &last
     return YearRange{*a, *b};
 }
 
-QString FormatCountLabel(int64_t count)
-{
-    return CountText(count);
-}
-
-QString FormatAmountLabel(const Currency &amount)
-{
-    return FormatYen(amount, HalfYen::ToEven, ZeroShows::Blank);
-}
-
 } // namespace kr::dues

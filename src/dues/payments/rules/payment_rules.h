@@ -46,10 +46,4 @@ struct YearRange {
 };
 std::optional<YearRange> ReadYearRange(const QString &first, const QString &last);
 
-// The totals labels: "##,###" and "###,###,###", so 0 shows as an empty text.
-// CountText and FormatYen (shared/text/number_text.h) under the names the
-// deposit and payment screens still call.
-QString FormatCountLabel(int64_t count);
-QString FormatAmountLabel(const Currency &amount);
-
 } // namespace kr::dues

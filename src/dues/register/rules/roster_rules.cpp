@@ -15,11 +15,6 @@ static bool allDigits(const QString &s)
     return true;
 }
 
-std::optional<int32_t> ReadMemberNumber(const QString &text)
-{
-    return ReadWholeNumber(text);
-}
-
 DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString &day)
 {
     const QString y = TrimBlanks(year), m = TrimBlanks(month), d = TrimBlanks(day);

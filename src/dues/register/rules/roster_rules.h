@@ -13,10 +13,6 @@
 
 namespace kr::dues {
 
-// A member number as typed: ReadWholeNumber (shared/text/convert.h), under
-// the name the deposit and payment screens still call.
-std::optional<int32_t> ReadMemberNumber(const QString &text);
-
 // The year boxes of the dues screens are read by ReadFourDigitYear
 // (shared/dates/dates.h), "h18" taken as Heisei 18.
 

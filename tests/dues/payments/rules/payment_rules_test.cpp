@@ -1,4 +1,5 @@
 #include "dues/payments/rules/payment_rules.h"
+#include "shared/text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,9 @@ TEST(PaymentMonths, YearRangeAndTotalsLabels)
     EXPECT_FALSE(ReadYearRange(QStringLiteral("18"), QStringLiteral("2007")).has_value());
     EXPECT_FALSE(ReadYearRange(QStringLiteral("2008"), QStringLiteral("2007")).has_value());
     EXPECT_FALSE(ReadYearRange(QString(), QStringLiteral("2007")).has_value());
-    EXPECT_EQ(FormatCountLabel(0), QString());
-    EXPECT_EQ(FormatCountLabel(1234), QStringLiteral("1,234"));
-    EXPECT_EQ(FormatCountLabel(40000), QStringLiteral("40,000"));
-    EXPECT_EQ(FormatAmountLabel(Currency()), QString());
-    EXPECT_EQ(FormatAmountLabel(Currency::fromInt(5000000)), QStringLiteral("5,000,000"));
+    EXPECT_EQ(CountText(0), QString());
+    EXPECT_EQ(CountText(1234), QStringLiteral("1,234"));
+    EXPECT_EQ(CountText(40000), QStringLiteral("40,000"));
+    EXPECT_EQ(FormatYen(Currency(), HalfYen::ToEven, ZeroShows::Blank), QString());
+    EXPECT_EQ(FormatYen(Currency::fromInt(5000000), HalfYen::ToEven, ZeroShows::Blank), QStringLiteral("5,000,000"));
 }
