@@ -73,6 +73,7 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     List = addGrid({300, 2100, 9300, 5000});
     List->setFixedCols(0);
     tBox = AddCellBox(*this, {.ime = Ime::Off});
+    ticks_ = {.grid = List, .markCol = azMark, .dateCol = azDate, .ticked = kNewDepositMark, .stored = kStoredDepositMark};
     // The federation keeps only a date that exists.
     const auto dateTaken = [this](const QString &text) { return !variant_.federation || ReadDateText(text); };
     cells_ = CellEditor(List, tBox, {
@@ -258,7 +259,7 @@ void AzukariForm::ClickCell(int row, int col)
 {
     if (List->rows() <= 1 || row < 1 || row >= List->rows())
         return;
-    if (List->textMatrix(row, azMark) == kStoredDepositMark)
+    if (ticks_.isStored(row))
         return;
     List->setRow(row);
     List->setCol(col);
@@ -266,12 +267,7 @@ void AzukariForm::ClickCell(int row, int col)
         cells_.open();
         return;
     }
-    if (List->textMatrix(row, azMark) == kNewDepositMark) {
-        List->setTextMatrix(row, azMark, QString());
-        List->setTextMatrix(row, azDate, QString());
-    } else {
-        markRow(row);
-    }
+    ticks_.toggle(row, [this](int r) { markRow(r); });
     AzukariTotal();
 }
 
@@ -279,9 +275,7 @@ void AzukariForm::CheckAllAzukari()
 {
     if (List->rows() <= 1)
         return;
-    for (int r = 1; r < List->rows(); ++r)
-        if (List->textMatrix(r, azMark) != kStoredDepositMark)
-            markRow(r);
+    ticks_.tickAllOpen([this](int r) { markRow(r); });
     AzukariTotal();
 }
 
@@ -289,12 +283,7 @@ void AzukariForm::UncheckAllAzukari()
 {
     if (List->rows() <= 1)
         return;
-    for (int r = 1; r < List->rows(); ++r) {
-        if (List->textMatrix(r, azMark) != kStoredDepositMark) {
-            List->setTextMatrix(r, azMark, QString());
-            List->setTextMatrix(r, azDate, QString());
-        }
-    }
+    ticks_.untickAllOpen();
     AzukariTotal();
 }
 
@@ -302,14 +291,10 @@ void AzukariForm::UncheckAllAzukari()
 
 void AzukariForm::DeleteAzukari()
 {
-    if (List->rows() <= 1)
-        return;
-    const int r = List->row();
-    if (r < 1 || List->textMatrix(r, azMark) != kStoredDepositMark)
+    const int r = ticks_.storedRowToDelete();
+    if (r == 0)
         return;
     const int32_t code = int32_t(ValDigits(List->textMatrix(r, azCode)));
-    if (!AskDeleteRow(*List, r))
-        return;
     const QDate listed = QDate::fromString(List->textMatrix(r, azListedDate), Qt::ISODate);
     const Currency listedGaku = AmountOfText(List->textMatrix(r, azListedGaku));
     bool deleted = false;
@@ -330,14 +315,11 @@ void AzukariForm::SaveAzukari()
     if (List->rows() <= 1)
         return;
     tBox->hide();
+    const std::vector<int> gridRows = ticks_.rowsToSave();
     std::vector<DepositSaveRow> rows;
-    std::vector<int> gridRows;
-    for (int r = 1; r < List->rows(); ++r) {
-        const QString mark = List->textMatrix(r, azMark);
-        if (mark != kNewDepositMark && mark != kStoredDepositMark)
-            continue;
+    for (const int r : gridRows) {
         DepositSaveRow s;
-        s.isNew = mark == kNewDepositMark;
+        s.isNew = ticks_.isTicked(r);
         s.code = int32_t(ValDigits(List->textMatrix(r, azCode)));
         s.kaiinNo = int32_t(ValDigits(List->textMatrix(r, azKaiinNo)));
         s.sibuCode = int16_t(ValDigits(List->textMatrix(r, azSibu)));
@@ -347,7 +329,6 @@ void AzukariForm::SaveAzukari()
         s.listedDate = QDate::fromString(List->textMatrix(r, azListedDate), Qt::ISODate);
         s.listedGaku = AmountOfText(List->textMatrix(r, azListedGaku));
         rows.push_back(s);
-        gridRows.push_back(r);
     }
     if (rows.empty()) {
         AlertBox(QStringLiteral("保存する行がありません。"));
@@ -358,8 +339,7 @@ void AzukariForm::SaveAzukari()
         return;
     if (res.outcome != DepositSaveResult::Outcome::Saved) {
         const int r = gridRows[size_t(res.badRow)];
-        List->setRow(r);
-        List->setTopRow(r);
+        ticks_.showRow(r);
         QString what;
         switch (res.outcome) {
         case DepositSaveResult::Outcome::BadDate: what = QStringLiteral("%1行目の預り日が日付ではありません。"); break;

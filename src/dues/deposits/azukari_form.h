@@ -13,6 +13,7 @@
 //                      rows too.
 
 #include "dues/deposits/queries/deposits.h"
+#include "dues/payments/ticked_rows.h"
 
 #include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
@@ -74,6 +75,7 @@ private:
     DepositVariant variant_;
     QDate openDate_;
     CellEditor cells_;       // tBox over 預り日 and 預金額
+    dues::TickedRows ticks_;
     int32_t lookedUp_ = 0;   // the member number of the last lookup that found the member
 };
 

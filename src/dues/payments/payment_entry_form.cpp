@@ -99,6 +99,7 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     List = addGrid({300, 2550, 10500, 4650});
     List->setFixedCols(0);
     tBox = AddCellBox(*this, {.ime = Ime::Off});
+    ticks_ = {.grid = List, .markCol = cMark, .dateCol = cDate, .ticked = kDueMark, .stored = kPaidMark};
     // The box shows the cell's text; nothing typed there is taken back into the grid.
     cells_ = CellEditor(List, tBox, {});
 
@@ -417,12 +418,9 @@ void PaymentEntryForm::recountTotals()
 {
     count_ = 0;
     total_ = Currency();
-    for (int r = 1; r < List->rows(); ++r) {
-        const QString mark = List->textMatrix(r, cMark);
-        if (mark == kDueMark || mark == kPaidMark) {
-            ++count_;
-            total_ = total_ + amountOf(r);
-        }
+    for (const int r : ticks_.rowsToSave()) {
+        ++count_;
+        total_ = total_ + amountOf(r);
     }
     ShowTotals();
 }
@@ -447,18 +445,16 @@ void PaymentEntryForm::ClickCell(int row, int col)
         cells_.open();
         return;
     }
-    const QString mark = List->textMatrix(row, cMark);
-    if (mark == kPaidMark)
-        return;
-    if (mark == kDueMark) {
-        List->setTextMatrix(row, cMark, QString());
-        List->setTextMatrix(row, cDate, QString());
+    switch (ticks_.toggle(row, [this](int r) { markRow(r); })) {
+    case dues::TickedRows::Toggled::Stored: return;
+    case dues::TickedRows::Toggled::Unticked:
         --count_;
         total_ = total_ - amountOf(row);
-    } else {
-        markRow(row);
+        break;
+    case dues::TickedRows::Toggled::Ticked:
         ++count_;
         total_ = total_ + amountOf(row);
+        break;
     }
     ShowTotals();
 }
@@ -467,46 +463,26 @@ void PaymentEntryForm::CheckAllRows()
 {
     if (List->rows() <= 1)
         return;
-    for (int r = 1; r < List->rows(); ++r)
-        if (List->textMatrix(r, cMark) != kPaidMark)
-            markRow(r);
-    count_ = List->rows() - 1;
-    total_ = Currency();
-    for (int r = 1; r < List->rows(); ++r)
-        total_ = total_ + amountOf(r);
-    ShowTotals();
+    ticks_.tickAllOpen([this](int r) { markRow(r); });
+    recountTotals();
 }
 
 void PaymentEntryForm::UncheckAllRows()
 {
     if (List->rows() <= 1)
         return;
-    count_ = 0;
-    total_ = Currency();
-    for (int r = 1; r < List->rows(); ++r) {
-        if (List->textMatrix(r, cMark) != kPaidMark) {
-            List->setTextMatrix(r, cMark, QString());
-            List->setTextMatrix(r, cDate, QString());
-        } else {
-            ++count_;
-            total_ = total_ + amountOf(r);
-        }
-    }
-    ShowTotals();
+    ticks_.untickAllOpen();
+    recountTotals();
 }
 
 // ---------------------------------------------------------------- delete and save
 
 void PaymentEntryForm::DeletePaymentRow()
 {
-    if (List->rows() <= 1)
-        return;
-    const int r = List->row();
-    if (r < 1 || List->textMatrix(r, cMark) != kPaidMark)
+    const int r = ticks_.storedRowToDelete();
+    if (r == 0)
         return;
     const int32_t code = int32_t(ValDigits(List->textMatrix(r, cCode)));
-    if (!AskDeleteRow(*List, r))
-        return;
     bool found = false;
     if (!SaveWithLockRetry([&] { found = DeletePayment(db(), variant_.calendar, code); })) {
         List->setRowBackColor(r, QColor());
@@ -526,14 +502,11 @@ void PaymentEntryForm::SavePayments()
     EnableAgain again{Command(5)};
     message->setText(QStringLiteral("入金開始・・・・・・・・"));
     message->repaint();
+    const std::vector<int> gridRows = ticks_.rowsToSave();
     std::vector<PaymentSaveRow> rows;
-    std::vector<int> gridRows;
-    for (int r = 1; r < List->rows(); ++r) {
-        const QString mark = List->textMatrix(r, cMark);
-        if (mark != kDueMark && mark != kPaidMark)
-            continue;
+    for (const int r : gridRows) {
         PaymentSaveRow s;
-        s.isNew = mark == kDueMark;
+        s.isNew = ticks_.isTicked(r);
         s.code = int32_t(ValDigits(List->textMatrix(r, cCode)));
         s.kaiinNo = int32_t(ValDigits(List->textMatrix(r, cKaiinNo)));
         s.sibuCode = int16_t(ValDigits(List->textMatrix(r, cSibu)));
@@ -541,7 +514,6 @@ void PaymentEntryForm::SavePayments()
         s.date = List->textMatrix(r, cDate);
         s.gaku = amountOf(r);
         rows.push_back(s);
-        gridRows.push_back(r);
     }
     PaymentSaveResult res;
     if (!rows.empty()) {
@@ -551,8 +523,7 @@ void PaymentEntryForm::SavePayments()
         }
         if (res.outcome != PaymentSaveResult::Outcome::Saved) {
             const int r = gridRows[size_t(res.badRow)];
-            List->setRow(r);
-            List->setTopRow(r);
+            ticks_.showRow(r);
             message->clear();
             AlertBox(res.outcome == PaymentSaveResult::Outcome::BadDate
                          ? QStringLiteral("%1行目の入金日が日付ではありません。保存しませんでした。").arg(r)

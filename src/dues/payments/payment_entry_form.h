@@ -16,6 +16,7 @@
 // completes on both); Ctrl+P copies the grid.
 
 #include "dues/payments/queries/payments.h"
+#include "dues/payments/ticked_rows.h"
 
 #include "shared/db/value.h"
 #include "shared/ui/entry_cycle.h"
@@ -88,6 +89,7 @@ private:
     PaymentVariant variant_;
     QDate openDate_;
     CellEditor cells_;     // tBox: shows a cell, writes nothing back
+    dues::TickedRows ticks_;
     int64_t count_ = 0;    // rows marked "○" or "済"
     Currency total_;
 };

@@ -1,0 +1,75 @@
+#include "dues/payments/ticked_rows.h"
+
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/grid_tools.h"
+
+namespace kr::dues {
+
+bool TickedRows::isTicked(int row) const
+{
+    return grid->textMatrix(row, markCol) == ticked;
+}
+
+bool TickedRows::isStored(int row) const
+{
+    return grid->textMatrix(row, markCol) == stored;
+}
+
+void TickedRows::untick(int row) const
+{
+    grid->setTextMatrix(row, markCol, QString());
+    grid->setTextMatrix(row, dateCol, QString());
+}
+
+TickedRows::Toggled TickedRows::toggle(int row, const std::function<void(int)> &tick) const
+{
+    if (isStored(row))
+        return Toggled::Stored;
+    if (isTicked(row)) {
+        untick(row);
+        return Toggled::Unticked;
+    }
+    tick(row);
+    return Toggled::Ticked;
+}
+
+void TickedRows::tickAllOpen(const std::function<void(int)> &tick) const
+{
+    for (int r = 1; r < grid->rows(); ++r)
+        if (!isStored(r))
+            tick(r);
+}
+
+void TickedRows::untickAllOpen() const
+{
+    for (int r = 1; r < grid->rows(); ++r)
+        if (!isStored(r))
+            untick(r);
+}
+
+int TickedRows::storedRowToDelete() const
+{
+    if (grid->rows() <= 1)
+        return 0;
+    const int r = grid->row();
+    if (r < 1 || !isStored(r))
+        return 0;
+    return AskDeleteRow(*grid, r) ? r : 0;
+}
+
+std::vector<int> TickedRows::rowsToSave() const
+{
+    std::vector<int> rows;
+    for (int r = 1; r < grid->rows(); ++r)
+        if (isTicked(r) || isStored(r))
+            rows.push_back(r);
+    return rows;
+}
+
+void TickedRows::showRow(int row) const
+{
+    grid->setRow(row);
+    grid->setTopRow(row);
+}
+
+} // namespace kr::dues
