@@ -8,7 +8,6 @@
 #include "shared/ui/interaction.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -22,17 +21,6 @@ namespace {
 
 const QString kNoRow = QStringLiteral("データが異常です。");
 const QString kDuplicate = QStringLiteral("既に存在します。");
-
-// Called each time a save meets a lock. Lets pending events run and returns
-// true while attempts remain; after the last one the lock goes on to the
-// error boundary, which says so.
-bool RetryAfterLock(int &attempts)
-{
-    if (++attempts >= codes::kLockAttempts)
-        return false;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return true;
-}
 
 // The deletion question in the system message box (OK and Cancel, stop icon).
 bool AskDelete(const QString &codeText, const QString &nameText)
@@ -188,37 +176,31 @@ void CodeEntryForm::Register()
     // without Enter names a row the user has not seen.
     if (!newFlag_ && codeNumber() != loadedCode_)
         throw RefusedInput(kNoRow, ebox(0));
+    // A lock that does not clear goes on to the boundary, which says why
+    // nothing was stored; the wait for it is the database layer's.
     bool renumbered = false;
-    int lockAttempts = 0;
     for (;;) {
-        try {
-            Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(rules_.table),
-                         {Value(codeNumber())});
-            if (rs.eof() && !newFlag_) {
-                rs.close();
-                throw RefusedInput(kNoRow, ebox(0));
-            }
-            if (!rs.eof() && newFlag_) {
-                // Taken meanwhile by another workstation, or typed over
-                // without Enter: a new record never overwrites a row.
-                rs.close();
-                renumbered = true;
-                putNextCode();
-                continue;
-            }
-            if (rs.eof())
-                rs.addNew();
-            else
-                rs.edit();
-            const bool written = writeRow(rs, renumbered);
+        Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(rules_.table), {Value(codeNumber())});
+        if (rs.eof() && !newFlag_) {
             rs.close();
-            if (written)
-                break;
-        } catch (const DbError &e) {
-            if (e.isLock() && RetryAfterLock(lockAttempts))
-                continue;
-            throw;   // the boundary says why nothing was stored
+            throw RefusedInput(kNoRow, ebox(0));
         }
+        if (!rs.eof() && newFlag_) {
+            // Taken meanwhile by another workstation, or typed over
+            // without Enter: a new record never overwrites a row.
+            rs.close();
+            renumbered = true;
+            putNextCode();
+            continue;
+        }
+        if (rs.eof())
+            rs.addNew();
+        else
+            rs.edit();
+        const bool written = writeRow(rs, renumbered);
+        rs.close();
+        if (written)
+            break;
     }
     if (renumbered)
         AlertBox(renumberedNotice());

@@ -19,16 +19,6 @@ namespace kr {
 
 class Recordset;
 
-namespace codes {
-
-// Attempts of a save that meets a lock. Each attempt already waits the
-// engine's busy timeout (Database::kBusyTimeoutMs) before the lock is
-// reported, so a lock that does not clear ends after a bounded wait, in the
-// error boundary's notice (ui::LockedNotice) with the typing left on screen.
-constexpr int kLockAttempts = 3;
-
-} // namespace codes
-
 // How the save of one screen meets a duplicate key at the write (the code
 // went to another workstation between the look-up and the write). Either way
 // "既に存在します。" is shown and the next free code goes into the code box.

@@ -32,7 +32,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -537,47 +536,36 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
     const bool startFlag = NewFlag;
     QList<SaveResult> refusals;
     QStringList notes;
-    int lockAttempts = 0;
-    for (;;) {
-        refusals.clear();
-        notes.clear();
-        NewFlag = startFlag;
-        try {
-            Transaction tx(db());
-            for (CardPage *page : pages) {
-                SaveResult r = page->save(mode);
-                notes += r.notes;
-                if (r.outcome != SaveOutcome::Refused)
-                    continue;
-                refusals.append(r);
-                // The member row was refused: what follows would belong to
-                // a row this card does not hold.
-                if (r.memberRowRefused)
-                    break;
-            }
-            tx.commit();
-            break;
-        } catch (const DbError &e) {
-            // The transaction is rolled back by now: nothing of it is stored.
-            NewFlag = startFlag;
-            if (e.isLock()) {
-                if (++lockAttempts < codes::kLockAttempts) {
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                    continue;
-                }
-                AlertBox(kCardBusy);
-                return false;
-            }
-            if (e.isDuplicate()) {
-                AlertBox(kCardDuplicate);
-                return false;
-            }
-            throw;
-        } catch (...) {
-            // Rolled back as well: the card's mode goes back with the rows.
-            NewFlag = startFlag;
-            throw;
+    try {
+        Transaction tx(db());
+        for (CardPage *page : pages) {
+            SaveResult r = page->save(mode);
+            notes += r.notes;
+            if (r.outcome != SaveOutcome::Refused)
+                continue;
+            refusals.append(r);
+            // The member row was refused: what follows would belong to
+            // a row this card does not hold.
+            if (r.memberRowRefused)
+                break;
         }
+        tx.commit();
+    } catch (const DbError &e) {
+        // The transaction is rolled back by now: nothing of it is stored.
+        NewFlag = startFlag;
+        if (e.isLock()) {
+            AlertBox(kCardBusy);
+            return false;
+        }
+        if (e.isDuplicate()) {
+            AlertBox(kCardDuplicate);
+            return false;
+        }
+        throw;
+    } catch (...) {
+        // Rolled back as well: the card's mode goes back with the rows.
+        NewFlag = startFlag;
+        throw;
     }
     for (const SaveResult &r : refusals)
         AlertBox(r.notice);

@@ -21,7 +21,6 @@
 #include "shared/ui/interaction.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -410,8 +409,7 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
                 return refuse(r);
         }
 
-    int attempts = 0;
-    for (;;) {
+    {
         int32_t number = typed;
         bool renumbered = false;
         MinutesTab::SaveResult refusal;
@@ -447,10 +445,6 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
             tx.commit();
         } catch (const DbError &e) {
             if (e.isLock()) {
-                if (++attempts < minutes::kSaveLockAttempts) {
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                    continue;
-                }
                 AlertBox(minutes::kBusyNotice);
                 return false;
             }

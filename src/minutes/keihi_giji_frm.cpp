@@ -19,7 +19,6 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,32 +249,26 @@ bool KeihiGiji_frm::SaveKeihi()
         AlertBox(BadDateNotice(*bad));
         return false;
     }
-    for (int attempts = 0;;) {
-        QString refusal;
-        try {
-            Transaction tx(db());
-            const auto h = ReadMinutesHeader(code);
-            if (!h || h->deleted)
-                refusal = kNotFound;
-            else if (h->settled.isEmpty())
-                refusal = kNotSettled;
-            if (!refusal.isEmpty()) {
-                AlertBox(refusal);   // rolled back: nothing written
-                return false;
-            }
-            ReplaceSettledCosts(db(), code, *meibo->ListMeibo, *yosan->ListYosan);
-            tx.commit();
-            return true;
-        } catch (const DbError &e) {
-            if (!e.isLock())
-                throw;
-            if (++attempts < minutes::kSaveLockAttempts) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                continue;
-            }
-            AlertBox(minutes::kBusyNotice);
+    QString refusal;
+    try {
+        Transaction tx(db());
+        const auto h = ReadMinutesHeader(code);
+        if (!h || h->deleted)
+            refusal = kNotFound;
+        else if (h->settled.isEmpty())
+            refusal = kNotSettled;
+        if (!refusal.isEmpty()) {
+            AlertBox(refusal);   // rolled back: nothing written
             return false;
         }
+        ReplaceSettledCosts(db(), code, *meibo->ListMeibo, *yosan->ListYosan);
+        tx.commit();
+        return true;
+    } catch (const DbError &e) {
+        if (!e.isLock())
+            throw;
+        AlertBox(minutes::kBusyNotice);
+        return false;
     }
 }
 

@@ -11,7 +11,6 @@
 #include "shell/help_kanji_frm.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace kr::roster {
@@ -23,25 +22,20 @@ std::optional<QString> SearchMember()
 
 bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            const minutes::RosterSaveResult r = save();
-            if (!r.refusal.isEmpty()) {
-                AlertBox(r.refusal);
-                return false;
-            }
-            if (r.vanished > 0)
-                AlertBox(minutes::VanishedNotice(r.vanished));
-            return true;
-        } catch (const DbError &e) {
-            if (!e.isLock())
-                throw;
-            if (attempt >= minutes::kSaveLockAttempts) {
-                AlertBox(QStringLiteral("他の端末が使用中のため保存できませんでした。"));
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        const minutes::RosterSaveResult r = save();
+        if (!r.refusal.isEmpty()) {
+            AlertBox(r.refusal);
+            return false;
         }
+        if (r.vanished > 0)
+            AlertBox(minutes::VanishedNotice(r.vanished));
+        return true;
+    } catch (const DbError &e) {
+        if (!e.isLock())
+            throw;
+        AlertBox(minutes::kBusyNotice);
+        return false;
     }
 }
 

@@ -18,7 +18,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -34,9 +33,6 @@ const QString kInconsistent = QStringLiteral("データが異常です。");
 const QString kBusy = QStringLiteral("他の端末が使用中のため保存できませんでした。");
 const QString kNotRegistered = QStringLiteral("登録されていません。");
 const QString kDeleted = QStringLiteral("削除しました。");
-
-// Lock waits before a save gives up: each waits the connection's busy timeout.
-constexpr int kLockAttempts = 3;
 
 // Tab positions of the combos between the boxes.
 constexpr int kTitleTab = 7, kClassTab = 8, kDivisionTab = 11;
@@ -321,29 +317,23 @@ bool KaiinGai_frm::Register()
     rec.bunruiCode = int16_t(ComboItemData(cbox(1)));
     rec.kubunCode = int16_t(ComboItemData(cbox(2)));
 
-    for (int attempt = 1;; ++attempt) {
-        try {
-            const SaveResult r = SaveNonMember(db(), rec, NewRecord);
-            if (r.status == SaveStatus::RowGone) {
-                AlertBox(kInconsistent);
-                return false;
-            }
-            if (r.renumbered) {
-                ebox(0)->setText(QString::number(r.code));
-                AlertBox(QStringLiteral("マスターは、No.") + QString::number(r.code) + QStringLiteral("で登録しました。"));
-            }
-            return true;
-        } catch (const DbError &e) {
-            // Rolled back: nothing of the card is stored.
-            if (!e.isLock())
-                throw;
-            if (attempt < kLockAttempts) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                continue;
-            }
-            AlertBox(kBusy);
+    try {
+        const SaveResult r = SaveNonMember(db(), rec, NewRecord);
+        if (r.status == SaveStatus::RowGone) {
+            AlertBox(kInconsistent);
             return false;
         }
+        if (r.renumbered) {
+            ebox(0)->setText(QString::number(r.code));
+            AlertBox(QStringLiteral("マスターは、No.") + QString::number(r.code) + QStringLiteral("で登録しました。"));
+        }
+        return true;
+    } catch (const DbError &e) {
+        // Rolled back: nothing of the card is stored.
+        if (!e.isLock())
+            throw;
+        AlertBox(kBusy);
+        return false;
     }
 }
 

@@ -16,7 +16,6 @@
 #include "shell/help_kanji_frm.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -37,9 +36,6 @@ const QString kNotMember = QStringLiteral("会員では有りません。");
 const QString kNoFormNumber = QStringLiteral("統一用紙Noを入れて下さい。");
 const QString kBadDate = QStringLiteral("年月日を正しく入れて下さい。");
 const QString kTooLong = QStringLiteral("統一用紙Noの番号は9桁までにして下さい。");
-
-// Lock waits before a save gives up: each waits the connection's busy timeout.
-constexpr int kLockAttempts = 3;
 
 } // namespace
 
@@ -314,30 +310,24 @@ bool Seikyu_frm::Register()
         return false;
     }
 
-    for (int attempt = 1;; ++attempt) {
-        try {
-            const SaveResult r = SaveRegistration(db(), reg, NewRecord);
-            if (r.status == SaveStatus::RowsMissing) {
-                AlertBox(kInconsistent);
-                return false;
-            }
-            return true;
-        } catch (const DbError &e) {
-            // Rolled back: nothing of the registration is stored.
-            if (e.isLock()) {
-                if (attempt < kLockAttempts) {
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                    continue;
-                }
-                AlertBox(kBusy);
-                return false;
-            }
-            if (e.isDuplicate()) {
-                AlertBox(kDuplicate);
-                return false;
-            }
-            throw;
+    try {
+        const SaveResult r = SaveRegistration(db(), reg, NewRecord);
+        if (r.status == SaveStatus::RowsMissing) {
+            AlertBox(kInconsistent);
+            return false;
         }
+        return true;
+    } catch (const DbError &e) {
+        // Rolled back: nothing of the registration is stored.
+        if (e.isLock()) {
+            AlertBox(kBusy);
+            return false;
+        }
+        if (e.isDuplicate()) {
+            AlertBox(kDuplicate);
+            return false;
+        }
+        throw;
     }
 }
 

@@ -298,7 +298,7 @@ void AzukariForm::DeleteAzukari()
     const QDate listed = QDate::fromString(List->textMatrix(r, azListedDate), Qt::ISODate);
     const Currency listedGaku = AmountOfText(List->textMatrix(r, azListedGaku));
     bool deleted = false;
-    const bool ran = SaveWithLockRetry([&] { deleted = DeleteOpenDeposit(db(), variant_.kind, code, listed, listedGaku); });
+    const bool ran = SaveWithNotice([&] { deleted = DeleteOpenDeposit(db(), variant_.kind, code, listed, listedGaku); });
     List->setRowBackColor(r, QColor());
     if (!ran)
         return;
@@ -335,7 +335,7 @@ void AzukariForm::SaveAzukari()
         return;
     }
     DepositSaveResult res;
-    if (!SaveWithLockRetry([&] { res = SaveDeposits(db(), variant_.kind, rows); }))
+    if (!SaveWithNotice([&] { res = SaveDeposits(db(), variant_.kind, rows); }))
         return;
     if (res.outcome != DepositSaveResult::Outcome::Saved) {
         const int r = gridRows[size_t(res.badRow)];

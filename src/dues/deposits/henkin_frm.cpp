@@ -289,7 +289,7 @@ void Henkin_frm::HenkinUpdate()
         rows.push_back(p);
     }
     RefundPostResult res;
-    if (!SaveWithLockRetry([&] { res = PostRefunds(db(), source(), rows, *date); })) {
+    if (!SaveWithNotice([&] { res = PostRefunds(db(), source(), rows, *date); })) {
         message->clear();
         return;
     }

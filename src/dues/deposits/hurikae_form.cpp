@@ -531,7 +531,7 @@ void HurikaeForm::Transfer()
         return;
     }
     TransferPostResult res;
-    if (!SaveWithLockRetry([&] { res = PostTransfer(db(), variant_.kind, plan); }))
+    if (!SaveWithNotice([&] { res = PostTransfer(db(), variant_.kind, plan); }))
         return;
     if (res.outcome == TransferPostResult::Outcome::NotDue) {
         showRow(res.row + 1);

@@ -278,7 +278,7 @@ bool NewSyoki_frm::SaveYearDataRow(int row)
     const int16_t sibu = int16_t(ValDigits(List->textMatrix(row, 4)));
     const MonthCells cells = gridCells(row);
     bool written = false;
-    if (!SaveWithLockRetry([&] {
+    if (!SaveWithNotice([&] {
             written = WriteYearRowIfUnchanged(db(), shownCalendar_, kaiinNo, nendo, sibu, shown_[size_t(row - 1)], cells);
         }))
         return false;
@@ -333,7 +333,7 @@ void NewSyoki_frm::CreateYearData()
         message->repaint();
     };
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = SaveWithLockRetry([&] { res = dues::CreateYearData(db(), sel, mark, reset, progress); });
+    const bool saved = SaveWithNotice([&] { res = dues::CreateYearData(db(), sel, mark, reset, progress); });
     QGuiApplication::restoreOverrideCursor();
     if (!saved) {
         message->setText(QStringLiteral("作成できませんでした。"));

@@ -351,7 +351,7 @@ void PaymentEntryForm::list(bool complete)
                 message->setText(QStringLiteral("%1/%2チェック中･････").arg(i).arg(n));
                 message->repaint();
             };
-            if (!SaveWithLockRetry([&] {
+            if (!SaveWithNotice([&] {
                     CompleteCalendars(db(), variant_.calendar, filter, period->firstNendo, period->lastNendo, progress,
                                       scope);
                 }))
@@ -484,7 +484,7 @@ void PaymentEntryForm::DeletePaymentRow()
         return;
     const int32_t code = int32_t(ValDigits(List->textMatrix(r, cCode)));
     bool found = false;
-    if (!SaveWithLockRetry([&] { found = DeletePayment(db(), variant_.calendar, code); })) {
+    if (!SaveWithNotice([&] { found = DeletePayment(db(), variant_.calendar, code); })) {
         List->setRowBackColor(r, QColor());
         return;
     }
@@ -517,7 +517,7 @@ void PaymentEntryForm::SavePayments()
     }
     PaymentSaveResult res;
     if (!rows.empty()) {
-        if (!SaveWithLockRetry([&] { res = dues::SavePayments(db(), variant_.calendar, rows); })) {
+        if (!SaveWithNotice([&] { res = dues::SavePayments(db(), variant_.calendar, rows); })) {
             message->clear();
             return;
         }

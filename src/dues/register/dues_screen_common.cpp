@@ -5,7 +5,6 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/interaction.h"
 
-#include <QCoreApplication>
 
 namespace kr::dues {
 
@@ -14,30 +13,24 @@ QString BusyNotice()
     return QStringLiteral("他の端末が使用中のため保存できませんでした。");
 }
 
-bool SaveWithLockRetry(const std::function<void()> &save)
+bool SaveWithNotice(const std::function<void()> &save)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            save();
-            return true;
-        } catch (const DbError &e) {
-            if (e.isLock() && attempt < codes::kLockAttempts) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                continue;
-            }
-            if (e.isLock()) {
-                AlertBox(BusyNotice());
-                return false;
-            }
-            if (e.isDuplicate()) {
-                AlertBox(QStringLiteral("既に存在します。"));
-                return false;
-            }
-            // Any other refusal of the engine: nothing was stored, and the
-            // notice says what failed instead of ending the program.
-            AlertBox(QStringLiteral("保存できませんでした。") + e.description());
+    try {
+        save();
+        return true;
+    } catch (const DbError &e) {
+        if (e.isLock()) {
+            AlertBox(BusyNotice());
             return false;
         }
+        if (e.isDuplicate()) {
+            AlertBox(QStringLiteral("既に存在します。"));
+            return false;
+        }
+        // Any other refusal of the engine: nothing was stored, and the
+        // notice says what failed instead of ending the program.
+        AlertBox(QStringLiteral("保存できませんでした。") + e.description());
+        return false;
     }
 }
 

@@ -158,7 +158,7 @@ bool Kaihi_frm::Register()
             == ui::MsgYes;
     }
     RateSaveResult result;
-    if (!SaveWithLockRetry([&] { result = SaveRates(db(), year, newRecord_, rates, allowJump); }))
+    if (!SaveWithNotice([&] { result = SaveRates(db(), year, newRecord_, rates, allowJump); }))
         return false;
     if (result.outcome == RateSaveOutcome::Exists) {
         AlertBox(QStringLiteral("既に存在します。"));
@@ -190,7 +190,7 @@ void Kaihi_frm::Delete()
         return;
     if (!AskDelete(typed))
         return;
-    SaveWithLockRetry([&] { DeleteRates(db(), *year); });
+    SaveWithNotice([&] { DeleteRates(db(), *year); });
 }
 
 bool Kaihi_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

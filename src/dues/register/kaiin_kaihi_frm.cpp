@@ -627,7 +627,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
     e.renmeiTaikaiBi = write(dateOf(kRenmeiLeave));
 
     SaveOutcome outcome = SaveOutcome::Saved;
-    if (!SaveWithLockRetry([&] { outcome = SaveRegistration(db(), e, NewEntry, currentYear); }))
+    if (!SaveWithNotice([&] { outcome = SaveRegistration(db(), e, NewEntry, currentYear); }))
         return false;
     if (outcome == SaveOutcome::Taken) {
         AlertBox(QStringLiteral("削除されているか、他の機械で登録されました。"));
@@ -662,7 +662,7 @@ void KaiinKaihi_frm::ApplySibuHenkou()
         return;
     }
     ChangeOutcome outcome = ChangeOutcome::Applied;
-    if (!SaveWithLockRetry([&] { outcome = ApplyBranchChange(db(), *number, oldSibu, newSibu, change.date); }))
+    if (!SaveWithNotice([&] { outcome = ApplyBranchChange(db(), *number, oldSibu, newSibu, change.date); }))
         return;
     if (outcome == ChangeOutcome::SameBranch) {
         AlertBox(QStringLiteral("旧支部と同じ支部には変更できません。"));
@@ -686,7 +686,7 @@ void KaiinKaihi_frm::DeleteKaiinKaihi()
     const auto number = ReadWholeNumber(typed);
     bool deleted = false;
     if (number && !NotFound && *number == CurKaiinNo && RowSibuCode != 0
-        && !SaveWithLockRetry([&] { deleted = DeleteRegistration(db(), *number, RowSibuCode); }))
+        && !SaveWithNotice([&] { deleted = DeleteRegistration(db(), *number, RowSibuCode); }))
         return;
     AlertBox(deleted ? QStringLiteral("削除しました。") : QStringLiteral("登録されていません。"));
 }

@@ -112,7 +112,7 @@ void CalendarDetailForm::LoadYear()
             AlertBox(QStringLiteral("会費名簿に登録されていません。"));
             return;
         }
-        if (!SaveWithLockRetry([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, nendo_ * 100, kDue, sibuCode_); }))
+        if (!SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, nendo_ * 100, kDue, sibuCode_); }))
             return;
     }
     FillMonthList();
@@ -142,7 +142,7 @@ bool CalendarDetailForm::SaveMonths()
     for (int i = 0; i < kCellCount; ++i)
         cells[size_t(i)] = int16_t(ValDigits(List->textMatrix(i, kCodeColumn)));
     bool written = false;
-    if (!SaveWithLockRetry([&] { written = WriteYearRowIfUnchanged(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells); }))
+    if (!SaveWithNotice([&] { written = WriteYearRowIfUnchanged(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells); }))
         return false;
     if (!written) {
         AlertBox(QStringLiteral("他の画面か端末で変更されたため保存できませんでした。年度を表示し直してください。"));

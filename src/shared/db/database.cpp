@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -74,7 +76,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const QByteArray &
         d->raise(rc);
     // Everything from here on, the first read included, waits for another
     // workstation's lock like any other statement.
-    sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(d->db_, &Database::onBusy, d.get());
     sqlite3_extended_result_codes(d->db_, 1);
     sqlite3_exec(d->db_, "PRAGMA cipher_log_level = NONE;", nullptr, nullptr, nullptr);
     if (!key.isEmpty()) {
@@ -126,6 +128,7 @@ void Database::execScript(const QString &sql)
 {
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    busyOver();
     if (err)
         sqlite3_free(err);
     if (rc != SQLITE_OK)
@@ -149,6 +152,7 @@ int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_
 void Database::execControl(const QString &sql)
 {
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    busyOver();
     if (rc != SQLITE_OK)
         raise(rc);
 }
@@ -259,9 +263,47 @@ bool Database::tableExists(const QString &table)
     return !tableInfo(table).isEmpty();
 }
 
+namespace {
+std::atomic<LockWaiter *> installedWaiter{nullptr};
+}
+
+LockWaiter *SetLockWaiter(LockWaiter *waiter)
+{
+    return installedWaiter.exchange(waiter);
+}
+
 void Database::setBusyTimeout(int ms)
 {
-    sqlite3_busy_timeout(db_, ms);
+    busyTimeoutMs_ = ms;
+}
+
+int Database::onBusy(void *self, int count)
+{
+    auto *d = static_cast<Database *>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        d->busySince_ = now;
+    const qint64 waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - d->busySince_).count();
+    if (waited >= d->busyTimeoutMs_) {
+        d->busyOver();
+        return 0;
+    }
+    if (LockWaiter *w = installedWaiter.load()) {
+        d->busyWaiter_ = w;
+        if (!w->wait(waited, d->busyTimeoutMs_)) {
+            d->busyOver();
+            return 0;
+        }
+        return 1;
+    }
+    sqlite3_sleep(int(std::min<qint64>(10, d->busyTimeoutMs_ - waited)));
+    return 1;
+}
+
+void Database::busyOver()
+{
+    if (LockWaiter *w = std::exchange(busyWaiter_, nullptr))
+        w->ended();
 }
 
 void RunAlongside(const std::function<void()> &aside, const std::function<void()> &here)

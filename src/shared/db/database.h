@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -127,6 +128,23 @@ private:
     void readTypes();
 };
 
+// How a statement waits while another workstation holds the lock it needs.
+// The connection calls wait() every few milliseconds of one wait, which lasts
+// the connection's busy timeout at the most; without a waiter it sleeps. A
+// program with screens installs one that shows the wait, keeps the windows
+// painted and lets the user give up.
+class LockWaiter {
+public:
+    virtual ~LockWaiter() = default;
+    // One step of the wait; waitedMs since it began, limitMs the most it may
+    // last. False gives the wait up: the statement fails with the lock error.
+    virtual bool wait(qint64 waitedMs, qint64 limitMs) = 0;
+    // The wait is over: the lock came free, was given up or timed out.
+    virtual void ended() = 0;
+};
+// Installs the waiter of the whole program (null: sleep); returns the earlier one.
+LockWaiter *SetLockWaiter(LockWaiter *waiter);
+
 class Database {
 public:
     // Cipher settings are fixed so that a file made on one machine opens on another.
@@ -148,6 +166,7 @@ public:
     // How long a statement waits for another workstation's lock before the
     // lock is reported (kBusyTimeoutMs from the start; tests shorten it).
     void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeoutMs_; }
     const QString &path() const { return path_; }
 
     void exec(const QString &sql, const Params &params = {});
@@ -185,6 +204,13 @@ private:
     sqlite3 *db_ = nullptr;
     QString path_;
     int depth_ = 0;
+    // The wait for another connection's lock (the engine's busy handler).
+    int busyTimeoutMs_ = kBusyTimeoutMs;
+    std::chrono::steady_clock::time_point busySince_{};
+    LockWaiter *busyWaiter_ = nullptr;   // the waiter told of the wait under way
+    static int onBusy(void *self, int count);
+    // Tells the waiter that the statement's wait is over.
+    void busyOver();
     QHash<QString, QList<QPair<QString, ColumnType>>> tableInfo_;
     const QList<QPair<QString, ColumnType>> &tableInfo(const QString &table);
     // Compiled statements by SQL text, kept for the life of the connection.

@@ -139,6 +139,7 @@ int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt
 bool Statement::next()
 {
     const int rc = sqlite3_step(stmt_);
+    db_.busyOver();
     // A table changed since the types were read (the engine prepared the text anew).
     if (reprepares_ != sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0))
         readTypes();

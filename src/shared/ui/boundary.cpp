@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "form.h"
 #include "interaction.h"
+#include "lock_wait.h"
 
 #include "shared/db/database.h"
 
@@ -123,7 +124,17 @@ bool Guarded(const std::function<void()> &code)
     }
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv), lockWait_(std::make_unique<LockWaitWindow>())
+{
+    SetLockWaiter(lockWait_.get());
+}
+
+Application::~Application()
+{
+    SetLockWaiter(nullptr);
+    lockWait_.reset();
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

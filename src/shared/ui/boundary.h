@@ -20,6 +20,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace kr {
@@ -66,10 +67,18 @@ extern std::function<void(const std::exception &)> OnFatalError;
 
 // The program's application object: its event delivery is the last place
 // an error escaping a slot or an event handler is caught.
+class LockWaitWindow;
+
+// The application object of the program with screens: it also shows the
+// waits for another workstation's lock (lock_wait.h).
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
+    ~Application() override;
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    std::unique_ptr<LockWaitWindow> lockWait_;
 };
 
 } // namespace ui
