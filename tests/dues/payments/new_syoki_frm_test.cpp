@@ -95,7 +95,7 @@ TEST_F(YearDataScreen, CreatesShowsAndSavesRows)
 
 TEST_F(YearDataScreen, ExistingRowsAskOnceAndBothAnswersWork)
 {
-    exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\") VALUES (1, 2006, 1, 1, 1)"));
+    SeedCalendarRow(tdb.db(), Calendar::Association, 1, 2006, 1, {1, 1});
     auto f = open<NewSyoki_frm>();
     years(*f, "2006", "2006");
     {
