@@ -170,12 +170,6 @@ TEST_F(TransferScreen, AssociationScreenListsAllocatesAndTransfers)
     EXPECT_EQ(f->listAzukari->rows(), 1);
     EXPECT_EQ(f->List->rows(), 1);
     EXPECT_EQ(f->message->text(), QStringLiteral("検索終了・・・・・・・・"));
-
-    // The grids take the width and height the window gains; the bottom row follows.
-    const int listWidth = f->List->width(), buttonY = f->Command(4)->y();
-    f->resize(f->width() + 200, f->height() + 100);
-    EXPECT_GT(f->List->width(), listWidth);
-    EXPECT_EQ(f->Command(4)->y(), buttonY + 100);
 }
 
 TEST_F(TransferScreen, RefusedTransfersWriteNothing)

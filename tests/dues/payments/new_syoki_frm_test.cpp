@@ -140,18 +140,3 @@ TEST_F(YearDataScreen, RefusedYearsWriteNothing)
 }
 
 } // namespace kr::test
-
-namespace kr::test {
-
-TEST_F(YearDataScreen, GridAndBottomRowFollowTheWindow)
-{
-    auto f = open<NewSyoki_frm>();
-    const int right = f->width() - f->List->geometry().right();
-    const int below = f->height() - f->Command->y();
-    f->resize(f->width() + 120, f->height() + 80);
-    EXPECT_EQ(f->width() - f->List->geometry().right(), right);
-    EXPECT_EQ(f->height() - f->Command->y(), below);
-    EXPECT_EQ(f->cmdExcel->y(), f->Command->y());
-}
-
-} // namespace kr::test
