@@ -143,6 +143,7 @@ TEST_P(WindowResize, TheGridAndTheBottomRowFollowTheWindow)
     const Parts parts = screen.parts(*f);
 
     const QSize window = f->size(), grid = parts.grid->size();
+    const QPoint gridAt = parts.grid->pos();
     QList<QPoint> bottom, above;
     for (QWidget *w : parts.bottomRow)
         bottom << w->pos();
@@ -158,6 +159,7 @@ TEST_P(WindowResize, TheGridAndTheBottomRowFollowTheWindow)
     else
         EXPECT_NEAR(parts.grid->width(), double(grid.width()) * f->width() / window.width(), 1.0);
     EXPECT_EQ(parts.grid->height(), grid.height() + gain.height());
+    EXPECT_EQ(parts.grid->pos(), gridAt);   // it grows to the right and down, never moves
     for (qsizetype i = 0; i < parts.bottomRow.size(); ++i)
         EXPECT_EQ(parts.bottomRow[i]->pos(), bottom[i] + QPoint(0, gain.height())) << "bottom row " << i;
     for (qsizetype i = 0; i < parts.above.size(); ++i)

@@ -4,6 +4,7 @@
 
 #include "dues/payments/entry_key_pins.h"
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "dues/deposits/azukari_form.h"
 #include "dues/deposits/henkin_frm.h"
@@ -35,13 +36,14 @@ protected:
         exec(QStringLiteral("INSERT INTO Chiku (SibuCode, KuSiGun) VALUES (3, '岡崎市'), (3, '額田郡')"));
     }
     // The transfer screens' data: a deposit in January 2007 and three months
-    // due, listed for member 123.
-    void transferData(const char *deposits, const char *calendar)
+    // due (December to February, the months before them Null), listed for
+    // member 123.
+    void transferData(const char *deposits, dues::Calendar calendar)
     {
         exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(deposits)
              + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (1, 123, 3, 200701, '2007-01-05', 5000)"));
-        exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(calendar)
-             + QStringLiteral(" (KaiinNo, Nendo, SibuCode, \"12\", \"1\", \"2\") VALUES (123, 2006, 3, -1, -1, -1)"));
+        const std::optional<int> none;
+        SeedCalendarRow(tdb.db(), calendar, 123, 2006, 3, {none, none, none, none, none, none, none, none, -1, -1, -1});
     }
 };
 
@@ -199,7 +201,7 @@ TEST_F(DepositKeyPins, DepositEditorOpensOverEveryColumnButTheMark)
 
 TEST_F(DepositKeyPins, AssociationTransferScreen)
 {
-    transferData("KaihiAzukari", "NyukinData");
+    transferData("KaihiAzukari", dues::Calendar::Association);
     using P = KeyPin<HurikaeForm>;
     const P pins[] = {
         {"an empty year becomes 0", eb(0), "", Qt::Key_Return, eb(1), {}, PinBoxTexts<HurikaeForm>({0}, {"0"})},
@@ -283,7 +285,7 @@ TEST_F(DepositKeyPins, AssociationTransferScreen)
 
 TEST_F(DepositKeyPins, TransferEditorOpensOverMonthDateAndAmountOfOpenRows)
 {
-    transferData("KaihiAzukari", "NyukinData");
+    transferData("KaihiAzukari", dues::Calendar::Association);
     auto f = PinScreenOn<NewHurikae_frm, HurikaeForm>(kPinDay)();
     monthRows(1, 0)(*f);
     ASSERT_EQ(f->List->rows(), 4);

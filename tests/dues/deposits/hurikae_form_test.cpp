@@ -3,6 +3,7 @@
 // another workstation, a lock).
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "dues/deposits/hurikae_form.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -54,16 +55,6 @@ protected:
                  + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, FHizuke) VALUES (?, ?, 3, 200601, ?, ?, ?)"),
              {Value(code), Value(no), Value(date), Value(Currency::fromInt(gaku)), closed});
     }
-    void calendar(const char *table, int no, int nendo, int sibu, std::array<int, 12> cells)
-    {
-        Params p{Value(no), Value(nendo), Value(sibu)};
-        for (int c : cells)
-            p.append(Value(c));
-        exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(table)
-                 + QStringLiteral(" (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\", \"11\","
-                                  " \"12\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             p);
-    }
     int16_t month(Calendar c, int no, int nendo, int sibu, int cell)
     {
         const auto row = dues::ReadYearRow(tdb.db(), c, no, nendo, int16_t(sibu));
@@ -95,9 +86,9 @@ protected:
         deposit("KaihiAzukari", 2, 123, QDate(2007, 1, 31), 4000);
         deposit("KaihiAzukari", 3, 123, QDate(2006, 12, 31), 9000);
         deposit("KaihiAzukari", 4, 123, QDate(2007, 1, 10), 9000, Value(QDate(2007, 1, 11)));
-        calendar("NyukinData", 123, 2005, 3, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
-        calendar("NyukinData", 123, 2006, 3, {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, 0, 0});
-        calendar("NyukinData", 123, 2006, 1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), Calendar::Association, 123, 2005, 3, CellsOf(AllMonths(-1)));
+        SeedCalendarRow(tdb.db(), Calendar::Association, 123, 2006, 3, {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, 0, 0});
+        SeedCalendarRow(tdb.db(), Calendar::Association, 123, 2006, 1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     }
 };
 
@@ -179,12 +170,6 @@ TEST_F(TransferScreen, AssociationScreenListsAllocatesAndTransfers)
     EXPECT_EQ(f->listAzukari->rows(), 1);
     EXPECT_EQ(f->List->rows(), 1);
     EXPECT_EQ(f->message->text(), QStringLiteral("検索終了・・・・・・・・"));
-
-    // The grids take the width and height the window gains; the bottom row follows.
-    const int listWidth = f->List->width(), buttonY = f->Command(4)->y();
-    f->resize(f->width() + 200, f->height() + 100);
-    EXPECT_GT(f->List->width(), listWidth);
-    EXPECT_EQ(f->Command(4)->y(), buttonY + 100);
 }
 
 TEST_F(TransferScreen, RefusedTransfersWriteNothing)
@@ -287,7 +272,7 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
 TEST_F(TransferScreen, FederationScreenChecksDepositsAndCommitsEdits)
 {
     deposit("Azukari", 1, 123, QDate(2007, 1, 5), 1000);
-    calendar("RenmeiData", 123, 2006, 3, {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, 0});
+    SeedCalendarRow(tdb.db(), Calendar::Federation, 123, 2006, 3, {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, 0});
     auto f = openOn<RenmeiHurikae_frm>(QDate(2007, 1, 20));
     EXPECT_EQ(f->Title->text(), QStringLiteral("連盟会費預かり金振替処理"));
     ScriptedInteraction s;
@@ -347,8 +332,8 @@ TEST_F(TransferScreen, OlderScreenPaysEachMemberFromOwnDeposits)
     deposit("Azukari", 1, 123, QDate(2006, 5, 1), 500);
     deposit("Azukari", 2, 300, QDate(2006, 6, 1), 800);
     deposit("Azukari", 3, 300, QDate(2006, 7, 1), 0);
-    calendar("RenmeiData", 123, 2006, 3, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
-    calendar("RenmeiData", 300, 2006, 2, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    SeedCalendarRow(tdb.db(), Calendar::Federation, 123, 2006, 3, CellsOf(AllMonths(-1)));
+    SeedCalendarRow(tdb.db(), Calendar::Federation, 300, 2006, 2, CellsOf(AllMonths(-1)));
     auto f = openOn<Hurikae_frm>(QDate(2007, 1, 20));
     EXPECT_EQ(f->Title->text(), QStringLiteral("預かり金振替処理"));
     EXPECT_FALSE(f->cbox(0)->isVisible());

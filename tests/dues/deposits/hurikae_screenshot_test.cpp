@@ -2,6 +2,7 @@
 // virtual X server to look at by eye (scripts/screenshot-transfers keeps them).
 
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "support/screenshot.h"
 
@@ -36,10 +37,8 @@ protected:
                 exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(t)
                          + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (?, 101, 1, 200609, ?, ?)"),
                      {Value(1 + k), Value(QDate(2006, 9, 5 + 10 * k)), Value(Currency::fromInt(amounts[k] / (t[0] == 'A' ? 2 : 1)))});
-        for (const char *t : {"NyukinData", "RenmeiData"})
-            exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(t)
-                 + QStringLiteral(" (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\", \"11\", \"12\","
-                                  " \"1\", \"2\", \"3\") VALUES (101, 2006, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1)"));
+        for (const auto calendar : {dues::Calendar::Association, dues::Calendar::Federation})
+            SeedCalendarRow(tdb.db(), calendar, 101, 2006, 1, {1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1});
     }
 };
 

@@ -95,7 +95,7 @@ TEST_F(YearDataScreen, CreatesShowsAndSavesRows)
 
 TEST_F(YearDataScreen, ExistingRowsAskOnceAndBothAnswersWork)
 {
-    exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\") VALUES (1, 2006, 1, 1, 1)"));
+    SeedCalendarRow(tdb.db(), Calendar::Association, 1, 2006, 1, {1, 1});
     auto f = open<NewSyoki_frm>();
     years(*f, "2006", "2006");
     {
@@ -137,21 +137,6 @@ TEST_F(YearDataScreen, RefusedYearsWriteNothing)
     f->cbox(0)->setCurrentIndex(2);
     f->Command->click();
     EXPECT_EQ(f->message->text(), QStringLiteral("連盟会員がいません。"));
-}
-
-} // namespace kr::test
-
-namespace kr::test {
-
-TEST_F(YearDataScreen, GridAndBottomRowFollowTheWindow)
-{
-    auto f = open<NewSyoki_frm>();
-    const int right = f->width() - f->List->geometry().right();
-    const int below = f->height() - f->Command->y();
-    f->resize(f->width() + 120, f->height() + 80);
-    EXPECT_EQ(f->width() - f->List->geometry().right(), right);
-    EXPECT_EQ(f->height() - f->Command->y(), below);
-    EXPECT_EQ(f->cmdExcel->y(), f->Command->y());
 }
 
 } // namespace kr::test

@@ -4,6 +4,7 @@
 
 #include "dues/payments/entry_key_pins.h"
 #include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
 
 #include "dues/payments/new_syoki_frm.h"
 #include "dues/payments/payment_entry_form.h"
@@ -34,7 +35,7 @@ protected:
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei) VALUES "
                             "(123, 3, '2000-01-01', 1), (200, 1, '2000-01-01', 1), (300, 2, '2000-01-01', 0)"));
         exec(QStringLiteral("INSERT INTO Chiku (SibuCode, KuSiGun) VALUES (3, '岡崎市'), (3, '額田郡')"));
-        exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\") VALUES (123, 2006, 3, -1)"));
+        SeedCalendarRow(tdb.db(), dues::Calendar::Association, 123, 2006, 3, {-1});
     }
 };
 

@@ -216,7 +216,7 @@ namespace kr::test {
 
 TEST_F(PaymentScreen, CtrlPCopiesTheVisibleColumnsOnTheNewerScreensOnly)
 {
-    exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\") VALUES (123, 2006, 3, -1)"));
+    SeedCalendarRow(tdb.db(), Calendar::Association, 123, 2006, 3, {-1});
     auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
     period(*f, "2006", "4", "2006", "4");
     press(f->ebox(3), Qt::Key_F10);

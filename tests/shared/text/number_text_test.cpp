@@ -21,6 +21,7 @@ TEST(NumberText, WholeYenWithThousandsSeparators)
         {1234, "1,234", "1,234"},
         {40000, "40,000", "40,000"},   // no 16-bit limit
         {1234500, "1,234,500", "1,234,500"},
+        {1234567, "1,234,567", "1,234,567"},
         {-1234, "-1,234", "-1,234"},
         {-999, "-999", "-999"},
         {5'000'000'000, "5,000,000,000", "5,000,000,000"},
@@ -34,29 +35,32 @@ TEST(NumberText, WholeYenWithThousandsSeparators)
 
 TEST(NumberText, AmountsRoundToWholeYenAsTheirScreensDo)
 {
+    // The blank columns are what ZeroShows::Blank gives: nothing for an
+    // amount that is zero after rounding.
     const struct {
         int64_t ticks;
-        const char *toEven, *awayFromZero;
+        const char *toEven, *awayFromZero, *toEvenBlank, *awayFromZeroBlank;
     } cases[] = {
-        {0, "0", "0"},
-        {12500 * kYen, "12,500", "12,500"},
-        {-2000 * kYen, "-2,000", "-2,000"},
-        {1234567890 * kYen, "1,234,567,890", "1,234,567,890"},
-        {5005000, "500", "501"},     // 500.5: the rates screen keeps the even neighbour
-        {5015000, "502", "502"},     // 501.5
-        {-5005000, "-500", "-501"},
-        {4999, "0", "0"},            // 0.4999
-        {5000, "0", "1"},            // 0.5
+        {0, "0", "0", "", ""},
+        {12500 * kYen, "12,500", "12,500", "12,500", "12,500"},
+        {-2000 * kYen, "-2,000", "-2,000", "-2,000", "-2,000"},
+        {5000000 * kYen, "5,000,000", "5,000,000", "5,000,000", "5,000,000"},
+        {1234567890 * kYen, "1,234,567,890", "1,234,567,890", "1,234,567,890", "1,234,567,890"},
+        {5005000, "500", "501", "500", "501"},     // 500.5: the rates screen keeps the even neighbour
+        {5015000, "502", "502", "502", "502"},     // 501.5
+        {-5005000, "-500", "-501", "-500", "-501"},
+        {4999, "0", "0", "", ""},                  // 0.4999
+        {5000, "0", "1", "", "1"},                 // 0.5
     };
     for (const auto &c : cases) {
         const Currency amount = Currency::fromTicks(c.ticks);
         EXPECT_EQ(FormatYen(amount, HalfYen::ToEven), u(c.toEven)) << c.ticks;
         EXPECT_EQ(FormatYen(amount, HalfYen::AwayFromZero), u(c.awayFromZero)) << c.ticks;
+        EXPECT_EQ(FormatYen(amount, HalfYen::ToEven, ZeroShows::Blank), u(c.toEvenBlank)) << c.ticks;
+        EXPECT_EQ(FormatYen(amount, HalfYen::AwayFromZero, ZeroShows::Blank), u(c.awayFromZeroBlank)) << c.ticks;
     }
-    // Blank for zero after rounding: 0.4999 yen shows nothing.
-    EXPECT_EQ(FormatYen(Currency::fromTicks(4999), HalfYen::AwayFromZero, ZeroShows::Blank), QString());
-    EXPECT_EQ(FormatYen(Currency::fromTicks(5000), HalfYen::ToEven, ZeroShows::Blank), QString());
-    EXPECT_EQ(FormatYen(Currency::fromInt(5000000), HalfYen::ToEven, ZeroShows::Blank), u("5,000,000"));
+    // An amount never set is zero and shows nothing.
+    EXPECT_EQ(FormatYen(Currency(), HalfYen::ToEven, ZeroShows::Blank), QString());
     EXPECT_EQ(WholeYenOf(Currency::fromTicks(-5005000), HalfYen::AwayFromZero), -501);
 }
 

@@ -1,4 +1,5 @@
 #include "dues/deposits/queries/hurikae.h"
+#include "dues/month_cells.h"
 #include "dues/register/queries/calendar.h"
 
 #include "support/testdb.h"
@@ -25,16 +26,6 @@ protected:
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, Renmei) VALUES"
                             " (10, 1, '2000-01-01', 0, 1), (10, 3, '2000-01-01', 0, 0), (20, 3, '2000-01-01', 0, 0)"));
     }
-    void calendar(const char *table, int no, int nendo, int sibu, std::array<int, 12> cells)
-    {
-        QString sql = QStringLiteral("INSERT INTO ") + QString::fromUtf8(table)
-            + QStringLiteral(" (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\", \"11\", \"12\","
-                             " \"1\", \"2\", \"3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Params p{Value(no), Value(nendo), Value(sibu)};
-        for (int c : cells)
-            p.append(Value(c));
-        exec(sql, p);
-    }
     void deposit(const QString &t, int code, int no, int gaku)
     {
         exec(QStringLiteral("INSERT INTO ") + t
@@ -60,11 +51,10 @@ protected:
 
 TEST_F(Hurikae, DueMonthsComeFromEveryCalendarRowWithARate)
 {
-    const std::array<int, 12> due2006{1, 1, 1, 1, 1, 1, 1, 1, -1, -1, 1, 1};   // December, January
-    calendar("NyukinData", 10, 2005, 1, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});   // rate 0
-    calendar("NyukinData", 10, 2006, 1, due2006);
-    calendar("NyukinData", 10, 2006, 3, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
-    calendar("RenmeiData", 20, 2006, 3, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    SeedCalendarRow(d(), Calendar::Association, 10, 2005, 1, CellsOf(AllMonths(-1)));   // rate 0
+    SeedCalendarRow(d(), Calendar::Association, 10, 2006, 1, {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, 1, 1});   // December, January
+    SeedCalendarRow(d(), Calendar::Association, 10, 2006, 3, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    SeedCalendarRow(d(), Calendar::Federation, 20, 2006, 3, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     const auto months = ListTransferMonths(d(), DepositKind::Association, {10}, false);
     ASSERT_EQ(months.size(), 3u);
     EXPECT_EQ(MonthRowText(months[0].year, months[0].month), "2006/12");
@@ -90,7 +80,7 @@ TEST_F(Hurikae, DepositsAreListedOnceWithoutEmptyOnes)
 
 TEST_F(Hurikae, PostingPaysEachMonthInItsBranchAndDrawsTheDeposits)
 {
-    calendar("NyukinData", 10, 2006, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1, -1, 1, 1});
+    SeedCalendarRow(d(), Calendar::Association, 10, 2006, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1, -1, 1, 1});
     deposit("KaihiAzukari", 1, 10, 2000);
     deposit("KaihiAzukari", 2, 10, 2000);
     exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, NenGetu, Gaku) VALUES (7, 99, 200604, 1)"));
@@ -112,7 +102,7 @@ TEST_F(Hurikae, PostingPaysEachMonthInItsBranchAndDrawsTheDeposits)
 
 TEST_F(Hurikae, ADepositReducedTwiceThenUsedUpKeepsItsLastAmounts)
 {
-    calendar("RenmeiData", 10, 2006, 1, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    SeedCalendarRow(d(), Calendar::Federation, 10, 2006, 1, CellsOf(AllMonths(-1)));
     deposit("Azukari", 1, 10, 10000);
     const struct {
         const char *ym;
@@ -131,7 +121,7 @@ TEST_F(Hurikae, ADepositReducedTwiceThenUsedUpKeepsItsLastAmounts)
 
 TEST_F(Hurikae, AChangedDepositOrAMonthPaidMeanwhileWritesNothing)
 {
-    calendar("NyukinData", 10, 2006, 1, {-1, -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    SeedCalendarRow(d(), Calendar::Association, 10, 2006, 1, {-1, -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     deposit("KaihiAzukari", 1, 10, 6000);
     struct Case {
         const char *what;

@@ -41,19 +41,6 @@ protected:
                             " Addr1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
              {Value(no), Value(sibu), start, end, Value(del), Value(einen), Value(renmei), Value(addr)});
     }
-    void row(Calendar c, int no, int nendo, int sibu, const MonthCells &m)
-    {
-        QString cols, marks;
-        Params p{Value(no), Value(nendo), Value(sibu)};
-        for (int i = 0; i < kCellCount; ++i) {
-            cols += QStringLiteral(", \"") + CellColumn(i) + QLatin1Char('"');
-            marks += QStringLiteral(", ?");
-            p.append(Value(int(m[size_t(i)])));
-        }
-        exec(QStringLiteral("INSERT INTO ") + CalendarTable(c) + QStringLiteral(" (KaiinNo, Nendo, SibuCode") + cols
-                 + QStringLiteral(") VALUES (?, ?, ?") + marks + QLatin1Char(')'),
-             p);
-    }
     void payment(Calendar c, int code, int no, int sibu, int nenGetu, QDate date, int gaku, QDate refund = {})
     {
         exec(QStringLiteral("INSERT INTO ") + PaymentTable(c)
@@ -80,8 +67,8 @@ TEST_F(Payments, DueMonthsOfAPeriodCrossingTheFiscalYear)
 {
     member(123, 1, QStringLiteral("山田"));
     roster(123, 2, Value(QDate(2000, 1, 1)), Value());
-    row(Calendar::Association, 123, 2006, 2, cells({-1, 1, 0, 0, 0, 0, -1, 0, -1, -1, 0, -1}));
-    row(Calendar::Association, 123, 2007, 2, cells({-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    SeedCalendarRow(d(), Calendar::Association, 123, 2006, 2, {-1, 1, 0, 0, 0, 0, -1, 0, -1, -1, 0, -1});
+    SeedCalendarRow(d(), Calendar::Association, 123, 2007, 2, {-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const auto rows = ListDueMonths(d(), Calendar::Association, {}, period(2006, 10, 2007, 5), QStringLiteral("2007/6/1"));
     std::vector<QString> months;
     for (const auto &r : rows)
@@ -98,7 +85,7 @@ TEST_F(Payments, DueMonthsOfAPeriodCrossingTheFiscalYear)
     EXPECT_EQ(rows[4].gaku, Currency::fromInt(3500));
     EXPECT_EQ(rows[0].code, 0);
     // The federation listing reads its own calendar and rate.
-    row(Calendar::Federation, 123, 2006, 2, cells({0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0}));
+    SeedCalendarRow(d(), Calendar::Federation, 123, 2006, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0});
     const auto fed = ListDueMonths(d(), Calendar::Federation, {}, period(2006, 10, 2007, 5), QStringLiteral("2007/6/1"));
     ASSERT_EQ(fed.size(), 1u);
     EXPECT_EQ(fed[0].gaku, Currency::fromInt(500));
@@ -133,7 +120,7 @@ TEST_F(Payments, SaveNumbersRowsMarksMonthsAndRemarksOnlyUnchangedRows)
 {
     member(123, 2);
     roster(123, 2, Value(QDate(2000, 1, 1)), Value());
-    row(Calendar::Association, 123, 2006, 2, AllMonths(-1));
+    SeedCalendarRow(d(), Calendar::Association, 123, 2006, 2, CellsOf(AllMonths(-1)));
     payment(Calendar::Association, 41, 123, 2, 200604, QDate(2006, 4, 10), 3000);
     payment(Calendar::Association, 30, 123, 2, 200605, QDate(2006, 5, 10), 3000, QDate(2006, 6, 1));
     const std::vector<PaymentSaveRow> rows{
@@ -170,7 +157,7 @@ TEST_F(Payments, ReversalMarksTheMonthDueOnlyWhenNoPaymentRemains)
 {
     member(7, 1);
     roster(7, 1, Value(QDate(2000, 1, 1)), Value());
-    row(Calendar::Federation, 7, 2006, 1, cells({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    SeedCalendarRow(d(), Calendar::Federation, 7, 2006, 1, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     payment(Calendar::Federation, 1, 7, 1, 200604, QDate(2006, 4, 1), 500);
     payment(Calendar::Federation, 2, 7, 1, 200604, QDate(2006, 4, 2), 500);   // April paid twice
     payment(Calendar::Federation, 3, 7, 1, 200605, QDate(2006, 5, 1), 500);
@@ -194,7 +181,7 @@ TEST_F(Payments, DisplayPassCreatesMissingRowsByTheWindowOnce)
     roster(3, 1, Value(), Value(), 0, 1, 1);                                 // exempt, federation member
     roster(4, 1, Value(), Value(), 1);                                       // deleted
     roster(5, 1, Value(QDate(2000, 1, 1)), Value(QDate(2005, 1, 1)), 0, 0, 0);   // ended before
-    row(Calendar::Association, 5, 2007, 1, AllMonths(0));
+    SeedCalendarRow(d(), Calendar::Association, 5, 2007, 1, CellsOf(AllMonths(0)));
     const auto p = period(2006, 10, 2007, 5);
     EXPECT_EQ(CompleteCalendars(d(), Calendar::Association, {}, p.firstNendo, p.lastNendo), 5);
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
@@ -217,7 +204,7 @@ TEST_F(Payments, YearDataCreationOverTwoYearsWithBothAnswers)
     roster(1, 1, Value(QDate(2006, 10, 1)), Value());
     roster(2, 3, Value(), Value(QDate(2006, 8, 31)));   // registered in branch 3, register branch 2
     roster(3, 1, Value(), Value(), 0, 1, 1);            // exempt
-    row(Calendar::Association, 1, 2006, 1, cells({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    SeedCalendarRow(d(), Calendar::Association, 1, 2006, 1, CellsOf(AllMonths(1)));
     YearDataSelection sel{.calendar = Calendar::Association, .years = {2006, 2007}};
 
     const auto existing = CountExistingYearRows(d(), sel);

@@ -1,5 +1,4 @@
 #include "dues/payments/rules/payment_rules.h"
-#include "shared/text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +52,10 @@ TEST(PaymentMonths, CollectionPeriodNeedsFourDigitYearsAndMonths)
     EXPECT_EQ(jan.period->lastNendo, 2006);
 }
 
-TEST(PaymentMonths, YearRangeAndTotalsLabels)
+TEST(PaymentMonths, YearRange)
 {
     EXPECT_TRUE(ReadYearRange(QStringLiteral("h18"), QStringLiteral("2007")).has_value());
     EXPECT_FALSE(ReadYearRange(QStringLiteral("18"), QStringLiteral("2007")).has_value());
     EXPECT_FALSE(ReadYearRange(QStringLiteral("2008"), QStringLiteral("2007")).has_value());
     EXPECT_FALSE(ReadYearRange(QString(), QStringLiteral("2007")).has_value());
-    EXPECT_EQ(CountText(0), QString());
-    EXPECT_EQ(CountText(1234), QStringLiteral("1,234"));
-    EXPECT_EQ(CountText(40000), QStringLiteral("40,000"));
-    EXPECT_EQ(FormatYen(Currency(), HalfYen::ToEven, ZeroShows::Blank), QString());
-    EXPECT_EQ(FormatYen(Currency::fromInt(5000000), HalfYen::ToEven, ZeroShows::Blank), QStringLiteral("5,000,000"));
 }

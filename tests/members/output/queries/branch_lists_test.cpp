@@ -60,10 +60,6 @@ TEST_F(BranchLists, CountsOfAllBranchesOneBranchAndOneDistrict)
     EXPECT_EQ(summary(ward), (QStringList{"中区=4", "中区=4", "合計=8"}));
     EXPECT_TRUE(CountDistrict(tdb.db(), 1, QStringLiteral("西")).isEmpty()) << "the exact name, no part of it";
     EXPECT_TRUE(CountDistrict(tdb.db(), 2, QStringLiteral("中区")).isEmpty());
-
-    EXPECT_EQ(CountText(1234567), "1,234,567");
-    EXPECT_EQ(CountText(0), "");
-    EXPECT_EQ(CountText(40000), "40,000") << "no 16-bit limit";
 }
 
 TEST_F(BranchLists, RosterBehindARowListsExactlyWhatItCounted)
