@@ -1,0 +1,158 @@
+// The wait for another workstation's write lock, as the user meets it: a save
+// that finds the lock taken waits once, shows the wait window after half a
+// second, keeps the windows painting, and ends when the lock comes free, when
+// キャンセル is pressed, or at the connection's busy timeout. A given-up wait
+// writes nothing. The second workstation is a second connection on the same
+// file holding BEGIN IMMEDIATE; timers play the user and the other workstation.
+
+#include "shared/ui/lock_wait.h"
+
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace kr::test {
+namespace {
+
+// Counts its paints, so a test sees whether the screen was drawn during the wait.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// Polls every 20 ms until `act` returns true.
+void WhenReady(QObject *owner, const std::function<bool()> &act)
+{
+    auto *t = new QTimer(owner);
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, t, [t, act] {
+        if (act())
+            t->stop();
+    });
+    t->start();
+}
+
+class LockWait : public DbTest {
+protected:
+    void SetUp() override
+    {
+        exec(QStringLiteral("CREATE TABLE Waited (n INTEGER)"));
+        other = tdb.openAnother();
+        other->begin();   // the other workstation's write lock
+    }
+    int64_t rows() { return tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Waited")).toInt64(); }
+    // The save: one transaction, as every screen's.
+    bool save()
+    {
+        try {
+            InTransaction(tdb.db(), [&] { tdb.db().exec(QStringLiteral("INSERT INTO Waited VALUES (1)")); });
+            return true;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isLock()) << e.what();
+            return false;
+        }
+    }
+
+    std::unique_ptr<Database> other;
+    QObject timers;
+};
+
+TEST_F(LockWait, CancelEndsTheWaitAtOnceAndWritesNothing)
+{
+    tdb.db().setBusyTimeout(30000);
+    QElapsedTimer clock;
+    std::optional<qint64> shownAt, cancelledAt;
+    WhenReady(&timers, [&] {
+        QDialog *w = ui::LockWaitWindow::shownWindow();
+        if (!w)
+            return false;
+        shownAt = clock.elapsed();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+                  Qt::WaitCursor);
+        cancelledAt = clock.elapsed();
+        w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        return true;
+    });
+    clock.start();
+    EXPECT_FALSE(save());
+    const qint64 ended = clock.elapsed();
+
+    ASSERT_TRUE(shownAt && cancelledAt);
+    EXPECT_GE(*shownAt, ui::LockWaitWindow::kShowAfterMs);
+    EXPECT_LT(*shownAt, 1000);
+    EXPECT_LT(ended - *cancelledAt, 500);
+    EXPECT_EQ(ui::LockWaitWindow::shownWindow(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    other->rollback();
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(LockWait, ALockReleasedDuringTheWaitLetsTheSaveThrough)
+{
+    tdb.db().setBusyTimeout(30000);
+    bool sawWindow = false;
+    WhenReady(&timers, [&] {
+        if (!ui::LockWaitWindow::shownWindow())
+            return false;
+        sawWindow = true;
+        other->rollback();   // the other workstation ends its work
+        return true;
+    });
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(sawWindow);
+    EXPECT_EQ(ui::LockWaitWindow::shownWindow(), nullptr);
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(LockWait, TheWaitIsBoundedEscGivesItUpAndTheScreenKeepsPainting)
+{
+    PaintCounter screen;
+    screen.resize(200, 100);
+    screen.show();
+    QApplication::processEvents();
+
+    // Unanswered, the wait ends at the busy timeout, once: no second round.
+    tdb.db().setBusyTimeout(700);
+    int paintsBefore = screen.paints;
+    QTimer::singleShot(100, &screen, [&] { screen.update(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(save());
+    EXPECT_LT(clock.elapsed(), 2 * 700);
+    EXPECT_GT(screen.paints, paintsBefore);
+    EXPECT_EQ(ui::LockWaitWindow::shownWindow(), nullptr);
+
+    // Esc in the window is キャンセル.
+    tdb.db().setBusyTimeout(30000);
+    WhenReady(&timers, [&] {
+        QDialog *w = ui::LockWaitWindow::shownWindow();
+        if (!w)
+            return false;
+        w->reject();   // what Esc and the close box do
+        return true;
+    });
+    clock.restart();
+    EXPECT_FALSE(save());
+    EXPECT_LT(clock.elapsed(), 5000);
+    other->rollback();
+    EXPECT_EQ(rows(), 0);
+}
+
+} // namespace
+} // namespace kr::test
