@@ -196,6 +196,7 @@ void Kaiin_frm::KaiinClear()
     ClearForm(*this);
     NewFlag = true;
     heldKaiinNo_.reset();
+    shown_.clear();
     NextRowFlag = 0;
     for (const auto &page : pages_)
         page->clear();
@@ -469,6 +470,17 @@ void Kaiin_frm::showMember(const Recordset &rs)
     if (!TrimBlanks(boxText(53)).isEmpty())
         status += QStringLiteral("廃業 ");
     sInfo->setText(status);
+    shown_.take(rs, watchedBoxes());
+}
+
+QList<QWidget *> Kaiin_frm::watchedBoxes() const
+{
+    QList<QWidget *> boxes;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QCheckBox *>(w)
+            || qobject_cast<QComboBox *>(w))
+            boxes.append(w);
+    return boxes;
 }
 
 int32_t Kaiin_frm::memberNo() const
@@ -536,6 +548,8 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
     const bool startFlag = NewFlag;
     QList<SaveResult> refusals;
     QStringList notes;
+    // What the saves take as shown holds only once their transaction is committed.
+    const ShownRecord shownBefore = shown_;
     try {
         Transaction tx(db());
         for (CardPage *page : pages) {
@@ -550,9 +564,18 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
                 break;
         }
         tx.commit();
+        // A member stored anew is shown from now on as he was stored; after
+        // a refusal some of what is typed is not stored, so every box is
+        // written again next time.
+        if (shown_.empty() && heldKaiinNo_ && refusals.isEmpty()) {
+            Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=?"), {Value(*heldKaiinNo_)});
+            if (!rs.eof())
+                shown_.take(rs, watchedBoxes());
+        }
     } catch (const DbError &e) {
         // The transaction is rolled back by now: nothing of it is stored.
         NewFlag = startFlag;
+        shown_ = shownBefore;
         if (e.isLock()) {
             AlertBox(kCardBusy);
             return false;
@@ -565,6 +588,7 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
     } catch (...) {
         // Rolled back as well: the card's mode goes back with the rows.
         NewFlag = startFlag;
+        shown_ = shownBefore;
         throw;
     }
     for (const SaveResult &r : refusals)
@@ -609,19 +633,28 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     }
     rs.setField(QStringLiteral("KanriNo"), FieldValueFromText(rs, QStringLiteral("KanriNo"), kanri));
     rs.setField(QStringLiteral("KaiinNo"), Value(n.value));
-    rs.setField(QStringLiteral("Kana"), FieldValueFromText(rs, QStringLiteral("Kana"), boxText(2)));
-    rs.setField(QStringLiteral("Namae"), FieldValueFromText(rs, QStringLiteral("Namae"), boxText(3)));
-    if (const auto refusal = WriteFields(rs, fields)) {
+    SetChangedField(rs, &shown_, QStringLiteral("Kana"), {boxWidget(2)},
+                    FieldValueFromText(rs, QStringLiteral("Kana"), boxText(2)));
+    SetChangedField(rs, &shown_, QStringLiteral("Namae"), {boxWidget(3)},
+                    FieldValueFromText(rs, QStringLiteral("Namae"), boxText(3)));
+    if (const auto refusal = WriteFields(rs, fields, &shown_)) {
         rs.cancelUpdate();
+        shown_.dropPending();
+        // Changed elsewhere: nothing of the save is stored (the boundary
+        // rolls the card's transaction back and keeps the typing).
+        if (refusal->changedElsewhere)
+            throw RefusedInput(refusal->reason, refusal->box);
         return SaveResult::refused(refusal->reason, refusal->box);
     }
     if (more) {
         if (auto r = more(rs)) {
             rs.cancelUpdate();
+            shown_.dropPending();
             return *r;
         }
     }
     rs.update();
+    shown_.written(rs);
     rs.close();
     NewFlag = false;
     heldKaiinNo_ = n.value;

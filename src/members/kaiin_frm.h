@@ -173,6 +173,10 @@ private:
     // The member whose row the card holds in member mode: a save writes that
     // row only, whatever number is typed over the header meanwhile.
     std::optional<int32_t> heldKaiinNo_;
+    // The member's row and every box as the card showed them: a save writes
+    // what the user changed since, and never over a change made elsewhere.
+    ShownRecord shown_;
+    QList<QWidget *> watchedBoxes() const;
 
     // The seven pages in tab order, which is also the order of their saves.
     std::vector<std::unique_ptr<members::CardPage>> pages_;

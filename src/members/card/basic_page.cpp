@@ -187,15 +187,22 @@ CardPage::SaveResult BasicPage::save(SaveMode)
             if (!date)
                 return SaveResult::refused(QStringLiteral("%1は正しい日付ではありません。").arg(QString::fromUtf8(d.caption)),
                                            card_.ebox(d.year));
-            rs.setField(QString::fromLatin1(d.column), Value(*date));
+            SetChangedField(rs, shownRow(), QString::fromLatin1(d.column),
+                            {card_.ebox(d.year), card_.ebox(d.year + 1), card_.ebox(d.year + 2)}, Value(*date),
+                            QString::fromUtf8(d.caption));
         }
+        // The member type is one choice over four boxes: written whole when
+        // any of them changed.
         const MemberType::Flags t = typeOnCard().flags();
-        rs.setField(QStringLiteral("Kojin"), Value(t.kojin));
-        rs.setField(QStringLiteral("Hojin"), Value(t.hojin));
-        rs.setField(QStringLiteral("Syain"), Value(t.syain));
-        rs.setField(QStringLiteral("Siyonin"), Value(t.siyonin));
+        const QList<QWidget *> typeBoxes{card_.chkkojin, card_.chkhojin, card_.chksyain, card_.chksiyonin};
+        const QString typeCaption = QStringLiteral("個人・法人");
+        SetChangedField(rs, shownRow(), QStringLiteral("Kojin"), typeBoxes, Value(t.kojin), typeCaption);
+        SetChangedField(rs, shownRow(), QStringLiteral("Hojin"), typeBoxes, Value(t.hojin), typeCaption);
+        SetChangedField(rs, shownRow(), QStringLiteral("Syain"), typeBoxes, Value(t.syain), typeCaption);
+        SetChangedField(rs, shownRow(), QStringLiteral("Siyonin"), typeBoxes, Value(t.siyonin), typeCaption);
         for (const BasicFlagBox &b : kBasicFlags)
-            rs.setField(QString::fromLatin1(b.column), Value((card_.*b.box)->isChecked() ? 1 : 0));
+            SetChangedField(rs, shownRow(), QString::fromLatin1(b.column), {card_.*b.box},
+                            Value((card_.*b.box)->isChecked() ? 1 : 0), (card_.*b.box)->text());
         return std::nullopt;
     });
     if (r.outcome != SaveOutcome::Stored)

@@ -4,6 +4,9 @@
 #include "members/rules/card_fields.h"
 #include "shared/ui/flexgrid.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace kr::members {
@@ -30,17 +33,27 @@ void CardLayout::box(int i, Twips at)
     const BoxOpts opts{.maxLength = f->maxBytes, .ime = imeOfCardBox(f->ime),
                        .align = DateGroupOf(i) ? Qt::AlignHCenter : (i == 29 ? Qt::AlignRight : Qt::AlignLeft),
                        .in = in_};
-    if (f->multiLine)
-        card_.eboxMemo.set(i, card_.addMemoBox(at, f->order, opts));
-    else
-        card_.ebox.set(i, card_.addTextBox(at, f->order, opts));
+    // The caption the box stands under names it in a notice (and to a
+    // screen reader); a box without one of its own, as an address's second
+    // line, goes by the one before.
+    if (f->multiLine) {
+        QPlainTextEdit *memo = card_.addMemoBox(at, f->order, opts);
+        memo->setAccessibleName(lastCaption_);
+        card_.eboxMemo.set(i, memo);
+    } else {
+        QLineEdit *line = card_.addTextBox(at, f->order, opts);
+        line->setAccessibleName(lastCaption_);
+        card_.ebox.set(i, line);
+    }
 }
 
 void CardLayout::list(int i, Twips at)
 {
     const CardField *f = FindCardField(i, true);
     Q_ASSERT(f && f->tab == tab_);
-    card_.cbox.set(i, card_.addComboBox(at, f->order, {.in = in_}));
+    QComboBox *combo = card_.addComboBox(at, f->order, {.in = in_});
+    combo->setAccessibleName(lastCaption_);
+    card_.cbox.set(i, combo);
 }
 
 void CardLayout::lookup(int i, int left, int top)
@@ -52,6 +65,7 @@ void CardLayout::lookup(int i, int left, int top)
 
 QLabel *CardLayout::caption(const QString &text, int left, int top, int width)
 {
+    lastCaption_ = text;
     return card_.addLabel(text, {left, top + 30, width, 285}, {.caption = true, .in = in_});
 }
 

@@ -66,6 +66,7 @@ private:
     Kaiin_frm &card_;
     QWidget *in_;
     CardTab tab_;
+    QString lastCaption_;   // of the boxes laid out next
 };
 
 } // namespace members

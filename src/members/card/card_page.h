@@ -82,6 +82,8 @@ protected:
         return card_.saveMemberRow(fields, basic, more);
     }
     std::optional<SaveResult> shownMemberRefusal() { return card_.shownMemberRefusal(); }
+    // The member's row as the card showed it (see ShownRecord).
+    const ShownRecord *shownRow() const { return &card_.shown_; }
     // The flag a grid's editor shares with the grid's scrolling.
     int &nextRowFlag() { return card_.NextRowFlag; }
 

@@ -348,6 +348,7 @@ public:
     const QString &table() const { return table_; }
     void addNew();
     void edit();
+    bool editing() const { return mode_ == Mode::Edit; }
     // Converts to the declared type of the column (type mismatch / overflow raise DbError).
     void setField(const QString &name, const Value &value);
     // Writes the pending AddNew or Edit. An Edit of a row that another

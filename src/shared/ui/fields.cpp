@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWidget>
+
+#include <utility>
 
 namespace kr {
 
@@ -34,7 +37,15 @@ void setBoxText(QWidget *box, const QString &text)
 
 bool threeBoxes(const FieldBinding &f) { return f.month && f.day; }
 
-QString captionOf(const FieldBinding &f) { return f.caption.isEmpty() ? f.column : f.caption; }
+// The binding's caption, else the one the box carries (its accessible name), else the column.
+QString captionOf(const FieldBinding &f)
+{
+    if (!f.caption.isEmpty())
+        return f.caption;
+    if (f.box && !f.box->accessibleName().isEmpty())
+        return f.box->accessibleName();
+    return f.column;
+}
 
 // The date the boxes hold: Null for a blank box (or a blank one of three),
 // nullopt for a text that is no date the screens accept.
@@ -166,20 +177,183 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
     return std::nullopt;
 }
 
-std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields)
+// ---------------------------------------------------------------- what was shown
+
+namespace {
+
+QString boxState(const QWidget *box)
+{
+    if (const auto *check = qobject_cast<const QCheckBox *>(box))
+        return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (const auto *combo = qobject_cast<const QComboBox *>(box))
+        return QString::number(combo->currentIndex()) + u'\t' + combo->currentText();
+    return boxText(box);
+}
+
+QList<QWidget *> boxesOf(const FieldBindings &fields)
+{
+    QList<QWidget *> boxes;
+    for (const FieldBinding &f : fields) {
+        boxes.append(f.box);
+        if (threeBoxes(f)) {
+            boxes.append(f.month);
+            boxes.append(f.day);
+        }
+    }
+    return boxes;
+}
+
+} // namespace
+
+void ShownRecord::take(const Recordset &rs, const QList<QWidget *> &boxes)
+{
+    clear();
+    if (rs.eof())
+        return;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        values_.insert(rs.fieldName(i).toLower(), rs.field(i));
+    for (const QWidget *box : boxes)
+        if (box)
+            boxes_.insert(box, boxState(box));
+    taken_ = true;
+}
+
+void ShownRecord::take(const Recordset &rs, const FieldBindings &fields)
+{
+    take(rs, boxesOf(fields));
+}
+
+void ShownRecord::noteWrite(const QString &column, const QList<QWidget *> &boxes) const
+{
+    if (taken_)
+        pending_.append({column, boxes});
+}
+
+void ShownRecord::written(const Recordset &rs)
+{
+    const auto pending = std::exchange(pending_, {});
+    if (!taken_ || rs.eof())
+        return;
+    for (const auto &[column, boxes] : pending) {
+        values_.insert(column.toLower(), rs.field(column));
+        for (const QWidget *box : boxes)
+            if (box)
+                boxes_.insert(box, boxState(box));
+    }
+}
+
+void ShownRecord::dropPending() const
+{
+    pending_.clear();
+}
+
+void ShownRecord::clear()
+{
+    taken_ = false;
+    pending_.clear();
+    values_.clear();
+    boxes_.clear();
+}
+
+bool ShownRecord::changed(const QWidget *box) const
+{
+    const auto it = boxes_.constFind(box);
+    return it == boxes_.constEnd() || boxState(box) != it.value();
+}
+
+bool ShownRecord::changed(const QList<QWidget *> &boxes) const
+{
+    for (const QWidget *box : boxes)
+        if (box && changed(box))
+            return true;
+    return false;
+}
+
+bool ShownRecord::changed(const FieldBinding &f) const
+{
+    return changed(f.box) || (threeBoxes(f) && (changed(f.month) || changed(f.day)));
+}
+
+Value ShownRecord::shownValue(const QString &column) const
+{
+    return values_.value(column.toLower(), Value::null());
+}
+
+QString ChangedElsewhereNotice(const QString &caption)
+{
+    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。").arg(caption);
+}
+
+bool WritesBoxes(const Recordset &rs, const ShownRecord *shown, const QList<QWidget *> &boxes)
+{
+    return !rs.editing() || !shown || shown->empty() || shown->changed(boxes);
+}
+
+std::optional<FieldRefusal> ChangedElsewhere(const Recordset &rs, const ShownRecord *shown, const QString &column,
+                                             QWidget *box, const QString &caption)
+{
+    if (!rs.editing() || !shown || shown->empty())
+        return std::nullopt;
+    if (rs.field(column) == shown->shownValue(column))
+        return std::nullopt;
+    return FieldRefusal{-1, box, ChangedElsewhereNotice(caption), true};
+}
+
+void SetChangedField(Recordset &rs, const ShownRecord *shown, const QString &column, const QList<QWidget *> &boxes,
+                     const Value &value, const QString &caption)
+{
+    if (!WritesBoxes(rs, shown, boxes))
+        return;
+    QWidget *box = boxes.value(0);
+    const QString name = !caption.isEmpty() ? caption
+        : box && !box->accessibleName().isEmpty() ? box->accessibleName() : column;
+    if (const auto refused = ChangedElsewhere(rs, shown, column, box, name)) {
+        rs.cancelUpdate();
+        shown->dropPending();
+        throw RefusedInput(refused->reason, refused->box);
+    }
+    rs.setField(column, value);
+    if (shown && rs.editing())
+        shown->noteWrite(column, boxes);
+}
+
+// ---------------------------------------------------------------- writing
+
+std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields, const ShownRecord *shown)
 {
     QList<Value> values;
     if (auto refused = FieldValues(rs, fields, values))
         return refused;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        rs.setField(fields[i].column, values[i]);
+    // Every refusal before anything is set: a refused save writes nothing.
+    QList<bool> writes;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const FieldBinding &f = fields[i];
+        const bool write = !rs.editing() || !shown || shown->empty() || shown->changed(f);
+        if (write) {
+            if (auto refused = ChangedElsewhere(rs, shown, f.column, f.box, captionOf(f))) {
+                refused->index = i;
+                return refused;
+            }
+        }
+        writes.append(write);
+    }
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!writes[i])
+            continue;
+        const FieldBinding &f = fields[i];
+        rs.setField(f.column, values[i]);
+        if (shown && rs.editing())
+            shown->noteWrite(f.column, threeBoxes(f) ? QList<QWidget *>{f.box, f.month, f.day} : QList<QWidget *>{f.box});
+    }
     return std::nullopt;
 }
 
-void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields)
+void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const ShownRecord *shown)
 {
-    if (const auto refused = WriteFields(rs, fields)) {
+    if (const auto refused = WriteFields(rs, fields, shown)) {
         rs.cancelUpdate();
+        if (shown)
+            shown->dropPending();
         throw RefusedInput(refused->reason, refused->box);
     }
 }

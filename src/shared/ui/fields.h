@@ -12,6 +12,7 @@
 
 #include "shared/db/database.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -47,7 +48,59 @@ struct FieldRefusal {
     qsizetype index = -1;          // of the binding in the list
     QWidget *box = nullptr;        // where the focus goes back to
     QString reason{};              // for the message box, in the screen's words
+    bool changedElsewhere = false; // the column was changed on another workstation since it was shown
 };
+
+// What a record screen showed of a stored row: the row's values and the
+// boxes as they were filled from it. A later save of the row writes only the
+// boxes the user changed since, and refuses one whose column another
+// workstation changed meanwhile, so that neither change is lost: a change
+// made elsewhere to another column stays, and the same column changed on two
+// workstations is not overwritten without a word.
+class ShownRecord {
+public:
+    // Right after the boxes were filled from the current row of rs.
+    void take(const Recordset &rs, const QList<QWidget *> &boxes);
+    void take(const Recordset &rs, const FieldBindings &fields);
+    // The columns a pending edit sets from changed boxes are noted (WriteFields,
+    // SetChangedField); once the edit is stored, written() takes them as shown
+    // with the values of the row of rs as now stored. dropPending() forgets
+    // them when the edit is not stored.
+    void noteWrite(const QString &column, const QList<QWidget *> &boxes) const;
+    void written(const Recordset &rs);
+    void dropPending() const;
+    void clear();
+    bool empty() const { return !taken_; }
+    // Whether the user changed the box since the row was shown (a box not
+    // watched counts as changed).
+    bool changed(const QWidget *box) const;
+    bool changed(const QList<QWidget *> &boxes) const;   // any of them
+    bool changed(const FieldBinding &f) const;
+    // The value of the column as shown.
+    Value shownValue(const QString &column) const;
+
+private:
+    bool taken_ = false;
+    QHash<QString, Value> values_;          // by lower-case column
+    QHash<const QWidget *, QString> boxes_; // the state of each watched box
+    mutable QList<QPair<QString, QList<QWidget *>>> pending_;
+};
+
+// "「caption」は他の端末で変更されています。表示し直してから入力してください。"
+QString ChangedElsewhereNotice(const QString &caption);
+// A save into an edited row against what was shown: the refusal when the
+// column was changed elsewhere since it was shown. Without a shown row (a new
+// record, or a screen that showed none) nothing is refused.
+std::optional<FieldRefusal> ChangedElsewhere(const Recordset &rs, const ShownRecord *shown, const QString &column,
+                                             QWidget *box, const QString &caption);
+// Whether a save writes the column of these boxes: always into a new row or
+// without a shown row, else only when the user changed one of them.
+bool WritesBoxes(const Recordset &rs, const ShownRecord *shown, const QList<QWidget *> &boxes);
+// Sets the column from the boxes (the first named in a refusal) when they are
+// to be written; throws RefusedInput with the notice (the pending edit
+// cancelled) when the column was changed elsewhere.
+void SetChangedField(Recordset &rs, const ShownRecord *shown, const QString &column, const QList<QWidget *> &boxes,
+                     const Value &value, const QString &caption = QString());
 
 // Shows the current record in the boxes. A date in three boxes shows year,
 // month and day as plain numbers; no date clears them.
@@ -62,12 +115,15 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
 // nothing is written.
 // Dates: a blank box (or any blank box of three) stores no date (Null); a text
 // that is no date, or one before 1950, is refused.
-std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields);
+// With a shown row, only the boxes changed since are written, and a box
+// whose column was changed elsewhere meanwhile is refused (ShownRecord).
+std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields,
+                                        const ShownRecord *shown = nullptr);
 // WriteFields for a screen's save: on a refusal the pending AddNew or Edit is
 // cancelled and RefusedInput is thrown with the reason and the box, so the
 // error boundary gives the notice and puts the focus back on the box with the
 // typing kept. Every record screen refuses the same way through it.
-void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields);
+void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const ShownRecord *shown = nullptr);
 
 // Holds an entry box to its limit in CP932 bytes. The limit is the box's
 // maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so
