@@ -533,6 +533,11 @@ void HurikaeForm::Transfer()
     TransferPostResult res;
     if (!SaveWithNotice([&] { res = PostTransfer(db(), variant_.kind, plan); }))
         return;
+    if (res.outcome == TransferPostResult::Outcome::PaidElsewhere) {
+        showRow(res.row + 1);
+        AlertBox(QStringLiteral("%1行目の年月は他の端末で入金済みになっています。振替しませんでした。").arg(res.row + 1));
+        return;
+    }
     if (res.outcome == TransferPostResult::Outcome::NotDue) {
         showRow(res.row + 1);
         AlertBox(QStringLiteral("%1行目の月は未入金ではありません。振替しませんでした。").arg(res.row + 1));

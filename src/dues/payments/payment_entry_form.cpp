@@ -525,6 +525,15 @@ void PaymentEntryForm::SavePayments()
             const int r = gridRows[size_t(res.badRow)];
             ticks_.showRow(r);
             message->clear();
+            // Another workstation paid the month, or made it not due, since it was listed.
+            if (res.outcome == PaymentSaveResult::Outcome::PaidElsewhere) {
+                AlertBox(QStringLiteral("%1行目の年月は他の端末で入金済みになっています。保存しませんでした。").arg(r));
+                return;
+            }
+            if (res.outcome == PaymentSaveResult::Outcome::NotDue) {
+                AlertBox(QStringLiteral("%1行目の年月は未入金ではありません。保存しませんでした。").arg(r));
+                return;
+            }
             AlertBox(res.outcome == PaymentSaveResult::Outcome::BadDate
                          ? QStringLiteral("%1行目の入金日が日付ではありません。保存しませんでした。").arg(r)
                          : QStringLiteral("%1行目の年月が正しくありません。保存しませんでした。").arg(r));

@@ -214,7 +214,10 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
         {"month 00", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/0")); },
          [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
          QStringLiteral("2行目の年月が正しくありません。振替しませんでした。")},
-        {"edited month not due", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/11")); },
+        {"edited month already paid", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/11")); },
+         [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
+         QStringLiteral("2行目の年月は他の端末で入金済みになっています。振替しませんでした。")},
+        {"edited month not due", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2007/2")); },
          [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
          QStringLiteral("2行目の月は未入金ではありません。振替しませんでした。")},
         {"deposit changed by another connection",
@@ -223,7 +226,7 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
          QStringLiteral("預り金の2行目は他の端末で変更されています。振替しませんでした。")},
         {"month paid meanwhile", [&] { exec(QStringLiteral("UPDATE NyukinData SET \"12\" = 1 WHERE SibuCode = 3")); },
          [&] { exec(QStringLiteral("UPDATE NyukinData SET \"12\" = -1 WHERE SibuCode = 3 AND Nendo = 2006")); },
-         QStringLiteral("2行目の月は未入金ではありません。振替しませんでした。")},
+         QStringLiteral("2行目の年月は他の端末で入金済みになっています。振替しませんでした。")},
         {"lock",
          [&] {
              other = tdb.openAnother();

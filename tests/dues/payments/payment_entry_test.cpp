@@ -192,6 +192,71 @@ TEST_F(PaymentScreen, RefusedInputWritesNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
 }
 
+// Another workstation pays, or makes not due, a month this screen listed as
+// due and ticked: the save names the row, stores nothing and keeps the ticks;
+// with the row unticked the rest saves.
+TEST_F(PaymentScreen, AMonthPaidOrMadeNotDueElsewhereRefusesTheSave)
+{
+    struct Case {
+        const char *what;
+        Calendar calendar;
+        std::function<std::unique_ptr<PaymentEntryForm>()> open;
+        bool paidThere;   // else made not due
+        QString notice;
+    };
+    const Case cases[] = {
+        {"association, paid", Calendar::Association, [&] { return openOn<Nyukin_frm>(QDate(2006, 11, 5)); }, true,
+         QStringLiteral("5行目の年月は他の端末で入金済みになっています。保存しませんでした。")},
+        {"federation, paid", Calendar::Federation, [&] { return openOn<KivoraRenmei_frm>(QDate(2006, 11, 5)); }, true,
+         QStringLiteral("5行目の年月は他の端末で入金済みになっています。保存しませんでした。")},
+        {"association, not due", Calendar::Association, [&] { return openOn<Nyukin_frm>(QDate(2006, 11, 5)); }, false,
+         QStringLiteral("5行目の年月は未入金ではありません。保存しませんでした。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString payments = dues::PaymentTable(c.calendar), calendar = dues::CalendarTable(c.calendar);
+        exec(QStringLiteral("DELETE FROM ") + payments);
+        exec(QStringLiteral("DELETE FROM ") + calendar);
+        SeedCalendarRow(tdb.db(), c.calendar, 123, 2006, 3, CellsOf(AllMonths(dues::kDue)));
+        auto f = c.open();
+        period(*f, "2006", "4", "2007", "3");
+        f->ebox(3)->setText(QStringLiteral("123"));
+        press(f->ebox(3), Qt::Key_F10);
+        ASSERT_EQ(f->List->rows() - 1, 12);
+        f->UncheckAllRows();
+        f->ClickCell(3, 0);
+        f->ClickCell(5, 0);
+        ASSERT_EQ(f->List->textMatrix(5, 1), QStringLiteral("2006/08"));
+        const auto other = tdb.openAnother();
+        if (c.paidThere) {
+            const dues::PaymentSaveRow august{.isNew = true, .kaiinNo = 123, .sibuCode = 3,
+                                              .yearMonth = QStringLiteral("2006/08"), .date = QStringLiteral("2006/11/1"),
+                                              .gaku = Currency::fromInt(3000)};
+            ASSERT_EQ(dues::SavePayments(*other, c.calendar, {august}).outcome, dues::PaymentSaveResult::Outcome::Saved);
+        } else {
+            other->exec(QStringLiteral("UPDATE ") + calendar + QStringLiteral(" SET \"8\" = 0"));
+        }
+        f->List->setRow(1);
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            f->SavePayments();
+            EXPECT_EQ(s.texts(), QStringList{c.notice});
+        }
+        EXPECT_EQ(f->List->row(), 5);
+        EXPECT_EQ(f->List->textMatrix(3, 0), QStringLiteral("○"));
+        EXPECT_EQ(f->List->textMatrix(5, 0), QStringLiteral("○"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + payments), c.paidThere ? 1 : 0);
+        EXPECT_EQ(dues::ReadYearRow(tdb.db(), c.calendar, 123, 2006, 3).value_or(AllMonths(9))[2], dues::kDue);
+        // Unticked, the month refused stays out; June is stored.
+        f->ClickCell(5, 0);
+        f->SavePayments();
+        EXPECT_EQ(f->List->textMatrix(3, 0), QStringLiteral("済"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + payments), c.paidThere ? 2 : 1);
+        EXPECT_EQ(dues::ReadYearRow(tdb.db(), c.calendar, 123, 2006, 3).value_or(AllMonths(9))[2], dues::kPaid);
+    }
+}
+
 TEST_F(PaymentScreen, EarlierFederationScreenListsAprilOfEachYear)
 {
     auto f = openOn<NewRenmeiKaihi_frm>(QDate(2006, 11, 5));

@@ -82,21 +82,6 @@ void FillTransferWorkTable(Database &db, const std::vector<TransferDeposit> &dep
                     {Value(d.kaiinNo), Value(d.gaku)});
 }
 
-namespace {
-
-bool stillDue(Database &db, Calendar calendar, const PlannedPayment &p)
-{
-    const auto at = SplitNendoMonth(p.nenGetu);
-    if (!at || at->month == 0)
-        return false;
-    const int index = CellIndexOfMonth(at->month);
-    if (const auto row = ReadYearRow(db, calendar, p.kaiinNo, at->nendo, p.sibuCode))
-        return (*row)[size_t(index)] == kDue;
-    return RegistrationWindow(db, p.kaiinNo, p.sibuCode).contains(CellYearMonth(at->nendo, index));
-}
-
-} // namespace
-
 TransferPostResult PostTransfer(Database &db, DepositKind kind, const TransferPlan &plan)
 {
     TransferPostResult res;
@@ -104,13 +89,6 @@ TransferPostResult PostTransfer(Database &db, DepositKind kind, const TransferPl
         throw DbError(dberr::General, QStringLiteral("refused transfer plan"));
     const Calendar calendar = CalendarOfDeposit(kind);
     Transaction tx(db);
-    for (const auto &p : plan.payments) {
-        if (!stillDue(db, calendar, p)) {
-            res.outcome = TransferPostResult::Outcome::NotDue;
-            res.row = p.row;
-            return res;
-        }
-    }
     std::vector<PaymentSaveRow> rows;
     rows.reserve(plan.payments.size());
     for (const auto &p : plan.payments) {
@@ -124,6 +102,14 @@ TransferPostResult PostTransfer(Database &db, DepositKind kind, const TransferPl
         rows.push_back(s);
     }
     const PaymentSaveResult saved = SavePayments(db, calendar, rows);
+    if (saved.outcome == PaymentSaveResult::Outcome::PaidElsewhere
+        || saved.outcome == PaymentSaveResult::Outcome::NotDue) {
+        res.outcome = saved.outcome == PaymentSaveResult::Outcome::PaidElsewhere
+            ? TransferPostResult::Outcome::PaidElsewhere
+            : TransferPostResult::Outcome::NotDue;
+        res.row = plan.payments[size_t(saved.badRow)].row;
+        return res;   // rolled back: no payment, no deposit touched
+    }
     if (saved.outcome != PaymentSaveResult::Outcome::Saved || saved.added != int(rows.size()))
         throw DbError(dberr::General, QStringLiteral("transfer payments not stored"));
     for (const auto &u : plan.uses) {

@@ -43,16 +43,18 @@ void FillTransferWorkTable(Database &db, const std::vector<TransferDeposit> &dep
 struct TransferPostResult {
     enum class Outcome {
         Posted,
-        NotDue,           // row (into the months): the month is no longer due in its calendar
+        PaidElsewhere,    // row (into the months): the month was paid since it was listed
+        NotDue,           // row (into the months): the month is not due in its calendar for another reason
         DepositChanged,   // row (into the deposits): no longer open with the amount listed
     } outcome = Outcome::Posted;
     int row = -1;
     std::vector<int32_t> codes;  // per planned payment: the new payment's Code
 };
-// One transaction: checks every month still due (-1 in its year row, or
-// inside the registration's window when the row is missing), adds the
-// payments and marks their months paid (payments queries), then closes or
-// reduces each deposit used. Any failed check rolls everything back.
+// One transaction: adds the payments and marks their months paid
+// (SavePayments, which checks each month still due under the write lock:
+// -1 in its year row, or inside the registration's window when the row is
+// missing), then closes or reduces each deposit used. Any failed check
+// rolls everything back.
 TransferPostResult PostTransfer(Database &db, DepositKind kind, const TransferPlan &plan);
 
 } // namespace kr::dues

@@ -67,6 +67,27 @@ QString sibuNameExpr()
     return QStringLiteral("CASE WHEN Sibu.Code IS NULL THEN ' ' ELSE TRIM(COALESCE(Sibu.Namae, '')) END");
 }
 
+// Where a month stands for a new payment, as the write lock sees it.
+enum class MonthStanding { Due, Paid, NotDue };
+
+MonthStanding standingOfMonth(Database &db, Calendar calendar, int32_t kaiinNo, int32_t nenGetu, int16_t sibuCode)
+{
+    const auto at = SplitNendoMonth(nenGetu);
+    if (!at || at->month == 0)
+        return MonthStanding::NotDue;
+    const int index = CellIndexOfMonth(at->month);
+    if (const auto row = ReadYearRow(db, calendar, kaiinNo, at->nendo, sibuCode)) {
+        switch ((*row)[size_t(index)]) {
+        case kDue: return MonthStanding::Due;
+        case kPaid: return MonthStanding::Paid;
+        default: return MonthStanding::NotDue;
+        }
+    }
+    // The payment adds the missing row with the months of the window due.
+    const bool inWindow = RegistrationWindow(db, kaiinNo, sibuCode).contains(CellYearMonth(at->nendo, index));
+    return inWindow ? MonthStanding::Due : MonthStanding::NotDue;
+}
+
 } // namespace
 
 QList<int16_t> LivePaymentRegistrations(Database &db, int32_t kaiinNo, bool federationOnly)
@@ -243,38 +264,49 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
     const std::vector<QDate> &dates = read.dates;
     const std::vector<int32_t> &months = read.months;
     const QString t = PaymentTable(calendar);
-    InTransaction(db, [&] {
-        res.added = res.remarked = res.skipped = 0;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const PaymentSaveRow &r = rows[i];
-            if (r.isNew) {
-                const int32_t code =
-                    int32_t(NullToZero(db.scalar(QStringLiteral("SELECT MAX(Code) FROM ") + t)).toInt64()) + 1;
-                db.exec(QStringLiteral("INSERT INTO ") + t
-                            + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (?, ?, ?, ?, ?, ?)"),
-                        {Value(code), Value(r.kaiinNo), Value(int(r.sibuCode)), Value(months[i]), Value(dates[i]),
-                         Value(r.gaku)});
-                MarkCalendar(db, calendar, MarkRule::Set, r.kaiinNo, months[i], kPaid, r.sibuCode);
-                res.codes[i] = code;
-                ++res.added;
-                continue;
+    Transaction tx(db);
+    PaymentSaveResult done;
+    done.codes.assign(rows.size(), 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PaymentSaveRow &r = rows[i];
+        if (r.isNew) {
+            // Checked here, under the write lock and after the rows before it
+            // were marked: the month is still due only if nobody paid it since
+            // the listing (nor this save twice).
+            const MonthStanding standing = standingOfMonth(db, calendar, r.kaiinNo, months[i], r.sibuCode);
+            if (standing != MonthStanding::Due) {
+                res.outcome = standing == MonthStanding::Paid ? PaymentSaveResult::Outcome::PaidElsewhere
+                                                              : PaymentSaveResult::Outcome::NotDue;
+                res.badRow = int(i);
+                return res;   // rolled back: nothing of the save is stored
             }
-            Recordset rs(db, QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE Code = ?"), {Value(r.code)});
-            const bool unchanged = !rs.eof() && rs[QStringLiteral("HHizuke")].isNull()
-                && NullToZero(rs[QStringLiteral("KaiinNo")]).toInt64() == r.kaiinNo
-                && NullToZero(rs[QStringLiteral("SibuCode")]).toInt64() == r.sibuCode
-                && NullToZero(rs[QStringLiteral("NenGetu")]).toInt64() == months[i]
-                && rs[QStringLiteral("Hizuke")].toDate() == dates[i]
-                && NullToZero(rs[QStringLiteral("Gaku")]).toCurrency() == r.gaku;
-            if (!unchanged) {
-                ++res.skipped;
-                continue;
-            }
+            const int32_t code =
+                int32_t(NullToZero(db.scalar(QStringLiteral("SELECT MAX(Code) FROM ") + t)).toInt64()) + 1;
+            db.exec(QStringLiteral("INSERT INTO ") + t
+                        + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {Value(code), Value(r.kaiinNo), Value(int(r.sibuCode)), Value(months[i]), Value(dates[i]),
+                     Value(r.gaku)});
             MarkCalendar(db, calendar, MarkRule::Set, r.kaiinNo, months[i], kPaid, r.sibuCode);
-            ++res.remarked;
+            done.codes[i] = code;
+            ++done.added;
+            continue;
         }
-    });
-    return res;
+        Recordset rs(db, QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE Code = ?"), {Value(r.code)});
+        const bool unchanged = !rs.eof() && rs[QStringLiteral("HHizuke")].isNull()
+            && NullToZero(rs[QStringLiteral("KaiinNo")]).toInt64() == r.kaiinNo
+            && NullToZero(rs[QStringLiteral("SibuCode")]).toInt64() == r.sibuCode
+            && NullToZero(rs[QStringLiteral("NenGetu")]).toInt64() == months[i]
+            && rs[QStringLiteral("Hizuke")].toDate() == dates[i]
+            && NullToZero(rs[QStringLiteral("Gaku")]).toCurrency() == r.gaku;
+        if (!unchanged) {
+            ++done.skipped;
+            continue;
+        }
+        MarkCalendar(db, calendar, MarkRule::Set, r.kaiinNo, months[i], kPaid, r.sibuCode);
+        ++done.remarked;
+    }
+    tx.commit();
+    return done;
 }
 
 bool DeletePayment(Database &db, Calendar calendar, int32_t code)

@@ -133,7 +133,13 @@ struct PaymentSaveRow {
     Currency gaku;
 };
 struct PaymentSaveResult {
-    enum class Outcome { Saved, BadDate, BadMonth } outcome = Outcome::Saved;
+    enum class Outcome {
+        Saved,
+        BadDate,
+        BadMonth,
+        PaidElsewhere,   // badRow: a "○" row whose month was paid since it was listed
+        NotDue,          // badRow: a "○" row whose month is no longer due for another reason
+    } outcome = Outcome::Saved;
     int badRow = -1;             // the row refused (index into the rows)
     std::vector<int32_t> codes;  // per row: the code of the row added, or 0
     int added = 0;
@@ -144,6 +150,13 @@ struct PaymentSaveResult {
 // month paid; re-marks the month of a "済" row only while the stored row still
 // holds what the grid shows and is not refunded. Every date and month is
 // read before anything is written; one transaction.
+// Two workstations may both have listed a month as due: each "○" row's month
+// is checked still due inside the transaction, just before its row is added
+// (-1 in its year row, or inside the registration's window when the row is
+// missing), so a month is paid once. The first row whose month holds 1
+// (PaidElsewhere) or anything else (NotDue) refuses the whole save, naming
+// it in badRow: nothing of the save is written. A "済" row is a payment
+// already stored, never refused for its month being paid.
 PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vector<PaymentSaveRow> &rows);
 
 // Deletes a stored, unrefunded payment. Its month becomes due again only when
