@@ -28,6 +28,7 @@
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -477,8 +478,8 @@ QList<QWidget *> Kaiin_frm::watchedBoxes() const
 {
     QList<QWidget *> boxes;
     for (QWidget *w : findChildren<QWidget *>())
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QCheckBox *>(w)
-            || qobject_cast<QComboBox *>(w))
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QComboBox *>(w)
+            || (qobject_cast<QAbstractButton *>(w) && static_cast<QAbstractButton *>(w)->isCheckable()))
             boxes.append(w);
     return boxes;
 }

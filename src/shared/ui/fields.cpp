@@ -6,6 +6,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -183,7 +184,7 @@ namespace {
 
 QString boxState(const QWidget *box)
 {
-    if (const auto *check = qobject_cast<const QCheckBox *>(box))
+    if (const auto *check = qobject_cast<const QAbstractButton *>(box))
         return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (const auto *combo = qobject_cast<const QComboBox *>(box))
         return QString::number(combo->currentIndex()) + u'\t' + combo->currentText();
@@ -210,8 +211,7 @@ void ShownRecord::take(const Recordset &rs, const QList<QWidget *> &boxes)
     clear();
     if (rs.eof())
         return;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        values_.insert(rs.fieldName(i).toLower(), rs.field(i));
+    row_.take(rs);
     for (const QWidget *box : boxes)
         if (box)
             boxes_.insert(box, boxState(box));
@@ -235,7 +235,7 @@ void ShownRecord::written(const Recordset &rs)
     if (!taken_ || rs.eof())
         return;
     for (const auto &[column, boxes] : pending) {
-        values_.insert(column.toLower(), rs.field(column));
+        row_.set(column, rs.field(column));
         for (const QWidget *box : boxes)
             if (box)
                 boxes_.insert(box, boxState(box));
@@ -251,7 +251,7 @@ void ShownRecord::clear()
 {
     taken_ = false;
     pending_.clear();
-    values_.clear();
+    row_.clear();
     boxes_.clear();
 }
 
@@ -274,15 +274,7 @@ bool ShownRecord::changed(const FieldBinding &f) const
     return changed(f.box) || (threeBoxes(f) && (changed(f.month) || changed(f.day)));
 }
 
-Value ShownRecord::shownValue(const QString &column) const
-{
-    return values_.value(column.toLower(), Value::null());
-}
 
-QString ChangedElsewhereNotice(const QString &caption)
-{
-    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。").arg(caption);
-}
 
 bool WritesBoxes(const Recordset &rs, const ShownRecord *shown, const QList<QWidget *> &boxes)
 {
@@ -294,7 +286,7 @@ std::optional<FieldRefusal> ChangedElsewhere(const Recordset &rs, const ShownRec
 {
     if (!rs.editing() || !shown || shown->empty())
         return std::nullopt;
-    if (rs.field(column) == shown->shownValue(column))
+    if (!ColumnChangedElsewhere(rs, shown->row(), {column}))
         return std::nullopt;
     return FieldRefusal{-1, box, ChangedElsewhereNotice(caption), true};
 }

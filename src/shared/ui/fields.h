@@ -11,6 +11,7 @@
 // typing.
 
 #include "shared/db/database.h"
+#include "shared/db/shown_row.h"
 
 #include <QHash>
 #include <QList>
@@ -76,18 +77,17 @@ public:
     bool changed(const QWidget *box) const;
     bool changed(const QList<QWidget *> &boxes) const;   // any of them
     bool changed(const FieldBinding &f) const;
-    // The value of the column as shown.
-    Value shownValue(const QString &column) const;
+    // The row's values as shown.
+    const ShownRow &row() const { return row_; }
+    Value shownValue(const QString &column) const { return row_.value(column); }
 
 private:
     bool taken_ = false;
-    QHash<QString, Value> values_;          // by lower-case column
+    ShownRow row_;
     QHash<const QWidget *, QString> boxes_; // the state of each watched box
     mutable QList<QPair<QString, QList<QWidget *>>> pending_;
 };
 
-// "「caption」は他の端末で変更されています。表示し直してから入力してください。"
-QString ChangedElsewhereNotice(const QString &caption);
 // A save into an edited row against what was shown: the refusal when the
 // column was changed elsewhere since it was shown. Without a shown row (a new
 // record, or a screen that showed none) nothing is refused.
