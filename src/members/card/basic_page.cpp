@@ -196,13 +196,13 @@ CardPage::SaveResult BasicPage::save(SaveMode)
         const MemberType::Flags t = typeOnCard().flags();
         const QList<QWidget *> typeBoxes{card_.chkkojin, card_.chkhojin, card_.chksyain, card_.chksiyonin};
         const QString typeCaption = QStringLiteral("個人・法人");
-        SetChangedField(rs, shownRow(), QStringLiteral("Kojin"), typeBoxes, Value(t.kojin), typeCaption);
-        SetChangedField(rs, shownRow(), QStringLiteral("Hojin"), typeBoxes, Value(t.hojin), typeCaption);
-        SetChangedField(rs, shownRow(), QStringLiteral("Syain"), typeBoxes, Value(t.syain), typeCaption);
-        SetChangedField(rs, shownRow(), QStringLiteral("Siyonin"), typeBoxes, Value(t.siyonin), typeCaption);
+        SetChangedFlag(rs, shownRow(), QStringLiteral("Kojin"), typeBoxes, t.kojin, typeCaption);
+        SetChangedFlag(rs, shownRow(), QStringLiteral("Hojin"), typeBoxes, t.hojin, typeCaption);
+        SetChangedFlag(rs, shownRow(), QStringLiteral("Syain"), typeBoxes, t.syain, typeCaption);
+        SetChangedFlag(rs, shownRow(), QStringLiteral("Siyonin"), typeBoxes, t.siyonin, typeCaption);
         for (const BasicFlagBox &b : kBasicFlags)
-            SetChangedField(rs, shownRow(), QString::fromLatin1(b.column), {card_.*b.box},
-                            Value((card_.*b.box)->isChecked() ? 1 : 0), (card_.*b.box)->text());
+            SetChangedFlag(rs, shownRow(), QString::fromLatin1(b.column), {card_.*b.box},
+                           (card_.*b.box)->isChecked() ? 1 : 0, (card_.*b.box)->text());
         return std::nullopt;
     });
     if (r.outcome != SaveOutcome::Stored)

@@ -62,8 +62,8 @@ void ContactPage::load(const Recordset &rs, int32_t)
 CardPage::SaveResult ContactPage::save(SaveMode)
 {
     return saveMemberRow(fields_, false, [this](Recordset &rs) -> std::optional<SaveResult> {
-        SetChangedField(rs, shownRow(), QStringLiteral("Kirikae"), {card_.chkkirikae},
-                        Value(card_.chkkirikae->isChecked() ? 1 : 0), QStringLiteral("FAX切替"));
+        SetChangedFlag(rs, shownRow(), QStringLiteral("Kirikae"), {card_.chkkirikae},
+                       card_.chkkirikae->isChecked() ? 1 : 0, QStringLiteral("FAX切替"));
         return std::nullopt;
     });
 }

@@ -309,6 +309,22 @@ void SetChangedField(Recordset &rs, const ShownRecord *shown, const QString &col
         shown->noteWrite(column, boxes);
 }
 
+void SetChangedFlag(Recordset &rs, const ShownRecord *shown, const QString &column, const QList<QWidget *> &boxes,
+                    int64_t value, const QString &caption)
+{
+    const bool differs = shown && !shown->empty() && shown->shownValue(column).toInt64() != value;
+    if (!differs && !WritesBoxes(rs, shown, boxes))
+        return;
+    if (const auto refused = ChangedElsewhere(rs, shown, column, boxes.value(0), caption)) {
+        rs.cancelUpdate();
+        shown->dropPending();
+        throw RefusedInput(refused->reason, refused->box);
+    }
+    rs.setField(column, Value(value));
+    if (shown && rs.editing())
+        shown->noteWrite(column, boxes);
+}
+
 // ---------------------------------------------------------------- writing
 
 std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields, const ShownRecord *shown)

@@ -101,6 +101,11 @@ bool WritesBoxes(const Recordset &rs, const ShownRecord *shown, const QList<QWid
 // cancelled) when the column was changed elsewhere.
 void SetChangedField(Recordset &rs, const ShownRecord *shown, const QString &column, const QList<QWidget *> &boxes,
                      const Value &value, const QString &caption = QString());
+// As SetChangedField for a flag worked out from the boxes by rules rather
+// than typed: it is written also where it differs from the flag shown (the
+// rules put a stored value right), and refused likewise.
+void SetChangedFlag(Recordset &rs, const ShownRecord *shown, const QString &column, const QList<QWidget *> &boxes,
+                    int64_t value, const QString &caption);
 
 // Shows the current record in the boxes. A date in three boxes shows year,
 // month and day as plain numbers; no date clears them.
