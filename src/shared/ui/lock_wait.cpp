@@ -92,7 +92,7 @@ bool LockWaitWindow::wait(qint64 waitedMs, qint64 limitMs)
         show();
     if (shown_) {
         const qint64 seconds = (limitMs - waitedMs + 999) / 1000;
-        remaining_->setText(QStringLiteral("あと %1 秒まで待ちます。").arg(seconds));
+        remaining_->setText(QStringLiteral("最長であと %1 秒待ちます。").arg(seconds));
     }
     runEventsFor(20, shown_);
     return !cancelled_;

@@ -7,10 +7,12 @@
 
 #include "shared/ui/lock_wait.h"
 
+#include "support/screenshot.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -155,4 +157,39 @@ TEST_F(LockWait, TheWaitIsBoundedEscGivesItUpAndTheScreenKeepsPainting)
 }
 
 } // namespace
+
+// The wait window as the user sees it, over a screen, under a virtual X
+// server (scripts/screenshot-ui keeps the picture).
+TEST(UiScreenshot, LockWaitWindowUnderAVirtualXServer)
+{
+    test::VirtualXScreenshots shots;
+    if (!shots.take([](const QString &dir) {
+            TempDb tdb;
+            tdb.db().exec(QStringLiteral("CREATE TABLE Waited (n INTEGER)"));
+            auto other = tdb.openAnother();
+            other->begin();
+            tdb.db().setBusyTimeout(30000);
+            QWidget screen;
+            screen.setWindowTitle(QStringLiteral("会費入金"));
+            screen.setGeometry(100, 100, 640, 400);
+            screen.show();
+            QObject timers;
+            bool saved = false;
+            WhenReady(&timers, [&] {
+                QDialog *w = ui::LockWaitWindow::shownWindow();
+                if (!w)
+                    return false;
+                QApplication::processEvents();
+                saved = SaveScreen(QDir(dir).filePath(QStringLiteral("lockwait.png")), w->frameGeometry());
+                w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+                return true;
+            });
+            EXPECT_THROW(InTransaction(tdb.db(), [&] { tdb.db().exec(QStringLiteral("INSERT INTO Waited VALUES (1)")); }),
+                         DbError);
+            EXPECT_TRUE(saved);
+        }))
+        return;
+    shots.expectTextDrawn({QStringLiteral("lockwait")});
+}
+
 } // namespace kr::test
