@@ -273,18 +273,14 @@ void AzukariForm::ClickCell(int row, int col)
 
 void AzukariForm::CheckAllAzukari()
 {
-    if (List->rows() <= 1)
-        return;
-    ticks_.tickAllOpen([this](int r) { markRow(r); });
-    AzukariTotal();
+    if (ticks_.tickAllOpen([this](int r) { markRow(r); }))
+        AzukariTotal();
 }
 
 void AzukariForm::UncheckAllAzukari()
 {
-    if (List->rows() <= 1)
-        return;
-    ticks_.untickAllOpen();
-    AzukariTotal();
+    if (ticks_.untickAllOpen())
+        AzukariTotal();
 }
 
 // ---------------------------------------------------------------- delete, save, listing

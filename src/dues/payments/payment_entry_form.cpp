@@ -461,18 +461,14 @@ void PaymentEntryForm::ClickCell(int row, int col)
 
 void PaymentEntryForm::CheckAllRows()
 {
-    if (List->rows() <= 1)
-        return;
-    ticks_.tickAllOpen([this](int r) { markRow(r); });
-    recountTotals();
+    if (ticks_.tickAllOpen([this](int r) { markRow(r); }))
+        recountTotals();
 }
 
 void PaymentEntryForm::UncheckAllRows()
 {
-    if (List->rows() <= 1)
-        return;
-    ticks_.untickAllOpen();
-    recountTotals();
+    if (ticks_.untickAllOpen())
+        recountTotals();
 }
 
 // ---------------------------------------------------------------- delete and save

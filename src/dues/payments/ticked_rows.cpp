@@ -33,18 +33,20 @@ TickedRows::Toggled TickedRows::toggle(int row, const std::function<void(int)> &
     return Toggled::Ticked;
 }
 
-void TickedRows::tickAllOpen(const std::function<void(int)> &tick) const
+bool TickedRows::tickAllOpen(const std::function<void(int)> &tick) const
 {
     for (int r = 1; r < grid->rows(); ++r)
         if (!isStored(r))
             tick(r);
+    return grid->rows() > 1;
 }
 
-void TickedRows::untickAllOpen() const
+bool TickedRows::untickAllOpen() const
 {
     for (int r = 1; r < grid->rows(); ++r)
         if (!isStored(r))
             untick(r);
+    return grid->rows() > 1;
 }
 
 int TickedRows::storedRowToDelete() const

@@ -31,9 +31,10 @@ struct TickedRows {
     // A click on the mark: a stored row stays as it is, a ticked one is
     // unticked, any other is ticked by tick.
     Toggled toggle(int row, const std::function<void(int)> &tick) const;
-    // Every row not yet stored, ticked by tick or unticked.
-    void tickAllOpen(const std::function<void(int)> &tick) const;
-    void untickAllOpen() const;
+    // Every row not yet stored, ticked by tick or unticked; false when the
+    // grid has no rows (the totals then stay as they are).
+    bool tickAllOpen(const std::function<void(int)> &tick) const;
+    bool untickAllOpen() const;
 
     // The current row when it is stored and the user answered はい to
     // "削除しますか。"; 0 otherwise (the question's colour then already gone).
