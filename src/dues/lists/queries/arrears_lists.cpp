@@ -22,7 +22,7 @@ QString cellCount(const QString &t)
 {
     QStringList parts;
     for (int m : kMonths) {
-        parts << QStringLiteral("(%1.\"%2\" = -1 AND (%1.Nendo + %3) * 100 + %2 BETWEEN ?1 AND ?2)")
+        parts << QStringLiteral("(%1.\"%2\" IS -1 AND (%1.Nendo + %3) * 100 + %2 BETWEEN ?1 AND ?2)")
                      .arg(t)
                      .arg(m)
                      .arg(m < 4 ? 1 : 0);

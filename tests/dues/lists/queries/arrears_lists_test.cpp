@@ -99,6 +99,11 @@ TEST_F(ArrearsLists, DuesArrearsCountCellsInsideThePeriod)
           QStringLiteral("5/1/2006/中央:1:200605-200605:3000"), QStringLiteral("5/3/2006/南:1:200604-200604:3000")},
          2, 14000},
         {"no rate row", 200704, 200705, {QStringLiteral("1/1/2007/中央:2:200704-200705:0")}, 1, 0},
+        // July of member 1's 2006 row is empty: it counts as 0, the row stays.
+        {"an empty cell inside the period", 200604, 200609,
+         {QStringLiteral("1/1/2006/中央:3:200604-200609:9000"), QStringLiteral("5/1/2006/中央:1:200605-200605:3000"),
+          QStringLiteral("5/3/2006/南:1:200604-200604:3000")},
+         2, 15000},
         {"start after end across years", 200704, 200604, {}, 0, 0},
         {"start after end in one year", 200606, 200605, {}, 0, 0},
     };
@@ -116,6 +121,14 @@ TEST_F(ArrearsLists, DuesArrearsCountCellsInsideThePeriod)
     EXPECT_EQ(ListDuesArrears(d(), f).rows.size(), 2u);
     f.sibuCode = 3;
     EXPECT_EQ(describe(ListDuesArrears(d(), f)), QStringList{QStringLiteral("5/3/2006/南:1:200604-200604:3000")});
+
+    // A member whose deletion mark was never set is a live member.
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, SibuCode, Namae, DelFlag) VALUES (6, 2, '未設定', NULL)"));
+    row(Calendar::Association, 6, 2006, 2, {-1, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+    f = period(200604, 200703);
+    f.kaiinNo = 6;
+    EXPECT_EQ(describe(ListDuesArrears(d(), f)), QStringList{QStringLiteral("6/2/2006/北:1:200604-200604:3000")});
+    EXPECT_EQ(describe(ListFederationArrears(d(), f)), QStringList{});
 }
 
 TEST_F(ArrearsLists, FederationArrearsOneRowPerMemberAndYear)
