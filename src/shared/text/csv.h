@@ -12,7 +12,10 @@ namespace kr {
 // The characters of the text that CP932 cannot hold, each once, in order.
 QString NonCp932Characters(const QString &text);
 
-// One line: "a","b""c","" and CR LF.
+// One line: "a","b""c","" and CR LF. A field a spreadsheet would run as a
+// formula (one beginning with =, +, -, @, a tab or a CR that is no signed
+// number) gets an apostrophe in front, which makes the spreadsheet read it
+// as text.
 QString CsvLine(const QStringList &fields);
 
 // Writes the text as CP932 into a temporary file beside path and renames it

@@ -15,6 +15,30 @@ TEST(Csv, LineQuotesEveryFieldAndDoublesInnerQuotes)
     EXPECT_EQ(CsvLine({}), QStringLiteral("\r\n"));
 }
 
+TEST(Csv, FieldsASpreadsheetWouldRunAreWrittenAsText)
+{
+    const struct {
+        QString field, written;
+    } cases[] = {
+        {QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")")},
+        {QStringLiteral("+1+1"), QStringLiteral("'+1+1")},
+        {QStringLiteral("@SUM(A1:A9)"), QStringLiteral("'@SUM(A1:A9)")},
+        {QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
+        {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
+        {QStringLiteral("\r=1"), QStringLiteral("'\r=1")},
+        {QStringLiteral("+81-3-1234-5678"), QStringLiteral("'+81-3-1234-5678")},
+        // Numbers, dates and text that only holds such a character stay.
+        {QStringLiteral("-5"), QStringLiteral("-5")},
+        {QStringLiteral("+12.5"), QStringLiteral("+12.5")},
+        {QStringLiteral("2024/04/01"), QStringLiteral("2024/04/01")},
+        {QStringLiteral("03-1234-5678"), QStringLiteral("03-1234-5678")},
+        {QStringLiteral("山田=太郎"), QStringLiteral("山田=太郎")},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CsvLine({c.field}), QLatin1Char('"') + c.written + QStringLiteral("\"\r\n")) << c.field.toStdString();
+}
+
 TEST(Csv, FindsCharactersOutsideCp932)
 {
     EXPECT_EQ(NonCp932Characters(QStringLiteral("髙﨑 〜−?")), QString());
