@@ -32,6 +32,8 @@ constexpr int InvalidUseOfNull = 94;
 constexpr int General = 3000;
 constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateKey = 3022;          // unique or primary key violated
+constexpr int DiskFull = 3026;              // no space left where a file is written
+constexpr int DiskIo = 3043;                // the disk or the network failed a read or write
 constexpr int FileNotFound = 3024;
 constexpr int BadPassword = 3031;
 constexpr int TableNotFound = 3078;
@@ -53,6 +55,9 @@ public:
     int engineCode() const { return engineCode_; }
     bool isLock() const { return number_ == dberr::Locked || number_ == dberr::RecordLocked; }
     bool isDuplicate() const { return number_ == dberr::DuplicateKey || number_ == dberr::DuplicateIndex; }
+    // The disk is full or failed: nothing of the statement is stored, and the
+    // program goes on once the office has made room or mended the link.
+    bool isDiskFault() const { return number_ == dberr::DiskFull || number_ == dberr::DiskIo; }
 
 private:
     int number_;

@@ -4,6 +4,9 @@
 
 #include "database_internal.h"
 
+#include <QDir>
+#include <QStringList>
+
 namespace kr {
 
 DbError::DbError(int number, QString description, QString source, int engineCode)
@@ -11,6 +14,26 @@ DbError::DbError(int number, QString description, QString source, int engineCode
       number_(number), description_(std::move(description)), source_(std::move(source)), engineCode_(engineCode)
 {
 }
+
+namespace {
+
+// The files of the connection (its own and those attached), for a notice
+// that cannot tell which of them the engine was writing.
+QString filesOf(sqlite3 *db)
+{
+    QStringList files;
+    for (int i = 0; db; ++i) {
+        const char *schema = sqlite3_db_name(db, i);
+        if (!schema)
+            break;
+        const char *file = sqlite3_db_filename(db, schema);
+        if (file && *file)
+            files << QDir::toNativeSeparators(QString::fromUtf8(file));
+    }
+    return files.isEmpty() ? QStringLiteral("ファイル") : QLatin1Char('\'') + files.join(QStringLiteral("'、'")) + QLatin1Char('\'');
+}
+
+} // namespace
 
 [[noreturn]] void Database::raise(int rc, const QString &context) const
 {
@@ -31,6 +54,12 @@ DbError::DbError(int number, QString description, QString source, int engineCode
     } else if (primary == SQLITE_CORRUPT) {
         number = dberr::UnrecognizedFormat;
         text = QStringLiteral("データベース ファイルが壊れています。");
+    } else if (primary == SQLITE_FULL) {
+        number = dberr::DiskFull;
+        text = QStringLiteral("ディスクの空き容量が足りないため、%1 に書き込めませんでした。").arg(filesOf(db_));
+    } else if (primary == SQLITE_IOERR) {
+        number = dberr::DiskIo;
+        text = QStringLiteral("ディスクまたはネットワークのエラーのため、%1 を読み書きできませんでした。").arg(filesOf(db_));
     } else if (primary == SQLITE_CANTOPEN) {
         number = dberr::FileNotFound;
         text = QStringLiteral("ファイルを開けません。");

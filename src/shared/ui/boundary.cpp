@@ -43,7 +43,7 @@ ErrorClass ClassifyError(const std::exception &e)
     if (dynamic_cast<const RefusedInput *>(&e))
         return ErrorClass::Notice;
     if (const auto *d = dynamic_cast<const DbError *>(&e)) {
-        if (d->isLock() || d->isDuplicate() || isRefusedValue(*d))
+        if (d->isLock() || d->isDuplicate() || d->isDiskFault() || isRefusedValue(*d))
             return ErrorClass::Notice;
     }
     return ErrorClass::Fatal;
@@ -60,6 +60,8 @@ QString NoticeOf(const std::exception &e)
             return QStringLiteral("既に存在します。");
         if (isRefusedValue(*d))
             return RefusedValueNotice();
+        if (d->isDiskFault())
+            return d->description();
     }
     return QString();
 }

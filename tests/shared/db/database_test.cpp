@@ -105,6 +105,25 @@ TEST_F(DbTest, RecordsetWritesAndReadsTypedValues)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Code FROM T WHERE Namae = ?"), {QStringLiteral("ABC")}).toInt(), 2);
 }
 
+// A full disk is said in Japanese, naming the files, and nothing of the
+// statement is stored (the engine's page limit stands in for the disk).
+TEST_F(DbTest, AFullDiskIsSaidInJapaneseNamingTheFile)
+{
+    db.exec(QStringLiteral("CREATE TABLE Big (b BLOB)"));
+    const int64_t pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt64();
+    db.execScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
+    try {
+        db.exec(QStringLiteral("INSERT INTO Big VALUES (zeroblob(1000000))"));
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isDiskFault());
+        EXPECT_EQ(e.number(), dberr::DiskFull);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("ディスクの空き容量が足りないため、"))) << e.what();
+        EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(t.path()))) << e.what();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Big")).toInt64(), 0);
+}
+
 TEST_F(DbTest, EditFindAndErrors)
 {
     for (int i = 1; i <= 3; ++i)

@@ -571,7 +571,7 @@ TEST_F(FormTest, DeclaredKeysRunTheirCommandBeforeTheControlSeesTheKey)
     EXPECT_EQ(s.ran.size(), 2);
 }
 
-// The error classes: a lock and a refused value are notices, a refused input
+// The error classes: a lock, a refused value and a full or failing disk are notices, a refused input
 // names its box and gets the focus there; the screen goes on. Anything else
 // is fatal.
 TEST_F(FormTest, AnErrorEscapingAKeyIsCaughtOnceAndSorted)
@@ -591,6 +591,10 @@ TEST_F(FormTest, AnErrorEscapingAKeyIsCaughtOnceAndSorted)
         {"refused input",
          [](CommandScreen &s) { throw RefusedInput(QStringLiteral("名称を入力してください。"), s.ebox(1)); },
          QStringLiteral("名称を入力してください。")},
+        {"disk full", [](CommandScreen &) { throw DbError(dberr::DiskFull, QStringLiteral("空きがありません")); },
+         QStringLiteral("空きがありません")},
+        {"disk or network failure", [](CommandScreen &) { throw DbError(dberr::DiskIo, QStringLiteral("読めません")); },
+         QStringLiteral("読めません")},
         {"engine failure", [](CommandScreen &) { throw DbError(dberr::General, QStringLiteral("disk I/O error")); }, {}},
         {"other", [](CommandScreen &) { throw std::logic_error("broken"); }, {}},
         {"no exception type", [](CommandScreen &) { throw 42; }, {}},
