@@ -547,10 +547,16 @@ bool Kaiin_frm::KaiinSaveAll()
 bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
 {
     const bool startFlag = NewFlag;
+    const std::optional<int32_t> heldBefore = heldKaiinNo_;
     QList<SaveResult> refusals;
     QStringList notes;
     // What the saves take as shown holds only once their transaction is committed.
     const ShownRecord shownBefore = shown_;
+    const auto rollBackCard = [&] {
+        NewFlag = startFlag;
+        heldKaiinNo_ = heldBefore;
+        shown_ = shownBefore;
+    };
     try {
         Transaction tx(db());
         for (CardPage *page : pages) {
@@ -564,19 +570,29 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
             if (r.memberRowRefused)
                 break;
         }
+        // A save that refuses anything stores nothing: the pages saved before
+        // the refusal go back with it (the transaction rolls back unless
+        // committed), so no half member stays in the register.
+        if (!refusals.isEmpty()) {
+            rollBackCard();
+            for (const SaveResult &r : refusals)
+                AlertBox(r.notice);
+            for (const QString &note : notes)
+                AlertBox(note);
+            if (refusals.first().box)
+                refusals.first().box->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         tx.commit();
-        // A member stored anew is shown from now on as he was stored; after
-        // a refusal some of what is typed is not stored, so every box is
-        // written again next time.
-        if (shown_.empty() && heldKaiinNo_ && refusals.isEmpty()) {
+        // A member stored anew is shown from now on as he was stored.
+        if (shown_.empty() && heldKaiinNo_) {
             Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=?"), {Value(*heldKaiinNo_)});
             if (!rs.eof())
                 shown_.take(rs, watchedBoxes());
         }
     } catch (const DbError &e) {
         // The transaction is rolled back by now: nothing of it is stored.
-        NewFlag = startFlag;
-        shown_ = shownBefore;
+        rollBackCard();
         if (e.isLock()) {
             AlertBox(kCardBusy);
             return false;
@@ -588,17 +604,12 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
         throw;
     } catch (...) {
         // Rolled back as well: the card's mode goes back with the rows.
-        NewFlag = startFlag;
-        shown_ = shownBefore;
+        rollBackCard();
         throw;
     }
-    for (const SaveResult &r : refusals)
-        AlertBox(r.notice);
     for (const QString &note : notes)
         AlertBox(note);
-    if (!refusals.isEmpty() && refusals.first().box)
-        refusals.first().box->setFocus(Qt::OtherFocusReason);
-    return refusals.isEmpty();
+    return true;
 }
 
 Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool basic,

@@ -297,7 +297,7 @@ TEST_F(KaiinCard, ANumberTypedOverALoadedMemberNeverTurnsTheSaveOntoAnother)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bikou")), 0);
 }
 
-TEST_F(KaiinCard, ABadDateSkipsOnlyItsTabAndTheCardKeepsTheTyping)
+TEST_F(KaiinCard, ABadDateStoresNothingOfTheCardAndKeepsTheTyping)
 {
     ScriptedInteraction script;
     script.then(answer::ok());
@@ -311,11 +311,36 @@ TEST_F(KaiinCard, ABadDateSkipsOnlyItsTabAndTheCardKeepsTheTyping)
     typeOver(f->ebox(17), QStringLiteral("03-1111-2222"));
     press(f->ebox(3), Qt::Key_F10);
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("入会年月日は正しい日付ではありません。")});
-    // The contact save still ran and made the row; the basic entry was skipped.
-    EXPECT_EQ(kaiin("Tel", 20), QStringLiteral("03-1111-2222"));
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT NyukaiBi FROM Kaiin WHERE KaiinNo=20")).isNull());
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT DelFlag FROM Kaiin WHERE KaiinNo=20")).isNull());
+    // No half member: neither the contact tab's row nor the remark is stored.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaiin")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bikou")), 0);
     EXPECT_EQ(f->ebox(6)->text(), QStringLiteral("30"));
+    EXPECT_EQ(f->ebox(17)->text(), QStringLiteral("03-1111-2222"));
+    EXPECT_TRUE(f->newFlag());
+
+    // Put right, the same F10 stores the whole member.
+    typeOver(f->ebox(6), QStringLiteral("28"));
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(kaiin("Tel", 20), QStringLiteral("03-1111-2222"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DelFlag FROM Kaiin WHERE KaiinNo=20")).toInt64(), 0);
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT NyukaiBi FROM Kaiin WHERE KaiinNo=20")).isNull());
+}
+
+TEST_F(KaiinCard, ARefusedTabOfALoadedMemberLeavesTheOtherTabsUnwritten)
+{
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Tel, DelFlag) VALUES (21, 'K21', '二十一郎', '1', 0)"));
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = open();
+    enter(*f, 1, QStringLiteral("21"));
+    typeOver(f->ebox(17), QStringLiteral("03-2222-3333"));
+    typeOver(f->ebox(4), QStringLiteral("2007"));
+    typeOver(f->ebox(5), QStringLiteral("2"));
+    typeOver(f->ebox(6), QStringLiteral("30"));
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("入会年月日は正しい日付ではありません。")});
+    EXPECT_EQ(kaiin("Tel", 21), QStringLiteral("1"));
+    EXPECT_EQ(f->ebox(17)->text(), QStringLiteral("03-2222-3333"));
     EXPECT_FALSE(f->newFlag());
 }
 

@@ -202,15 +202,21 @@ TEST_F(CardPart2, EachHistoryKindIsSavedUpdatedInPlaceAndShownAsTheLatest)
     EXPECT_EQ(f->sKaiinSyobunNo->text(), QStringLiteral("1"));
     f->cmdHTHSave->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinSyobunData")), 1);
-    // A date that is no date is named, its kind stores nothing, the others do.
+    // A date that is no date is named, every one of them, and the save stores
+    // nothing, not even the kinds that were right; put right, they are stored.
     setDate(*f, 42, "2006", "2", "30");
     setDate(*f, 49, "2008", "1", "1");
     setDate(*f, 63, "2008", "13", "1");
+    const QString torikesiBefore = text(QStringLiteral("SELECT TorikesiBi FROM KaiinTorikesiData"));
     script.then(answer::ok()).then(answer::ok());
     f->cmdHTHSave->click();
     EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("変更年月日が正しくありません。"),
                                            QStringLiteral("再発行年月日が正しくありません。")}));
     EXPECT_EQ(text(QStringLiteral("SELECT HenkouBi FROM KaiinHenkouData")), QStringLiteral("2006/05/01"));
+    EXPECT_EQ(text(QStringLiteral("SELECT TorikesiBi FROM KaiinTorikesiData")), torikesiBefore);
+    setDate(*f, 42, "2006", "5", "1");
+    setDate(*f, 63, "", "", "");
+    f->cmdHTHSave->click();
     EXPECT_EQ(text(QStringLiteral("SELECT TorikesiBi FROM KaiinTorikesiData")), QStringLiteral("2008/01/01"));
     // The latest by date shows after a load, with the basic tab's line.
     exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (101, 2, '2005-04-01', '旧')"));
@@ -313,15 +319,18 @@ TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
     // Saved again without reload: the change row is updated, not doubled.
     f->cmdHojoSave->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HojoHenkouData")), 1);
-    // An abolition date that is no date is named and not stored; the rest is.
+    // An abolition date that is no date is named, and nothing of the save is
+    // stored; put right, the rest is.
     setDate(*f, 98, "2029", "2", "29");
     f->setBoxText(30, QStringLiteral("ﾊﾅｺ"));
     script.then(answer::ok());
     f->cmdHojoSave->click();
     EXPECT_EQ(script.texts().last(), QStringLiteral("廃止年月日が正しくありません。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HojoHaisiData")), 0);
-    EXPECT_EQ(text(QStringLiteral("SELECT Kana FROM Hojo WHERE Code=3602")), QStringLiteral("ﾊﾅｺ"));
+    EXPECT_NE(text(QStringLiteral("SELECT Kana FROM Hojo WHERE Code=3602")), QStringLiteral("ﾊﾅｺ"));
     setDate(*f, 98, "", "", "");
+    f->cmdHojoSave->click();
+    EXPECT_EQ(text(QStringLiteral("SELECT Kana FROM Hojo WHERE Code=3602")), QStringLiteral("ﾊﾅｺ"));
     // A fresh code never shows another assistant's entries.
     f->cmdHojoRight->click();
     EXPECT_EQ(f->ebox(29)->text(), QStringLiteral("3603"));
