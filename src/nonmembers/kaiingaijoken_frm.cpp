@@ -324,14 +324,18 @@ void KaiinGaiJoken_frm::printMailing(const QList<report::Addressee> &list,
 
 void KaiinGaiJoken_frm::PrintFutouDai()
 {
-    printMailing(EnvelopeList(*ListMeibo),
+    int skipped = 0;
+    printMailing(EnvelopeList(*ListMeibo, &skipped),
                  [](const auto &list) { report::PrintEnvelopes(report::kLargeEnvelope, list); });
+    report::SaySkippedAddressees(skipped);
 }
 
 void KaiinGaiJoken_frm::PrintFutouSyo()
 {
-    printMailing(EnvelopeList(*ListMeibo),
+    int skipped = 0;
+    printMailing(EnvelopeList(*ListMeibo, &skipped),
                  [](const auto &list) { report::PrintEnvelopes(report::kSmallEnvelope, list); });
+    report::SaySkippedAddressees(skipped);
 }
 
 void KaiinGaiJoken_frm::PrintDm()

@@ -31,11 +31,16 @@ QList<int> MarkedRows(const GridLike &meibo)
     return rows;
 }
 
-QList<report::Addressee> EnvelopeList(const GridLike &meibo)
+QList<report::Addressee> EnvelopeList(const GridLike &meibo, int *skipped)
 {
     QList<report::Addressee> list;
     for (int r : MarkedRows(meibo)) {
         const MailAddress a = GetKaiinGaiAddress(codeOf(meibo, r));
+        if (!a.found) {
+            if (skipped)
+                ++*skipped;
+            continue;
+        }
         list.append({a.yubin, a.addr1, a.addr2, a.addr3, meibo.textMatrix(r, meibo::Namae), a.katagaki});
     }
     return list;

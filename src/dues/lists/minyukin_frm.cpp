@@ -9,6 +9,7 @@
 #include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/members.h"
+#include "shared/report/address_labels.h"
 #include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
 #include "shared/settings.h"
@@ -658,6 +659,10 @@ void Minyukin_frm::PrintArrearsSheet()
         return;
     const bool federation = shown_.kind == ListKind::RenmeiMinyu;
     const std::vector<SheetPage> pages = ArrearsSheetPages(markedArrearsRows(), federation);
+    if (pages.empty()) {
+        AlertBox(report::kNothingToPrint);
+        return;
+    }
     const QString period = SheetPeriodText(shown_.conditions.bounds);
     const QString first = QString::number(kSheetFirstRow), last = QString::number(kSheetLastRow);
     RunReport(federation ? QStringLiteral("連盟会費滞納一覧") : QStringLiteral("会費滞納一覧"), [&] {

@@ -74,14 +74,20 @@ void printEnvelopes(Minyukin_frm &f, const report::EnvelopeLayout &layout)
     if (!hasRows(f) || !askPrinter())
         return;
     QList<report::Addressee> list;
+    int skipped = 0;
     {
         WaitCursor busy;
         for (const MailRow &r : mailRows(f)) {
             const MailAddress a = GetRosterMailAddress(r.kaiinNo, r.sibuCode);
+            if (!a.found) {
+                ++skipped;
+                continue;
+            }
             list.append(addressee(a, a.name));
         }
     }
     report::PrintEnvelopes(layout, list);
+    report::SaySkippedAddressees(skipped);
 }
 
 LetterHeader readHeader(const Minyukin_frm &f)
@@ -138,15 +144,21 @@ void printFederationLetters(Minyukin_frm &f, bool demand)
         return;
     }
     WaitCursor busy;
+    int skipped = 0;
     RunReport(demand ? QStringLiteral("催告書") : QStringLiteral("催促書"), [&] {
         int put = 0;
         for (const FederationLetter &l : letters) {
             if (ReportStopped())
                 break;
             if (demand) {
+                // A demand goes to an address: none for a member deleted meanwhile.
+                const MailAddress a = GetRosterMailAddress(l.kaiinNo, l.sibuCode);
+                if (!a.found) {
+                    ++skipped;
+                    continue;
+                }
                 set("R1", h.number);
                 setDate("N2", "O2", "Q2", "S2", h.issue);
-                const MailAddress a = GetRosterMailAddress(l.kaiinNo, l.sibuCode);
                 set("B4", TrimBlanks(a.yubin));
                 set("B5", TrimBlanks(a.addr1));
                 set("B6", TrimBlanks(a.addr2));
@@ -176,6 +188,7 @@ void printFederationLetters(Minyukin_frm &f, bool demand)
         }
         return put;
     });
+    report::SaySkippedAddressees(skipped);
 }
 
 // Every sheet of the dues payment demand starts clean: header, lines and totals.
@@ -207,16 +220,23 @@ void PrintDmLabels(Minyukin_frm &f)
         return;
     const int start = report::LabelStartPosition(f.dmNo->text());
     QList<report::Addressee> list;
+    int skipped = 0;
     {
         WaitCursor busy;
         for (const MailRow &r : mailRows(f)) {
             if (GetPrtFlag(QString::number(r.kaiinNo)).toInt() == 1)
                 continue;
-            list.append(addressee(GetKaiinMailAddress(r.kaiinNo), r.namae));
+            const MailAddress a = GetKaiinMailAddress(r.kaiinNo);
+            if (!a.found) {
+                ++skipped;
+                continue;
+            }
+            list.append(addressee(a, r.namae));
         }
     }
     // ClearDmLabels: the writer empties the label area before each sheet.
     report::PrintAddressLabels(list, start);
+    report::SaySkippedAddressees(skipped);
 }
 
 void PrintReminderLetters(Minyukin_frm &f)

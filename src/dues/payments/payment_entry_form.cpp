@@ -511,8 +511,13 @@ void PaymentEntryForm::SavePayments()
         s.gaku = amountOf(r);
         rows.push_back(s);
     }
+    if (rows.empty()) {
+        message->clear();
+        AlertBox(QStringLiteral("保存する行がありません。"));
+        return;
+    }
     PaymentSaveResult res;
-    if (!rows.empty()) {
+    {
         if (!SaveWithNotice([&] { res = dues::SavePayments(db(), variant_.calendar, rows); })) {
             message->clear();
             return;

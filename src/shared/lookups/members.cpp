@@ -85,6 +85,7 @@ MailAddress GetKaiinMailAddress(int32_t kaiinNo)
                  {Value::lng(kaiinNo)});
     if (!st.next())
         return a;
+    a.found = true;
     a.name = NullToStr(st.value(0));
     const bool home = NullToZero(st.value(1)).toInt64() == 1;
     const int first = home ? 2 : 6;
@@ -105,6 +106,7 @@ MailAddress GetRosterMailAddress(int32_t kaiinNo, int16_t sibuCode)
                  {Value::lng(kaiinNo), Value::integer(sibuCode)});
     if (!st.next())
         return a;
+    a.found = true;
     a.name = NullToStr(st.value(0));
     a.yubin = NullToStr(st.value(1));
     a.addr1 = NullToStr(st.value(2));
@@ -120,6 +122,7 @@ MailAddress GetKaiinGaiAddress(int32_t code)
                  {Value::lng(code)});
     if (!st.next())
         return a;
+    a.found = true;
     a.name = NullToStr(st.value(0));
     a.yubin = NullToStr(st.value(1));
     a.addr1 = NullToStr(st.value(2));

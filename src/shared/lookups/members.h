@@ -33,6 +33,7 @@ QString GetKaiinKana(const QString &kaiinNoText);      // Kaiin.Kana
 struct MailAddress {
     QString name, yubin, addr1, addr2, addr3;
     QString katagaki;   // title line; filled by GetKaiinGaiAddress only
+    bool found = false; // the addressee still exists (deleted elsewhere: false, all empty)
 };
 // Name and the home address (SendFlag 1) or the office address (SendFlag 0
 // or Null: oYubin, oAddr1..3). All empty when the member does not exist.

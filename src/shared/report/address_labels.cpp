@@ -32,6 +32,12 @@ int LabelStartPosition(const QString &typed)
     return n >= 1 && n <= kLabelsPerSheet ? int(n) : 1;
 }
 
+void SaySkippedAddressees(int skipped)
+{
+    if (skipped > 0)
+        AlertBox(QStringLiteral("%1件の宛先は他の端末で削除されているため、印刷しませんでした。").arg(skipped));
+}
+
 bool RefuseEmptyMailing(const QList<Addressee> &list)
 {
     if (!list.isEmpty())

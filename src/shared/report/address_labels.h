@@ -48,6 +48,9 @@ QString LabelCell(int position, int line);   // line 0..5
 int LabelStartPosition(const QString &typed);
 
 inline const QString kNothingToPrint = QStringLiteral("印刷するデータがありません。");
+// After a mailing: the addressees left out because another workstation
+// deleted them since the list was shown; nothing when there were none.
+void SaySkippedAddressees(int skipped);
 // True (after the notice kNothingToPrint) when the list is empty.
 bool RefuseEmptyMailing(const QList<Addressee> &list);
 

@@ -330,6 +330,30 @@ TEST_F(Mailings, EnvelopesAndLabelsOfTheListShown)
     EXPECT_TRUE(none.shown().isEmpty());
 }
 
+TEST_F(Mailings, AddresseesDeletedMeanwhileAreLeftOutAndNothingMarkedIsSaid)
+{
+    auto f = screen();
+    show(*f, f->OptMinyu);
+    {
+        // The arrears sheet with nothing marked: said after the print dialog.
+        ScriptedInteraction script;
+        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+        pressKey(Qt::Key_F7, {}, f.get());
+        EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+        EXPECT_EQ(script.pending(), 0);
+    }
+    mark(*f, "13");   // two rows, one for each of its branches
+    // Meanwhile another workstation deletes the member's registration on one branch.
+    exec(QStringLiteral("DELETE FROM KaiinKaihi WHERE KaiinNo = 13 AND SibuCode = 3"));
+    ScriptedInteraction script;
+    script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); })
+        .then([](QWidget &w) { static_cast<report::PreviewWindow &>(w).closeButton()->click(); })
+        .then(answer::ok());
+    pressKey(Qt::Key_F2, {}, f.get());
+    EXPECT_EQ(script.texts().last(), QStringLiteral("1件の宛先は他の端末で削除されているため、印刷しませんでした。"));
+    EXPECT_EQ(script.pending(), 0);
+}
+
 TEST_F(Mailings, AFailedOutputStopsTheRun)
 {
     // The office program converts the first letter and fails on the second.

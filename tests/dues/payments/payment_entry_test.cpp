@@ -121,6 +121,14 @@ TEST_F(PaymentScreen, DisplayPassListsSavesAndDeletes)
     // Keep two months marked: 2006/06 and 2007/01.
     f->UncheckAllRows();
     EXPECT_EQ(f->sNinsuu->text(), QString());
+    {
+        // Nothing ticked: F5 says so and stores nothing.
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->SavePayments();
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("保存する行がありません。")});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin")), 0);
+    }
     f->ebox(2)->setText(QStringLiteral("6"));
     f->ClickCell(1, 0);
     f->ClickCell(8, 0);
