@@ -173,7 +173,7 @@ int ScriptedInteraction::messageBox(const kr::ui::MessageBoxRequest &request)
 bool ScriptedInteraction::openDocument(const QString &path)
 {
     opened_.append(path);
-    return true;
+    return opensDocuments_;
 }
 
 // ---------------------------------------------------------------- answers

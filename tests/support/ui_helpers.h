@@ -64,6 +64,8 @@ public:
     const QList<kr::ui::MessageBoxRequest> &messageBoxes() const { return boxes_; }
     const QStringList &opened() const { return opened_; }   // documents handed to the desktop
     int pending() const { return int(script_.size()); }
+    // Whether the desktop has a program for the documents handed to it.
+    void setOpensDocuments(bool opens) { opensDocuments_ = opens; }
 
     void exec(QWidget &window) override;
     void showModeless(QWidget &window) override;
@@ -76,6 +78,7 @@ private:
     QList<Shown> shown_;
     QList<kr::ui::MessageBoxRequest> boxes_;
     QStringList opened_;
+    bool opensDocuments_ = true;
     kr::ui::Interaction *previous_ = nullptr;
     Shown record(QWidget &window, const QString &kind = QString());
 };

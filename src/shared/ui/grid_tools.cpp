@@ -8,11 +8,12 @@
 #include <QColor>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QTime>
 
 #include <xlsxwriter.h>
 
@@ -141,14 +142,15 @@ std::optional<TypedNumber> readTypedNumber(const QString &raw)
     return n;
 }
 
-QString workbookName(const QString &title)
+// The title as a file name's stem: characters no file name may hold become "_".
+QString workbookStem(const QString &title)
 {
     QString name = title.trimmed();
     static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     name.replace(bad, QStringLiteral("_"));
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name = QStringLiteral("一覧");
-    return name + QStringLiteral(".xlsx");
+    return name;
 }
 
 class Formats {
@@ -179,20 +181,32 @@ private:
 QString ExportGridToExcel(const QString &title, const QString &condition1, const QString &condition2,
                           FlexGrid &grid)
 {
-    QTemporaryDir dir(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                          .filePath(QStringLiteral("kr-export-XXXXXX")));
-    if (!dir.isValid())
+    // Into the working folder's Excel folder under the time-stamped name the
+    // reports' copies get, so that the office finds the file again even when
+    // no program opens it.
+    const QString folder = QDir::current().filePath(QStringLiteral("Excel"));
+    if (!QFileInfo(folder).isDir()) {
+        AlertBox(QStringLiteral("Excel保存のフォルダ「Excel」がありません。Excelファイルは作れませんでした。"));
         return QString();
-    dir.setAutoRemove(false);   // the spreadsheet program reads it after we return
-    const QString path = QDir(dir.path()).filePath(workbookName(title));
+    }
+    const QTime now = QTime::currentTime();
+    const QString stem = QStringLiteral("%1%2-%3-%4").arg(workbookStem(title)).arg(now.hour()).arg(now.minute()).arg(now.second());
+    QString path = QDir(folder).filePath(stem + QStringLiteral(".xlsx"));
+    for (int k = 2; QFileInfo::exists(path); ++k)
+        path = QDir(folder).filePath(QStringLiteral("%1(%2).xlsx").arg(stem).arg(k));
+    const auto failed = [&path] {
+        QFile::remove(path);
+        AlertBox(QStringLiteral("Excelファイル「%1」を作れませんでした。").arg(QDir::toNativeSeparators(path)));
+        return QString();
+    };
 
     lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
     if (!wb)
-        return QString();
+        return failed();
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     if (!ws) {
         workbook_close(wb);
-        return QString();
+        return failed();
     }
     Formats formats(wb);
     auto utf8 = [](const QString &s) { return s.toUtf8(); };
@@ -239,8 +253,10 @@ QString ExportGridToExcel(const QString &title, const QString &condition1, const
         grid.setRow(grid.rows() - 1);
 
     if (workbook_close(wb) != LXW_NO_ERROR)
-        return QString();
-    ui::OpenDocument(path);
+        return failed();
+    if (!ui::OpenDocument(path))
+        AlertBox(QStringLiteral("Excelファイルを保存しましたが、開くプログラムがありません。\n")
+                 + QDir::toNativeSeparators(path));
     return path;
 }
 

@@ -29,16 +29,19 @@ QString GridClipboardText(FlexGrid &grid);
 // Puts GridClipboardText on the clipboard.
 void CopyGridSelection(FlexGrid &grid);
 
-// Writes the grid into a new workbook in a folder of its own under the
-// system's temporary folder (nothing lands in the working folder) and hands
-// it to the desktop's spreadsheet program, where the user saves it or not:
+// Writes the grid into a new workbook in the working folder's Excel folder,
+// named by the title and the time as the reports' copies are ("年間データ
+// 9-5-7.xlsx"; an existing name gets "(2)", ...), and hands it to the
+// desktop's spreadsheet program; when none opens it, says so and names the
+// file:
 //   A1 "作成日 : " + today (yyyy/mm/dd); the title in row 2, column n div 2
 //   (n = columns wider than 10 twips), font size 18; A4 condition 1 + five
 //   blanks + condition 2; grid row r in sheet row r + 6, the exported columns
 //   side by side from A, all with thin borders. Cells of columns not aligned
 //   right-centre (7) are text; right-aligned cells become numbers where they
-//   read as typed numbers. Errors are ignored as the screens expect; returns
-//   the workbook's path, or "" when none could be written.
+//   read as typed numbers. A workbook that cannot be written (no Excel
+//   folder, a full disk) is said and leaves no file; returns the workbook's
+//   path, or "" when none was written.
 QString ExportGridToExcel(const QString &title, const QString &condition1, const QString &condition2,
                           FlexGrid &grid);
 

@@ -247,12 +247,13 @@ TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
     f->sNamae->setText(QStringLiteral("古い名前"));
     period(*f, "2005", "1", "2005", "2");
     {
+        QDir(tdb.dir()).mkpath(QStringLiteral("Excel"));
+        ScopedCurrentDir cwd(tdb.dir());
         ScriptedInteraction script;
         pressKey(Qt::Key_F9, {}, f.get());
         ASSERT_EQ(script.opened().size(), 1);
         XlsxSheet sheet(script.opened().first());
         EXPECT_EQ(sheet.text(QStringLiteral("A4")), QStringLiteral("条件 :       2006/4～2007/3"));
-        QDir(QFileInfo(script.opened().first()).absolutePath()).removeRecursively();
     }
 
     // Ctrl+P copies the grid without its hidden branch-code column.

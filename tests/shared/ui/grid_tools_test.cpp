@@ -151,8 +151,9 @@ namespace {
 
 class GridExport : public ::testing::Test {
 protected:
-    // Exports with the desktop replaced by the script; the working folder
-    // must stay untouched.
+    void SetUp() override { QDir(work_.path()).mkpath(QStringLiteral("Excel")); }
+    // Exports with the desktop replaced by the script, into the working
+    // folder's Excel folder under the title and the time.
     kr::test::XlsxSheet exportGrid(FlexGrid &g, const QString &title = QStringLiteral("未納者一覧"),
                                    const QString &c1 = QStringLiteral("支部 : 東"),
                                    const QString &c2 = QStringLiteral("年度 : 2024"))
@@ -162,11 +163,11 @@ protected:
         const QString path = ExportGridToExcel(title, c1, c2, g);
         EXPECT_FALSE(path.isEmpty());
         EXPECT_EQ(script.opened(), QStringList{path});
-        EXPECT_FALSE(QFileInfo(path).absolutePath().startsWith(work_.path()));
-        EXPECT_TRUE(QDir(work_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(work_.path()).filePath(QStringLiteral("Excel")));
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(title)) << path.toStdString();
         kr::test::XlsxSheet sheet(path);
         EXPECT_TRUE(sheet.ok());
-        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+        QFile::remove(path);
         return sheet;
     }
     QTemporaryDir work_;
@@ -258,5 +259,41 @@ TEST_F(GridExport, EdgeLayouts)
         g.setRows(0);
         const auto sheet = exportGrid(g);
         EXPECT_EQ(sheet.cellCount(), 0);
+    }
+}
+
+// The file stays where the office finds it: when no program opens it, or a
+// second export comes within the same second, the notice names it; without
+// the Excel folder nothing is written and that is said.
+TEST_F(GridExport, TheWorkbookIsKeptInTheExcelFolderAndNamedWhenNothingOpensIt)
+{
+    FlexGrid g;
+    fill(g, {1000}, {{QStringLiteral("氏名")}, {QStringLiteral("山田")}});
+    kr::test::ScopedCurrentDir cwd(work_.path());
+    {
+        kr::test::ScriptedInteraction script;
+        script.setOpensDocuments(false);
+        script.then(kr::test::answer::ok());
+        const QString path = ExportGridToExcel(QStringLiteral("年間データ"), QString(), QString(), g);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(path));
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts()[0].startsWith(QStringLiteral("Excelファイルを保存しましたが、開くプログラムがありません。")));
+        EXPECT_TRUE(script.texts()[0].contains(QDir::toNativeSeparators(path)));
+        // The same title again at once: a second file beside the first.
+        kr::test::ScriptedInteraction again;
+        const QString second = ExportGridToExcel(QStringLiteral("年間データ"), QString(), QString(), g);
+        EXPECT_NE(second, path);
+        EXPECT_TRUE(QFileInfo::exists(path) && QFileInfo::exists(second));
+    }
+    {
+        QDir(work_.path()).rmdir(QStringLiteral("Excel"));
+        QDir(QDir(work_.path()).filePath(QStringLiteral("Excel"))).removeRecursively();
+        kr::test::ScriptedInteraction script;
+        script.then(kr::test::answer::ok());
+        EXPECT_TRUE(ExportGridToExcel(QStringLiteral("年間データ"), QString(), QString(), g).isEmpty());
+        EXPECT_EQ(script.texts(),
+                  QStringList{QStringLiteral("Excel保存のフォルダ「Excel」がありません。Excelファイルは作れませんでした。")});
+        EXPECT_TRUE(script.opened().isEmpty());
     }
 }
