@@ -59,6 +59,23 @@ const DateBoxes kDates[] = {
     {12, 13, 14, "Hizuke", "決済年月日を正しく入れて下さい。"},
 };
 
+// The header's boxes by column, with the caption each stands beside (the
+// time and the end date are on the line of 開催年月日).
+struct HeaderBox {
+    const char *column;
+    int box;
+    const char *caption;
+};
+const HeaderBox kHeaderTexts[] = {
+    {"Gidai1", 1, "議題"}, {"Gidai2", 2, "議題"}, {"Basyo", 9, "場所"}, {"Tekiyo", 10, "摘要"},
+};
+const HeaderBox kHeaderTimes[] = {{"Jikan", 15, "開催年月日"}, {"Fun", 16, "開催年月日"}};
+const char *const kDateCaptions[] = {"開催年月日", "開催年月日", "決済年月日"};
+const HeaderBox kHeaderCombos[] = {
+    {"KaigiCode", 0, "会"},        {"BuCode1", 1, "部会"},    {"BuCode2", 2, "部会"},
+    {"BukaiCode1", 3, "専門部会"}, {"BukaiCode2", 4, "専門部会"}, {"IinCode", 5, "委員会"},
+};
+
 } // namespace
 
 Gijiroku_frm::Gijiroku_frm()
@@ -246,6 +263,7 @@ void Gijiroku_frm::ClearRecord()
         setBoxText(i, QString());
     NewRecordMode = true;
     heldCode_.reset();
+    shown_.clear();
     for (MinutesTab *p : pages_)
         if (p)
             p->clear();
@@ -288,12 +306,20 @@ void Gijiroku_frm::LoadRecord()
     }
     setBoxText(15, NumToStr(NullToZero(rs[QStringLiteral("Jikan")])));
     setBoxText(16, NumToStr(NullToZero(rs[QStringLiteral("Fun")])));
-    const char *combos[6] = {"KaigiCode", "BuCode1", "BuCode2", "BukaiCode1", "BukaiCode2", "IinCode"};
-    for (int i = 0; i < 6; ++i)
-        SelectComboByItemData(cbox(i), NullToZero(rs[QString::fromLatin1(combos[i])]));
+    for (const HeaderBox &c : kHeaderCombos)
+        SelectComboByItemData(cbox(c.box), NullToZero(rs[QString::fromLatin1(c.column)]));
+    shown_.take(rs, headerBoxes());
     for (MinutesTab *p : pages_)
         if (p)
             p->load(code);
+}
+
+QList<QWidget *> Gijiroku_frm::headerBoxes() const
+{
+    QList<QWidget *> boxes = ebox.widgets();
+    for (QComboBox *c : cbox.widgets())
+        boxes.append(c);
+    return boxes;
 }
 
 void Gijiroku_frm::cmdLeft_Click()
@@ -351,34 +377,40 @@ MinutesTab::SaveResult Gijiroku_frm::writeHeader(int32_t &number, bool &renumber
         // Only the record loaded or last stored: a number typed over it names another record.
         if (!heldCode_ || *heldCode_ != number)
             return {Outcome::Refused, minutes::kBadDataNotice, ebox(0)};
-        rs = std::make_unique<Recordset>(db(), sql, Params{Value::lng(number)});
+        // A record deleted elsewhere (marked, or its row gone) is not written.
+        rs = std::make_unique<Recordset>(db(), sql + QStringLiteral(" AND (DelFlag = 0 OR DelFlag IS NULL)"),
+                                         Params{Value::lng(number)});
         if (rs->eof())
             return {Outcome::Refused, minutes::kBadDataNotice, ebox(0)};
         rs->edit();
     }
     Recordset &r = *rs;
-    auto text = [&](const char *column, int box) {
-        const QString c = QString::fromLatin1(column);
-        r.setField(c, FieldValueFromText(r, c, BlankToSpace(boxText(box))));
+    // Into a shown record only the boxes changed since it was shown go, and
+    // a column changed elsewhere meanwhile refuses the save naming its box.
+    const ShownRecord *shown = NewRecordMode ? nullptr : &shown_;
+    auto set = [&](const char *column, const QList<QWidget *> &boxes, const Value &value, const char *caption) {
+        SetChangedField(r, shown, QString::fromLatin1(column), boxes, value, QString::fromUtf8(caption));
     };
     r.setField(QStringLiteral("Code"), Value::lng(number));
-    text("Gidai1", 1);
-    text("Gidai2", 2);
-    for (const DateBoxes &d : kDates) {
+    for (const HeaderBox &t : kHeaderTexts) {
+        const QString c = QString::fromLatin1(t.column);
+        set(t.column, {ebox(t.box)}, FieldValueFromText(r, c, BlankToSpace(boxText(t.box))), t.caption);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const DateBoxes &d = kDates[i];
         const BoxDate date = ReadBoxDate(boxText(d.year), boxText(d.month), boxText(d.day));
         if (date.kind == BoxDate::Valid)
-            r.setField(QString::fromLatin1(d.column), Value(date.date));
+            set(d.column, {ebox(d.year), ebox(d.month), ebox(d.day)}, Value(date.date), kDateCaptions[i]);
     }
-    text("Basyo", 9);
-    text("Tekiyo", 10);
-    r.setField(QStringLiteral("Jikan"), Value::integer(int16_t(ValDigits(boxText(15)))));
-    r.setField(QStringLiteral("Fun"), Value::integer(int16_t(ValDigits(boxText(16)))));
-    const char *combos[6] = {"KaigiCode", "BuCode1", "BuCode2", "BukaiCode1", "BukaiCode2", "IinCode"};
-    for (int i = 0; i < 6; ++i) {
-        const int code = cbox(i)->currentText().isEmpty() ? 0 : ComboItemData(cbox(i));
-        r.setField(QString::fromLatin1(combos[i]), Value::integer(int16_t(code)));
+    for (const HeaderBox &t : kHeaderTimes)
+        set(t.column, {ebox(t.box)}, Value::integer(int16_t(ValDigits(boxText(t.box)))), t.caption);
+    for (const HeaderBox &c : kHeaderCombos) {
+        QComboBox *combo = cbox(c.box);
+        const int code = combo->currentText().isEmpty() ? 0 : ComboItemData(combo);
+        set(c.column, {combo}, Value::integer(int16_t(code)), c.caption);
     }
     r.update();
+    shown_.written(r);
     return {Outcome::Stored, {}, nullptr};
 }
 
@@ -415,6 +447,10 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
         MinutesTab::SaveResult refusal;
         bool storedAny = false;
         QString nothing;
+        // What the header's write takes as shown holds only once the
+        // transaction is committed.
+        const ShownRecord shownBefore = shown_;
+        const bool wasNew = NewRecordMode;
         try {
             Transaction tx(db());
             if (header) {
@@ -435,24 +471,36 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
                 else if (nothing.isEmpty())
                     nothing = r.notice;
             }
-            if (refusal.outcome == Outcome::Refused)
+            if (refusal.outcome == Outcome::Refused) {
+                shown_ = shownBefore;
                 return refuse(refusal);   // rolled back: nothing of it is stored
+            }
             if (!storedAny) {
+                shown_ = shownBefore;
                 if (tellNothing && !nothing.isEmpty())
                     AlertBox(nothing);
                 return false;
             }
             tx.commit();
         } catch (const DbError &e) {
+            shown_ = shownBefore;
             if (e.isLock()) {
                 AlertBox(minutes::kBusyNotice);
                 return false;
             }
             throw;
+        } catch (...) {
+            shown_ = shownBefore;   // rolled back as well
+            throw;
         }
         NewRecordMode = false;
         heldCode_ = number;
         setBoxText(0, QString::number(number));
+        // A record stored anew is shown from now on as it was stored.
+        if (wasNew && header) {
+            Recordset rs(db(), QStringLiteral("SELECT * FROM Gijiroku WHERE Code = ?"), {Value::lng(number)});
+            shown_.take(rs, headerBoxes());
+        }
         if (renumbered)
             AlertBox(QStringLiteral("マスターは、No.%1で登録しました。").arg(number));
         return true;

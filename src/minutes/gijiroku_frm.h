@@ -11,6 +11,7 @@
 
 #include "minutes_tab.h"
 
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
 #include <QList>
@@ -89,6 +90,11 @@ protected:
 
 private:
     std::optional<int32_t> heldCode_;
+    // The header's row and boxes as the screen showed them: a save of the
+    // header writes only the boxes changed since, and never over a change
+    // made elsewhere.
+    ShownRecord shown_;
+    QList<QWidget *> headerBoxes() const;
     QList<MinutesTab *> pages_;
     QString fileFolder_;   // where the document dialog last looked
 

@@ -37,6 +37,20 @@ const QString kDeleted = QStringLiteral("削除しました。");
 // Tab positions of the combos between the boxes.
 constexpr int kTitleTab = 7, kClassTab = 8, kDivisionTab = 11;
 
+// Which box holds which stored column, and its caption on the card.
+struct NonMemberBox {
+    const char *column;
+    bool combo;
+    int index;   // of ebox or cbox
+    const char *caption;
+};
+const NonMemberBox kNonMemberBoxes[] = {
+    {"Kana", false, 1, "ﾌﾘｶﾞﾅ"},        {"Namae", false, 2, "名前"},   {"yubin", false, 3, "〒"},
+    {"Addr1", false, 4, "住所"},        {"Addr2", false, 5, "住所"},   {"Addr3", false, 6, "住所"},
+    {"Tel", false, 7, "電話"},          {"Fax", false, 8, "ファックス"}, {"Katagaki", true, 0, "肩書"},
+    {"BunruiCode", true, 1, "分類"},    {"KubunCode", true, 2, "区分"},
+};
+
 } // namespace
 
 KaiinGai_frm::KaiinGai_frm()
@@ -136,6 +150,7 @@ void KaiinGai_frm::ClearScreen()
     ebox(0)->setText(QString::number(NextCode(QStringLiteral("KaiinGai"))));
     NewRecord = true;
     loadedCode_ = 0;
+    shown_.clear();
     SelectComboByItemData(cbox(0), Value::integer(0));
     SelectComboByItemData(cbox(1), Value::integer(0));
     SelectComboByItemData(cbox(2), Value::integer(1));
@@ -146,7 +161,8 @@ void KaiinGai_frm::Display()
 {
     const QString typed = ebox(0)->text();
     const std::optional<int32_t> code = ReadWholeNumber(typed);
-    const std::optional<NonMember> row = code ? LiveNonMember(db(), *code) : std::nullopt;
+    ShownRow stored;
+    const std::optional<NonMember> row = code ? LiveNonMember(db(), *code, &stored) : std::nullopt;
     if (!row) {
         // An empty new card under the typed number.
         ClearScreen();
@@ -166,6 +182,15 @@ void KaiinGai_frm::Display()
         cbox(0)->setEditText(row->katagaki);
     SelectComboByItemData(cbox(1), Value::integer(row->bunruiCode));
     SelectComboByItemData(cbox(2), Value::integer(row->kubunCode));
+    QList<QWidget *> boxes;
+    for (const NonMemberBox &b : kNonMemberBoxes)
+        boxes.append(boxOf(b.combo, b.index));
+    shown_.take(stored, boxes);
+}
+
+QWidget *KaiinGai_frm::boxOf(bool combo, int index) const
+{
+    return combo ? static_cast<QWidget *>(cbox(index)) : ebox(index);
 }
 
 void KaiinGai_frm::showCode(int32_t code)
@@ -317,11 +342,24 @@ bool KaiinGai_frm::Register()
     rec.bunruiCode = int16_t(ComboItemData(cbox(1)));
     rec.kubunCode = int16_t(ComboItemData(cbox(2)));
 
+    // A shown card writes the boxes changed since it was shown.
+    const ShownRow *shown = !NewRecord && !shown_.empty() ? &shown_.row() : nullptr;
+    QStringList changed;
+    for (const NonMemberBox &b : kNonMemberBoxes)
+        if (shown && shown_.changed(boxOf(b.combo, b.index)))
+            changed.append(QString::fromLatin1(b.column));
+
     try {
-        const SaveResult r = SaveNonMember(db(), rec, NewRecord);
+        const SaveResult r = SaveNonMember(db(), rec, NewRecord, shown, changed);
         if (r.status == SaveStatus::RowGone) {
             AlertBox(kInconsistent);
             return false;
+        }
+        if (r.status == SaveStatus::ChangedElsewhere) {
+            for (const NonMemberBox &b : kNonMemberBoxes)
+                if (r.column.compare(QLatin1String(b.column), Qt::CaseInsensitive) == 0)
+                    throw RefusedInput(ChangedElsewhereNotice(QString::fromUtf8(b.caption)), boxOf(b.combo, b.index));
+            throw RefusedInput(ChangedElsewhereNotice(r.column));
         }
         if (r.renumbered) {
             ebox(0)->setText(QString::number(r.code));

@@ -7,6 +7,7 @@
 // says why and keeps the typing; the screen clears only after a stored save
 // or a delete.
 
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
 #include <cstdint>
@@ -50,8 +51,12 @@ protected:
 
 private:
     int32_t loadedCode_ = 0;   // the number of the shown row while NewRecord is false
+    // The row and the boxes as the card showed them: a save writes only the
+    // boxes changed since, and never over a change made elsewhere.
+    ShownRecord shown_;
 
     void FillCodeCombo(const QString &sql, QComboBox *box);
+    QWidget *boxOf(bool combo, int index) const;
     void previous();
     void next();
     void showCode(int32_t code);

@@ -37,6 +37,21 @@ const QString kNoFormNumber = QStringLiteral("統一用紙Noを入れて下さ�
 const QString kBadDate = QStringLiteral("年月日を正しく入れて下さい。");
 const QString kTooLong = QStringLiteral("統一用紙Noの番号は9桁までにして下さい。");
 
+// Which boxes hold which column of a booklet's row (Eda 0 or 1), with the
+// caption they stand under. The member and the date are shared by both rows.
+struct BookletBoxes {
+    const char *column;
+    int boxes[2][3];   // by Eda: the boxes, 0 after the last
+    const char *caption;
+};
+const BookletBoxes kBookletBoxes[] = {
+    {"KaiinNo", {{1}, {1}}, "会員番号"},
+    {"Hizuke", {{2, 3, 4}, {2, 3, 4}}, "年月日"},
+    {"Dno", {{5}, {7}}, "綴りNo"},
+    {"SeikyuNo", {{6}, {8}}, "統一用紙No"},
+    {"EdSeikyuNo", {{6}, {8}}, "統一用紙No"},   // worked out from the start
+};
+
 } // namespace
 
 Seikyu_frm::Seikyu_frm()
@@ -124,6 +139,8 @@ void Seikyu_frm::ClearScreen()
     ClearForm(*this);
     NewRecord = true;
     loadedCode_ = 0;
+    shownRows_ = {};
+    shown_.clear();
     sNamae->clear();
     sEdSeikyuNo->clear();
     sEdSeikyuNo2->clear();
@@ -134,7 +151,8 @@ void Seikyu_frm::ClearScreen()
 void Seikyu_frm::Display()
 {
     const int32_t code = RequestBoxNumber(ebox(0));
-    const QList<Booklet> rows = RegistrationBooklets(db(), code);
+    const QList<Booklet> rows = RegistrationBooklets(db(), code, &shownRows_);
+    shown_.clear();
     for (int i = 1; i <= 8; ++i)
         ebox(i)->clear();
     sNamae->clear();
@@ -161,6 +179,31 @@ void Seikyu_frm::Display()
         ebox(4)->setText(dated ? QString::number(b.hizuke.toDate().day()) : QString());
     }
     sNamae->setText(GetKaiinName(RequestBoxNumber(ebox(1))));
+    shown_.take(shownRows_[0], watchedBoxes());
+}
+
+QList<QWidget *> Seikyu_frm::watchedBoxes() const
+{
+    QList<QWidget *> boxes;
+    for (int i = 1; i <= 8; ++i)
+        boxes.append(ebox(i));
+    return boxes;
+}
+
+ShownRegistration Seikyu_frm::shownEdit() const
+{
+    ShownRegistration edit;
+    edit.rows = shownRows_;
+    for (const BookletBoxes &b : kBookletBoxes)
+        for (int eda = 0; eda < 2; ++eda) {
+            QList<QWidget *> boxes;
+            for (int i : b.boxes[eda])
+                if (i > 0)
+                    boxes.append(ebox(i));
+            if (shown_.changed(boxes))
+                edit.changed[eda].append(QString::fromLatin1(b.column));
+        }
+    return edit;
 }
 
 void Seikyu_frm::NamaeDisp()
@@ -311,10 +354,19 @@ bool Seikyu_frm::Register()
     }
 
     try {
-        const SaveResult r = SaveRegistration(db(), reg, NewRecord);
+        const std::optional<ShownRegistration> shown =
+            !NewRecord && !shown_.empty() ? std::optional(shownEdit()) : std::nullopt;
+        const SaveResult r = SaveRegistration(db(), reg, NewRecord, shown ? &*shown : nullptr);
         if (r.status == SaveStatus::RowsMissing) {
             AlertBox(kInconsistent);
             return false;
+        }
+        if (r.status == SaveStatus::ChangedElsewhere) {
+            for (const BookletBoxes &b : kBookletBoxes)
+                if (r.column.compare(QLatin1String(b.column), Qt::CaseInsensitive) == 0)
+                    throw RefusedInput(ChangedElsewhereNotice(QString::fromUtf8(b.caption)),
+                                       ebox(b.boxes[r.eda == 0 ? 0 : 1][0]));
+            throw RefusedInput(ChangedElsewhereNotice(r.column));
         }
         return true;
     } catch (const DbError &e) {

@@ -8,6 +8,9 @@
 // A save refuses with a notice and keeps the typing; it clears the screen
 // only once the rows are stored.
 
+#include "requests/queries/booklet_queries.h"
+
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
 #include <cstdint>
@@ -51,6 +54,12 @@ protected:
 
 private:
     int32_t loadedCode_ = 0;   // the code whose rows are shown while NewRecord is false
+    // The rows and the boxes as the register showed them: a save writes
+    // only the boxes changed since, and never over a change made elsewhere.
+    std::array<ShownRow, 2> shownRows_{};
+    ShownRecord shown_;
+    QList<QWidget *> watchedBoxes() const;
+    requests::ShownRegistration shownEdit() const;
 
     void ClearScreen();
     void Display();

@@ -289,5 +289,79 @@ TEST_F(MinutesScreen, DocumentLinkRefusesPrograms)
     }
 }
 
+QString ChangedElsewhereText(const char *caption)
+{
+    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
+        .arg(QString::fromUtf8(caption));
+}
+
+// A second workstation writes the shown header between its showing and its
+// save: a change to another box stays beside the screen's own, the same box
+// changed on both is refused naming it (nothing written, the typing kept),
+// and a record deleted meanwhile is refused as a record gone.
+TEST_F(MinutesScreen, HeaderChangesElsewhereStayAndTheSameBoxIsNeverOverwritten)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+        int box;
+        const char *typed;
+        QStringList notices;
+        const char *stored;   // Gidai1|Basyo|KaigiCode|sHizuke afterwards
+    } cases[] = {
+        {"another box", "UPDATE Gijiroku SET Basyo = '会議室B', KaigiCode = 2 WHERE Code = 1", 1, "一改", {},
+         "一改|会議室B|2|2024-05-10"},
+        {"the same box", "UPDATE Gijiroku SET Gidai1 = '他' WHERE Code = 1", 1, "一改", {ChangedElsewhereText("議題")},
+         "他||1|2024-05-10"},
+        {"the same date", "UPDATE Gijiroku SET sHizuke = '2024-05-12' WHERE Code = 1", 5, "20",
+         {ChangedElsewhereText("開催年月日")}, "一||1|2024-05-12"},
+        {"deleted", "UPDATE Gijiroku SET DelFlag = 1 WHERE Code = 1", 1, "一改", {QStringLiteral("データが異常です。")},
+         "一||1|2024-05-10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM Gijiroku");
+        record(1, "一");
+        ScriptedInteraction script;
+        for (qsizetype i = 0; i < c.notices.size(); ++i)
+            script.then(answer::ok());
+        auto f = open();
+        typeOver(box(*f, 0), "1");
+        pressKey(Qt::Key_Return, Qt::NoModifier, box(*f, 0));
+        tdb.openAnother()->exec(QString::fromUtf8(c.elsewhere));
+        typeOver(box(*f, c.box), QString::fromUtf8(c.typed));
+        pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+        EXPECT_EQ(script.texts(), c.notices);
+        EXPECT_EQ(scalar("SELECT Gidai1 || '|' || COALESCE(Basyo, '') || '|' || KaigiCode || '|' || sHizuke"
+                         " FROM Gijiroku WHERE Code = 1").toString(),
+                  QString::fromUtf8(c.stored));
+        if (!c.notices.isEmpty())
+            EXPECT_EQ(box(*f, c.box)->text(), QString::fromUtf8(c.typed));   // the typing stays
+    }
+}
+
+TEST_F(MinutesScreen, TheHeadersOwnSaveIsNoChangeElsewhere)
+{
+    auto f = open();
+    typeOver(box(*f, 1), QStringLiteral("一"));
+    typeAgenda(*f, {QStringLiteral("議案")});
+    ScriptedInteraction script;
+    f->agenda->cmdGianSave->click();   // the new header is stored and stays shown
+    ASSERT_FALSE(f->NewRecordMode);
+    for (const char *title : {"二", "三"}) {
+        typeOver(box(*f, 1), QString::fromUtf8(title));
+        f->SaveHeader();
+        EXPECT_EQ(scalar("SELECT Gidai1 FROM Gijiroku WHERE Code = 1").toString(), QString::fromUtf8(title));
+    }
+    EXPECT_TRUE(script.texts().isEmpty());
+    // A change elsewhere after those saves is one.
+    tdb.openAnother()->exec("UPDATE Gijiroku SET Gidai1 = '他' WHERE Code = 1");
+    typeOver(box(*f, 1), QStringLiteral("四"));
+    script.then(answer::ok());
+    pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText("議題")});
+    EXPECT_EQ(scalar("SELECT Gidai1 FROM Gijiroku WHERE Code = 1").toString(), QStringLiteral("他"));
+}
+
 } // namespace
 } // namespace kr::test

@@ -30,12 +30,22 @@ QString amountText(const QString &typed, QLineEdit *box)
     return FormatYen(*amount, HalfYen::AwayFromZero);
 }
 
-QList<BudgetAmount> amountsOf(const FlexGrid &grid)
+// The amounts of the grid that differ from the ones shown, and the grid rows
+// they are on.
+QList<BudgetAmount> changedAmounts(const FlexGrid &grid, const QList<BudgetLine> &shown, QList<int> &gridRows)
 {
     QList<BudgetAmount> out;
-    for (int r = grid.fixedRows(); r < grid.rows(); ++r)
-        out.append({int16_t(ValDigits(grid.textMatrix(r, 0))),
-                    WholeYen(ReadAmount(grid.textMatrix(r, kAmountCol)).value_or(Currency()))});
+    gridRows.clear();
+    for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+        const qsizetype i = r - grid.fixedRows();
+        if (i >= shown.size())
+            break;
+        const Currency typed = ReadAmount(grid.textMatrix(r, kAmountCol)).value_or(Currency());
+        if (typed == shown[i].amount)
+            continue;
+        out.append({shown[i].code, WholeYen(typed), shown[i].row});
+        gridRows.append(r);
+    }
     return out;
 }
 
@@ -120,6 +130,8 @@ void Yosan_frm::ClearScreen()
     List1->setRows(1);
     layoutGrid(List1, "専門部会名");
     shownYear_.reset();
+    shownDepartments_.clear();
+    shownSections_.clear();
     SelectAllText(ebox(0));
 }
 
@@ -140,8 +152,10 @@ void Yosan_frm::showYear(int16_t year)
     List1->setRows(1);
     layoutGrid(List1, "専門部会名");
     shownYear_.reset();
-    fillBudgets(*List, DepartmentBudgets(db(), year));
-    fillBudgets(*List1, SectionBudgets(db(), year));
+    shownDepartments_ = DepartmentBudgets(db(), year);
+    shownSections_ = SectionBudgets(db(), year);
+    fillBudgets(*List, shownDepartments_);
+    fillBudgets(*List1, shownSections_);
     shownYear_ = year;
 }
 
@@ -168,13 +182,30 @@ bool Yosan_frm::SaveBudget()
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
     }
-    const QList<BudgetAmount> departments = amountsOf(*List);
-    const QList<BudgetAmount> sections = amountsOf(*List1);
-    if (departments.isEmpty() && sections.isEmpty()) {
+    if (List->rows() <= List->fixedRows() && List1->rows() <= List1->fixedRows()) {
         AlertBox(QStringLiteral("部も専門部会も登録されていないため、保存するものがありません。"));
         return false;
     }
-    SaveBudgets(db(), *year, departments, sections);
+    // Only the amounts changed here are written: a budget another
+    // workstation changed meanwhile on another line stays.
+    QList<int> departmentRows, sectionRows;
+    const QList<BudgetAmount> departments = changedAmounts(*List, shownDepartments_, departmentRows);
+    const QList<BudgetAmount> sections = changedAmounts(*List1, shownSections_, sectionRows);
+    const BudgetSaveResult r = SaveBudgets(db(), *year, departments, sections);
+    if (r.status == BudgetSaveStatus::RowGone) {
+        AlertBox(QStringLiteral("データが異常です。"));
+        return false;
+    }
+    if (r.status == BudgetSaveStatus::ChangedElsewhere) {
+        FlexGrid *grid = r.section ? List1 : List;
+        const int row = (r.section ? sectionRows : departmentRows).value(r.index, grid->fixedRows());
+        grid->setRow(row);
+        grid->setCol(kAmountCol);
+        QString name = TrimBlanks(grid->textMatrix(row, 1));
+        if (name.isEmpty())
+            name = grid->textMatrix(row, 0);
+        throw RefusedInput(ChangedElsewhereNotice(name), grid);
+    }
     ClearScreen();
     return true;
 }

@@ -4,6 +4,8 @@
 // into editor boxes laid over the amount cells and confirmed with Enter; F10
 // stores both grids under the year they were shown for.
 
+#include "minutes/budget/queries/budgets.h"
+
 #include "shared/ui/form.h"
 
 #include <optional>
@@ -28,8 +30,10 @@ public:
     // Both grids for the year in the box; a box without a four-digit year
     // gives "年度が正しくありません。" and changes nothing.
     void ShowBudgets();
-    // F10: both grids under the year last shown, then a clear screen. True
-    // when it stored.
+    // F10: the amounts changed since the grids were shown, under the year
+    // they were shown for, then a clear screen; true when it stored. An
+    // amount whose budget was changed elsewhere meanwhile refuses the save,
+    // naming its line, and nothing is written.
     bool SaveBudget();
     // The year shown in the grids; nothing before the first display.
     std::optional<int16_t> shownYear() const { return shownYear_; }
@@ -51,6 +55,9 @@ protected:
 
 private:
     std::optional<int16_t> shownYear_;
+    // Each grid's lines as shown, with the rows their amounts are of.
+    QList<budget::BudgetLine> shownDepartments_;
+    QList<budget::BudgetLine> shownSections_;
 
     void stepYear(int delta);
     void showYear(int16_t year);

@@ -21,6 +21,12 @@ Value textValue(Database &db, const QString &column, const QString &text)
     return FieldValueFromText(db.columnType(kTable, column), text);
 }
 
+// The columns the card stores, in the order of rowValues.
+const QStringList kCardColumns = {
+    QStringLiteral("Kana"),  QStringLiteral("Namae"), QStringLiteral("yubin"),    QStringLiteral("Addr1"),
+    QStringLiteral("Addr2"), QStringLiteral("Addr3"), QStringLiteral("Tel"),      QStringLiteral("Fax"),
+    QStringLiteral("Katagaki"), QStringLiteral("BunruiCode"), QStringLiteral("KubunCode")};
+
 Params rowValues(Database &db, const NonMember &r)
 {
     return {textValue(db, QStringLiteral("Kana"), r.kana),       textValue(db, QStringLiteral("Namae"), r.namae),
@@ -33,15 +39,20 @@ Params rowValues(Database &db, const NonMember &r)
 
 } // namespace
 
-std::optional<NonMember> LiveNonMember(Database &db, int32_t code)
+std::optional<NonMember> LiveNonMember(Database &db, int32_t code, ShownRow *shown)
 {
     Statement st(db,
                  QStringLiteral("SELECT Code, Kana, Namae, yubin, Addr1, Addr2, Addr3, Tel, Fax, Katagaki, BunruiCode,"
                                 " KubunCode FROM KaiinGai WHERE Code = ?")
                      + kLive,
                  {Value::lng(code)});
+    if (shown)
+        shown->clear();
     if (!st.next())
         return std::nullopt;
+    if (shown)
+        for (int i = 0; i < st.columnCount(); ++i)
+            shown->set(st.columnName(i), st.value(i));
     NonMember r;
     r.code = int32_t(st.value(0).toInt64());
     QString *texts[] = {&r.kana, &r.namae, &r.yubin, &r.addr1, &r.addr2, &r.addr3, &r.tel, &r.fax, &r.katagaki};
@@ -64,7 +75,8 @@ std::optional<int32_t> NextLiveCode(Database &db, int32_t code)
                                 {Value::lng(code)}));
 }
 
-SaveResult SaveNonMember(Database &db, const NonMember &rec, bool newRecord)
+SaveResult SaveNonMember(Database &db, const NonMember &rec, bool newRecord, const ShownRow *shown,
+                         const QStringList &changedColumns)
 {
     return InTransaction(db, [&]() -> SaveResult {
         SaveResult result{SaveStatus::Saved, rec.code, false};
@@ -81,6 +93,30 @@ SaveResult SaveNonMember(Database &db, const NonMember &rec, bool newRecord)
                                    " Katagaki, BunruiCode, KubunCode, DelFlag)"
                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                     values);
+            return result;
+        }
+        if (shown && !shown->empty()) {
+            // Read under the write lock: nothing can change between the
+            // comparison and the write.
+            Recordset rs(db, QStringLiteral("SELECT * FROM KaiinGai WHERE Code = ?") + kLive, {Value::lng(rec.code)});
+            if (rs.eof()) {
+                result.status = SaveStatus::RowGone;
+                return result;
+            }
+            QStringList writes;
+            for (const QString &column : kCardColumns)
+                if (changedColumns.contains(column, Qt::CaseInsensitive))
+                    writes.append(column);
+            if (const auto column = ColumnChangedElsewhere(rs, *shown, writes)) {
+                result.status = SaveStatus::ChangedElsewhere;
+                result.column = *column;
+                return result;
+            }
+            rs.edit();
+            for (qsizetype i = 0; i < kCardColumns.size(); ++i)
+                if (writes.contains(kCardColumns[i]))
+                    rs.setField(kCardColumns[i], values[i]);
+            rs.update();
             return result;
         }
         values.append(Value::lng(rec.code));

@@ -5,6 +5,7 @@
 // by a deleted row stays taken. Every value is bound.
 
 #include "shared/db/database.h"
+#include "shared/db/shown_row.h"
 
 #include <QList>
 #include <QString>
@@ -22,26 +23,35 @@ struct NonMember {
     int16_t kubunCode = 0;    // 0: no division
 };
 
-// The live row of the number, nullopt when there is none.
-std::optional<NonMember> LiveNonMember(Database &db, int32_t code);
+// The live row of the number, nullopt when there is none. With shown, also
+// its stored values as read (emptied when there is none), for a later save
+// of the card that showed them.
+std::optional<NonMember> LiveNonMember(Database &db, int32_t code, ShownRow *shown = nullptr);
 // The live numbers next to a number: the largest below it, the smallest above it.
 std::optional<int32_t> PreviousLiveCode(Database &db, int32_t code);
 std::optional<int32_t> NextLiveCode(Database &db, int32_t code);
 
 enum class SaveStatus {
     Saved,
-    RowGone,   // the shown row is deleted or missing: nothing written
+    RowGone,            // the shown row is deleted or missing: nothing written
+    ChangedElsewhere,   // a column to write was changed elsewhere since it was shown: nothing written
 };
 struct SaveResult {
     SaveStatus status = SaveStatus::Saved;
     int32_t code = 0;          // the number stored under
     bool renumbered = false;   // a new record moved on to the next free number
+    QString column{};          // ChangedElsewhere: the column
 };
 // Stores the card in one transaction. New: under rec.code while no row (live
 // or deleted) holds it, else under the next free number. Shown (newRecord
 // false): only the live row rec.code, which the caller checked is the number
-// it loaded. Engine errors (a lock held elsewhere) pass, rolled back.
-SaveResult SaveNonMember(Database &db, const NonMember &rec, bool newRecord);
+// it loaded. With the row as the card showed it (LiveNonMember), only the
+// columns the user changed since are written (the others keep what is
+// stored, also a change made elsewhere), and none of them while one's stored
+// value is no longer the one shown. Engine errors (a lock held elsewhere)
+// pass, rolled back.
+SaveResult SaveNonMember(Database &db, const NonMember &rec, bool newRecord, const ShownRow *shown = nullptr,
+                         const QStringList &changedColumns = {});
 
 // Marks the row of the number deleted (a deleted row again); false when no
 // row has the number.

@@ -8,6 +8,7 @@
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 
+#include <memory>
 
 namespace kr::requests {
 
@@ -101,6 +102,47 @@ void updateRow(Database &db, const Registration &reg, int eda, const BookletEntr
     sql += QStringLiteral(" WHERE Code = ? AND Eda = ?");
     p << Value::lng(reg.code) << Value::integer(int16_t(eda));
     db.exec(sql, p);
+}
+
+// The rows of a shown registration, read under the write lock so that
+// nothing can change between the comparison and the write: every column to
+// write is compared with what was shown before any is written.
+SaveResult saveShownRows(Database &db, const Registration &reg, const ShownRegistration &shown)
+{
+    const int count = reg.second ? 2 : 1;
+    if (reg.second && shown.rows[1].empty())
+        return {SaveStatus::RowsMissing, reg.code};
+    std::array<std::unique_ptr<Recordset>, 2> rows;
+    std::array<QStringList, 2> writes;
+    for (int eda = 0; eda < count; ++eda) {
+        rows[eda] = std::make_unique<Recordset>(db, QStringLiteral("SELECT * FROM SeikyuNo WHERE Code = ? AND Eda = ?"),
+                                                Params{Value::lng(reg.code), Value::integer(int16_t(eda))});
+        QStringList columns{QStringLiteral("KaiinNo"), QStringLiteral("Dno"), QStringLiteral("SeikyuNo"),
+                            QStringLiteral("EdSeikyuNo")};
+        if (reg.hizuke)   // no date typed: the stored one stays
+            columns.append(QStringLiteral("Hizuke"));
+        for (const QString &c : columns)
+            if (shown.changed[eda].contains(c, Qt::CaseInsensitive))
+                writes[eda].append(c);
+        if (const auto column = ColumnChangedElsewhere(*rows[eda], shown.rows[eda], writes[eda]))
+            return {SaveStatus::ChangedElsewhere, reg.code, int16_t(eda), *column};
+    }
+    for (int eda = 0; eda < count; ++eda) {
+        const BookletEntry &e = eda == 0 ? reg.first : *reg.second;
+        const QHash<QString, Value> values{
+            {QStringLiteral("KaiinNo"), Value::lng(reg.kaiinNo)},
+            {QStringLiteral("Dno"), Value::lng(e.dno)},
+            {QStringLiteral("SeikyuNo"), textValue(db, QStringLiteral("SeikyuNo"), e.seikyuNo)},
+            {QStringLiteral("EdSeikyuNo"), textValue(db, QStringLiteral("EdSeikyuNo"), e.edSeikyuNo)},
+            {QStringLiteral("Hizuke"), reg.hizuke ? Value::date(*reg.hizuke) : Value::null()},
+        };
+        Recordset &rs = *rows[eda];
+        rs.edit();
+        for (const QString &c : writes[eda])
+            rs.setField(c, values.value(c));
+        rs.update();
+    }
+    return {SaveStatus::Saved, reg.code};
 }
 
 } // namespace
@@ -204,13 +246,25 @@ std::optional<int32_t> NextRegistrationCode(Database &db, int32_t code)
     return v.isNull() ? std::nullopt : std::optional<int32_t>(toInt32(v));
 }
 
-QList<Booklet> RegistrationBooklets(Database &db, int32_t code)
+QList<Booklet> RegistrationBooklets(Database &db, int32_t code, std::array<ShownRow, 2> *shown)
 {
-    return readAll(db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM SeikyuNo s WHERE s.Code = ? ORDER BY s.Eda"),
-                   {Value::lng(code)}, 0);
+    const QString sql =
+        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM SeikyuNo s WHERE s.Code = ? ORDER BY s.Eda");
+    if (!shown)
+        return readAll(db, sql, {Value::lng(code)}, 0);
+    *shown = {};
+    QList<Booklet> out;
+    Statement st(db, sql, {Value::lng(code)});
+    while (st.next()) {
+        out.append(readBooklet(st));
+        ShownRow &row = (*shown)[out.last().eda == 0 ? 0 : 1];
+        for (int i = 0; i < st.columnCount(); ++i)
+            row.set(st.columnName(i), st.value(i));
+    }
+    return out;
 }
 
-SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecord)
+SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecord, const ShownRegistration *shown)
 {
     return InTransaction(db, [&]() -> SaveResult {
         if (newRecord) {
@@ -230,6 +284,8 @@ SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecor
         // is added only with a new registration.
         if (!rowExists(db, reg.code, 0) || (reg.second && !rowExists(db, reg.code, 1)))
             return {SaveStatus::RowsMissing, reg.code};
+        if (shown)
+            return saveShownRows(db, reg, *shown);
         updateRow(db, reg, 0, reg.first);
         if (reg.second)
             updateRow(db, reg, 1, *reg.second);

@@ -5,11 +5,13 @@
 // (rules/form_numbers.h) through the SQL function FormNumber registered here.
 
 #include "shared/db/database.h"
+#include "shared/db/shown_row.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -75,8 +77,10 @@ std::optional<QString> FindMemberName(Database &db, int32_t kaiinNo);
 std::optional<int32_t> PreviousRegistrationCode(Database &db, int32_t code);
 std::optional<int32_t> NextRegistrationCode(Database &db, int32_t code);
 
-// The rows of one registration in Eda order.
-QList<Booklet> RegistrationBooklets(Database &db, int32_t code);
+// The rows of one registration in Eda order. With shown, also their stored
+// values as read, the first booklet (Eda 0) first and the second after; a
+// booklet without a row has an empty one.
+QList<Booklet> RegistrationBooklets(Database &db, int32_t code, std::array<ShownRow, 2> *shown = nullptr);
 
 // One hand-out to store: the texts as typed; they are trimmed, stored as one
 // blank when empty and cut to the columns' sizes.
@@ -92,20 +96,34 @@ struct Registration {
     BookletEntry first;
     std::optional<BookletEntry> second;   // none: a stored second booklet stays as it is
 };
+// What the register showed of a stored registration: its rows as read
+// (RegistrationBooklets) and, row by row, the columns the user changed since.
+struct ShownRegistration {
+    std::array<ShownRow, 2> rows{};          // Eda 0, Eda 1
+    std::array<QStringList, 2> changed{};
+};
 enum class SaveStatus {
     Saved,
-    RowsMissing,   // a stored registration lacks a row to be edited: nothing written
+    RowsMissing,        // a stored registration lacks a row to be edited: nothing written
+    ChangedElsewhere,   // a column to write was changed elsewhere since it was shown: nothing written
 };
 struct SaveResult {
     SaveStatus status = SaveStatus::Saved;
     int32_t code = 0;   // the code stored under (a new registration may move on)
+    int16_t eda = 0;    // ChangedElsewhere: the row
+    QString column{};   // and the column
 };
 // Stores a registration in one transaction. A new one whose code is taken
 // meanwhile (or is not above 0) is stored under the next free code; a stored one is edited under
 // its code only, and when a row to edit is missing nothing is written.
+// With what the register showed, only the columns the user changed are
+// written (the others keep what is stored, also a change made elsewhere),
+// and nothing while one of them was changed elsewhere since it was shown; a
+// second booklet the register did not show counts as a missing row.
 // Engine errors (a lock held elsewhere, a duplicate key) pass with the
 // transaction rolled back.
-SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecord);
+SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecord,
+                            const ShownRegistration *shown = nullptr);
 
 // Deletes every booklet of a registration; the number of rows deleted.
 int DeleteRegistration(Database &db, int32_t code);

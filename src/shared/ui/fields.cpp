@@ -223,6 +223,18 @@ void ShownRecord::take(const Recordset &rs, const FieldBindings &fields)
     take(rs, boxesOf(fields));
 }
 
+void ShownRecord::take(const ShownRow &row, const QList<QWidget *> &boxes)
+{
+    clear();
+    if (row.empty())
+        return;
+    row_ = row;
+    for (const QWidget *box : boxes)
+        if (box)
+            boxes_.insert(box, boxState(box));
+    taken_ = true;
+}
+
 void ShownRecord::noteWrite(const QString &column, const QList<QWidget *> &boxes) const
 {
     if (taken_)

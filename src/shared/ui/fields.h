@@ -63,6 +63,9 @@ public:
     // Right after the boxes were filled from the current row of rs.
     void take(const Recordset &rs, const QList<QWidget *> &boxes);
     void take(const Recordset &rs, const FieldBindings &fields);
+    // For a screen whose row comes through a query that keeps it (an empty
+    // row: nothing shown).
+    void take(const ShownRow &row, const QList<QWidget *> &boxes);
     // The columns a pending edit sets from changed boxes are noted (WriteFields,
     // SetChangedField); once the edit is stored, written() takes them as shown
     // with the values of the row of rs as now stored. dropPending() forgets

@@ -258,5 +258,70 @@ TEST_F(KaiinGaiCard, AWriteLockHeldElsewhereStoresNothingAndSaysSo)
     EXPECT_EQ(f->ebox(2)->text(), u8("待ち"));
 }
 
+QString ChangedElsewhereText(const char *caption)
+{
+    return u8("「%1」は他の端末で変更されています。表示し直してから入力してください。").arg(u8(caption));
+}
+
+// A second workstation writes the shown card between its showing and its
+// save: a change to another box stays beside the card's own, the same box
+// changed on both is refused naming it (nothing written, the typing kept),
+// and a card deleted meanwhile is refused as before.
+TEST_F(KaiinGaiCard, ChangesElsewhereStayAndTheSameBoxIsNeverOverwritten)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+        bool blankDivision;      // the card's 区分 is changed too
+        QStringList notices;
+        const char *tel, *fax;   // stored afterwards
+        const char *rest;        // Namae|Katagaki|BunruiCode|KubunCode|DelFlag afterwards
+    } cases[] = {
+        {"another box", "UPDATE KaiinGai SET Fax = '052-9', BunruiCode = 2 WHERE Code = 1", false, {}, "03-1234", "052-9",
+         "一||2|1|0"},
+        {"the same box", "UPDATE KaiinGai SET Tel = '052-8' WHERE Code = 1", false, {ChangedElsewhereText("電話")}, "052-8",
+         "052-2", "一||1|1|0"},
+        {"the same combo", "UPDATE KaiinGai SET KubunCode = 2 WHERE Code = 1", true, {ChangedElsewhereText("区分")}, "052-1",
+         "052-2", "一||1|2|0"},
+        {"deleted", "UPDATE KaiinGai SET DelFlag = 1 WHERE Code = 1", false, {kInconsistent}, "052-1", "052-2",
+         "一||1|1|1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM KaiinGai"));
+        nonMember(1, u8("一"));
+        ScriptedInteraction script;
+        for (qsizetype i = 0; i < c.notices.size(); ++i)
+            script.then(answer::ok());
+        auto f = open();
+        enter(f->ebox(0), QStringLiteral("1"));
+        tdb.openAnother()->exec(QString::fromUtf8(c.elsewhere));
+        typeOver(f->ebox(7), QStringLiteral("03-1234"));
+        if (c.blankDivision)
+            f->cbox(2)->setCurrentIndex(0);
+        press(f->ebox(7), Qt::Key_F10);
+        EXPECT_EQ(script.texts(), c.notices);
+        EXPECT_EQ(scalar("SELECT Tel FROM KaiinGai WHERE Code = 1").toString(), QString::fromLatin1(c.tel));
+        EXPECT_EQ(scalar("SELECT Fax FROM KaiinGai WHERE Code = 1").toString(), QString::fromLatin1(c.fax));
+        EXPECT_EQ(row(1), u8(c.rest));
+        if (!c.notices.isEmpty())
+            EXPECT_EQ(f->ebox(7)->text(), QStringLiteral("03-1234"));   // the typing stays
+    }
+}
+
+TEST_F(KaiinGaiCard, TheCardsOwnSaveIsNoChangeElsewhere)
+{
+    nonMember(1, u8("一"));
+    ScriptedInteraction script;
+    auto f = open();
+    for (const char *tel : {"03-1111", "03-2222"}) {
+        enter(f->ebox(0), QStringLiteral("1"));
+        typeOver(f->ebox(7), QString::fromLatin1(tel));
+        press(f->ebox(7), Qt::Key_F10);
+        EXPECT_EQ(scalar("SELECT Tel FROM KaiinGai WHERE Code = 1").toString(), QString::fromLatin1(tel));
+    }
+    EXPECT_TRUE(script.texts().isEmpty());
+}
+
 } // namespace
 } // namespace kr::test

@@ -340,5 +340,69 @@ TEST_F(SeikyuScreen, BothScreensAreKnownToTheMenu)
     EXPECT_NE(qobject_cast<SeikyuList_frm *>(list.get()), nullptr);
 }
 
+QString ChangedElsewhereText(const char *caption)
+{
+    return u8("「%1」は他の端末で変更されています。表示し直してから入力してください。").arg(u8(caption));
+}
+
+// A second workstation writes the shown registration between its showing
+// and its save: a change to another box stays beside the register's own, the
+// same box changed on both is refused naming it (nothing written, the typing
+// kept), and a registration deleted meanwhile is refused as before.
+TEST_F(SeikyuScreen, ChangesElsewhereStayAndTheSameBoxIsNeverOverwritten)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+        int box;
+        const char *typed;
+        QStringList notices;
+        const char *first, *second;   // the rows afterwards
+    } cases[] = {
+        {"another box", "UPDATE SeikyuNo SET Dno = 9 WHERE Code = 7 AND Eda = 1", 1, "11", {},
+         "11 5 A-0001 A-0050 2024/04/01", "11 9 A-0051 A-0100 2024/04/01"},
+        {"the same box", "UPDATE SeikyuNo SET KaiinNo = 12 WHERE Code = 7", 1, "11", {ChangedElsewhereText("会員番号")},
+         "12 5 A-0001 A-0050 2024/04/01", "12 6 A-0051 A-0100 2024/04/01"},
+        {"the same box of the second booklet", "UPDATE SeikyuNo SET Dno = 9 WHERE Code = 7 AND Eda = 1", 7, "8",
+         {ChangedElsewhereText("綴りNo")}, "10 5 A-0001 A-0050 2024/04/01", "10 9 A-0051 A-0100 2024/04/01"},
+        {"the start of the first booklet", "UPDATE SeikyuNo SET SeikyuNo = 'Z-0001' WHERE Code = 7 AND Eda = 0", 6,
+         "A-0201", {ChangedElsewhereText("統一用紙No")}, "10 5 Z-0001 A-0050 2024/04/01", "10 6 A-0051 A-0100 2024/04/01"},
+        {"deleted", "DELETE FROM SeikyuNo WHERE Code = 7", 1, "11", {kInconsistent}, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM SeikyuNo"));
+        booklet(7, 0, 10, "2024-04-01", 5, "A-0001", "A-0050");
+        booklet(7, 1, 10, "2024-04-01", 6, "A-0051", "A-0100");
+        ScriptedInteraction script;
+        for (qsizetype i = 0; i < c.notices.size(); ++i)
+            script.then(answer::ok());
+        auto f = open();
+        enter(f->ebox(0), QStringLiteral("7"));
+        tdb.openAnother()->exec(QString::fromUtf8(c.elsewhere));
+        typeOver(f->ebox(c.box), QString::fromLatin1(c.typed));
+        press(f->ebox(c.box), Qt::Key_F10);
+        EXPECT_EQ(script.texts(), c.notices);
+        EXPECT_EQ(row(7, 0), QString::fromLatin1(c.first));
+        EXPECT_EQ(row(7, 1), QString::fromLatin1(c.second));
+        if (!c.notices.isEmpty())
+            EXPECT_EQ(f->ebox(c.box)->text(), QString::fromLatin1(c.typed));   // the typing stays
+    }
+}
+
+TEST_F(SeikyuScreen, TheRegistersOwnSaveIsNoChangeElsewhere)
+{
+    booklet(7, 0, 10, "2024-04-01", 5, "A-0001", "A-0050");
+    ScriptedInteraction script;
+    auto f = open();
+    for (const char *dno : {"8", "9"}) {
+        enter(f->ebox(0), QStringLiteral("7"));
+        typeOver(f->ebox(5), QString::fromLatin1(dno));
+        press(f->ebox(5), Qt::Key_F10);
+        EXPECT_EQ(row(7, 0), QStringLiteral("10 %1 A-0001 A-0050 2024/04/01").arg(QString::fromLatin1(dno)));
+    }
+    EXPECT_TRUE(script.texts().isEmpty());
+}
+
 } // namespace
 } // namespace kr::test

@@ -4,48 +4,92 @@
 #include "shared/text/convert.h"
 #include "shared/text/number_text.h"
 
+#include <memory>
+#include <vector>
+
 namespace kr::budget {
 
 namespace {
-QList<BudgetLine> budgetLines(Database &db, const QString &sql, int16_t nendo)
+// The code table's rows with the first budget row of each for the year:
+// code, name, then the budget row's columns (Null without one).
+QList<BudgetLine> budgetLines(Database &db, const char *table, const char *codeField, int16_t nendo)
 {
+    const QString sql =
+        QStringLiteral("SELECT c.Code, c.Namae, y.* FROM %1 c LEFT JOIN Yosan y ON y.rowid ="
+                       " (SELECT rowid FROM Yosan WHERE %2 = c.Code AND Nendo = ?1 ORDER BY Eda LIMIT 1)"
+                       " ORDER BY c.Code")
+            .arg(QLatin1String(table), QLatin1String(codeField));
     QList<BudgetLine> out;
     Statement st(db, sql, {Value::integer(nendo)});
-    while (st.next())
-        out.append({int16_t(NullToZero(st.value(0)).toInt64()), NullToStr(st.value(1)),
-                    NullToZero(st.value(2)).toCurrency()});
+    const int yosan = st.columnIndex(QStringLiteral("Yosan"));
+    while (st.next()) {
+        BudgetLine line{int16_t(NullToZero(st.value(0)).toInt64()), NullToStr(st.value(1)), Currency(), {}};
+        if (!st.value(2).isNull()) {   // Nendo: the year has a row for the code
+            for (int i = 2; i < st.columnCount(); ++i)
+                line.row.set(st.columnName(i), st.value(i));
+            line.amount = NullToZero(st.value(yosan)).toCurrency();
+        }
+        out.append(line);
+    }
     return out;
 }
 
-void replaceKind(Database &db, int16_t nendo, const char *codeField, const char *otherField,
-                 const QList<BudgetAmount> &rows)
+// One kind's changed amounts, read and compared first, written after; the
+// refused one's index, or -1.
+qsizetype checkBudgetKind(Database &db, int16_t nendo, const char *codeField, const QList<BudgetAmount> &rows,
+                          std::vector<std::unique_ptr<Recordset>> &current, BudgetSaveStatus &status)
 {
-    if (rows.isEmpty())
-        return;
-    db.exec(QStringLiteral("DELETE FROM Yosan WHERE %1 <> 0 AND Nendo = ?").arg(QLatin1String(codeField)),
-            {Value::integer(nendo)});
-    const QString insert = QStringLiteral("INSERT INTO Yosan (Nendo, Eda, %1, %2, Yosan) VALUES (?, ?, ?, 0, ?)")
-                               .arg(QLatin1String(codeField), QLatin1String(otherField));
-    for (const BudgetAmount &r : rows)
-        db.exec(insert, {Value::integer(nendo), Value::integer(NextYosanEda(db, nendo)), Value::integer(r.code),
-                         Value::currency(r.amount)});
+    const QString sql = QStringLiteral("SELECT * FROM Yosan WHERE %1 = ? AND Nendo = ? ORDER BY Eda LIMIT 1")
+                            .arg(QLatin1String(codeField));
+    const QString yosan = QStringLiteral("Yosan");
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const BudgetAmount &r = rows[i];
+        auto rs = std::make_unique<Recordset>(db, sql, Params{Value::integer(r.code), Value::integer(nendo)});
+        if (!r.shown.empty() && rs->eof()) {
+            status = BudgetSaveStatus::RowGone;
+            return i;
+        }
+        // Shown without a row: one stored since is a change made elsewhere.
+        if ((r.shown.empty() && !rs->eof()) || (!rs->eof() && ColumnChangedElsewhere(*rs, r.shown, {yosan}))) {
+            status = BudgetSaveStatus::ChangedElsewhere;
+            return i;
+        }
+        current.push_back(std::move(rs));
+    }
+    return -1;
+}
+
+void writeBudgetKind(Database &db, int16_t nendo, const char *codeField, const char *otherField,
+                     const QList<BudgetAmount> &rows, std::vector<std::unique_ptr<Recordset>> &current)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const BudgetAmount &r = rows[i];
+        Recordset &rs = *current[size_t(i)];
+        if (rs.eof()) {
+            db.exec(QStringLiteral("INSERT INTO Yosan (Nendo, Eda, %1, %2, Yosan) VALUES (?, ?, ?, 0, ?)")
+                        .arg(QLatin1String(codeField), QLatin1String(otherField)),
+                    {Value::integer(nendo), Value::integer(NextYosanEda(db, nendo)), Value::integer(r.code),
+                     Value::currency(r.amount)});
+            continue;
+        }
+        rs.edit();
+        rs.setField(QStringLiteral("Yosan"), Value::currency(r.amount));
+        rs.update();
+        // The code's budget of the year is one row from now on.
+        db.exec(QStringLiteral("DELETE FROM Yosan WHERE %1 = ? AND Nendo = ? AND Eda <> ?").arg(QLatin1String(codeField)),
+                {Value::integer(r.code), Value::integer(nendo), rs[QStringLiteral("Eda")]});
+    }
 }
 } // namespace
 
 QList<BudgetLine> DepartmentBudgets(Database &db, int16_t nendo)
 {
-    return budgetLines(db, QStringLiteral("SELECT Bu.Code, Bu.Namae, (SELECT Yosan.Yosan FROM Yosan"
-                                          " WHERE Yosan.BuCode = Bu.Code AND Yosan.Nendo = ?1 ORDER BY Yosan.Eda LIMIT 1)"
-                                          " FROM Bu ORDER BY Bu.Code"),
-                       nendo);
+    return budgetLines(db, "Bu", "BuCode", nendo);
 }
 
 QList<BudgetLine> SectionBudgets(Database &db, int16_t nendo)
 {
-    return budgetLines(db, QStringLiteral("SELECT Bukai.Code, Bukai.Namae, (SELECT Yosan.Yosan FROM Yosan"
-                                          " WHERE Yosan.BukaiCode = Bukai.Code AND Yosan.Nendo = ?1 ORDER BY Yosan.Eda LIMIT 1)"
-                                          " FROM Bukai ORDER BY Bukai.Code"),
-                       nendo);
+    return budgetLines(db, "Bukai", "BukaiCode", nendo);
 }
 
 int16_t NextYosanEda(Database &db, int16_t nendo)
@@ -57,12 +101,22 @@ int16_t NextYosanEda(Database &db, int16_t nendo)
     return int16_t(next);
 }
 
-void SaveBudgets(Database &db, int16_t nendo, const QList<BudgetAmount> &departments,
-                 const QList<BudgetAmount> &sections)
+BudgetSaveResult SaveBudgets(Database &db, int16_t nendo, const QList<BudgetAmount> &departments,
+                             const QList<BudgetAmount> &sections)
 {
-    InTransaction(db, [&] {
-        replaceKind(db, nendo, "BukaiCode", "BuCode", sections);
-        replaceKind(db, nendo, "BuCode", "BukaiCode", departments);
+    return InTransaction(db, [&] {
+        // Every amount is compared under the write lock before any is written.
+        BudgetSaveResult result;
+        std::vector<std::unique_ptr<Recordset>> sectionRows, departmentRows;
+        result.index = checkBudgetKind(db, nendo, "BukaiCode", sections, sectionRows, result.status);
+        result.section = result.index >= 0;
+        if (result.index < 0)
+            result.index = checkBudgetKind(db, nendo, "BuCode", departments, departmentRows, result.status);
+        if (result.index >= 0)
+            return result;
+        writeBudgetKind(db, nendo, "BukaiCode", "BuCode", sections, sectionRows);
+        writeBudgetKind(db, nendo, "BuCode", "BukaiCode", departments, departmentRows);
+        return result;
     });
 }
 

@@ -3,6 +3,7 @@
 // or specialist section (BukaiCode); (Nendo, Eda) identifies a row.
 
 #include "shared/db/database.h"
+#include "shared/db/shown_row.h"
 
 #include <QList>
 #include <QString>
@@ -18,27 +19,43 @@ struct BudgetLine {
     int16_t code = 0;
     QString name;
     Currency amount;   // 0 when the year has no row for it
+    ShownRow row;      // the row the amount is of, as stored; empty when none
 };
 
 // Every department (Bu) or section (Bukai) in code order with its budget of
-// the year: the amount of its first row of the year, 0 when none.
+// the year: the amount of its first row of the year (in Eda order), 0 when none.
 QList<BudgetLine> DepartmentBudgets(Database &db, int16_t nendo);
 QList<BudgetLine> SectionBudgets(Database &db, int16_t nendo);
 
 // Largest Eda of the year's rows + 1; 1 for a year without rows.
 int16_t NextYosanEda(Database &db, int16_t nendo);
 
-// One amount per listed code, in list order.
+// An amount the user changed, with the row the register showed for its code
+// (BudgetLine::row).
 struct BudgetAmount {
     int16_t code = 0;
     Currency amount;
+    ShownRow shown{};
 };
-// Replaces the year's rows of each kind whose list is not empty (sections
-// first, then departments), each new row numbered by NextYosanEda inside the
-// same transaction; the code field a row does not use is written as 0. Rows
-// of other years, and the kind whose list is empty, stay as they are.
-void SaveBudgets(Database &db, int16_t nendo, const QList<BudgetAmount> &departments,
-                 const QList<BudgetAmount> &sections);
+enum class BudgetSaveStatus {
+    Saved,
+    ChangedElsewhere,   // a code's budget was changed (or first stored) elsewhere since it was shown
+    RowGone,            // the row shown for a code was deleted elsewhere
+};
+struct BudgetSaveResult {
+    BudgetSaveStatus status = BudgetSaveStatus::Saved;
+    bool section = false;   // which list the refused amount is of
+    qsizetype index = -1;   // and where in it
+};
+// Stores the changed amounts in one transaction, sections first, then
+// departments: each in its code's first row of the year, the code's other
+// rows of the year removed; a code without a row gets one numbered by
+// NextYosanEda, its unused code field 0. Codes not listed, and other years,
+// stay as they are, so a change made elsewhere to another code stays. When
+// a code's stored budget is no longer the one shown (or its shown row is
+// gone) nothing is written and the result names it.
+BudgetSaveResult SaveBudgets(Database &db, int16_t nendo, const QList<BudgetAmount> &departments,
+                             const QList<BudgetAmount> &sections);
 
 // Sum of every budget row of the year, departments and sections together.
 Currency TotalBudget(Database &db, int16_t nendo);

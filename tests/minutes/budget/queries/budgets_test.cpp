@@ -28,28 +28,36 @@ protected:
 
 Currency yen(int v) { return Currency::fromInt(v); }
 
-TEST_F(Budgets, SaveReplacesEachListedKindOfTheYearOnly)
+TEST_F(Budgets, SaveWritesEachChangedCodeIntoItsRowOfTheYear)
 {
-    exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES"
-         " (2006, 1, 1, NULL, 100), (2006, 2, 2, NULL, 200), (2006, 3, NULL, 7, 300), (2005, 1, 1, 0, 9)");
-    SaveBudgets(tdb.db(), 2006, {{1, yen(1000)}, {2, yen(0)}}, {{7, yen(70)}});
-    EXPECT_EQ(rows(), (QStringList{"2005/1 bu1 bukai0 9", "2006/3 bu0 bukai7 70", "2006/4 bu1 bukai0 1000",
-                                   "2006/5 bu2 bukai0 0"}));
-    // An empty list leaves its kind alone.
-    SaveBudgets(tdb.db(), 2006, {}, {{7, yen(71)}});
-    EXPECT_EQ(rows("Nendo = 2006"),
-              (QStringList{"2006/4 bu1 bukai0 1000", "2006/5 bu2 bukai0 0", "2006/6 bu0 bukai7 71"}));
-    EXPECT_EQ(NextYosanEda(tdb.db(), 2006), 7);
+    exec("INSERT INTO Bu (Code, Namae) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+    exec("INSERT INTO Bukai (Code, Namae) VALUES (7, 'x')");
+    exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, 1, 1, NULL, 100),"
+         " (2006, 2, 2, NULL, 200), (2006, 3, NULL, 7, 300), (2006, 4, 1, 0, 150), (2005, 1, 1, 0, 9)");
+    const auto depts = DepartmentBudgets(tdb.db(), 2006);
+    const auto sections = SectionBudgets(tdb.db(), 2006);
+    ASSERT_EQ(depts.size(), 3);
+    EXPECT_EQ(depts[0].amount, yen(100));   // the first row of the code
+    EXPECT_TRUE(depts[2].row.empty());
+    // Code 2 is not listed: its row stays; code 1 is one row from now on.
+    const auto r = SaveBudgets(tdb.db(), 2006, {{1, yen(1000), depts[0].row}, {3, yen(30), depts[2].row}},
+                               {{7, yen(70), sections[0].row}});
+    EXPECT_EQ(r.status, BudgetSaveStatus::Saved);
+    EXPECT_EQ(rows(), (QStringList{"2005/1 bu1 bukai0 9", "2006/1 bu1 bukai- 1000", "2006/2 bu2 bukai- 200",
+                                   "2006/3 bu- bukai7 70", "2006/4 bu3 bukai0 30"}));
+    EXPECT_EQ(NextYosanEda(tdb.db(), 2006), 5);
     EXPECT_EQ(NextYosanEda(tdb.db(), 2010), 1);
-    EXPECT_EQ(TotalBudget(tdb.db(), 2006), yen(1071));
+    EXPECT_EQ(TotalBudget(tdb.db(), 2006), yen(1300));
 }
 
 TEST_F(Budgets, FailedSaveLeavesTheYear)
 {
+    exec("INSERT INTO Bukai (Code, Namae) VALUES (7, 'x')");
     exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, 1, 1, 0, 100), (2006, 2, 0, 7, 5)");
     // A row with Eda 32767 makes the next number overflow in the department pass.
     exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, 32767, 0, 0, 0)");
-    EXPECT_THROW(SaveBudgets(tdb.db(), 2006, {{1, yen(1)}}, {{7, yen(2)}}), DbError);
+    const auto sections = SectionBudgets(tdb.db(), 2006);
+    EXPECT_THROW(SaveBudgets(tdb.db(), 2006, {{2, yen(1), {}}}, {{7, yen(2), sections[0].row}}), DbError);
     EXPECT_EQ(rows(), (QStringList{"2006/1 bu1 bukai0 100", "2006/2 bu0 bukai7 5", "2006/32767 bu0 bukai0 0"}));
 }
 

@@ -95,7 +95,9 @@ TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
     EXPECT_EQ(f->List1->textMatrix(1, 2), "0");
 
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
-    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 0/1 0", "2006 0/2 -2000", "2006 1/0 1250", "2006 2/0 2500000"}));
+    // Only the changed amounts are written, each into its code's row; a code
+    // without one gets a row of its own.
+    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 1/0 1250", "2006 0/2 -2000", "2006 2/0 2500000"}));
     EXPECT_EQ(f->List->rows(), 1);   // a save that stored clears the screen
     EXPECT_FALSE(f->shownYear());
 }
@@ -245,6 +247,76 @@ TEST_F(Budget, PickList)
     }
     EXPECT_FALSE(help.Selected);
     EXPECT_TRUE(help.SelNendo.isEmpty());
+}
+
+QString ChangedElsewhereText(const char *caption)
+{
+    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
+        .arg(QString::fromUtf8(caption));
+}
+
+void typeAmount(FlexGrid *grid, QLineEdit *editor, int row, const QString &amount)
+{
+    clickGridCell(grid, row, 2);
+    typeText(amount, editor);
+    pressKey(Qt::Key_Return, Qt::NoModifier, editor);
+}
+
+// A second workstation writes the year's budgets between the showing and the
+// save: a change to another line stays beside the register's own, the same
+// line changed (or first stored) on both is refused naming it (nothing
+// written, the amounts kept), and a budget row deleted meanwhile is refused.
+TEST_F(Budget, ChangesElsewhereStayAndTheSameLineIsNeverOverwritten)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+        bool section;
+        int row;
+        QStringList notices;
+        QStringList stored;   // the rows of 2006 afterwards
+    } cases[] = {
+        {"another line", "UPDATE Yosan SET Yosan = 200000 WHERE Nendo = 2006 AND BuCode = 1", true, 2, {},
+         {"2006 1/0 200000", "2006 0/2 4000"}},
+        {"the same line", "UPDATE Yosan SET Yosan = 200000 WHERE Nendo = 2006 AND BuCode = 1", false, 1,
+         {ChangedElsewhereText("総務部")}, {"2006 1/0 200000", "2006 0/2 30000"}},
+        {"first stored on both", "INSERT INTO Yosan VALUES (2006, 3, 2, 0, 5000)", false, 2,
+         {ChangedElsewhereText("研修部")}, {"2006 1/0 100000", "2006 0/2 30000", "2006 2/0 5000"}},
+        {"deleted", "DELETE FROM Yosan WHERE Nendo = 2006 AND BuCode = 1", false, 1,
+         {QStringLiteral("データが異常です。")}, {"2006 0/2 30000"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM Yosan WHERE Nendo = 2006");
+        exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, 1, 1, 0, 100000),"
+             " (2006, 2, 0, 2, 30000)");
+        ScriptedInteraction script;
+        for (qsizetype i = 0; i < c.notices.size(); ++i)
+            script.then(answer::ok());
+        auto f = open();
+        enterYear(*f, "2006");
+        tdb.openAnother()->exec(QString::fromUtf8(c.elsewhere));
+        FlexGrid *grid = c.section ? f->List1 : f->List;
+        typeAmount(grid, c.section ? f->tBox1 : f->tBox, c.row, "4000");
+        press(f->ebox(0), Qt::Key_F10);
+        EXPECT_EQ(script.texts(), c.notices);
+        EXPECT_EQ(stored("Nendo = 2006"), c.stored);
+        if (!c.notices.isEmpty())
+            EXPECT_EQ(grid->textMatrix(c.row, 2), "4,000");   // the amounts stay
+    }
+}
+
+TEST_F(Budget, TheRegistersOwnSaveIsNoChangeElsewhere)
+{
+    ScriptedInteraction script;
+    auto f = open();
+    for (const char *amount : {"1000", "2000"}) {
+        enterYear(*f, "2006");
+        typeAmount(f->List, f->tBox, 1, QString::fromLatin1(amount));
+        press(f->ebox(0), Qt::Key_F10);
+        EXPECT_EQ(stored("Nendo = 2006 AND BuCode = 1"), QStringList{QStringLiteral("2006 1/0 %1").arg(amount)});
+    }
+    EXPECT_TRUE(script.texts().isEmpty());
 }
 
 } // namespace
