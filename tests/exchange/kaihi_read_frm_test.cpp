@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,7 +212,7 @@ TEST_F(ImportScreen, F1EndsTheProofAndF2MakesAWorkbook)
             all += ref + QLatin1Char('=') + sheet.text(ref) + QLatin1Char(' ');
         EXPECT_TRUE(all.contains(u("A6=ﾁｪｯｸ"))) << all.toStdString();
         EXPECT_TRUE(all.contains(u("A7=済"))) << all.toStdString();
-        QDir(QFileInfo(script.opened().first()).absolutePath()).removeRecursively();
+        QFile::remove(script.opened().first());
     }
     key(Qt::Key_F1);
     EXPECT_EQ(f->List->rows(), 1);

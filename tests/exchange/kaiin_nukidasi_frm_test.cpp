@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -236,6 +237,7 @@ TEST_F(ExtractionScreen, F2PutsTheListIntoAWorkbook)
             choose(u("港支部"));
             show(QStringLiteral("42"));
         }
+        QDir(tdb.dir()).mkpath(QStringLiteral("Excel"));
         ScriptedInteraction script;
         key(Qt::Key_F2);
         ASSERT_EQ(script.opened().size(), 1);
@@ -246,7 +248,7 @@ TEST_F(ExtractionScreen, F2PutsTheListIntoAWorkbook)
             all += ref + QLatin1Char('=') + sheet.text(ref) + QLatin1Char(' ');
         EXPECT_TRUE(all.contains(u("B6=管理番号"))) << all.toStdString();
         EXPECT_EQ(all.contains(QStringLiteral("C7=101")), listed) << all.toStdString();
-        QDir(QFileInfo(script.opened().first()).absolutePath()).removeRecursively();
+        QFile::remove(script.opened().first());
     }
 }
 
