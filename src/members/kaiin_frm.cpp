@@ -565,6 +565,8 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
                 break;
         }
         tx.commit();
+        for (CardPage *page : pages)
+            page->saveEnded(true);
         // A member stored anew is shown from now on as he was stored; after
         // a refusal some of what is typed is not stored, so every box is
         // written again next time.
@@ -577,6 +579,8 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
         // The transaction is rolled back by now: nothing of it is stored.
         NewFlag = startFlag;
         shown_ = shownBefore;
+        for (CardPage *page : pages)
+            page->saveEnded(false);
         if (e.isLock()) {
             AlertBox(kCardBusy);
             return false;
@@ -590,6 +594,8 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
         // Rolled back as well: the card's mode goes back with the rows.
         NewFlag = startFlag;
         shown_ = shownBefore;
+        for (CardPage *page : pages)
+            page->saveEnded(false);
         throw;
     }
     for (const SaveResult &r : refusals)
