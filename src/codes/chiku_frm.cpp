@@ -164,10 +164,17 @@ void Chiku_frm::checkSavable()
 void Chiku_frm::writeFields(Recordset &rs)
 {
     rs.setField(QStringLiteral("Code"), Value(TextToLng(ebox(0)->text())));
-    rs.setField(QStringLiteral("SibuCode"), Value(branchCode()));
-    rs.setField(QStringLiteral("yubin"), FieldValueFromText(rs, QStringLiteral("yubin"), BlankToSpace(ebox(1)->text())));
-    rs.setField(QStringLiteral("KuSiGun"), FieldValueFromText(rs, QStringLiteral("KuSiGun"), BlankToSpace(ebox(2)->text())));
-    rs.setField(QStringLiteral("Machi"), FieldValueFromText(rs, QStringLiteral("Machi"), BlankToSpace(ebox(3)->text())));
+    writeShownField(rs, QStringLiteral("SibuCode"), {cbox(0)}, Value(branchCode()), QStringLiteral("支部"));
+    struct Text {
+        const char *column;
+        int box;
+        const char *caption;
+    };
+    for (const Text &t : {Text{"yubin", 1, "郵便番号"}, Text{"KuSiGun", 2, "区・市・郡"}, Text{"Machi", 3, "町名"}}) {
+        const QString column = QString::fromLatin1(t.column);
+        writeShownField(rs, column, {ebox(t.box)}, FieldValueFromText(rs, column, BlankToSpace(ebox(t.box)->text())),
+                        QString::fromUtf8(t.caption));
+    }
 }
 
 QString Chiku_frm::renumberedNotice() const

@@ -7,7 +7,9 @@
 #include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -80,6 +82,7 @@ void CodeEntryForm::addCommands(Twips statusLine, int commandsTop)
 void CodeEntryForm::ClearEntry()
 {
     ClearForm(*this);
+    shown_.clear();
     ebox(0)->setText(QString::number(nextFreeCode()));
     newFlag_ = true;
     clearOwnState();
@@ -105,6 +108,13 @@ void CodeEntryForm::loadRow(const Recordset &rs)
     newFlag_ = false;
     loadedCode_ = NullToZero(rs["Code"]).toDouble();
     showRow(rs);
+    // Every box the user can change, as the row filled it.
+    QList<QWidget *> boxes;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+            || (qobject_cast<QAbstractButton *>(w) && static_cast<QAbstractButton *>(w)->isCheckable()))
+            boxes.append(w);
+    shown_.take(rs, boxes);
 }
 
 void CodeEntryForm::Display()
@@ -212,8 +222,11 @@ bool CodeEntryForm::writeRow(Recordset &rs, bool &renumbered)
         try {
             writeFields(rs);
             rs.update();
+            // What was stored counts as shown should the row be saved again.
+            shown_.written(rs);
             return true;
         } catch (const DbError &e) {
+            shown_.dropPending();
             // The code went to another workstation between the look-up and
             // the write.
             if (!e.isDuplicate() || !newFlag_)
@@ -225,6 +238,12 @@ bool CodeEntryForm::writeRow(Recordset &rs, bool &renumbered)
             renumbered = true;
         }
     }
+}
+
+void CodeEntryForm::writeShownField(Recordset &rs, const QString &column, const QList<QWidget *> &boxes,
+                                    const Value &value, const QString &caption)
+{
+    SetChangedField(rs, &shown_, column, boxes, value, caption);
 }
 
 // ---------------------------------------------------------------- deleting

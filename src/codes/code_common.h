@@ -6,8 +6,10 @@
 // check and a question, and cleared to a new record offered the next free
 // code. Each screen adds its own boxes and fills in the hooks below.
 
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -101,8 +103,16 @@ protected:
     virtual Recordset openStep(bool next, double bound);
     // Checked before a save: refuses (RefusedInput) what must not be saved.
     virtual void checkSavable() = 0;
-    // Writes the boxes into the new or edited row.
+    // Writes the boxes into the new or edited row, each column through
+    // writeShownField.
     virtual void writeFields(Recordset &rs) = 0;
+    // Sets a column from the boxes that show it: into a new row always, into
+    // the loaded row only when the user changed one of the boxes since the
+    // row was shown, and never over a change another workstation made to the
+    // column meanwhile (RefusedInput naming the caption, on the first box,
+    // nothing written). A change made elsewhere to another column stays.
+    void writeShownField(Recordset &rs, const QString &column, const QList<QWidget *> &boxes, const Value &value,
+                         const QString &caption);
     // Shown after a save that stored the record under another code.
     virtual QString renumberedNotice() const = 0;
     // Whether deleting the row would leave a reference dangling.
@@ -120,6 +130,8 @@ private:
     // Code of the row last loaded; a save in the loaded state writes only
     // that row.
     double loadedCode_ = 0;
+    // The loaded row and the boxes as they showed it.
+    ShownRecord shown_;
 
     void loadRow(const Recordset &rs);
     void stepTo(bool next);

@@ -108,9 +108,11 @@ void CodeTableForm::checkSavable()
 void CodeTableForm::writeFields(Recordset &rs)
 {
     rs.setField(QStringLiteral("Code"), Value(codeNumber()));
-    rs.setField(QStringLiteral("Namae"), FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())));
+    writeShownField(rs, QStringLiteral("Namae"), {ebox(1)},
+                    FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())), def_.nameCaption);
     for (int i = 0; i < def_.numbers.size(); ++i)
-        rs.setField(def_.numbers[i].field, Value(ValDigits(ebox(2 + i)->text())));
+        writeShownField(rs, def_.numbers[i].field, {ebox(2 + i)}, Value(ValDigits(ebox(2 + i)->text())),
+                        def_.numbers[i].caption);
 }
 
 QString CodeTableForm::renumberedNotice() const

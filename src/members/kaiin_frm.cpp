@@ -556,6 +556,8 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
         NewFlag = startFlag;
         heldKaiinNo_ = heldBefore;
         shown_ = shownBefore;
+        for (CardPage *page : pages)
+            page->saveEnded(false);
     };
     try {
         Transaction tx(db());
@@ -584,6 +586,8 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
             return false;
         }
         tx.commit();
+        for (CardPage *page : pages)
+            page->saveEnded(true);
         // A member stored anew is shown from now on as he was stored.
         if (shown_.empty() && heldKaiinNo_) {
             Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=?"), {Value(*heldKaiinNo_)});

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace kr {
 
 Kaisya_frm::Kaisya_frm()
@@ -59,15 +61,17 @@ Kaisya_frm::Kaisya_frm()
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 6450, 1920, 435}, 16));
     Command.set(1, addButton(QStringLiteral("保存(F10)"), {4500, 6450, 1920, 435}, 17));
 
+    // The second address line goes by the caption of the first.
     const char *const textColumns[6] = {"Kaisya", "Tel", "Fax", "yubin", "Addr1", "Addr2"};
     for (int i = 0; i < 6; ++i)
-        fields_.append({.column = QString::fromLatin1(textColumns[i]), .kind = FieldKind::Text, .box = ebox(i)});
+        fields_.append({.column = QString::fromLatin1(textColumns[i]), .kind = FieldKind::Text, .box = ebox(i),
+                        .caption = QString::fromUtf8(labels[std::min(i, 4)])});
     fields_ += FieldBindings{
         {.column = QStringLiteral("Sime"), .kind = FieldKind::Number, .box = ebox(6), .format = QStringLiteral("##"), .caption = QStringLiteral("請求締日")},
         {.column = QStringLiteral("Siharai"), .kind = FieldKind::Number, .box = ebox(7), .format = QStringLiteral("##"), .caption = QStringLiteral("支払日")},
-        {.column = QStringLiteral("Zeituuchi"), .kind = FieldKind::Combo, .box = cbox(0)},
-        {.column = QStringLiteral("HsuType"), .kind = FieldKind::Combo, .box = cbox(1)},
-        {.column = QStringLiteral("Hsu"), .kind = FieldKind::Combo, .box = cbox(2)},
+        {.column = QStringLiteral("Zeituuchi"), .kind = FieldKind::Combo, .box = cbox(0), .caption = QString::fromUtf8(comboLabels[0])},
+        {.column = QStringLiteral("HsuType"), .kind = FieldKind::Combo, .box = cbox(1), .caption = QString::fromUtf8(comboLabels[1])},
+        {.column = QStringLiteral("Hsu"), .kind = FieldKind::Combo, .box = cbox(2), .caption = QString::fromUtf8(comboLabels[2])},
         {.column = QStringLiteral("ZeiHizuke"), .kind = FieldKind::Date, .box = ebox(8), .month = ebox(9), .day = ebox(10), .caption = QStringLiteral("消費税率の日付")},
         {.column = QStringLiteral("Zeiritu1"), .kind = FieldKind::Amount, .box = ebox(11), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("消費税率")},
         {.column = QStringLiteral("Zeiritu2"), .kind = FieldKind::Amount, .box = ebox(12), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("消費税率")},
@@ -113,9 +117,11 @@ void Kaisya_frm::Display()
     if (rs.eof()) {
         ClearFields(fields_);
         weekday->clear();
+        shown_.clear();
         return;
     }
     ShowFields(rs, fields_);
+    shown_.take(rs, fields_);
     const Value date = rs[QStringLiteral("ZeiHizuke")];
     weekday->setText(date.isDate() ? WeekdayText(date.toDate()) : QString());
     rs.close();
@@ -126,12 +132,23 @@ void Kaisya_frm::Save()
     if (TrimBlanks(ebox(0)->text()).isEmpty())
         return;
     Recordset rs(db(), QStringLiteral("SELECT * FROM Com"));
-    if (rs.eof())
+    const bool adding = rs.eof();
+    if (adding)
         rs.addNew();
     else
         rs.edit();
-    WriteFieldsOrRefuse(rs, fields_);
-    rs.update();
+    WriteFieldsOrRefuse(rs, fields_, &shown_);
+    try {
+        rs.update();
+    } catch (...) {
+        shown_.dropPending();
+        throw;
+    }
+    // What was stored counts as shown for a later save.
+    if (adding)
+        shown_.take(rs, fields_);
+    else
+        shown_.written(rs);
     rs.close();
 }
 

@@ -21,9 +21,11 @@ public:
     // Shows the record; empty boxes when the table has no row.
     void Display();
     // Writes the boxes into the first row (a new row when there is none);
-    // nothing when the company name is blank. A value that cannot be stored
-    // is refused (RefusedInput, see WriteFieldsOrRefuse) before anything is
-    // written, so the screen stays open with the typing.
+    // nothing when the company name is blank. Into the row shown only the
+    // boxes the user changed are written. A value that cannot be stored, or
+    // a box whose column another workstation changed since the row was
+    // shown, is refused (RefusedInput, see WriteFieldsOrRefuse) before
+    // anything is written, so the screen stays open with the typing.
     void Save();
 
     QLabel *Title;
@@ -41,6 +43,9 @@ private:
     void onCommand(int index);
 
     FieldBindings fields_;   // which box holds which column of Com
+    // The record and the boxes as Display showed them: a save writes only
+    // the boxes changed since, never over a change made elsewhere meanwhile.
+    ShownRecord shown_;
 };
 
 } // namespace kr

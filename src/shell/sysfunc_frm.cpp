@@ -82,6 +82,7 @@ SysFunc_frm::SysFunc_frm()
 void SysFunc_frm::init()
 {
     ClearForm(*this);
+    shown_.clear();
     SelectAllText(ebox(0));
 }
 
@@ -103,10 +104,13 @@ bool SysFunc_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mo
 void SysFunc_frm::lookUp()
 {
     Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::text(DigitsOnly(ebox(0)->text()))});
-    if (!rs.eof())
+    if (!rs.eof()) {
         ShowFields(rs, fields_);
-    else
+        shown_.take(rs, fields_);
+    } else {
         ClearFields(fields_);
+        shown_.clear();
+    }
     rs.close();
 }
 
@@ -118,7 +122,10 @@ void SysFunc_frm::save()
         rs.addNew();
     else
         rs.edit();
-    WriteFieldsOrRefuse(rs, adding ? codeField_ + fields_ : fields_);
+    // What was shown holds for the row looked up only, not for another code
+    // typed over it since.
+    const bool shownRow = !adding && !shown_.empty() && shown_.shownValue(QStringLiteral("Code")) == rs["Code"];
+    WriteFieldsOrRefuse(rs, adding ? codeField_ + fields_ : fields_, shownRow ? &shown_ : nullptr);
     rs.update();
     rs.close();
 }
@@ -128,6 +135,7 @@ void SysFunc_frm::saveAndClear()
     // A refused save throws before the boxes are cleared: the typing stays.
     save();
     ClearForm(*this);
+    shown_.clear();
     SelectAllText(ebox(0));
 }
 

@@ -32,6 +32,10 @@ private:
 
     FieldBindings fields_;      // the row's value
     FieldBindings codeField_;   // the code, written for a new row only
+    // The row looked up and its value as shown: a save into that row writes
+    // the value only when the user changed it, never over a change made
+    // elsewhere since.
+    ShownRecord shown_;
 };
 
 } // namespace kr

@@ -205,6 +205,7 @@ void KaiinKaihi_frm::closeEvent(QCloseEvent *e)
 void KaiinKaihi_frm::ClrScreen()
 {
     ClearForm(*this);
+    shown_.clear();
     CurKaiinNo = members::NextKaiinNo(db());
     ebox(0)->setText(QString::number(CurKaiinNo));
     NotFound = true;
@@ -405,6 +406,7 @@ void KaiinKaihi_frm::DispHaigyou(int32_t kaiinNo)
 void KaiinKaihi_frm::newRegistrationDefaults(bool chosenBranch)
 {
     NewEntry = true;
+    shown_.clear();
     ebox(4)->setText(SendYubin);
     ebox(5)->setText(SendAddr1);
     ebox(6)->setText(SendAddr2);
@@ -458,6 +460,35 @@ void KaiinKaihi_frm::DispKaiinKaihi(int32_t kaiinNo)
     setDateBoxes(kChange, rs[QStringLiteral("Hizuke")]);
     setDateBoxes(kRenmeiEntry, rs[QStringLiteral("RenmeiNyukaiBi")]);
     setDateBoxes(kRenmeiLeave, rs[QStringLiteral("RenmeiTaikaiBi")]);
+    QList<QWidget *> boxes{cbox(0)};
+    for (const ShownColumn &c : shownColumns())
+        boxes += c.boxes;
+    shown_.take(rs, boxes);
+}
+
+QList<KaiinKaihi_frm::ShownColumn> KaiinKaihi_frm::shownColumns() const
+{
+    auto date = [this](int first) { return QList<QWidget *>{ebox(first), ebox(first + 1), ebox(first + 2)}; };
+    auto col = [](const char *column, QList<QWidget *> boxes, const char *caption) {
+        return ShownColumn{QString::fromLatin1(column), std::move(boxes), QString::fromUtf8(caption)};
+    };
+    // The entry date follows the change date when one is typed.
+    return {
+        col("Yubin", {ebox(4)}, "〒"),
+        col("Addr1", {ebox(5)}, "住所"),
+        col("Addr2", {ebox(6)}, "住所"),
+        col("Addr3", {ebox(7)}, "住所"),
+        col("Tel", {ebox(8)}, "電話"),
+        col("Fax", {ebox(9)}, "ファックス"),
+        col("EinenFlag", {chkEinen}, "永年免除"),
+        col("Renmei", {chkRenmei}, "連盟会員"),
+        col("NyukaiBi", date(kEntry) + date(kChange), "入会年月日"),
+        col("TaikaiBi", date(kLeave), "退会年月日"),
+        col("OldSibuCode", {chbox(0)}, "旧支部"),
+        col("Hizuke", date(kChange), "変更年月日"),
+        col("RenmeiNyukaiBi", date(kRenmeiEntry), "連盟の入会年月日"),
+        col("RenmeiTaikaiBi", date(kRenmeiLeave), "連盟の退会年月日"),
+    };
 }
 
 void KaiinKaihi_frm::browse(bool next)
@@ -626,9 +657,43 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
     e.renmeiNyukaiBi = renmeiEntry.valid() ? DateWrite::set(renmeiEntry.date) : DateWrite::keep();
     e.renmeiTaikaiBi = write(dateOf(kRenmeiLeave));
 
+    // Into the registration shown (the same member and branch) only the
+    // columns of the boxes the user changed are written.
+    const QList<ShownColumn> columns = shownColumns();
+    ShownRegistration shown;
+    shown.row = &shown_.row();
+    const bool asShown = !NewEntry && !shown_.empty()
+                         && NullToZero(shown_.shownValue(QStringLiteral("KaiinNo"))).toInt64() == *number
+                         && NullToZero(shown_.shownValue(QStringLiteral("SibuCode"))).toInt64() == sibu;
+    for (const ShownColumn &c : columns)
+        if (shown_.changed(c.boxes))
+            shown.changed.append(c.column);
     SaveOutcome outcome = SaveOutcome::Saved;
-    if (!SaveWithNotice([&] { outcome = SaveRegistration(db(), e, NewEntry, currentYear); }))
+    const ShownRecord shownBefore = shown_;
+    const bool stored = SaveWithNotice([&] {
+        InTransaction(db(), [&] {
+            outcome = SaveRegistration(db(), e, NewEntry, currentYear, asShown ? &shown : nullptr);
+            if (outcome != SaveOutcome::Saved || !asShown)
+                return;
+            // What was stored counts as shown for a later save, read under
+            // the same lock.
+            for (const ShownColumn &c : columns)
+                if (shown.written.contains(c.column))
+                    shown_.noteWrite(c.column, c.boxes);
+            shown_.written(Recordset(db(), QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                                     {Value(*number), Value(int(sibu))}));
+        });
+    });
+    if (!stored) {
+        shown_ = shownBefore;
         return false;
+    }
+    if (outcome == SaveOutcome::ChangedElsewhere) {
+        for (const ShownColumn &c : columns)
+            if (c.column.compare(shown.changedElsewhere, Qt::CaseInsensitive) == 0)
+                throw RefusedInput(ChangedElsewhereNotice(c.caption), c.boxes.first());
+        throw RefusedInput(ChangedElsewhereNotice(shown.changedElsewhere), nullptr);
+    }
     if (outcome == SaveOutcome::Taken) {
         AlertBox(QStringLiteral("削除されているか、他の機械で登録されました。"));
         return false;
@@ -672,9 +737,11 @@ void KaiinKaihi_frm::ApplySibuHenkou()
         AlertBox(QStringLiteral("旧支部に登録されていません。"));
         return;
     }
-    // The registration on screen is now the new branch's.
+    // The registration on screen is now the new branch's, written here
+    // beyond what the boxes show: a later save writes every box as before.
     NewEntry = false;
     RowSibuCode = newSibu;
+    shown_.clear();
     closeDetailWindows();
 }
 

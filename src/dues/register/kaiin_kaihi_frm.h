@@ -6,6 +6,7 @@
 // calendar windows (明細表示) and the list of members missing from the roster.
 
 #include "shared/db/value.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
 #include <QString>
@@ -33,7 +34,10 @@ public:
     // Returns false when the number is not a member (the screen is cleared
     // with the typed number) or the member's registrations are all deleted.
     bool DispKaiin();
-    // 保存(F8): true when the registration was stored.
+    // 保存(F8): true when the registration was stored. Into the registration
+    // shown only the boxes the user changed are written; one whose column
+    // another workstation changed since it was shown is refused
+    // (RefusedInput naming its caption), nothing written.
     bool SaveKaiinKaihi();
     // 明細表示(F10): the calendar windows of the loaded registration.
     void ShowMeisai();
@@ -88,6 +92,19 @@ private:
 
     QList<QWidget *> fieldOrder_;
     QList<QWidget *> cycle_;
+
+    // A column of the registration, the boxes that show it and the caption
+    // that names them.
+    struct ShownColumn {
+        QString column;
+        QList<QWidget *> boxes;
+        QString caption;
+    };
+    QList<ShownColumn> shownColumns() const;
+    // The registration read from the roster and the boxes as they showed it:
+    // a save into that row writes what the user changed since, never over a
+    // change made elsewhere meanwhile.
+    ShownRecord shown_;
 };
 
 } // namespace kr

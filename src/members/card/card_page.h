@@ -61,6 +61,10 @@ public:
     virtual void load(const Recordset &member, int32_t kaiinNo) = 0;
     // Stores the tab inside the card's transaction.
     virtual SaveResult save(SaveMode mode) = 0;
+    // The card's transaction of the save just run is committed (true) or
+    // rolled back (false): what a page took as stored holds only in the
+    // first case.
+    virtual void saveEnded(bool /*committed*/) {}
     // The user brought the tab to the front.
     virtual void shown() {}
     // The Enter work of one of the tab's fields whose kind the card leaves to

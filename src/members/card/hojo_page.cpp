@@ -9,6 +9,7 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
@@ -33,6 +34,17 @@ const QList<DatedEntry> &assistantEntries()
     };
     return entries;
 }
+
+// The columns of the assistant's row that its boxes show, by box. The
+// management number is the member's (the header's box).
+struct AssistantColumn {
+    const char *column;
+    QList<int> boxes;
+};
+const AssistantColumn kAssistantColumns[] = {
+    {"KanriNo", {0}}, {"Kana", {30}},  {"Namae", {31}}, {"yubin", {32}}, {"Addr1", {33}},
+    {"Addr2", {34}},  {"Addr3", {35}}, {"Tel", {36}},   {"Fax", {37}},   {"BirthDay", {73, 74, 75}},
+};
 
 } // namespace
 
@@ -104,6 +116,16 @@ void HojoPage::clear()
     grid().empty();
     CurHojoCode = NextHojoCode(db(), KaikeiYear);
     card_.eHojo->clear();
+    shownAssistant_.clear();
+}
+
+QList<QWidget *> HojoPage::assistantBoxes() const
+{
+    QList<QWidget *> boxes{card_.boxWidget(29)};
+    for (const AssistantColumn &c : kAssistantColumns)
+        for (int b : c.boxes)
+            boxes.append(card_.boxWidget(b));
+    return boxes;
 }
 
 void HojoPage::load(const Recordset &, int32_t)
@@ -237,7 +259,9 @@ void HojoPage::HojoDisp()
     const MemberNumber old = ReadMemberNumber(oldCode);
     const int32_t shown = old.check == NumberCheck::Ok ? old.value : code.value;
     CurHojoCode = code.value;
-    const auto a = LiveAssistant(db(), shown);
+    const Recordset row = LiveAssistantRow(db(), shown);
+    const std::optional<Assistant> a = row.eof() ? std::nullopt : std::optional<Assistant>(AssistantOfRow(row));
+    shownAssistant_.clear();
     for (int b : {30, 31, 32, 33, 34, 35, 36, 37, 73, 74, 75})
         setText(b, QString());
     card_.sHojonenrei->clear();
@@ -262,6 +286,10 @@ void HojoPage::HojoDisp()
             fillDates(73, a->birthDay);
             card_.sHojonenrei->setText(ageOfGroup(73));
         }
+        // The member's own assistant is saved into its row; one of another
+        // member is stored as a new row of this one.
+        if (old.check != NumberCheck::Ok && a->kaiinNo == memberNo())
+            shownAssistant_.take(row, assistantBoxes());
     }
     grid().empty();
     // The entries of the code now in the box: a fresh code shows none.
@@ -298,6 +326,8 @@ void HojoPage::HojoDel()
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return;
     MarkAssistant(db(), code.value, memberNo(), 1);
+    // Deleted here: a later save writes the boxes into the row as before.
+    shownAssistant_.clear();
 }
 
 // ---------------------------------------------------------------- save
@@ -327,9 +357,58 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
                 .namae = text(31), .yubin = text(32), .addr1 = text(33), .addr2 = text(34),
                 .addr3 = text(35), .tel = text(36), .fax = text(37),
                 .birthDay = DateOfBoxes(text(73), text(74), text(75))};
-    const AssistantSaved saved = SaveAssistant(db(), a, KaikeiYear);
+    // Into the assistant shown (this code of this member) only the columns
+    // of the boxes the user changed are written. The management number
+    // follows the member's: written also where the row shown had another.
+    const ShownRow &shownRow = shownAssistant_.row();
+    const bool asShown = !shownAssistant_.empty()
+                         && NullToZero(shownRow.value(QStringLiteral("Code"))).toInt64() == code.value
+                         && NullToZero(shownRow.value(QStringLiteral("KaiinNo"))).toInt64() == memberNo();
+    ShownAssistant shown;
+    shown.row = &shownRow;
+    auto boxesOf = [this](const AssistantColumn &c) {
+        QList<QWidget *> boxes;
+        for (int b : c.boxes)
+            boxes.append(card_.boxWidget(b));
+        return boxes;
+    };
+    for (const AssistantColumn &c : kAssistantColumns) {
+        const QString column = QLatin1String(c.column);
+        const bool otherNumber = column == QLatin1String("KanriNo")
+                                 && TrimBlanks(text(0)) != TrimBlanks(NullToStr(shownRow.value(column)));
+        if (shownAssistant_.changed(boxesOf(c)) || otherNumber)
+            shown.changed.append(column);
+    }
+    beforeSave_ = shownAssistant_;
+    const AssistantSaved saved = SaveAssistant(db(), a, KaikeiYear, asShown ? &shown : nullptr);
+    if (saved.gone)
+        return SaveResult::refused(QStringLiteral("データが異常です。"), card_.ebox(29));
+    if (!saved.changedElsewhere.isEmpty()) {
+        // Nothing of the save is stored (the card's transaction is rolled
+        // back) and the typing stays.
+        for (const AssistantColumn &c : kAssistantColumns)
+            if (saved.changedElsewhere.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0) {
+                QWidget *box = card_.boxWidget(c.boxes.first());
+                throw RefusedInput(ChangedElsewhereNotice(box->accessibleName()), box);
+            }
+        throw RefusedInput(ChangedElsewhereNotice(saved.changedElsewhere), card_.ebox(29));
+    }
     if (saved.code == 0)
         return SaveResult::refused(AssistantCodesFullNotice(), card_.ebox(29));
+    // What was stored counts as shown for the next save: the columns written
+    // into the row shown, or the whole row stored anew.
+    if (asShown) {
+        for (const AssistantColumn &c : kAssistantColumns)
+            if (saved.written.contains(QLatin1String(c.column)))
+                shownAssistant_.noteWrite(QLatin1String(c.column), boxesOf(c));
+        shownAssistant_.written(LiveAssistantRow(db(), saved.code));
+    } else {
+        const Recordset row = LiveAssistantRow(db(), saved.code);
+        if (!row.eof() && NullToZero(row[QStringLiteral("KaiinNo")]).toInt64() == memberNo())
+            shownAssistant_.take(row, assistantBoxes());
+        else
+            shownAssistant_.clear();
+    }
     SaveResult out = SaveResult::stored();
     QStringList renumbered;
     if (saved.renumbered) {
@@ -355,6 +434,13 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     }
     out.notes += renumbered;
     return out;
+}
+
+void HojoPage::saveEnded(bool committed)
+{
+    if (!committed && beforeSave_)
+        shownAssistant_ = *beforeSave_;
+    beforeSave_.reset();
 }
 
 // ---------------------------------------------------------------- the history grid

@@ -10,6 +10,9 @@
 
 #include "members/history_grid.h"
 
+#include "shared/ui/fields.h"
+
+#include <optional>
 #include <utility>
 
 namespace kr::members {
@@ -22,6 +25,7 @@ public:
     void clear() override;
     void load(const Recordset &member, int32_t kaiinNo) override;
     SaveResult save(SaveMode mode) override;
+    void saveEnded(bool committed) override;
     void shown() override;
     void enterWork(const CardField &f) override;
 
@@ -45,6 +49,14 @@ private:
     std::optional<int32_t> CurHojoCode;
     // The takeover waiting for the next save: the old code and member.
     std::optional<std::pair<int32_t, int32_t>> pendingTakeover_;
+    // The member's own assistant as HojoDisp showed it, and the boxes then:
+    // a save into that row writes what the user changed since, never over a
+    // change made elsewhere meanwhile. What a save takes as shown holds once
+    // the card's transaction is committed; beforeSave_ is what comes back
+    // when it is rolled back.
+    ShownRecord shownAssistant_;
+    std::optional<ShownRecord> beforeSave_;
+    QList<QWidget *> assistantBoxes() const;
 
     void showEntries(int32_t code);
     void proposeValidUntil();

@@ -7,6 +7,8 @@
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 
+#include <utility>
+
 namespace kr::members {
 
 namespace {
@@ -23,12 +25,14 @@ const TextColumn kTexts[] = {
 
 } // namespace
 
-std::optional<Assistant> LiveAssistant(Database &db, int32_t code)
+Recordset LiveAssistantRow(Database &db, int32_t code)
 {
-    Recordset rs(db, QStringLiteral("SELECT * FROM Hojo WHERE Code=? AND (DelFlag=0 OR DelFlag IS NULL)"),
-                 {Value(code)});
-    if (rs.eof())
-        return std::nullopt;
+    return Recordset(db, QStringLiteral("SELECT * FROM Hojo WHERE Code=? AND (DelFlag=0 OR DelFlag IS NULL)"),
+                     {Value(code)});
+}
+
+Assistant AssistantOfRow(const Recordset &rs)
+{
     Assistant a;
     a.code = int32_t(NullToZero(rs[QStringLiteral("Code")]).toInt64());
     a.kaiinNo = int32_t(NullToZero(rs[QStringLiteral("KaiinNo")]).toInt64());
@@ -39,6 +43,14 @@ std::optional<Assistant> LiveAssistant(Database &db, int32_t code)
         a.birthDay = birth.isDate() ? birth.toDate() : TextToDate(NullToStr(birth)).value_or(QDate());
     a.delFlag = int(NullToZero(rs[QStringLiteral("DelFlag")]).toInt64());
     return a;
+}
+
+std::optional<Assistant> LiveAssistant(Database &db, int32_t code)
+{
+    const Recordset rs = LiveAssistantRow(db, code);
+    if (rs.eof())
+        return std::nullopt;
+    return AssistantOfRow(rs);
 }
 
 std::optional<int32_t> AssistantMember(Database &db, int32_t code)
@@ -61,17 +73,44 @@ std::optional<int32_t> NeighbourAssistant(Database &db, int32_t kaiinNo, int32_t
     return int32_t(NullToZero(st.value(0)).toInt64());
 }
 
-AssistantSaved SaveAssistant(Database &db, const Assistant &a, int fiscalYear)
+AssistantSaved SaveAssistant(Database &db, const Assistant &a, int fiscalYear, const ShownAssistant *shown)
 {
-    AssistantSaved out{a.code, false};
+    AssistantSaved out;
+    out.code = a.code;
     Recordset rs(db, QStringLiteral("SELECT * FROM Hojo WHERE Code=? AND KaiinNo=?"), {Value(a.code), Value(a.kaiinNo)});
+    const bool asShown = shown && shown->row && !shown->row->empty();
+    if (asShown && (rs.eof() || NullToZero(rs[QStringLiteral("DelFlag")]).toInt64() != 0)) {
+        out.gone = true;
+        return out;
+    }
+    // Every column the fields set, in the order written.
+    QList<std::pair<QString, Value>> values;
+    for (const TextColumn &t : kTexts) {
+        const QString column = QLatin1String(t.column);
+        values.append({column, FieldValueFromText(rs, column, TrimBlanks(a.*t.field))});
+    }
+    if (a.birthDay)
+        values.append({QStringLiteral("BirthDay"), Value(*a.birthDay)});
+    // Into the row as shown only what the user changed, and only while its
+    // stored value is still the one shown.
+    if (asShown) {
+        values.removeIf([&](const auto &v) { return !shown->changed.contains(v.first); });
+        QStringList columns;
+        for (const auto &v : values)
+            columns.append(v.first);
+        if (const auto column = ColumnChangedElsewhere(rs, *shown->row, columns)) {
+            out.changedElsewhere = *column;
+            return out;
+        }
+    }
     if (rs.eof()) {
         // Only a code held by another row gives a fresh one.
         if (AssistantMember(db, a.code)) {
             const auto fresh = NextHojoCode(db, fiscalYear);
+            out.code = fresh.value_or(0);
+            out.renumbered = true;
             if (!fresh)
-                return {0, true};
-            out = {*fresh, true};
+                return out;
         }
         rs.addNew();
         rs.setField(QStringLiteral("DelFlag"), Value(0));
@@ -80,10 +119,10 @@ AssistantSaved SaveAssistant(Database &db, const Assistant &a, int fiscalYear)
     }
     rs.setField(QStringLiteral("Code"), Value(out.code));
     rs.setField(QStringLiteral("KaiinNo"), Value(a.kaiinNo));
-    for (const TextColumn &t : kTexts)
-        rs.setField(QLatin1String(t.column), FieldValueFromText(rs, QLatin1String(t.column), TrimBlanks(a.*t.field)));
-    if (a.birthDay)
-        rs.setField(QStringLiteral("BirthDay"), Value(*a.birthDay));
+    for (const auto &[column, value] : values) {
+        rs.setField(column, value);
+        out.written.append(column);
+    }
     rs.update();
     rs.close();
     return out;

@@ -8,6 +8,8 @@
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 
+#include <utility>
+
 namespace kr::dues {
 
 bool RegistrationExists(Database &db, int32_t kaiinNo, int16_t sibuCode)
@@ -99,22 +101,28 @@ std::optional<QDate> LatestHaigyouBi(Database &db, int32_t kaiinNo)
 
 namespace {
 
-void writeText(Recordset &rs, const QString &field, const QString &text)
+Value textValue(const Recordset &rs, const QString &field, const QString &text)
 {
-    rs.setField(field, FieldValueFromText(rs, field, BlankToSpace(text)));
+    return FieldValueFromText(rs, field, BlankToSpace(text));
 }
 
-void writeDate(Recordset &rs, const QString &field, const DateWrite &w)
+void addDate(QList<std::pair<QString, Value>> &values, const QString &field, const DateWrite &w)
 {
     if (w.mode == DateWrite::Mode::Set)
-        rs.setField(field, Value(w.date));
+        values.append({field, Value(w.date)});
     else if (w.mode == DateWrite::Mode::Clear)
-        rs.setField(field, Value());
+        values.append({field, Value()});
+}
+
+bool isLive(const Value &delFlag)
+{
+    return NullToZero(delFlag).toInt64() == 0;
 }
 
 } // namespace
 
-SaveOutcome SaveRegistration(Database &db, const RosterEntry &e, bool newEntry, int currentFiscalYear)
+SaveOutcome SaveRegistration(Database &db, const RosterEntry &e, bool newEntry, int currentFiscalYear,
+                             ShownRegistration *shown)
 {
     return InTransaction(db, [&] {
         Recordset rs(db, QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
@@ -123,39 +131,69 @@ SaveOutcome SaveRegistration(Database &db, const RosterEntry &e, bool newEntry, 
             return SaveOutcome::Taken;
         if (!newEntry && rs.eof())
             return SaveOutcome::Gone;
+        const bool asShown = !newEntry && shown && shown->row && !shown->row->empty();
+        // Deleted on another workstation since it was shown.
+        if (asShown && isLive(shown->row->value(QStringLiteral("DelFlag"))) && !isLive(rs[QStringLiteral("DelFlag")]))
+            return SaveOutcome::Gone;
+
+        // Every column the entry sets, in the order written.
+        QList<std::pair<QString, Value>> values;
+        for (const auto &[field, text] : {std::pair{QStringLiteral("Yubin"), &e.yubin},
+                                          std::pair{QStringLiteral("Addr1"), &e.addr1},
+                                          std::pair{QStringLiteral("Addr2"), &e.addr2},
+                                          std::pair{QStringLiteral("Addr3"), &e.addr3},
+                                          std::pair{QStringLiteral("Tel"), &e.tel},
+                                          std::pair{QStringLiteral("Fax"), &e.fax}})
+            values.append({field, textValue(rs, field, *text)});
+        values.append({QStringLiteral("EinenFlag"), Value::integer(e.einen ? 1 : 0)});
+        values.append({QStringLiteral("Renmei"), Value::integer(e.renmei ? 1 : 0)});
+        values.append({QStringLiteral("NyukaiBi"), Value(e.hizuke ? OneMonthLater(*e.hizuke) : e.nyukaiBi)});
+        addDate(values, QStringLiteral("TaikaiBi"), e.taikaiBi);
+        values.append({QStringLiteral("OldSibuCode"), Value::integer(e.oldSibuCode)});
+        if (e.hizuke)
+            values.append({QStringLiteral("Hizuke"), Value(*e.hizuke)});
+        if (e.renmei) {
+            addDate(values, QStringLiteral("RenmeiNyukaiBi"), e.renmeiNyukaiBi);
+            addDate(values, QStringLiteral("RenmeiTaikaiBi"), e.renmeiTaikaiBi);
+        }
+        // Into the row as shown only what the user changed, and only while
+        // its stored value is still the one shown.
+        if (asShown) {
+            values.removeIf([&](const auto &v) { return !shown->changed.contains(v.first); });
+            QStringList columns;
+            for (const auto &v : values)
+                columns.append(v.first);
+            if (const auto column = ColumnChangedElsewhere(rs, *shown->row, columns)) {
+                shown->changedElsewhere = *column;
+                return SaveOutcome::ChangedElsewhere;
+            }
+        }
+
         if (newEntry)
             rs.addNew();
         else
             rs.edit();
         rs.setField(QStringLiteral("KaiinNo"), Value::lng(e.kaiinNo));
         rs.setField(QStringLiteral("SibuCode"), Value::integer(e.sibuCode));
-        writeText(rs, QStringLiteral("Yubin"), e.yubin);
-        writeText(rs, QStringLiteral("Addr1"), e.addr1);
-        writeText(rs, QStringLiteral("Addr2"), e.addr2);
-        writeText(rs, QStringLiteral("Addr3"), e.addr3);
-        writeText(rs, QStringLiteral("Tel"), e.tel);
-        writeText(rs, QStringLiteral("Fax"), e.fax);
-        rs.setField(QStringLiteral("EinenFlag"), Value::integer(e.einen ? 1 : 0));
-        rs.setField(QStringLiteral("Renmei"), Value::integer(e.renmei ? 1 : 0));
-        rs.setField(QStringLiteral("NyukaiBi"), Value(e.hizuke ? OneMonthLater(*e.hizuke) : e.nyukaiBi));
-        writeDate(rs, QStringLiteral("TaikaiBi"), e.taikaiBi);
-        rs.setField(QStringLiteral("OldSibuCode"), Value::integer(e.oldSibuCode));
-        if (e.hizuke)
-            rs.setField(QStringLiteral("Hizuke"), Value(*e.hizuke));
-        if (e.renmei) {
-            writeDate(rs, QStringLiteral("RenmeiNyukaiBi"), e.renmeiNyukaiBi);
-            writeDate(rs, QStringLiteral("RenmeiTaikaiBi"), e.renmeiTaikaiBi);
+        for (const auto &[field, value] : values) {
+            rs.setField(field, value);
+            if (shown)
+                shown->written.append(field);
         }
         if (newEntry)
             rs.setField(QStringLiteral("DelFlag"), Value::integer(0));
         rs.update();
+        // The calendars follow the registration as stored: an exemption or
+        // federation flag another workstation set meanwhile counts.
+        const bool einen = NullToZero(rs[QStringLiteral("EinenFlag")]).toInt64() == 1;
+        const bool renmei = NullToZero(rs[QStringLiteral("Renmei")]).toInt64() == 1;
         rs.close();
 
-        if (!e.einen) {
+        if (!einen) {
             UpdateDueNyukinMonths(db, e.kaiinNo, currentFiscalYear * 100, kDue, e.sibuCode);
             ApplyWindowToDueMonths(db, Calendar::Association, e.kaiinNo, e.sibuCode);
         }
-        if (e.renmei && e.renmeiNyukaiBi.mode == DateWrite::Mode::Set) {
+        if (e.renmei && renmei && e.renmeiNyukaiBi.mode == DateWrite::Mode::Set) {
             UpdateDueRenmeiMonths(db, e.kaiinNo, currentFiscalYear * 100, kDue, e.sibuCode);
             ApplyWindowToDueMonths(db, Calendar::Federation, e.kaiinNo, e.sibuCode);
         }

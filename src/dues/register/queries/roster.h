@@ -6,11 +6,13 @@
 
 #include "dues/register/rules/calendar_rules.h"
 
+#include "shared/db/shown_row.h"
 #include "shared/db/value.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -86,8 +88,19 @@ struct RosterEntry {
 
 enum class SaveOutcome {
     Saved,
-    Taken,     // new registration, but the member and branch have a row (live or deleted)
-    Gone,      // edit, but the row is not there
+    Taken,              // new registration, but the member and branch have a row (live or deleted)
+    Gone,               // edit, but the row is not there (or, as shown, no longer live)
+    ChangedElsewhere,   // edit of the row as shown: a column the user changed was changed elsewhere meanwhile
+};
+
+// The registration as the screen showed it, for a save into that row: its
+// stored values then, and the columns (named as in the table) whose boxes the
+// user changed since. The save fills in what became of them.
+struct ShownRegistration {
+    const ShownRow *row = nullptr;
+    QStringList changed;
+    QString changedElsewhere;   // the column refused (SaveOutcome::ChangedElsewhere)
+    QStringList written;        // the columns written (SaveOutcome::Saved)
 };
 
 // Adds (newEntry) or edits the registration and keeps its calendars, in one
@@ -95,7 +108,13 @@ enum class SaveOutcome {
 // a federation member with a federation entry date typed (renmeiNyukaiBi set), the row of the current
 // fiscal year is made or brought to the window (UpdateDue, -1) and the
 // registration's other existing rows lose the due months outside it.
-SaveOutcome SaveRegistration(Database &db, const RosterEntry &entry, bool newEntry, int currentFiscalYear);
+// An edit with the row as shown writes only the changed columns, so that
+// another workstation's change to the others stays; one of them whose stored
+// value is no longer the one shown gives ChangedElsewhere (the column named
+// in `shown`) and writes nothing, and a row deleted since (DelFlag set)
+// gives Gone. Calendars follow the flags as stored.
+SaveOutcome SaveRegistration(Database &db, const RosterEntry &entry, bool newEntry, int currentFiscalYear,
+                             ShownRegistration *shown = nullptr);
 
 enum class ChangeOutcome {
     Applied,
