@@ -3,7 +3,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace kr {
 
@@ -22,24 +23,39 @@ void ReportProgress(const StepProgress &progress, const QString &step, qint64 do
 void AlongsideWork::run(const std::function<void()> &aside, const std::function<void()> &here,
                         const std::function<void()> &waiting)
 {
-    std::atomic<bool> asideEnded{false};
+    std::mutex m;
+    std::condition_variable ended;
+    bool asideEnded = false;
+    auto markEnded = [&] {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            asideEnded = true;
+        }
+        ended.notify_all();
+    };
     RunAlongside(
         [&] {
             try {
                 aside();
             } catch (...) {
-                asideEnded = true;
+                markEnded();
                 throw;
             }
-            asideEnded = true;
+            markEnded();
         },
         [&] {
             try {
                 here();
+                // The wait ends the moment the other thread does.
+                std::unique_lock<std::mutex> lock(m);
                 while (!asideEnded) {
-                    if (waiting)
+                    if (ended.wait_for(lock, std::chrono::milliseconds(30), [&] { return asideEnded; }))
+                        break;
+                    if (waiting) {
+                        lock.unlock();
                         waiting();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                        lock.lock();
+                    }
                 }
             } catch (...) {
                 // The other thread stops at its next chance: its work is of no use now.
