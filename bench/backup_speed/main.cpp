@@ -115,6 +115,6 @@ int main(int argc, char **argv)
     }
     const double copy = median(copyS), backup = median(backupS);
     std::printf("KR.MDB %.1f MB, %lld work rows: plain copy %.3f s, full backup %.3f s, %.2f times the copy\n",
-                bytes / 1048576.0, static_cast<long long>(workRows), copy, backup, copy > 0 ? backup / copy : 0.0);
+                bytes / 1e6, static_cast<long long>(workRows), copy, backup, copy > 0 ? backup / copy : 0.0);
     return 0;
 }
