@@ -53,6 +53,10 @@ Progress_frm::Progress_frm(const QString &title, bool cancellable)
     Cancel = nullptr;
     if (cancellable) {
         Cancel = addButton(QStringLiteral("キャンセル"), {1950, 1380, 1500, 435}, 0);
+        // Only a deliberate click or Esc stops the work: an Enter typed while
+        // the work began, delivered once the window is up, must not.
+        Cancel->setFocusPolicy(Qt::NoFocus);
+        Cancel->setAutoDefault(false);
         connect(Cancel, &QPushButton::clicked, this, [this] { requestCancel(); });
         bindKey(Qt::Key_Escape, [this] { requestCancel(); });
     }

@@ -104,7 +104,11 @@ TEST(ProgressWindow, StopsOnlyWhereTheWorkMay)
         bool stops;
     } cases[] = {
         {"キャンセル", true, [](Progress_frm &f) { f.Cancel->click(); }, true, true},
-        {"Esc", true, [](Progress_frm &f) { test::pressKey(Qt::Key_Escape, Qt::NoModifier, f.Cancel); }, true, true},
+        {"Esc", true, [](Progress_frm &f) { test::pressKey(Qt::Key_Escape, Qt::NoModifier, &f); }, true, true},
+        {"Enter", true, [](Progress_frm &f) {
+             test::pressKey(Qt::Key_Return, Qt::NoModifier, &f);
+             test::pressKey(Qt::Key_Space, Qt::NoModifier, &f);
+         }, true, false},
         {"the close box", true, [](Progress_frm &f) { f.close(); }, true, true},
         {"キャンセル once the commit began", true, [](Progress_frm &f) { f.Cancel->click(); }, false, false},
         {"the close box of work that cannot stop", false, [](Progress_frm &f) { f.close(); }, true, false},
