@@ -14,6 +14,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/progress_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -292,11 +293,23 @@ void KaihiRead_frm::ImportDues()
     exchange::DuesImportResult result;
     {
         ImportBusy busy(Command(3));
-        result = exchange::ImportDues(db(), DatabaseKey(req.workDir), req, hooks);
+        {
+            // Stopping is offered up to the commit: until then nothing is imported.
+            ui::ProgressWindow window(QStringLiteral("会費データ読込"), ui::ProgressWindow::Cancel::Yes);
+            window.step(QStringLiteral("バックアップ中"));
+            hooks.steps = window.stepProgress();
+            hooks.committing = [&window] {
+                window.allowCancel(false);
+                window.step(QStringLiteral("保存中"));
+            };
+            StatementTicks ticks(db(), [&window] { window.keepAlive(); });
+            result = exchange::ImportDues(db(), DatabaseKey(req.workDir), req, hooks);
+        }
         busy.restoreCursor();
         if (!result.ok)
             message->setText(QString());
-        ui::MsgBox(result.message, ui::MsgButtons::Ok, result.ok ? ui::MsgIcon::None : ui::MsgIcon::Exclamation);
+        ui::MsgBox(result.message, ui::MsgButtons::Ok,
+                   result.ok || result.cancelled ? ui::MsgIcon::None : ui::MsgIcon::Exclamation);
     }
 }
 

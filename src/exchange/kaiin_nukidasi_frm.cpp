@@ -12,6 +12,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/progress_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -257,10 +258,22 @@ void KaiinNukidasi_frm::ExtractBranch()
     {
         // The proof is spent whatever the outcome.
         endProof();
-        result = exchange::ExtractBranch(db(), DatabaseKey(req.workDir), req);
+        // Stopping is offered up to the commit: until then nothing is written.
+        ui::ProgressWindow window(QStringLiteral("支部データ抜き出し"), ui::ProgressWindow::Cancel::Yes);
+        window.setUnit(QStringLiteral("テーブル"));
+        window.step(QStringLiteral("書き出し中"));
+        exchange::ExtractHooks hooks;
+        hooks.steps = window.stepProgress();
+        hooks.committing = [&window] {
+            window.allowCancel(false);
+            window.step(QStringLiteral("保存中"));
+        };
+        StatementTicks ticks(db(), [&window] { window.keepAlive(); });
+        result = exchange::ExtractBranch(db(), DatabaseKey(req.workDir), req, hooks);
     }
     busy.restoreCursor();
-    ui::MsgBox(result.message, ui::MsgButtons::Ok, result.ok ? ui::MsgIcon::None : ui::MsgIcon::Exclamation);
+    ui::MsgBox(result.message, ui::MsgButtons::Ok,
+               result.ok || result.cancelled ? ui::MsgIcon::None : ui::MsgIcon::Exclamation);
     busy.enable();
 }
 

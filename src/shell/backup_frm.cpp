@@ -2,10 +2,12 @@
 
 #include "program.h"
 
+#include "shared/db/page_copy.h"
 #include "shared/db/workfolder.h"
 #include "shared/dbaccess.h"
 #include "shared/settings.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/progress_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,53 +21,68 @@ namespace {
 
 const QString kBackupFileAlias = QStringLiteral("kr_backup");
 
-QStringList columnsOf(Database &db, const QString &schema, const QString &table)
+struct WorkTable {
+    QString name;
+    QString sql;   // as declared ("CREATE TABLE TempKaiin (...)", without TEMP)
+};
+
+// The work tables live in the connection's temp schema; they are tables of
+// the database all the same and go into the backup with their rows.
+QList<WorkTable> workTablesOf(Database &db)
 {
-    QStringList out;
-    Statement st(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, QuoteIdentifier(table)));
-    const int name = st.columnIndex(QStringLiteral("name"));
+    QList<WorkTable> out;
+    Statement st(db, QStringLiteral("SELECT name, sql FROM temp.sqlite_master WHERE type = 'table' "
+                                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
     while (st.next())
-        out << st.value(name).toString();
+        out.append({st.value(0).toString(), st.value(1).toString()});
     return out;
 }
 
-QStringList tablesOf(Database &db, const QString &schema)
+// The copy as the backup keeps it: the engine's statistics out, the work
+// tables in as tables of the file, with this workstation's rows.
+void completeCopy(Database &db, const QString &path, const QByteArray &key)
 {
-    QStringList tables;
-    Statement st(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
-                                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")
-                         .arg(schema));
-    while (st.next())
-        tables << st.value(0).toString();
-    return tables;
-}
-
-void copyTables(Database &db)
-{
-    // The work tables live in the connection's temp schema; they are tables
-    // of the database all the same and go into the backup with their rows.
-    QList<QPair<QString, QString>> tables;
-    for (const QString &schema : {QStringLiteral("main"), QStringLiteral("temp")})
-        for (const QString &table : tablesOf(db, schema))
-            tables.append({schema, table});
-    for (const auto &[schema, table] : tables) {
-        const QString src = schema + QLatin1Char('.') + QuoteIdentifier(table);
-        const QString dst = kBackupFileAlias + QLatin1Char('.') + QuoteIdentifier(table);
-        const QStringList target = columnsOf(db, kBackupFileAlias, table);
-        if (target.isEmpty()) {
-            // A table the schema does not know: copied as it stands.
-            db.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(dst, src));
-            continue;
-        }
-        QStringList common;
-        for (const QString &c : columnsOf(db, schema, table))
-            if (target.contains(c, Qt::CaseInsensitive))
-                common << QuoteIdentifier(c);
-        if (common.isEmpty())
-            continue;
-        const QString cols = common.join(QStringLiteral(", "));
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(dst, cols, src));
+    const QList<WorkTable> work = workTablesOf(db);
+    {
+        // Opening it under the key proves the copy.
+        auto copy = Database::open(path, key);
+        // A new file that is removed when anything fails needs no journal.
+        copy->execScript(QStringLiteral("PRAGMA journal_mode = OFF;"));
+        InTransaction(*copy, [&] {
+            QStringList statistics;
+            {
+                Statement st(*copy, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                   "AND name LIKE 'sqlite\\_stat%' ESCAPE '\\'"));
+                while (st.next())
+                    statistics << st.value(0).toString();
+            }
+            for (const QString &t : statistics)
+                copy->execScript(QStringLiteral("DROP TABLE main.%1;").arg(QuoteIdentifier(t)));
+            for (const WorkTable &t : work)
+                copy->execScript(t.sql);
+        });
     }
+    bool anyRows = false;
+    for (const WorkTable &t : work)
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM temp.%1 LIMIT 1").arg(QuoteIdentifier(t.name))).isNull())
+            anyRows = true;
+    if (!anyRows)
+        return;
+    db.attach(path, kBackupFileAlias, key);
+    try {
+        InTransaction(db, [&] {
+            // Made from the same statement: the same columns in the same order.
+            for (const WorkTable &t : work)
+                db.exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM temp.%2").arg(kBackupFileAlias, QuoteIdentifier(t.name)));
+        });
+    } catch (...) {
+        try {
+            db.detach(kBackupFileAlias);
+        } catch (...) {
+        }
+        throw;
+    }
+    db.detach(kBackupFileAlias);
 }
 
 } // namespace
@@ -78,7 +95,8 @@ QString FullBackupFileName(const QDateTime &at)
         .arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
 }
 
-QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key)
+QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key,
+                   const Progress &progress)
 {
     if (key.isEmpty())
         throw DbError(dberr::BadPassword, QStringLiteral("データベースのパスワードがありません。"));
@@ -87,20 +105,11 @@ QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, co
         throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
     const QString path = UnusedBackupPath(folder.path(), FullBackupFileName(at));
 
-    CreateWorkDatabase(path, key).reset();
     try {
-        db.attach(path, kBackupFileAlias, key);
-        try {
-            // One transaction: the copies of all tables show one moment.
-            InTransaction(db, [&] { copyTables(db); });
-        } catch (...) {
-            try {
-                db.detach(kBackupFileAlias);
-            } catch (...) {
-            }
-            throw;
-        }
-        db.detach(kBackupFileAlias);
+        // The file's pages as stored, under the same key: no row is taken
+        // apart and no page decrypted on the way.
+        CopyDatabasePages(db, path, progress);
+        completeCopy(db, path, key);
     } catch (...) {
         QFile::remove(path);
         throw;
@@ -137,16 +146,26 @@ void Backup_frm::start()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     QString made;
-    try {
-        made = FullBackup(db(), dir, now, DatabaseKey(dir));
-    } catch (const DbError &e) {
-        error = e.description();
-    } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
+    bool cancelled = false;
+    {
+        ui::ProgressWindow progress(QStringLiteral("バックアップ"), ui::ProgressWindow::Cancel::Yes);
+        progress.setUnit(QStringLiteral("MB"), 1 << 20);
+        progress.step(QStringLiteral("データをバックアップしています･････"));
+        try {
+            made = FullBackup(db(), dir, now, DatabaseKey(dir), progress.progress());
+        } catch (const WorkCancelled &) {
+            cancelled = true;
+        } catch (const DbError &e) {
+            error = e.description();
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
     }
     CloseDb();
     QApplication::restoreOverrideCursor();
-    if (!error.isEmpty())
+    if (cancelled)
+        AlertBox(QStringLiteral("バックアップを中止しました。バックアップ ファイルは作成していません。"));
+    else if (!error.isEmpty())
         AlertBox(QStringLiteral("バックアップできませんでした。") + QLatin1Char('\n') + error);
     else   // the office has to find the copy to keep it
         AlertBox(QStringLiteral("バックアップを作成しました。") + QLatin1Char('\n') + QDir::toNativeSeparators(made));

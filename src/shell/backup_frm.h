@@ -4,6 +4,7 @@
 // the program ends (without the menu's closing work).
 
 #include "shared/db/database.h"
+#include "shared/db/progress.h"
 #include "shared/ui/form.h"
 
 #include <QDateTime>
@@ -18,11 +19,14 @@ QString FullBackupFileName(const QDateTime &at);
 
 // Copies every table of the database (the work tables of this connection
 // included) with all its rows into a new file in the folder BackUp of the
-// working folder, in one transaction, encrypted with the key. A name
-// already taken gets "_2", "_3", ... before ".MDB": no earlier backup is
-// replaced. Returns the path written. Throws DbError when
-// the folder or the key is missing or the copy fails; no file is left then.
-QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key);
+// working folder, as one moment, encrypted with the key: the file's pages
+// as stored, then the work tables. A name already taken gets "_2", "_3", ...
+// before ".MDB": no earlier backup is replaced. Reports the bytes copied of
+// the file's size. Returns the path written. Throws DbError when the folder
+// or the key is missing or the copy fails, WorkCancelled when progress asks
+// to stop; no file is left then.
+QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key,
+                   const Progress &progress = {});
 
 class Backup_frm : public Form {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/progress_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,7 +117,12 @@ bool NendKosin_frm::Register()
         return false;
     }
     Database &d = db();
+    // Two short steps: nothing to stop, but the screen stays drawn while
+    // every member's row is visited.
+    ui::ProgressWindow window(QStringLiteral("年度更新"));
+    StatementTicks ticks(d, [&window] { window.keepAlive(); });
     const bool moved = InTransaction(d, [&] {
+        window.report(QStringLiteral("会計期間を更新しています･････"), 1, 2);
         Recordset rs(d, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
         if (rs.eof())
             return false;
@@ -124,9 +130,11 @@ bool NendKosin_frm::Register()
         rs.setField(QStringLiteral("stKaikei"), Value(*start));
         rs.setField(QStringLiteral("edKaikei"), Value(*end));
         rs.update();
+        window.report(QStringLiteral("会員の転入の印を消しています･････"), 2, 2);
         d.exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 0 WHERE EditFlag = 1"));
         return true;
     });
+    window.close();
     if (!moved)
         return true;   // no period to move: nothing changes, the marks included
     KaikeiStart = *start;

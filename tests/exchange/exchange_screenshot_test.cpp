@@ -14,6 +14,7 @@
 #include "exchange/queries/exchange_fixture.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/fonts.h"
+#include "shared/ui/progress_window.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,10 +118,27 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
         }
         ASSERT_GT(f.List->rows(), 10);
         ASSERT_TRUE(SaveScreen(QDir(folder).filePath(QStringLiteral("kaihi-read.png")), f.frameGeometry()));
+        // The import with its progress window, shown at once here, pictured
+        // while the import runs.
+        qputenv("KR_DB_PASSWORD", TempDb::key());
+        const int before = ui::ProgressWindow::showAfterMs();
+        ui::ProgressWindow::setShowAfterMs(0);
+        bool pictured = false;
+        QTimer::singleShot(0, [&] {
+            pictured = SaveScreen(QDir(folder).filePath(QStringLiteral("kaihi-read-progress.png")), f.frameGeometry());
+        });
+        {
+            ScriptedInteraction script;
+            script.thenMsgBox(ui::MsgOk);
+            f.Command(3)->click();
+        }
+        ui::ProgressWindow::setShowAfterMs(before);
+        qunsetenv("KR_DB_PASSWORD");
+        ASSERT_TRUE(pictured);
         f.close();
     });
     if (taken)
-        shots.expectTextDrawn({QStringLiteral("kaihi-read")});
+        shots.expectTextDrawn({QStringLiteral("kaihi-read"), QStringLiteral("kaihi-read-progress")});
 }
 
 } // namespace

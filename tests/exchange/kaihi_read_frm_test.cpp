@@ -7,10 +7,12 @@
 #include "exchange/queries/exchange_fixture.h"
 #include "exchange/rules/lzh_archive.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/progress_window.h"
 #include "shared/ui/xlsx_read.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,38 @@ TEST_F(ImportScreen, TheRightPasswordUnpacksAndPreviews)
     EXPECT_EQ(f->message->text(), u("データ取り込み終了"));
     EXPECT_TRUE(f->Command(3)->isEnabled());
     EXPECT_EQ(QDir(QDir(tdb.dir()).filePath("BackUp")).entryList(QDir::Files).size(), 1);
+}
+
+// The import shows its progress window; キャンセル there imports nothing and
+// leaves no backup.
+TEST_F(ImportScreen, CancelInTheProgressWindowImportsNothing)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"), archive);
+    const int nyukin = count("SELECT count(*) FROM Nyukin");
+    const int azukari = count("SELECT count(*) FROM KaihiAzukari");
+    const int before = ui::ProgressWindow::showAfterMs();
+    ui::ProgressWindow::setShowAfterMs(0);
+    showActive(*f);
+    QString heading;
+    // Runs when the import first lets the screen repaint: its window is up.
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Progress_frm *>(w); p && p->isVisible()) {
+                heading = p->heading->text();
+                p->Cancel->click();
+            }
+    });
+    ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk);
+    pressKey(Qt::Key_F3);
+    ui::ProgressWindow::setShowAfterMs(before);
+    EXPECT_EQ(heading, u("会費データ読込"));
+    EXPECT_EQ(script.messageBoxes().value(0).text, u("会費データの取り込みを中止しました。何も取り込んでいません。"));
+    EXPECT_EQ(count("SELECT count(*) FROM Nyukin"), nyukin);
+    EXPECT_EQ(count("SELECT count(*) FROM KaihiAzukari"), azukari);
+    EXPECT_TRUE(QDir(QDir(tdb.dir()).filePath("BackUp")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(f->Command(3)->isEnabled());
 }
 
 TEST_F(ImportScreen, AWrongPasswordDoesNothing)

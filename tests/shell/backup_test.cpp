@@ -7,8 +7,11 @@
 #include "shell/backup_frm.h"
 
 #include "shared/db/workfolder.h"
+#include "shared/ui/progress_window.h"
 
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace kr;
 using namespace kr::shelltest;
@@ -108,6 +111,53 @@ TEST_F(BackupTest, HoldsTheWorkTablesWithTheirRows)
               QStringLiteral("鈴木 花子"));
 }
 
+// The copy is made of the file's pages: what another workstation committed
+// is in it (a table the schema does not know included), the engine's own
+// statistics are not, and it opens under the key alone.
+TEST_F(BackupTest, HoldsWhatAnotherWorkstationCommittedAndNoEngineTables)
+{
+    auto other = tdb.openAnother();
+    other->exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, Kana) VALUES (3, '他端末 三郎', 'タタンマツ サブロウ')"));
+    other->execScript(QStringLiteral("CREATE TABLE Extra (Code LONG, Memo TEXT(20)); INSERT INTO Extra VALUES (1, '追加');"));
+    tdb.db().execScript(QStringLiteral("ANALYZE;"));
+    ASSERT_GE(tdb.db().scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name LIKE 'sqlite_stat%'")).toInt(), 1);
+
+    const QString path = FullBackup(tdb.db(), tdb.dir(), QDateTime(QDate(2006, 11, 10), QTime(9, 5, 7)), test::TempDb::key());
+    auto copy = Database::open(path, test::TempDb::key());
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo = 3")).toString(), QStringLiteral("他端末 三郎"));
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT Memo FROM Extra WHERE Code = 1")).toString(), QStringLiteral("追加"));
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name LIKE 'sqlite%'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(copy->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // No journal or other file beside it.
+    EXPECT_EQ(backups(), QStringList{QFileInfo(path).fileName()});
+    EXPECT_EQ(backupDir().entryList(QDir::Files).size(), 1);
+}
+
+// The backup tells how far it has come in bytes of the file; stopped, it
+// leaves no file.
+TEST_F(BackupTest, ReportsTheBytesCopiedAndAStopLeavesNoFile)
+{
+    const QDateTime at(QDate(2006, 11, 10), QTime(9, 5, 7));
+    qint64 lastDone = -1, lastTotal = -1;
+    FullBackup(tdb.db(), tdb.dir(), at, test::TempDb::key(), [&](qint64 done, qint64 total) {
+        EXPECT_GT(done, lastDone);
+        lastDone = done;
+        lastTotal = total;
+        return true;
+    });
+    EXPECT_EQ(lastTotal, QFileInfo(tdb.path()).size());
+    EXPECT_EQ(lastDone, lastTotal);
+    ASSERT_EQ(backups().size(), 1);
+
+    QFile::remove(backupDir().filePath(backups().first()));
+    EXPECT_THROW(FullBackup(tdb.db(), tdb.dir(), at, test::TempDb::key(), [](qint64, qint64) { return false; }),
+                 WorkCancelled);
+    EXPECT_TRUE(backupDir().entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(tdb.db().inTransaction());
+}
+
 TEST_F(BackupTest, NeverReplacesAnEarlierBackup)
 {
     const QDateTime at(QDate(2006, 11, 1), QTime(1, 1, 1));
@@ -160,6 +210,39 @@ TEST_F(BackupTest, ScreenBacksUpThenEndsWithoutTheLogOut)
     // This start's row, copied with it, and in KR.MDB: no log-out time.
     EXPECT_TRUE(data().scalar(QStringLiteral("SELECT \"Out\" FROM LogIn WHERE Code = ?"), {mine}).isNull());
     EXPECT_TRUE(copy->scalar(QStringLiteral("SELECT \"In\" FROM LogIn WHERE Code = ?"), {mine}).isDate());
+}
+
+TEST_F(BackupTest, ScreenShowsItsProgressAndAStopMakesNoFile)
+{
+    main_menu *m = logIn(kLoginPw);
+    ASSERT_NE(m, nullptr);
+    m->SSTab->setCurrentIndex(5);
+    QTest::mouseClick(m->button(5, 7), Qt::LeftButton);
+    auto *screen = findTopLevel<Backup_frm>();
+    ASSERT_NE(screen, nullptr);
+    script.then(answer::ok()).then(answer::ok());
+    const int before = ui::ProgressWindow::showAfterMs();
+    ui::ProgressWindow::setShowAfterMs(0);
+    // Runs while the backup lets the screen repaint: the window is up.
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        auto *w = findTopLevel<Progress_frm>();
+        ASSERT_NE(w, nullptr);
+        title = w->windowTitle();
+        text = w->message->text();
+        w->Cancel->click();
+    });
+    QTest::mouseClick(screen->Command, Qt::LeftButton);
+    ui::ProgressWindow::setShowAfterMs(before);
+
+    EXPECT_TRUE(title.contains(QStringLiteral("バックアップ")));
+    EXPECT_EQ(text, QStringLiteral("データをバックアップしています･････"));
+    EXPECT_EQ(findTopLevel<Progress_frm>(), nullptr);
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts()[0], QStringLiteral("バックアップを中止しました。バックアップ ファイルは作成していません。"));
+    EXPECT_EQ(script.texts()[1], QStringLiteral("システムを一旦終了します。"));
+    EXPECT_TRUE(ProgramEnded());
+    EXPECT_TRUE(backupDir().entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BackupTest, FailedBackupSaysSoAndEnds)

@@ -6,8 +6,11 @@
 #include "shell/help_kanji_frm.h"
 #include "shell/nendkosin_frm.h"
 
+#include "shared/ui/progress_window.h"
+
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace kr;
 using namespace kr::shelltest;
@@ -59,6 +62,35 @@ TEST_F(RolloverTest, ProposesTheNextYearAndMovesThePeriodOn)
     EXPECT_EQ(boxes(f), (QStringList{QStringLiteral("2007"), QStringLiteral("2007/04/01"), QStringLiteral("2008/03/31"),
                                      QStringLiteral("2008"), QStringLiteral("2008/4/1"), QStringLiteral("2009/3/31")}));
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// The save shows its steps in a progress window without キャンセル: once
+// begun, the rollover is not stopped halfway.
+TEST_F(RolloverTest, TheSaveShowsItsStepsWithoutCancel)
+{
+    NendKosin_frm f;
+    f.init();
+    test::showActive(f);
+    const int before = ui::ProgressWindow::showAfterMs();
+    ui::ProgressWindow::setShowAfterMs(0);
+    QString heading, step;
+    bool cancel = true;
+    // Runs when the save first lets the screen repaint: its window is up.
+    QTimer::singleShot(0, [&] {
+        if (auto *p = findTopLevel<Progress_frm>(); p && p->isVisible()) {
+            heading = p->heading->text();
+            step = p->message->text();
+            cancel = p->Cancel != nullptr;
+        }
+    });
+    test::pressKey(Qt::Key_F10);
+    ui::ProgressWindow::setShowAfterMs(before);
+    EXPECT_EQ(heading, QStringLiteral("年度更新"));
+    EXPECT_EQ(step, QStringLiteral("会計期間を更新しています･････"));
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(findTopLevel<Progress_frm>(), nullptr);
+    EXPECT_EQ(KaikeiStart, QDate(2007, 4, 1));
+    EXPECT_EQ(transferred(), 0);
 }
 
 TEST_F(RolloverTest, ChangedProposalIsStoredAsTyped)

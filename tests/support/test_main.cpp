@@ -3,6 +3,7 @@
 // escaping any handler meets the same last resort as in the program. (The
 // widget-free programs use test_main_core.cpp.)
 #include "shared/ui/boundary.h"
+#include "shared/ui/progress_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     kr::ui::Application app(argc, argv);
+    // Whether long work shows its progress window would depend on how fast
+    // the machine is: it shows only where a test asks for it.
+    kr::ui::ProgressWindow::setShowAfterMs(-1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

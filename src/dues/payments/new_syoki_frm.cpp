@@ -16,6 +16,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/progress_window.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QCheckBox>
@@ -327,13 +328,28 @@ void NewSyoki_frm::CreateYearData()
     }
     YearDataResult res;
     int total = 0;
-    const auto progress = [&](int i, int n) {
-        total = n;
-        message->setText(QStringLiteral("%1/%2処理中･････").arg(i).arg(n));
-        message->repaint();
-    };
+    bool saved = false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = SaveWithNotice([&] { res = dues::CreateYearData(db(), sel, mark, reset, progress); });
+    try {
+        // Stopping is offered until the last member: the rows are written in
+        // one transaction, and a stop rolls it back.
+        ui::ProgressWindow window(QStringLiteral("年間データ作成"), ui::ProgressWindow::Cancel::Yes);
+        window.setUnit(QStringLiteral("件"));
+        window.step(QStringLiteral("年間データを作成しています･････"));
+        const auto progress = [&](int i, int n) {
+            total = n;
+            message->setText(QStringLiteral("%1/%2処理中･････").arg(i).arg(n));
+            message->repaint();
+            if (!window.report(i, n))
+                throw WorkCancelled();
+        };
+        StatementTicks ticks(db(), [&window] { window.keepAlive(); });
+        saved = SaveWithNotice([&] { res = dues::CreateYearData(db(), sel, mark, reset, progress); });
+    } catch (const WorkCancelled &) {
+        QGuiApplication::restoreOverrideCursor();
+        message->setText(QStringLiteral("中止しました。年間データは作成していません。"));
+        return;
+    }
     QGuiApplication::restoreOverrideCursor();
     if (!saved) {
         message->setText(QStringLiteral("作成できませんでした。"));

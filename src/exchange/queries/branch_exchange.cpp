@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <exception>
 #include <optional>
 
@@ -229,8 +230,10 @@ void checkLayout(Database &w)
     }
 }
 
-// Fills the attached file from KR.MDB on the reading connection w.
-void writeFile(Database &w, const ExtractRequest &r, QMap<QString, int> &copied)
+// Fills the attached file from KR.MDB on the reading connection w; between
+// tables it stops when asked to, and counts the tables done.
+void writeFile(Database &w, const ExtractRequest &r, QMap<QString, int> &copied, const AlongsideWork &work,
+               std::atomic<int> &tablesDone)
 {
     const Value code = Value::lng(r.sibuCode);
     const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
@@ -242,6 +245,8 @@ void writeFile(Database &w, const ExtractRequest &r, QMap<QString, int> &copied)
     for (const QString &t : ExchangeTables())
         w.exec(QStringLiteral("DELETE FROM xch.%1").arg(QuoteIdentifier(t)));
     for (const QString &t : ExchangeTables()) {
+        work.stopPoint();
+        ++tablesDone;
         const bool payment = PaymentTables().contains(t);
         if (payment && !paymentTicked(t, r.kinds)) {
             copied[t] = 0;
@@ -262,15 +267,18 @@ void writeFile(Database &w, const ExtractRequest &r, QMap<QString, int> &copied)
         if (payment)
             w.exec(QStringLiteral("UPDATE xch.%1 SET SousinBi = ?").arg(QuoteIdentifier(t)), {stamp});
     }
+    work.stopPoint();
 }
 
-// Stamps at home the rows written, on the connection that holds the lock.
-void stampHome(Database &db, const ExtractRequest &r, QMap<QString, int> &stamped)
+// Stamps at home the rows written, on the connection that holds the lock;
+// tick() runs between tables.
+void stampHome(Database &db, const ExtractRequest &r, QMap<QString, int> &stamped, const std::function<void()> &tick)
 {
     const Value code = Value::lng(r.sibuCode);
     const Value stamp = Value::text(r.stampDate.toString(Qt::ISODate));
     markBranch(db, r.sibuCode);
     for (const QString &t : ExchangeTables()) {
+        tick();
         if (!hasSousinBi(t))
             continue;
         if (PaymentTables().contains(t) && !paymentTicked(t, r.kinds)) {
@@ -361,8 +369,19 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
             // memory until the commit, so the reader sees KR.MDB as it was.
             QString writing = db.path();   // where the file's connection is at
             std::exception_ptr stampFailure;
+            AlongsideWork along;
+            std::atomic<int> written{0};
+            const int tables = int(ExchangeTables().size());
+            // While the file is written, this thread tells how far it has come.
+            auto writingGoesOn = [&] {
+                if (hooks.steps && !hooks.steps(QStringLiteral("書き出し中"), written, tables)) {
+                    along.requestStop();
+                    return false;
+                }
+                return true;
+            };
             try {
-                RunAlongside(
+                along.run(
                     [&] {
                         auto w = Database::open(db.path(), dbKey);
                         writing = filePath;
@@ -379,15 +398,19 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
                             AttachExchangeFile(*w, newFile, r.password, kAlias);
                         }
                         checkLayout(*w);
-                        InDeferredTransaction(*w, [&] { writeFile(*w, r, result.copied); });
+                        InDeferredTransaction(*w, [&] { writeFile(*w, r, result.copied, along, written); });
                     },
                     [&] {
                         try {
-                            stampHome(db, r, result.stamped);
+                            stampHome(db, r, result.stamped, [&] {
+                                if (!writingGoesOn())
+                                    throw WorkCancelled();
+                            });
                         } catch (...) {
                             stampFailure = std::current_exception();
                         }
-                    });
+                    },
+                    [&] { writingGoesOn(); });
             } catch (...) {
                 current = writing;
                 throw;
@@ -401,11 +424,15 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
 
         current = archivePath;
         archiveStep = true;
+        ReportProgress(hooks.steps, QStringLiteral("圧縮中"), 0, 0);
         if (hooks.writeArchive)
             hooks.writeArchive(newArchive, newFile);
         else
             lzh::WriteArchive(newArchive, newFile);
         archiveStep = false;
+        ReportProgress(hooks.steps, QStringLiteral("圧縮中"), 1, 1);
+        if (hooks.committing)
+            hooks.committing();
 
         // Put the new pair in place, keeping the old one until the commit.
         if (QFileInfo::exists(filePath)) {
@@ -433,6 +460,14 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         tx.commit();
         result.ok = true;
         result.message = QStringLiteral("終了");
+        return result;
+    } catch (const WorkCancelled &) {
+        putBack();
+        result.ok = false;
+        result.cancelled = true;
+        result.copied.clear();
+        result.stamped.clear();
+        result.message = QStringLiteral("抜き出しを中止しました。何も書き出していません。");
         return result;
     } catch (const lzh::LzhError &e) {
         return fail(e.text());

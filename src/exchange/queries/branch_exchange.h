@@ -31,6 +31,7 @@
 //   name "kr<code>.mdb". lzh::ReadArchive reads it back.
 
 #include "shared/db/database.h"
+#include "shared/db/progress.h"
 
 #include <QDate>
 #include <QMap>
@@ -93,6 +94,13 @@ struct ExtractHooks {
     std::function<void(const QString &archivePath, const QString &filePath)> writeArchive;
     // Runs after the file was written, while KR.MDB's write lock is held.
     std::function<void()> afterCopy;
+    // How far the extraction has come: the tables written, the archive.
+    // False asks it to stop, which it does before its commit: KR.MDB, the
+    // file and the archive stay as they were.
+    StepProgress steps;
+    // Called just before the new file and archive are put in place and
+    // KR.MDB commits: from here on the extraction cannot stop.
+    std::function<void()> committing;
 };
 
 struct ExtractResult {
@@ -100,6 +108,7 @@ struct ExtractResult {
     // "終了"; "圧縮に失敗しました。" when the archive could not be written;
     // else "抜き出しできませんでした。"; failures add a line naming the file and the cause.
     QString message;
+    bool cancelled = false;       // stopped on request: nothing written
     QMap<QString, int> copied;    // rows written to the file, by table
     QMap<QString, int> stamped;   // rows stamped in KR.MDB, by table
 };

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <atomic>
 #include <exception>
 #include <optional>
 
@@ -118,7 +119,7 @@ QString orderOf(const QString &table)
 }
 
 // One query per listing, with the names and whether KR.MDB holds the row.
-DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode)
+DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode, const std::function<void()> &tick)
 {
     const QString t = QuoteIdentifier(kind.table);
     QString held, key;
@@ -150,6 +151,8 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode)
     QSet<QString> taken;
     Statement st(db, sql);
     while (st.next()) {
+        if (tick && (out.rows.size() & 511) == 0)
+            tick();
         DuesFileEntry e;
         e.fileRowId = st.value(0).toInt64();
         e.code = st.value(1).isNull() ? 0 : st.value(1).toInt64();
@@ -180,12 +183,14 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode)
     return out;
 }
 
-QList<DuesListing> planAll(Database &db, int sibuCode, int &notTaken)
+QList<DuesListing> planAll(Database &db, int sibuCode, int &notTaken, const std::function<void()> &tick = {})
 {
     QList<DuesListing> out;
     notTaken = 0;
     for (const DuesListingKind &k : DuesListingKinds()) {
-        out.append(planListing(db, k, sibuCode));
+        if (tick)
+            tick();
+        out.append(planListing(db, k, sibuCode, tick));
         for (const DuesFileEntry &e : out.last().rows)
             if (e.fate == DuesRowFate::OtherBranch || e.fate == DuesRowFate::Invalid)
                 ++notTaken;
@@ -217,7 +222,9 @@ void startWriteBack(const QString &path)
 
 // The six dues tables with their columns, declared types and every row, in a
 // new file keyed like KR.MDB, written and closed on a connection of its own.
-QString writeBackup(const QString &dbPath, const QByteArray &key, const QString &workDir, const QDateTime &at)
+// Between tables it stops when asked to, and counts the tables done.
+QString writeBackup(const QString &dbPath, const QByteArray &key, const QString &workDir, const QDateTime &at,
+                    const AlongsideWork &work, std::atomic<int> &tablesDone)
 {
     if (key.isEmpty())
         throw DbError(dberr::BadPassword, QStringLiteral("データベースのパスワードがありません。"));
@@ -237,6 +244,7 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
         w->execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF;").arg(kBackupAlias));
         InDeferredTransaction(*w, [&] {
             for (const QString &t : PaymentTables()) {
+                work.stopPoint();
                 QStringList defs;
                 for (const auto &c : typedColumnsOf(*w, QStringLiteral("main"), t))
                     defs << QuoteIdentifier(c.first) + (c.second.isEmpty() ? QString() : QLatin1Char(' ') + c.second);
@@ -245,7 +253,9 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
                 // as stored, without being taken apart.
                 w->exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2").arg(kBackupAlias, QuoteIdentifier(t)));
                 startWriteBack(path);
+                ++tablesDone;
             }
+            work.stopPoint();
         });
         w->detach(kBackupAlias);
     } catch (...) {
@@ -368,14 +378,29 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
         // the backup is complete.
         QList<DuesListing> plan;
         std::exception_ptr planFailure;
-        RunAlongside([&] { result.backupPath = writeBackup(db.path(), dbKey, r.workDir, r.at); },
-                     [&] {
-                         try {
-                             plan = planAll(db, r.sibuCode, result.notTaken);
-                         } catch (...) {
-                             planFailure = std::current_exception();
-                         }
-                     });
+        AlongsideWork along;
+        std::atomic<int> backedUp{0};
+        const int backupTables = int(PaymentTables().size());
+        // While the backup is written, this thread tells how far it has come.
+        auto backupGoesOn = [&] {
+            if (hooks.steps && !hooks.steps(QStringLiteral("バックアップ中"), backedUp, backupTables)) {
+                along.requestStop();
+                return false;
+            }
+            return true;
+        };
+        along.run([&] { result.backupPath = writeBackup(db.path(), dbKey, r.workDir, r.at, along, backedUp); },
+                  [&] {
+                      try {
+                          plan = planAll(db, r.sibuCode, result.notTaken, [&] {
+                              if (!backupGoesOn())
+                                  throw WorkCancelled();
+                          });
+                      } catch (...) {
+                          planFailure = std::current_exception();
+                      }
+                  },
+                  [&] { backupGoesOn(); });
         progress(QStringLiteral("バックアップ終了"));
 
         step = QStringLiteral("取り込み");
@@ -433,6 +458,7 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
             for (int i = 0; i < n; ++i) {
                 const DuesFileEntry &e = l.rows.at(i);
                 progress(heading + QStringLiteral(" %1/%2").arg(i + 1).arg(n));
+                ReportProgress(hooks.steps, heading, i + 1, n);
                 if (!DuesRowTaken(e.fate))
                     continue;
                 ++done;
@@ -449,19 +475,35 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
             result.added[table] = added;
         };
 
-        progress(QStringLiteral("会費データ取り込み中"));
+        auto heading = [&](const QString &text) {
+            progress(text);
+            ReportProgress(hooks.steps, text, 0, 0);
+        };
+        heading(QStringLiteral("会費データ取り込み中"));
         copyCalendar(QStringLiteral("NyukinData"));
         take(QStringLiteral("Nyukin"), QStringLiteral("会費データ取り込み中"));
-        progress(QStringLiteral("会費預かり金データ取り込み中"));
+        heading(QStringLiteral("会費預かり金データ取り込み中"));
         take(QStringLiteral("KaihiAzukari"), QStringLiteral("会費預かり金データ取り込み中"));
-        progress(QStringLiteral("連盟会費データ取り込み中"));
+        heading(QStringLiteral("連盟会費データ取り込み中"));
         copyCalendar(QStringLiteral("RenmeiData"));
         take(QStringLiteral("Renmei"), QStringLiteral("連盟会費データ取り込み中"));
-        progress(QStringLiteral("連盟会費預かり金データ取り込み中"));
+        heading(QStringLiteral("連盟会費預かり金データ取り込み中"));
         take(QStringLiteral("Azukari"), QStringLiteral("連盟会費預かり金データ取り込み中"));
 
+        if (hooks.committing)
+            hooks.committing();
         tx.commit();
         progress(QStringLiteral("データ取り込み終了"));
+    } catch (const WorkCancelled &) {
+        // Nothing was imported; the backup made for this import goes with it.
+        if (!result.backupPath.isEmpty())
+            QFile::remove(result.backupPath);
+        result.ok = false;
+        result.cancelled = true;
+        result.added.clear();
+        result.backupPath.clear();
+        result.message = QStringLiteral("会費データの取り込みを中止しました。何も取り込んでいません。");
+        return result;
     } catch (const DbError &e) {
         result.ok = false;
         result.added.clear();

@@ -21,6 +21,7 @@
 
 #include "exchange/rules/dues_row.h"
 #include "shared/db/database.h"
+#include "shared/db/progress.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -96,6 +97,12 @@ struct DuesImportRequest {
 
 struct DuesImportHooks {
     std::function<void(const QString &)> progress;
+    // How far the import has come: the tables of the backup, then the rows
+    // of each table taken. False asks it to stop, which it does before its
+    // commit: nothing is imported and no backup is left.
+    StepProgress steps;
+    // Called just before the commit: from here on the import cannot stop.
+    std::function<void()> committing;
     // Runs after each row written, inside the transaction (tests fail here).
     std::function<void(const QString &table, int row)> afterRow;
 };
@@ -103,6 +110,7 @@ struct DuesImportHooks {
 struct DuesImportResult {
     bool ok = false;
     QString message;        // "終了" (and a line on rows not taken) or what failed
+    bool cancelled = false; // stopped on request: nothing imported
     QString backupPath;     // empty when no backup was made
     QMap<QString, int> added;
     int notTaken = 0;

@@ -2,7 +2,10 @@
 
 #include "xlsx.h"
 
+#include "shared/ui/progress_window.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
@@ -59,6 +62,12 @@ public:
 private:
     bool active_ = false;
 };
+
+// Where LibreOffice puts the PDF of a workbook.
+QString pdfOf(const QString &workbook, const QString &outDir)
+{
+    return QDir(outDir).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf"));
+}
 
 } // namespace
 
@@ -144,20 +153,42 @@ QStringList ConvertToPdf(const QStringList &workbooks, const QString &outDir)
     proc.setProcessChannelMode(QProcess::MergedChannels);
 
     BusyCursor busy;
+    // Stopping leaves nothing behind: the PDF files go with the caller's
+    // temporary folder.
+    ui::ProgressWindow window(QStringLiteral("帳票の作成"), ui::ProgressWindow::Cancel::Yes);
+    window.setUnit(QStringLiteral("ファイル"));
+    window.step(QStringLiteral("帳票を PDF に変換しています･････"));
     proc.start();
     if (!proc.waitForStarted(30000))
         throw xlsx::Error(QStringLiteral("LibreOffice（%1）を起動できません。").arg(QDir::toNativeSeparators(program)));
     // A first start makes the profile; a long report takes its time per page.
     const int timeoutMs = 120000 + 30000 * int(workbooks.size());
-    if (!proc.waitForFinished(timeoutMs)) {
-        proc.kill();
-        proc.waitForFinished(5000);
-        throw xlsx::Error(QStringLiteral("LibreOffice が応答しないため、帳票を PDF に変換できませんでした。"));
+    QElapsedTimer running;
+    running.start();
+    auto converted = [&] {
+        qint64 n = 0;
+        for (const QString &w : workbooks)
+            if (QFileInfo::exists(pdfOf(w, outDir)))
+                ++n;
+        return n;
+    };
+    while (!proc.waitForFinished(50)) {
+        if (proc.state() == QProcess::NotRunning)
+            break;
+        const bool goOn = window.report(workbooks.size() > 1 ? converted() : 0, workbooks.size() > 1 ? workbooks.size() : 0);
+        if (!goOn || running.elapsed() > timeoutMs) {
+            proc.kill();
+            proc.waitForFinished(5000);
+            if (!goOn)
+                throw xlsx::Error(QStringLiteral("帳票の出力を中止しました。"));
+            throw xlsx::Error(QStringLiteral("LibreOffice が応答しないため、帳票を PDF に変換できませんでした。"));
+        }
     }
+    window.close();
 
     QStringList pdfs;
     for (const QString &w : workbooks) {
-        const QString pdf = QDir(outDir).filePath(QFileInfo(w).completeBaseName() + QStringLiteral(".pdf"));
+        const QString pdf = pdfOf(w, outDir);
         if (QFileInfo(pdf).size() <= 0) {
             qWarning("LibreOffice: %s", proc.readAll().constData());
             throw xlsx::Error(QStringLiteral("LibreOffice で PDF に変換できませんでした。"));

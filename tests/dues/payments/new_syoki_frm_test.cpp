@@ -9,12 +9,15 @@
 #include "dues/register/queries/calendar.h"
 
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/progress_window.h"
 #include "shell/help_kanji_frm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace kr::test {
 namespace {
@@ -137,6 +140,34 @@ TEST_F(YearDataScreen, RefusedYearsWriteNothing)
     f->cbox(0)->setCurrentIndex(2);
     f->Command->click();
     EXPECT_EQ(f->message->text(), QStringLiteral("連盟会員がいません。"));
+}
+
+// Creation shows its progress window; キャンセル there rolls every row back.
+TEST_F(YearDataScreen, CancelInTheProgressWindowWritesNothing)
+{
+    auto f = open<NewSyoki_frm>();
+    years(*f, "2006", "2007");
+    const int before = ui::ProgressWindow::showAfterMs();
+    ui::ProgressWindow::setShowAfterMs(0);
+    QString heading;
+    // Runs when the creation first lets the screen repaint: its window is up.
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Progress_frm *>(w); p && p->isVisible()) {
+                heading = p->heading->text();
+                p->Cancel->click();
+            }
+    });
+    f->Command->click();
+    ui::ProgressWindow::setShowAfterMs(before);
+    EXPECT_EQ(heading, QStringLiteral("年間データ作成"));
+    EXPECT_EQ(f->message->text(), QStringLiteral("中止しました。年間データは作成していません。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+    EXPECT_FALSE(tdb.db().inTransaction());
+
+    // Not stopped, the same creation writes its rows.
+    f->Command->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 4);
 }
 
 } // namespace kr::test

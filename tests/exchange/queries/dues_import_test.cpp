@@ -250,6 +250,65 @@ TEST_F(DuesImportTest, AFailureMidwayLeavesTheTablesAsTheBackupHoldsThem)
     EXPECT_EQ(tables(tdb.db()), before);
 }
 
+// The import tells how far it has come: the tables of the backup, then the
+// rows of each table taken. Asked to stop anywhere before its commit it
+// imports nothing and leaves no backup.
+TEST_F(DuesImportTest, StepsAreReportedAndAStopBeforeTheCommitLeavesNothing)
+{
+    const QString path = makeFile();
+    const QString before = tables(tdb.db());
+    const struct {
+        const char *label;
+        QString stopAt;   // the step whose first report answers false; empty: never
+    } cases[] = {
+        {"stopped during the backup", QStringLiteral("バックアップ中")},
+        {"stopped among the payments", QStringLiteral("会費データ取り込み中")},
+        {"stopped at the last table", QStringLiteral("連盟会費預かり金データ取り込み中")},
+        {"not stopped", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList steps;
+        qint64 lastBackupDone = -1, backupTotal = 0;
+        bool committing = false;
+        DuesImportHooks h;
+        h.steps = [&](const QString &step, qint64 done, qint64 total) {
+            if (!steps.contains(step))
+                steps << step;
+            if (step == QStringLiteral("バックアップ中")) {
+                EXPECT_GE(done, lastBackupDone);
+                lastBackupDone = done;
+                backupTotal = total;
+            }
+            return step != c.stopAt;
+        };
+        h.committing = [&] { committing = true; };
+        const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(path), h);
+        const QStringList backups = QDir(QDir(tdb.dir()).filePath("BackUp")).entryList(QDir::Files);
+        if (c.stopAt.isEmpty()) {
+            ASSERT_TRUE(r.ok) << r.message.toStdString();
+            EXPECT_FALSE(r.cancelled);
+            EXPECT_TRUE(committing);
+            EXPECT_EQ(steps, QStringList({QStringLiteral("バックアップ中"), QStringLiteral("会費データ取り込み中"),
+                                          QStringLiteral("会費預かり金データ取り込み中"), QStringLiteral("連盟会費データ取り込み中"),
+                                          QStringLiteral("連盟会費預かり金データ取り込み中")}));
+            EXPECT_EQ(backupTotal, PaymentTables().size());
+            EXPECT_NE(tables(tdb.db()), before);
+            EXPECT_EQ(backups.size(), 1);
+            continue;
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_FALSE(committing);
+        EXPECT_EQ(r.message, QStringLiteral("会費データの取り込みを中止しました。何も取り込んでいません。"));
+        EXPECT_TRUE(r.added.isEmpty());
+        EXPECT_TRUE(r.backupPath.isEmpty());
+        EXPECT_TRUE(backups.isEmpty()) << backups.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(tables(tdb.db()), before);
+        EXPECT_FALSE(tdb.db().inTransaction());
+    }
+}
+
 TEST(DuesImportBackup, Names)
 {
     EXPECT_EQ(DuesImportBackupFileName(QDateTime(QDate(2007, 1, 5), QTime(9, 8, 7))), QStringLiteral("20070105090807KR.MDB"));

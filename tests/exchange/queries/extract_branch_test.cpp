@@ -259,6 +259,64 @@ TEST_F(ExtractTest, AFailureLeavesNoStampAndThePreviousPair)
     }
 }
 
+// The extraction tells how far it has come (the tables written, the
+// archive); asked to stop before its commit it leaves KR.MDB, the file and
+// the archive as they were.
+TEST_F(ExtractTest, StepsAreReportedAndAStopBeforeTheCommitLeavesThePreviousPair)
+{
+    const struct {
+        const char *label;
+        QString stopAt;   // the step whose first report answers false; empty: never
+    } cases[] = {
+        {"stopped while the file is written", QStringLiteral("書き出し中")},
+        {"stopped while compressing", QStringLiteral("圧縮中")},
+        {"not stopped", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(ExchangeFolder(tdb.dir())).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(ExchangeFolder(tdb.dir())));
+        CreateExchangeFile(file(), QStringLiteral("42"));
+        write(archive(), "OLD ARCHIVE");
+        const QByteArray oldFile = bytes(file());
+        const int stampsBefore = stampsAtHome();
+        QStringList steps;
+        qint64 tables = 0;
+        bool committing = false;
+        ExtractHooks h;
+        h.steps = [&](const QString &step, qint64 done, qint64 total) {
+            if (!steps.contains(step))
+                steps << step;
+            if (step == QStringLiteral("書き出し中")) {
+                EXPECT_LE(done, total);
+                tables = total;
+            }
+            return step != c.stopAt;
+        };
+        h.committing = [&] { committing = true; };
+        const ExtractResult res = run(request(), h);
+        if (c.stopAt.isEmpty()) {
+            ASSERT_TRUE(res.ok) << res.message.toStdString();
+            EXPECT_TRUE(committing);
+            EXPECT_EQ(steps, QStringList({QStringLiteral("書き出し中"), QStringLiteral("圧縮中")}));
+            EXPECT_EQ(tables, ExchangeTables().size());
+            EXPECT_GT(stampsAtHome(), stampsBefore);
+            EXPECT_NE(bytes(archive()), QByteArray("OLD ARCHIVE"));
+            continue;
+        }
+        EXPECT_FALSE(res.ok);
+        EXPECT_TRUE(res.cancelled);
+        EXPECT_FALSE(committing);
+        EXPECT_EQ(res.message, QStringLiteral("抜き出しを中止しました。何も書き出していません。"));
+        EXPECT_EQ(stampsAtHome(), stampsBefore);
+        EXPECT_TRUE(bytes(file()) == oldFile);
+        EXPECT_EQ(bytes(archive()), QByteArray("OLD ARCHIVE"));
+        EXPECT_EQ(QDir(ExchangeFolder(tdb.dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
+        EXPECT_FALSE(tdb.db().inTransaction());
+    }
+}
+
 TEST_F(ExtractTest, AWriteDuringTheRunWaitsAndStaysUnstamped)
 {
     auto other = tdb.openAnother();

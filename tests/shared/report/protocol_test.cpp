@@ -12,15 +12,18 @@
 #include "shared/report/xlsx.h"
 #include "shared/settings.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/progress_window.h"
 #include "support/report_fixture.h"
 #include "support/ui_helpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace kr;
 using kr::test::ScriptedInteraction;
@@ -176,6 +179,42 @@ TEST_F(ProtocolTest, MissingExcelFolderAndMissingOfficeAreEachToldOnce)
     again.then(okWithExcelSave(false)).then(kr::test::answer::ok());
     ASSERT_TRUE(PrintMembers(kThree));
     EXPECT_EQ(again.texts().mid(1), QStringList{kNoOffice});
+}
+
+// The conversion shows its progress window; キャンセル there ends the office
+// program and says the report was stopped.
+TEST_F(ProtocolTest, AConversionStopsFromItsProgressWindow)
+{
+    // An office program that never finishes.
+    const QString fake = QDir(dir()).filePath(QStringLiteral("slow-office"));
+    {
+        QFile f(fake);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexec sleep 600\n");
+    }
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    report::SetOfficeProgram(fake);
+    const int before = ui::ProgressWindow::showAfterMs();
+    ui::ProgressWindow::setShowAfterMs(0);
+    QString heading;
+    // Runs when the conversion first lets the screen repaint: its window is up.
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Progress_frm *>(w); p && p->isVisible()) {
+                heading = p->heading->text();
+                p->Cancel->click();
+            }
+    });
+    QString message;
+    try {
+        report::ConvertToPdf({QDir(dir()).filePath(QStringLiteral("Prt/試験帳票.xlsx"))}, dir());
+    } catch (const xlsx::Error &e) {
+        message = e.message();
+    }
+    ui::ProgressWindow::setShowAfterMs(before);
+    report::SetOfficeProgram(QString());
+    EXPECT_EQ(heading, QStringLiteral("帳票の作成"));
+    EXPECT_EQ(message, QStringLiteral("帳票の出力を中止しました。"));
 }
 
 // The PDF of a filled workbook: Japanese text, the era date of the template's

@@ -1,0 +1,169 @@
+// The window of long work: it shows only once due, counts in the screen's
+// unit, lets the screen repaint meanwhile, is modal while shown, offers
+// キャンセル only where the work may stop, and goes with the work; and a
+// picture of it over a screen, taken under a virtual X server.
+
+#include "shared/ui/progress_window.h"
+#include "support/screenshot.h"
+#include "support/ui_helpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using ui::ProgressWindow;
+
+namespace {
+
+// The show delay for one test; the tests' own default shows no window.
+class ShowAfter {
+public:
+    explicit ShowAfter(int ms) : before_(ProgressWindow::showAfterMs()) { ProgressWindow::setShowAfterMs(ms); }
+    ~ShowAfter() { ProgressWindow::setShowAfterMs(before_); }
+
+private:
+    int before_;
+};
+
+} // namespace
+
+TEST(ProgressWindow, ShowsWhenDueRepaintsMeanwhileAndGoesWithTheWork)
+{
+    const struct {
+        const char *label;
+        int showAfterMs;
+        bool shown;
+        bool eventsLetThrough;
+    } cases[] = {
+        {"never (the tests' default)", -1, false, false},
+        {"not yet due", 60000, false, true},
+        {"due at once", 0, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ShowAfter delay(c.showAfterMs);
+        bool timerRan = false;
+        {
+            ProgressWindow w(QStringLiteral("バックアップ"), ProgressWindow::Cancel::Yes);
+            w.setUnit(QStringLiteral("MB"), 1 << 20);
+            // Posted now: it runs only where the work lets waiting events through.
+            QTimer::singleShot(0, [&] { timerRan = true; });
+            EXPECT_TRUE(w.report(QStringLiteral("データをバックアップしています･････"), qint64(84) << 20, qint64(168) << 20));
+            EXPECT_EQ(timerRan, c.eventsLetThrough);
+            ASSERT_EQ(w.window() != nullptr, c.shown);
+            if (c.shown) {
+                Progress_frm *f = w.window();
+                EXPECT_TRUE(f->isVisible());
+                EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
+                EXPECT_TRUE(f->windowTitle().contains(QStringLiteral("バックアップ")));
+                EXPECT_EQ(f->heading->text(), QStringLiteral("バックアップ"));
+                EXPECT_EQ(f->message->text(), QStringLiteral("データをバックアップしています･････"));
+                EXPECT_EQ(f->count->text(), QStringLiteral("84 / 168 MB"));
+                EXPECT_EQ(f->bar->value(), f->bar->maximum() / 2);
+                ASSERT_NE(f->Cancel, nullptr);
+                EXPECT_EQ(f->Cancel->text(), QStringLiteral("キャンセル"));
+            }
+            QPointer<Progress_frm> shown = w.window();
+            w.close();
+            EXPECT_TRUE(shown.isNull());
+        }
+    }
+}
+
+TEST(ProgressWindow, CountsStepsAndWorkWithoutACount)
+{
+    ShowAfter delay(0);
+    ProgressWindow w(QStringLiteral("会費データ読込"));
+    w.report(QStringLiteral("会費データ取り込み中"), 1234, 10000);
+    ASSERT_NE(w.window(), nullptr);
+    EXPECT_EQ(w.window()->Cancel, nullptr);   // a window without キャンセル
+    EXPECT_EQ(w.window()->count->text(), QStringLiteral("1,234 / 10,000"));
+    // A new step starts without a count: the bar only shows that work goes
+    // on. (The window is brought up to date a few times a second.)
+    QTest::qWait(60);
+    w.step(QStringLiteral("保存中"));
+    EXPECT_EQ(w.window()->message->text(), QStringLiteral("保存中"));
+    EXPECT_EQ(w.window()->count->text(), QString());
+    EXPECT_EQ(w.window()->bar->maximum(), 0);
+}
+
+TEST(ProgressWindow, StopsOnlyWhereTheWorkMay)
+{
+    ShowAfter delay(0);
+    const struct {
+        const char *label;
+        bool cancellable;
+        std::function<void(Progress_frm &)> ask;
+        bool allowed;
+        bool stops;
+    } cases[] = {
+        {"キャンセル", true, [](Progress_frm &f) { f.Cancel->click(); }, true, true},
+        {"Esc", true, [](Progress_frm &f) { test::pressKey(Qt::Key_Escape, Qt::NoModifier, &f); }, true, true},
+        {"Enter", true, [](Progress_frm &f) {
+             test::pressKey(Qt::Key_Return, Qt::NoModifier, &f);
+             test::pressKey(Qt::Key_Space, Qt::NoModifier, &f);
+         }, true, false},
+        {"the close box", true, [](Progress_frm &f) { f.close(); }, true, true},
+        {"キャンセル once the commit began", true, [](Progress_frm &f) { f.Cancel->click(); }, false, false},
+        {"the close box of work that cannot stop", false, [](Progress_frm &f) { f.close(); }, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ProgressWindow w(QStringLiteral("支部データ抜き出し"),
+                         c.cancellable ? ProgressWindow::Cancel::Yes : ProgressWindow::Cancel::No);
+        ASSERT_TRUE(w.report(QStringLiteral("書き出し中"), 1, 21));
+        ASSERT_NE(w.window(), nullptr);
+        w.allowCancel(c.allowed);
+        if (c.cancellable)
+            EXPECT_EQ(w.window()->Cancel->isEnabled(), c.allowed);
+        c.ask(*w.window());
+        EXPECT_EQ(w.report(2, 21), !c.stops);
+        EXPECT_EQ(w.progress()(3, 21), !c.stops);
+        // The window stays until the work ends.
+        ASSERT_NE(w.window(), nullptr);
+        EXPECT_TRUE(w.window()->isVisible());
+    }
+}
+
+namespace {
+
+// The window as a long backup shows it, over the screen it was started from.
+void takeProgressPictures(const QString &dir)
+{
+    ShowAfter delay(0);
+    Form caller;
+    caller.setDesign(QStringLiteral("BackUp"), 7200, 3300);
+    caller.addLabel(QStringLiteral(" データのバックアップを行います。"), {600, 300, 4800, 300});
+    caller.addButton(QStringLiteral("開始"), {2850, 2550, 1500, 435}, 0);
+    ScaleForm(caller);
+    caller.show();
+    caller.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller));
+    ProgressWindow w(QStringLiteral("バックアップ"), ProgressWindow::Cancel::Yes);
+    w.setUnit(QStringLiteral("MB"), 1 << 20);
+    w.step(QStringLiteral("データをバックアップしています･････"));
+    QTest::qWait(50);
+    w.report(qint64(97) << 20, qint64(168) << 20);
+    ASSERT_NE(w.window(), nullptr);
+    ASSERT_FALSE(w.window()->count->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window()));
+    ASSERT_TRUE(test::SaveScreen(QDir(dir).filePath(QStringLiteral("progress.png")),
+                                 caller.frameGeometry().united(w.window()->frameGeometry())));
+    ASSERT_TRUE(test::SaveWindow(w.window(), QDir(dir).filePath(QStringLiteral("progress-window.png"))));
+}
+
+} // namespace
+
+TEST(UiScreenshot, ProgressWindowUnderAVirtualXServer)
+{
+    test::VirtualXScreenshots shots;
+    if (!shots.take(takeProgressPictures))
+        return;
+    shots.expectTextDrawn({QStringLiteral("progress"), QStringLiteral("progress-window")});
+}
