@@ -5,6 +5,7 @@
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/dues_import.h"
 #include "exchange/queries/exchange_fixture.h"
+#include "exchange/lzh_craft.h"
 #include "exchange/rules/lzh_archive.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/progress_window.h"
@@ -230,6 +231,48 @@ TEST_F(ImportScreen, F3WithoutAPreviewAndACancelledChoice)
     }
     EXPECT_TRUE(f->DuesFilePath.isEmpty());
     EXPECT_EQ(count("SELECT count(*) FROM Nyukin WHERE JusinBi IS NOT NULL"), 1);
+}
+
+// Archives a sender could make: the notice names the archive and the cause,
+// 受信 gets nothing and the preview stays empty.
+TEST_F(ImportScreen, ArchivesThatAreRefusedNameTheirCause)
+{
+    namespace craft = kr::test::craft;
+    craft::Member dots;
+    dots.name = "kr3.mdb";
+    dots.folder = "..\xff";
+    dots.data = "SQLite data";
+    craft::Member longer = dots;
+    longer.folder.clear();
+    longer.packedLength = 4096;
+    const struct {
+        const char *label;
+        QByteArray bytes;
+        QString cause;
+    } cases[] = {
+        {".. as the folder", craft::Archive({dots}), u("フォルダ付きの名前は受け付けません: ../kr3.mdb")},
+        {"a size beyond the archive", craft::Archive({longer}),
+         u("kr3.mdb の大きさ (4096 バイト) が書庫の残り (12 バイト) を超えています。書庫が壊れているか途中で切れています。")},
+        {"3 GiB from a few kilobytes", craft::Archive({craft::Spaces("kr3.mdb", 3072ull << 20, false)}),
+         u("書庫を展開すると 3221225472 バイトになり、上限の 1073741824 バイトを超えます。")},
+    };
+    choose(u("港支部"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile a(archive);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(c.bytes);
+        a.close();
+        ScriptedInteraction script;
+        script.then(answer::type(QStringLiteral("42"))).then(pick(archive)).thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F10);
+        EXPECT_EQ(script.messageBoxes().value(0).text,
+                  u("解凍に失敗しました。\n") + QDir::toNativeSeparators(archive) + QStringLiteral(": ") + c.cause);
+        EXPECT_TRUE(f->DuesFilePath.isEmpty());
+        EXPECT_EQ(f->provenBranch(), 0);
+        EXPECT_EQ(f->List->rows(), 1);
+        EXPECT_EQ(QDir(exchange::ReceiveFolder(tdb.dir())).entryList(QDir::Files), QStringList{"kr3.lzh"});
+    }
 }
 
 TEST_F(ImportScreen, F1EndsTheProofAndF2MakesAWorkbook)

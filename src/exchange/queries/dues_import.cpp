@@ -274,23 +274,38 @@ QString ReceiveFolder(const QString &workDir)
 
 QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder)
 {
-    const QList<lzh::Member> members = lzh::ReadArchive(archivePath);
-    const lzh::Member *mdb = nullptr;
-    int count = 0;
-    for (const lzh::Member &m : members)
-        if (m.name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) {
-            mdb = &m;
-            ++count;
+    try {
+        // Every name and size is checked before anything is written; only
+        // the .mdb member is unpacked, the others are skipped unread.
+        const QList<lzh::Entry> members = lzh::ListArchive(archivePath);
+        int mdb = -1, count = 0;
+        quint64 total = 0;
+        for (int i = 0; i < members.size(); ++i) {
+            total += members[i].length;
+            if (members[i].name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) {
+                mdb = i;
+                ++count;
+            }
         }
-    if (count != 1)
-        throw lzh::LzhError(QStringLiteral("書庫に .mdb ファイルが %1 個あります (1 個のはずです)。").arg(count));
-    if (!QDir().mkpath(receiveFolder))
-        throw lzh::LzhError(QStringLiteral("フォルダ '%1' を作れません。").arg(QDir::toNativeSeparators(receiveFolder)));
-    const QString target = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(mdb->data) != mdb->data.size() || !out.commit())
-        throw lzh::LzhError(QDir::toNativeSeparators(target) + QStringLiteral(": ") + out.errorString());
-    return target;
+        if (count != 1)
+            throw lzh::LzhError(QStringLiteral("書庫に .mdb ファイルが %1 個あります (1 個のはずです)。").arg(count));
+        if (total > lzh::kMaxUnpackedBytes)
+            throw lzh::LzhError(QStringLiteral("書庫を展開すると %1 バイトになり、上限の %2 バイトを超えます。")
+                                    .arg(total).arg(lzh::kMaxUnpackedBytes));
+        if (!QDir().mkpath(receiveFolder))
+            throw lzh::LzhError(QStringLiteral("フォルダ '%1' を作れません。").arg(QDir::toNativeSeparators(receiveFolder)));
+        const QString target = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
+        // Written under a temporary name beside the target; a failure removes it.
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target)));
+        lzh::UnpackMember(archivePath, mdb, out);
+        if (!out.commit())
+            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target)));
+        return target;
+    } catch (const std::bad_alloc &) {
+        throw lzh::LzhError(QStringLiteral("メモリが足りません。"));
+    }
 }
 
 const QList<DuesListingKind> &DuesListingKinds()

@@ -37,9 +37,12 @@ namespace kr::exchange {
 QString ReceiveFolder(const QString &workDir);   // <workDir>/受信
 
 // Writes the archive's one .mdb member as <受信>/<archive's name>.mdb, under a
-// temporary name until it is complete; returns that path. Throws
-// lzh::LzhError naming the cause (not an archive, CRC, a name with a folder
-// or "..", not exactly one .mdb member); nothing is written then.
+// temporary name until it is complete; returns that path. Only that member is
+// unpacked, streamed, and the members may unpack to lzh::kMaxUnpackedBytes
+// together at most. Throws lzh::LzhError naming the cause (not an archive, a
+// damaged header, CRC, a name with a folder or "..", a size beyond the
+// archive or the limit, not exactly one .mdb member, the disk full, memory
+// running out); nothing is written then.
 QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder);
 
 // The tables of the preview, in its order, with the label of each total row.

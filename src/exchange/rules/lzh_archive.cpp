@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <climits>
+#include <functional>
+#include <new>
 #include <queue>
 #include <vector>
 
@@ -304,7 +306,265 @@ bool plainName(const QString &name)
         && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char(':'));
 }
 
+QString outOfMemory()
+{
+    return QStringLiteral("メモリが足りません。");
+}
+
+// A name as a notice shows it: control characters as "?".
+QString shownName(const QByteArray &raw)
+{
+    QString n = FromCp932(raw);
+    for (QChar &c : n)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    return n;
+}
+
+// The name fields a header stores, read from its raw bytes. Levels 0 and 1
+// carry the name in the base header (a backslash separating folders), level 1
+// may add extended headers, levels 2 and 3 keep the name (0x01) and the
+// folder (0x02, 0xFF separating folders) in extended headers only.
+struct StoredName {
+    QList<QByteArray> names;   // every name field, in order
+    QList<QByteArray> folders; // every folder field
+    bool ok = true;            // the extended headers chain up to the end
+};
+
+StoredName storedName(const LHAFileHeader &h)
+{
+    StoredName out;
+    const uint8_t *raw = h.raw_data;
+    const size_t len = h.raw_data_len;
+    size_t offset = 0, field = 2;
+    switch (h.header_level) {
+    case 0:
+    case 1: {
+        if (len < 22 || len < size_t(22) + raw[21]) {
+            out.ok = false;
+            return out;
+        }
+        out.names.append(QByteArray(reinterpret_cast<const char *>(raw + 22), raw[21]));
+        if (h.header_level == 0)
+            return out;
+        offset = raw[0];
+        break;
+    }
+    case 2:
+        offset = 24;
+        break;
+    case 3:
+        offset = 28;
+        field = 4;
+        break;
+    default:
+        out.ok = false;
+        return out;
+    }
+    // Each extended header: its size (2 or 4 bytes, counting the type byte,
+    // the data and the size field of the next one), the type, the data.
+    while (offset + field <= len) {
+        size_t size = size_t(raw[offset]) | size_t(raw[offset + 1]) << 8;
+        if (field == 4)
+            size |= size_t(raw[offset + 2]) << 16 | size_t(raw[offset + 3]) << 24;
+        if (size == 0)
+            return out;
+        if (size < field + 1 || size > len - offset - field) {
+            out.ok = false;
+            return out;
+        }
+        const uint8_t type = raw[offset + field];
+        const QByteArray data(reinterpret_cast<const char *>(raw + offset + field + 1), qsizetype(size - field - 1));
+        if (type == 0x01)
+            out.names.append(data);
+        else if (type == 0x02)
+            out.folders.append(data);
+        offset += size;
+    }
+    out.ok = false;   // the chain runs past the header
+    return out;
+}
+
+// The member's name, or LzhError when it is not a plain file name.
+QByteArray checkedName(const LHAFileHeader &h)
+{
+    const StoredName s = storedName(h);
+    if (!s.ok)
+        throw LzhError(QStringLiteral("書庫の見出しが壊れています。"));
+    for (const QByteArray &folder : s.folders)
+        if (!folder.isEmpty()) {
+            QByteArray shown = folder;
+            shown.replace(char(0xff), '/');
+            if (!shown.endsWith('/'))
+                shown.append('/');
+            throw LzhError(QStringLiteral("フォルダ付きの名前は受け付けません: %1")
+                               .arg(shownName(shown + s.names.value(s.names.size() - 1))));
+        }
+    if (s.names.isEmpty())
+        throw LzhError(QStringLiteral("名前のないファイルがあります。"));
+    for (const QByteArray &raw : s.names) {
+        const QString name = FromCp932(raw);
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+            throw LzhError(QStringLiteral("フォルダ付きの名前は受け付けません: %1").arg(shownName(raw)));
+        bool control = false;
+        for (const QChar c : name)
+            control = control || c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::ReplacementCharacter;
+        if (control || !plainName(name) || name.contains(QLatin1String("..")))
+            throw LzhError(QStringLiteral("不正な名前です: %1").arg(shownName(raw)));
+    }
+    return s.names.last();
+}
+
+// The archive file as liblhasa reads it, counting the bytes it has taken:
+// after a header the count is where that member's data begins (the few bytes
+// the library reads ahead to find the first header are part of that header).
+struct CountedFile {
+    QFile file;
+    qint64 size = 0;
+    qint64 pos = 0;
+
+    static int read(void *handle, void *buf, size_t len)
+    {
+        auto *self = static_cast<CountedFile *>(handle);
+        const qint64 n = self->file.read(static_cast<char *>(buf), qint64(std::min<size_t>(len, INT_MAX)));
+        if (n < 0)
+            return -1;
+        self->pos += n;
+        return int(n);
+    }
+    static int skip(void *handle, size_t bytes)
+    {
+        auto *self = static_cast<CountedFile *>(handle);
+        if (bytes > quint64(self->size - self->pos) || !self->file.seek(self->pos + qint64(bytes)))
+            return 0;
+        self->pos += qint64(bytes);
+        return 1;
+    }
+};
+
+const LHAInputStreamType kCountedFileType = {&CountedFile::read, &CountedFile::skip, nullptr};
+
+// One pass through an archive: next() gives each member once its header is
+// checked; unpack() streams the current member's data in pieces.
+class ArchiveWalk {
+public:
+    explicit ArchiveWalk(const QString &archivePath)
+    {
+        file_.file.setFileName(archivePath);
+        if (!file_.file.open(QIODevice::ReadOnly))
+            throw LzhError(QStringLiteral("書庫を開けません。"));
+        file_.size = file_.file.size();
+        stream_ = lha_input_stream_new(&kCountedFileType, &file_);
+        reader_ = stream_ ? lha_reader_new(stream_) : nullptr;
+        if (!reader_)
+            throw std::bad_alloc();
+        lha_reader_set_dir_policy(reader_, LHA_READER_DIR_PLAIN);
+    }
+    ~ArchiveWalk()
+    {
+        if (reader_)
+            lha_reader_free(reader_);
+        if (stream_)
+            lha_input_stream_free(stream_);
+    }
+    ArchiveWalk(const ArchiveWalk &) = delete;
+    ArchiveWalk &operator=(const ArchiveWalk &) = delete;
+
+    // The next member, or null after the last.
+    const Entry *next()
+    {
+        LHAFileHeader *h = lha_reader_next_file(reader_);
+        if (!h) {
+            atEnd();
+            return nullptr;
+        }
+        header_ = h;
+        entry_ = Entry{};
+        entry_.rawName = checkedName(*h);
+        entry_.name = FromCp932(entry_.rawName);
+        entry_.method = QString::fromLatin1(h->compress_method);
+        if (entry_.method == QLatin1String(LHA_COMPRESS_TYPE_DIR))
+            throw LzhError(QStringLiteral("フォルダやリンクは受け付けません: %1").arg(shownName(entry_.rawName)));
+        entry_.length = h->length;
+        entry_.packedLength = h->compressed_length;
+        const quint64 left = quint64(file_.size - file_.pos);
+        if (entry_.packedLength > left)
+            throw LzhError(QStringLiteral("%1 の大きさ (%2 バイト) が書庫の残り (%3 バイト) を超えています。書庫が壊れているか途中で切れています。")
+                               .arg(entry_.name).arg(entry_.packedLength).arg(left));
+        const bool stored = entry_.method == QLatin1String("-lh0-") || entry_.method == QLatin1String("-lz4-")
+                            || entry_.method == QLatin1String("-pm0-");
+        if (stored && entry_.length != entry_.packedLength)
+            throw LzhError(QStringLiteral("%1 の大きさが合いません (%2 バイトとありますが、書庫の中は %3 バイトです)。")
+                               .arg(entry_.name).arg(entry_.length).arg(entry_.packedLength));
+        nextHeaderAt_ = file_.pos + qint64(entry_.packedLength);
+        return &entry_;
+    }
+
+    // Streams the current member's data to write(); at most limit bytes,
+    // refused before the first piece when its declared size is larger.
+    void unpack(quint64 limit, const std::function<void(const char *, qint64)> &write)
+    {
+        if (entry_.length > limit)
+            throw LzhError(QStringLiteral("%1 は展開すると %2 バイトになり、上限の %3 バイトを超えます。")
+                               .arg(entry_.name).arg(entry_.length).arg(limit));
+        QByteArray method = entry_.method.toLatin1();
+        if (!lha_decoder_for_name(method.data()))
+            throw LzhError(QStringLiteral("%1 の圧縮方式 %2 には対応していません。").arg(entry_.name, entry_.method));
+        std::vector<char> buf(size_t(64) * 1024);
+        quint64 got = 0;
+        uint16_t crc = 0;
+        size_t n;
+        while ((n = lha_reader_read(reader_, buf.data(), buf.size())) > 0) {
+            got += n;
+            if (got > limit)   // the library stops at the declared size; this is a second guard
+                throw LzhError(QStringLiteral("%1 が上限の %2 バイトを超えました。").arg(entry_.name).arg(limit));
+            crc = Crc16(buf.data(), n, crc);
+            write(buf.data(), qint64(n));
+        }
+        if (got != entry_.length)
+            throw LzhError(QStringLiteral("%1 が途中で切れています (%2 バイトのはずが %3 バイトでした)。")
+                               .arg(entry_.name).arg(entry_.length).arg(got));
+        if (crc != header_->crc)
+            throw LzhError(QStringLiteral("%1 のCRCが合いません。").arg(entry_.name));
+    }
+
+private:
+    // The library ends at the end mark and equally at a header it cannot
+    // read: what lies where the next header should be tells them apart.
+    void atEnd()
+    {
+        const qint64 at = nextHeaderAt_ < 0 ? 0 : nextHeaderAt_;
+        if (at >= file_.size)
+            return;
+        QByteArray head(7, '\0');
+        if (!file_.file.seek(at))
+            throw LzhError(QStringLiteral("書庫を読めません。"));
+        head.truncate(qMax<qint64>(0, file_.file.read(head.data(), head.size())));
+        if (head.startsWith('\0') && (nextHeaderAt_ >= 0 || file_.size == 1))
+            return;
+        // A first header is known by its method ("-lh5-") after two bytes.
+        const bool looksLikeHeader = head.size() == 7 && head[2] == '-' && head[6] == '-';
+        throw LzhError(nextHeaderAt_ < 0 && !looksLikeHeader ? QStringLiteral("LHA の書庫ではありません。")
+                                                             : QStringLiteral("書庫の見出しが壊れています。"));
+    }
+
+    CountedFile file_;
+    LHAInputStream *stream_ = nullptr;
+    LHAReader *reader_ = nullptr;
+    LHAFileHeader *header_ = nullptr;
+    Entry entry_;
+    qint64 nextHeaderAt_ = -1;   // where the header after the current member begins
+};
+
 } // namespace
+
+QString WriteFailure(const QIODevice &out, const QString &what)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&out);
+    if (file && file->error() == QFileDevice::ResourceError)
+        return QStringLiteral("%1 を書き込めません。ディスクの空きが足りません。").arg(what);
+    return QStringLiteral("%1 を書き込めません。%2").arg(what, out.errorString());
+}
 
 uint16_t Crc16(const char *data, size_t size, uint16_t crc)
 {
@@ -457,49 +717,58 @@ void WriteArchive(const QString &archivePath, const QString &sourcePath)
         throw LzhError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(archivePath), out.errorString()));
 }
 
-QList<Member> ReadArchive(const QString &archivePath)
+QList<Entry> ListArchive(const QString &archivePath)
 {
-    const QString where = QDir::toNativeSeparators(archivePath);
-    FILE *f = std::fopen(QFile::encodeName(archivePath).constData(), "rb");
-    if (!f)
-        throw LzhError(QStringLiteral("%1: 開けません。").arg(where));
-    LHAInputStream *stream = lha_input_stream_from_FILE(f);
-    LHAReader *reader = stream ? lha_reader_new(stream) : nullptr;
-    auto cleanup = [&] {
-        if (reader)
-            lha_reader_free(reader);
-        if (stream)
-            lha_input_stream_free(stream);
-        std::fclose(f);
-    };
+    QList<Entry> out;
+    try {
+        ArchiveWalk walk(archivePath);
+        while (const Entry *e = walk.next())
+            out.append(*e);
+    } catch (const std::bad_alloc &) {
+        throw LzhError(outOfMemory());
+    }
+    return out;
+}
+
+void UnpackMember(const QString &archivePath, int index, QIODevice &out, quint64 limit)
+{
+    try {
+        ArchiveWalk walk(archivePath);
+        for (int i = 0;; ++i) {
+            const Entry *e = walk.next();
+            if (!e)
+                throw LzhError(QStringLiteral("書庫に %1 番目のファイルがありません。").arg(index + 1));
+            if (i == index) {
+                walk.unpack(limit, [&](const char *data, qint64 n) {
+                    if (out.write(data, n) != n)
+                        throw LzhError(WriteFailure(out, e->name));
+                });
+                return;
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        throw LzhError(outOfMemory());
+    }
+}
+
+QList<Member> ReadArchive(const QString &archivePath, quint64 limit)
+{
     QList<Member> members;
     try {
-        if (!reader)
-            throw LzhError(QStringLiteral("%1: 書庫を読めません。").arg(where));
-        while (LHAFileHeader *hdr = lha_reader_next_file(reader)) {
+        ArchiveWalk walk(archivePath);
+        quint64 left = limit;
+        while (const Entry *e = walk.next()) {
             Member m;
-            m.rawName = QByteArray(hdr->filename ? hdr->filename : "");
-            m.name = FromCp932(m.rawName);
-            m.method = QString::fromLatin1(hdr->compress_method);
-            if (hdr->path && *hdr->path)
-                throw LzhError(QStringLiteral("%1: フォルダ付きの名前は受け付けません: %2").arg(where, m.name));
-            if (!plainName(m.name) || m.name.contains(QLatin1String("..")))
-                throw LzhError(QStringLiteral("%1: 不正な名前です: %2").arg(where, m.name));
-            m.data.reserve(qsizetype(hdr->length));
-            char buf[65536];
-            size_t got;
-            while ((got = lha_reader_read(reader, buf, sizeof buf)) > 0)
-                m.data.append(buf, qsizetype(got));
-            if (size_t(m.data.size()) != hdr->length
-                || Crc16(m.data.constData(), size_t(m.data.size())) != hdr->crc)
-                throw LzhError(QStringLiteral("%1: %2 のCRCが合いません。").arg(where, m.name));
+            m.name = e->name;
+            m.rawName = e->rawName;
+            m.method = e->method;
+            walk.unpack(left, [&](const char *data, qint64 n) { m.data.append(data, n); });
+            left -= quint64(m.data.size());
             members.append(m);
         }
-    } catch (...) {
-        cleanup();
-        throw;
+    } catch (const std::bad_alloc &) {
+        throw LzhError(outOfMemory());
     }
-    cleanup();
     return members;
 }
 

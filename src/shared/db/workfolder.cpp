@@ -136,27 +136,99 @@ static QStringList splitCsvLine(const QString &line)
     return out;
 }
 
-int ImportZipCsv(Database &db, const QString &csvPath)
+namespace {
+
+bool digitsOnly(const QString &text, int count)
 {
+    if (text.size() != count)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// A row of Japan Post's layout: 15 fields, a five-digit local government
+// code first and the seven-digit postal code third.
+bool postalRow(const QStringList &c)
+{
+    return c.size() == 15 && digitsOnly(c[0].trimmed(), 5) && digitsOnly(c[2].trimmed(), 7);
+}
+
+// Puts "?" where the file had bytes that are no CP932 character (read as
+// U+FFFD) or a control character (a NUL would cut the text where it is
+// stored); true when it had to.
+bool mendCharacters(QString &text)
+{
+    bool mended = false;
+    for (QChar &c : text)
+        if (c == QChar::ReplacementCharacter || c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            c = QLatin1Char('?');
+            mended = true;
+        }
+    return mended;
+}
+
+} // namespace
+
+ZipImport ImportZipCsv(Database &db, const QString &csvPath)
+{
+    const QString shown = QDir::toNativeSeparators(csvPath);
     QFile f(csvPath);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("郵便番号ファイル '%1' を開けません。").arg(csvPath).toStdString());
+        throw std::runtime_error(QStringLiteral("郵便番号ファイル '%1' を開けません。").arg(shown).toStdString());
+    const QStringList columns = {QStringLiteral("Ken"), QStringLiteral("KuSiGun"), QStringLiteral("Machi")};
+    QList<int> sizes;
+    for (const QString &c : columns)
+        sizes << db.columnType(QStringLiteral("Zip"), c).size;
     return InTransaction(db, [&] {
-        int n = 0;
+        ZipImport out;
+        int lineNo = 0;
         while (!f.atEnd()) {
-            const QString line = FromCp932(f.readLine()).trimmed();
+            const QByteArray raw = f.readLine();
+            ++lineNo;
+            const QString line = FromCp932(raw).trimmed();
             if (line.isEmpty())
                 continue;
             const QStringList c = splitCsvLine(line);
             // Columns: 0 local code, 1 old code, 2 postal code, 3-5 readings, 6 prefecture, 7 city, 8 town.
-            if (c.size() < 9)
-                continue;
-            db.exec(QStringLiteral("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES (?, ?, ?, ?)"),
-                    {c[2].trimmed(), c[6].trimmed(), c[7].trimmed(), c[8].trimmed()});
-            ++n;
+            if (!postalRow(c))
+                throw std::runtime_error(QStringLiteral("郵便番号ファイル '%1' は郵便番号データ (KEN_ALL.CSV の形) ではありません (%2 行目)。")
+                                             .arg(shown)
+                                             .arg(lineNo)
+                                             .toStdString());
+            bool mended = false, cut = false;
+            Params values = {Value::text(c[2].trimmed())};
+            for (int i = 0; i < columns.size(); ++i) {
+                QString text = c[6 + i].trimmed();
+                mended = mendCharacters(text) || mended;
+                if (sizes[i] > 0 && SjisByteCount(text) > sizes[i]) {
+                    text = LeftBytes(text, sizes[i]);
+                    cut = true;
+                }
+                values << Value::text(text);
+            }
+            db.exec(QStringLiteral("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES (?, ?, ?, ?)"), values);
+            ++out.rows;
+            out.mended += mended ? 1 : 0;
+            out.cut += cut ? 1 : 0;
         }
-        return n;
+        if (f.error() != QFileDevice::NoError)
+            throw std::runtime_error(QStringLiteral("郵便番号ファイル '%1' を読めません。").arg(shown).toStdString());
+        if (out.rows == 0)
+            throw std::runtime_error(QStringLiteral("郵便番号ファイル '%1' に郵便番号データがありません。").arg(shown).toStdString());
+        return out;
     });
+}
+
+QString ZipImportReport(const ZipImport &zip)
+{
+    QString out = QStringLiteral("\n郵便番号 %1 件を登録しました。").arg(zip.rows);
+    if (zip.mended > 0)
+        out += QStringLiteral("\nそのうち %1 件は、読めない文字や使えない文字を「?」に置き換えました。").arg(zip.mended);
+    if (zip.cut > 0)
+        out += QStringLiteral("\nそのうち %1 件は、欄に入りきらない文字を切り捨てました。").arg(zip.cut);
+    return out;
 }
 
 QString PrepareWorkFolder(const QString &workDir, const FirstRunInput &input)
@@ -206,16 +278,16 @@ QString PrepareWorkFolder(const QString &workDir, const FirstRunInput &input)
             db->exec(QStringLiteral("INSERT INTO UserOP (Code, contents) VALUES (12, ?)"),
                      {HashPassword(input.duesPassword.trimmed())});
         });
-        int zipRows = 0;
+        ZipImport zip;
         if (!input.zipCsvPath.isEmpty())
-            zipRows = ImportZipCsv(*db, input.zipCsvPath);
+            zip = ImportZipCsv(*db, input.zipCsvPath);
         db.reset();
         if (!QFile::rename(tmpPath, dbPath))
             throw std::runtime_error("KR.MDB を作成できません。");
         made << QStringLiteral("KR.MDB");
         QString report = QStringLiteral("作成しました: ") + made.join(QStringLiteral(", "));
         if (!input.zipCsvPath.isEmpty())
-            report += QStringLiteral("\n郵便番号 %1 件を登録しました。").arg(zipRows);
+            report += ZipImportReport(zip);
         return report;
     } catch (...) {
         QFile::remove(tmpPath);

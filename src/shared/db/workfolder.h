@@ -47,7 +47,21 @@ struct FirstRunInput {
 // Returns a text describing what was made. Throws DbError or std::runtime_error.
 QString PrepareWorkFolder(const QString &workDir, const FirstRunInput &input);
 
-// Fills Zip from a file in Japan Post's KEN_ALL layout; returns the row count.
-int ImportZipCsv(Database &db, const QString &csvPath);
+struct ZipImport {
+    int rows = 0;     // rows stored
+    int mended = 0;   // rows with bytes that are no CP932 character or a control character, stored as "?"
+    int cut = 0;      // rows with a text longer than its column, cut to it
+};
+
+// Fills Zip from a file in Japan Post's KEN_ALL layout (CP932), in one
+// transaction. Every row is stored, mended where it must be and counted as
+// such. Throws std::runtime_error (nothing stored) for a file that cannot be
+// read or is not a postal directory: a non-empty line that is not 15 fields
+// with a five-digit local code and a seven-digit postal code, or no row.
+ZipImport ImportZipCsv(Database &db, const QString &csvPath);
+
+// The lines the first-run report gives the import: the rows stored, and the
+// rows mended and cut when there are any.
+QString ZipImportReport(const ZipImport &zip);
 
 } // namespace kr

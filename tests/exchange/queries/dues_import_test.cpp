@@ -3,12 +3,19 @@
 #include "exchange/queries/branch_exchange.h"
 #include "dues/month_cells.h"
 #include "exchange/queries/exchange_fixture.h"
+#include "exchange/lzh_craft.h"
 #include "exchange/rules/lzh_archive.h"
 #include "shared/db/workfolder.h"
+#include "support/qstring.h"
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -323,8 +330,21 @@ TEST(DuesImportBackup, Names)
     EXPECT_EQ(QFileInfo(UnusedBackupPath(dir.path(), "20070105090807KR.MDB")).fileName(), QStringLiteral("20070105090807KR_3.MDB"));
 }
 
+// The notice of the archive error unpacking throws; empty when it unpacked.
+QString unpackError(const QString &archive, const QString &recv)
+{
+    try {
+        UnpackDuesArchive(archive, recv);
+    } catch (const lzh::LzhError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
 TEST(DuesUnpack, ArchivesGoodAndBad)
 {
+    namespace craft = kr::test::craft;
+    constexpr quint64 kMiB = 1024 * 1024;
     QTemporaryDir dir;
     const QString recv = QDir(dir.path()).filePath(QStringLiteral("受信"));
     const QString outside = QDir(dir.path()).filePath(QStringLiteral("lzh_mail/lzh"));
@@ -337,47 +357,118 @@ TEST(DuesUnpack, ArchivesGoodAndBad)
         f.open(QIODevice::WriteOnly);
         f.write(b);
     };
+    auto member = [&](const QByteArray &name, const QByteArray &folder = {}) {
+        craft::Member m;
+        m.name = name;
+        m.folder = folder;
+        m.data = data;
+        return m;
+    };
     const QByteArray good = lzh::BuildArchive(data, QStringLiteral("kr3.mdb"), t);
-    QByteArray folder = lzh::BuildArchive(data, QStringLiteral("ab/kr3.mdb").replace('/', 'x'), t);
-    folder.replace(QByteArray("abxkr3.mdb"), QByteArray("ab/kr3.mdb"));
-    QByteArray dots = lzh::BuildArchive(data, QStringLiteral("xxxkr3.mdb"), t);
-    dots.replace(QByteArray("xxxkr3.mdb"), QByteArray("../kr3.mdb"));
+    // A name changed after the header's CRC was worked out.
+    QByteArray patched = lzh::BuildArchive(data, QStringLiteral("xxxkr3.mdb"), t);
+    patched.replace(QByteArray("xxxkr3.mdb"), QByteArray("../kr3.mdb"));
     QByteArray crc = good;
     crc[crc.size() - 10] = char(crc[crc.size() - 10] ^ 0x55);
     QByteArray two = good.left(good.size() - 1) + lzh::BuildArchive(data, QStringLiteral("kr4.mdb"), t);
+    // The level-2 header: its size first, the packed size at byte 7.
+    const int goodHeader = uint8_t(good[0]) | uint8_t(good[1]) << 8;
+    const quint32 goodPacked = uint8_t(good[7]) | uint8_t(good[8]) << 8 | uint8_t(good[9]) << 16 | quint32(uint8_t(good[10])) << 24;
+    craft::Member longer = member("kr3.mdb");
+    longer.packedLength = 100000;
+    // A few kilobytes holding 3 GiB: half in the .mdb, half beside it.
+    const QByteArray bomb = craft::Archive({craft::Spaces("kr3.mdb", 1536 * kMiB, false), craft::Spaces("other.dat", 1536 * kMiB, false)});
+    const QString over = u("書庫を展開すると %1 バイトになり、上限の 1073741824 バイトを超えます。");
     struct Case {
         const char *label;
         QString archive;
         QByteArray bytes;
-        bool ok;
+        QString refusal;   // empty: unpacked
     } cases[] = {
-        {"in 受信", QDir(recv).filePath("kr3.lzh"), good, true},
-        {"outside, lzh in the folder names", QDir(outside).filePath("kr3.lzh"), good, true},
-        {"a folder in the name", QDir(recv).filePath("kr3.lzh"), folder, false},
-        {"..", QDir(recv).filePath("kr3.lzh"), dots, false},
-        {"truncated", QDir(recv).filePath("kr3.lzh"), good.left(good.size() / 2), false},
-        {"crc", QDir(recv).filePath("kr3.lzh"), crc, false},
-        {"two .mdb members", QDir(recv).filePath("kr3.lzh"), two, false},
+        {"in 受信", QDir(recv).filePath("kr3.lzh"), good, {}},
+        {"outside, lzh in the folder names", QDir(outside).filePath("kr3.lzh"), good, {}},
+        {"another member is skipped unread", QDir(recv).filePath("kr3.lzh"),
+         craft::Archive({craft::Spaces("readme.txt", 512 * kMiB, false), member("kr3.mdb")}), {}},
+        {"a folder in the name", QDir(recv).filePath("kr3.lzh"), craft::Archive({member("ab/kr3.mdb")}),
+         u("フォルダ付きの名前は受け付けません: ab/kr3.mdb")},
+        {"..", QDir(recv).filePath("kr3.lzh"), craft::Archive({member("../kr3.mdb")}), u("フォルダ付きの名前は受け付けません: ../kr3.mdb")},
+        {"a header changed after its CRC", QDir(recv).filePath("kr3.lzh"), patched, u("書庫の見出しが壊れています。")},
+        {".. as the folder", QDir(recv).filePath("kr3.lzh"), craft::Archive({member("kr3.mdb", "..\xff")}),
+         u("フォルダ付きの名前は受け付けません: ../kr3.mdb")},
+        {".. on a member that is not unpacked", QDir(recv).filePath("kr3.lzh"),
+         craft::Archive({member("kr3.mdb"), member("readme.txt", "..\xff..\xff")}),
+         u("フォルダ付きの名前は受け付けません: ../../readme.txt")},
+        {"an absolute name", QDir(recv).filePath("kr3.lzh"), craft::Archive({member("/kr3.mdb")}),
+         u("フォルダ付きの名前は受け付けません: /kr3.mdb")},
+        {"truncated", QDir(recv).filePath("kr3.lzh"), good.left(good.size() / 2),
+         u("kr3.mdb の大きさ (%1 バイト) が書庫の残り (%2 バイト) を超えています。書庫が壊れているか途中で切れています。")
+             .arg(goodPacked)
+             .arg(good.size() / 2 - goodHeader)},
+        {"a declared size beyond the archive", QDir(recv).filePath("kr3.lzh"), craft::Archive({longer}),
+         u("kr3.mdb の大きさ (100000 バイト) が書庫の残り (6001 バイト) を超えています。書庫が壊れているか途中で切れています。")},
+        {"crc", QDir(recv).filePath("kr3.lzh"), crc, u("kr3.mdb のCRCが合いません。")},
+        {"two .mdb members", QDir(recv).filePath("kr3.lzh"), two, u("書庫に .mdb ファイルが 2 個あります (1 個のはずです)。")},
+        {"3 GiB from a few kilobytes", QDir(recv).filePath("kr3.lzh"), bomb, over.arg(3072 * kMiB)},
+        {"an .mdb over the limit alone", QDir(recv).filePath("kr3.lzh"),
+         craft::Archive({craft::Spaces("kr3.mdb", 1025 * kMiB, false)}), over.arg(1025 * kMiB)},
     };
+    ASSERT_LT(bomb.size(), 15000);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         const QString target = QDir(recv).filePath("kr3.mdb");
         put(target, "earlier copy");
         put(c.archive, c.bytes);
         const QStringList besideBefore = QFileInfo(c.archive).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        if (c.ok) {
-            EXPECT_EQ(UnpackDuesArchive(c.archive, recv), target);
+        const QString refusal = unpackError(c.archive, recv);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(refusal, QString());
             EXPECT_EQ(fileBytes(target), data);
         } else {
-            EXPECT_THROW(UnpackDuesArchive(c.archive, recv), lzh::LzhError);
+            EXPECT_EQ(refusal, c.refusal);
             EXPECT_EQ(fileBytes(target), QByteArray("earlier copy"));
         }
         if (!c.archive.startsWith(recv))
             EXPECT_EQ(QFileInfo(c.archive).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besideBefore);
         EXPECT_EQ(QDir(recv).entryList(QDir::Files), (QStringList{"kr3.lzh", "kr3.mdb"}).filter(
             c.archive.startsWith(recv) ? QString() : QStringLiteral("mdb")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  (QStringList{"lzh_mail", u("受信")}));
         QFile::remove(c.archive);
     }
 }
+
+#ifdef Q_OS_LINUX
+// The disk fills up while the .mdb is written: the cause is named, and
+// neither the temporary file nor a part of the .mdb stays in 受信.
+TEST(DuesUnpack, AFullDiskLeavesNothingBehind)
+{
+    namespace craft = kr::test::craft;
+    QTemporaryDir dir;
+    const QString recv = QDir(dir.path()).filePath(QStringLiteral("受信"));
+    QDir().mkpath(recv);
+    const QString archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
+    {
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(craft::Archive({craft::Spaces("kr3.mdb", 8 * 1024 * 1024)}));
+    }
+    // A limit on the size of the files this process writes makes the writes
+    // past 1 MiB fail as they do on a full disk.
+    rlimit kept{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+    rlimit small = kept;
+    small.rlim_cur = 1024 * 1024;
+    const auto keptSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString refusal = unpackError(archive, recv);
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, keptSignal);
+    EXPECT_TRUE(refusal.startsWith(u("kr3.mdb を書き込めません。"))) << refusal.toStdString();
+    EXPECT_EQ(QDir(recv).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"kr3.lzh"});
+    // With room again the same archive unpacks.
+    EXPECT_EQ(unpackError(archive, recv), QString());
+    EXPECT_EQ(QFileInfo(QDir(recv).filePath("kr3.mdb")).size(), 8 * 1024 * 1024);
+}
+#endif
 
 } // namespace
