@@ -5,6 +5,7 @@
 // written), and a row deleted elsewhere is refused as before.
 
 #include "codes_fixture.h"
+#include "support/changed_elsewhere.h"
 
 #include "codes/chiku_frm.h"
 
@@ -12,12 +13,6 @@
 
 namespace kr::test {
 namespace {
-
-QString CodeChangedNotice(const char *caption)
-{
-    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
-        .arg(QString::fromUtf8(caption));
-}
 
 class CodesTwoWorkstations : public CodesTest {
 protected:
@@ -67,13 +62,13 @@ TEST_F(CodesTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOverwrit
         {"code table, another column", false, "UPDATE Yakuin SET Priority=9 WHERE Code=4", 1, "副会長", {},
          "副会長|9"},
         {"code table, the same name", false, "UPDATE Yakuin SET Namae='監事' WHERE Code=4", 1, "副会長",
-         {CodeChangedNotice("名称")}, "監事|2"},
+         {ChangedElsewhereText("名称")}, "監事|2"},
         {"code table, the same number", false, "UPDATE Yakuin SET Priority=9 WHERE Code=4", 2, "3",
-         {CodeChangedNotice("優先順位")}, "理事|9"},
+         {ChangedElsewhereText("優先順位")}, "理事|9"},
         {"code table, row deleted", false, "DELETE FROM Yakuin WHERE Code=4", 1, "副会長", {gone}, ""},
         {"district, another column", true, "UPDATE Chiku SET Machi='栄' WHERE Code=5", 2, "東区", {}, "東区|栄"},
         {"district, the same column", true, "UPDATE Chiku SET KuSiGun='西区' WHERE Code=5", 2, "東区",
-         {CodeChangedNotice("区・市・郡")}, "西区|三の丸"},
+         {ChangedElsewhereText("区・市・郡")}, "西区|三の丸"},
         {"district, row deleted", true, "DELETE FROM Chiku WHERE Code=5", 2, "東区", {gone}, ""},
     };
     for (const Case &c : cases) {
@@ -110,7 +105,7 @@ TEST_F(CodesTwoWorkstations, WhatTheScreenStoredCountsAsShownForItsNextSave)
         f->Register();
         ADD_FAILURE() << "saved over a change made elsewhere";
     } catch (const RefusedInput &e) {
-        EXPECT_EQ(e.notice(), CodeChangedNotice("名称"));
+        EXPECT_EQ(e.notice(), ChangedElsewhereText("名称"));
         EXPECT_EQ(e.field(), f->ebox(1));
     }
     EXPECT_EQ(stored(false), QStringLiteral("監事|2"));

@@ -4,6 +4,7 @@
 // both is refused naming the box (the typing kept, nothing of the save
 // written), and an assistant deleted elsewhere is refused.
 
+#include "support/changed_elsewhere.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -22,12 +23,6 @@
 
 namespace kr::test {
 namespace {
-
-QString AssistantChangedNotice(const char *caption)
-{
-    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
-        .arg(QString::fromUtf8(caption));
-}
 
 class AssistantTwoWorkstations : public ::testing::Test {
 protected:
@@ -79,7 +74,7 @@ TEST_F(AssistantTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOver
     };
     const Case cases[] = {
         {"another column", "UPDATE Hojo SET Fax='03-3333' WHERE Code=3601", {}, "03-9999|03-3333|0"},
-        {"the same column", "UPDATE Hojo SET Tel='03-4444' WHERE Code=3601", {AssistantChangedNotice("電話")},
+        {"the same column", "UPDATE Hojo SET Tel='03-4444' WHERE Code=3601", {ChangedElsewhereText("電話")},
          "03-4444|03-2222|0"},
         {"deleted", "UPDATE Hojo SET DelFlag=1 WHERE Code=3601", {QStringLiteral("データが異常です。")},
          "03-1111|03-2222|1"},
@@ -118,7 +113,7 @@ TEST_F(AssistantTwoWorkstations, WhatTheCardStoredCountsAsShownForItsNextSave)
     tdb.openAnother()->exec(QStringLiteral("UPDATE Hojo SET Tel='03-7777' WHERE Code=3601"));
     typeOver(f->boxWidget(36), QStringLiteral("03-8888"));
     f->cmdHojoSave->click();
-    EXPECT_EQ(script.texts(), QStringList{AssistantChangedNotice("電話")});
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText("電話")});
     EXPECT_EQ(stored(), QStringLiteral("03-7777|03-2222|0"));
 }
 

@@ -5,6 +5,7 @@
 // and a member deleted elsewhere is refused as before. The other workstation
 // is a second connection on the same file.
 
+#include "support/changed_elsewhere.h"
 #include "support/testdb.h"
 #include "support/qstring.h"
 #include "support/ui_helpers.h"
@@ -27,12 +28,6 @@
 
 namespace kr::test {
 namespace {
-
-QString ChangedNotice(const char *caption)
-{
-    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
-        .arg(QString::fromUtf8(caption));
-}
 
 class TwoCards : public ::testing::Test {
 protected:
@@ -92,10 +87,10 @@ TEST_F(TwoCards, ChangesElsewhereStayAndTheSameFieldIsNeverOverwritten)
         {"another field, F10", "UPDATE Kaiin SET Fax='03-3333-3333', Namae='山田花子' WHERE KaiinNo=1230",
          SaveWholeCard, {}, typedTel, QStringLiteral("03-3333-3333"), QStringLiteral("山田花子")},
         {"same field, tab save", "UPDATE Kaiin SET Tel='03-4444-4444' WHERE KaiinNo=1230", SaveContactTab,
-         {ChangedNotice("電話")}, QStringLiteral("03-4444-4444"), QStringLiteral("03-2222-2222"),
+         {ChangedElsewhereText("電話")}, QStringLiteral("03-4444-4444"), QStringLiteral("03-2222-2222"),
          QStringLiteral("山田太郎")},
         {"same field, F10", "UPDATE Kaiin SET Tel='03-4444-4444' WHERE KaiinNo=1230", SaveWholeCard,
-         {ChangedNotice("電話")}, QStringLiteral("03-4444-4444"), QStringLiteral("03-2222-2222"),
+         {ChangedElsewhereText("電話")}, QStringLiteral("03-4444-4444"), QStringLiteral("03-2222-2222"),
          QStringLiteral("山田太郎")},
         {"row deleted", "DELETE FROM Kaiin WHERE KaiinNo=1230", SaveContactTab, {QStringLiteral("データが異常です。")},
          QString(), QString(), QString()},
@@ -135,7 +130,7 @@ TEST_F(TwoCards, WhatTheCardStoredCountsAsShownForItsNextSave)
     tdb.openAnother()->exec(QStringLiteral("UPDATE Kaiin SET Tel='03-7777-7777' WHERE KaiinNo=1230"));
     typeOver(f->boxWidget(17), QStringLiteral("03-8888-8888"));
     SaveContactTab(*f);
-    EXPECT_EQ(script.texts(), QStringList{ChangedNotice("電話")});
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText("電話")});
     EXPECT_EQ(stored("Tel"), QStringLiteral("03-7777-7777"));
 }
 
@@ -155,7 +150,7 @@ TEST_F(TwoCards, TheMemberTypeAndFlagsFollowTheSameRule)
     // shows the type it loaded.
     f->chkhojin->click();
     f->cmdKihonSave->click();
-    EXPECT_EQ(script.texts(), QStringList{ChangedNotice("個人・法人")});
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText("個人・法人")});
 }
 
 } // namespace

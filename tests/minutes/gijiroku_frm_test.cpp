@@ -3,6 +3,7 @@
 // keep the typing, delete, dates, agenda entry and the document link.
 
 #include "minutes_fixture.h"
+#include "support/changed_elsewhere.h"
 
 #include "minutes/agenda_tab.h"
 #include "minutes/gijiroku_frm.h"
@@ -287,12 +288,6 @@ TEST_F(MinutesScreen, DocumentLinkRefusesPrograms)
         }
         EXPECT_EQ(QDir::currentPath(), before);
     }
-}
-
-QString ChangedElsewhereText(const char *caption)
-{
-    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
-        .arg(QString::fromUtf8(caption));
 }
 
 // A second workstation writes the shown header between its showing and its

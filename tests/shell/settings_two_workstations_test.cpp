@@ -6,6 +6,7 @@
 // screen, as a row the screen found missing always was.
 
 #include "shell_fixture.h"
+#include "support/changed_elsewhere.h"
 
 #include "shell/kaisya_frm.h"
 #include "shell/sysfunc_frm.h"
@@ -17,14 +18,9 @@
 
 using namespace kr;
 using namespace kr::shelltest;
+using kr::test::ChangedElsewhereText;
 
 namespace {
-
-QString SettingChangedNotice(const char *caption)
-{
-    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
-        .arg(QString::fromUtf8(caption));
-}
 
 class SettingsTwoWorkstations : public ShellTest {
 protected:
@@ -55,10 +51,10 @@ TEST_F(SettingsTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOverw
         {"company, another column", false, "UPDATE com SET Fax='03-3333-3333'", "03-9999-9999", {},
          "03-9999-9999|03-3333-3333"},
         {"company, the same column", false, "UPDATE com SET Tel='03-4444-4444'", "03-9999-9999",
-         {SettingChangedNotice("電話番号")}, "03-4444-4444|03-2222-2222"},
+         {ChangedElsewhereText("電話番号")}, "03-4444-4444|03-2222-2222"},
         {"company, row deleted", false, "DELETE FROM com", "03-9999-9999", {}, "03-9999-9999|03-2222-2222"},
         {"function, the same column", true, "UPDATE zSysFunc SET contents='2' WHERE Code=1", "1.5",
-         {SettingChangedNotice("内容")}, "2"},
+         {ChangedElsewhereText("内容")}, "2"},
         {"function, row deleted", true, "DELETE FROM zSysFunc", "1.5", {}, "1.5"},
     };
     for (const Case &c : cases) {
@@ -115,7 +111,7 @@ TEST_F(SettingsTwoWorkstations, WhatTheScreenStoredCountsAsShownForItsNextSave)
         f.Save();
         ADD_FAILURE() << "saved over a change made elsewhere";
     } catch (const RefusedInput &e) {
-        EXPECT_EQ(e.notice(), SettingChangedNotice("電話番号"));
+        EXPECT_EQ(e.notice(), ChangedElsewhereText("電話番号"));
     }
     EXPECT_EQ(company(), QStringLiteral("03-7777-7777|03-2222-2222"));
 }

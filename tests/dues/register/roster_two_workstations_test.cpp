@@ -5,6 +5,7 @@
 // registration deleted elsewhere is refused.
 
 #include "dues_fixture.h"
+#include "support/changed_elsewhere.h"
 
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/kaiin_kaihi_frm.h"
@@ -17,12 +18,6 @@
 
 namespace kr::test {
 namespace {
-
-QString RosterChangedNotice(const char *caption)
-{
-    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
-        .arg(QString::fromUtf8(caption));
-}
 
 class RosterTwoWorkstations : public DuesScreenTest {
 protected:
@@ -72,7 +67,7 @@ TEST_F(RosterTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOverwri
     const QString gone = QStringLiteral("データが異常です。");
     const Case cases[] = {
         {"another column", "UPDATE KaiinKaihi SET Fax='052-333'", {}, "052-999|052-333|0"},
-        {"the same column", "UPDATE KaiinKaihi SET Tel='052-444'", {RosterChangedNotice("電話")},
+        {"the same column", "UPDATE KaiinKaihi SET Tel='052-444'", {ChangedElsewhereText("電話")},
          "052-444|052-222|0"},
         {"marked deleted", "UPDATE KaiinKaihi SET DelFlag=1", {gone}, "052-111|052-222|1"},
         {"row removed", "DELETE FROM KaiinKaihi", {gone}, ""},
@@ -113,7 +108,7 @@ TEST_F(RosterTwoWorkstations, WhatTheScreenStoredCountsAsShownForItsNextSave)
         f->SaveKaiinKaihi();
         ADD_FAILURE() << "saved over a change made elsewhere";
     } catch (const RefusedInput &e) {
-        EXPECT_EQ(e.notice(), RosterChangedNotice("電話"));
+        EXPECT_EQ(e.notice(), ChangedElsewhereText("電話"));
         EXPECT_EQ(e.field(), f->ebox(8));
     }
     EXPECT_EQ(stored(), QStringLiteral("052-777|052-222|0"));

@@ -4,6 +4,7 @@
 // a lock held by another workstation.
 
 #include "nonmembers_fixture.h"
+#include "support/changed_elsewhere.h"
 
 #include "nonmembers/kaiingai_frm.h"
 
@@ -256,11 +257,6 @@ TEST_F(KaiinGaiCard, AWriteLockHeldElsewhereStoresNothingAndSaysSo)
     EXPECT_EQ(script.texts(), QStringList{u8("他の端末が使用中のため保存できませんでした。")});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KaiinGai").toInt(), 0);
     EXPECT_EQ(f->ebox(2)->text(), u8("待ち"));
-}
-
-QString ChangedElsewhereText(const char *caption)
-{
-    return u8("「%1」は他の端末で変更されています。表示し直してから入力してください。").arg(u8(caption));
 }
 
 // A second workstation writes the shown card between its showing and its

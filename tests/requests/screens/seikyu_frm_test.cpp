@@ -3,6 +3,7 @@
 // lock held by another workstation.
 
 #include "requests_fixture.h"
+#include "support/changed_elsewhere.h"
 
 #include "requests/register_screens.h"
 #include "requests/seikyu_frm.h"
@@ -338,11 +339,6 @@ TEST_F(SeikyuScreen, BothScreensAreKnownToTheMenu)
     std::unique_ptr<QWidget> list(CreateScreen(QStringLiteral("SeikyuList_frm")));
     EXPECT_NE(qobject_cast<Seikyu_frm *>(entry.get()), nullptr);
     EXPECT_NE(qobject_cast<SeikyuList_frm *>(list.get()), nullptr);
-}
-
-QString ChangedElsewhereText(const char *caption)
-{
-    return u8("「%1」は他の端末で変更されています。表示し直してから入力してください。").arg(u8(caption));
 }
 
 // A second workstation writes the shown registration between its showing

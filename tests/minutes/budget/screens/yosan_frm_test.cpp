@@ -1,6 +1,7 @@
 // The budget register and the budget pick list, driven offscreen.
 
 #include "minutes/minutes_fixture.h"
+#include "support/changed_elsewhere.h"
 
 #include "minutes/budget/help_yosan_frm.h"
 #include "minutes/budget/yosan_frm.h"
@@ -247,12 +248,6 @@ TEST_F(Budget, PickList)
     }
     EXPECT_FALSE(help.Selected);
     EXPECT_TRUE(help.SelNendo.isEmpty());
-}
-
-QString ChangedElsewhereText(const char *caption)
-{
-    return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。")
-        .arg(QString::fromUtf8(caption));
 }
 
 void typeAmount(FlexGrid *grid, QLineEdit *editor, int row, const QString &amount)
