@@ -316,16 +316,23 @@ void NewSyoki_frm::CreateYearData()
 {
     const YearDataSelection sel = readSelection();
     const int16_t mark = nyukin->isChecked() ? kPaid : kDue;
+    const ExistingYearRows existing = CountExistingYearRows(db(), sel);
+    bool reset = false;
+    if (existing.rows > 0) {
+        // It opens on the answer that resets nothing; 中止 and the close box
+        // leave everything, the grid shown included, as it was.
+        const auto answer = ChooseBox(
+            QStringLiteral("既存の%1件（入金済%2か月）を作り直しますか。").arg(existing.rows).arg(existing.paidMonths),
+            {QStringLiteral("はい：作り直し、ない分も作成"), QStringLiteral("いいえ：ない分だけ作成"), QStringLiteral("中止")},
+            1);
+        if (!answer || *answer == 2)
+            return;
+        reset = *answer == 0;
+    }
     tBox->hide();
     List->setRows(1);
     WriteGridHeader();
     shown_.clear();
-    const ExistingYearRows existing = CountExistingYearRows(db(), sel);
-    bool reset = false;
-    if (existing.rows > 0) {
-        reset = ConfirmBox(QStringLiteral("既存の%1件（入金済%2か月）を作り直しますか。").arg(existing.rows).arg(existing.paidMonths),
-                           QStringLiteral("はい：作り直し、ない分も作成"), QStringLiteral("いいえ：ない分だけ作成"));
-    }
     YearDataResult res;
     int total = 0;
     bool saved = false;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace kr {
 
 // ---------------------------------------------------------------- shared part
@@ -125,6 +127,8 @@ Confirm_frm::Confirm_frm()
     Frame = addFrame(QString(), {750, 150, 5670, 1395}, 0, {.font = ui::kGothic, .points = 11.25});
     OptBtn.set(0, addOptionButton(QString(), {210, 480, 3855, 240}, 1, {.font = ui::kPGothic, .points = 12, .in = Frame}));
     OptBtn.set(1, addOptionButton(QString(), {210, 960, 3855, 240}, 2, {.font = ui::kPGothic, .points = 12, .in = Frame}));
+    OptBtn.set(2, addOptionButton(QString(), {210, 1110, 3855, 240}, 2, {.font = ui::kPGothic, .points = 12, .in = Frame}));
+    OptBtn(2)->hide();
     Btn.set(0, addButton(QStringLiteral("OK"), {2430, 1725, 1395, 375}, 3));
     Image1 = picture_;
     connect(Btn(0), &QPushButton::clicked, this, &QWidget::hide);
@@ -137,6 +141,7 @@ QString Confirm_frm::shownText() const
 
 void Confirm_frm::onCloseBox()
 {
+    closed_ = true;
     OptBtn(1)->setChecked(true);
 }
 
@@ -192,17 +197,37 @@ void AlertBox(const QString &message)
     f.run();
 }
 
-bool ConfirmBox(const QString &message, const QString &first, const QString &second)
+std::optional<int> ChooseBox(const QString &message, const QStringList &choices, int selected)
 {
     Confirm_frm f;
     f.Frame->setTitle(message);
-    f.OptBtn(0)->setText(first);
-    f.OptBtn(1)->setText(second);
-    // The first choice holds the focus and so is selected when the dialog opens.
-    f.OptBtn(0)->setChecked(true);
-    f.OptBtn(0)->setFocus();
+    const int n = int(std::min<qsizetype>(choices.size(), 3));
+    if (n == 3) {
+        // Three lines share the frame's height.
+        const int step = (f.OptBtn(1)->y() - f.OptBtn(0)->y()) * 3 / 4;
+        f.OptBtn(1)->move(f.OptBtn(1)->x(), f.OptBtn(0)->y() + step);
+        f.OptBtn(2)->move(f.OptBtn(2)->x(), f.OptBtn(0)->y() + 2 * step);
+        f.OptBtn(2)->show();
+    }
+    for (int i = 0; i < n; ++i)
+        f.OptBtn(i)->setText(choices[i]);
+    // The choice that destroys nothing holds the focus and so is selected
+    // when the dialog opens: Enter alone changes nothing.
+    const int first = std::clamp(selected, 0, n - 1);
+    f.OptBtn(first)->setChecked(true);
+    f.OptBtn(first)->setFocus();
     f.run();
-    return f.OptBtn(0)->isChecked();
+    if (f.closedByCloseBox())
+        return std::nullopt;
+    for (int i = 0; i < n; ++i)
+        if (f.OptBtn(i)->isChecked())
+            return i;
+    return std::nullopt;
+}
+
+bool ConfirmBox(const QString &message, const QString &first, const QString &second)
+{
+    return ChooseBox(message, {first, second}, 1).value_or(1) == 0;
 }
 
 QString RequestInput(const QString &prompt, const QString &defaultText)

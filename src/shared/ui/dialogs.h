@@ -7,6 +7,9 @@
 #include "form.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QGroupBox;
 class QLineEdit;
@@ -64,12 +67,16 @@ public:
     Confirm_frm();
     QString shownText() const override;
     QGroupBox *Frame;                   // its caption carries the question
-    ControlArray<QRadioButton> OptBtn;  // OptBtn(0), OptBtn(1)
+    ControlArray<QRadioButton> OptBtn;  // OptBtn(0), OptBtn(1), OptBtn(2) (shown for a third choice)
     ControlArray<QPushButton> Btn;      // Btn(0), "OK": hides the dialog
     QLabel *Image1;
+    bool closedByCloseBox() const { return closed_; }
 
 protected:
     void onCloseBox() override;
+
+private:
+    bool closed_ = false;
 };
 
 // The one-line input; Enter (or Tab) in the box ends it.
@@ -97,8 +104,13 @@ public:
 // Shows the message on a fresh Alert_frm and returns when it is closed.
 void AlertBox(const QString &message);
 // Asks on a fresh Confirm_frm: true for the first choice, false for the
-// second or the close box.
+// second or the close box. The second is the answer that changes nothing and
+// is selected when the dialog opens.
 bool ConfirmBox(const QString &message, const QString &first, const QString &second);
+// Asks on a fresh Confirm_frm with two or three choices, `selected` chosen
+// when it opens (the one that destroys nothing); the index of the choice
+// confirmed with OK, nullopt when the dialog was closed with the close box.
+std::optional<int> ChooseBox(const QString &message, const QStringList &choices, int selected);
 // Asks for one line on Request_frm, which stays loaded between calls: the
 // box's text when confirmed with Enter or Tab, "" when closed with the close
 // box. A default beginning with "*" masks the typing with "*".

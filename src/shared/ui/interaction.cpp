@@ -96,16 +96,18 @@ public:
         for (const auto &b : buttons)
             all |= b.sb;
         box.setStandardButtons(all);
-        box.setDefaultButton(buttons.first().sb);
+        // Enter alone, the close box and Esc give the answer that destroys nothing.
+        const int safe = SafeAnswer(r.buttons);
+        for (const auto &b : buttons)
+            if (b.result == safe) {
+                box.setDefaultButton(b.sb);
+                box.setEscapeButton(b.sb);
+            }
         const int clicked = box.exec();
         for (const auto &b : buttons)
             if (b.sb == clicked)
                 return b.result;
-        // Closed with the close box or Esc: the cancelling answer where there is one.
-        for (const auto &b : buttons)
-            if (b.result == MsgCancel || b.result == MsgNo)
-                return b.result;
-        return buttons.first().result;
+        return safe;
     }
 
     bool openDocument(const QString &path) override
@@ -123,6 +125,19 @@ DesktopInteraction &desktop()
 Interaction *current = nullptr;
 
 } // namespace
+
+int SafeAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgOk;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel: return MsgCancel;
+    case MsgButtons::YesNo: return MsgNo;
+    case MsgButtons::AbortRetryIgnore: return MsgAbort;
+    }
+    return MsgOk;
+}
 
 Interaction &CurrentInteraction()
 {

@@ -46,6 +46,10 @@ Interaction &CurrentInteraction();
 // Installs an interaction; null restores the desktop one. Returns the previous one.
 Interaction *SetInteraction(Interaction *interaction);
 
+// The answer a message box opens on, and the one its close box and Esc
+// give: the one that destroys nothing (Cancel, else No), else the first.
+int SafeAnswer(MsgButtons buttons);
+
 // Modal showing of any window (dialog forms, lookup dialogs, QDialogs).
 void ExecModal(QWidget &window);
 // The system message box; an empty title gives the program's title.

@@ -96,14 +96,26 @@ TEST_F(YearDataScreen, CreatesShowsAndSavesRows)
     EXPECT_FALSE(dues::ReadYearRow(tdb.db(), Calendar::Federation, 2, 2006, 2).has_value());
 }
 
-TEST_F(YearDataScreen, ExistingRowsAskOnceAndBothAnswersWork)
+TEST_F(YearDataScreen, ExistingRowsAskOnceAndEveryAnswerWorks)
 {
     SeedCalendarRow(tdb.db(), Calendar::Association, 1, 2006, 1, {1, 1});
     auto f = open<NewSyoki_frm>();
     years(*f, "2006", "2006");
+    // 中止, the close box and OK on the choice it opens with: nothing reset;
+    // the first two leave everything, the grid shown included, as it was.
+    f->List->setRows(2);
+    f->List->setTextMatrix(1, 1, QStringLiteral("表示中"));
+    for (auto step : {answer::choose(2), answer::closeBox()}) {
+        ScriptedInteraction s;
+        s.then(step);
+        f->Command->click();
+        EXPECT_EQ(read(Calendar::Association, 1, 2006, 1)[0], 1);
+        EXPECT_FALSE(dues::ReadYearRow(tdb.db(), Calendar::Association, 2, 2006, 2).has_value());
+        EXPECT_EQ(f->List->textMatrix(1, 1), QStringLiteral("表示中"));
+    }
     {
         ScriptedInteraction s;
-        s.then(answer::choose(1));   // いいえ: only the missing rows
+        s.then(answer::ok());   // opens on いいえ: only the missing rows
         f->Command->click();
         ASSERT_EQ(s.shown().size(), 1);
         EXPECT_TRUE(s.shown()[0].text.contains(QStringLiteral("既存の1件")));

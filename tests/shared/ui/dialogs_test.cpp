@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kr;
 using kr::test::ScriptedInteraction;
 namespace answer = kr::test::answer;
@@ -75,7 +77,7 @@ TEST_F(DialogsTest, ConfirmBoxChoices)
 {
     struct Case { const char *name; kr::test::Step step; bool expect; };
     const Case cases[] = {
-        {"OK without touching the choices", answer::ok(), true},
+        {"OK without touching the choices: the answer that changes nothing", answer::ok(), false},
         {"second choice", answer::choose(1), false},
         {"first choice after all", [](QWidget &w) {
              auto &f = static_cast<Confirm_frm &>(w);
@@ -97,15 +99,16 @@ TEST_F(DialogsTest, ConfirmBoxChoices)
     }
 }
 
-TEST_F(DialogsTest, ConfirmBoxOpensWithTheFirstChoiceFocusedAndSelected)
+TEST_F(DialogsTest, ConfirmBoxOpensOnTheAnswerThatChangesNothing)
 {
     ScriptedInteraction script;
     script.then([](QWidget &w) {
         auto &f = static_cast<Confirm_frm &>(w);
         EXPECT_EQ(f.OptBtn(0)->text(), QStringLiteral("はい"));
         EXPECT_EQ(f.OptBtn(1)->text(), QStringLiteral("いいえ"));
-        EXPECT_TRUE(f.OptBtn(0)->isChecked());
-        EXPECT_EQ(f.focusWidget(), f.OptBtn(0));
+        EXPECT_FALSE(f.OptBtn(2)->isVisible());
+        EXPECT_TRUE(f.OptBtn(1)->isChecked());
+        EXPECT_EQ(f.focusWidget(), f.OptBtn(1));
         EXPECT_EQ(f.OptBtn(0)->font().family(), ui::kPGothic);
         EXPECT_NEAR(f.OptBtn(0)->font().pointSizeF(), 12, 0.05);
         EXPECT_NEAR(f.Frame->font().pointSizeF(), 11.25, 0.05);
@@ -115,7 +118,43 @@ TEST_F(DialogsTest, ConfirmBoxOpensWithTheFirstChoiceFocusedAndSelected)
         EXPECT_TRUE(f.isVisible());
         f.Btn(0)->click();
     });
-    EXPECT_TRUE(ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ")));
+    EXPECT_FALSE(ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ")));
+}
+
+// Three choices: the one named opens selected, OK confirms the one chosen,
+// the close box chooses none.
+TEST_F(DialogsTest, ChooseBoxOfThreeChoices)
+{
+    const QStringList choices{QStringLiteral("はい：作り直し"), QStringLiteral("いいえ：ない分だけ"), QStringLiteral("中止")};
+    struct Case { const char *name; kr::test::Step step; std::optional<int> expect; };
+    const Case cases[] = {
+        {"OK untouched", answer::ok(), 1},
+        {"the third", answer::choose(2), 2},
+        {"the first", answer::choose(0), 0},
+        {"close box", answer::closeBox(), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        ScriptedInteraction script;
+        script.then([&c](QWidget &w) {
+            auto &f = static_cast<Confirm_frm &>(w);
+            EXPECT_TRUE(f.OptBtn(2)->isVisible());
+            EXPECT_EQ(f.OptBtn(2)->text(), QStringLiteral("中止"));
+            EXPECT_LT(f.OptBtn(2)->geometry().bottom(), f.Frame->height());   // inside its frame
+            c.step(w);
+        });
+        EXPECT_EQ(ChooseBox(QStringLiteral("作り直しますか。"), choices, 1), c.expect) << c.name;
+    }
+}
+
+TEST(SystemMessageBox, OpensAndClosesOnTheAnswerThatDestroysNothing)
+{
+    const struct { ui::MsgButtons buttons; int safe; } cases[] = {
+        {ui::MsgButtons::Ok, ui::MsgOk},         {ui::MsgButtons::OkCancel, ui::MsgCancel},
+        {ui::MsgButtons::YesNo, ui::MsgNo},      {ui::MsgButtons::YesNoCancel, ui::MsgCancel},
+        {ui::MsgButtons::RetryCancel, ui::MsgCancel},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ui::SafeAnswer(c.buttons), c.safe) << int(c.buttons);
 }
 
 TEST_F(DialogsTest, RequestInputWithAMaskedDefault)
