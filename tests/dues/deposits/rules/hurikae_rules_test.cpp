@@ -97,6 +97,24 @@ TEST(HurikaeRules, AMonthMarkedByAClickIsPaidFromTheRest)
     EXPECT_EQ(plan.kaiinNo, 10);
 }
 
+// A deposit that covers its months to the yen is no shortfall, and is used whole.
+TEST(HurikaeRules, ADepositThatExactlyCoversItsMonthsIsPlannedWhole)
+{
+    for (int split : {0, 1}) {
+        auto ds = split ? deposits(10, {2000, 4000}) : deposits(10, {6000});
+        auto ms = months(10, {3000, 3000});
+        AllocateMonths(ds, ms);
+        EXPECT_EQ(marks(ms), (QStringList{O, O}));
+        const auto plan = PlanTransfer({.comboBranch = 1, .year = "2006", .month = "4", .day = "1"}, ds, ms);
+        ASSERT_EQ(plan.outcome, TransferPlan::Outcome::Ready);
+        Currency used;
+        for (const auto &u : plan.uses)
+            used = used + u.used;
+        EXPECT_EQ(used, yen(6000));
+        EXPECT_EQ(plan.payments.size(), 2u);
+    }
+}
+
 TEST(HurikaeRules, ADepositListedTwiceCountsOnce)
 {
     auto ds = deposits(10, {5000});
