@@ -70,6 +70,9 @@ void completeCopy(Database &db, const QString &path, const QByteArray &key)
         return;
     db.attach(path, kBackupFileAlias, key);
     try {
+        // As above: a journal would only outlive a failed write beside the
+        // file that is removed.
+        db.execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF;").arg(kBackupFileAlias));
         InTransaction(db, [&] {
             // Made from the same statement: the same columns in the same order.
             for (const WorkTable &t : work)
@@ -103,18 +106,19 @@ QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, co
     const QDir folder(QDir(workDir).filePath(QStringLiteral("BackUp")));
     if (!folder.exists())
         throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
-    const QString path = UnusedBackupPath(folder.path(), FullBackupFileName(at));
+    const QString name = FullBackupFileName(at);
+    const QString work = BackupWorkPath(folder.path(), name);
 
     try {
         // The file's pages as stored, under the same key: no row is taken
         // apart and no page decrypted on the way.
-        CopyDatabasePages(db, path, progress);
-        completeCopy(db, path, key);
+        CopyDatabasePages(db, work, progress);
+        completeCopy(db, work, key);
+        return PlaceBackup(work, folder.path(), name);
     } catch (...) {
-        QFile::remove(path);
+        RemoveUnfinishedDatabase(work);
         throw;
     }
-    return path;
 }
 
 // ---------------------------------------------------------------- the screen

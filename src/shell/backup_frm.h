@@ -24,7 +24,9 @@ QString FullBackupFileName(const QDateTime &at);
 // before ".MDB": no earlier backup is replaced. Reports the bytes copied of
 // the file's size. Returns the path written. Throws DbError when the folder
 // or the key is missing or the copy fails, WorkCancelled when progress asks
-// to stop; no file is left then.
+// to stop; no file is left then. The copy is made under a work name
+// (BackupWorkPath) and renamed when complete and closed: no file ever has a
+// backup's name before it is one.
 QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key,
                    const Progress &progress = {});
 

@@ -8,6 +8,7 @@
 
 #include "shared/db/workfolder.h"
 #include "shared/ui/progress_window.h"
+#include "support/crash_child.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -172,6 +173,80 @@ TEST_F(BackupTest, NeverReplacesAnEarlierBackup)
     EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("KR2006111111_3.MDB"));
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
+}
+
+#ifdef Q_OS_LINUX
+// The backup killed while it writes (the page copy, then the work tables
+// added to it), or failing on a full disk at the same places: nothing under
+// a backup's name, no journal; a later backup is made as usual.
+TEST_F(BackupTest, ACrashOrAFullDiskLeavesNothingUnderABackupsName)
+{
+    Database &d = tdb.db();
+    // Enough rows in a work table that adding them grows the copy.
+    d.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                          " INSERT INTO TempKaiin (\"会員番号\", \"氏名\") SELECT i, printf('%0100d', i) FROM n"));
+    const qint64 size = QFileInfo(tdb.path()).size();
+    const QDateTime at(QDate(2006, 11, 10), QTime(9, 5, 7));
+    const QString name = FullBackupFileName(at);
+    const struct {
+        const char *label;
+        rlim_t limit;   // bytes a file may reach
+    } cases[] = {
+        {"during the page copy", rlim_t(size / 2)},
+        {"while the work tables are added", rlim_t(size + 8192)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(test::RunUntilKilled([&] { FullBackup(d, tdb.dir(), at, test::TempDb::key()); }, c.limit), SIGXFSZ);
+        const QStringList killed = backupDir().entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(backups().isEmpty()) << killed.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(killed.filter(QStringLiteral("journal")).isEmpty()) << killed.join(QLatin1Char(' ')).toStdString();
+        for (const QString &f : killed)
+            QFile::remove(backupDir().filePath(f));
+
+        // The same limit with the signal ignored: the writes fail as on a
+        // full disk, the backup says so and removes what it wrote.
+        rlimit kept{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+        rlimit small = kept;
+        small.rlim_cur = c.limit;
+        const auto keptSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        try {
+            FullBackup(d, tdb.dir(), at, test::TempDb::key());
+        } catch (const DbError &e) {
+            error = e.description();
+        }
+        setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, keptSignal);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(backupDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_FALSE(d.inTransaction());
+    }
+    // With room again the backup takes its own name and opens.
+    const QString path = FullBackup(d, tdb.dir(), at, test::TempDb::key());
+    EXPECT_EQ(QFileInfo(path).fileName(), name);
+    EXPECT_EQ(backupDir().entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    auto copy = Database::open(path, test::TempDb::key());
+    EXPECT_EQ(copy->scalar(QStringLiteral("SELECT count(*) FROM TempKaiin")).toInt(), 3000);
+}
+#endif
+
+// Until the copy is complete it has a name no backup has.
+TEST_F(BackupTest, NoBackupsNameUntilTheCopyIsComplete)
+{
+    const QDateTime at(QDate(2006, 11, 10), QTime(9, 5, 7));
+    QStringList seen;
+    const QString path = FullBackup(tdb.db(), tdb.dir(), at, test::TempDb::key(), [&](qint64, qint64) {
+        seen += backupDir().entryList(QDir::Files | QDir::Hidden);
+        return true;
+    });
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QString &f : seen)
+        EXPECT_TRUE(f.startsWith(FullBackupFileName(at) + QLatin1Char('.')) && f.endsWith(QStringLiteral(".part")))
+            << f.toStdString();
+    EXPECT_EQ(backupDir().entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
 TEST_F(BackupTest, MissingFolderFailsAndLeavesNoFile)

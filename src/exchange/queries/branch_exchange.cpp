@@ -292,6 +292,35 @@ void stampHome(Database &db, const ExtractRequest &r, QMap<QString, int> &stampe
     unmarkBranch(db);
 }
 
+// Where an extraction of the branch builds its pair: ".kr<code>-" and six
+// letters in 送信.
+QString workFolderPrefix(int sibuCode)
+{
+    return QStringLiteral(".kr%1-").arg(sibuCode);
+}
+
+// An extraction that was killed leaves its work folder behind. The next one
+// clears it while it holds KR.MDB's write lock (no other extraction is then
+// at work in such a folder); a previous file or archive that waited there
+// while its name stood empty goes back to it first, so the file's other
+// tables and rows stay.
+void clearLeftWork(const QString &folder, int sibuCode, const QString &filePath, const QString &archivePath)
+{
+    const QDir dir(folder);
+    const QStringList left = dir.entryList({workFolderPrefix(sibuCode) + QLatin1Char('*')},
+                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : left) {
+        QDir work(dir.filePath(name));
+        const QString oldFile = work.filePath(QStringLiteral("old.mdb"));
+        const QString oldArchive = work.filePath(QStringLiteral("old.lzh"));
+        if (!QFileInfo::exists(filePath) && QFileInfo::exists(oldFile))
+            QFile::rename(oldFile, filePath);
+        if (!QFileInfo::exists(archivePath) && QFileInfo::exists(oldArchive))
+            QFile::rename(oldArchive, archivePath);
+        work.removeRecursively();
+    }
+}
+
 } // namespace
 
 ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const ExtractRequest &r, const ExtractHooks &hooks)
@@ -331,6 +360,13 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
     // The new pair is built in a folder of its own in 送信 and the old one
     // waits there meanwhile; the folder goes at the end with what is left in
     // it (it outlives the error handling below, which puts the old pair back).
+    //
+    // The order keeps every row: the pair is put in place only when both are
+    // complete, and KR.MDB marks the rows sent only after that. A crash
+    // between the two leaves rows in the file that KR.MDB still holds
+    // unsent; the next extraction sends them again, and the import on the
+    // other side holds a payment it already has ("既存") and skips it. The
+    // other order would lose them: marked sent, in no file.
     std::optional<QTemporaryDir> work;
     try {
         if (r.sibuCode == 0)
@@ -341,18 +377,21 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         if (!QDir().mkpath(folder))
             return fail(QStringLiteral("フォルダ '%1' を作れません。").arg(QDir::toNativeSeparators(folder)));
 
-        work.emplace(QDir(folder).filePath(QStringLiteral(".kr%1-XXXXXX").arg(r.sibuCode)));
+        // From the first read to the commit nobody else writes KR.MDB, and
+        // what this connection writes stays in memory until the commit.
+        KeepChangesInMemory keep(db);
+        Transaction tx(db);
+
+        // The work folder is made under the lock, so a work folder found
+        // here is one that no running extraction uses.
+        clearLeftWork(folder, r.sibuCode, filePath, archivePath);
+        work.emplace(QDir(folder).filePath(workFolderPrefix(r.sibuCode) + QStringLiteral("XXXXXX")));
         if (!work->isValid())
             return fail(QStringLiteral("作業フォルダを作れません: %1").arg(work->errorString()));
         const QString newFile = QDir(work->path()).filePath(fileName);
         const QString newArchive = QDir(work->path()).filePath(QFileInfo(archivePath).fileName());
         oldFile = QDir(work->path()).filePath(QStringLiteral("old.mdb"));
         oldArchive = QDir(work->path()).filePath(QStringLiteral("old.lzh"));
-
-        // From the first read to the commit nobody else writes KR.MDB, and
-        // what this connection writes stays in memory until the commit.
-        KeepChangesInMemory keep(db);
-        Transaction tx(db);
 
         current = filePath;
         const bool fresh = !QFileInfo::exists(filePath);
@@ -455,6 +494,8 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         if (!QFile::rename(newArchive, archivePath))
             return fail(QStringLiteral("書き込めません。"));
         placedArchive = true;
+        if (hooks.placed)
+            hooks.placed();
 
         current = db.path();
         tx.commit();

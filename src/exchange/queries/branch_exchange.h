@@ -101,6 +101,9 @@ struct ExtractHooks {
     // Called just before the new file and archive are put in place and
     // KR.MDB commits: from here on the extraction cannot stop.
     std::function<void()> committing;
+    // Called when the new pair is in place, just before KR.MDB commits
+    // (tests end the process here to see what a crash leaves).
+    std::function<void()> placed;
 };
 
 struct ExtractResult {
@@ -117,7 +120,10 @@ struct ExtractResult {
 // or nothing: KR.MDB's write lock is held from the first read to the commit;
 // file and archive are built under temporary names in 送信 and put in place
 // just before the commit, and the previous pair is put back when anything
-// fails. db is KR.MDB; dbKey its key, for the second connection that reads
+// fails. Rows are marked sent only after the pair is in place: a crash
+// between the two sends them again next time, never loses them. A work
+// folder left in 送信 by a killed extraction of the branch is cleared by the
+// next one. db is KR.MDB; dbKey its key, for the second connection that reads
 // KR.MDB into the file while db holds the lock.
 ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const ExtractRequest &request,
                             const ExtractHooks &hooks = {});

@@ -231,7 +231,10 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
     const QString folder = QDir(workDir).filePath(QStringLiteral("BackUp"));
     if (!QFileInfo(folder).isDir())
         throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
-    const QString path = UnusedBackupPath(folder, DuesImportBackupFileName(at));
+    // Written under a work name and renamed when complete and closed: a
+    // crash midway leaves nothing under a backup's name.
+    const QString name = DuesImportBackupFileName(at);
+    const QString path = BackupWorkPath(folder, name);
     {
         QFile empty(path);
         if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -258,11 +261,12 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
             work.stopPoint();
         });
         w->detach(kBackupAlias);
+        w.reset();
+        return PlaceBackup(path, folder, name);
     } catch (...) {
-        QFile::remove(path);
+        RemoveUnfinishedDatabase(path);
         throw;
     }
-    return path;
 }
 
 } // namespace

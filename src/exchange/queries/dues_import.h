@@ -14,8 +14,9 @@
 // A row matching an earlier row taken from the same file is held as well.
 //
 // The import: KR.MDB's write lock is taken, the six dues tables are copied
-// into BackUp/<yyyymmddhhmmss>KR.MDB (keyed with the database key, complete
-// on disk before anything is imported), then the calendar rows new to KR.MDB
+// into BackUp/<yyyymmddhhmmss>KR.MDB (keyed with the database key, written
+// under a work name and renamed only when complete and closed, on disk before
+// anything is imported; a failure leaves neither file nor journal), then the calendar rows new to KR.MDB
 // and the rows taken are written and months marked paid, all in one
 // transaction that is committed last.
 

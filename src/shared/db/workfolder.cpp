@@ -9,8 +9,17 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace kr {
@@ -309,6 +318,64 @@ QString UnusedBackupPath(const QString &folder, const QString &name)
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = dir.filePath(stem + QStringLiteral("_%1").arg(n) + ext);
     return path;
+}
+
+QString BackupWorkPath(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    QString path;
+    do
+        path = dir.filePath(name + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    while (QFileInfo::exists(path));
+    return path;
+}
+
+namespace {
+
+// The rename makes the name visible at once; the bytes must be on the disk
+// before it, or a power cut could leave the name on a file with holes.
+bool syncToDisk(const QString &path, QString &why)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) {
+        why = f.errorString();
+        return false;
+    }
+#ifdef Q_OS_WIN
+    const bool ok = ::_commit(f.handle()) == 0;
+#else
+    const bool ok = ::fsync(f.handle()) == 0;
+#endif
+    if (!ok)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    return ok;
+}
+
+} // namespace
+
+QString PlaceBackup(const QString &workPath, const QString &folder, const QString &name)
+{
+    QString why;
+    if (!syncToDisk(workPath, why))
+        throw DbError(dberr::General, QDir::toNativeSeparators(workPath) + QStringLiteral(": ") + why);
+    // Another workstation may take the same name meanwhile: the rename never
+    // replaces a file, and the next free name is tried then.
+    for (int tries = 0; tries < 100; ++tries) {
+        const QString target = UnusedBackupPath(folder, name);
+        QFile work(workPath);
+        if (work.rename(target))
+            return target;
+        if (!QFileInfo::exists(target))
+            throw DbError(dberr::General, QDir::toNativeSeparators(target) + QStringLiteral(": ") + work.errorString());
+    }
+    throw DbError(dberr::General, QDir::toNativeSeparators(QDir(folder).filePath(name)) + QStringLiteral(": ")
+                                      + QStringLiteral("名前が決められません。"));
+}
+
+void RemoveUnfinishedDatabase(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 } // namespace kr

@@ -29,6 +29,19 @@ std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray
 // A backup's path in folder: name itself, or, when that is taken, name with
 // "_2", "_3", ... before its extension; no earlier backup is replaced.
 QString UnusedBackupPath(const QString &folder, const QString &name);
+
+// A backup is written under a work name and takes its name only once it is
+// complete and closed: a crash midway leaves no cut file that looks like a
+// backup, only a "<name>.<random>.part" that no backup is called.
+// The work name for a backup named name in folder; no file has it yet.
+QString BackupWorkPath(const QString &folder, const QString &name);
+// Puts the complete, closed file at workPath on disk and renames it to its
+// backup name (UnusedBackupPath: never over another file). Returns the path.
+// Throws DbError; the work file is left to the caller's clean-up then.
+QString PlaceBackup(const QString &workPath, const QString &folder, const QString &name);
+// Removes a database file that was not finished together with the engine's
+// journal files beside it.
+void RemoveUnfinishedDatabase(const QString &path);
 // Makes a new database file with every table (no rows).
 std::unique_ptr<Database> CreateWorkDatabase(const QString &path, const QByteArray &key);
 

@@ -6,11 +6,13 @@
 #include "exchange/lzh_craft.h"
 #include "exchange/rules/lzh_archive.h"
 #include "shared/db/workfolder.h"
+#include "support/crash_child.h"
 #include "support/qstring.h"
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -315,6 +317,51 @@ TEST_F(DuesImportTest, StepsAreReportedAndAStopBeforeTheCommitLeavesNothing)
         EXPECT_FALSE(tdb.db().inTransaction());
     }
 }
+
+#ifdef Q_OS_LINUX
+// The import killed while it writes its backup, or failing there on a full
+// disk: nothing under a backup's name, no journal, nothing imported; with
+// room again the import's backup has its name.
+TEST_F(DuesImportTest, ACrashOrAFullDiskDuringTheBackupLeavesNothingUnderABackupsName)
+{
+    const QString path = makeFile();
+    const QString before = tables(tdb.db());
+    const QDir backupDir(QDir(tdb.dir()).filePath(QStringLiteral("BackUp")));
+    const QRegularExpression backupName(QStringLiteral("KR(_\\d+)?\\.MDB$"));
+    // The six tables take more pages than this.
+    const rlim_t limit = 8192;
+
+    EXPECT_EQ(test::RunUntilKilled([&] { ImportDues(tdb.db(), TempDb::key(), request(path)); }, limit), SIGXFSZ);
+    const QStringList killed = backupDir.entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(killed.filter(backupName).isEmpty()) << killed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(killed.filter(QStringLiteral("journal")).isEmpty()) << killed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(tables(tdb.db()), before);
+    for (const QString &f : killed)
+        QFile::remove(backupDir.filePath(f));
+
+    rlimit kept{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+    rlimit small = kept;
+    small.rlim_cur = limit;
+    const auto keptSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const DuesImportResult full = ImportDues(tdb.db(), TempDb::key(), request(path));
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, keptSignal);
+    EXPECT_FALSE(full.ok);
+    EXPECT_TRUE(full.message.startsWith(QStringLiteral("会費データを取り込めませんでした (バックアップ)。\n")))
+        << full.message.toStdString();
+    EXPECT_TRUE(full.backupPath.isEmpty());
+    EXPECT_EQ(backupDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(tables(tdb.db()), before);
+
+    const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(path));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(QFileInfo(r.backupPath).fileName(), DuesImportBackupFileName(kAt));
+    EXPECT_EQ(backupDir.entryList(QDir::Files | QDir::Hidden), QStringList{DuesImportBackupFileName(kAt)});
+    EXPECT_EQ(tables(*Database::open(r.backupPath, TempDb::key())), before);
+}
+#endif
 
 TEST(DuesImportBackup, Names)
 {

@@ -1,11 +1,15 @@
 // The extraction into a branch's exchange file, without a screen.
 #include "exchange/queries/branch_exchange.h"
+#include "exchange/queries/dues_import.h"
 #include "exchange/rules/lzh_archive.h"
 #include "exchange/queries/exchange_fixture.h"
+#include "support/crash_child.h"
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +266,128 @@ TEST_F(ExtractTest, AFailureLeavesNoStampAndThePreviousPair)
 // The extraction tells how far it has come (the tables written, the
 // archive); asked to stop before its commit it leaves KR.MDB, the file and
 // the archive as they were.
+#ifdef Q_OS_LINUX
+// Killed after the new pair is in place and before KR.MDB marks the rows
+// sent: the pair holds rows KR.MDB still holds unsent. The next extraction
+// clears the work folder, sends them again and marks them; the branch that
+// imported the first pair already holds them and skips them in the second.
+TEST_F(ExtractTest, ACrashBeforeTheRowsAreMarkedSendsThemAgainAndTheImportSkipsThem)
+{
+    const int stampsBefore = stampsAtHome();
+    ExtractHooks crash;
+    crash.placed = [] { kr::test::RaiseKill(); };
+    ASSERT_EQ(kr::test::RunUntilKilled([&] { run(request(), crash); }), SIGKILL);
+
+    const QDir out(ExchangeFolder(tdb.dir()));
+    const QStringList left = out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_EQ(left.size(), 3) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("kr3.mdb")) && left.contains(QStringLiteral("kr3.lzh")));
+    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.kr3-"))).size(), 1);
+    EXPECT_EQ(stampsAtHome(), stampsBefore);
+    // The pair as the office mailed it to the branch.
+    QTemporaryDir mailed;
+    const QString first = QDir(mailed.path()).filePath(QStringLiteral("kr3.mdb"));
+    ASSERT_TRUE(QFile::copy(file(), first));
+
+    const ExtractResult again = run(request());
+    ASSERT_TRUE(again.ok) << again.message.toStdString();
+    EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
+    EXPECT_EQ(stampedHome(QStringLiteral("Nyukin")), 2);
+    // Nothing lost: every payment of the first file is in the second.
+    {
+        auto f = openFile();
+        f->attach(first, QStringLiteral("crashed"), QByteArrayLiteral("42"));
+        for (const QString &t : {QStringLiteral("Nyukin"), QStringLiteral("KaihiAzukari"), QStringLiteral("Renmei"),
+                                 QStringLiteral("Azukari")}) {
+            SCOPED_TRACE(t.toStdString());
+            EXPECT_GT(count(*f, QStringLiteral("SELECT count(*) FROM crashed.%1").arg(t)), 0);
+            EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM crashed.%1 c WHERE NOT EXISTS"
+                                               " (SELECT 1 FROM main.%1 m WHERE m.Code = c.Code AND m.KaiinNo IS c.KaiinNo"
+                                               " AND m.NenGetu IS c.NenGetu AND m.Gaku IS c.Gaku)").arg(t)),
+                      0);
+        }
+        f->detach(QStringLiteral("crashed"));
+    }
+
+    // The branch's side: its database takes the first file, then the second.
+    TempDb branch;
+    branch.db().exec(QStringLiteral("INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', '0042')"));
+    auto import = [&](const QString &path, int minute) {
+        DuesImportRequest r;
+        r.workDir = branch.dir();
+        r.path = path;
+        r.password = QStringLiteral("42");
+        r.sibuCode = 3;
+        r.stampDate = QDate(2026, 6, 2);
+        r.at = QDateTime(QDate(2026, 6, 2), QTime(9, minute, 0));
+        return ImportDues(branch.db(), TempDb::key(), r);
+    };
+    auto rows = [&] {
+        QMap<QString, int> n;
+        for (const QString &t : PaymentTables())
+            n[t] = count(branch.db(), QStringLiteral("SELECT count(*) FROM %1").arg(t));
+        return n;
+    };
+    const DuesImportResult once = import(first, 1);
+    ASSERT_TRUE(once.ok) << once.message.toStdString();
+    EXPECT_EQ(once.added.value(QStringLiteral("Nyukin")), 2);
+    const QMap<QString, int> afterFirst = rows();
+    const DuesPreview preview = PreviewDuesFile(branch.db(), file(), QStringLiteral("42"), 3);
+    ASSERT_TRUE(preview.ok) << preview.message.toStdString();
+    for (const DuesListing &l : preview.listings)
+        for (const DuesFileEntry &e : l.rows) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(l.table).arg(e.code).toStdString());
+            EXPECT_FALSE(DuesRowTaken(e.fate));
+        }
+    const DuesImportResult twice = import(file(), 2);
+    ASSERT_TRUE(twice.ok) << twice.message.toStdString();
+    for (const QString &t : {QStringLiteral("Nyukin"), QStringLiteral("KaihiAzukari"), QStringLiteral("Renmei"),
+                             QStringLiteral("Azukari")})
+        EXPECT_EQ(twice.added.value(t), 0) << t.toStdString();
+    EXPECT_EQ(rows(), afterFirst);
+}
+#endif
+
+// A work folder that a killed extraction left is cleared by the next one; a
+// previous file that waited there while its name stood empty comes back
+// with what the extraction does not touch.
+TEST_F(ExtractTest, ALaterExtractionClearsWhatAKilledOneLeft)
+{
+    const struct {
+        const char *label;
+        bool nameEmpty;   // the previous file waits in the work folder
+    } cases[] = {
+        {"a half-built pair", false},
+        {"the previous file moved aside", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir out(ExchangeFolder(tdb.dir()));
+        out.removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out.path()));
+        CreateExchangeFile(file(), QStringLiteral("42"));
+        openFile()->execScript(QStringLiteral("CREATE TABLE Extra (a TEXT); INSERT INTO Extra VALUES ('mine');"));
+        ASSERT_TRUE(out.mkpath(QStringLiteral(".kr3-Ab12Cd")));
+        const QDir left(out.filePath(QStringLiteral(".kr3-Ab12Cd")));
+        write(left.filePath(QStringLiteral("kr3.mdb")), "HALF WRITTEN");
+        write(left.filePath(QStringLiteral("kr3.lzh")), "HALF WRITTEN");
+        if (c.nameEmpty)
+            ASSERT_TRUE(QFile::rename(file(), left.filePath(QStringLiteral("old.mdb"))));
+        // Another branch's work folder is not this extraction's to clear.
+        ASSERT_TRUE(out.mkpath(QStringLiteral(".kr33-Ab12Cd")));
+
+        const ExtractResult res = run(request());
+        ASSERT_TRUE(res.ok) << res.message.toStdString();
+        EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({QStringLiteral(".kr33-Ab12Cd"), QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
+        EXPECT_EQ(openFile()->scalar(QStringLiteral("SELECT a FROM Extra")).toString(), QStringLiteral("mine"));
+        EXPECT_EQ(count(*openFile(), QStringLiteral("SELECT count(*) FROM Nyukin")), 2);
+        // Back to unsent for the next case.
+        tdb.db().exec(QStringLiteral("UPDATE Nyukin SET SousinBi = NULL WHERE SousinBi = '2026-06-01'"));
+    }
+}
+
 TEST_F(ExtractTest, StepsAreReportedAndAStopBeforeTheCommitLeavesThePreviousPair)
 {
     const struct {
