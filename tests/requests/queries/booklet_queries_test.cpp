@@ -137,6 +137,21 @@ TEST_F(BookletQueries, SaveNewRenumbersWhenTheCodeIsTaken)
     EXPECT_EQ(SaveRegistration(tdb.db(), reg, true).code, 9);
 }
 
+// A form number longer than its column is stored cut to the column's 20
+// bytes (Shift-JIS), never refused by the engine nor stored whole.
+TEST_F(BookletQueries, AFormNumberLongerThanItsColumnIsStoredCutToIt)
+{
+    member(10, "山田");
+    Registration reg{.code = 0, .kaiinNo = 10, .hizuke = QDate(2024, 5, 1),
+                     .first = {11, QStringLiteral("A-0001-2345-6789-ABCDE"), QStringLiteral("請求書番号第一〇〇〇一号まで")}};
+    const SaveResult r = SaveRegistration(tdb.db(), reg, true);
+    ASSERT_EQ(r.status, SaveStatus::Saved);
+    const auto rows = RegistrationBooklets(tdb.db(), r.code);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].seikyuNo, QStringLiteral("A-0001-2345-6789-ABC"));
+    EXPECT_EQ(rows[0].edSeikyuNo, QStringLiteral("請求書番号第一〇〇〇"));
+}
+
 TEST_F(BookletQueries, SaveStoredWritesNothingWhenARowIsMissing)
 {
     member(10, "山田");
