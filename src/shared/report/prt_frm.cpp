@@ -50,6 +50,8 @@ Prt_frm::Prt_frm(QWidget *parent) : Form(parent)
     connectCommand(cmdPropaty, &QPushButton::clicked, [this] { cmdPropatyClick(); });
     connectCommand(cmsOK, &QPushButton::clicked, [this] { cmsOKClick(); });
     connectCommand(cmdCancel, &QPushButton::clicked, [this] { cmdCancelClick(); });
+    // Esc is ｷｬﾝｾﾙ, as in every dialog of the desktop.
+    bindKey(Qt::Key_Escape, [this] { cmdCancelClick(); });
 }
 
 QString Prt_frm::shownText() const { return sPrtName->text(); }

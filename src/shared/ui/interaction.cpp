@@ -7,8 +7,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kr::ui {
 
@@ -42,6 +45,8 @@ public:
         window.setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
         HideWatcher watcher(&window, &loop);
+        if (QWidget *caller = QApplication::activeWindow(); caller && caller != &window)
+            CenterOver(window, *caller);
         window.show();
         window.raise();
         window.activateWindow();
@@ -125,6 +130,18 @@ DesktopInteraction &desktop()
 Interaction *current = nullptr;
 
 } // namespace
+
+void CenterOver(QWidget &window, const QWidget &caller)
+{
+    const QRect over = caller.frameGeometry();
+    QPoint at = over.center() - QPoint(window.width() / 2, window.height() / 2);
+    if (const QScreen *screen = caller.screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - window.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - window.height())));
+    }
+    window.move(at);
+}
 
 int SafeAnswer(MsgButtons buttons)
 {

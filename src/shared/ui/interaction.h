@@ -50,7 +50,12 @@ Interaction *SetInteraction(Interaction *interaction);
 // give: the one that destroys nothing (Cancel, else No), else the first.
 int SafeAnswer(MsgButtons buttons);
 
-// Modal showing of any window (dialog forms, lookup dialogs, QDialogs).
+// Places a dialog over the middle of the window that called it, kept on the
+// caller's screen.
+void CenterOver(QWidget &window, const QWidget &caller);
+
+// Modal showing of any window (dialog forms, lookup dialogs, QDialogs): over
+// the window that is active when it is called.
 void ExecModal(QWidget &window);
 // The system message box; an empty title gives the program's title.
 int MsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,

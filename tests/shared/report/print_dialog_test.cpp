@@ -124,6 +124,15 @@ TEST_F(PrintDialogTest, ChoosingAPrinterMakesItTheDefaultEvenOnCancel)
     EXPECT_EQ(next.cbox->currentText(), QStringLiteral("PDF"));
 }
 
+TEST_F(PrintDialogTest, EscIsCancel)
+{
+    Prt_frm f;
+    kr::test::showActive(f);
+    kr::test::pressKey(Qt::Key_Escape, Qt::NoModifier, f.cbox);
+    EXPECT_FALSE(f.PrintOK);
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(PrintDialogTest, ARefusedPrinterIsToldAndTheDisplayKeepsTheDefault)
 {
     state.refused = {QStringLiteral("事務所プリンタ")};

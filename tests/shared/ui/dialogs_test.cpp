@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include <optional>
 
 using namespace kr;
@@ -277,6 +279,24 @@ TEST_F(DialogsTest, TheDesktopMessageBoxBreaksTheLineAtACarriageReturn)
     EXPECT_EQ(shownText, QStringLiteral("エラー番号  3044DAO.DBEngine でエラーが発生しました。 \n'KR.MDB' は正しいパスではありません。"
                                         "\nもう一度"));
     EXPECT_EQ(buttons, 1);
+}
+
+// A dialog opens over the middle of its caller, and stays on the screen when
+// the caller stands near an edge.
+TEST_F(DialogsTest, ADialogIsPlacedOverItsCaller)
+{
+    QWidget caller;
+    caller.setGeometry(300, 200, 400, 300);
+    caller.show();
+    QWidget dialog;
+    dialog.resize(100, 50);
+    ui::CenterOver(dialog, caller);
+    EXPECT_EQ(dialog.geometry().center().x() / 10, caller.frameGeometry().center().x() / 10);
+    EXPECT_EQ(dialog.geometry().center().y() / 10, caller.frameGeometry().center().y() / 10);
+    caller.move(-350, -250);
+    ui::CenterOver(dialog, caller);
+    const QRect room = caller.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(dialog.geometry())) << dialog.x() << "," << dialog.y();
 }
 
 TEST_F(DialogsTest, AnyWindowCanBeShownModallyThroughTheSeam)
