@@ -6,7 +6,9 @@
 #include "shared/text/convert.h"
 #include "shared/text/kana.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace kr {
 
@@ -138,6 +140,20 @@ CellEditor::CellEditor(FlexGrid *grid, QLineEdit *box, CellEditorDesign design)
 {
     // The box would stand over another cell once the rows moved under it.
     QObject::connect(grid, &FlexGrid::scrolled, box, &QWidget::hide);
+    // Nor may it stay over a row taken out of the grid (a deletion, a new
+    // listing), showing what is no longer there; the grid gets the focus.
+    if (QAbstractItemModel *model = grid->table()->model()) {
+        const auto close = [grid, box] {
+            if (!box->isVisible())
+                return;
+            const bool focused = box->hasFocus();
+            box->hide();
+            if (focused)
+                grid->setFocus(Qt::OtherFocusReason);
+        };
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, close);
+        QObject::connect(model, &QAbstractItemModel::modelReset, box, close);
+    }
 }
 
 const CellStep *CellEditor::stepAt(int col) const

@@ -6,6 +6,7 @@
 #include "shared/ui/entry_cycle.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
+#include "shared/ui/grid_tools.h"
 #include "support/ui_helpers.h"
 
 #include <QComboBox>
@@ -288,6 +289,26 @@ TEST_F(EntryCycleTest, CellEditorOpensWhereAllowedAndHidesWhenLeftOrScrolled)
     ASSERT_TRUE(s->tBox->isVisible());
     Q_EMIT s->List->scrolled();
     EXPECT_FALSE(s->tBox->isVisible());
+}
+
+// A row taken out from under the editor (a deletion, a new listing) closes it
+// and gives the grid the focus: it never shows what is no longer there.
+TEST_F(EntryCycleTest, CellEditorClosesWhenItsRowIsRemoved)
+{
+    for (bool all : {false, true}) {
+        auto s = shown(false, {.steps = {{.col = 1}}});
+        s->List->setRow(2);
+        s->List->setCol(1);
+        s->cells.open();
+        s->tBox->setFocus();
+        ASSERT_TRUE(s->tBox->isVisible());
+        if (all)
+            s->List->setRows(1);
+        else
+            RemoveListRow(*s->List, 2);
+        EXPECT_FALSE(s->tBox->isVisible()) << all;
+        EXPECT_NE(focusName(*s), QStringLiteral("tBox")) << all;
+    }
 }
 
 TEST_F(EntryCycleTest, AnEditorWithoutStepsOnlyShowsTheCell)
