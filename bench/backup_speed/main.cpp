@@ -7,6 +7,8 @@
 #include "shell/backup_frm.h"
 #include "shared/db/workfolder.h"
 
+#include "../support/generated_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,11 +26,6 @@ using namespace kr;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The file's bytes into a new file, flushed to the disk.
 bool plainCopy(const QString &from, const QString &to)
@@ -54,16 +51,11 @@ bool plainCopy(const QString &from, const QString &to)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <generated folder>\n", argv[0]);
+    const auto folder = bench::GeneratedFolderOf(argc, argv);
+    if (!folder)
         return 2;
-    }
-    const QString source = QString::fromLocal8Bit(argv[1]);
-    const QByteArray key = DatabaseKey(source);
-    if (key.isEmpty()) {
-        std::fprintf(stderr, "no KR.key in %s\n", argv[1]);
-        return 2;
-    }
+    const QString &source = folder->path;
+    const QByteArray &key = folder->key;
     std::vector<double> copyS, backupS;
     qint64 bytes = 0, workRows = 0;
     for (int run = 0; run < 3; ++run) {
@@ -113,7 +105,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const double copy = median(copyS), backup = median(backupS);
+    const double copy = bench::Median(copyS), backup = bench::Median(backupS);
     std::printf("KR.MDB %.1f MB, %lld work rows: plain copy %.3f s, full backup %.3f s, %.2f times the copy\n",
                 bytes / 1e6, static_cast<long long>(workRows), copy, backup, copy > 0 ? backup / copy : 0.0);
     return 0;

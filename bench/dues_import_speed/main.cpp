@@ -9,6 +9,8 @@
 #include "exchange/queries/dues_import.h"
 #include "shared/db/workfolder.h"
 
+#include "../support/generated_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,27 +28,17 @@ using namespace kr::exchange;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <generated folder>\n", argv[0]);
+    const auto folder = bench::GeneratedFolderOf(argc, argv);
+    if (!folder)
         return 2;
-    }
-    const QString source = QString::fromLocal8Bit(argv[1]);
-    const QByteArray key = DatabaseKey(source);
-    if (key.isEmpty()) {
-        std::fprintf(stderr, "no KR.key in %s\n", argv[1]);
-        return 2;
-    }
+    const QString &source = folder->path;
+    const QByteArray &key = folder->key;
     std::vector<double> extractS, importS, totalS, againS;
     DuesImportResult last;
     int branch = 0, nendo = 0;
@@ -153,7 +145,7 @@ int main(int argc, char **argv)
     }
     std::printf("branch %d, fiscal year %d: round trip median %.3f s (extraction %.3f s, unpacking and import %.3f s);"
                 " second import %.3f s\n",
-                branch, nendo, median(totalS), median(extractS), median(importS), median(againS));
+                branch, nendo, bench::Median(totalS), bench::Median(extractS), bench::Median(importS), bench::Median(againS));
     for (const QString &t : PaymentTables())
         std::printf("  %-14s %7d rows added\n", t.toUtf8().constData(), last.added.value(t));
     return 0;

@@ -8,6 +8,8 @@
 #include "exchange/queries/branch_exchange.h"
 #include "shared/db/workfolder.h"
 
+#include "../support/generated_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,16 +27,11 @@ using namespace kr::exchange;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <generated folder>\n", argv[0]);
+    const auto folder = bench::GeneratedFolderOf(argc, argv);
+    if (!folder)
         return 2;
-    }
-    const QString source = QString::fromLocal8Bit(argv[1]);
-    const QByteArray key = DatabaseKey(source);
-    if (key.isEmpty()) {
-        std::fprintf(stderr, "no KR.key in %s\n", argv[1]);
-        return 2;
-    }
+    const QString &source = folder->path;
+    const QByteArray &key = folder->key;
     std::vector<double> seconds;
     ExtractResult last;
     int branch = 0, nendo = 0;
