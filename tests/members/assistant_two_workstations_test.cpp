@@ -5,6 +5,7 @@
 // written), and an assistant deleted elsewhere is refused.
 
 #include "support/changed_elsewhere.h"
+#include "members/card_fixture.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -42,12 +43,7 @@ protected:
     // The card with the member's assistant 3601 shown on its tab.
     std::unique_ptr<Kaiin_frm> openAssistant()
     {
-        auto f = std::make_unique<Kaiin_frm>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
-        typeOver(f->boxWidget(1), QStringLiteral("1230"));
-        press(f->boxWidget(1), Qt::Key_Return);
+        auto f = OpenCardOn(1230);
         f->SSTab1->setCurrentIndex(4);
         typeOver(f->boxWidget(29), QStringLiteral("3601"));
         press(f->boxWidget(29), Qt::Key_Return);

@@ -6,6 +6,7 @@
 // is a second connection on the same file.
 
 #include "support/changed_elsewhere.h"
+#include "members/card_fixture.h"
 #include "support/testdb.h"
 #include "support/qstring.h"
 #include "support/ui_helpers.h"
@@ -46,16 +47,7 @@ protected:
     }
     void TearDown() override { HelpKanji_frm::unload(); }
 
-    std::unique_ptr<Kaiin_frm> openMember()
-    {
-        auto f = std::make_unique<Kaiin_frm>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
-        typeOver(f->boxWidget(1), QStringLiteral("1230"));
-        press(f->boxWidget(1), Qt::Key_Return);
-        return f;
-    }
+    std::unique_ptr<Kaiin_frm> openMember() { return OpenCardOn(1230); }
     QString stored(const char *column)
     {
         return tdb.db()

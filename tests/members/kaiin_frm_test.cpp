@@ -2,6 +2,7 @@
 // KaiinHonsekiData; loads, steps, deletes; the conflicts of the tab saves; the
 // field movement along the field table; the member type.
 
+#include "members/card_fixture.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -52,14 +53,7 @@ protected:
     }
     void TearDown() override { HelpKanji_frm::unload(); }
 
-    std::unique_ptr<Kaiin_frm> open()
-    {
-        auto f = std::make_unique<Kaiin_frm>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
-        return f;
-    }
+    std::unique_ptr<Kaiin_frm> open() { return OpenCard(); }
     void exec(const QString &sql, const Params &p = {}) { tdb.db().exec(sql, p); }
     Value scalar(const QString &sql, const Params &p = {}) { return tdb.db().scalar(sql, p); }
     int64_t count(const QString &sql, const Params &p = {}) { return scalar(sql, p).toInt64(); }

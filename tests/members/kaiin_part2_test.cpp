@@ -1,6 +1,7 @@
 // The member card's lists, officer posts, histories, assistants, lookups and
 // history viewer: what they store, through the tab saves, F10 and the grids.
 
+#include "members/card_fixture.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -47,14 +48,7 @@ protected:
             delete v;
     }
 
-    std::unique_ptr<Kaiin_frm> open()
-    {
-        auto f = std::make_unique<Kaiin_frm>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
-        return f;
-    }
+    std::unique_ptr<Kaiin_frm> open() { return OpenCard(); }
     // Loads a stored member by its number.
     std::unique_ptr<Kaiin_frm> openMember(int no)
     {
