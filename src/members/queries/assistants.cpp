@@ -94,11 +94,7 @@ AssistantSaved SaveAssistant(Database &db, const Assistant &a, int fiscalYear, c
     // Into the row as shown only what the user changed, and only while its
     // stored value is still the one shown.
     if (asShown) {
-        values.removeIf([&](const auto &v) { return !shown->changed.contains(v.first); });
-        QStringList columns;
-        for (const auto &v : values)
-            columns.append(v.first);
-        if (const auto column = ColumnChangedElsewhere(rs, *shown->row, columns)) {
+        if (const auto column = KeepChangedColumns(rs, *shown->row, shown->changed, values)) {
             out.changedElsewhere = *column;
             return out;
         }

@@ -24,6 +24,16 @@ std::optional<QString> ColumnChangedElsewhere(const Recordset &rs, const ShownRo
     return std::nullopt;
 }
 
+std::optional<QString> KeepChangedColumns(const Recordset &rs, const ShownRow &shown, const QStringList &changed,
+                                          QList<std::pair<QString, Value>> &values)
+{
+    values.removeIf([&](const auto &v) { return !changed.contains(v.first); });
+    QStringList columns;
+    for (const auto &v : values)
+        columns.append(v.first);
+    return ColumnChangedElsewhere(rs, shown, columns);
+}
+
 QString ChangedElsewhereNotice(const QString &caption)
 {
     return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。").arg(caption);

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace kr {
 
@@ -37,6 +38,12 @@ private:
 // none. Made inside the save's transaction, so that nothing can change
 // between the comparison and the write.
 std::optional<QString> ColumnChangedElsewhere(const Recordset &rs, const ShownRow &shown, const QStringList &columns);
+
+// A save's values (column, value) into the current row of rs reduced to the
+// columns the user changed; the first of those changed elsewhere since the
+// row was shown, when there is one (nothing may then be written).
+std::optional<QString> KeepChangedColumns(const Recordset &rs, const ShownRow &shown, const QStringList &changed,
+                                          QList<std::pair<QString, Value>> &values);
 
 // "「caption」は他の端末で変更されています。表示し直してから入力してください。"
 QString ChangedElsewhereNotice(const QString &caption);
