@@ -474,9 +474,12 @@ void Kaiin_frm::showMember(const Recordset &rs)
     shown_.take(rs, watchedBoxes());
 }
 
-QList<QWidget *> Kaiin_frm::watchedBoxes() const
+const QList<QWidget *> &Kaiin_frm::watchedBoxes()
 {
-    QList<QWidget *> boxes;
+    // The card's boxes are all made in its constructor: found once.
+    if (!watched_.isEmpty())
+        return watched_;
+    QList<QWidget *> &boxes = watched_;
     for (QWidget *w : findChildren<QWidget *>())
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QComboBox *>(w)
             || (qobject_cast<QAbstractButton *>(w) && static_cast<QAbstractButton *>(w)->isCheckable()))

@@ -176,7 +176,8 @@ private:
     // The member's row and every box as the card showed them: a save writes
     // what the user changed since, and never over a change made elsewhere.
     ShownRecord shown_;
-    QList<QWidget *> watchedBoxes() const;
+    const QList<QWidget *> &watchedBoxes();
+    QList<QWidget *> watched_;
 
     // The seven pages in tab order, which is also the order of their saves.
     std::vector<std::unique_ptr<members::CardPage>> pages_;
