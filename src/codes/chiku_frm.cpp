@@ -62,7 +62,7 @@ Chiku_frm::Chiku_frm(QWidget *parent)
     addCodeLookup({5880, 840, 360, 360});
 
     addLabel(QStringLiteral("郵便番号"), {360, 1350, 1080, 300}, cap);
-    ebox.set(1, addTextBox({1500, 1320, 1300, 360}, 2, {.ime = Ime::Off}));
+    ebox.set(1, addTextBox({1500, 1320, 1300, 360}, 2, {.ime = Ime::Off, .narrow = true}));
     addLabel(QStringLiteral("区・市・郡"), {360, 1830, 1080, 300}, cap);
     ebox.set(2, addTextBox({1500, 1800, 3600, 360}, 3, {.maxLength = 30, .ime = Ime::Hiragana}));
     addLabel(QStringLiteral("町名"), {360, 2310, 1080, 300}, cap);
@@ -72,7 +72,7 @@ Chiku_frm::Chiku_frm(QWidget *parent)
 
     // The search boxes stand outside the field order: only Enter acts in them.
     addLabel(QStringLiteral("〒検索"), {360, 3390, 1080, 300}, cap);
-    Yubinkensaku = addTextBox({1500, 3360, 1500, 360}, -1, {.maxLength = 30, .ime = Ime::Off});
+    Yubinkensaku = addTextBox({1500, 3360, 1500, 360}, -1, {.maxLength = 30, .ime = Ime::Off, .narrow = true});
     addLabel(QStringLiteral("区市郡検索"), {3240, 3390, 1200, 300}, cap);
     kensaku = addTextBox({4500, 3360, 2400, 360}, -1, {.maxLength = 30, .ime = Ime::Hiragana});
 

@@ -79,7 +79,7 @@ KaiinGai_frm::KaiinGai_frm()
     ebox.set(2, addTextBox({left, top, 6300, 315}, 2, {.maxLength = 50, .ime = Ime::Hiragana}));
     top += step;
     caption("〒", top);
-    ebox.set(3, addTextBox({left, top, 1300, 315}, 3, {.maxLength = 8, .ime = Ime::Off}));
+    ebox.set(3, addTextBox({left, top, 1300, 315}, 3, {.maxLength = 8, .ime = Ime::Off, .narrow = true}));
     F6.set(1, lookupButton(3000, top));
     top += step;
     caption("住所", top);

@@ -1,6 +1,7 @@
 #include "help_kanji_frm.h"
 
 #include "shared/lookups/codes.h"
+#include "shared/lookups/reading_search.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/flexgrid.h"
@@ -354,7 +355,11 @@ void HelpKanji_frm::Btn_Click()
             if (no)
                 params << Value(*no);
         }
-        for (int i = 0; i < 4; ++i) {
+        // The reading as the reading boxes store it, whatever kana it was typed in.
+        const QString reading = lookup::ReadingContains(fields[0], boxes[0]->text(), params);
+        if (!reading.isEmpty())
+            conditions += QStringLiteral(" AND ") + reading;
+        for (int i = 1; i < 4; ++i) {
             const QString typed = TrimBlanks(boxes[i]->text());
             if (typed.isEmpty())
                 continue;

@@ -1,7 +1,8 @@
 #pragma once
 // The name and code search dialog ("さがす") behind the F6 buttons and keys of
 // the code and number boxes: the caller names a list by its key, the user
-// finds a row by reading, name, telephone or fax number and picks it.
+// finds a row by reading (typed in any kana: lookup::ReadingContains), name,
+// telephone or fax number and picks it.
 //
 //   auto &help = HelpKanji_frm::instance();
 //   help.init(QStringLiteral("Kaiin"), QString());

@@ -23,7 +23,7 @@ HelpYubin_frm::HelpYubin_frm()
 {
     setDesign(QStringLiteral("さがす"), 5820, 7110);
     iCaption.set(4, addLabel(QStringLiteral("〒検索"), {285, 150, 1095, 285}));
-    Yubinkensaku = addTextBox({1425, 135, 1335, 330}, 0, {.maxLength = 30, .ime = Ime::Off});
+    Yubinkensaku = addTextBox({1425, 135, 1335, 330}, 0, {.maxLength = 30, .ime = Ime::Off, .narrow = true});
     iCaption.set(5, addLabel(QStringLiteral("区市郡検索"), {300, 540, 1095, 285}));
     kensaku = addTextBox({1425, 525, 3750, 330}, 1, {.maxLength = 30, .ime = Ime::Hiragana});
     iCaption.set(0, addLabel(QStringLiteral("町検索"), {300, 960, 1095, 285}));

@@ -29,7 +29,7 @@ Kaisya_frm::Kaisya_frm()
     const int maxLen[6] = {30, 12, 12, 8, 30, 30};
     for (int i = 0; i < 6; ++i) {
         const Ime ime = (i >= 1 && i <= 3) ? Ime::Off : Ime::Hiragana;
-        ebox.set(i, addTextBox({1920, row(i), widths[i], 315}, i, {.maxLength = maxLen[i], .ime = ime}));
+        ebox.set(i, addTextBox({1920, row(i), widths[i], 315}, i, {.maxLength = maxLen[i], .ime = ime, .narrow = i == 3}));
     }
     addLabel(QStringLiteral("請求締日"), {300, row(6) + 15, 1500, 285}, cap);
     addLabel(QStringLiteral("支払日"), {300, row(7) + 15, 1500, 285}, cap);

@@ -404,3 +404,40 @@ TEST_F(LookupKanjiTest, OnlyTheListColumnsFollowTheScreenScale)
     EXPECT_EQ(help().List->colWidth(0), 600);
     EXPECT_EQ(help().List->colWidth(1), 2625);
 }
+
+// Readings are stored half-width; every search by reading finds them by full-width katakana, hiragana
+// and half-width alike, voiced marks included (ﾀﾞ is not ﾀ).
+TEST_F(LookupKanjiTest, EverySearchByReadingFindsTheStoredReadingWhateverKanaWasTyped)
+{
+    exec("INSERT INTO Kaiin (KaiinNo, Kana, Namae, DelFlag) VALUES"
+         " (10, 'ﾔﾏﾀﾞ ﾀﾛｳ', '山田　太郎', 0), (11, 'ﾔﾏﾀ ｲﾁﾛｳ', '山太　一郎', 0),"
+         " (12, 'ｻﾄｳ ﾔﾏﾀﾞ', '佐藤　山田', NULL), (40, 'ﾔﾏﾀﾞ ｼﾞﾛｳ', '山田　次郎', 1)");
+    exec("INSERT INTO KaiinKaihi (KaiinNo, DelFlag) VALUES (10, 0), (11, 0), (12, 0)");
+    exec("INSERT INTO Keihi (Code, KaiinNo, Eda) VALUES (3, 10, 1), (4, 11, 1)");
+    exec("INSERT INTO KaiinGai (Code, Kana, Namae, DelFlag) VALUES (1, 'ﾔﾏﾀﾞ ﾊﾅｺ', '山田　花子', 0),"
+         " (2, 'ﾔﾏﾀ', '山太', 0)");
+    exec("INSERT INTO Hojo (Code, KaiinNo, Kana, Namae, DelFlag) VALUES (101, 10, 'ﾔﾏﾀﾞ ｻﾌﾞﾛｳ', '山田　三郎', 0),"
+         " (102, 10, 'ﾔﾏﾀ ｼﾛｳ', '山太　四郎', 0)");
+
+    struct Search {
+        const char *key;
+        const char *extra;
+        int column;       // of the list, that names the row
+        QStringList found;
+    };
+    const Search searches[] = {
+        {"Kaiin", "", 2, {"10", "12"}},   {"delKaiin", "", 2, {"40"}},  {"Azukari", "", 2, {"10", "12"}},
+        {"Keihi", "", 0, {"3"}},          {"KaiinGai", "", 0, {"1"}},   {"Hojo", "10", 0, {"101"}},
+    };
+    const char *const spellings[] = {"ヤマダ", "やまだ", "ﾔﾏﾀﾞ", "　やまだ "};
+    for (const Search &s : searches) {
+        for (const char *typed : spellings) {
+            SCOPED_TRACE(std::string(s.key) + " " + typed);
+            help().init(QString::fromLatin1(s.key), QString::fromLatin1(s.extra));
+            help().KensakuKana->setFocus();
+            test::typeText(u(typed), help().KensakuKana);
+            help().Btn_Click();
+            EXPECT_EQ(column(s.column), s.found);
+        }
+    }
+}

@@ -1,16 +1,19 @@
 // Pictures of the start-up screen, of each tab of the main menu (also at
-// screen scales 0.7 and 1.5), of a code table's delete question and of the
-// shell's settings screens, taken under a virtual X server with the X
-// platform, to look at by eye (scripts/screenshot-shell keeps them).
+// screen scales 0.7 and 1.5), of a code table's delete question, of the
+// shell's settings screens and of the name search by a reading typed in
+// hiragana, taken under a virtual X server with the X platform, to look at by
+// eye (scripts/screenshot-shell keeps them).
 
 #include "shell_fixture.h"
 
+#include "shell/help_kanji_frm.h"
 #include "shell/kaisya_frm.h"
 #include "shell/qt_texts.h"
 #include "shell/sysfunc_frm.h"
 
 #include "codes/register_screens.h"
 
+#include "shared/ui/flexgrid.h"
 #include "shared/ui/fonts.h"
 #include "support/screenshot.h"
 
@@ -165,6 +168,34 @@ TEST_F(ShellScreenshot, ScaledMenuAndDeleteQuestionUnderAVirtualXServer)
     test::VirtualXScreenshots shots;
     if (shots.take([this](const QString &dir) { takeScaledPictures(dir, [this]() -> Database & { return data(); }); }))
         shots.expectTextDrawn(kScaledPictures);
+}
+
+// The name search with a reading typed in hiragana: the members whose stored
+// (half-width) reading holds it are listed.
+TEST_F(ShellScreenshot, NameSearchByAReadingTypedInHiraganaUnderAVirtualXServer)
+{
+    test::VirtualXScreenshots shots;
+    const bool taken = shots.take([this](const QString &dir) {
+        ui::InstallFontSubstitutions();
+        ScreenScale = Currency::fromInt(1);
+        data().exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央支部')"));
+        data().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, SibuCode, Kana, Namae, oTel, DelFlag) VALUES"
+                                   " (10, 'K-10', 1, 'ﾔﾏﾀﾞ ﾀﾛｳ', '山田　太郎', '052-111-1111', 0),"
+                                   " (11, 'K-11', 1, 'ﾔﾏﾀ ｲﾁﾛｳ', '山太　一郎', '052-222-2222', 0),"
+                                   " (12, 'K-12', 1, 'ｻﾄｳ ﾔﾏﾀﾞ', '佐藤　山田', '052-333-3333', 0)"));
+        auto &help = HelpKanji_frm::instance();
+        help.init(QStringLiteral("Kaiin"), QString());
+        help.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+        help.KensakuKana->setFocus();
+        test::typeText(QStringLiteral("やまだ"), help.KensakuKana);
+        help.Btn->click();
+        ASSERT_EQ(help.List->rows(), 2);
+        ASSERT_TRUE(test::SaveWindow(&help, QDir(dir).filePath(QStringLiteral("help-kanji-kana.png"))));
+        HelpKanji_frm::unload();
+    });
+    if (taken)
+        shots.expectTextDrawn({QStringLiteral("help-kanji-kana")});
 }
 
 } // namespace

@@ -110,7 +110,7 @@ KaiinKaihi_frm::KaiinKaihi_frm()
     cmdOldSave = addButton(QStringLiteral("保存"), {6900, 4680, 900, 375});
 
     caption("〒", 5130);
-    ebox.set(4, addTextBox({boxX, 5130, 1200, 315}, 4, {.maxLength = 8, .ime = Ime::Off}));
+    ebox.set(4, addTextBox({boxX, 5130, 1200, 315}, 4, {.maxLength = 8, .ime = Ime::Off, .narrow = true}));
     F6.set(1, addLookupButton({3060, 5100, 420, 375}));
     caption("住所", 5550);
     const int addrLen[] = {36, 64, 64};

@@ -32,7 +32,7 @@ void CardLayout::box(int i, Twips at)
     // Dates centred, the assistant code to the right.
     const BoxOpts opts{.maxLength = f->maxBytes, .ime = imeOfCardBox(f->ime),
                        .align = DateGroupOf(i) ? Qt::AlignHCenter : (i == 29 ? Qt::AlignRight : Qt::AlignLeft),
-                       .in = in_};
+                       .in = in_, .narrow = IsPostalCodeField(*f)};
     // The caption the box stands under names it in a notice (and to a
     // screen reader); a box without one of its own, as an address's second
     // line, goes by the one before.

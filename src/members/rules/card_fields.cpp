@@ -199,6 +199,11 @@ const CardField *FindCardField(int box, bool list)
     return nullptr;
 }
 
+bool IsPostalCodeField(const CardField &f)
+{
+    return !f.list && (f.enter == OnEnter::AddressTwoLines || f.enter == OnEnter::AddressOneLine);
+}
+
 std::optional<DateGroup> DateGroupOf(int box)
 {
     for (const DateGroup &g : kDateGroups)

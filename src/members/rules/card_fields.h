@@ -48,6 +48,8 @@ struct CardField {
 const QList<CardField> &CardFields();
 // The row of ebox(index) or cbox(index); null when there is none.
 const CardField *FindCardField(int box, bool list = false);
+// A postal-code box: Enter fills the address from it.
+bool IsPostalCodeField(const CardField &f);
 
 // A date in three boxes: year, month and day box indexes.
 struct DateGroup {

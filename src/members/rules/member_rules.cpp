@@ -2,6 +2,7 @@
 
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/text/digits_within.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +12,10 @@ namespace kr::members {
 MemberNumber ReadMemberNumber(const QString &text)
 {
     // Whole numbers as a Long conversion makes them: halves to the even neighbour.
-    const double n = std::nearbyint(ValDigits(text));
+    const auto read = ValDigitsWithin(text);
+    if (!read)
+        return {NumberCheck::TooLarge, 0};
+    const double n = std::nearbyint(*read);
     if (n == 0)
         return {NumberCheck::Missing, 0};
     if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min())

@@ -1,6 +1,7 @@
 #include "minutes_rules.h"
 
 #include "shared/text/convert.h"
+#include "shared/text/digits_within.h"
 
 
 #include <cmath>
@@ -9,7 +10,7 @@ namespace kr::minutes {
 
 int32_t DigitsAsLong(const QString &text)
 {
-    const double v = ValDigits(text);
+    const double v = ValDigitsWithin(text).value_or(0.0);
     return (v > 2147483647.0 || v < -2147483648.0) ? 0 : int32_t(v);
 }
 

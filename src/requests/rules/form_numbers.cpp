@@ -1,10 +1,12 @@
 #include "form_numbers.h"
 
 #include "shared/text/convert.h"
+#include "shared/text/digits_within.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace kr::requests {
 
@@ -50,7 +52,10 @@ double FormNumber(const QString &text)
 
 double SearchedFormNumber(const QString &text)
 {
-    return std::nearbyint(ValDigits(numberPart(text)));
+    const auto number = ValDigitsWithin(numberPart(text));
+    if (!number)
+        return std::numeric_limits<double>::infinity();
+    return std::nearbyint(*number);
 }
 
 bool BookletCovers(const QString &first, const QString &last, double n)
@@ -63,9 +68,10 @@ std::optional<QString> EndFormNumber(const QString &start)
     const QString prefix = FormNumberPrefix(start);
     // A "-" in the first place is no prefix; the text after it is the number.
     const QString digits = prefix.isEmpty() && start.startsWith(QLatin1Char('-')) ? start.mid(1) : numberPart(start);
-    const double number = ValDigits(digits);
-    if (std::fabs(number) > kMaxFormDigits)
+    const auto read = ValDigitsWithin(digits);
+    if (!read || std::fabs(*read) > kMaxFormDigits)
         return std::nullopt;
+    const double number = *read;
     // Halves go to the even neighbour, as SearchedFormNumber rounds a typed
     // number: the end number shown is the one a search finds the booklet by.
     const long long end = std::llrint(number + 49);

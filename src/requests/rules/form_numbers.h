@@ -27,7 +27,9 @@ double FormNumber(const QString &text);
 
 // The number a typed search text looks for: the same split, but the digits
 // of the number part read with ValDigits (letters between them dropped),
-// rounded to a whole number (halves to the even neighbour).
+// rounded to a whole number (halves to the even neighbour). A number part of
+// more digits than a number holds looks for infinity, which no booklet
+// covers: the search finds nothing.
 double SearchedFormNumber(const QString &text);
 
 // Whether a booklet from first to last covers the number n.

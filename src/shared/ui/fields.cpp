@@ -3,6 +3,7 @@
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
+#include "shared/text/kana.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 
@@ -378,14 +379,45 @@ void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const Shown
     }
 }
 
+namespace {
+
+constexpr const char *kKeptNarrowed = "krKeptNarrowed";
+
+// The box's text narrowed, the cursor kept after the same characters.
+void narrowTyping(QLineEdit *box)
+{
+    const QString text = box->text();
+    const QString narrowed = NarrowText(text);
+    if (narrowed == text)
+        return;
+    const qsizetype cursor = NarrowText(text.left(box->cursorPosition())).size();
+    box->setText(narrowed);
+    box->setCursorPosition(int(cursor));
+}
+
+} // namespace
+
 void TruncateToMaxBytes(QLineEdit *box)
 {
     if (!box)
         return;
     const QString text = box->text();
-    const QString cut = TruncateToMaxBytes(text, box->maxLength());
-    if (cut.size() != text.size())
+    const QString cut = TruncateToMaxBytes(KeptNarrowed(box) ? NarrowText(text) : text, box->maxLength());
+    if (cut != text)
         box->setText(cut);
+}
+
+void KeepNarrowed(QLineEdit *box)
+{
+    if (!box || KeptNarrowed(box))
+        return;
+    box->setProperty(kKeptNarrowed, true);
+    QObject::connect(box, &QLineEdit::textEdited, box, [box] { narrowTyping(box); });
+}
+
+bool KeptNarrowed(const QLineEdit *box)
+{
+    return box && box->property(kKeptNarrowed).toBool();
 }
 
 } // namespace kr

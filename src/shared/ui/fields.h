@@ -135,8 +135,18 @@ void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const Shown
 
 // Holds an entry box to its limit in CP932 bytes. The limit is the box's
 // maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so
-// Qt stops no typing that the byte limit would allow. The text is set only
-// when the cut changes it. A limit of 0 (or less) leaves the text alone.
+// Qt stops no typing that the byte limit would allow. A box kept narrowed is
+// narrowed first, so that its bytes are counted as it stores them. The text
+// is set only when this changes it. A limit of 0 (or less) cuts nothing.
 void TruncateToMaxBytes(QLineEdit *box);
+
+// Keeps an entry box in half-width form, for boxes whose text is only
+// letters, digits and signs (postal codes): what is typed full-width is
+// narrowed as it comes (NarrowText, the cursor staying after it), and
+// TruncateToMaxBytes narrows before it cuts. So "１２３－４５６７" stays whole
+// in a box of 8 bytes, finds its address on Enter and is stored half-width,
+// whether the box is left by Enter, by the mouse or by a save key.
+void KeepNarrowed(QLineEdit *box);
+bool KeptNarrowed(const QLineEdit *box);
 
 } // namespace kr

@@ -246,6 +246,8 @@ QLineEdit *Form::addTextBox(Twips at, int tabIndex, BoxOpts o)
         box->setMaxLength(o.maxLength);
     box->setAlignment(o.align);
     applyIme(box, o.ime);
+    if (o.narrow)
+        KeepNarrowed(box);
     add(box, ControlKind::TextBox, at, tabIndex, o.in, o.font, o.points);
     return box;
 }

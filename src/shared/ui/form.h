@@ -117,6 +117,7 @@ struct BoxOpts {
     QString font = {};                   // family; empty: the form's font
     double points = 0;                 // 0: the form's size
     QWidget *in = nullptr;             // container (frame, tab page); the form when null
+    bool narrow = false;               // full-width typing kept half-width before any cut (KeepNarrowed)
 };
 struct LabelOpts {
     QString font = {};

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace kr::members;
 
 namespace {
+
+// More digits than a number holds.
+const std::string kFourHundredNines(400, '9');
+const std::string kFourHundredBelowZero = "-" + kFourHundredNines;
+
 } // namespace
 
 TEST(MemberNumber, ReadsTheTypedNumberAndRefusesOneBeyondALong)
@@ -25,6 +32,8 @@ TEST(MemberNumber, ReadsTheTypedNumberAndRefusesOneBeyondALong)
         {"99999999999", NumberCheck::TooLarge, 0},
         {"12.7", NumberCheck::Ok, 13},
         {"0.4", NumberCheck::Missing, 0},
+        {kFourHundredNines.c_str(), NumberCheck::TooLarge, 0},
+        {kFourHundredBelowZero.c_str(), NumberCheck::TooLarge, 0},
     };
     for (const auto &c : cases) {
         const MemberNumber n = ReadMemberNumber(u(c.typed));

@@ -11,6 +11,19 @@ TEST(MinutesRules, ACodeBoxWithoutAWholeNumberReadsAsZero)
     EXPECT_EQ(ReadMinutesCode(""), 0);
 }
 
+TEST(MinutesRules, DigitsBeyondALongReadAsZero)
+{
+    const struct {
+        QString text;
+        int32_t value;
+    } cases[] = {
+        {"1,234", 1234}, {"12a", 12}, {"-5", -5}, {"2147483647", 2147483647}, {"2147483648", 0},
+        {"-2147483649", 0}, {QString(400, u'9'), 0}, {"-" + QString(400, u'9'), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DigitsAsLong(c.text), c.value) << c.text.size() << " characters";
+}
+
 TEST(MinutesRules, DatesInThreeBoxes)
 {
     EXPECT_EQ(ReadBoxDate("", " ", "").kind, BoxDate::Blank);

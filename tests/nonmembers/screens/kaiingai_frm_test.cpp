@@ -160,10 +160,8 @@ TEST_F(KaiinGaiCard, EnterConvertsReadingAndPostcodeAndSplitsTheAddress)
     auto f = open();
     enter(f->ebox(1), u8("たなか　タロウ"));
     EXPECT_EQ(f->ebox(1)->text(), u8("ﾀﾅｶ ﾀﾛｳ"));
-    // Full-width text is cut to the box's eight bytes as it is typed.
+    // Full-width typing is narrowed before the box's eight bytes are counted.
     enter(f->ebox(3), u8("４６０－０００１"));
-    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("460-"));
-    enter(f->ebox(3), QStringLiteral("460-0001"));
     EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("460-0001"));
     EXPECT_EQ(f->ebox(4)->text(), u8("愛知県名古屋市中区丸の内一丁目ＡＢＣ"));
     EXPECT_EQ(f->focusWidget(), f->ebox(4));

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 using namespace kr::requests;
 
 namespace {
+
+// Far more digits than a number holds.
+const std::string kLongDigits(400, '9');
+const std::string kLongPrefixed = "B-" + kLongDigits;
+const std::string kLongNegative = "-" + kLongDigits;
 
 struct EndCase {
     const char *start;
@@ -16,6 +24,7 @@ const EndCase kEnds[] = {
     {"A-12B", "A-061"},    {"X-99", "X-148"},      {"X-9999", "X-10048"},  {"A-", "A-49"},
     {"0001", "50"},        {"-0001", "50"},        {"AB123", "172"},       {"", "49"},
     {"B-999999999", "B-1000000048"}, {"B-1000000000", nullptr}, {"12345678901", nullptr},
+    {kLongDigits.c_str(), nullptr}, {kLongPrefixed.c_str(), nullptr}, {kLongNegative.c_str(), nullptr},
 };
 
 } // namespace
@@ -47,6 +56,10 @@ TEST(FormNumbers, NumberOfAFormNumber)
         {"12", 12, 12},       {"0012", 12, 12},  {"A-12", 12, 12},   {"A-0025", 25, 25},
         {"-12", -12, -12},    {"AB12", 0, 12},   {"A-12B", 12, 12},  {"  ", 0, 0},
         {"KK-0050", 50, 50},  {"X-", 0, 0},      {"", 0, 0},
+        // Looked for as infinity: no booklet covers it.
+        {"B-1000000048", 1000000048, 1000000048},
+        {kLongPrefixed.c_str(), std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+        {kLongDigits.c_str(), std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

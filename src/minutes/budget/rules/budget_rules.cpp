@@ -1,6 +1,7 @@
 #include "budget_rules.h"
 
 #include "shared/text/convert.h"
+#include "shared/text/digits_within.h"
 #include "shared/text/number_text.h"
 
 #include <cmath>
@@ -14,10 +15,10 @@ Currency WholeYen(Currency amount)
 
 std::optional<Currency> ReadAmount(const QString &text)
 {
-    const double v = ValDigits(text);
-    if (std::fabs(v) > 99999999999.0)
+    const auto v = ValDigitsWithin(text);
+    if (!v || std::fabs(*v) > 99999999999.0)
         return std::nullopt;
-    return Currency::fromDouble(v);
+    return Currency::fromDouble(*v);
 }
 
 QString AmountTooLargeText()

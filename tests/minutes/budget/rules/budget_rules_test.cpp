@@ -12,6 +12,7 @@ TEST(BudgetRules, TypedAmounts)
     EXPECT_EQ(ReadAmount("abc"), Currency());
     EXPECT_EQ(ReadAmount("99999999999"), Currency::fromInt(99999999999LL));
     EXPECT_FALSE(ReadAmount("100000000000").has_value());
+    EXPECT_FALSE(ReadAmount(QString(400, u'9')).has_value());   // more digits than a number holds
     EXPECT_EQ(WholeYen(Currency::fromTicks(5005000)), Currency::fromInt(501));
     EXPECT_EQ(WholeYen(Currency::fromTicks(-5005000)), Currency::fromInt(-501));
 }
