@@ -549,6 +549,13 @@ bool Kaiin_frm::KaiinSaveAll()
 
 bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
 {
+    // A reading is stored as its box stores it on Enter, however the box was
+    // left: F10 or a click skip the Enter, and a search by reading compares
+    // with the stored form.
+    for (const CardField &f : CardFields()) {
+        if (f.enter == OnEnter::Reading && !f.list)
+            setBoxText(f.box, ReadingToHalfWidth(boxText(f.box)));
+    }
     const bool startFlag = NewFlag;
     const std::optional<int32_t> heldBefore = heldKaiinNo_;
     QList<SaveResult> refusals;

@@ -333,6 +333,8 @@ bool KaiinGai_frm::Register()
         AlertBox(kInconsistent);
         return false;
     }
+    // The reading as Enter stores it, also when the card is saved without it.
+    ebox(1)->setText(ReadingToHalfWidth(ebox(1)->text()));
     NonMember rec;
     rec.code = *code;
     QString *texts[] = {&rec.kana, &rec.namae, &rec.yubin, &rec.addr1, &rec.addr2, &rec.addr3, &rec.tel, &rec.fax};

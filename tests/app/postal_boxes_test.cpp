@@ -32,7 +32,9 @@ namespace {
 // The postal directory: one town under the code, so no pick list opens.
 const char *const kPostalDirectory = "INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES"
                                      " ('1234567', '東京都', '千代田区', '丸の内'), ('1239999', '大阪府', '北区', '梅田')";
-const char *const kTypedFullWidth = "１２３－４５６７";
+// As a Japanese keyboard types it: full-width digits, and the dash in its
+// forms (the kana mode of the input method gives the long-vowel mark).
+const char *const kTypedFullWidth[] = {"１２３－４５６７", "１２３ー４５６７", "１２３−４５６７"};
 const char *const kNarrowed = "123-4567";
 const char *const kAddress = "東京都千代田区丸の内";
 
@@ -130,11 +132,12 @@ TEST_F(PostalBoxes, AFullWidthPostalCodeStaysWholeAndFindsItsAddress)
          },
          [](QWidget &w) { as<HelpYubin_frm>(w).Btn->click(); }},
     };
+    for (const char *typed : kTypedFullWidth)
     for (const PostalBox &c : boxes) {
         const Screen screen = c.open();
         QLineEdit *box = c.box(*screen);
-        SCOPED_TRACE(std::string(c.where) + " " + box->accessibleName().toStdString());
-        typeOver(box, u(kTypedFullWidth));
+        SCOPED_TRACE(std::string(c.where) + " " + box->accessibleName().toStdString() + " " + typed);
+        typeOver(box, u(typed));
         EXPECT_EQ(box->text(), u(kNarrowed)) << "as typed";
         press(box, Qt::Key_Return);
         c.then(*screen);

@@ -165,6 +165,21 @@ TEST_F(KaiinCard, ANewMemberTypedInJapaneseIsStoredByF10IntoAllThreeTables)
     EXPECT_EQ(f->sInfo->text(), QStringLiteral("個人 "));
 }
 
+// A reading saved without its Enter (F10 from the box) is stored as Enter
+// stores it, so that a search by reading finds it.
+TEST_F(KaiinCard, AReadingSavedWithoutItsEnterIsStoredHalfWidth)
+{
+    ScriptedInteraction script;
+    auto f = open();
+    enter(*f, 0, QStringLiteral("A-001"));
+    enter(*f, 1, QStringLiteral("101"));
+    typeOver(f->ebox(3), QStringLiteral("山田太郎"));
+    typeOver(f->ebox(2), QStringLiteral("ヤマダ　タロウ"));
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+    EXPECT_EQ(kaiin("Kana", 101), QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"));
+}
+
 TEST_F(KaiinCard, MembersLoadByEitherNumberAndStepInNumberOrder)
 {
     exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, DelFlag) VALUES "

@@ -383,14 +383,27 @@ namespace {
 
 constexpr const char *kKeptNarrowed = "krKeptNarrowed";
 
+// Narrowed as a box of letters, digits and signs keeps it: a dash typed in
+// any of its forms (the input method gives "ー" for "-" in kana mode) is "-".
+QString narrowedSigns(const QString &text)
+{
+    QString out = NarrowText(text);
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u == 0xFF70 || u == 0x30FC || u == 0x2212 || u == 0x2010 || u == 0x2011 || u == 0x2013)
+            c = u'-';
+    }
+    return out;
+}
+
 // The box's text narrowed, the cursor kept after the same characters.
 void narrowTyping(QLineEdit *box)
 {
     const QString text = box->text();
-    const QString narrowed = NarrowText(text);
+    const QString narrowed = narrowedSigns(text);
     if (narrowed == text)
         return;
-    const qsizetype cursor = NarrowText(text.left(box->cursorPosition())).size();
+    const qsizetype cursor = narrowedSigns(text.left(box->cursorPosition())).size();
     box->setText(narrowed);
     box->setCursorPosition(int(cursor));
 }
@@ -402,7 +415,7 @@ void TruncateToMaxBytes(QLineEdit *box)
     if (!box)
         return;
     const QString text = box->text();
-    const QString cut = TruncateToMaxBytes(KeptNarrowed(box) ? NarrowText(text) : text, box->maxLength());
+    const QString cut = TruncateToMaxBytes(KeptNarrowed(box) ? narrowedSigns(text) : text, box->maxLength());
     if (cut != text)
         box->setText(cut);
 }

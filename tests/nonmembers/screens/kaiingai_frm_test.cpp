@@ -317,5 +317,19 @@ TEST_F(KaiinGaiCard, TheCardsOwnSaveIsNoChangeElsewhere)
     EXPECT_TRUE(script.texts().isEmpty());
 }
 
+// A reading saved without its Enter (F10 from the box, or after a click) is
+// stored as Enter stores it, so that a search by reading finds it.
+TEST_F(KaiinGaiCard, AReadingSavedWithoutItsEnterIsStoredHalfWidth)
+{
+    ScriptedInteraction script;
+    auto f = open();
+    enter(f->ebox(2), u8("山田"));
+    typeOver(f->ebox(1), u8("やまだ　はなこ"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Kana FROM KaiinGai WHERE Namae = '山田'")).toString(),
+              u8("ﾔﾏﾀﾞ ﾊﾅｺ"));
+}
+
 } // namespace
 } // namespace kr::test
