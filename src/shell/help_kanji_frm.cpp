@@ -4,6 +4,7 @@
 #include "shared/lookups/reading_search.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/kana.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
@@ -215,9 +216,9 @@ HelpKanji_frm::HelpKanji_frm()
     iCaption.set(1, addLabel(QString::fromUtf8(kDesignCaption), {1110, 555, 1515, 285}));
     KensakuKanji = addTextBox({2745, 540, 3975, 315}, 1, {.ime = Ime::Hiragana, .points = big});
     iCaption.set(2, addLabel(QStringLiteral("TEL"), {1110, 945, 1515, 285}));
-    KensakuTel = addTextBox({2745, 930, 3975, 315}, 2, {.maxLength = 13, .ime = Ime::Off, .points = big});
+    KensakuTel = addTextBox({2745, 930, 3975, 315}, 2, {.maxLength = 13, .ime = Ime::Off, .points = big, .narrow = true});
     iCaption.set(3, addLabel(QStringLiteral("FAX"), {1110, 1320, 1515, 285}));
-    KensakuFax = addTextBox({2745, 1305, 3975, 315}, 3, {.maxLength = 13, .ime = Ime::Off, .points = big});
+    KensakuFax = addTextBox({2745, 1305, 3975, 315}, 3, {.maxLength = 13, .ime = Ime::Off, .points = big, .narrow = true});
     ClrBtn = addClickLabel(QStringLiteral("クリア"), {7740, 750, 720, 210});
     Btn = addButton(QStringLiteral("さがす"), {7605, 1140, 1170, 375}, 4);
     addList({360, 1845, 8640, 6345}, 5, false, {.points = 11.25});
@@ -360,7 +361,8 @@ void HelpKanji_frm::Btn_Click()
         if (!reading.isEmpty())
             conditions += QStringLiteral(" AND ") + reading;
         for (int i = 1; i < 4; ++i) {
-            const QString typed = TrimBlanks(boxes[i]->text());
+            // Telephone and fax numbers are stored half-width; a name as typed.
+            const QString typed = TrimBlanks(i == 1 ? boxes[i]->text() : NarrowText(boxes[i]->text()));
             if (typed.isEmpty())
                 continue;
             // Anywhere in the field, as the characters typed.

@@ -126,6 +126,8 @@ TEST_F(LookupKanjiTest, MembersAreFoundByReadingNameAndOfficeNumbers)
         {"ﾀﾅ", "", "111-1111", "", {"10"}},                   // both must hold; the office telephone
         {"", "", "099", "", {}},                              // the home telephone is not searched
         {"", "", "", "2222", {"10", "20"}},                   // office fax
+        {"", "", "１１１－１１１１", "", {"10"}},                // numbers typed full-width
+        {"", "", "", "２２２２", {"10", "20"}},
         {"  ﾀﾅｶ　", "", "", "", {"10"}},                      // typed text is trimmed
         {"ﾀﾞ", "", "", "", {}},
     };
