@@ -7,6 +7,7 @@
 #include "shared/settings.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/fonts.h"
+#include "shared/ui/interaction.h"
 #include "codes/register_screens.h"
 #include "commendations/register_screens.h"
 #include "members/register_screens.h"
@@ -133,7 +134,7 @@ int main(int argc, char **argv)
     kr::ui::Application app(argc, argv);
     // The program's name titles message boxes that give no title of their
     // own; a display name would also be appended to every window caption.
-    QCoreApplication::setApplicationName(QStringLiteral("Merovan"));
+    QCoreApplication::setApplicationName(kr::ui::ProgramTitle());
     kr::ui::InstallFontSubstitutions();
     // The toolkit's own texts (message-box buttons, the entry boxes' menu)
     // in Japanese like the rest of the screens.

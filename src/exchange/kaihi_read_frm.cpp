@@ -158,7 +158,7 @@ void KaihiRead_frm::Action()
     }
     if (pw.state != exchange::BranchPasswordState::Ok)
         return;
-    const QString answer = RequestInput(QStringLiteral("パスワードを入れて下さい。"), QStringLiteral("******"));
+    const QString answer = RequestPassword(QStringLiteral("パスワードを入れて下さい。"));
     if (answer != pw.text)
         return;
     switch (ChooseDuesFile()) {

@@ -182,7 +182,9 @@ void KaiinNukidasi_frm::Action()
         password = pw.text;
     }
     endProof();
-    const QString answer = RequestInput(QStringLiteral("パスワードを入れて下さい。"), QStringLiteral("******"));
+    // A branch's password is never empty, so an empty answer (nothing typed,
+    // the close box) proves no branch; without a branch it only lists nothing.
+    const QString answer = RequestPassword(QStringLiteral("パスワードを入れて下さい。"));
     if (answer != password) {
         close();
         return;

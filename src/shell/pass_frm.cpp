@@ -18,7 +18,7 @@ namespace kr {
 Pass_frm::Pass_frm()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setDesign(QStringLiteral("Merovan"), 6240, 1095);
+    setDesign(ui::ProgramTitle(), 6240, 1095);
     message = addLabel(QString(), {1080, 150, 4695, 315});
     ebox = addTextBox({1035, 570, 4755, 285}, 0);
     ebox->setEchoMode(QLineEdit::Password);

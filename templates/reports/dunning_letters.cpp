@@ -91,25 +91,27 @@ KR_REPORT_TEMPLATE(saisokusho, "催促書")
 KR_REPORT_TEMPLATE(saikokusho, "催告書")
 {
     // R1 number; N2-S2 issue date (era, year, month, day); B4 postal code,
-    // B5-B7 roster address, B8 name; Q20/R20/T20/B21 deadline, E21 its
-    // weekday; Y13/Z13/AB13 and AG13/AH13/AJ13 the first and last unpaid
+    // B5-B7 roster address, B8 name; J20/L20/N20/P20 deadline, R20 its
+    // weekday, all on the one line of 納入期日; Y13/Z13/AB13 and AG13/AH13/AJ13 the first and last unpaid
     // fiscal months; Z14 months; AD14 and AG16 the amount.
     letterPage(b, true);
     b.columnWidth("A:U", 4.5).columnWidth("V:W", 2).columnWidth("X:AL", 4.5);
     b.rowHeights(1, 24, 21);
     b.font("A1:AL24", kMincho, 11);
     texts(b, {{"P1", "×カ発第"}, {"T1", "号"}, {"P2", "年"}, {"R2", "月"}, {"T2", "日"}, {"A4", "〒"},
-              {"L8", "様"}, {"I10", "催　告　書"}, {"S20", "年"}, {"U20", "月"}, {"C21", "日（"}, {"F21", "）までに"},
+              {"L8", "様"}, {"I10", "催　告　書"}, {"M20", "年"}, {"O20", "月"}, {"Q20", "日（"}, {"S20", "）までに"},
               {"X11", "連盟会費未納明細"}, {"X13", "期間"}, {"AA13", "年度"}, {"AC13", "月～"},
               {"AI13", "年度"}, {"AK13", "月分"}, {"X14", "月数"}, {"AA14", "か月"}, {"AC14", "金額"},
-              {"AF14", "円"}, {"AE16", "合計"}, {"AI16", "円"}, {"O20", "納入期日"}});
+              {"AF14", "円"}, {"AE16", "合計"}, {"AI16", "円"}, {"H20", "納入期日"}});
     for (int i = 0; i < 6; ++i)
         b.text(QStringLiteral("B%1").arg(12 + i), QString::fromUtf8(kDemandBody[i]));
     b.font("I10", kMincho, 16, true);
     b.font("B8", kMincho, 14, true);
     b.numberFormat("B4:B8", "@");
-    fillCells(b, {"R1", "N2", "O2", "Q2", "S2", "Q20", "R20", "T20", "B21", "E21", "Y13", "Z13", "AB13", "AG13",
+    fillCells(b, {"R1", "N2", "O2", "Q2", "S2", "J20", "L20", "N20", "P20", "R20", "Y13", "Z13", "AB13", "AG13",
                   "AH13", "AJ13", "Z14", "AD14", "AG16"});
+    // The deadline reads as one line: label, era, year 年 month 月 day 日（weekday）までに.
+    b.merge("H20:I20").merge("J20:K20").merge("S20:U20");
     b.align("AD14", "right").align("AG16", "right");
     b.border("X13:AL16", kr::xlsx::EdgeLeft | kr::xlsx::EdgeRight | kr::xlsx::EdgeTop | kr::xlsx::EdgeBottom);
     b.printArea("A1:AL24");
@@ -118,7 +120,7 @@ KR_REPORT_TEMPLATE(saikokusho, "催告書")
 KR_REPORT_TEMPLATE(kaihi_nounyu_saikokusho, "会費納入催告書")
 {
     // V3 number; T4-Y4 issue date (era, year, month, day); D7 name;
-    // Y21/Z21/D22/F22 deadline; lines E32:W44 (E era, G year, H "年度",
+    // R21/T21/V21/X21 deadline, on the one line of 納入期日; lines E32:W44 (E era, G year, H "年度",
     // K first month, L "月～", N last month, O "月分", R amount, W "円");
     // I45 months and R45 amount of the member's lines.
     letterPage(b, false);
@@ -131,13 +133,15 @@ KR_REPORT_TEMPLATE(kaihi_nounyu_saikokusho, "会費納入催告書")
               {"B14", "会則に基づき、下記の期日までに必ずご納入くださいますよう"},
               {"B15", "ここに催告いたします。"},
               {"B16", "なお、本状と行き違いにご納入の節は、悪しからずご容赦ください。"},
-              {"T18", "敬具"}, {"V21", "納入期日"}, {"AA21", "年"}, {"E22", "月"}, {"G22", "日までに"},
+              {"T18", "敬具"}, {"O21", "納入期日"}, {"U21", "年"}, {"W21", "月"}, {"Y21", "日までに"},
               {"M28", "記"}, {"E31", "年　度"}, {"K31", "未納期間"}, {"R31", "未納金額"}, {"B45", "合計"},
               {"J45", "か月"}, {"W45", "円"}});
     b.font("H10", kMincho, 16, true);
     b.font("D7", kMincho, 14, true);
     b.numberFormat("D7", "@");
-    fillCells(b, {"V3", "T4", "U4", "W4", "Y4", "Y21", "Z21", "D22", "F22"});
+    fillCells(b, {"V3", "T4", "U4", "W4", "Y4", "R21", "T21", "V21", "X21"});
+    // The deadline reads as one line: label, era, year 年 month 月 day 日までに.
+    b.merge("O21:Q21").merge("R21:S21").merge("Y21:AA21");
     b.numberFormat("E32:W45", "@");
     b.align("R32:R45", "right").align("I45", "right");
     b.border("B31:AA31", kr::xlsx::EdgeBottom);

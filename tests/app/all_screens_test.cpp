@@ -1,7 +1,7 @@
 // Every screen the main menu can open, driven through its opening work and
 // its function keys while another workstation holds the write lock: no
-// error may leave a screen's handlers, the program must not end, and what
-// could not be done is said in a notice.
+// error may leave a screen's handlers, the program must not end, what
+// could not be done is said in a notice, and no box goes up untitled.
 
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -51,11 +51,14 @@ public:
     GoAheadInteraction() : previous_(ui::SetInteraction(this)) {}
     ~GoAheadInteraction() override { ui::SetInteraction(previous_); }
     QStringList texts;
+    QStringList untitled;   // what a box or window without a title said
 
     void exec(QWidget &window) override
     {
         if (auto *f = qobject_cast<Form *>(&window))
             texts << f->shownText();
+        if (window.windowTitle().trimmed().isEmpty())
+            untitled << window.metaObject()->className();
         QPointer<QWidget> w(&window);
         for (auto *b : window.findChildren<QPushButton *>()) {
             if (b->text() == QStringLiteral("OK") && b->isVisibleTo(&window)) {
@@ -72,6 +75,8 @@ public:
     int messageBox(const ui::MessageBoxRequest &request) override
     {
         texts << request.text;
+        if (request.title.trimmed().isEmpty())
+            untitled << request.text;
         switch (request.buttons) {
         case ui::MsgButtons::YesNo:
         case ui::MsgButtons::YesNoCancel:
@@ -182,6 +187,8 @@ TEST_F(AllScreens, NoErrorLeavesAScreenWhileAnotherWorkstationHoldsTheLock)
             pressKey(key, Qt::NoModifier, form->focusWidget() ? form->focusWidget() : form);
         }
         EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+        // Every message box and dialog the screen put up carried a title.
+        EXPECT_TRUE(seam.untitled.isEmpty()) << seam.untitled.join(QStringLiteral(" / ")).toStdString();
         EXPECT_FALSE(ProgramEnded());
         fatal_.clear();
         // The code-table and district screens met the lock at their save

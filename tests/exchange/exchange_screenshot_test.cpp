@@ -1,5 +1,6 @@
-// A picture of the branch extraction screen with a branch listed, taken under
-// a virtual X server to look at by eye (scripts/screenshot-exchange keeps it).
+// Pictures of the branch extraction screen with its password prompt and a
+// branch listed, and of the dues import screen, taken under a virtual X
+// server to look at by eye (scripts/screenshot-exchange keeps them).
 
 #include "support/screenshot.h"
 #include "support/qstring.h"
@@ -53,8 +54,14 @@ TEST(ExchangeScreenshot, ExtractionScreenWithABranchListed)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
         {
+            // The password prompt as it opens: a question with an empty box.
             ScriptedInteraction script;
-            script.then(answer::type(QStringLiteral("42")));
+            script.then([&folder](QWidget &w) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+                EXPECT_TRUE(SaveScreen(QDir(folder).filePath(QStringLiteral("kaiin-nukidasi-password.png")),
+                                       w.frameGeometry()));
+                answer::type(QStringLiteral("42"))(w);
+            });
             f.Command(10)->click();
         }
         ASSERT_GT(f.ListMeibo->rows(), 5);
@@ -62,7 +69,7 @@ TEST(ExchangeScreenshot, ExtractionScreenWithABranchListed)
         f.close();
     });
     if (taken)
-        shots.expectTextDrawn({QStringLiteral("kaiin-nukidasi")});
+        shots.expectTextDrawn({QStringLiteral("kaiin-nukidasi"), QStringLiteral("kaiin-nukidasi-password")});
 }
 
 

@@ -7,6 +7,7 @@
 #include "exchange/queries/exchange_fixture.h"
 #include "exchange/lzh_craft.h"
 #include "exchange/rules/lzh_archive.h"
+#include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/progress_window.h"
 #include "shared/ui/xlsx_read.h"
@@ -124,6 +125,7 @@ TEST_F(ImportScreen, TheRightPasswordUnpacksAndPreviews)
     script.thenMsgBox(ui::MsgOk);
     key(Qt::Key_F3);
     EXPECT_EQ(script.messageBoxes().value(0).text, u("終了"));
+    EXPECT_EQ(script.messageBoxes().value(0).title, QStringLiteral("Merovan"));
     EXPECT_EQ(count("SELECT count(*) FROM Nyukin WHERE JusinBi = ?", {Value::text(QDate::currentDate().toString(Qt::ISODate))}), 2);
     EXPECT_EQ(count("SELECT count(*) FROM KaihiAzukari WHERE JusinBi IS NOT NULL"), 1);
     EXPECT_EQ(f->message->text(), u("データ取り込み終了"));
@@ -163,17 +165,27 @@ TEST_F(ImportScreen, CancelInTheProgressWindowImportsNothing)
     EXPECT_TRUE(f->Command(3)->isEnabled());
 }
 
+// The password is asked in an empty masked box; anything but the branch's
+// password, nothing typed included, chooses, unpacks and lists nothing.
 TEST_F(ImportScreen, AWrongPasswordDoesNothing)
 {
     choose(u("港支部"));
-    {
+    for (const char *typed : {"0042", "******", ""}) {
+        SCOPED_TRACE(typed);
         ScriptedInteraction script;
-        script.then(answer::type(QStringLiteral("0042")));
+        script.then([typed](QWidget &w) {
+            auto &prompt = static_cast<Request_frm &>(w);
+            EXPECT_EQ(prompt.ebox->text(), QString());
+            EXPECT_EQ(prompt.ebox->echoMode(), QLineEdit::Password);
+            answer::type(QString::fromUtf8(typed))(w);
+        });
         key(Qt::Key_F10);
+        EXPECT_EQ(script.pending(), 0);   // no file dialog followed
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->List->rows(), 1);
+        EXPECT_TRUE(f->DuesFilePath.isEmpty());
+        EXPECT_EQ(f->provenBranch(), 0);
     }
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->List->rows(), 1);
-    EXPECT_TRUE(f->DuesFilePath.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(exchange::ReceiveFolder(tdb.dir())).filePath("kr3.mdb")));
 }
 

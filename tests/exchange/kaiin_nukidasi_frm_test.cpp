@@ -8,12 +8,14 @@
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
+#include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -86,17 +88,28 @@ TEST_F(ExtractionScreen, TheRightPasswordListsTheBranch)
     EXPECT_EQ(f->provenBranch(), 3);
 }
 
+// The password is asked in an empty masked box; anything but the branch's
+// password, nothing typed included, closes the screen and proves nothing.
 TEST_F(ExtractionScreen, AWrongPasswordClosesTheScreen)
 {
-    for (const char *answer : {"41", "0042", "******"}) {
-        SCOPED_TRACE(answer);
+    for (const char *typed : {"41", "0042", "******", ""}) {
+        SCOPED_TRACE(typed);
         f = std::make_unique<KaiinNukidasi_frm>();
         ScaleForm(*f);
         showActive(*f);
         f->init();
         choose(u("港支部"));
-        show(u(answer));
+        ScriptedInteraction script;
+        script.then([typed](QWidget &w) {
+            auto &prompt = static_cast<Request_frm &>(w);
+            EXPECT_EQ(prompt.ebox->text(), QString());
+            EXPECT_EQ(prompt.ebox->echoMode(), QLineEdit::Password);
+            answer::type(u(typed))(w);
+        });
+        key(Qt::Key_F10);
+        EXPECT_EQ(script.pending(), 0);
         EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->provenBranch(), 0);
     }
 }
 
@@ -170,6 +183,7 @@ TEST_F(ExtractionScreen, F3ExtractsOnceAfterTheProof)
         script.thenMsgBox(ui::MsgOk);
         key(Qt::Key_F3);
         EXPECT_EQ(script.messageBoxes().value(0).text, u("終了"));
+        EXPECT_EQ(script.messageBoxes().value(0).title, QStringLiteral("Merovan"));
     }
     EXPECT_TRUE(fileWritten());
     EXPECT_TRUE(f->Command(3)->isEnabled());

@@ -315,8 +315,9 @@ bool HurikaeForm::memberLookup()
 void HurikaeForm::HurikaeDisp()
 {
     tBox->hide();
-    if (variant_.older)
-        message->setText(QStringLiteral("検索中・・・・・・・・"));
+    // Until the search ends nothing is listed, and the message says nothing
+    // of an earlier list or transfer.
+    message->clear();
     List->setRows(1);
     ListHead();
     listAzukari->setRows(1);
@@ -330,11 +331,10 @@ void HurikaeForm::HurikaeDisp()
         filter.kaiinNo = *no;
     else if (!variant_.older)
         return;   // the live screens list one member at a time
-    if (!variant_.older) {
+    if (!variant_.older)
         filter.sibuCode = int16_t(ComboItemData(cbox(0)));
-        message->setText(QStringLiteral("検索中・・・・・・・・"));
-        message->repaint();
-    }
+    message->setText(QStringLiteral("検索中・・・・・・・・"));
+    message->repaint();
     filter.from = ReadDateBoxes(ebox(3)->text(), ebox(4)->text(), QStringLiteral("1")).validDate();
     if (const auto end = ReadDateBoxes(ebox(5)->text(), ebox(6)->text(), QStringLiteral("1")).validDate())
         filter.to = MonthEndDate(end->year(), end->month());
@@ -554,6 +554,8 @@ void HurikaeForm::Transfer()
         List->setTextMatrix(r, mCode, QString::number(res.codes[k]));
     }
     Command(4)->setEnabled(false);
+    // The lists now show the transfer, no longer the search.
+    message->setText(QStringLiteral("振替処理終了・・・・・・・・"));
 }
 
 } // namespace kr

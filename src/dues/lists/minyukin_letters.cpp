@@ -164,8 +164,8 @@ void printFederationLetters(Minyukin_frm &f, bool demand)
                 set("B6", TrimBlanks(a.addr2));
                 set("B7", TrimBlanks(a.addr3));
                 set("B8", l.name);
-                setDate("Q20", "R20", "T20", "B21", h.deadline);
-                set("E21", h.weekday);
+                setDate("J20", "L20", "N20", "P20", h.deadline);
+                set("R20", h.weekday);
                 setFiscalMonth("Y13", "Z13", "AB13", l.first);
                 setFiscalMonth("AG13", "AH13", "AJ13", l.last);
                 set("Z14", l.months);
@@ -194,7 +194,7 @@ void printFederationLetters(Minyukin_frm &f, bool demand)
 // Every sheet of the dues payment demand starts clean: header, lines and totals.
 void ClearDuesDemandCells()
 {
-    for (const char *c : {"V3", "T4", "U4", "W4", "Y4", "D7", "Y21", "Z21", "D22", "F22", "I45", "R45"})
+    for (const char *c : {"V3", "T4", "U4", "W4", "Y4", "D7", "R21", "T21", "V21", "X21", "I45", "R45"})
         set(c, QString());
     set("E32:W44", QString());
 }
@@ -269,7 +269,7 @@ void PrintDuesDemandLetters(Minyukin_frm &f)
             set("V3", h.number);
             setDate("T4", "U4", "W4", "Y4", h.issue);
             set("D7", s.name);
-            setDate("Y21", "Z21", "D22", "F22", h.deadline);
+            setDate("R21", "T21", "V21", "X21", h.deadline);
             for (const DuesDemandLine &l : s.lines) {
                 const QString r = QString::number(l.sheetRow);
                 SetCell(QStringLiteral("E") + r, l.era);

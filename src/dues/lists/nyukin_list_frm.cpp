@@ -220,6 +220,8 @@ void NyukinList_frm::ShowStatusList()
         throw;
     }
     FillGridRows(*List, rows);
+    // The box shows the year listed, as Enter writes it ("h30" as 2018).
+    ebox(0)->setText(QString::number(filter.nendo));
     shown_ = {QString::number(filter.nendo), cbox(0)->currentText(),
               filter.calendar == StatusCalendar::Association ? QStringLiteral("会費") : QStringLiteral("連盟")};
     EndSearch();

@@ -134,6 +134,8 @@ void Syukei_frm::ShowTotalsList()
     }
     FillGridRows(*List, rows);
     shownYear_ = year.year;
+    // The box shows the year listed, as Enter writes it ("h30" as 2018).
+    ebox(0)->setText(QString::number(year.year));
     message->setText(QStringLiteral("検索終了･････"));
     QGuiApplication::restoreOverrideCursor();
 }

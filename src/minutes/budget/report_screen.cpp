@@ -74,6 +74,8 @@ void ReportScreen::clearList()
     SetupGrid();
     shown_.clear();
     period_ = {};
+    // The message spoke of the display just forgotten.
+    message->clear();
 }
 
 void ReportScreen::listMeetings(const ReportPeriod &period, const std::function<QList<MeetingRecord>()> &find,
@@ -87,6 +89,8 @@ void ReportScreen::listMeetings(const ReportPeriod &period, const std::function<
         period_ = period;
         FillGridRows(*List, rows(shown_));
     }
+    // The year box shows the year listed, as Enter writes it ("h18" as 2006).
+    ebox(0)->setText(QString::number(period.nendo));
     message->setText(QStringLiteral("検索終了･････"));
     message->repaint();
 }

@@ -56,9 +56,10 @@ protected:
     virtual void PrintReport() = 0;
 
     void SetupGrid();
-    // An empty grid; the last display forgotten.
+    // An empty grid and no message; the last display forgotten.
     void clearList();
-    // The meetings a search finds, listed with the search's messages.
+    // The meetings a search finds, listed with the search's messages; the
+    // year box then shows the period's year.
     void listMeetings(const budget::ReportPeriod &period, const std::function<QList<budget::MeetingRecord>()> &find,
                       const std::function<QList<QStringList>(const QList<budget::MeetingRecord> &)> &rows);
     // The print dialog and the template for a listed display; false when

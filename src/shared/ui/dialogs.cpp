@@ -106,6 +106,19 @@ QPixmap MessageDialog::picture(Picture kind)
         p.drawEllipse(QRectF(14.5, 23, 3, 3));
         break;
     }
+    case Picture::Question: {
+        // A blue disc with a white question mark.
+        p.setPen(QPen(QColor(20, 60, 140), 1));
+        p.setBrush(QColor(40, 110, 210));
+        p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+        QFont f;
+        f.setBold(true);
+        f.setPixelSize(22);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
     }
     return pm;
 }
@@ -113,7 +126,7 @@ QPixmap MessageDialog::picture(Picture kind)
 // ---------------------------------------------------------------- the four dialogs
 
 Alert_frm::Alert_frm()
-    : MessageDialog(QStringLiteral("Merovan"), 5970, 1530, Picture::Speaker, {150, 210})
+    : MessageDialog(ui::ProgramTitle(), 5970, 1530, Picture::Speaker, {150, 210})
 {
     message = addMessage({705, 255, 5055, 540}, {.font = ui::kGothic, .points = 9});
     Btn.set(3, addButton(QStringLiteral("OK"), {2220, 1050, 1335, 300}, 1));
@@ -146,7 +159,7 @@ void Confirm_frm::onCloseBox()
 }
 
 Request_frm::Request_frm()
-    : MessageDialog(QStringLiteral("Merovan"), 6075, 1020, Picture::StopHand, {210, 330})
+    : MessageDialog(ui::ProgramTitle(), 6075, 1020, Picture::Question, {210, 330})
 {
     ebox = addTextBox({900, 540, 4755, 285}, 0, {.ime = Ime::Off});
     ebox->setStyleSheet(QStringLiteral("QLineEdit { background: white; lineedit-password-character: 42; }"));
@@ -166,7 +179,7 @@ bool Request_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mo
 }
 
 Message_frm::Message_frm()
-    : MessageDialog(QStringLiteral("Merovan"), 6630, 780, Picture::Warning, {180, 60})
+    : MessageDialog(ui::ProgramTitle(), 6630, 780, Picture::Warning, {180, 60})
 {
     message = addMessage({735, 135, 5715, 315}, {.font = ui::kPGothic, .points = 12});
     Image = picture_;
@@ -230,13 +243,15 @@ bool ConfirmBox(const QString &message, const QString &first, const QString &sec
     return ChooseBox(message, {first, second}, 1).value_or(1) == 0;
 }
 
-QString RequestInput(const QString &prompt, const QString &defaultText)
+namespace {
+
+QString requestLine(const QString &prompt, const QString &defaultText, QLineEdit::EchoMode echo)
 {
     if (!requestForm)
         requestForm = new Request_frm;
     Request_frm &f = *requestForm;
     f.message->setText(prompt);
-    f.ebox->setEchoMode(defaultText.startsWith(QLatin1Char('*')) ? QLineEdit::Password : QLineEdit::Normal);
+    f.ebox->setEchoMode(echo);
     f.ebox->setText(defaultText);
     ScaleForm(f);
     SelectAllText(f.ebox);
@@ -247,6 +262,19 @@ QString RequestInput(const QString &prompt, const QString &defaultText)
         return QString();
     }
     return f.ebox->text();
+}
+
+} // namespace
+
+QString RequestInput(const QString &prompt, const QString &defaultText)
+{
+    return requestLine(prompt, defaultText,
+                       defaultText.startsWith(QLatin1Char('*')) ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+QString RequestPassword(const QString &prompt)
+{
+    return requestLine(prompt, QString(), QLineEdit::Password);
 }
 
 void ShowMessageWindow(const QString &message)

@@ -24,7 +24,7 @@ namespace kr {
 class MessageDialog : public Form {
     Q_OBJECT
 public:
-    enum class Picture { Speaker, StopHand, Warning };
+    enum class Picture { Speaker, StopHand, Warning, Question };
     // A 32 x 32 picture of the kind.
     static QPixmap picture(Picture kind);
 
@@ -115,6 +115,10 @@ std::optional<int> ChooseBox(const QString &message, const QStringList &choices,
 // box's text when confirmed with Enter or Tab, "" when closed with the close
 // box. A default beginning with "*" masks the typing with "*".
 QString RequestInput(const QString &prompt, const QString &defaultText);
+// Asks for a password on Request_frm: the box starts empty and masks the
+// typing with "*". What was typed, "" for nothing typed or the close box, so
+// an untouched box never passes for a password.
+QString RequestPassword(const QString &prompt);
 // Shows the progress note on Message_frm without waiting; it stays loaded.
 void ShowMessageWindow(const QString &message);
 void HideMessageWindow();

@@ -131,6 +131,11 @@ Interaction *current = nullptr;
 
 } // namespace
 
+QString ProgramTitle()
+{
+    return QStringLiteral("Merovan");
+}
+
 void CenterOver(QWidget &window, const QWidget &caller)
 {
     const QRect over = caller.frameGeometry();
@@ -177,7 +182,7 @@ int MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString 
 {
     MessageBoxRequest r;
     r.text = text;
-    r.title = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    r.title = title.trimmed().isEmpty() ? ProgramTitle() : title;
     r.buttons = buttons;
     r.icon = icon;
     return CurrentInteraction().messageBox(r);

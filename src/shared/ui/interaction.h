@@ -46,6 +46,10 @@ Interaction &CurrentInteraction();
 // Installs an interaction; null restores the desktop one. Returns the previous one.
 Interaction *SetInteraction(Interaction *interaction);
 
+// The program's title: the caption of its message dialogs and the title of
+// every system message box that gives none of its own.
+QString ProgramTitle();
+
 // The answer a message box opens on, and the one its close box and Esc
 // give: the one that destroys nothing (Cancel, else No), else the first.
 int SafeAnswer(MsgButtons buttons);
@@ -57,7 +61,8 @@ void CenterOver(QWidget &window, const QWidget &caller);
 // Modal showing of any window (dialog forms, lookup dialogs, QDialogs): over
 // the window that is active when it is called.
 void ExecModal(QWidget &window);
-// The system message box; an empty title gives the program's title.
+// The system message box; an empty title gives the program's title, so no
+// box goes up untitled.
 int MsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
            const QString &title = QString());
 // Whether a file may be handed to the desktop: an existing, non-executable

@@ -144,6 +144,7 @@ TEST_F(TransferScreen, AssociationScreenListsAllocatesAndTransfers)
     const qsizetype shown = s.texts().size();
     press(f->ebox(7), Qt::Key_F4);
     EXPECT_EQ(s.texts().size(), shown);   // no message
+    EXPECT_EQ(f->message->text(), QStringLiteral("振替処理終了・・・・・・・・"));
     EXPECT_EQ(column(f->List, 0), (QStringList{"済", "済", "済"}));
     EXPECT_EQ(column(f->List, 6), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE KaiinNo = 123 AND Gaku = 3000 AND Hizuke = '2007-01-20'"
@@ -170,6 +171,10 @@ TEST_F(TransferScreen, AssociationScreenListsAllocatesAndTransfers)
     EXPECT_EQ(f->listAzukari->rows(), 1);
     EXPECT_EQ(f->List->rows(), 1);
     EXPECT_EQ(f->message->text(), QStringLiteral("検索終了・・・・・・・・"));
+    // Without a member nothing is searched: the message says nothing of the last search.
+    f->ebox(7)->clear();
+    press(f->ebox(7), Qt::Key_F10);
+    EXPECT_EQ(f->message->text(), QString());
 }
 
 TEST_F(TransferScreen, RefusedTransfersWriteNothing)
@@ -323,6 +328,7 @@ TEST_F(TransferScreen, FederationScreenChecksDepositsAndCommitsEdits)
     EXPECT_EQ(column(f->List, 0), (QStringList{"○", "", ""}));
     EXPECT_EQ(column(f->listAzukari, 7), QStringList{"400"});
     f->Command(4)->click();
+    EXPECT_EQ(f->message->text(), QStringLiteral("振替処理終了・・・・・・・・"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei WHERE NenGetu = 200612 AND SibuCode = 3 AND Gaku = 600"
                                    " AND Hizuke = '2007-01-19'")),
               1);
@@ -358,6 +364,7 @@ TEST_F(TransferScreen, OlderScreenPaysEachMemberFromOwnDeposits)
     EXPECT_EQ(column(f->List, 0), (QStringList{"", "○"}));
     f->ClickMonth(1, 0);
     f->Command(4)->click();
+    EXPECT_EQ(f->message->text(), QStringLiteral("振替処理終了・・・・・・・・"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei WHERE NenGetu = 200604 AND Gaku = 500"
                                    " AND ((KaiinNo = 123 AND SibuCode = 3) OR (KaiinNo = 300 AND SibuCode = 2))")),
               2);

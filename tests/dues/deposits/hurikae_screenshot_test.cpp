@@ -20,7 +20,9 @@
 namespace kr::test {
 namespace {
 
-const QStringList kHurikaePictures = {QStringLiteral("new-hurikae"), QStringLiteral("renmei-hurikae")};
+const QStringList kHurikaePictures = {QStringLiteral("new-hurikae"), QStringLiteral("renmei-hurikae"),
+                                      QStringLiteral("new-hurikae-transferred"),
+                                      QStringLiteral("renmei-hurikae-transferred")};
 
 class TransfersScreenshot : public DuesScreenTest {
 protected:
@@ -61,6 +63,10 @@ void allocateAndGrab(const QDir &dir, const QString &name, bool checkTwo)
     }
     f.cmdIns->click();
     ASSERT_TRUE(SaveWindow(&f, dir.filePath(name + QStringLiteral(".png"))));
+    // After the transfer the message speaks of it, no longer of the search.
+    f.Command(4)->click();
+    ASSERT_FALSE(f.Command(4)->isEnabled());
+    ASSERT_TRUE(SaveWindow(&f, dir.filePath(name + QStringLiteral("-transferred.png"))));
     f.close();
 }
 

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace kr::test {
@@ -41,10 +43,17 @@ void keepPdf(const QString &pdf)
         QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("page%1.pdf").arg(++n, 3, 10, QLatin1Char('0'))));
 }
 
-// One page as it was put out: the cells asked for and the PDF text without blanks.
+// One page as it was put out: the cells asked for and the PDF text without
+// blanks, as a whole and line by line as the page shows it.
 struct Page {
     std::map<QString, QString> cells;
     QString text;
+    QStringList lines;
+    // Whether the text stands on one line of the page, not broken over two.
+    bool onOneLine(const QString &t) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(t); });
+    }
     QString operator[](const char *ref) const
     {
         const auto it = cells.find(QString::fromLatin1(ref));
@@ -156,7 +165,10 @@ protected:
                 for (const QString &ref : refs)
                     p.cells[ref] = report::CurrentWorkbook()->cell(ref).text;
                 keepPdf(preview.pdfPath());
-                p.text = PdfText(preview.pdfPath()).remove(QRegularExpression(QStringLiteral("\\s")));
+                const QString layout = PdfText(preview.pdfPath());
+                for (const QString &line : layout.split(QLatin1Char('\n')))
+                    p.lines << QString(line).remove(QRegularExpression(QStringLiteral("\\s")));
+                p.text = QString(layout).remove(QRegularExpression(QStringLiteral("\\s")));
                 out.push_back(std::move(p));
                 preview.closeButton()->click();
             });
@@ -197,7 +209,7 @@ TEST_F(Mailings, RemindersAndDemandsOfTheFederationList)
     EXPECT_EQ(r["AC5"], QStringLiteral("1,500"));
     EXPECT_EQ(r["AF7"], QStringLiteral("1,500"));
     EXPECT_TRUE(r.text.contains(QStringLiteral("平成18年度1月分"))) << r.text.toStdString();
-    EXPECT_TRUE(r.text.contains(QStringLiteral("令和7年11月10日（月）までに"))) << r.text.toStdString();
+    EXPECT_TRUE(r.onOneLine(QStringLiteral("令和7年11月10日（月）までに"))) << r.lines.join(u'|').toStdString();
     EXPECT_EQ(pages[1]["B5"], QStringLiteral("鈴木"));
     EXPECT_EQ(pages[1]["Y5"], QStringLiteral("2"));
 
@@ -205,7 +217,7 @@ TEST_F(Mailings, RemindersAndDemandsOfTheFederationList)
     f->CheckAll(false);
     mark(*f, "11");
     letterBoxes(*f, "2006/2/30", "h18/12/1");
-    pages = run(*f, Qt::Key_F5, 1, {"R1", "N2", "O2", "B4", "B5", "B6", "B8", "Q20", "R20", "T20", "B21", "E21",
+    pages = run(*f, Qt::Key_F5, 1, {"R1", "N2", "O2", "B4", "B5", "B6", "B8", "J20", "L20", "N20", "P20", "R20",
                                     "Z14", "AD14", "AG16"});
     ASSERT_EQ(pages.size(), 1u);
     const Page &d = pages[0];
@@ -213,7 +225,9 @@ TEST_F(Mailings, RemindersAndDemandsOfTheFederationList)
     EXPECT_EQ(d["B4"], QStringLiteral("444-0011"));
     EXPECT_EQ(d["B5"], QStringLiteral("岡崎市康生町11"));
     EXPECT_EQ(d["B8"], QStringLiteral("鈴木"));
-    EXPECT_EQ(d["Q20"] + d["R20"] + "/" + d["T20"] + "/" + d["B21"] + d["E21"], QStringLiteral("平成18/12/1金"));
+    EXPECT_EQ(d["J20"] + d["L20"] + "/" + d["N20"] + "/" + d["P20"] + d["R20"], QStringLiteral("平成18/12/1金"));
+    // The deadline is one line of the letter, not broken after its month.
+    EXPECT_TRUE(d.onOneLine(QStringLiteral("納入期日平成18年12月1日（金）までに"))) << d.lines.join(u'|').toStdString();
     EXPECT_EQ(d["Z14"], QStringLiteral("2"));
     EXPECT_EQ(d["AG16"], QStringLiteral("1,000"));
     EXPECT_TRUE(d.text.contains(QStringLiteral("岡崎市康生町11"))) << d.text.toStdString();
@@ -246,7 +260,7 @@ TEST_F(Mailings, DuesDemandsOfThirteenLinesASheet)
     mark(*f, "10");
     mark(*f, "11");
     letterBoxes(*f, "2025/11/10", "2025/12/1");
-    QStringList refs{"V3", "T4", "U4", "W4", "Y4", "D7", "Y21", "Z21", "D22", "F22", "I45", "R45"};
+    QStringList refs{"V3", "T4", "U4", "W4", "Y4", "D7", "R21", "T21", "V21", "X21", "I45", "R45"};
     for (int row = 32; row <= 44; ++row)
         for (const char *c : {"E", "G", "H", "K", "N", "R"})
             refs << QString::fromLatin1(c) + QString::number(row);
@@ -255,6 +269,10 @@ TEST_F(Mailings, DuesDemandsOfThirteenLinesASheet)
     const Page &first = pages[0], &second = pages[1], &other = pages[2];
     EXPECT_EQ(first["T4"] + first["U4"] + "/" + first["W4"] + "/" + first["Y4"], QStringLiteral("令和7/11/10"));
     EXPECT_EQ(first["D7"], QStringLiteral("山田 太郎    様"));
+    EXPECT_EQ(first["R21"] + first["T21"] + "/" + first["V21"] + "/" + first["X21"], QStringLiteral("令和7/12/1"));
+    // The deadline is one line of the letter, not broken after its year.
+    for (const Page *p : {&first, &second, &other})
+        EXPECT_TRUE(p->onOneLine(QStringLiteral("納入期日令和7年12月1日までに"))) << p->lines.join(u'|').toStdString();
     // Thirteen lines on every row; fiscal 1992 first (平成4), 2004 last.
     EXPECT_EQ(first["E32"] + first["G32"] + first["H32"], QStringLiteral("平成4年度"));
     EXPECT_EQ(first["K32"] + "-" + first["N32"] + " " + first["R32"], QStringLiteral("4-5 6,000"));

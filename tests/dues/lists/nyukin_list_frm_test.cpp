@@ -172,6 +172,7 @@ TEST_F(StatusScreen, RefusedYearsAndMembersChangeNothing)
     typeOver(f->ebox(0), QStringLiteral("h18"));
     key(Qt::Key_F10);
     EXPECT_EQ(f->List->rows(), rows);
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));   // the year shown, as Enter writes it
     for (const char *bad : {"18", "h", "20x"}) {
         SCOPED_TRACE(bad);
         typeOver(f->ebox(0), QString::fromUtf8(bad));

@@ -148,6 +148,7 @@ TEST_F(TotalsScreen, ShowsTheYearPerBranchAndKind)
     member(5, 1, 2, 12, 0);
     show(QStringLiteral("h18"));   // without Enter: 2006
     ASSERT_EQ(f->List->rows(), 7);
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));   // the year shown, as Enter writes it
     EXPECT_EQ(row(1), (QStringList{"個人", "名古屋支部", "2", "1", "72,000", "54,000", "18,000", "75.0", "5,000", "23,000"}));
     EXPECT_EQ(row(2), (QStringList{"個人", "豊橋支部", "1", "0", "36,000", "0", "36,000", ".0", "0", "36,000"}));
     EXPECT_EQ(row(3), (QStringList{"", "個人小計", "3", "1", "108,000", "54,000", "54,000", "50.0", "5,000", "59,000"}));

@@ -60,7 +60,7 @@ TEST_F(YearlyListsScreenshot, StatusListAndTotalsUnderAVirtualXServer)
             showActive(f);
             f.init();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-            f.ebox(0)->setText(QStringLiteral("2006"));
+            f.ebox(0)->setText(QStringLiteral("h18"));   // shown as the year listed, 2006
             f.Command(10)->click();
             ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("nyukinlist.png"))));
             f.close();
@@ -70,6 +70,7 @@ TEST_F(YearlyListsScreenshot, StatusListAndTotalsUnderAVirtualXServer)
         showActive(s);
         s.init();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+        s.ebox(0)->setText(QStringLiteral("h18"));   // shown as the year listed, 2006
         s.Command(10)->click();
         ASSERT_TRUE(SaveWindow(&s, dir.filePath(QStringLiteral("syukei.png"))));
         s.close();

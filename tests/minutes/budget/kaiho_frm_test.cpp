@@ -51,6 +51,7 @@ TEST_F(KaihoScreen, HeiseiYearWithoutEnterListsTheSettledMeetingsWithBlanking)
     EXPECT_EQ(f->List->textMatrix(1, affairs::Tekiyo), u("予算審議"));
     EXPECT_EQ(f->message->text(), u("検索終了･････"));
     EXPECT_EQ(f->shownYear(), 2006);
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));   // the year listed, as Enter writes it
 
     // A code narrows the list to that record.
     typeInto(f->ebox(1), u("3"));
@@ -76,6 +77,7 @@ TEST_F(KaihoScreen, YearsThatAreNoFourDigitYearAreRefused)
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
         EXPECT_EQ(script.texts(), QStringList{YearRefusal()});
         EXPECT_EQ(f->List->rows(), 1);
+        EXPECT_EQ(f->message->text(), QString());   // no search ended
         EXPECT_EQ(f->ebox(0)->text(), u(text));
         // Nothing listed: F2 prints nothing and opens no dialog.
         pressKey(Qt::Key_F2, Qt::NoModifier, f->ebox(0));

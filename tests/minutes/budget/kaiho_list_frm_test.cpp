@@ -62,18 +62,20 @@ TEST_F(KaihoListScreen, PeriodsOfAYearAndOfMonthSpans)
     struct Case {
         const char *year, *first, *last;
         QStringList codes;
+        const char *yearShown;   // the year box afterwards
     } cases[] = {
-        {"2006", "", "", {"4", "3", "1", "2"}},   // by meeting kind, department, section..., day
-        {"h18", "", "", {"4", "3", "1", "2"}},    // h18 without Enter
-        {"2006", "10", "", {"4", "3", "2"}},
-        {"2006", "2", "3", {"4", "3"}},
-        {"2006", "", "9", {"1"}},
-        {"2007", "", "2", {"5", "6"}},            // 2008/02/29 is the last day
-        {"2007", "3", "", {}},
+        {"2006", "", "", {"4", "3", "1", "2"}, "2006"},   // by meeting kind, department, section..., day
+        {"h18", "", "", {"4", "3", "1", "2"}, "2006"},    // h18 without Enter
+        {"2006", "10", "", {"4", "3", "2"}, "2006"},
+        {"2006", "2", "3", {"4", "3"}, "2006"},
+        {"2006", "", "9", {"1"}, "2006"},
+        {"2007", "", "2", {"5", "6"}, "2007"},            // 2008/02/29 is the last day
+        {"2007", "3", "", {}, "2007"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.year) + "/" + c.first + "/" + c.last);
         EXPECT_EQ(listed(c.year, c.first, c.last), c.codes);
+        EXPECT_EQ(f->ebox(0)->text(), QString::fromUtf8(c.yearShown));
     }
     EXPECT_EQ(f->message->text(), u("検索終了･････"));
     // An empty year changes nothing.
@@ -102,6 +104,8 @@ TEST_F(KaihoListScreen, YearsAndMonthsThatCannotBeReadListNothing)
         EXPECT_EQ(script.texts(), QStringList{u(c.notice)});
         EXPECT_EQ(f->List->rows(), 1);
         EXPECT_TRUE(f->shownMeetings().isEmpty());
+        // Nothing is listed, so no search is said to have ended.
+        EXPECT_EQ(f->message->text(), QString());
     }
 }
 

@@ -17,7 +17,8 @@
 namespace kr::test {
 namespace {
 
-const QStringList kReportsPictures = {QStringLiteral("kaiho"), QStringLiteral("kaiholist")};
+const QStringList kReportsPictures = {QStringLiteral("kaiho"), QStringLiteral("kaiholist"),
+                                       QStringLiteral("kaiholist-refused")};
 
 class ReportsScreenshot : public ReportScreens {
 protected:
@@ -52,7 +53,7 @@ TEST_F(ReportsScreenshot, BothReportScreensUnderAVirtualXServer)
         {
             auto f = open<Kaiho_frm>();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-            typeInto(f->ebox(0), u("2024"));
+            typeInto(f->ebox(0), u("h36"));   // shown as the year listed, 2024
             pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
             ASSERT_GT(f->List->rows(), 1);
             ASSERT_TRUE(SaveWindow(f.get(), dir.filePath(QStringLiteral("kaiho.png"))));
@@ -67,6 +68,15 @@ TEST_F(ReportsScreenshot, BothReportScreensUnderAVirtualXServer)
             pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(2));
             ASSERT_GT(f->List->rows(), 1);
             ASSERT_TRUE(SaveWindow(f.get(), dir.filePath(QStringLiteral("kaiholist.png"))));
+            // A month refused: nothing listed and no word of a search.
+            {
+                ScriptedInteraction script;
+                script.then(answer::ok());
+                typeInto(f->ebox(2), u("13"));
+                pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(2));
+            }
+            ASSERT_EQ(f->List->rows(), 1);
+            ASSERT_TRUE(SaveWindow(f.get(), dir.filePath(QStringLiteral("kaiholist-refused.png"))));
             f->close();
         }
     });

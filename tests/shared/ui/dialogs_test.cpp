@@ -180,6 +180,62 @@ TEST_F(DialogsTest, RequestInputWithAMaskedDefault)
     EXPECT_EQ(script.shown()[0].text, QStringLiteral("パスワードを入力してください。"));
 }
 
+// A password is asked as a question in an empty, masked box: what was typed
+// comes back, and an untouched box or the close box give the empty text.
+TEST_F(DialogsTest, RequestPasswordAsksInAnEmptyMaskedBox)
+{
+    const QImage question = MessageDialog::picture(MessageDialog::Picture::Question).toImage();
+    ASSERT_NE(question, MessageDialog::picture(MessageDialog::Picture::StopHand).toImage());
+    struct Case {
+        const char *typed;   // nullptr: the close box
+        const char *answer;
+    } cases[] = {{"4711", "4711"}, {"", ""}, {nullptr, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "(close box)");
+        ScriptedInteraction script;
+        script.then([&](QWidget &w) {
+            auto &f = static_cast<Request_frm &>(w);
+            EXPECT_EQ(f.ebox->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(f.ebox->text(), QString());
+            EXPECT_EQ(f.focusWidget(), f.ebox);
+            EXPECT_EQ(f.Image1->pixmap().toImage(), question);
+            if (c.typed)
+                answer::type(QString::fromUtf8(c.typed))(w);
+            else
+                answer::closeBox()(w);
+        });
+        EXPECT_EQ(RequestPassword(QStringLiteral("パスワードを入れて下さい。")), QString::fromUtf8(c.answer));
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text, QStringLiteral("パスワードを入れて下さい。"));
+    }
+    // After a masked prompt a plain one shows its default as it is.
+    ScriptedInteraction script;
+    script.then(answer::type(QStringLiteral("4711"))).then([](QWidget &w) {
+        auto &f = static_cast<Request_frm &>(w);
+        EXPECT_EQ(f.ebox->echoMode(), QLineEdit::Normal);
+        EXPECT_EQ(f.ebox->displayText(), QStringLiteral("1"));
+        answer::type(QStringLiteral("2"))(w);
+    });
+    RequestPassword(QStringLiteral("パスワード"));
+    EXPECT_EQ(RequestInput(QStringLiteral("画面の倍率"), QStringLiteral("1")), QStringLiteral("2"));
+}
+
+// Every system message box carries a title: its own, else the program's.
+TEST_F(DialogsTest, MessageBoxesWithoutATitleGetTheProgramTitle)
+{
+    struct Case {
+        const char *given, *shown;
+    } cases[] = {{"", "Merovan"}, {"  ", "Merovan"}, {"削除", "削除"}};
+    ScriptedInteraction script;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        script.thenMsgBox(ui::MsgOk);
+    for (const auto &c : cases)
+        ui::MsgBox(QStringLiteral("終了"), ui::MsgButtons::Ok, ui::MsgIcon::None, QString::fromUtf8(c.given));
+    ASSERT_EQ(script.messageBoxes().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(script.messageBoxes()[i].title, QString::fromUtf8(cases[i].shown)) << cases[i].given;
+}
+
 TEST_F(DialogsTest, RequestInputShowsAPlainDefaultAndTabConfirmsIt)
 {
     ScriptedInteraction script;
