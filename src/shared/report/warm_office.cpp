@@ -116,12 +116,14 @@ void complain(const char *what, const QByteArray &detail = QByteArray())
 }
 
 // A worker running the office of the folder in the profile, started when none
-// runs. False when it cannot be had; *cancelled when キャンセル was pressed.
+// runs. False when it cannot be had; *cancelled when キャンセル was pressed,
+// *reused when it was running already.
 bool haveWorker(const QString &folder, const QString &profile, const QString &fontsConf,
-                ui::ProgressWindow &window, bool *cancelled)
+                ui::ProgressWindow &window, bool *cancelled, bool *reused)
 {
     WorkerState &w = workerState();
-    if (workerRunning() && w.folder == folder && w.profile == profile)
+    *reused = workerRunning() && w.folder == folder && w.profile == profile;
+    if (*reused)
         return true;
     endWorker(false);   // died, or started for another office
 
@@ -179,15 +181,16 @@ Outcome Convert(const QString &programFolder, const QString &profile, const QStr
     if (!Available(programFolder))
         return Outcome::NotConverted;
     bool cancelled = false;
-    if (!haveWorker(programFolder, profile, fontsConf, window, &cancelled))
+    bool reused = false;
+    if (!haveWorker(programFolder, profile, fontsConf, window, &cancelled, &reused))
         return cancelled ? Outcome::Cancelled : Outcome::NotConverted;
 
-    QProcess &p = *workerState().process;
     const qint64 total = workbooks.size() > 1 ? workbooks.size() : 0;
     for (int i = 0; i < workbooks.size(); ++i) {
         QFile::remove(pdfs[i]);
         const QByteArray request = "convert " + QUrl::fromLocalFile(QFileInfo(workbooks[i]).absoluteFilePath()).toEncoded() +
                                    ' ' + QUrl::fromLocalFile(QFileInfo(pdfs[i]).absoluteFilePath()).toEncoded() + '\n';
+        QProcess &p = *workerState().process;
         QByteArray line;
         Answer a = Answer::Gone;
         if (p.write(request) == request.size())
@@ -195,6 +198,15 @@ Outcome Convert(const QString &programFolder, const QString &profile, const QStr
         if (a == Answer::Cancelled) {
             endWorker(false);
             return Outcome::Cancelled;
+        }
+        if (a == Answer::Gone && reused && i == 0) {
+            // It ended while the program waited for the next report (it was
+            // killed, or the machine ran short of memory): a new one for this report.
+            endWorker(false);
+            if (!haveWorker(programFolder, profile, fontsConf, window, &cancelled, &reused))
+                return cancelled ? Outcome::Cancelled : Outcome::NotConverted;
+            --i;
+            continue;
         }
         if (a != Answer::Line || line != "ok" || QFileInfo(pdfs[i]).size() <= 0) {
             complain(a == Answer::TimedOut ? "did not answer in time"

@@ -1,0 +1,200 @@
+// The office kept running for the reports: the same report comes out the
+// same through it, through a new one after it was killed, and through an
+// office of its own when the kept one cannot be had; and it never outlives
+// the program that started it.
+
+#include "report_fixture.h"
+
+#include "shared/report/office.h"
+#include "shared/report/pdfprint.h"
+#include "shared/report/report.h"
+#include "shared/settings.h"
+#include "support/report_fixture.h"
+#include "support/ui_helpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+
+using namespace kr;
+using kr::test::ScriptedInteraction;
+
+namespace {
+
+class WarmOfficeTest : public kr::test::ReportFolder {
+protected:
+    void SetUp() override
+    {
+        if (!kr::test::OfficeInstalled())
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed: the office is not tested here";
+    }
+    void TearDown() override { report::SetOfficeProgram(QString()); }
+
+    struct Shown {
+        int pages = 0;
+        QString text;
+    };
+
+    // One report of one page in preview mode, as a screen puts it out: the
+    // page shown in the preview window, read back.
+    Shown previewOnePage()
+    {
+        PreviewBeforePrint = -1;
+        Shown shown;
+        ScriptedInteraction script;
+        script.then([&](QWidget &w) {
+            auto &preview = static_cast<report::PreviewWindow &>(w);
+            shown.pages = preview.pageCount();
+            shown.text = kr::test::PdfText(preview.pdfPath());
+            preview.closeButton()->click();
+        });
+        EXPECT_TRUE(OpenExcelTemplate(kr::test::kTestReport));
+        SetCell("B3", QStringLiteral("山田太郎"));
+        SetCell("B5", "2024/4/1");
+        SetCell("C7", "1,200");
+        SetCell("C8", "300");
+        SetShapeVisible(QStringLiteral("印影"), true);
+        OutputExcelReport();
+        CloseExcel();
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(script.shown().size(), 1) << "no notice: " << script.texts().join('|').toStdString();
+        return shown;
+    }
+
+    // An office program from which the kept office cannot be loaded: a
+    // script in a folder of its own that starts the real one.
+    QString officeWithoutKit() const
+    {
+        const QString path = QDir(dir()).filePath(QStringLiteral("plain-office"));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QStringLiteral("#!/bin/sh\nexec \"%1\" \"$@\"\n").arg(report::OfficeProgram()).toUtf8());
+        f.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+};
+
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) S ...": a zombie has ended and only waits to be reaped.
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+bool waitUntilGone(qint64 pid)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!processGone(pid)) {
+        if (clock.elapsed() > 30000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(WarmOfficeTest, TheReportComesOutTheSameOnEveryPath)
+{
+    qint64 firstOffice = 0;
+    const struct {
+        const char *path;
+        std::function<void()> before;
+        report::OfficeRun office;
+        bool newOffice;   // another process than the first report's
+    } paths[] = {
+        {"through the office kept running", [] {}, report::OfficeRun::Warm, false},
+        {"through the same office again", [] {}, report::OfficeRun::Warm, false},
+        {"after the office was killed between two reports",
+         [&] {
+             ASSERT_NE(report::WarmOfficeProcessId(), 0);
+             ::kill(pid_t(report::WarmOfficeProcessId()), SIGKILL);
+             ASSERT_TRUE(waitUntilGone(firstOffice));
+         },
+         report::OfficeRun::Warm, true},
+        {"with the kept office unavailable", [&] { report::SetOfficeProgram(officeWithoutKit()); },
+         report::OfficeRun::Cold, false},
+    };
+    Shown first;
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.path);
+        p.before();
+        if (HasFatalFailure())
+            return;
+        const Shown shown = previewOnePage();
+        EXPECT_EQ(report::LastOfficeRun(), p.office);
+        if (p.office == report::OfficeRun::Cold) {
+            EXPECT_EQ(report::WarmOfficeProcessId(), 0) << "no office kept for a program it cannot run";
+        } else if (firstOffice == 0) {
+            firstOffice = report::WarmOfficeProcessId();
+            first = shown;
+            EXPECT_NE(firstOffice, 0);
+        } else {
+            EXPECT_EQ(report::WarmOfficeProcessId() != firstOffice, p.newOffice);
+        }
+        EXPECT_EQ(shown.pages, 1);
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("山田太郎"))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("令和6年4月1日"))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("INKAN"))) << shown.text.toStdString();
+        EXPECT_EQ(shown.text, first.text);
+    }
+}
+
+// This program is run again for each way of ending, as a child that makes
+// one report through the kept office, writes down the office's process and
+// ends; the office must be gone with it.
+TEST_F(WarmOfficeTest, TheOfficeEndsWithTheProgramHoweverItEnds)
+{
+    const char *kEndVar = "KR_WARM_OFFICE_END";
+    const char *kPidFileVar = "KR_WARM_OFFICE_PID_FILE";
+    if (qEnvironmentVariableIsSet(kEndVar)) {
+        const QString book = QDir(dir()).filePath(QStringLiteral("Prt/") + kr::test::kTestReport + QStringLiteral(".xlsx"));
+        const QString plain = QDir(dir()).filePath(QStringLiteral("t.xlsx"));
+        ASSERT_TRUE(QFile::copy(book, plain));
+        report::ConvertToPdf({plain}, dir());
+        ASSERT_EQ(report::LastOfficeRun(), report::OfficeRun::Warm);
+        QFile pidFile(qEnvironmentVariable(kPidFileVar));
+        ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+        pidFile.write(QByteArray::number(report::WarmOfficeProcessId()));
+        pidFile.close();
+        if (qEnvironmentVariable(kEndVar) == QStringLiteral("killed"))
+            ::raise(SIGKILL);
+        return;
+    }
+    for (const char *end : {"normally", "killed"}) {
+        SCOPED_TRACE(end);
+        const QString pidFile = QDir(dir()).filePath(QStringLiteral("office-%1.pid").arg(QLatin1String(end)));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kEndVar), QLatin1String(end));
+        env.insert(QLatin1String(kPidFileVar), pidFile);
+        // What a killed child leaves behind goes with this test's folder.
+        const QString childTmp = QDir(dir()).filePath(QStringLiteral("tmp-%1").arg(QLatin1String(end)));
+        QDir().mkpath(childTmp);
+        env.insert(QStringLiteral("TMPDIR"), childTmp);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(t->test_suite_name()), QLatin1String(t->name()))});
+        ASSERT_TRUE(child.waitForStarted());
+        child.waitForFinished(-1);
+        QFile f(pidFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << child.readAll().constData();
+        const qint64 office = f.readAll().toLongLong();
+        ASSERT_NE(office, 0) << child.readAll().constData();
+        EXPECT_TRUE(waitUntilGone(office)) << "office process " << office << " outlived the program";
+    }
+}
