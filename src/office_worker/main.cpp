@@ -89,6 +89,26 @@ void convert(LibreOfficeKit *office, const std::string &in, const std::string &o
     answer("ok");
 }
 
+// Calc, its workbook filter and its PDF export are loaded with the first
+// document that needs them, which takes the better part of a second: a blank
+// workbook goes the whole way here (kept in the profile folder, replaced at
+// each start), so that the first report does not wait for them.
+void warmUp(LibreOfficeKit *office, const std::string &profileUrl)
+{
+    const std::string book = profileUrl + "/warm-up.xlsx";
+    LibreOfficeKitDocument *blank = office->pClass->documentLoad(office, "private:factory/scalc");
+    if (!blank)
+        return;
+    const int saved = blank->pClass->saveAs(blank, book.c_str(), "xlsx", nullptr);
+    blank->pClass->destroy(blank);
+    if (!saved)
+        return;
+    if (LibreOfficeKitDocument *doc = office->pClass->documentLoadWithOptions(office, book.c_str(), "Batch=true")) {
+        doc->pClass->saveAs(doc, (profileUrl + "/warm-up.pdf").c_str(), "pdf", nullptr);
+        doc->pClass->destroy(doc);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,6 +130,7 @@ int main(int argc, char **argv)
         answer("failed the office could not be loaded from " + oneLine(argv[1]));
         return 1;
     }
+    warmUp(office, argv[2]);
     answer("ready");
 
     char *line = nullptr;

@@ -146,6 +146,14 @@ OfficeRun LastOfficeRun() { return lastRun(); }
 
 qint64 WarmOfficeProcessId() { return warm::ProcessId(); }
 
+void StartOffice()
+{
+    const QString program = OfficeProgram();
+    const QString &profile = profileDir();
+    if (!program.isEmpty() && !profile.isEmpty())
+        warm::Start(QFileInfo(program).canonicalPath(), profile, QDir(profile).filePath(QStringLiteral("fonts.conf")));
+}
+
 void StopWarmOffice() { warm::Stop(); }
 
 QString OfficeProfileFolder() { return profileDir(); }

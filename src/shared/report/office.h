@@ -40,6 +40,10 @@ enum class OfficeRun { None, Warm, Cold };
 OfficeRun LastOfficeRun();
 // The process of the office kept running; 0 when none runs.
 qint64 WarmOfficeProcessId();
+// Starts the office kept running in the background (after log-in, say), so
+// that the first report need not wait for it to load. Nothing when it runs
+// already or cannot be had.
+void StartOffice();
 // Ends the office kept running (the next report starts a new one).
 void StopWarmOffice();
 // The office's profile folder; empty when none could be made.

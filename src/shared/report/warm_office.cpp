@@ -45,6 +45,7 @@ struct WorkerState {
     std::unique_ptr<QProcess> process;
     QString folder;    // the office it runs
     QString profile;   // and the profile it uses
+    bool ready = false;   // it said so
 };
 
 WorkerState &workerState()
@@ -79,6 +80,7 @@ void endWorker(bool gently)
     w.process.reset();
     w.folder.clear();
     w.profile.clear();
+    w.ready = false;
 }
 
 // The office ends with the program.
@@ -115,18 +117,11 @@ void complain(const char *what, const QByteArray &detail = QByteArray())
              detail.isEmpty() ? "" : ": ", detail.constData());
 }
 
-// A worker running the office of the folder in the profile, started when none
-// runs. False when it cannot be had; *cancelled when キャンセル was pressed,
-// *reused when it was running already.
-bool haveWorker(const QString &folder, const QString &profile, const QString &fontsConf,
-                ui::ProgressWindow &window, bool *cancelled, bool *reused)
+// Starts a worker for the office of the folder in the profile; it says
+// "ready" once the office is loaded. False when it cannot be started.
+bool startWorker(const QString &folder, const QString &profile, const QString &fontsConf)
 {
-    WorkerState &w = workerState();
-    *reused = workerRunning() && w.folder == folder && w.profile == profile;
-    if (*reused)
-        return true;
     endWorker(false);   // died, or started for another office
-
     const QString program = workerProgram();
     if (program.isEmpty())
         return false;
@@ -149,14 +144,32 @@ bool haveWorker(const QString &folder, const QString &profile, const QString &fo
         return true;
     }();
     Q_UNUSED(endsWithProgram);
+    WorkerState &w = workerState();
     w.process = std::move(process);
     w.folder = folder;
     w.profile = profile;
+    w.ready = false;
+    return true;
+}
 
+// A worker with the office of the folder in the profile loaded, started when
+// none runs. False when it cannot be had; *cancelled when キャンセル was
+// pressed, *reused when it was running already.
+bool haveWorker(const QString &folder, const QString &profile, const QString &fontsConf,
+                ui::ProgressWindow &window, bool *cancelled, bool *reused)
+{
+    WorkerState &w = workerState();
+    *reused = workerRunning() && w.folder == folder && w.profile == profile;
+    if (*reused && w.ready)
+        return true;
+    if (!*reused && !startWorker(folder, profile, fontsConf))
+        return false;
     QByteArray line;
     const Answer a = waitForAnswer(*w.process, kWorkerStartMs, window, 0, 0, &line);
-    if (a == Answer::Line && line == "ready")
+    if (a == Answer::Line && line == "ready") {
+        w.ready = true;
         return true;
+    }
     *cancelled = a == Answer::Cancelled;
     if (!*cancelled)
         complain(a == Answer::TimedOut ? "did not start in time" : "could not load the office", line);
@@ -219,6 +232,13 @@ Outcome Convert(const QString &programFolder, const QString &profile, const QStr
         *done = i + 1;
     }
     return Outcome::Converted;
+}
+
+void Start(const QString &programFolder, const QString &profile, const QString &fontsConf)
+{
+    const WorkerState &w = workerState();
+    if (Available(programFolder) && !(workerRunning() && w.folder == programFolder && w.profile == profile))
+        startWorker(programFolder, profile, fontsConf);
 }
 
 void Stop() { endWorker(true); }

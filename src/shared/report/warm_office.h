@@ -30,6 +30,10 @@ Outcome Convert(const QString &programFolder, const QString &profile, const QStr
 // Whether LibreOfficeKit can be loaded from the folder and the worker program is there.
 bool Available(const QString &programFolder);
 
+// Starts the worker without waiting for the office to load; nothing when it
+// runs already or cannot be had.
+void Start(const QString &programFolder, const QString &profile, const QString &fontsConf);
+
 // Ends the worker (the profile is then free for another office).
 void Stop();
 

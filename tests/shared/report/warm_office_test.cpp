@@ -1,7 +1,7 @@
 // The office kept running for the reports: the same report comes out the
-// same through it, through a new one after it was killed, and through an
-// office of its own when the kept one cannot be had; and it never outlives
-// the program that started it.
+// same through it (started in the background or by the report), through a
+// new one after it was killed, and through an office of its own when the
+// kept one cannot be had; and it never outlives the program that started it.
 
 #include "report_fixture.h"
 
@@ -115,7 +115,13 @@ TEST_F(WarmOfficeTest, TheReportComesOutTheSameOnEveryPath)
         report::OfficeRun office;
         bool newOffice;   // another process than the first report's
     } paths[] = {
-        {"through the office kept running", [] {}, report::OfficeRun::Warm, false},
+        {"through the office started in the background before it",
+         [&] {
+             report::StartOffice();
+             firstOffice = report::WarmOfficeProcessId();
+             ASSERT_NE(firstOffice, 0);
+         },
+         report::OfficeRun::Warm, false},
         {"through the same office again", [] {}, report::OfficeRun::Warm, false},
         {"after the office was killed between two reports",
          [&] {
@@ -127,7 +133,7 @@ TEST_F(WarmOfficeTest, TheReportComesOutTheSameOnEveryPath)
         {"with the kept office unavailable", [&] { report::SetOfficeProgram(officeWithoutKit()); },
          report::OfficeRun::Cold, false},
     };
-    Shown first;
+    QString firstText;
     for (const auto &p : paths) {
         SCOPED_TRACE(p.path);
         p.before();
@@ -135,20 +141,17 @@ TEST_F(WarmOfficeTest, TheReportComesOutTheSameOnEveryPath)
             return;
         const Shown shown = previewOnePage();
         EXPECT_EQ(report::LastOfficeRun(), p.office);
-        if (p.office == report::OfficeRun::Cold) {
+        if (p.office == report::OfficeRun::Cold)
             EXPECT_EQ(report::WarmOfficeProcessId(), 0) << "no office kept for a program it cannot run";
-        } else if (firstOffice == 0) {
-            firstOffice = report::WarmOfficeProcessId();
-            first = shown;
-            EXPECT_NE(firstOffice, 0);
-        } else {
+        else
             EXPECT_EQ(report::WarmOfficeProcessId() != firstOffice, p.newOffice);
-        }
+        if (firstText.isEmpty())
+            firstText = shown.text;
         EXPECT_EQ(shown.pages, 1);
         EXPECT_TRUE(shown.text.contains(QStringLiteral("山田太郎"))) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(QStringLiteral("令和6年4月1日"))) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(QStringLiteral("INKAN"))) << shown.text.toStdString();
-        EXPECT_EQ(shown.text, first.text);
+        EXPECT_EQ(shown.text, firstText);
     }
 }
 
