@@ -35,7 +35,6 @@ QString &programOverride()
 // takes the next free one, so that two offices never share a profile. Empty
 // when none can be had.
 struct KeptProfile {
-    QString path;
     std::unique_ptr<QLockFile> lock;          // held while this program runs
     std::unique_ptr<QTemporaryDir> fallback;  // when the cache folder cannot be used
 };

@@ -191,8 +191,10 @@ Outcome Convert(const QString &programFolder, const QString &profile, const QStr
                 const QStringList &workbooks, const QStringList &pdfs, ui::ProgressWindow &window, int *done)
 {
     *done = 0;
-    if (!Available(programFolder))
+    if (!Available(programFolder)) {
+        endWorker(true);   // one of another office would share the profile with the cold one
         return Outcome::NotConverted;
+    }
     bool cancelled = false;
     bool reused = false;
     if (!haveWorker(programFolder, profile, fontsConf, window, &cancelled, &reused))

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -26,6 +27,47 @@ using namespace kr;
 using kr::test::ScriptedInteraction;
 
 namespace {
+
+// The fonts a PDF embeds, without their subset tags.
+QStringList pdfFonts(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    p.waitForFinished(60000);
+    QStringList fonts;
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QByteArray name = lines[i].split(' ').value(0);
+        if (!name.isEmpty())
+            fonts.append(QString::fromLatin1(name.mid(name.indexOf('+') + 1)));
+    }
+    fonts.removeDuplicates();
+    fonts.sort();
+    return fonts;
+}
+
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) S ...": a zombie has ended and only waits to be reaped.
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+bool waitUntilGone(qint64 pid)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!processGone(pid)) {
+        if (clock.elapsed() > 30000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
 
 class WarmOfficeTest : public kr::test::ReportFolder {
 protected:
@@ -39,6 +81,7 @@ protected:
     struct Shown {
         int pages = 0;
         QString text;
+        QStringList fonts;
     };
 
     // One report of one page in preview mode, as a screen puts it out: the
@@ -52,6 +95,7 @@ protected:
             auto &preview = static_cast<report::PreviewWindow &>(w);
             shown.pages = preview.pageCount();
             shown.text = kr::test::PdfText(preview.pdfPath());
+            shown.fonts = pdfFonts(preview.pdfPath());
             preview.closeButton()->click();
         });
         EXPECT_TRUE(OpenExcelTemplate(kr::test::kTestReport));
@@ -80,29 +124,6 @@ protected:
         return path;
     }
 };
-
-bool processGone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    // "pid (name) S ...": a zombie has ended and only waits to be reaped.
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
-}
-
-bool waitUntilGone(qint64 pid)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!processGone(pid)) {
-        if (clock.elapsed() > 30000)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -152,12 +173,15 @@ TEST_F(WarmOfficeTest, TheReportComesOutTheSameOnEveryPath)
         EXPECT_TRUE(shown.text.contains(QStringLiteral("令和6年4月1日"))) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(QStringLiteral("INKAN"))) << shown.text.toStdString();
         EXPECT_EQ(shown.text, firstText);
+        // The templates' Windows font names are mapped to the IPA fonts.
+        EXPECT_TRUE(shown.fonts.contains(QStringLiteral("IPAMincho"))) << shown.fonts.join(',').toStdString();
     }
 }
 
 // This program is run again for each way of ending, as a child that makes
 // one report through the kept office, writes down the office's process and
-// ends; the office must be gone with it.
+// profile and ends; the office must be gone with it. Two programs running at
+// once keep their profiles apart.
 TEST_F(WarmOfficeTest, TheOfficeEndsWithTheProgramHoweverItEnds)
 {
     const char *kEndVar = "KR_WARM_OFFICE_END";
@@ -170,12 +194,16 @@ TEST_F(WarmOfficeTest, TheOfficeEndsWithTheProgramHoweverItEnds)
         ASSERT_EQ(report::LastOfficeRun(), report::OfficeRun::Warm);
         QFile pidFile(qEnvironmentVariable(kPidFileVar));
         ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
-        pidFile.write(QByteArray::number(report::WarmOfficeProcessId()));
+        pidFile.write(QByteArray::number(report::WarmOfficeProcessId()) + '\n' + report::OfficeProfileFolder().toUtf8());
         pidFile.close();
         if (qEnvironmentVariable(kEndVar) == QStringLiteral("killed"))
             ::raise(SIGKILL);
         return;
     }
+    // This program holds its profile while it runs; the child takes another.
+    const QString profile = report::OfficeProfileFolder();
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    EXPECT_TRUE(profile.startsWith(cache + QChar('/'))) << profile.toStdString();
     for (const char *end : {"normally", "killed"}) {
         SCOPED_TRACE(end);
         const QString pidFile = QDir(dir()).filePath(QStringLiteral("office-%1.pid").arg(QLatin1String(end)));
@@ -196,8 +224,12 @@ TEST_F(WarmOfficeTest, TheOfficeEndsWithTheProgramHoweverItEnds)
         child.waitForFinished(-1);
         QFile f(pidFile);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << child.readAll().constData();
-        const qint64 office = f.readAll().toLongLong();
+        const QList<QByteArray> written = f.readAll().split('\n');
+        const qint64 office = written.value(0).toLongLong();
         ASSERT_NE(office, 0) << child.readAll().constData();
+        const QString childProfile = QString::fromUtf8(written.value(1));
+        EXPECT_TRUE(childProfile.startsWith(cache + QChar('/'))) << childProfile.toStdString();
+        EXPECT_NE(childProfile, profile);
         EXPECT_TRUE(waitUntilGone(office)) << "office process " << office << " outlived the program";
     }
 }
