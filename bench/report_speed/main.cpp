@@ -156,8 +156,11 @@ int main(int argc, char **argv)
         report::ConvertToPdf({book}, w.path());
         return t.elapsed() / 1000.0;
     };
+    // A smoke run of a few pages does a run of each.
+    const int warmRuns = pages >= 10 ? 5 : 1;
+    const int coldRuns = pages >= 10 ? 3 : 1;
     QList<double> warmPages;
-    for (int run = 0; run < 5; ++run)
+    for (int run = 0; run < warmRuns; ++run)
         warmPages.append(onePage());
     const double warmPage = medianOf(warmPages);
     const char *warmOffice = officeName();
@@ -184,7 +187,7 @@ int main(int argc, char **argv)
     // The same, the way it was before the office was kept running.
     report::SetOfficeProgram(bench::ColdOfficeProgram(work.path()));
     QList<double> coldPages;
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < coldRuns; ++run)
         coldPages.append(onePage());
     const double coldPage = medianOf(coldPages);
     t.restart();
@@ -197,8 +200,9 @@ int main(int argc, char **argv)
     bareConversion(tpl, dir.filePath(QStringLiteral("bare")), bareProfile.path());   // its own warm-up
     const double bare = bareConversion(book, dir.filePath(QStringLiteral("bare")), bareProfile.path());
 
-    std::printf("one page from fill to PDF, %s: %.3f s (median of 5; goal <= 0.3 s)\n", warmOffice, warmPage);
-    std::printf("one page from fill to PDF, %s: %.3f s (median of 3)\n", coldOffice, coldPage);
+    std::printf("one page from fill to PDF, %s: %.3f s (median of %d; goal <= 0.3 s)\n", warmOffice, warmPage,
+                warmRuns);
+    std::printf("one page from fill to PDF, %s: %.3f s (median of %d)\n", coldOffice, coldPage, coldRuns);
     std::printf("one page, warm / cold: %.2f\n", warmPage / coldPage);
     std::printf("pages: %d (%d printed pages in the PDF)\n", pages, pdfPages(pdfs.value(0)));
     std::printf("fill %.2f s, gather %.2f s, convert %.2f s by %s\n", fill, gather, convert, reportOffice);

@@ -3,13 +3,14 @@
 // It runs as a process of its own, so that a crash of the office never takes
 // the program with it: the program starts a new one for its next report.
 //
-//   kr_office_worker <LibreOffice program folder> <profile folder URL>
+//   kr_office_worker <LibreOffice program folder> <profile folder URL> [warm-up]
 //
 // Requests come one per line on standard input:
 //   convert <workbook URL> <PDF URL>
 // and each is answered by one line, "ok" or "failed <reason>". The first line
 // out is "ready" once the office is loaded ("failed <reason>" when it cannot
-// be, and the worker ends). URLs are percent-encoded, so a line holds no
+// be, and the worker ends); with "warm-up" it first loads what the first
+// report would wait for (a worker started ahead of the reports). URLs are percent-encoded, so a line holds no
 // blank of their own. The worker ends when its input closes or when the
 // program that started it ends.
 //
@@ -92,7 +93,9 @@ void convert(LibreOfficeKit *office, const std::string &in, const std::string &o
 // Calc, its workbook filter and its PDF export are loaded with the first
 // document that needs them, which takes the better part of a second: a blank
 // workbook goes the whole way here (kept in the profile folder, replaced at
-// each start), so that the first report does not wait for them.
+// each start), so that the first report does not wait for them. Only for a
+// worker started ahead of the reports: a report that starts the worker would
+// load them all the same.
 void warmUp(LibreOfficeKit *office, const std::string &profileUrl)
 {
     const std::string book = profileUrl + "/warm-up.xlsx";
@@ -120,8 +123,9 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     answerFd = ::dup(STDOUT_FILENO);
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    if (argc != 3) {
-        answer("failed usage: kr_office_worker <program folder> <profile URL>");
+    const bool ahead = argc == 4 && std::strcmp(argv[3], "warm-up") == 0;
+    if (argc != 3 && !ahead) {
+        answer("failed usage: kr_office_worker <program folder> <profile URL> [warm-up]");
         return 2;
     }
 
@@ -130,7 +134,8 @@ int main(int argc, char **argv)
         answer("failed the office could not be loaded from " + oneLine(argv[1]));
         return 1;
     }
-    warmUp(office, argv[2]);
+    if (ahead)
+        warmUp(office, argv[2]);
     answer("ready");
 
     char *line = nullptr;

@@ -118,8 +118,9 @@ void complain(const char *what, const QByteArray &detail = QByteArray())
 }
 
 // Starts a worker for the office of the folder in the profile; it says
-// "ready" once the office is loaded. False when it cannot be started.
-bool startWorker(const QString &folder, const QString &profile, const QString &fontsConf)
+// "ready" once the office is loaded (and, ahead of the reports, warmed up).
+// False when it cannot be started.
+bool startWorker(const QString &folder, const QString &profile, const QString &fontsConf, bool ahead)
 {
     endWorker(false);   // died, or started for another office
     const QString program = workerProgram();
@@ -132,8 +133,10 @@ bool startWorker(const QString &folder, const QString &profile, const QString &f
     // What the office says about itself is kept for a look after a failure.
     process->setStandardErrorFile(QDir(profile).filePath(QStringLiteral("worker.log")));
     process->setProgram(program);
-    process->setArguments({QDir::toNativeSeparators(folder),
-                           QString::fromLatin1(QUrl::fromLocalFile(profile).toEncoded())});
+    QStringList args = {QDir::toNativeSeparators(folder), QString::fromLatin1(QUrl::fromLocalFile(profile).toEncoded())};
+    if (ahead)
+        args.append(QStringLiteral("warm-up"));
+    process->setArguments(args);
     process->start();
     if (!process->waitForStarted(30000)) {
         complain("could not be started");
@@ -162,7 +165,7 @@ bool haveWorker(const QString &folder, const QString &profile, const QString &fo
     *reused = workerRunning() && w.folder == folder && w.profile == profile;
     if (*reused && w.ready)
         return true;
-    if (!*reused && !startWorker(folder, profile, fontsConf))
+    if (!*reused && !startWorker(folder, profile, fontsConf, false))
         return false;
     QByteArray line;
     const Answer a = waitForAnswer(*w.process, kWorkerStartMs, window, 0, 0, &line);
@@ -240,7 +243,7 @@ void Start(const QString &programFolder, const QString &profile, const QString &
 {
     const WorkerState &w = workerState();
     if (Available(programFolder) && !(workerRunning() && w.folder == programFolder && w.profile == profile))
-        startWorker(programFolder, profile, fontsConf);
+        startWorker(programFolder, profile, fontsConf, true);
 }
 
 void Stop() { endWorker(true); }
