@@ -7,12 +7,15 @@
 //
 // Labels: 1,000 addressees (48 sheets of 21) are laid out by the label
 // writer's cells, gathered as the report procedures gather direct-print
-// pages, and converted to PDF in one LibreOffice run. Measured against the
-// bare command `soffice --headless --convert-to pdf` of one filled label
-// sheet with the same kind of throwaway profile and the same font aliases.
+// pages, and converted to PDF by the office kept running (started by an
+// earlier report). Measured against the same conversion by an office started
+// for it (as before the office was kept running) and against the bare command
+// `soffice --headless --convert-to pdf` of one filled label sheet with the
+// same kind of throwaway profile and the same font aliases.
 // With --print the labels also go the whole way through the writer, printed
 // into a PDF file (pages drawn as a printer gets them).
 
+#include "../support/cold_office.h"
 #include "members/output/kaiinjoken_frm.h"
 #include "members/output/member_exports.h"
 #include "members/output/queries/branch_lists.h"
@@ -241,7 +244,7 @@ void benchLabels(int count, bool print)
     const QList<report::Addressee> list = addressees(count);
     {
         QTemporaryDir w;
-        report::ConvertToPdf({tpl}, w.path());   // warm-up: the profile is made once per run of the program
+        report::ConvertToPdf({tpl}, w.path());   // an earlier report: the office is started
     }
 
     QElapsedTimer t;
@@ -274,10 +277,19 @@ void benchLabels(int count, bool print)
     t.restart();
     const QStringList pdfs = report::ConvertToPdf({book}, dir.filePath(QStringLiteral("out")));
     const double convert = t.elapsed() / 1000.0;
+    const bool warm = report::LastOfficeRun() == report::OfficeRun::Warm;
+    report::SetOfficeProgram(bench::ColdOfficeProgram(work.path()));
+    t.restart();
+    report::ConvertToPdf({book}, dir.filePath(QStringLiteral("bare")));
+    const double cold = t.elapsed() / 1000.0;
+    report::SetOfficeProgram(QString());
     const double bare = bareConversion(firstSheet, dir.filePath(QStringLiteral("bare")));
 
     std::printf("labels: %d addressees, %d sheets, %d pages in the PDF\n", count, int(pages.size()), pdfPages(pdfs.value(0)));
-    std::printf("labels to PDF: fill and gather %.2f s, LibreOffice %.2f s, in all %.2f s\n", fill, convert, fill + convert);
+    std::printf("labels to PDF: fill and gather %.2f s, LibreOffice %.2f s (%s), in all %.2f s\n", fill, convert,
+                warm ? "the office kept running" : "an office started for it", fill + convert);
+    std::printf("the same labels converted by an office started for them: LibreOffice %.2f s, in all %.2f s\n", cold,
+                fill + cold);
     std::printf("bare soffice --convert-to pdf of one filled label sheet: %.2f s\n", bare);
     std::printf("labels / bare: %.2f (goal <= 3)\n", (fill + convert) / bare);
 

@@ -1,13 +1,20 @@
-// Speed of a long direct-print report.
+// Speed of reports with the office kept running.
 //
-// A list template of 40 rows per page is filled for every page and the pages
-// are gathered as the report procedures gather them in direct-print mode;
-// the gathered workbook is converted to PDF in one LibreOffice run. The same
-// workbook is then converted once more by LibreOffice alone, as a user would
-// from the command line: the bare conversion the report is measured against.
-// With --print the whole report also goes through the report procedures,
-// printing into a PDF file (pages drawn as a printer would get them).
+// One page: the list template filled for one page, saved and converted to PDF
+// by the office kept running (started beforehand, as by an earlier report);
+// the median of five, against the same page converted the way it was before
+// the office was kept running (an office started for the report).
+//
+// A long direct-print report: the template of 40 rows per page is filled for
+// every page and the pages are gathered as the report procedures gather them
+// in direct-print mode; the gathered workbook is converted to PDF by the
+// office kept running. The same workbook is then converted by LibreOffice
+// alone, as a user would from the command line: the bare conversion the
+// report is measured against. With --print the whole report also goes
+// through the report procedures, printing into a PDF file (pages drawn as a
+// printer would get them).
 
+#include "../support/cold_office.h"
 #include "shared/report/office.h"
 #include "shared/report/pdfprint.h"
 #include "shared/report/report.h"
@@ -24,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace kr;
@@ -81,6 +89,22 @@ double bareConversion(const QString &book, const QString &outDir, const QString 
     return t.elapsed() / 1000.0;
 }
 
+double medianOf(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+const char *officeName()
+{
+    switch (report::LastOfficeRun()) {
+    case report::OfficeRun::Warm: return "the office kept running";
+    case report::OfficeRun::Cold: return "an office started for it";
+    case report::OfficeRun::None: break;
+    }
+    return "no office";
+}
+
 int pdfPages(const QString &path)
 {
     QPdfDocument doc;
@@ -113,11 +137,33 @@ int main(int argc, char **argv)
     const QString tpl = dir.filePath(QStringLiteral("Prt/会員一覧.xlsx"));
     makeTemplate(tpl);
 
-    // Warm up: the first run of the program makes its profile.
+    // The first report of the program starts the office (and, the first
+    // time ever, makes its profile).
     {
         QTemporaryDir w;
         report::ConvertToPdf({tpl}, w.path());
     }
+
+    // One page from fill to PDF.
+    auto onePage = [&] {
+        QTemporaryDir w;
+        QElapsedTimer t;
+        t.start();
+        auto wb = xlsx::Workbook::open(tpl);
+        fillPage(0, [&](const QString &a, const QString &v) { wb->setText(xlsx::Range::parse(a), v); });
+        const QString book = QDir(w.path()).filePath(QStringLiteral("page.xlsx"));
+        wb->save(book);
+        report::ConvertToPdf({book}, w.path());
+        return t.elapsed() / 1000.0;
+    };
+    // A smoke run of a few pages does a run of each.
+    const int warmRuns = pages >= 10 ? 5 : 1;
+    const int coldRuns = pages >= 10 ? 3 : 1;
+    QList<double> warmPages;
+    for (int run = 0; run < warmRuns; ++run)
+        warmPages.append(onePage());
+    const double warmPage = medianOf(warmPages);
+    const char *warmOffice = officeName();
 
     QElapsedTimer t;
     t.start();
@@ -136,16 +182,34 @@ int main(int argc, char **argv)
     const QStringList pdfs = report::ConvertToPdf({book}, dir.filePath(QStringLiteral("out")));
     const double convert = t.elapsed() / 1000.0;
     const double report = fill + gather + convert;
+    const char *reportOffice = officeName();
+
+    // The same, the way it was before the office was kept running.
+    report::SetOfficeProgram(bench::ColdOfficeProgram(work.path()));
+    QList<double> coldPages;
+    for (int run = 0; run < coldRuns; ++run)
+        coldPages.append(onePage());
+    const double coldPage = medianOf(coldPages);
+    t.restart();
+    report::ConvertToPdf({book}, dir.filePath(QStringLiteral("bare")));
+    const double coldConvert = t.elapsed() / 1000.0;
+    const char *coldOffice = officeName();
+    report::SetOfficeProgram(QString());
 
     QTemporaryDir bareProfile;
     bareConversion(tpl, dir.filePath(QStringLiteral("bare")), bareProfile.path());   // its own warm-up
     const double bare = bareConversion(book, dir.filePath(QStringLiteral("bare")), bareProfile.path());
 
+    std::printf("one page from fill to PDF, %s: %.3f s (median of %d; goal <= 0.3 s)\n", warmOffice, warmPage,
+                warmRuns);
+    std::printf("one page from fill to PDF, %s: %.3f s (median of %d)\n", coldOffice, coldPage, coldRuns);
+    std::printf("one page, warm / cold: %.2f\n", warmPage / coldPage);
     std::printf("pages: %d (%d printed pages in the PDF)\n", pages, pdfPages(pdfs.value(0)));
-    std::printf("fill %.2f s, gather %.2f s, convert %.2f s\n", fill, gather, convert);
+    std::printf("fill %.2f s, gather %.2f s, convert %.2f s by %s\n", fill, gather, convert, reportOffice);
     std::printf("report: %.2f s in all, %.1f ms per page\n", report, report * 1000 / pages);
+    std::printf("the same workbook converted by %s: %.2f s\n", coldOffice, coldConvert);
     std::printf("bare LibreOffice conversion of the same workbook: %.2f s\n", bare);
-    std::printf("report / bare: %.2f (goal <= 1.5)\n", report / bare);
+    std::printf("report / bare: %.2f (goal <= 0.5)\n", report / bare);
 
     if (print) {
         // The same report through the report procedures, printed into a PDF file.

@@ -1,5 +1,6 @@
 #include "office.h"
 
+#include "warm_office.h"
 #include "xlsx.h"
 
 #include "shared/ui/progress_window.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,20 +29,55 @@ QString &programOverride()
     return path;
 }
 
-// One profile for every conversion of this run, removed when the program ends.
-// Conversions run one at a time, so they never share it at once.
-const QTemporaryDir &profileDir()
+// The office's user profile, kept in the user's cache folder and used by every
+// conversion of this run and of the runs after it: a new profile costs the
+// office's first start each time. A second program running at the same time
+// takes the next free one, so that two offices never share a profile. Empty
+// when none can be had.
+struct KeptProfile {
+    std::unique_ptr<QLockFile> lock;          // held while this program runs
+    std::unique_ptr<QTemporaryDir> fallback;  // when the cache folder cannot be used
+};
+
+QString takeProfile(KeptProfile &kept)
 {
-    static const std::unique_ptr<QTemporaryDir> dir = [] {
-        auto d = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("kr-office-XXXXXX")));
-        if (d->isValid()) {
-            QFile conf(QDir(d->path()).filePath(QStringLiteral("fonts.conf")));
-            if (conf.open(QIODevice::WriteOnly))
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty() && QDir().mkpath(cache)) {
+        for (int slot = 0; slot < 16; ++slot) {
+            const QString path = QDir(cache).filePath(slot == 0 ? QStringLiteral("office-profile")
+                                                                : QStringLiteral("office-profile-%1").arg(slot + 1));
+            auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+            lock->setStaleLockTime(0);   // held for the whole run: only a dead owner frees it
+            if (lock->tryLock(0) && QDir().mkpath(path)) {
+                kept.lock = std::move(lock);
+                return path;
+            }
+        }
+    }
+    kept.fallback = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("kr-office-XXXXXX")));
+    return kept.fallback->isValid() ? kept.fallback->path() : QString();
+}
+
+const QString &profileDir()
+{
+    static KeptProfile kept;
+    static const QString path = [] {
+        const QString p = takeProfile(kept);
+        if (!p.isEmpty()) {
+            // Written anew each run: it names the system's configuration of this run.
+            QFile conf(QDir(p).filePath(QStringLiteral("fonts.conf")));
+            if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 conf.write(FontAliasConfig());
         }
-        return d;
+        return p;
     }();
-    return *dir;
+    return path;
+}
+
+OfficeRun &lastRun()
+{
+    static OfficeRun run = OfficeRun::None;
+    return run;
 }
 
 // Shows the wait cursor while the conversion blocks the screen.
@@ -96,7 +133,29 @@ QString OfficeProgram()
     return QString();
 }
 
-void SetOfficeProgram(const QString &path) { programOverride() = path; }
+void SetOfficeProgram(const QString &path)
+{
+    // The office kept running belongs to the program it was started from.
+    if (path != programOverride())
+        warm::Stop();
+    programOverride() = path;
+}
+
+OfficeRun LastOfficeRun() { return lastRun(); }
+
+qint64 WarmOfficeProcessId() { return warm::ProcessId(); }
+
+void StartOffice()
+{
+    const QString program = OfficeProgram();
+    const QString &profile = profileDir();
+    if (!program.isEmpty() && !profile.isEmpty())
+        warm::Start(QFileInfo(program).canonicalPath(), profile, QDir(profile).filePath(QStringLiteral("fonts.conf")));
+}
+
+void StopWarmOffice() { warm::Stop(); }
+
+QString OfficeProfileFolder() { return profileDir(); }
 
 QByteArray FontAliasConfig()
 {
@@ -124,17 +183,14 @@ QByteArray FontAliasConfig()
     return out;
 }
 
-QStringList ConvertToPdf(const QStringList &workbooks, const QString &outDir)
-{
-    const QString program = OfficeProgram();
-    if (program.isEmpty())
-        throw xlsx::Error(QStringLiteral("LibreOffice がインストールされていないため、帳票を出力できません。"));
-    const QTemporaryDir &profile = profileDir();
-    if (!profile.isValid())
-        throw xlsx::Error(QStringLiteral("一時フォルダを作れないため、帳票を出力できません。"));
+namespace {
 
+// Converts the workbooks in one run of an office started for them alone.
+void convertCold(const QString &program, const QString &profile, const QStringList &workbooks,
+                 const QString &outDir, const QStringList &pdfs, ui::ProgressWindow &window)
+{
     QStringList args = {
-        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
         QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
         QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"),
         QStringLiteral("--convert-to"), QStringLiteral("pdf:calc_pdf_Export"),
@@ -145,19 +201,13 @@ QStringList ConvertToPdf(const QStringList &workbooks, const QString &outDir)
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 #ifndef Q_OS_WIN
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), QDir(profile.path()).filePath(QStringLiteral("fonts.conf")));
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), QDir(profile).filePath(QStringLiteral("fonts.conf")));
 #endif
     proc.setProcessEnvironment(env);
     proc.setProgram(program);
     proc.setArguments(args);
     proc.setProcessChannelMode(QProcess::MergedChannels);
 
-    BusyCursor busy;
-    // Stopping leaves nothing behind: the PDF files go with the caller's
-    // temporary folder.
-    ui::ProgressWindow window(QStringLiteral("帳票の作成"), ui::ProgressWindow::Cancel::Yes);
-    window.setUnit(QStringLiteral("ファイル"));
-    window.step(QStringLiteral("帳票を PDF に変換しています･････"));
     proc.start();
     if (!proc.waitForStarted(30000))
         throw xlsx::Error(QStringLiteral("LibreOffice（%1）を起動できません。").arg(QDir::toNativeSeparators(program)));
@@ -167,8 +217,8 @@ QStringList ConvertToPdf(const QStringList &workbooks, const QString &outDir)
     running.start();
     auto converted = [&] {
         qint64 n = 0;
-        for (const QString &w : workbooks)
-            if (QFileInfo::exists(pdfOf(w, outDir)))
+        for (const QString &pdf : pdfs)
+            if (QFileInfo::exists(pdf))
                 ++n;
         return n;
     };
@@ -184,17 +234,55 @@ QStringList ConvertToPdf(const QStringList &workbooks, const QString &outDir)
             throw xlsx::Error(QStringLiteral("LibreOffice が応答しないため、帳票を PDF に変換できませんでした。"));
         }
     }
-    window.close();
-
-    QStringList pdfs;
-    for (const QString &w : workbooks) {
-        const QString pdf = pdfOf(w, outDir);
+    for (const QString &pdf : pdfs) {
         if (QFileInfo(pdf).size() <= 0) {
             qWarning("LibreOffice: %s", proc.readAll().constData());
             throw xlsx::Error(QStringLiteral("LibreOffice で PDF に変換できませんでした。"));
         }
-        pdfs.append(pdf);
     }
+}
+
+} // namespace
+
+QStringList ConvertToPdf(const QStringList &workbooks, const QString &outDir)
+{
+    const QString program = OfficeProgram();
+    if (program.isEmpty())
+        throw xlsx::Error(QStringLiteral("LibreOffice がインストールされていないため、帳票を出力できません。"));
+    const QString &profile = profileDir();
+    if (profile.isEmpty())
+        throw xlsx::Error(QStringLiteral("一時フォルダを作れないため、帳票を出力できません。"));
+    QStringList pdfs;
+    for (const QString &w : workbooks)
+        pdfs.append(pdfOf(w, outDir));
+    if (workbooks.isEmpty())
+        return pdfs;
+
+    BusyCursor busy;
+    // Stopping leaves nothing behind: the PDF files go with the caller's
+    // temporary folder.
+    ui::ProgressWindow window(QStringLiteral("帳票の作成"), ui::ProgressWindow::Cancel::Yes);
+    window.setUnit(QStringLiteral("ファイル"));
+    window.step(QStringLiteral("帳票を PDF に変換しています･････"));
+
+    // The office kept running first; what it cannot do an office of its own
+    // does, as a report never fails for the want of the warm one.
+    int done = 0;
+    const QString folder = QFileInfo(program).canonicalPath();
+    switch (warm::Convert(folder, profile, QDir(profile).filePath(QStringLiteral("fonts.conf")), workbooks, pdfs,
+                          window, &done)) {
+    case warm::Outcome::Converted:
+        lastRun() = OfficeRun::Warm;
+        window.close();
+        return pdfs;
+    case warm::Outcome::Cancelled:
+        throw xlsx::Error(QStringLiteral("帳票の出力を中止しました。"));
+    case warm::Outcome::NotConverted:
+        break;
+    }
+    lastRun() = OfficeRun::Cold;
+    convertCold(program, profile, workbooks.mid(done), outDir, pdfs.mid(done), window);
+    window.close();
     return pdfs;
 }
 
