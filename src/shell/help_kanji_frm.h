@@ -29,6 +29,7 @@
 
 #include "shared/db/value.h"
 #include "lookup_dialog.h"
+#include "shared/ui/grid_fill.h"
 
 #include <QString>
 
@@ -92,6 +93,10 @@ private:
     Params params_;
 
     void loadList();
+    void showColumns(const QList<GridColumn> &cols, const QStringList &headings);
+    void fitListWidth();
+    double designListWidth_ = 0;   // twips
+    int designWindowWidth_ = 0;    // pixels
     void activated();
     void centerOverOpener();
     void clearSearchBoxes();

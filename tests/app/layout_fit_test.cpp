@@ -152,9 +152,16 @@ private:
         const QFontMetrics fm(t->font());
         const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
         const int line = t->showGrid() ? 1 : 0;
+        QHeaderView *header = t->horizontalHeader();
+        const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         for (int c = 0; c < g.cols(); ++c) {
             if (t->isColumnHidden(c))
                 continue;
+            const QString caption = header->isVisible() ? g.headings().value(c) : QString();
+            const int captionNeeds = header->fontMetrics().horizontalAdvance(caption) + 2 * headerMargin;
+            if (!caption.isEmpty() && captionNeeds > header->sectionSize(c))
+                fault(QStringLiteral("heading「%1」needs %2 px, has %3 in %4").arg(caption).arg(captionNeeds)
+                          .arg(header->sectionSize(c)).arg(describe(&g)));
             const int room = t->columnWidth(c) - 2 * margin - line;
             for (int r = 0; r < g.rows(); ++r) {
                 const QString s = g.textMatrix(r, c);
@@ -429,25 +436,87 @@ TEST_P(LayoutFit, EveryScreenFitsItsTextAndControls)
         showActive(*form);
         form->runInit();
         // The lists most screens show on a key of their own: every function
-        // key but the one that closes, each followed by a look.
+        // key but the one that closes, then a button 表示 without a key,
+        // each followed by a look.
+        constexpr int kShowButton = -1;
         for (int key : {0, int(Qt::Key_F10), int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F3), int(Qt::Key_F4),
-                        int(Qt::Key_F7), int(Qt::Key_F8), int(Qt::Key_F9), int(Qt::Key_F11), int(Qt::Key_F12)}) {
+                        int(Qt::Key_F7), int(Qt::Key_F8), int(Qt::Key_F9), int(Qt::Key_F11), int(Qt::Key_F12),
+                        kShowButton}) {
             if (!form->isVisible())
                 break;
-            if (key)
+            if (key == kShowButton) {
+                for (QPushButton *b : form->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("表示") && b->isVisible() && b->isEnabled())
+                        b->click();
+            } else if (key) {
                 pressKey(key, Qt::NoModifier, form->focusWidget() ? form->focusWidget() : form);
+            }
             QApplication::processEvents();
-            LayoutCheck check(name);
-            check.window(*form);
-            for (const QString &f : check.faults)
-                if (!seam.faults.contains(f))
-                    seam.faults << f;
+            const auto look = [&] {
+                LayoutCheck check(name);
+                check.window(*form);
+                for (const QString &f : check.faults)
+                    if (!seam.faults.contains(f))
+                        seam.faults << f;
+            };
+            look();
+            // Every page of a tab control once, the first page in front again after.
+            if (key == 0) {
+                for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
+                    if (!tabs->isVisible())
+                        continue;
+                    const int front = tabs->currentIndex();
+                    for (int i = 0; i < tabs->count(); ++i) {
+                        if (i == front || !tabs->isTabEnabled(i))
+                            continue;
+                        tabs->setCurrentIndex(i);
+                        QApplication::processEvents();
+                        look();
+                    }
+                    tabs->setCurrentIndex(front);
+                }
+            }
         }
         form->close();
     }
     EXPECT_TRUE(seam.faults.isEmpty()) << seam.faults.size() << " faults:\n"
                                        << seam.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
+// The search dialog behind F6, for every list it shows, after a search
+// over everything: captions over every column, every column in view, and
+// the list inside the dialog.
+TEST_P(LayoutFit, TheSearchDialogShowsEveryListWhole)
+{
+    CheckingInteraction seam;
+    const QString someMemberWithAssistants =
+        db().scalar(QStringLiteral("SELECT MIN(KaiinNo) FROM Hojo")).toString();
+    const QStringList keys = {
+        QStringLiteral("HaigyouRiyu"), QStringLiteral("Iin"), QStringLiteral("Kaigi"), QStringLiteral("Bu"),
+        QStringLiteral("Kubun"), QStringLiteral("Katagaki"), QStringLiteral("Bunrui"), QStringLiteral("Sibu"),
+        QStringLiteral("Bukai"), QStringLiteral("Sikaku"), QStringLiteral("etcSikaku"),
+        QStringLiteral("HyosyouJoken"), QStringLiteral("Yakuin"), QStringLiteral("Gijiroku"),
+        QStringLiteral("Kaiin"), QStringLiteral("delKaiin"), QStringLiteral("Azukari"), QStringLiteral("Keihi"),
+        QStringLiteral("KaiinGai"), QStringLiteral("Hojo")};
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        auto &help = HelpKanji_frm::instance();
+        help.init(key, key == QStringLiteral("Hojo") ? someMemberWithAssistants : QString());
+        help.Btn_Click();
+        showActive(help);
+        QApplication::processEvents();
+        LayoutCheck check(QStringLiteral("さがす ") + key);
+        check.window(help);
+        seam.faults << check.faults;
+        FlexGrid &list = *help.List;
+        EXPECT_EQ(list.headings().size(), list.cols());
+        for (int c = 0; c < list.cols(); ++c)
+            EXPECT_FALSE(list.headings().value(c).isEmpty()) << c;
+        EXPECT_LE(list.widthShowingAllColumns(), list.width());
+        help.hide();
+    }
+    EXPECT_TRUE(seam.faults.isEmpty()) << seam.faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, LayoutFit, ::testing::Values("1", "1.5"),

@@ -1,5 +1,6 @@
 #include "flexgrid.h"
 
+#include "form.h"
 #include "twips.h"
 
 #include <QAbstractTableModel>
@@ -41,6 +42,13 @@ public:
             return text(index.row(), index.column());
         return side(index.row(), index.column(), role);
     }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headings.size())
+            return headings[section];
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    QStringList headings;
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
@@ -615,10 +623,14 @@ void FlexGrid::setColWidth(int col, int twips)
     const int old = colWidth(col);
     widths_[col] = std::max(twips, 0);
     // Texts that fitted the wider column were not measured.
-    if (widths_[col] < old)
-        refit();
-    else
-        applyWidth(col);
+    if (widths_[col] < old) {
+        fits_[col] = 0;
+        for (int r = 0; r < rows(); ++r)
+            fitText(col, model_->text(r, col));
+        if (col < headings_.size())
+            fits_[col] = std::max(fits_[col], headingWidth(headings_[col]));
+    }
+    applyWidth(col);
 }
 
 int FlexGrid::drawnColWidth(int col) const
@@ -641,6 +653,26 @@ int FlexGrid::widthNeededFor(const QString &text) const
     for (const QString &part : text.split(QLatin1Char('\n')))
         widest = std::max(widest, table_->fontMetrics().horizontalAdvance(part));
     return widest + 2 * margin + line + 1;
+}
+
+void FlexGrid::setHeadings(const QStringList &captions)
+{
+    headings_ = captions;
+    model_->headings = captions;
+    QHeaderView *h = table_->horizontalHeader();
+    h->setVisible(!captions.isEmpty());
+    h->setSectionsClickable(false);
+    h->setHighlightSections(false);
+    Q_EMIT model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, cols() - 1));
+    refit();
+}
+
+int FlexGrid::widthShowingAllColumns() const
+{
+    int w = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < cols(); ++c)
+        w += drawnColWidth(c);
+    return w;
 }
 
 void FlexGrid::fitText(int col, const QString &text)
@@ -671,8 +703,19 @@ void FlexGrid::refit()
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < m; ++c)
             fitText(c, model_->text(r, c));
+    for (int c = 0; c < m && c < headings_.size(); ++c)
+        fits_[c] = std::max(fits_[c], headingWidth(headings_[c]));
     for (int c = 0; c < m; ++c)
         applyWidth(c);
+}
+
+// A caption of the heading band is drawn by the header with its own margins.
+int FlexGrid::headingWidth(const QString &caption) const
+{
+    if (caption.isEmpty())
+        return 0;
+    QHeaderView *h = table_->horizontalHeader();
+    return h->fontMetrics().horizontalAdvance(caption) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
 }
 
 void FlexGrid::changeEvent(QEvent *e)
@@ -904,6 +947,8 @@ void FlexGrid::placeOverCell(QWidget *editor) const
     const QPoint at = host ? host->mapFromGlobal(global) : global;
     editor->setGeometry(QRect(at, r.size()));
     editor->raise();
+    if (!IsDeclaredStack(editor, this))
+        DeclareStack({editor, const_cast<FlexGrid *>(this)});
 }
 
 // ---- colours

@@ -83,6 +83,14 @@ public:
     int drawnColWidth(int col) const;
     // Pixels a column needs to show this text whole in the grid's font.
     int widthNeededFor(const QString &text) const;
+    // Captions in a heading band above the rows, outside the cells: for a
+    // list whose rows are all results, so that row numbers stay those of the
+    // results. Empty: no band. Columns widen to their caption too.
+    void setHeadings(const QStringList &captions);
+    QStringList headings() const { return headings_; }
+    // Pixels the width of the whole grid needs to show every column: the
+    // columns, the vertical scroll bar and the frame.
+    int widthShowingAllColumns() const;
     int colAlignment(int col) const;         // FlexAlign code
     void setColAlignment(int col, int align);
     int rowHeight(int row) const;            // twips
@@ -150,6 +158,7 @@ private:
     int mouseRow_ = -1, mouseCol_ = -1;
     QList<int> widths_;        // twips, -1: default
     QList<int> fits_;          // pixels the widest text of each column needs
+    QStringList headings_;
     int emPixels_ = 0;         // no character is wider: a cheap bound before measuring
     QList<int> aligns_;
     QColor fixedBack_;
@@ -163,6 +172,7 @@ private:
     void fitText(int col, const QString &text);
     // Measures every text of the grid again (a new font, a new fill).
     void refit();
+    int headingWidth(const QString &caption) const;
     void clampCurrent();
     void updateFrozen();
     int frozenHeight() const;   // pixels
