@@ -122,7 +122,7 @@ void Kaiin_frm::buildLayout()
     cmdRight = addButton(QStringLiteral("次へ →"), {9150, 690, 1350, 375});
     header.caption(QStringLiteral("ﾌﾘｶﾞﾅ"), 120, 1140, 1000);
     header.box(2, {1150, 1140, 3600, 315});
-    header.caption(QStringLiteral("名前"), 4900, 1140, 700);
+    header.caption(QStringLiteral("名前"), 4900, 1140, 650);
     header.box(3, {5550, 1140, 3600, 315});
     sInfo = addLabel(QString(), {9300, 1170, 2800, 285});
 

@@ -70,6 +70,28 @@ QList<Column> columnsOf(ListKind kind)
     return {};
 }
 
+// The captions over the columns of a list (a band above the rows: row 0
+// stays the first result).
+QStringList headingsOf(ListKind kind)
+{
+    const auto u = [](std::initializer_list<const char *> texts) {
+        QStringList out;
+        for (const char *t : texts)
+            out << QString::fromUtf8(t);
+        return out;
+    };
+    switch (kind) {
+    case ListKind::Code: return u({"コード", "名称"});
+    case ListKind::Yakuin: return u({"コード", "名称", "順位"});
+    case ListKind::Gijiroku: return u({"コード", "議題", "日付", "時間"});
+    case ListKind::Member: return u({"支部", "管理番号", "会員番号", "ﾌﾘｶﾞﾅ", "名前", "TEL", "FAX"});
+    case ListKind::Keihi: return u({"番号", "会員番号", "名前", "TEL", "FAX"});
+    case ListKind::KaiinGai: return u({"コード", "ﾌﾘｶﾞﾅ", "名前", "TEL", "FAX"});
+    case ListKind::Hojo: return u({"コード", "名前", "会員番号", "TEL"});
+    }
+    return {};
+}
+
 // The columns a choice returns: SelCode, and SelKaiinNo (-1: not written).
 struct Returned {
     int code;
@@ -301,11 +323,16 @@ void HelpKanji_frm::loadList()
     List->setRows(0);
     tBox->hide();
     const KeyInfo *s = infoOf(key_);
-    if (sql_.isEmpty() || !s)
+    if (!s) {
+        showColumns({}, {});
+        return;
+    }
+    const QList<Column> cols = columnsOf(s->kind);
+    showColumns(QList<GridColumn>(cols.cbegin(), cols.cend()), headingsOf(s->kind));
+    if (sql_.isEmpty())
         return;
 
     Statement st(db(), sql_, params_);
-    const QList<Column> cols = columnsOf(s->kind);
     QHash<int, QString> branches;   // branch names read once per load
     QList<QStringList> rows;
     while (st.next()) {
@@ -339,8 +366,39 @@ void HelpKanji_frm::loadList()
     }
     if (rows.isEmpty())
         return;
-    SetGridColumns(*List, QList<GridColumn>(cols.cbegin(), cols.cend()));
     FillGridRows(*List, rows);
+    fitListWidth();
+}
+
+// The columns of the key with their captions over them, before anything is
+// found; the list and the dialog as wide as the columns need.
+void HelpKanji_frm::showColumns(const QList<GridColumn> &cols, const QStringList &headings)
+{
+    if (!cols.isEmpty()) {
+        SetGridColumns(*List, cols);
+        List->setRows(0);
+    }
+    List->setHeadings(headings);
+    fitListWidth();
+}
+
+// Every column in view: the list widens (never below its design) and the
+// dialog with it; a narrower list of a later key gives the room back.
+void HelpKanji_frm::fitListWidth()
+{
+    const Control *c = control(List);
+    if (!c)
+        return;
+    if (designListWidth_ <= 0) {
+        designListWidth_ = c->width;
+        designWindowWidth_ = width();
+    }
+    const double need = List->headings().isEmpty()
+        ? designListWidth_
+        : std::max<double>(designListWidth_, List->widthShowingAllColumns() * kTwipsPerPixel);
+    setTwips(List, c->left, c->top, need, c->height);
+    const int grown = TwipsToPixels(c->left + need) - TwipsToPixels(c->left + designListWidth_);
+    setFixedSize(designWindowWidth_ + grown, height());
 }
 
 void HelpKanji_frm::Btn_Click()
@@ -436,6 +494,8 @@ void HelpKanji_frm::resetToDesign()
     params_.clear();
     clearSearchBoxes();
     List->setRows(0);
+    List->setHeadings({});
+    fitListWidth();
     tBox->hide();
     iCaption(1)->setText(QString::fromUtf8(kDesignCaption));
     for (QWidget *w : {static_cast<QWidget *>(KensakuKana), static_cast<QWidget *>(KensakuTel),

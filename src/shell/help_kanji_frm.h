@@ -30,6 +30,7 @@
 
 #include "shared/db/value.h"
 #include "lookup_dialog.h"
+#include "shared/ui/grid_fill.h"
 
 #include <QString>
 
@@ -93,6 +94,10 @@ private:
     Params params_;
 
     void loadList();
+    void showColumns(const QList<GridColumn> &cols, const QStringList &headings);
+    void fitListWidth();
+    double designListWidth_ = 0;   // twips
+    int designWindowWidth_ = 0;    // pixels
     void activated();
     void centerOverOpener();
     void clearSearchBoxes();

@@ -33,6 +33,7 @@ void LookupDialog::addRowCursor(int tabIndex)
 {
     tBox = addTextBox({0, 0, 0, 0}, tabIndex);
     setTabStop(tBox, false);
+    DeclareStack({tBox, List});
     tBox->hide();
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }

@@ -392,7 +392,10 @@ TEST_F(LookupKanjiTest, ExpensesNonMembersAndAssistants)
               QStringList{});
 }
 
-TEST_F(LookupKanjiTest, OnlyTheListColumnsFollowTheScreenScale)
+// The list's columns follow the screen scale, the dialog itself does not;
+// it widens only as far as the columns need to be seen whole, and a list
+// that fits gives it its designed size back.
+TEST_F(LookupKanjiTest, TheListColumnsFollowTheScreenScaleAndTheDialogWidensToShowThem)
 {
     seedMembers();
     const QSize designed = help().size();
@@ -400,11 +403,15 @@ TEST_F(LookupKanjiTest, OnlyTheListColumnsFollowTheScreenScale)
     search(QStringLiteral("Kaiin"), QString(), QString());
     EXPECT_EQ(help().List->colWidth(0), 1500);
     EXPECT_EQ(help().List->colWidth(3), 3000);
-    EXPECT_EQ(help().size(), designed);
+    EXPECT_EQ(help().height(), designed.height());
+    EXPECT_GT(help().width(), designed.width());
+    EXPECT_LE(help().List->widthShowingAllColumns(), help().List->width());
+    EXPECT_EQ(help().List->headings().size(), help().List->cols());
     ScreenScale = Currency::fromDouble(0.75);
     help().init(QStringLiteral("Sibu"), QString());
     EXPECT_EQ(help().List->colWidth(0), 600);
     EXPECT_EQ(help().List->colWidth(1), 2625);
+    EXPECT_EQ(help().size(), designed);
 }
 
 // Readings are stored half-width; every search by reading finds them by full-width katakana, hiragana

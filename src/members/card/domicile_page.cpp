@@ -37,8 +37,10 @@ void DomicilePage::build(QWidget *page)
         lay.box(o.addr, {2600, top, 6800, 315});
         lay.phoneAndFax(o.tel, o.fax, top + 345, QStringLiteral("フックス"));
     }
-    c.cmdHojin = lay.button(QStringLiteral("法人登録"), {9700, r5(2), 2100, 450});
-    c.cmdHonsekiSave = lay.saveButton("本籍等保存");
+    // The postal lookups of this tab stand where the other tabs' buttons
+    // begin: its two buttons start just right of them.
+    c.cmdHojin = lay.button(QStringLiteral("法人登録"), {9930, r5(2), 1950, 450});
+    c.cmdHonsekiSave = lay.button(QStringLiteral("本籍等保存"), {9930, CardRow(13) - 60, 1950, 450});
 
     fields_ = textFields({
         {"hYubin", 38}, {"Honseki", 39}, {"MainNamae", 102}, {"MainYubin", 40},

@@ -47,7 +47,7 @@ void SectionsPage::build(QWidget *page)
     lay.label(QStringLiteral("日"), {3680, CardRow(0) + 30, 240, 285});
     lay.caption(QStringLiteral("専門部会"), 150, CardRow(1));
     lay.codeLists(c.ListBukai, c.ListBukaiMoto, c.cmdBukaiIns, c.cmdBukaiDel, CardRow(1), 2100);
-    lay.caption(QStringLiteral("役員"), 150, CardRow(7));
+    lay.caption(QStringLiteral("役員"), 150, CardRow(7), 820);
     c.ListYakuin = lay.grid({1000, CardRow(7), 10800, 2200});
     c.ListYakuin->setFixedCols(0);
     c.YakuinBox = c.addTextBox({0, 0, 600, 300}, -1, {.in = page});

@@ -23,7 +23,7 @@ ReportScreen::ReportScreen(const ReportScreenDesign &design) : design_(design)
     const QString caption = QString::fromUtf8(design.caption);
     setDesign(caption, 13620, 8790);
     setReturnsToMenu(true);
-    Title = addLabel(caption, {300, 150, 4500, 450}, {.points = 14, .caption = true});
+    Title = addLabel(caption, {300, 150, 4200, 450}, {.points = 14, .caption = true});
     addLabel(QStringLiteral("年度"), {300, 815, 700, 285}, {.caption = true});
     ebox.set(0, addTextBox({1050, 800, 800, 315}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
 }

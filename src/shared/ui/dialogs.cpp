@@ -40,7 +40,27 @@ QString MessageDialog::shownText() const
 void MessageDialog::run()
 {
     ScaleForm(*this);
+    fitMessage();
     ui::ExecModal(*this);
+}
+
+// A message longer than its designed lines makes its label taller; what
+// lies below moves down and the window grows by as much.
+void MessageDialog::fitMessage()
+{
+    if (!message_ || message_->text().isEmpty() || !message_->wordWrap())
+        return;
+    const int extra = message_->heightForWidth(message_->width()) - message_->height();
+    if (extra <= 0)
+        return;
+    const int below = message_->y() + message_->height();
+    for (const auto &c : controls()) {
+        if (c.widget && c.widget != message_ && c.widget->parentWidget() == this && c.widget->y() >= below)
+            setTwips(c.widget, c.left, c.top + extra * kTwipsPerPixel, c.width, c.height);
+    }
+    if (const Control *m = control(message_))
+        setTwips(message_, m->left, m->top, m->width, m->height + extra * kTwipsPerPixel);
+    setFixedSize(width(), height() + extra);
 }
 
 void MessageDialog::closeEvent(QCloseEvent *e)

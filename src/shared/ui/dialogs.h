@@ -48,6 +48,8 @@ protected:
 
 private:
     bool unloaded_ = false;
+
+    void fitMessage();
 };
 
 // The notice: a message and OK.

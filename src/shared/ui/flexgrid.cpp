@@ -1,5 +1,6 @@
 #include "flexgrid.h"
 
+#include "form.h"
 #include "twips.h"
 
 #include <QAbstractTableModel>
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -40,6 +42,13 @@ public:
             return text(index.row(), index.column());
         return side(index.row(), index.column(), role);
     }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headings.size())
+            return headings[section];
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    QStringList headings;
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
@@ -429,9 +438,9 @@ FlexGrid::FlexGrid(QWidget *parent)
     left_ = new FrozenPart(this, FrozenPart::Left);
     corner_ = new FrozenPart(this, FrozenPart::Corner);
     widths_ = {-1, -1};
+    fits_ = {0, 0};
     aligns_ = {flexAlignGeneral, flexAlignGeneral};
-    applyWidth(0);
-    applyWidth(1);
+    refit();
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur, const QModelIndex &) {
@@ -460,7 +469,11 @@ int FlexGrid::cols() const
 
 void FlexGrid::setRows(int n)
 {
+    const int old = rows();
     model_->setRowCount(std::max(n, 0));
+    // Rows gone may have held the widest texts; rows added are empty.
+    if (rows() < old)
+        refit();
     clampCurrent();
     updateFrozen();
 }
@@ -471,9 +484,11 @@ void FlexGrid::setCols(int n)
     const int old = cols();
     model_->setColumnCount(n);
     widths_.resize(n);
+    fits_.resize(n);
     aligns_.resize(n);
     for (int c = old; c < n; ++c) {
         widths_[c] = -1;
+        fits_[c] = 0;
         aligns_[c] = flexAlignGeneral;
         applyWidth(c);
     }
@@ -520,6 +535,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
     if (row < 0 || col < 0 || row >= rows() || col >= cols())
         return;
     model_->setText(row, col, text, redraw_);
+    fitText(col, text);
 }
 
 QString FlexGrid::text() const
@@ -535,13 +551,17 @@ void FlexGrid::setText(const QString &text)
 void FlexGrid::clear()
 {
     model_->clearTexts(redraw_);
+    refit();
 }
 
 void FlexGrid::addItem(const QString &tabSeparated, int index)
 {
     if (index < 0 || index > rows())
         index = rows();
-    model_->insertRow(index, tabSeparated.split(QLatin1Char('\t')));
+    const QStringList texts = tabSeparated.split(QLatin1Char('\t'));
+    model_->insertRow(index, texts);
+    for (int c = 0; c < texts.size() && c < cols(); ++c)
+        fitText(c, texts[c]);
     if (index <= row_ && rows() > 1)
         row_ = std::min(row_ + 1, rows() - 1);
     clampCurrent();
@@ -561,6 +581,7 @@ void FlexGrid::fillRows(int firstRow, const QList<QStringList> &rows)
 {
     firstRow = std::max(firstRow, 0);
     model_->fill(firstRow, rows);
+    refit();
     // A reset forgets the current cell and the selection: give them back.
     clampCurrent();
     updateFrozen();
@@ -579,9 +600,10 @@ void FlexGrid::setCellData(int row, int col, int role, const QVariant &value)
 {
     if (row < 0 || col < 0 || row >= rows() || col >= cols())
         return;
-    if (FlexModel::isText(role))
+    if (FlexModel::isText(role)) {
         model_->setText(row, col, value.toString(), redraw_);
-    else
+        fitText(col, value.toString());
+    } else
         model_->setSide(row, col, role, value, redraw_);
 }
 
@@ -598,13 +620,114 @@ void FlexGrid::setColWidth(int col, int twips)
 {
     if (col < 0 || col >= widths_.size())
         return;
+    const int old = colWidth(col);
     widths_[col] = std::max(twips, 0);
+    // Texts that fitted the wider column were not measured.
+    if (widths_[col] < old) {
+        fits_[col] = 0;
+        for (int r = 0; r < rows(); ++r)
+            fitText(col, model_->text(r, col));
+        if (col < headings_.size())
+            fits_[col] = std::max(fits_[col], headingWidth(headings_[col]));
+    }
     applyWidth(col);
+}
+
+int FlexGrid::drawnColWidth(int col) const
+{
+    if (col < 0 || col >= widths_.size())
+        return 0;
+    const int px = TwipsToPixels(colWidth(col));
+    return px <= 0 ? 0 : std::max(px, fits_[col]);
+}
+
+int FlexGrid::widthNeededFor(const QString &text) const
+{
+    if (text.isEmpty())
+        return 0;
+    // The view draws a cell's text inside the style's text margin on both
+    // sides, left of the grid line, and cuts it with "…" when it is wider.
+    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+    const int line = table_->showGrid() ? 1 : 0;
+    int widest = 0;
+    for (const QString &part : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, table_->fontMetrics().horizontalAdvance(part));
+    return widest + 2 * margin + line + 1;
+}
+
+void FlexGrid::setHeadings(const QStringList &captions)
+{
+    headings_ = captions;
+    model_->headings = captions;
+    QHeaderView *h = table_->horizontalHeader();
+    h->setVisible(!captions.isEmpty());
+    h->setSectionsClickable(false);
+    h->setHighlightSections(false);
+    Q_EMIT model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, cols() - 1));
+    refit();
+}
+
+int FlexGrid::widthShowingAllColumns() const
+{
+    int w = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < cols(); ++c)
+        w += drawnColWidth(c);
+    return w;
+}
+
+void FlexGrid::fitText(int col, const QString &text)
+{
+    if (text.isEmpty() || col < 0 || col >= fits_.size())
+        return;
+    const int has = std::max(TwipsToPixels(colWidth(col)), fits_[col]);
+    // Most texts are far shorter than their column: no measuring for them.
+    if (int(text.size()) * emPixels_ + 2 * emPixels_ <= has)
+        return;
+    const int need = widthNeededFor(text);
+    if (need <= fits_[col])
+        return;
+    fits_[col] = need;
+    if (need > TwipsToPixels(colWidth(col)))
+        applyWidth(col);
+}
+
+void FlexGrid::refit()
+{
+    const QFontMetrics fm = table_->fontMetrics();
+    emPixels_ = 1;
+    for (QChar ch : QStringLiteral("WM@\u3000\uFF37\u3042\u6F22"))
+        emPixels_ = std::max(emPixels_, fm.horizontalAdvance(ch));
+    for (int &f : fits_)
+        f = 0;
+    const int n = rows(), m = cols();
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < m; ++c)
+            fitText(c, model_->text(r, c));
+    for (int c = 0; c < m && c < headings_.size(); ++c)
+        fits_[c] = std::max(fits_[c], headingWidth(headings_[c]));
+    for (int c = 0; c < m; ++c)
+        applyWidth(c);
+}
+
+// A caption of the heading band is drawn by the header with its own margins.
+int FlexGrid::headingWidth(const QString &caption) const
+{
+    if (caption.isEmpty())
+        return 0;
+    QHeaderView *h = table_->horizontalHeader();
+    return h->fontMetrics().horizontalAdvance(caption) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
+}
+
+void FlexGrid::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        refit();
 }
 
 void FlexGrid::applyWidth(int col)
 {
-    const int px = TwipsToPixels(colWidth(col));
+    const int px = drawnColWidth(col);
     // Under one pixel the column is a key column: kept, never drawn.
     for (QTableView *v : {static_cast<QTableView *>(table_), static_cast<QTableView *>(top_),
                           static_cast<QTableView *>(left_), static_cast<QTableView *>(corner_)}) {
@@ -824,6 +947,8 @@ void FlexGrid::placeOverCell(QWidget *editor) const
     const QPoint at = host ? host->mapFromGlobal(global) : global;
     editor->setGeometry(QRect(at, r.size()));
     editor->raise();
+    if (!IsDeclaredStack(editor, this))
+        DeclareStack({editor, const_cast<FlexGrid *>(this)});
 }
 
 // ---- colours

@@ -5,7 +5,9 @@
 //
 // Row 0 is the heading row of a grid with one fixed row. Column widths are
 // twips; a column of 1 twip or less (any width under one pixel) is hidden and
-// holds a key. Setting Row or Col makes that cell current and reduces the
+// holds a key. A column is drawn at least as wide as its widest text (heading
+// or cell) in the grid's font, whatever width the screen gave it: text is
+// never cut. colWidth keeps answering the width the screen gave. Setting Row or Col makes that cell current and reduces the
 // selection to it; RowSel/ColSel then stretch the selection.
 //
 // The cells live in one model of texts (a flat array, row by row) with
@@ -75,8 +77,20 @@ public:
     void setCellData(int row, int col, int role, const QVariant &value);
 
     // ---- columns and rows
-    int colWidth(int col) const;             // twips
+    int colWidth(int col) const;             // twips, as set
     void setColWidth(int col, int twips);
+    // Pixels a column is drawn with: its width, widened to its widest text.
+    int drawnColWidth(int col) const;
+    // Pixels a column needs to show this text whole in the grid's font.
+    int widthNeededFor(const QString &text) const;
+    // Captions in a heading band above the rows, outside the cells: for a
+    // list whose rows are all results, so that row numbers stay those of the
+    // results. Empty: no band. Columns widen to their caption too.
+    void setHeadings(const QStringList &captions);
+    QStringList headings() const { return headings_; }
+    // Pixels the width of the whole grid needs to show every column: the
+    // columns, the vertical scroll bar and the frame.
+    int widthShowingAllColumns() const;
     int colAlignment(int col) const;         // FlexAlign code
     void setColAlignment(int col, int align);
     int rowHeight(int row) const;            // twips
@@ -143,6 +157,9 @@ private:
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
     int mouseRow_ = -1, mouseCol_ = -1;
     QList<int> widths_;        // twips, -1: default
+    QList<int> fits_;          // pixels the widest text of each column needs
+    QStringList headings_;
+    int emPixels_ = 0;         // no character is wider: a cheap bound before measuring
     QList<int> aligns_;
     QColor fixedBack_;
     bool syncing_ = false;
@@ -151,11 +168,17 @@ private:
     void syncView();
     void moveCurrentTo(int row, int col);
     void applyWidth(int col);
+    // Widens the column for a text written into it.
+    void fitText(int col, const QString &text);
+    // Measures every text of the grid again (a new font, a new fill).
+    void refit();
+    int headingWidth(const QString &caption) const;
     void clampCurrent();
     void updateFrozen();
     int frozenHeight() const;   // pixels
     int frozenWidth() const;
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
 };
 
 } // namespace kr

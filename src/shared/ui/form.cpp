@@ -160,10 +160,13 @@ void Form::place(const Control &c)
         f.setPointSizeF(c.fontSize);
         w->setFont(f);
     }
-    int h = TwipsToPixels(c.height);
+    // Edges are rounded, not sizes: controls that meet in twips meet in
+    // pixels and never share one.
+    const int x = TwipsToPixels(c.left), y = TwipsToPixels(c.top);
+    int h = TwipsToPixels(c.top + c.height) - y;
     if (c.kind == ControlKind::ComboBox)
         h = w->sizeHint().height();   // a combo box's height follows its font
-    w->setGeometry(TwipsToPixels(c.left), TwipsToPixels(c.top), TwipsToPixels(c.width), h);
+    w->setGeometry(x, y, TwipsToPixels(c.left + c.width) - x, h);
 }
 
 Form::Control *Form::control(const QWidget *w)
@@ -405,7 +408,99 @@ void Form::scaleForm()
     height_ *= s;
     if (width_ > 0 && height_ > 0)
         setFixedSize(TwipsToPixels(width_), TwipsToPixels(height_));
+    fitButtonCaptions();
+    fitWindowToControls();
     centerForm();
+}
+
+// A control's place in its container, in pixels; null for one not laid out
+// (hidden, parked on a hidden tab page, of no size).
+static bool placedRect(const Form::Control &c, QRect &r)
+{
+    QWidget *w = c.widget;
+    if (!w || w->isHidden() || c.left < -kParkOffset / 2 || w->width() <= 0 || w->height() <= 0)
+        return false;
+    r = w->geometry();
+    return true;
+}
+
+void Form::fitButtonCaptions()
+{
+    // Room kept on each side of a caption, and between neighbours.
+    const int padding = 4, gap = 2;
+    for (auto &c : controls_) {
+        auto *b = qobject_cast<QPushButton *>(c.widget.data());
+        QRect r;
+        if (!b || b->text().isEmpty() || !placedRect(c, r))
+            continue;
+        QString caption = b->text();
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        caption.remove(QLatin1Char('&'));
+        caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        int need = b->fontMetrics().horizontalAdvance(caption) + 2 * padding;
+        if (!b->icon().isNull())
+            need += b->iconSize().width() + padding;
+        if (need <= r.width())
+            continue;
+        // The free room beside the button on its own line, up to the
+        // nearest neighbour or the container's edge.
+        int leftLimit = gap, rightLimit = (b->parentWidget() ? b->parentWidget()->width() : width()) - gap;
+        for (const auto &o : controls_) {
+            QRect q;
+            if (&o == &c || !o.widget || o.widget->parentWidget() != b->parentWidget() || !placedRect(o, q))
+                continue;
+            if (q.bottom() < r.top() || q.top() > r.bottom())
+                continue;
+            if (q.right() < r.left())
+                leftLimit = std::max(leftLimit, q.right() + 1 + gap);
+            else if (q.left() > r.right())
+                rightLimit = std::min(rightLimit, q.left() - gap);
+        }
+        const int extra = need - r.width();
+        const int roomLeft = std::max(0, r.left() - leftLimit);
+        const int roomRight = std::max(0, rightLimit - (r.right() + 1));
+        int growLeft = std::min(extra / 2, roomLeft);
+        const int growRight = std::min(extra - growLeft, roomRight);
+        growLeft = std::min(extra - growRight, roomLeft);
+        r.adjust(-growLeft, 0, growRight, 0);
+        c.left = r.left() * double(kTwipsPerPixel);
+        c.width = r.width() * double(kTwipsPerPixel);
+        place(c);
+    }
+}
+
+void Form::fitWindowToControls()
+{
+    if (width_ <= 0 || height_ <= 0)
+        return;   // a window without a designed size lays itself out
+    // Margin kept between the last control and the window's edge.
+    const int margin = TwipsToPixels(60);
+    int right = 0, bottom = 0;
+    for (const auto &c : controls_) {
+        QWidget *w = c.widget;
+        if (!w || c.left < -kParkOffset / 2 || c.width <= 0 || c.height <= 0)
+            continue;
+        bool hidden = false;
+        for (const QWidget *p = w; p && p != this; p = p->parentWidget())
+            if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
+                hidden = true;
+        if (hidden)
+            continue;
+        const QPoint at = w->mapTo(this, QPoint(0, 0));
+        right = std::max(right, at.x() + w->width());
+        bottom = std::max(bottom, at.y() + w->height());
+    }
+    const int needW = right > width() ? right + margin : width();
+    const int needH = bottom > height() ? bottom + margin : height();
+    if (needW <= width() && needH <= height())
+        return;
+    if (minimumSize() == maximumSize()) {
+        setFixedSize(needW, needH);
+    } else {
+        // A list window the user may make larger: its least size grows.
+        setMinimumSize(std::max(minimumWidth(), needW), std::max(minimumHeight(), needH));
+        resize(std::max(width(), needW), std::max(height(), needH));
+    }
 }
 
 void Form::centerForm()
@@ -575,7 +670,10 @@ void Form::bindOneOfTwo(QCheckBox *a, QCheckBox *b)
 
 bool Form::runInit()
 {
-    return ui::Guarded([this] { init(); });
+    const bool ok = ui::Guarded([this] { init(); });
+    // The opening work may have shown controls the design kept hidden.
+    fitWindowToControls();
+    return ok;
 }
 
 // A key whose handling failed counts as consumed: the control must not act
@@ -743,6 +841,13 @@ void Form::closeEvent(QCloseEvent *e)
         screenClosed(*this);
 }
 
+void Form::showEvent(QShowEvent *e)
+{
+    fitButtonCaptions();
+    fitWindowToControls();
+    QWidget::showEvent(e);
+}
+
 void Form::hideEvent(QHideEvent *e)
 {
     QWidget::hideEvent(e);
@@ -776,6 +881,29 @@ int MapTabKey(const QKeyEvent &e)
     if (key == Qt::Key_Enter)
         return Qt::Key_Return;
     return key;
+}
+
+static const char *const kStackProperty = "kr_stacks";
+
+void DeclareStack(std::initializer_list<QWidget *> widgets)
+{
+    static int lastStack = 0;
+    const int stack = ++lastStack;
+    for (QWidget *w : widgets) {
+        QVariantList stacks = w->property(kStackProperty).toList();
+        stacks.append(stack);
+        w->setProperty(kStackProperty, stacks);
+    }
+}
+
+bool IsDeclaredStack(const QWidget *a, const QWidget *b)
+{
+    const QVariantList sa = a->property(kStackProperty).toList();
+    const QVariantList sb = b->property(kStackProperty).toList();
+    for (const QVariant &s : sa)
+        if (sb.contains(s))
+            return true;
+    return false;
 }
 
 void SelectAllText(QLineEdit *box)

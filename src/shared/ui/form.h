@@ -201,6 +201,15 @@ public:
     void scaleForm();
     void centerForm();
     bool isScaled() const;
+    // Grows the window, never shrinks it, until every control it shows lies
+    // inside with a small margin: designed sizes were measured for another
+    // font, and a frame cut by the window's edge hides what it holds. Done
+    // when the window is scaled, shown and after its opening work.
+    void fitWindowToControls();
+    // Widens a command button whose caption, with a little room on each
+    // side, does not fit, into the free room beside it on its line (its
+    // neighbours stay where they are). Done when the window is scaled and shown.
+    void fitButtonCaptions();
 
     // ---- focus
     void focusNextField(int tabIndex);
@@ -324,6 +333,7 @@ protected:
 
     void closeEvent(QCloseEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     friend class KeyPreviewFilter;
@@ -377,5 +387,13 @@ int MapTabKey(const QKeyEvent &e);
 void SelectAllText(QLineEdit *box);
 // Empties every text box and unselects every combo box of the window.
 void ClearForm(Form &form);
+
+// Controls designed to lie on one another (an entry box laid over a list's
+// cell, two boxes of which the screen shows one at a time): the only places
+// where two visible controls may share pixels. A control may be in several
+// stacks.
+void DeclareStack(std::initializer_list<QWidget *> widgets);
+// Whether a and b were declared in one stack.
+bool IsDeclaredStack(const QWidget *a, const QWidget *b);
 
 } // namespace kr
