@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -97,6 +98,16 @@ void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec)
     if (const NumberBoxTag *old = tagOf(box))
         delete old;
     new NumberBoxTag(box, std::move(spec), nextOrder++);
+}
+
+void DeclareNotANumberBox(QLineEdit *box)
+{
+    box->setProperty("kr_not_a_number", true);
+}
+
+bool IsDeclaredNotANumber(const QWidget *box)
+{
+    return box && box->property("kr_not_a_number").toBool();
 }
 
 const NumberBoxSpec *NumberBoxSpecOf(const QWidget *box)

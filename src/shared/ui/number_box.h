@@ -43,6 +43,11 @@ struct NumberBoxSpec {
 };
 
 void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec);
+// A right-aligned box that holds no number of its own (a part of a date
+// read with the date, a text shown to the right): said once, so that a check
+// of every screen's number boxes can tell it from a box forgotten.
+void DeclareNotANumberBox(QLineEdit *box);
+bool IsDeclaredNotANumber(const QWidget *box);
 // The declaration of a box; null for a box declared as none.
 const NumberBoxSpec *NumberBoxSpecOf(const QWidget *box);
 // Every declared box of a window, in the order of declaration.
