@@ -75,11 +75,6 @@ const QStringList &walkTexts()
 const QSet<QString> &screensStillUndeclared()
 {
     static const QSet<QString> names{
-        // the money screens
-        QStringLiteral("Azukari_frm"), QStringLiteral("Henkin_frm"), QStringLiteral("Kaihi_frm"),
-        QStringLiteral("KaiinKaihi_frm"), QStringLiteral("KivoraRenmei_frm"), QStringLiteral("Minyukin_frm"),
-        QStringLiteral("NewHurikae_frm"), QStringLiteral("NewSyoki_frm"), QStringLiteral("NyukinList_frm"),
-        QStringLiteral("Nyukin_frm"), QStringLiteral("RenmeiAzukari_frm"), QStringLiteral("RenmeiHurikae_frm"),
         // the assistant code of the member card, the rosters' member numbers,
         // the label position of the non-member list, the report screens' years
         QStringLiteral("Kaiin_frm"), QStringLiteral("YakuinKaiin_frm"), QStringLiteral("BukaiKaiin_frm"),
@@ -347,6 +342,10 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
 
     const qsizetype boxCount = DeclaredNumberBoxes(form.get()).size();
     for (qsizetype i = 0; i < boxCount; ++i) {
+        // Each box from the screen as opened: a text refused in an earlier
+        // box stays there and would be refused first by a key that reads both.
+        if (i > 0)
+            form = open(name);
         for (const QString &typed : walkTexts()) {
             if (!form || !form->isVisible())
                 form = open(name);

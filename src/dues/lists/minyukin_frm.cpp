@@ -221,6 +221,8 @@ Minyukin_frm::Minyukin_frm()
     cmdDM = addButton(QStringLiteral("ＤＭ"), {10800, 7640, 700, 375});
     dmNo = addTextBox({11530, 7670, 420, 315}, 14, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
     DeclareMemberNumberBox(ebox(0), BlankNumber::Nothing);
+    // The letter number is printed as typed.
+    DeclareNotANumberBox(ebox(6));
     // The label position the direct mail starts at; a number out of 1 to 21
     // starts at the first.
     DeclareNumberBox(dmNo, {.caption = QStringLiteral("ＤＭ開始位置"), .rule = {NumberShape::Whole, 0, 99},
