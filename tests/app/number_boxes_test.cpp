@@ -80,11 +80,9 @@ const QSet<QString> &screensStillUndeclared()
         QStringLiteral("KaiinKaihi_frm"), QStringLiteral("KivoraRenmei_frm"), QStringLiteral("Minyukin_frm"),
         QStringLiteral("NewHurikae_frm"), QStringLiteral("NewSyoki_frm"), QStringLiteral("NyukinList_frm"),
         QStringLiteral("Nyukin_frm"), QStringLiteral("RenmeiAzukari_frm"), QStringLiteral("RenmeiHurikae_frm"),
-        // the assistant code of the member card, the rosters' member numbers,
-        // the label position of the non-member list, the report screens' years
-        QStringLiteral("Kaiin_frm"), QStringLiteral("YakuinKaiin_frm"), QStringLiteral("BukaiKaiin_frm"),
-        QStringLiteral("KaiinGaiJoken_frm"), QStringLiteral("Kaiho_frm"), QStringLiteral("KaihoList_frm"),
-        QStringLiteral("KeihiList_frm"),
+        // the assistant code of the member card, the label position of the
+        // non-member list
+        QStringLiteral("Kaiin_frm"), QStringLiteral("KaiinGaiJoken_frm"),
     };
     return names;
 }
