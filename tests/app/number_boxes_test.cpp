@@ -75,11 +75,9 @@ const QStringList &walkTexts()
 const QSet<QString> &screensStillUndeclared()
 {
     static const QSet<QString> names{
-        // the assistant code of the member card, the rosters' member numbers,
-        // the label position of the non-member list, the report screens' years
-        QStringLiteral("Kaiin_frm"), QStringLiteral("YakuinKaiin_frm"), QStringLiteral("BukaiKaiin_frm"),
-        QStringLiteral("KaiinGaiJoken_frm"), QStringLiteral("Kaiho_frm"), QStringLiteral("KaihoList_frm"),
-        QStringLiteral("KeihiList_frm"),
+        // the assistant code of the member card, the label position of the
+        // non-member list
+        QStringLiteral("Kaiin_frm"), QStringLiteral("KaiinGaiJoken_frm"),
     };
     return names;
 }
