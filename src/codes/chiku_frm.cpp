@@ -57,6 +57,10 @@ Chiku_frm::Chiku_frm(QWidget *parent)
     const LabelOpts cap{.caption = true};
     addLabel(QStringLiteral("コード"), {360, 870, 1080, 300}, cap);
     ebox.set(0, addTextBox({1500, 840, 1000, 360}, 0, {.ime = Ime::Off, .align = Qt::AlignRight}));
+    declareCodeBox([](NumberFault fault) {
+        return fault == NumberFault::NotANumber || fault == NumberFault::Blank || fault == NumberFault::TooSmall
+                ? QStringLiteral("コード番号は不正です。") : QString();
+    });
     addLabel(QStringLiteral("支部"), {2760, 870, 600, 300}, cap);
     cbox.set(0, addComboBox({3420, 840, 2400, 360}, 1));
     addCodeLookup({5880, 840, 360, 360});
@@ -163,7 +167,7 @@ void Chiku_frm::checkSavable()
 
 void Chiku_frm::writeFields(Recordset &rs)
 {
-    rs.setField(QStringLiteral("Code"), Value(TextToLng(ebox(0)->text())));
+    rs.setField(QStringLiteral("Code"), Value(int32_t(codeNumber())));
     writeShownField(rs, QStringLiteral("SibuCode"), {cbox(0)}, Value(branchCode()), QStringLiteral("支部"));
     struct Text {
         const char *column;

@@ -91,9 +91,31 @@ void CodeEntryForm::ClearEntry()
     SelectAllText(ebox(0));
 }
 
+void CodeEntryForm::declareCodeBox(std::function<QString(NumberFault)> notice)
+{
+    const bool shortCode = db().columnType(rules_.table, QStringLiteral("Code")).type == ftype::Integer;
+    NumberRule rule = CodeRule(shortCode ? 32767 : 2147483647);
+    rule.min = 0;   // 0 (or nothing) finds no row on Enter; a save refuses it with the range message
+    const QString range = codeRangeNotice();
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("コード"),
+                                            .rule = rule,
+                                            .blank = BlankNumber::Zero,
+                                            .notice = [notice, range](NumberFault fault) {
+                                                const QString own = notice ? notice(fault) : QString();
+                                                return own.isEmpty() ? range : own;
+                                            },
+                                            .useKey = 0});
+}
+
+QString CodeEntryForm::codeRangeNotice() const
+{
+    const bool shortCode = db().columnType(rules_.table, QStringLiteral("Code")).type == ftype::Integer;
+    return QStringLiteral("コードは1～%1の数字で入力してください。").arg(shortCode ? 32767 : 2147483647);
+}
+
 double CodeEntryForm::codeNumber() const
 {
-    return ValDigits(ebox(0)->text());
+    return double(ReadWholeBox(ebox(0)));
 }
 
 void CodeEntryForm::putNextCode()
@@ -171,11 +193,8 @@ void CodeEntryForm::enterOnCode()
 
 void CodeEntryForm::checkCodeRange() const
 {
-    const bool shortCode = db().columnType(rules_.table, QStringLiteral("Code")).type == ftype::Integer;
-    const double largest = shortCode ? 32767 : 2147483647;
-    const double n = codeNumber();
-    if (n < 1 || n > largest || n != std::floor(n))
-        throw RefusedInput(QStringLiteral("コードは1～%1の数字で入力してください。").arg(largest, 0, 'f', 0), ebox(0));
+    if (codeNumber() < 1)
+        throw RefusedInput(codeRangeNotice(), ebox(0));
 }
 
 void CodeEntryForm::Register()

@@ -6,6 +6,7 @@
 // check and a question, and cleared to a new record offered the next free
 // code. Each screen adds its own boxes and fills in the hooks below.
 
+#include "shared/ui/number_box.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
@@ -86,7 +87,14 @@ protected:
     // Clears to a new record: every box emptied, the next free code in the
     // code box, clearOwnState(), then the code's text selected.
     void ClearEntry();
-    // The code box read as a number (ValDigits): 0 for an empty box.
+    // Declares the code box a number box of the table's code range, used by
+    // Enter; a refusal gives the screen's notice (the range message when
+    // the screen has no other for that fault).
+    void declareCodeBox(std::function<QString(NumberFault)> notice = {});
+    // The range message of the code box.
+    QString codeRangeNotice() const;
+    // The code box read as a typed number: 0 for an empty box; a text that
+    // is no code is refused with the box's notice.
     double codeNumber() const;
     // Enter in the code box: load, cut the text, move on.
     void enterOnCode();

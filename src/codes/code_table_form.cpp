@@ -38,6 +38,7 @@ CodeTableForm::CodeTableForm(const CodeTableDef &def, QWidget *parent)
     ebox.set(0, addTextBox({kBoxLeft, top, 1200, 360}, 0,
                            {.maxLength = def_.codeMaxChars, .ime = Ime::Off, .align = Qt::AlignRight}));
     addCodeLookup({kBoxLeft + 1260, top, 360, 360});
+    declareCodeBox();
 
     top += kRowHeight;
     addLabel(def_.nameCaption, {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
@@ -49,6 +50,11 @@ CodeTableForm::CodeTableForm(const CodeTableDef &def, QWidget *parent)
         addLabel(n.caption, {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
         ebox.set(2 + i, addTextBox({kBoxLeft, top, 720, 360}, 2 + i,
                                    {.maxLength = n.maxChars, .ime = Ime::Off, .align = Qt::AlignRight}));
+        const bool shortColumn = db().columnType(def_.table, n.field).type == ftype::Integer;
+        DeclareNumberBox(ebox(2 + i), NumberBoxSpec{.caption = n.caption,
+                                                    .rule = shortColumn ? IntegerColumnRule() : LongColumnRule(),
+                                                    .blank = BlankNumber::Zero,
+                                                    .useKey = Qt::Key_F10});
         if (!n.hint.isEmpty()) {
             QLabel *hint = addLabel(n.hint, {kBoxLeft + 840, top + 30, 3960, 300});
             if (i == 0)
@@ -101,6 +107,9 @@ void CodeTableForm::showRow(const Recordset &rs)
 
 void CodeTableForm::checkSavable()
 {
+    // Every typed number first: a refused one is named before anything else is asked.
+    for (int i = 0; i < def_.numbers.size(); ++i)
+        ReadWholeBox(ebox(2 + i));
     if (!HasText(ebox(1)->text()))
         throw RefusedInput(def_.nameCaption + QStringLiteral("を入力してください。"), ebox(1));
 }
@@ -111,13 +120,13 @@ void CodeTableForm::writeFields(Recordset &rs)
     writeShownField(rs, QStringLiteral("Namae"), {ebox(1)},
                     FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())), def_.nameCaption);
     for (int i = 0; i < def_.numbers.size(); ++i)
-        writeShownField(rs, def_.numbers[i].field, {ebox(2 + i)}, Value(ValDigits(ebox(2 + i)->text())),
+        writeShownField(rs, def_.numbers[i].field, {ebox(2 + i)}, Value(ReadWholeBox(ebox(2 + i))),
                         def_.numbers[i].caption);
 }
 
 QString CodeTableForm::renumberedNotice() const
 {
-    return QStringLiteral("マスターは、No.") + DigitsOnly(ebox(0)->text()) + QStringLiteral("で登録しました。");
+    return QStringLiteral("マスターは、No.") + QString::number(int64_t(codeNumber())) + QStringLiteral("で登録しました。");
 }
 
 // ---------------------------------------------------------------- deleting

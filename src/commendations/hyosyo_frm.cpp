@@ -7,6 +7,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/number_text.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -93,6 +94,9 @@ Hyosyo_frm::Hyosyo_frm()
     addLabel(QStringLiteral("月"), {9150, 780, 300, 300});
     ebox.set(2, addTextBox({9480, 750, 480, 360}, 3, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
     addLabel(QStringLiteral("日　:現在"), {9990, 780, 1200, 300});
+    // The date the lists are drawn up for, read as a date.
+    for (int i : {0, 1, 2})
+        DeclareNotANumberBox(ebox(i));
 
     addLabel(QStringLiteral("該当"), {7560, 1290, 600, 300});
     sNinsuu = addLabel(QString(), {8160, 1260, 1080, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});

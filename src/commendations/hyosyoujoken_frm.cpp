@@ -5,6 +5,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
@@ -36,12 +37,6 @@ const GridColumn kPostColumns[] = {
     {1, flexAlignLeftCenter, ""},
 };
 
-bool AllDigits(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(text).hasMatch();
-}
-
 } // namespace
 
 HyosyouJoken_frm::HyosyouJoken_frm()
@@ -64,6 +59,14 @@ HyosyouJoken_frm::HyosyouJoken_frm()
 
     iCaption.set(2, addLabel(QStringLiteral("年数"), {labelLeft, 1860, 1000, 300}, {.caption = true}));
     ebox.set(2, addTextBox({boxLeft, 1830, 480, 360}, 2, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("コード"),
+                                            .rule = NumberRule{NumberShape::Code, 0, 999},
+                                            .notice = [](NumberFault) { return QStringLiteral("コードが正しくありません。"); },
+                                            .useKey = 0});
+    DeclareNumberBox(ebox(2), NumberBoxSpec{.caption = QStringLiteral("年数"),
+                                            .rule = NumberRule{NumberShape::Whole, 0, 99},
+                                            .notice = [](NumberFault) { return QStringLiteral("年数が正しくありません。"); },
+                                            .useKey = 0});
     Label1 = addLabel(QStringLiteral("年以上　（重複した年数は計算しない）"), {boxLeft + 600, 1860, 4400, 300});
 
     chkYakuin = addCheckBox(QStringLiteral("役員"), {boxLeft, 2310, 1000, 330});
@@ -126,10 +129,7 @@ void HyosyouJoken_frm::init()
 
 int HyosyouJoken_frm::codeNumber() const
 {
-    const double n = ValDigits(ebox(0)->text());
-    if (!std::isfinite(n) || std::fabs(n) > 1e9)
-        return 0;
-    return int(std::nearbyint(n));
+    return int(ReadWholeBox(ebox(0)));
 }
 
 // ---------------------------------------------------------------- grids
@@ -320,15 +320,12 @@ void HyosyouJoken_frm::onceClicked(QCheckBox *box)
 
 void HyosyouJoken_frm::Register()
 {
-    const QString codeText = TrimBlanks(ebox(0)->text());
-    if (!AllDigits(codeText) || codeText.toInt() < 1 || codeText.toInt() > 999)
+    int code = codeNumber();
+    if (code < 1)
         throw RefusedInput(QStringLiteral("コードが正しくありません。"), ebox(0));
-    const QString yearsText = TrimBlanks(ebox(2)->text());
-    if (!yearsText.isEmpty() && !AllDigits(yearsText))
-        throw RefusedInput(QStringLiteral("年数が正しくありません。"), ebox(2));
+    const auto years = int16_t(ReadWholeBox(ebox(2)));
     if (!HasText(ebox(1)->text()))
         throw RefusedInput(QStringLiteral("名称を入れて下さい。"), ebox(1));
-    int code = codeText.toInt();
     // Only the condition shown may be changed: another code typed over it
     // names a condition the user has not seen.
     if (!newFlag_ && code != shownCode_)
@@ -351,7 +348,7 @@ void HyosyouJoken_frm::Register()
             rs.edit();
         rs.setField(QStringLiteral("Code"), Value::integer(int16_t(code)));
         rs.setField(QStringLiteral("Namae"), FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())));
-        rs.setField(QStringLiteral("NenSuu"), Value::integer(int16_t(yearsText.isEmpty() ? 0 : yearsText.toInt())));
+        rs.setField(QStringLiteral("NenSuu"), Value::integer(years));
         rs.setField(QStringLiteral("Kaisuu"), Value::integer(chkyes->isChecked() ? 1 : 0));
         rs.setField(QStringLiteral("Kubun"), Value::integer(kubun));
         rs.update();
@@ -394,7 +391,7 @@ bool HyosyouJoken_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifie
             return true;
         }
     } else if (field == ebox(2) && key == Qt::Key_Return) {
-        if (ValDigits(ebox(2)->text()) == 0) {
+        if (ReadWholeBox(ebox(2)) == 0) {
             ebox(2)->clear();
             ebox(2)->setFocus();
             return true;

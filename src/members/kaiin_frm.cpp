@@ -25,6 +25,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/number_box.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
 
@@ -117,6 +118,20 @@ void Kaiin_frm::buildLayout()
     header.caption(QStringLiteral("会員番号"), 3000, 720, 1000);
     header.box(1, {4050, 720, 1400, 315});
     header.lookup(0, 5550, 710);
+    // The member number is read as the dues register reads it; Enter loads the member.
+    if (auto *numberBox = qobject_cast<QLineEdit *>(boxWidget(1))) {
+        DeclareNumberBox(numberBox, NumberBoxSpec{.caption = QStringLiteral("会員番号"),
+                                                  .rule = CodeRule(),
+                                                  .blank = BlankNumber::Refused,
+                                                  .notice = [](NumberFault fault) {
+                                                      if (fault == NumberFault::Blank)
+                                                          return QStringLiteral("会員番号が入っていません。");
+                                                      if (fault == NumberFault::TooLarge)
+                                                          return TooLargeNotice(QStringLiteral("会員番号"));
+                                                      return BadMemberNumberNotice();
+                                                  },
+                                                  .useKey = 0});
+    }
     delKaiin = addCheckBox(QStringLiteral("削除会員"), {6150, 720, 1400, 315});
     cmdLeft = addButton(QStringLiteral("←　前へ"), {7700, 690, 1350, 375});
     cmdRight = addButton(QStringLiteral("次へ →"), {9150, 690, 1350, 375});
@@ -425,9 +440,11 @@ void Kaiin_frm::KaiinDisp()
     QString sql = QStringLiteral("SELECT * FROM Kaiin WHERE ");
     Params params;
     if (!typedNo.isEmpty()) {
-        const MemberNumber n = ReadMemberNumber(typedNo);
+        const MemberNumber n = ReadTypedMemberNumber(typedNo);
         if (n.check == NumberCheck::TooLarge)
             throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
+        if (n.check == NumberCheck::Bad)
+            throw RefusedInput(BadMemberNumberNotice(), ebox(1));
         sql += QStringLiteral("KaiinNo=?");
         params << Value(n.value);
     } else if (!TrimBlanks(typedKanri).isEmpty()) {
@@ -489,7 +506,7 @@ const QList<QWidget *> &Kaiin_frm::watchedBoxes()
 
 int32_t Kaiin_frm::memberNo() const
 {
-    return ReadMemberNumber(boxText(1)).value;
+    return ReadTypedMemberNumber(boxText(1)).value;
 }
 
 void Kaiin_frm::stepMember(bool next)
@@ -510,9 +527,11 @@ void Kaiin_frm::stepMember(bool next)
 
 void Kaiin_frm::KaiinDel()
 {
-    const MemberNumber n = ReadMemberNumber(boxText(1));
+    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
     if (n.check == NumberCheck::TooLarge)
         throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
+    if (n.check == NumberCheck::Bad)
+        throw RefusedInput(BadMemberNumberNotice(), ebox(1));
     const QString question = QStringLiteral("コード : ") + boxText(1) + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return;
@@ -532,9 +551,11 @@ void Kaiin_frm::KaiinDel()
 
 bool Kaiin_frm::KaiinSaveAll()
 {
-    const MemberNumber n = ReadMemberNumber(boxText(1));
+    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
     if (n.check == NumberCheck::TooLarge)
         throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
+    if (n.check == NumberCheck::Bad)
+        throw RefusedInput(BadMemberNumberNotice(), ebox(1));
     if (n.check == NumberCheck::Missing)
         throw RefusedInput(QStringLiteral("会員番号が入っていません。"), ebox(1));
     if (TrimBlanks(boxText(0)).isEmpty())
@@ -629,11 +650,13 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
 Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool basic,
                                                const std::function<std::optional<SaveResult>(Recordset &)> &more)
 {
-    const MemberNumber n = ReadMemberNumber(boxText(1));
+    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
     if (n.check == NumberCheck::Missing)
         return SaveResult::refused(QStringLiteral("会員番号が入力されていません。"), ebox(1), true);
     if (n.check == NumberCheck::TooLarge)
         return SaveResult::refused(TooLargeNotice(QStringLiteral("会員番号")), ebox(1), true);
+    if (n.check == NumberCheck::Bad)
+        return SaveResult::refused(BadMemberNumberNotice(), ebox(1), true);
     const QString kanri = TrimBlanks(boxText(0));
     if (kanri.isEmpty())
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
@@ -689,11 +712,13 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
 
 std::optional<Kaiin_frm::SaveResult> Kaiin_frm::shownMemberRefusal()
 {
-    const MemberNumber n = ReadMemberNumber(boxText(1));
+    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
     if (n.check == NumberCheck::Missing)
         return SaveResult::refused(QStringLiteral("会員番号が入力されていません。"), ebox(1), true);
     if (n.check == NumberCheck::TooLarge)
         return SaveResult::refused(TooLargeNotice(QStringLiteral("会員番号")), ebox(1), true);
+    if (n.check == NumberCheck::Bad)
+        return SaveResult::refused(BadMemberNumberNotice(), ebox(1), true);
     const QString kanri = TrimBlanks(boxText(0));
     if (kanri.isEmpty())
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
@@ -775,9 +800,11 @@ void Kaiin_frm::F6_Click(int index)
 
 void Kaiin_frm::KaiinDaicho()
 {
-    const MemberNumber n = ReadMemberNumber(boxText(1));
+    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
     if (n.check == NumberCheck::TooLarge)
         throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
+    if (n.check == NumberCheck::Bad)
+        throw RefusedInput(BadMemberNumberNotice(), ebox(1));
     // What is stored, read afresh: unsaved typing does not print.
     const auto cells = MemberLedgerCells(db(), n.value);
     if (!cells)

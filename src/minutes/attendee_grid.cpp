@@ -12,6 +12,8 @@
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/number_box.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,19 @@ using namespace minutes;
 namespace {
 const QString kPresent = QStringLiteral("出席");
 const QString kAbsent = QStringLiteral("欠席");
+
+// The amount columns of an attendee row, named by their headings.
+QList<QPair<int, NumberCellSpec>> attendeeAmountColumns()
+{
+    const QList<QPair<int, const char *>> headings = {
+        {meibo::Kotuhi, "交通費"}, {meibo::Nitou, "日当"}, {meibo::Koen, "講演料"},
+        {meibo::Tomari, "宿泊料"}, {meibo::Rei, "謝礼"},   {meibo::Kosi, "講師料"},
+    };
+    QList<QPair<int, NumberCellSpec>> columns;
+    for (const auto &[col, heading] : headings)
+        columns.append({col, NumberCellSpec{.caption = QString::fromUtf8(heading), .rule = AmountRule()}});
+    return columns;
+}
 
 void setIme(QLineEdit *box, Ime ime)
 {
@@ -55,6 +70,7 @@ AttendeeGrid::AttendeeGrid(Form &screen, QWidget *parent, Use use, int left, int
     tBoxMeibo = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
     screen.setTabStop(tBoxMeibo, false);
     tBoxMeibo->hide();
+    DeclareNumberCells(tBoxMeibo, ListMeibo, attendeeAmountColumns());
     const int below = top + 420 + gridHeight + 30;
     screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {left, below, 3600, 285}, {.in = parent});
     screen.addLabel(QStringLiteral("※　懇談会の出欠を入れる場合は　1=出席 2=欠席"), {left + 3800, below, 5000, 285},
@@ -252,7 +268,22 @@ bool AttendeeGrid::fieldKey(QWidget *field, int key)
             ListMeibo->setTextMatrix(r, meibo::Yaku, QStringLiteral("9"));
             moveEditor(r, meibo::Kotuhi);
         } else if (c >= meibo::Kotuhi && c <= meibo::Kosi) {
-            ListMeibo->setTextMatrix(r, c, text);
+            // An amount that is no number stays in the box, named by its row
+            // and column, rather than becoming 0 in the row's total.
+            const int dataRow = r - ListMeibo->fixedRows() + 1;
+            for (const auto &[col, spec] : attendeeAmountColumns()) {
+                if (col != c)
+                    continue;
+                const QString refusal = NumberCellRefusal(spec, text, dataRow);
+                if (!refusal.isEmpty()) {
+                    AlertBox(refusal);
+                    tBoxMeibo->setFocus();
+                    tBoxMeibo->selectAll();
+                    return true;
+                }
+                const TypedNumber n = ReadTypedNumber(text, spec.rule);
+                ListMeibo->setTextMatrix(r, c, n.ok() ? QString::number(n.whole) : text);
+            }
             ListMeibo->setTextMatrix(r, meibo::Total, AttendeeRowTotal(*ListMeibo, r));
             moveEditor(r, c == meibo::Kosi ? int(meibo::Kondan) : c + 1);
         } else if (c == meibo::Kondan) {

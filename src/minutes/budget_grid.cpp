@@ -8,6 +8,8 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/number_box.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,15 @@
 #include <cmath>
 
 namespace kr {
+
+namespace {
+// The amount column of the cost lines.
+NumberCellSpec plannedAmountSpec()
+{
+    // A line may take an amount off, as the budget screen allows.
+    return NumberCellSpec{.caption = QStringLiteral("予算額"), .rule = AmountRule(-AmountRule().max)};
+}
+} // namespace
 
 using namespace minutes;
 
@@ -27,6 +38,7 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
     ListYosan = screen.addGrid({left, top + 420, 7500, gridHeight}, -1, in);
     ListYosan->setFixedCols(0);
     tBoxYosan = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
+    DeclareNumberCells(tBoxYosan, ListYosan, {{yosan::Gaku, plannedAmountSpec()}});
     screen.setTabStop(tBoxYosan, false);
     tBoxYosan->hide();
     if (use_ == Use::Minutes) {
@@ -189,7 +201,16 @@ bool BudgetGrid::fieldKey(QWidget *field, int key)
             ListYosan->setTextMatrix(r, c, text);
             moveEditor(r, yosan::Gaku);
         } else if (c == yosan::Gaku) {
-            ListYosan->setTextMatrix(r, c, text);
+            // An amount that is no number stays in the box, named by its row.
+            const QString refusal = NumberCellRefusal(plannedAmountSpec(), text, r - ListYosan->fixedRows() + 1);
+            if (!refusal.isEmpty()) {
+                AlertBox(refusal);
+                tBoxYosan->setFocus();
+                tBoxYosan->selectAll();
+                return true;
+            }
+            const TypedNumber amount = ReadTypedNumber(text, plannedAmountSpec().rule);
+            ListYosan->setTextMatrix(r, c, amount.ok() ? QString::number(amount.whole) : text);
             if (use_ == Use::Minutes)
                 ShowYosanTotal();
             else if (amountEntered)

@@ -58,6 +58,8 @@ BukaiKaiin_frm::BukaiKaiin_frm() : RosterScreen(kSectionRoster)
     sNamae = addLabel(QString(), {3000, 1155, 2700, 285});
     addRosterGrid();
     Bukaicbox = cellCombo();
+    declareMemberBox(ebox(0));
+    declareMemberCells({KaiinNo});
     connectCommand(F6(0), &QPushButton::clicked, [this] { searchMember(); });
 }
 
@@ -79,7 +81,7 @@ void BukaiKaiin_frm::ShowList()
     const int16_t section = cbox(0)->currentText().isEmpty() ? 0 : int16_t(ComboItemData(cbox(0)));
     List->setRows(1);
     setupGrid();
-    FillGridRows(*List, SectionMembers(section, DigitsAsLong(ebox(0)->text())));
+    FillGridRows(*List, SectionMembers(section, memberBoxNumber(ebox(0))));
 }
 
 bool BukaiKaiin_frm::SaveList()
@@ -94,7 +96,7 @@ bool BukaiKaiin_frm::IsMemberRegistered(const QString &text) const
 
 void BukaiKaiin_frm::enterMember()
 {
-    sNamae->setText(GetKaiinName(DigitsAsLong(ebox(0)->text())));
+    sNamae->setText(GetKaiinName(memberBoxNumber(ebox(0))));
     if (IsMemberRegistered(ebox(0)->text())) {
         AlertBox(QStringLiteral("既に登録されています。"));
         return;
@@ -156,8 +158,11 @@ void BukaiKaiin_frm::memberEditorEnter()
     const int r = List->row();
     if (List->col() != KaiinNo)
         return;
-    List->setTextMatrix(r, KaiinNo, YakuinBox->text());
-    List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(YakuinBox->text())));
+    const std::optional<QString> typed = typedMemberCell();
+    if (!typed)
+        return;
+    List->setTextMatrix(r, KaiinNo, *typed);
+    List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(*typed)));
 }
 
 void BukaiKaiin_frm::comboEditorEnter()

@@ -15,6 +15,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
@@ -176,6 +177,19 @@ void Gijiroku_frm::buildLayout()
     line(14, {3030, 4560, 420, 315}, 21, {.maxLength = 30, .ime = Ime::Off, .align = Qt::AlignRight});
     small("日", 3470, 4560);
     Q_UNUSED(number);
+    auto lineBox = [this](int i) { return static_cast<QLineEdit *>(ebox(i)); };
+    DeclareNumberBox(lineBox(0), NumberBoxSpec{.caption = QStringLiteral("コード"),
+                                               .rule = NumberRule{NumberShape::Code, 0, 2147483647},
+                                               .notice = [](NumberFault) { return kBadCode; },
+                                               .useKey = 0});
+    for (const HeaderBox &t : kHeaderTimes)
+        DeclareNumberBox(lineBox(t.box), NumberBoxSpec{.caption = QStringLiteral("開催時刻"),
+                                                       .rule = IntegerColumnRule(),
+                                                       .useKey = Qt::Key_F10});
+    // The parts of the dates are read with their dates.
+    for (const DateBoxes &d : kDates)
+        for (int i : {d.year, d.month, d.day})
+            DeclareNotANumberBox(lineBox(i));
 
     SSTab1 = addTabControl({QStringLiteral("議案"), QStringLiteral("出席者"), QStringLiteral("予算")},
                            {120, 5010, 10860, 3600});
@@ -282,7 +296,7 @@ void Gijiroku_frm::ClearRecord()
 
 void Gijiroku_frm::LoadRecord()
 {
-    const int32_t code = ReadMinutesCode(boxText(0));
+    const auto code = int32_t(ReadWholeBox(static_cast<QLineEdit *>(ebox(0))));
     Recordset rs(db(), QStringLiteral("SELECT * FROM Gijiroku WHERE Code = ? AND (DelFlag = 0 OR DelFlag IS NULL)"),
                  {Value::lng(code)});
     if (code == 0 || rs.eof()) {
@@ -324,7 +338,7 @@ QList<QWidget *> Gijiroku_frm::headerBoxes() const
 
 void Gijiroku_frm::cmdLeft_Click()
 {
-    const int32_t n = ReadMinutesCode(boxText(0));
+    const int32_t n = typedCode();
     if (n <= 1)
         return;
     if (const auto prev = PreviousLiveMinutes(n)) {
@@ -337,7 +351,7 @@ void Gijiroku_frm::cmdLeft_Click()
 
 void Gijiroku_frm::cmdRight_Click()
 {
-    const int32_t n = ReadMinutesCode(boxText(0));
+    const int32_t n = typedCode();
     if (const auto next = NextLiveMinutes(n)) {
         setBoxText(0, QString::number(*next));
         LoadRecord();
@@ -346,9 +360,22 @@ void Gijiroku_frm::cmdRight_Click()
     }
 }
 
+int32_t Gijiroku_frm::typedCode() const
+{
+    const TypedNumber n = CheckNumberBox(static_cast<QLineEdit *>(ebox(0)));
+    return n.ok() ? int32_t(n.whole) : 0;
+}
+
 MinutesTab::SaveResult Gijiroku_frm::checkHeader() const
 {
-    if (ReadMinutesCode(boxText(0)) == 0)
+    // The typed numbers first: one that is none is named before the rest is asked.
+    for (const HeaderBox &t : kHeaderTimes) {
+        auto *box = static_cast<QLineEdit *>(ebox(t.box));
+        const TypedNumber n = CheckNumberBox(box);
+        if (!n.ok())
+            return {MinutesTab::SaveOutcome::Refused, NumberBoxNotice(*NumberBoxSpecOf(box), n.fault), box};
+    }
+    if (typedCode() == 0)
         return {MinutesTab::SaveOutcome::Refused, kBadCode, ebox(0)};
     for (const DateBoxes &d : kDates)
         if (ReadBoxDate(boxText(d.year), boxText(d.month), boxText(d.day)).kind == BoxDate::Invalid)
@@ -403,7 +430,7 @@ MinutesTab::SaveResult Gijiroku_frm::writeHeader(int32_t &number, bool &renumber
             set(d.column, {ebox(d.year), ebox(d.month), ebox(d.day)}, Value(date.date), kDateCaptions[i]);
     }
     for (const HeaderBox &t : kHeaderTimes)
-        set(t.column, {ebox(t.box)}, Value::integer(int16_t(ValDigits(boxText(t.box)))), t.caption);
+        set(t.column, {ebox(t.box)}, Value::integer(int16_t(CheckNumberBox(static_cast<QLineEdit *>(ebox(t.box))).whole)), t.caption);
     for (const HeaderBox &c : kHeaderCombos) {
         QComboBox *combo = cbox(c.box);
         const int code = combo->currentText().isEmpty() ? 0 : ComboItemData(combo);
@@ -423,7 +450,7 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
             r.box->setFocus(Qt::OtherFocusReason);
         return false;
     };
-    const int32_t typed = ReadMinutesCode(boxText(0));
+    const int32_t typed = typedCode();
     if (header || NewRecordMode) {
         header = true;
         const auto r = checkHeader();
@@ -538,7 +565,7 @@ void Gijiroku_frm::SaveHeader()
 
 void Gijiroku_frm::DeleteRecord()
 {
-    const int32_t code = ReadMinutesCode(boxText(0));
+    const int32_t code = typedCode();
     if (code == 0) {
         AlertBox(kBadCode);
         SelectAllText(static_cast<QLineEdit *>(ebox(0)));

@@ -107,6 +107,8 @@ private:
     // under (a new record's taken number moves on).
     MinutesTab::SaveResult writeHeader(int32_t &number, bool &renumbered);
     MinutesTab::SaveResult checkHeader() const;
+    // The code box as a number; 0 for a text that is no code.
+    int32_t typedCode() const;
     bool runSave(bool header, const QList<int> &pages, bool tellNothing);
 };
 

@@ -14,6 +14,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/number_text.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
@@ -90,6 +91,9 @@ void KeihiGiji_frm::buildLayout()
 
     caption("コード", 300, 735);
     ebox.set(0, addTextBox({1320, 720, 1000, 315}, 0, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("コード"),
+                                            .rule = NumberRule{NumberShape::Code, 0, 2147483647},
+                                            .useKey = 0});
     F6.set(0, addLookupButton({2400, 690, 420, 375}));
 
     caption("議題", 300, 1110);
@@ -160,7 +164,7 @@ int KeihiGiji_frm::ShowGijirokuHeader(int32_t code)
 
 void KeihiGiji_frm::LoadKeihi()
 {
-    const int32_t code = ReadMinutesCode(ebox(0)->text());
+    const auto code = int32_t(ReadWholeBox(ebox(0)));
     const int state = ShowGijirokuHeader(code);
     if (state < 0) {
         AlertBox(kNotFound);   // the screen keeps what it showed
@@ -239,7 +243,8 @@ bool KeihiGiji_frm::SaveKeihi()
         return false;
     }
     // Only the record the grids show: a number typed over it names another.
-    const int32_t code = ReadMinutesCode(ebox(0)->text());
+    const TypedNumber typed = CheckNumberBox(ebox(0));
+    const int32_t code = typed.ok() ? int32_t(typed.whole) : 0;
     if (code == 0 || !shownCode_ || *shownCode_ != code) {
         AlertBox(minutes::kBadDataNotice);
         SelectAllText(ebox(0));

@@ -3,11 +3,13 @@
 #include "save_notices.h"
 
 #include "shared/settings.h"
+#include "shared/text/convert.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/number_box.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QComboBox>
@@ -131,6 +133,57 @@ void RosterScreen::showComboEditor(const Value &code)
     cellCombo_->resize(cellCombo_->width(), cellCombo_->sizeHint().height());
     cellCombo_->show();
     cellCombo_->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+QString rosterMemberNotice(NumberFault fault)
+{
+    return fault == NumberFault::TooLarge ? QStringLiteral("会員番号の値が大きすぎます。")
+                                          : QStringLiteral("会員番号は不正です。");
+}
+const NumberRule kRosterMemberRule{NumberShape::Code, 0, 2147483647};
+} // namespace
+
+void RosterScreen::declareMemberBox(QLineEdit *box)
+{
+    DeclareNumberBox(box, NumberBoxSpec{.caption = QStringLiteral("会員番号"),
+                                        .rule = kRosterMemberRule,
+                                        .notice = rosterMemberNotice,
+                                        .useKey = 0});
+}
+
+void RosterScreen::declareMemberCells(const QList<int> &columns)
+{
+    QList<QPair<int, NumberCellSpec>> cells;
+    for (int col : columns)
+        cells.append({col, NumberCellSpec{.caption = QStringLiteral("会員番号"),
+                                          .rule = kRosterMemberRule,
+                                          .notice = rosterMemberNotice}});
+    DeclareNumberCells(YakuinBox, List, cells);
+}
+
+int32_t RosterScreen::memberBoxNumber(QLineEdit *box)
+{
+    const auto n = int32_t(ReadWholeBox(box));
+    if (HasText(box->text()))
+        box->setText(QString::number(n));
+    return n;
+}
+
+std::optional<QString> RosterScreen::typedMemberCell()
+{
+    const QString text = YakuinBox->text();
+    const NumberCellSpec spec{.caption = QStringLiteral("会員番号"), .rule = kRosterMemberRule,
+                              .notice = rosterMemberNotice};
+    const QString refusal = NumberCellRefusal(spec, text, List->row() - List->fixedRows() + 1);
+    if (!refusal.isEmpty()) {
+        AlertBox(refusal);
+        YakuinBox->setFocus(Qt::OtherFocusReason);
+        YakuinBox->selectAll();
+        return std::nullopt;
+    }
+    const TypedNumber n = ReadTypedNumber(text, kRosterMemberRule);
+    return n.ok() ? QString::number(n.whole) : QString();
 }
 
 bool RosterScreen::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

@@ -94,6 +94,17 @@ protected:
     void showComboEditor(const Value &code);
     QComboBox *cellCombo() const { return cellCombo_; }
 
+    // Member numbers typed into a box or a cell: the digits 0-9 (full-width
+    // too), refused as the dues register refuses them ("会員番号は不正です。").
+    void declareMemberBox(QLineEdit *box);
+    void declareMemberCells(const QList<int> &columns);
+    // The number in a declared member box, its text put as the number; 0
+    // for an empty box. Refused: throws, naming the box.
+    int32_t memberBoxNumber(QLineEdit *box);
+    // The number typed into the cell editor as the cell keeps it ("" for
+    // none); nothing when it was refused (the notice given, the typing kept).
+    std::optional<QString> typedMemberCell();
+
     // A click on a data row's cell, made the current cell.
     virtual void cellClicked(int row, int col) = 0;
     // The columns whose cells hold a member number.

@@ -75,6 +75,9 @@ YakuinKaiin_frm::YakuinKaiin_frm() : RosterScreen(kOfficerRoster)
     cbox.set(0, addComboBox({6240, 1140, 2700, 315}, 2));
     addRosterGrid();
     Bucbox = cellCombo();
+    for (int i = 0; i < 4; ++i)
+        declareMemberBox(ebox(i));
+    declareMemberCells({VpNo, HeadNo, DeputyNo});
     F6.onClicked(this, [this](int i) { lookup(i); });
 }
 
@@ -153,7 +156,8 @@ bool YakuinKaiin_frm::IsMemberRegistered(const QString &text) const
 void YakuinKaiin_frm::enterInBox(int i)
 {
     QLineEdit *box = ebox(i);
-    auto nameOf = [&] { return GetKaiinName(DigitsAsLong(box->text())); };
+    const int32_t typed = memberBoxNumber(box);
+    auto nameOf = [&] { return GetKaiinName(typed); };
     auto found = [](QLabel *l) { return !TrimBlanks(l->text()).isEmpty(); };
     auto common = [&] {
         TruncateToMaxBytes(box);
@@ -335,7 +339,10 @@ void YakuinKaiin_frm::memberEditorEnter()
     // column and department changes with it.
     const QString old = List->textMatrix(r, c);
     const QString dept = List->textMatrix(r, Dept);
-    const QString text = YakuinBox->text();
+    const std::optional<QString> typed = typedMemberCell();
+    if (!typed)
+        return;
+    const QString text = *typed;
     const QString name = GetKaiinName(DigitsAsLong(text));
     for (int i = 1; i < List->rows(); ++i) {
         const bool same = i == r

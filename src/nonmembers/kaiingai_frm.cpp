@@ -8,6 +8,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/kana.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
@@ -69,6 +70,10 @@ KaiinGai_frm::KaiinGai_frm()
     caption("コード", top);
     ebox.set(0, addTextBox({left, top, 1100, 315}, 0, {.maxLength = 5, .ime = Ime::Off, .align = Qt::AlignRight}));
     F6.set(0, lookupButton(2800, top));
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("コード"),
+                                            .rule = NumberRule{NumberShape::Code, 0, 2147483647},
+                                            .notice = [](NumberFault) { return kBadCode; },
+                                            .useKey = 0});
     cmdLeft = addButton(QStringLiteral("←　前へ"), {3500, top - 30, 1350, 375});
     cmdRight = addButton(QStringLiteral("次へ →"), {4950, top - 30, 1350, 375});
     top += step;
@@ -157,10 +162,16 @@ void KaiinGai_frm::ClearScreen()
     SelectAllText(ebox(0));
 }
 
+std::optional<int32_t> KaiinGai_frm::typedCode()
+{
+    const int64_t code = ReadWholeBox(ebox(0));
+    return code > 0 ? std::optional<int32_t>(int32_t(code)) : std::nullopt;
+}
+
 void KaiinGai_frm::Display()
 {
     const QString typed = ebox(0)->text();
-    const std::optional<int32_t> code = ReadWholeNumber(typed);
+    const std::optional<int32_t> code = typedCode();
     ShownRow stored;
     const std::optional<NonMember> row = code ? LiveNonMember(db(), *code, &stored) : std::nullopt;
     if (!row) {
@@ -201,7 +212,7 @@ void KaiinGai_frm::showCode(int32_t code)
 
 void KaiinGai_frm::previous()
 {
-    const double n = ValDigits(ebox(0)->text());
+    const double n = typedCode().value_or(0);
     if (n <= 1)
         return;
     const int32_t from = int32_t(std::min(n, 2147483647.0));
@@ -213,7 +224,7 @@ void KaiinGai_frm::previous()
 
 void KaiinGai_frm::next()
 {
-    const double n = std::max(0.0, ValDigits(ebox(0)->text()));
+    const double n = typedCode().value_or(0);
     if (n >= 2147483647.0) {
         ClearScreen();
         return;
@@ -325,7 +336,7 @@ void KaiinGai_frm::closeEvent(QCloseEvent *e)
 
 bool KaiinGai_frm::Register()
 {
-    const std::optional<int32_t> code = ReadWholeNumber(ebox(0)->text());
+    const std::optional<int32_t> code = typedCode();
     if (!code)
         throw RefusedInput(kBadCode, ebox(0));
     // A shown card is stored only under the number it was loaded with.
@@ -383,7 +394,7 @@ bool KaiinGai_frm::Delete()
         QStringLiteral("コード : ") + ebox(0)->text() + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return false;
-    const std::optional<int32_t> code = ReadWholeNumber(ebox(0)->text());
+    const std::optional<int32_t> code = typedCode();
     if (!code || !DeleteNonMember(db(), *code)) {
         AlertBox(kNotRegistered);
         return false;

@@ -28,6 +28,8 @@ public:
     void init() override;
     void ClearScreen();
     void Display();
+    // The code box: nothing for an empty box or 0; refused when no code.
+    std::optional<int32_t> typedCode();
     // True when the card was stored.
     bool Register();
     // True when a row was marked deleted.

@@ -45,6 +45,8 @@ HelpSeikyu_frm::HelpSeikyu_frm()
     ebox.set(1, addTextBox({1500, 600, 1300, 315}, 1, number));
     addLabel(QStringLiteral("統一用紙No"), {240, 1035, 1200, 285}, cap);
     ebox.set(2, addTextBox({1500, 1020, 2200, 315}, 2, {.maxLength = 20, .ime = Ime::Off}));
+    DeclareRequestNumberBox(ebox(0), QStringLiteral("会員番号"), 0);
+    DeclareRequestNumberBox(ebox(1), QStringLiteral("綴りNo"), 0);
     Btn = addButton(QStringLiteral("さがす"), {3900, 990, 1170, 375}, 3);
     ClrBtn = addClickLabel(QStringLiteral("クリア"), {5250, 1050, 720, 285});
     addList({120, 1500, 9060, 4620}, 4, false);
@@ -192,6 +194,7 @@ bool HelpSeikyu_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
         return true;
     }
     if (enter && field == ebox(1)) {
+        RequestBoxNumber(ebox(1));
         SelectAllText(ebox(2));
         return true;
     }

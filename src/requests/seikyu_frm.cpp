@@ -100,6 +100,12 @@ Seikyu_frm::Seikyu_frm()
     };
     booklet(5, 2850, sEdSeikyuNo);
     booklet(7, 3900, sEdSeikyuNo2);
+    DeclareRequestNumberBox(ebox(0), QStringLiteral("コード"), 0);
+    DeclareRequestNumberBox(ebox(1), QStringLiteral("会員番号"), 0);
+    DeclareRequestNumberBox(ebox(5), QStringLiteral("綴りNo"), Qt::Key_F10);
+    DeclareRequestNumberBox(ebox(7), QStringLiteral("綴りNo"), Qt::Key_F10);
+    for (int i : {2, 3, 4})
+        DeclareNotANumberBox(ebox(i));   // the date, read as a date
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 5000, 6000, 285});
     const char *captions[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "削除(F2)", "保存(F10)"};
@@ -323,6 +329,9 @@ void Seikyu_frm::closeEvent(QCloseEvent *e)
 
 bool Seikyu_frm::Register()
 {
+    // Every typed number first: one that is none is named before anything else.
+    for (int b : {0, 1, 5, 7})
+        RequestBoxNumber(ebox(b));
     const int32_t kaiinNo = RequestBoxNumber(ebox(1));
     if (kaiinNo == 0)
         throw RefusedInput(kNoMemberNumber, ebox(1));

@@ -86,10 +86,14 @@ SeikyuList_frm::SeikyuList_frm()
     ebox.set(1, addTextBox({1500, 1250, 1300, 315}, 1, number));
     addLabel(QStringLiteral("統一用紙No"), {3400, 1265, 1150, 285}, cap);
     ebox.set(2, addTextBox({4600, 1250, 2400, 315}, 2, {.maxLength = 20, .ime = Ime::Off}));
+    DeclareRequestNumberBox(ebox(0), QStringLiteral("会員番号"), 0);
+    DeclareRequestNumberBox(ebox(1), QStringLiteral("綴りNo"), Qt::Key_F10);
     addLabel(QStringLiteral("入力年月日"), {300, 1715, 1150, 285}, cap);
     dateBoxes(6, 1500, 1700, 3);
     addLabel(QStringLiteral("～"), {4200, 1715, 300, 285});
     dateBoxes(9, 4600, 1700, 6);
+    for (int i = 3; i <= 11; ++i)
+        DeclareNotANumberBox(ebox(i));   // the dates, read as dates
     michk = addOptionButton(QStringLiteral("未チェック"), {7600, 800, 1800, 315});
     sumichk = addOptionButton(QStringLiteral("チェック済"), {7600, 1200, 1800, 315});
     allchk = addOptionButton(QStringLiteral("全て"), {7600, 1600, 1800, 315});

@@ -77,6 +77,8 @@ Kaisya_frm::Kaisya_frm()
         {.column = QStringLiteral("Zeiritu2"), .kind = FieldKind::Amount, .box = ebox(12), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("消費税率")},
     };
 
+    DeclareNumberFields(db(), QStringLiteral("Com"), fields_, Qt::Key_F10);
+
     // Every change of a box is held to its length in Shift-JIS bytes.
     for (QLineEdit *box : ebox.widgets())
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });

@@ -3,6 +3,7 @@
 #include "help_kanji_frm.h"
 #include "program.h"
 
+#include "shared/ui/number_box.h"
 #include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -32,6 +33,9 @@ NendKosin_frm::NendKosin_frm()
     ebox.set(3, addTextBox({1530, 2370, 780, 315}, 3, {.maxLength = 4, .ime = Ime::Off}));
     ebox.set(4, addTextBox({1530, 2820, 1530, 315}, 4, {.maxLength = 10, .ime = Ime::Off}));
     ebox.set(5, addTextBox({3450, 2820, 1530, 315}, 5, {.maxLength = 10, .ime = Ime::Off}));
+    DeclareNumberBox(ebox(3), NumberBoxSpec{.caption = QStringLiteral("新年度"),
+                                            .rule = NumberRule{NumberShape::Whole, 0, 9999},
+                                            .useKey = Qt::Key_F10});
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {450, 3375, 4800, 285});
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 3900, 1920, 435}, 11));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2310, 3900, 1500, 435}, 10));
@@ -98,7 +102,7 @@ void NendKosin_frm::Display()
 
 bool NendKosin_frm::Register()
 {
-    if (ValDigits(ebox(3)->text()) == 0)
+    if (ReadWholeBox(ebox(3)) == 0)
         return true;
     // The separators the other date boxes take: "/", "-" and ".".
     const auto start = TextToDate(DotToSlash(ebox(4)->text()));

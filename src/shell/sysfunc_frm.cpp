@@ -4,6 +4,7 @@
 
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/number_box.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -76,6 +77,8 @@ SysFunc_frm::SysFunc_frm()
     Btn.set(0, save);
     fields_ = {{.column = QStringLiteral("contents"), .kind = FieldKind::Text, .box = ebox(1), .caption = QStringLiteral("内容")}};
     codeField_ = {{.column = QStringLiteral("Code"), .kind = FieldKind::Number, .box = ebox(0), .caption = QStringLiteral("コード")}};
+    // The code is used by Enter, which looks it up.
+    DeclareNumberFields(db(), QStringLiteral("zSysFunc"), codeField_, 0);
     connectCommand(save, &PictureButton::clicked, [this] { saveAndClear(); });
 }
 
@@ -103,7 +106,7 @@ bool SysFunc_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mo
 
 void SysFunc_frm::lookUp()
 {
-    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::text(DigitsOnly(ebox(0)->text()))});
+    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value(ReadWholeBox(ebox(0)))});
     if (!rs.eof()) {
         ShowFields(rs, fields_);
         shown_.take(rs, fields_);
@@ -116,7 +119,7 @@ void SysFunc_frm::lookUp()
 
 void SysFunc_frm::save()
 {
-    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::text(DigitsOnly(ebox(0)->text()))});
+    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value(ReadWholeBox(ebox(0)))});
     const bool adding = rs.eof();
     if (adding)
         rs.addNew();

@@ -87,8 +87,13 @@ TEST_F(CodeTableFlows, ACodeOutsideOneTo32767IsRefusedAndTheTypingStays)
             if (def.codeMaxChars > 0 && typed.size() > def.codeMaxChars)
                 continue;   // the box takes no such code
             SCOPED_TRACE(def.screen.toStdString() + " code '" + code + "'");
+            // Enter in the code box already refuses what is no code (0 and
+            // nothing find no row there); the save says it again.
+            const bool enterRefuses = def.keepsTypedCode && !typed.isEmpty() && typed != QStringLiteral("0");
             ScriptedInteraction script;
             script.then(answer::ok());
+            if (enterRefuses)
+                script.then(answer::ok());
             auto f = openTable(def.screen);
             typeOver(f->ebox(0), typed);
             if (typed.isEmpty())
@@ -97,7 +102,8 @@ TEST_F(CodeTableFlows, ACodeOutsideOneTo32767IsRefusedAndTheTypingStays)
                 press(f->ebox(0), Qt::Key_Return);
             typeOver(f->ebox(1), QStringLiteral("新しい名称"));
             press(f->ebox(1), Qt::Key_F10);
-            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("コードは1～32767の数字で入力してください。")});
+            EXPECT_EQ(script.texts(),
+                      QStringList(enterRefuses ? 2 : 1, QStringLiteral("コードは1～32767の数字で入力してください。")));
             EXPECT_EQ(count(def.table), 0);
             EXPECT_EQ(f->ebox(0)->text(), typed);
             EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("新しい名称"));
@@ -159,9 +165,17 @@ TEST_F(CodeTableFlows, EnterLoadsTheRowOfTheTypedCode)
     EXPECT_FALSE(f->newFlag());
     EXPECT_EQ(f->focusWidget(), f->ebox(1));
 
-    // Letters in the code box are passed over.
+    // Letters in the code box make no code: refused, the typing kept and
+    // the row shown left as it was.
+    script.then(answer::ok());
     enterCode(*f, "A1");
-    EXPECT_EQ(f->ebox(0)->text(), "1");
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("コードは1～32767の数字で入力してください。")});
+    EXPECT_EQ(f->ebox(0)->text(), "A1");
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
+    EXPECT_EQ(f->focusWidget(), f->ebox(0));
+
+    // Full-width digits are the code they show.
+    enterCode(*f, "１");
     EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("総務"));
 
     // A code without a row: a new record under the typed code.
@@ -169,7 +183,7 @@ TEST_F(CodeTableFlows, EnterLoadsTheRowOfTheTypedCode)
     EXPECT_TRUE(f->newFlag());
     EXPECT_EQ(f->ebox(0)->text(), "5");
     EXPECT_TRUE(f->ebox(1)->text().isEmpty());
-    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(script.texts().size(), 1);   // the refusal of "A1" only
 }
 
 TEST_F(CodeTableFlows, OfficerPostsOfferTheNextFreeCodeForACodeWithoutRow)

@@ -639,8 +639,9 @@ TEST_F(KaiinCard, F10WithoutNumberManagementNumberOrNameSaysWhichAndKeepsTheTypi
     const struct {
         const char *kanri, *no, *name, *notice;
     } cases[] = {
-        {"", "abc", "", "会員番号が入っていません。"},   // the number is tested first
-        {"K1", "0", "一郎", "会員番号が入っていません。"},
+        {"", "abc", "", "会員番号は不正です。"},   // the number is tested first, as the dues register reads it
+        {"K1", "", "一郎", "会員番号が入っていません。"},
+        {"K1", "0", "一郎", "会員番号は不正です。"},
         {" 　", "1", "一郎", "管理番号が入っていません。"},
         {"K1", "1", " ", "名前が入っていません。"},
     };
@@ -665,7 +666,7 @@ TEST_F(KaiinCard, ATabSaveAloneAddsTheRowWithItsOwnFieldsOnly)
     ScriptedInteraction script;
     script.then(answer::ok());
     auto f = open();
-    f->ebox(1)->setText(QStringLiteral("0"));
+    f->ebox(1)->clear();
     QTest::mouseClick(f->cmdRenrakuSave, Qt::LeftButton);
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会員番号が入力されていません。")});
     f->ebox(0)->setText(QStringLiteral("K3"));

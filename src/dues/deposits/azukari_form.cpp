@@ -34,7 +34,6 @@ namespace {
 
 const QString kNewDepositMark = QStringLiteral("○");
 const QString kStoredDepositMark = QStringLiteral("済");
-const QString kNoDepositMember = QStringLiteral("会員では有りません。");
 
 // Cols 8 and 9 keep the date and amount a stored row was listed or saved
 // with: a rewrite or delete goes ahead only while the deposit still holds them.
@@ -76,10 +75,15 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     ticks_ = {.grid = List, .markCol = azMark, .dateCol = azDate, .ticked = kNewDepositMark, .stored = kStoredDepositMark};
     // The federation keeps only a date that exists.
     const auto dateTaken = [this](const QString &text) { return !variant_.federation || ReadDateText(text); };
+    const NumberCellSpec amountCell = AmountCellSpec(QStringLiteral("預金額"));
     cells_ = CellEditor(List, tBox, {
         .steps = {
             {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true},
-            {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .after = [this] { AzukariTotal(); }},
+            {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .number = amountCell,
+             .after = [this, amountCell] {
+                 ShowCellNumber(*List, azGaku, amountCell);
+                 AzukariTotal();
+             }},
         },
         .points = 11,
     });
@@ -216,13 +220,12 @@ void AzukariForm::closeEvent(QCloseEvent *e)
 
 void AzukariForm::AzukariAdd()
 {
-    const QString typed = TrimBlanks(ebox(3)->text());
-    if (typed.isEmpty() || ValDigits(typed) == 0)
+    const auto no = ReadMemberNumberBox(ebox(3));
+    if (!no)
         return;
     // The row takes the name and branch of the member in the box, looked up
     // now when the box holds another number than the last lookup.
-    const auto no = ReadWholeNumber(typed);
-    if (!no || *no != lookedUp_) {
+    if (*no != lookedUp_) {
         if (!memberLookup())
             return;
     }
@@ -330,6 +333,16 @@ void AzukariForm::SaveAzukari()
         AlertBox(QStringLiteral("保存する行がありません。"));
         return;
     }
+    // No transfer can ever use a deposit of 0 yen: a new one is refused
+    // before anything is written.
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k].isNew && rows[k].gaku == Currency()) {
+            const int r = gridRows[k];
+            ticks_.showRow(r);
+            AlertBox(QStringLiteral("%1行目の預金額が0円です。0円の預かり金は保存できません。").arg(r));
+            return;
+        }
+    }
     DepositSaveResult res;
     if (!SaveWithNotice([&] { res = SaveDeposits(db(), variant_.kind, rows); }))
         return;
@@ -361,13 +374,8 @@ void AzukariForm::SaveAzukari()
 void AzukariForm::AzukariDisp()
 {
     DepositFilter filter;
-    const QString typed = TrimBlanks(ebox(3)->text());
-    if (!typed.isEmpty()) {
-        const auto no = ReadWholeNumber(typed);
-        if (!no)
-            throw RefusedInput(kNoDepositMember, ebox(3));
+    if (const auto no = ReadMemberNumberBox(ebox(3)))
         filter.kaiinNo = *no;
-    }
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();

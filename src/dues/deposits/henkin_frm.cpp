@@ -196,13 +196,8 @@ void Henkin_frm::closeEvent(QCloseEvent *e)
 void Henkin_frm::HenkinDisp()
 {
     RefundFilter filter;
-    const QString typed = TrimBlanks(ebox(3)->text());
-    if (!typed.isEmpty()) {
-        const auto no = ReadWholeNumber(typed);
-        if (!no)
-            throw RefusedInput(QStringLiteral("会員では有りません。"), ebox(3));
+    if (const auto no = ReadMemberNumberBox(ebox(3)))
         filter.kaiinNo = *no;
-    }
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(1)->currentText();
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();

@@ -37,7 +37,6 @@ using namespace dues;
 namespace {
 
 const QString kCheckedDepositMark = QStringLiteral("○");
-const QString kNoTransferMember = QStringLiteral("会員では有りません。");
 
 // Deposit grid; the older screen has no 預金残 column.
 enum DepCol { dCheck, dMonth, dDate, dKaiinNo, dNamae, dGaku, dCode, dRest };
@@ -84,11 +83,13 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     tBox = AddCellBox(*this, {.ime = Ime::Off});
     // Month, date and amount of a month not yet transferred; Left never
     // moves the caret.
+    const NumberCellSpec amountCell = AmountCellSpec(variant_.rateHeader);
     cells_ = CellEditor(List, tBox, {
         .steps = {
             {.col = mMonth, .enterCol = mDate},
             {.col = mDate, .enterCol = mGaku},
-            {.col = mGaku, .nextRowCol = mDate, .leftCol = mDate, .after = [this] {
+            {.col = mGaku, .nextRowCol = mDate, .leftCol = mDate, .number = amountCell, .after = [this, amountCell] {
+                 ShowCellNumber(*List, mGaku, amountCell);
                  showRests();
                  GokeiDisp();
              }},
@@ -298,8 +299,8 @@ void HurikaeForm::closeEvent(QCloseEvent *e)
 
 bool HurikaeForm::memberLookup()
 {
-    const auto no = ReadWholeNumber(ebox(7)->text());
     if (variant_.older) {
+        const auto no = ReadMemberNumberBox(ebox(7));
         sNamae->setText(no ? GetKaiinName(*no) : QString());
         return true;
     }
@@ -323,10 +324,7 @@ void HurikaeForm::HurikaeDisp()
     listAzukari->setRows(1);
     AzukariHead();
     DepositFilter filter;
-    const QString typed = TrimBlanks(ebox(7)->text());
-    const auto no = ReadWholeNumber(typed);
-    if (!typed.isEmpty() && !no)
-        throw RefusedInput(kNoTransferMember, ebox(7));
+    const auto no = ReadMemberNumberBox(ebox(7));
     if (no)
         filter.kaiinNo = *no;
     else if (!variant_.older)

@@ -1,11 +1,14 @@
 #include "minyukin_frm.h"
 
+#include "dues/register/dues_screen_common.h"
+
 #include "dues/lists/queries/arrears_lists.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/payments/rules/payment_rules.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
 
+#include "shared/ui/boundary.h"
 #include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/members.h"
@@ -217,6 +220,13 @@ Minyukin_frm::Minyukin_frm()
     cmdChkDel = addButton(QStringLiteral("ﾁｪｯｸ消"), {9850, 7640, 900, 375});
     cmdDM = addButton(QStringLiteral("ＤＭ"), {10800, 7640, 700, 375});
     dmNo = addTextBox({11530, 7670, 420, 315}, 14, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    DeclareMemberNumberBox(ebox(0), BlankNumber::Nothing);
+    // The letter number is printed as typed.
+    DeclareNotANumberBox(ebox(6));
+    // The label position the direct mail starts at; a number out of 1 to 21
+    // starts at the first.
+    DeclareNumberBox(dmNo, {.caption = QStringLiteral("ＤＭ開始位置"), .rule = {NumberShape::Whole, 0, 99},
+                            .blank = BlankNumber::Nothing});
 
     struct Btn {
         int index;
@@ -344,6 +354,8 @@ bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
         SelectAllText(ebox(1));
         return true;
     }
+    if (field == dmNo && key == Qt::Key_Return)
+        ReadNumberBox(dmNo);
     const int i = ebox.indexOf(field);
     if (i < 0)
         return Form::fieldKeyDown(field, key, mods);
@@ -362,7 +374,7 @@ bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
     case 3:
     case 7:
     case 10:
-        box->setText(ParseYearInput(box->text()));
+        box->setText(EnteredYearText(box->text()));
         break;
     case 12: {
         const QDate d = DateOfBoxes(ebox(10)->text(), ebox(11)->text(), ebox(12)->text()).value_or(QDate());
@@ -382,7 +394,12 @@ bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
 
 void Minyukin_frm::memberLookup()
 {
-    const auto no = ReadWholeNumber(ebox(0)->text());
+    if (!CheckNumberBox(ebox(0)).ok()) {
+        AlertBox(BadMemberNumberNotice());
+        SelectAllText(ebox(0));
+        return;
+    }
+    const auto no = MemberNumberOfBox(ebox(0));
     const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, false) : QList<int16_t>{};
     if (regs.isEmpty()) {
         AlertBox(QStringLiteral("会員では有りません。"));
@@ -435,15 +452,15 @@ void Minyukin_frm::ShowList()
     c.start = *start;
     c.end = *end;
     c.bounds = BoundsFor(kind, c.start, c.end, KaikeiStart, KaikeiEnd);
-    const QString memberText = TrimBlanks(ebox(0)->text());
+    // A member number of 0 stands for no member, as an empty box does; a
+    // text that is no member number lists nothing.
     bool badMember = false;
-    if (!memberText.isEmpty() && memberText != QLatin1String("0")) {
-        const auto no = ReadWholeNumber(memberText);
-        if (no) {
+    if (TrimBlanks(NarrowNumberText(ebox(0)->text())) != QLatin1String("0")) {
+        if (!CheckNumberBox(ebox(0)).ok()) {
+            badMember = true;
+        } else if (const auto no = MemberNumberOfBox(ebox(0))) {
             c.kaiinNo = *no;
             c.namae = GetKaiinName(*no);
-        } else {
-            badMember = true;
         }
     }
     if (!cbox(0)->currentText().isEmpty()) {
@@ -462,8 +479,7 @@ void Minyukin_frm::ShowList()
     setHeader(*List, kind);
     if (badMember) {
         endSearch();
-        AlertBox(QStringLiteral("会員では有りません。"));
-        return;
+        throw RefusedInput(BadMemberNumberNotice(), ebox(0));
     }
 
     if (IsArrearsList(kind)) {

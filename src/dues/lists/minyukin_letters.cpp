@@ -1,5 +1,7 @@
 #include "minyukin_letters.h"
 
+#include "shared/ui/number_box.h"
+
 #include "minyukin_frm.h"
 
 #include "dues/lists/rules/letter_rules.h"
@@ -216,9 +218,10 @@ void PrintDmLabels(Minyukin_frm &f)
     // The exempt list has no labels.
     if (!f.shownList().shown || f.shownList().kind == ListKind::Menjo)
         return;
+    const std::optional<int64_t> typedStart = ReadNumberBox(f.dmNo);
     if (!askPrinter() || !hasRows(f))
         return;
-    const int start = report::LabelStartPosition(f.dmNo->text());
+    const int start = report::LabelStartPosition(typedStart ? QString::number(*typedStart) : QString());
     QList<report::Addressee> list;
     int skipped = 0;
     {

@@ -1,5 +1,7 @@
 #include "nyukin_list_frm.h"
 
+#include "dues/register/dues_screen_common.h"
+
 #include "dues/lists/queries/nyukin_list_rows.h"
 #include "dues/lists/rules/yearly_lists_rules.h"
 #include "dues/register/rules/roster_rules.h"
@@ -71,6 +73,9 @@ NyukinList_frm::NyukinList_frm()
     ebox.set(1, addTextBox({7200, 750, 1400, 360}, 2,
                            {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11.25}));
     F6.set(0, addLookupButton({8660, 735, 420, 390}));
+    DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return kBadYearNotice; }, BlankNumber::Nothing,
+                   Qt::Key_F10);
+    DeclareMemberNumberBox(ebox(1), BlankNumber::Nothing);
     sNamae = addLabel(QString(), {9200, 780, 2800, 315}, {.font = gothic, .points = 11.25});
     Kaihi = addOptionButton(QStringLiteral("会費"), {1300, 1230, 1000, 315});
     Renmei = addOptionButton(QStringLiteral("連盟会費"), {2400, 1230, 1400, 315});
@@ -137,7 +142,7 @@ bool NyukinList_frm::keyDown(int key, Qt::KeyboardModifiers mods)
 
 void NyukinList_frm::showMemberName()
 {
-    const auto no = ReadWholeNumber(ebox(1)->text());
+    const auto no = ReadMemberNumberBox(ebox(1));
     sNamae->setText(no ? GetKaiinName(*no) : QStringLiteral(" "));
 }
 
@@ -152,10 +157,10 @@ bool NyukinList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
         if (field == ebox(0)) {
             const QString t = TrimBlanks(ebox(0)->text());
             if (!t.isEmpty()) {
-                if (const auto y = ReadFourDigitYear(t))
+                if (const auto y = ReadTypedYear(t))
                     ebox(0)->setText(QString::number(*y));
                 else
-                    ebox(0)->setText(ParseYearInput(t));
+                    ebox(0)->setText(EnteredYearText(ebox(0)->text()));
             }
         } else if (field == ebox(1)) {
             showMemberName();
@@ -189,19 +194,15 @@ void NyukinList_frm::EndSearch()
 
 void NyukinList_frm::ShowStatusList()
 {
-    const YearBox year = ReadYearBox(ebox(0)->text());
+    const YearBox year = ReadYearBox(NarrowNumberText(ebox(0)->text()));
     if (year.state == YearBox::State::Empty)
         return;
     if (year.state == YearBox::State::Invalid)
         throw RefusedInput(kBadYearNotice, ebox(0));
     StatusListFilter filter;
     filter.nendo = year.year;
-    if (HasText(ebox(1)->text())) {
-        const auto no = ReadWholeNumber(ebox(1)->text());
-        if (!no)
-            throw RefusedInput(QStringLiteral("会員では有りません。"), ebox(1));
+    if (const auto no = ReadMemberNumberBox(ebox(1)))
         filter.kaiinNo = *no;
-    }
     if (cbox(0)->currentIndex() > 0)
         filter.sibuCode = ComboItemData(cbox(0));
     filter.calendar = Renmei->isChecked() ? StatusCalendar::Federation : StatusCalendar::Association;

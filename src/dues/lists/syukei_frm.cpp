@@ -1,5 +1,7 @@
 #include "syukei_frm.h"
 
+#include "dues/register/dues_screen_common.h"
+
 #include "dues/lists/queries/yearly_totals.h"
 #include "dues/lists/rules/yearly_lists_rules.h"
 #include "dues/register/rules/roster_rules.h"
@@ -52,6 +54,8 @@ Syukei_frm::Syukei_frm()
     ebox.set(0, addTextBox({6225, 750, 675, 330}, 0,
                            {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter, .font = gothic, .points = 9}));
     Label5 = addLabel(QStringLiteral("年まで"), {7050, 825, 705, 180});
+    DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return kBadYearNotice; }, BlankNumber::Nothing,
+                   Qt::Key_F10);
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {11565, 615, 1125, 375}));
     List = addGrid({210, 1320, 12750, 7170}, -1, {.font = gothic, .points = 9});
     List->setBackColorFixed(QColor(0xE0, 0xE0, 0xE0));
@@ -106,14 +110,14 @@ bool Syukei_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mod
     if (field == ebox(0) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         const QString t = TrimBlanks(ebox(0)->text());
         if (!t.isEmpty())
-            ebox(0)->setText(ParseYearInput(t));
+            ebox(0)->setText(EnteredYearText(ebox(0)->text()));
     }
     return Form::fieldKeyDown(field, key, mods);
 }
 
 void Syukei_frm::ShowTotalsList()
 {
-    const YearBox year = ReadYearBox(ebox(0)->text());
+    const YearBox year = ReadYearBox(NarrowNumberText(ebox(0)->text()));
     if (year.state == YearBox::State::Empty)
         return;
     if (year.state == YearBox::State::Invalid)

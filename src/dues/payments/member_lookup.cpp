@@ -3,6 +3,7 @@
 #include "shared/text/convert.h"
 #include "queries/payments.h"
 
+#include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
 #include "shared/ui/dialogs.h"
@@ -14,7 +15,15 @@ namespace kr::dues {
 
 std::optional<qint32> LookUpRegisteredMember(Database &db, QLineEdit *box, QComboBox *branches, bool federationOnly)
 {
-    const auto no = ReadWholeNumber(box->text());
+    // A text that is no member number is told as such, not as a member
+    // who is not registered.
+    const TypedNumber typed = CheckNumberBox(box);
+    if (!typed.ok()) {
+        AlertBox(BadMemberNumberNotice());
+        SelectAllText(box);
+        return std::nullopt;
+    }
+    const auto no = MemberNumberOfBox(box);
     const QList<int16_t> regs = no ? LivePaymentRegistrations(db, *no, federationOnly) : QList<int16_t>{};
     if (regs.isEmpty()) {
         AlertBox(QStringLiteral("会員では有りません。"));

@@ -2,8 +2,11 @@
 
 #include "district_combo.h"
 
+#include "dues/register/dues_screen_common.h"
 #include "dues/register/rules/roster_rules.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QComboBox>
@@ -66,6 +69,7 @@ MemberEntry AddMemberEntry(Form &f, int top, int tabIndex, int nameWidth)
     MemberEntry m;
     f.addLabel(QStringLiteral("会員番号"), {300, top + 15, 1100, 285}, {.caption = true});
     m.number = f.addTextBox({1500, top, 1300, 315}, tabIndex, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight});
+    DeclareMemberNumberBox(m.number, BlankNumber::Nothing);
     m.search = f.addLookupButton({2850, top - 30, 420, 375});
     m.name = f.addLabel(QString(), {3400, top, nameWidth, 315});
     m.name->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
@@ -104,6 +108,19 @@ TotalsRow AddTotalsRow(Form &f, const TotalsRowAt &at, QLabel *&message, QLabel 
     return t;
 }
 
+NumberCellSpec AmountCellSpec(const QString &heading)
+{
+    return {.caption = heading, .rule = AmountRule(), .blank = BlankNumber::Zero};
+}
+
+void ShowCellNumber(FlexGrid &grid, int col, const NumberCellSpec &spec)
+{
+    const int row = grid.row();
+    const TypedNumber n = ReadTypedNumber(grid.textMatrix(row, col), spec.rule);
+    if (n.ok() || (n.fault == NumberFault::Blank && spec.blank == BlankNumber::Zero))
+        grid.setTextMatrix(row, col, QString::number(n.whole));
+}
+
 void AddCommandRow(Form &f, ControlArray<QPushButton> &commands, const QStringList &captions, int top, int step,
                    int width)
 {
@@ -113,10 +130,30 @@ void AddCommandRow(Form &f, ControlArray<QPushButton> &commands, const QStringLi
 
 // ---------------------------------------------------------------- entry
 
+EntryStep YearEntryStep(QLineEdit *box, bool emptyYearIsZero)
+{
+    return {.box = box,
+            .kind = EntryKind::Year,
+            .emptyYearIsZero = emptyYearIsZero,
+            .entered = [box] {
+                const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+                if (!spec)
+                    return;
+                const TypedNumber n = CheckNumberBox(box);
+                if (!n.ok())
+                    throw RefusedInput(NumberBoxNotice(*spec, n.fault), box);
+            },
+            .lostFocus = [box] {
+                const QString narrowed = NarrowNumberText(box->text());
+                if (narrowed != box->text())
+                    box->setText(narrowed);
+            }};
+}
+
 QList<EntryStep> DateEntrySteps(const DateEntry &d, DateSteps o)
 {
     QList<EntryStep> steps{
-        {.box = d.year, .kind = EntryKind::Year, .emptyYearIsZero = o.emptyYearIsZero},
+        YearEntryStep(d.year, o.emptyYearIsZero),
         {.box = d.month},
     };
     if (d.day)
@@ -147,7 +184,7 @@ QList<EntryStep> MemberEntrySteps(const MemberSteps &m)
 
 EntryCycle DuesEntryCycle(EntryCycle cycle)
 {
-    cycle.readYear = [](const QString &text) { return ReadFourDigitYear(text); };
+    cycle.readYear = [](const QString &text) { return ReadTypedYear(text); };
     cycle.isDate = [](const QString &y, const QString &m, const QString &d) { return ReadDateBoxes(y, m, d).valid(); };
     return cycle;
 }

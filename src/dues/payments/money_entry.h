@@ -39,6 +39,7 @@ std::pair<DateEntry, DateEntry> AddDateRange(Form &f, int left, int top, int tab
 void SetDateBoxes(ControlArray<QLineEdit> &ebox, int first, const DateEntry &d);
 
 // "会員番号", the number box, its search button and the name shown beside.
+// The box is declared a member number box whose blank holds no number.
 struct MemberEntry {
     QLineEdit *number = nullptr;
     QPushButton *search = nullptr;
@@ -68,6 +69,14 @@ struct TotalsRowAt {
 };
 // The message, count and sum labels go into the screen's own.
 TotalsRow AddTotalsRow(Form &f, const TotalsRowAt &at, QLabel *&message, QLabel *&count, QLabel *&sum);
+// The amount column of a money grid: whole yen from 0 up, named by the
+// column's heading in a refusal.
+NumberCellSpec AmountCellSpec(const QString &heading);
+// The cell of the grid's current row in col, just taken by its cell editor,
+// shows the number it was read as ("１，０００" and "¥1,000" become "1000"), so
+// that what is summed and saved is what was typed.
+void ShowCellNumber(FlexGrid &grid, int col, const NumberCellSpec &spec);
+
 // Command(0), Command(1), ... left to right from 300 twips, 450 high.
 void AddCommandRow(Form &f, ControlArray<QPushButton> &commands, const QStringList &captions, int top, int step,
                    int width);
@@ -78,6 +87,11 @@ struct DateSteps {
     bool checkDate = false;         // the day refuses a date that does not exist
     bool emptyYearIsZero = false;   // an empty year becomes "0"
 };
+// A year box's step: Enter writes the western year the text stands for; in a
+// declared number box, a text that is no year is refused there with the box's
+// notice. Leaving the box narrows full-width text before the box is cut to
+// its length, so that "２００６" is not cut to "２０".
+EntryStep YearEntryStep(QLineEdit *box, bool emptyYearIsZero = false);
 // Year, month (and day) in tab order: the year read as the western year.
 QList<EntryStep> DateEntrySteps(const DateEntry &d, DateSteps o = {});
 
@@ -95,7 +109,7 @@ struct MemberSteps {
 QList<EntryStep> MemberEntrySteps(const MemberSteps &m);
 
 // The cycle with the dues boxes' readings: a year as four digits or "h" and
-// a Heisei year, a date as the three boxes give it.
+// a Heisei year (full-width narrowed), a date as the three boxes give it.
 EntryCycle DuesEntryCycle(EntryCycle cycle);
 // The member search of the F6 keys: the list of the key ("Kaiin", or
 // "Azukari" for the holders of deposits).

@@ -77,6 +77,10 @@ NewSyoki_frm::NewSyoki_frm()
     ebox.set(2, addTextBox({1300, 1650, 1400, 360}, 3,
                            {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11.25}));
     F6.set(0, addLookupButton({2760, 1635, 420, 390}));
+    const auto yearNotice = [](NumberFault) { return kBadYears; };
+    DeclareYearBox(ebox(0), QStringLiteral("年度"), yearNotice);
+    DeclareYearBox(ebox(1), QStringLiteral("年度"), yearNotice);
+    DeclareMemberNumberBox(ebox(2), BlankNumber::Nothing);
     sNamae = addLabel(QString(), {3300, 1680, 4500, 315}, {.font = gothic, .points = 11.25});
 
     Kaihi = addOptionButton(QStringLiteral("会費"), {300, 2130, 1000, 315});
@@ -110,8 +114,7 @@ NewSyoki_frm::NewSyoki_frm()
     bindKey(Qt::Key_Escape, [this] { close(); });
     // F6 searches from the first year box; the member box shows the name and moves on.
     setEntryCycle(DuesEntryCycle({
-        .steps = QList<EntryStep>{{.box = ebox(0), .kind = EntryKind::Year}, {.box = ebox(1), .kind = EntryKind::Year}}
-                 + MemberEntrySteps({.member = ebox(2)}),
+        .steps = QList<EntryStep>{YearEntryStep(ebox(0)), YearEntryStep(ebox(1))} + MemberEntrySteps({.member = ebox(2)}),
         .searchBox = ebox(0),
         .searchButton = F6(0),
         .search = MemberSearch(QStringLiteral("Kaiin")),
@@ -162,7 +165,7 @@ bool NewSyoki_frm::keyDown(int key, Qt::KeyboardModifiers mods)
 
 void NewSyoki_frm::showMemberName()
 {
-    const auto no = ReadWholeNumber(ebox(2)->text());
+    const auto no = ReadMemberNumberBox(ebox(2));
     sNamae->setText(no ? GetKaiinName(*no) : QStringLiteral(" "));
 }
 
@@ -174,7 +177,10 @@ QList<CellStep> NewSyoki_frm::monthCellSteps()
     const auto save = [this] { return SaveYearDataRow(List->row()); };
     QList<CellStep> steps;
     for (int col = kFirstMonthCol; col <= kLastMonthCol; ++col) {
-        CellStep s{.col = col, .leftCol = col > kFirstMonthCol ? col - 1 : -1, .accept = isCode};
+        CellStep s{.col = col, .leftCol = col > kFirstMonthCol ? col - 1 : -1, .accept = isCode,
+                   .number = NumberCellSpec{.caption = QString::fromUtf8(kYearColumns[col].heading),
+                                            .rule = {NumberShape::Whole, -1, 1},
+                                            .blank = BlankNumber::Refused}};
         // The federation rows are saved from April on, the association rows at March.
         if (col == kLastMonthCol || (col == kFirstMonthCol && shownCalendar_ == Calendar::Federation)) {
             s.nextRowCol = kFirstMonthCol;
@@ -221,17 +227,12 @@ void NewSyoki_frm::resizeEvent(QResizeEvent *e)
 YearDataSelection NewSyoki_frm::readSelection()
 {
     YearDataSelection sel;
-    const auto years = ReadYearRange(ebox(0)->text(), ebox(1)->text());
+    const auto years = ReadYearRange(NarrowNumberText(ebox(0)->text()), NarrowNumberText(ebox(1)->text()));
     if (!years)
         throw RefusedInput(kBadYears, ebox(0));
     sel.years = *years;
-    const QString no = TrimBlanks(ebox(2)->text());
-    if (!no.isEmpty()) {
-        const auto n = ReadWholeNumber(no);
-        if (!n)
-            throw RefusedInput(QStringLiteral("会員番号は不正です。"), ebox(2));
+    if (const auto n = ReadMemberNumberBox(ebox(2)))
         sel.kaiinNo = *n;
-    }
     sel.sibuCode = int16_t(ComboItemData(cbox(0)));
     sel.calendar = Renmei->isChecked() ? Calendar::Federation : Calendar::Association;
     return sel;

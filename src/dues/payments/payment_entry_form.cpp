@@ -286,13 +286,8 @@ void PaymentEntryForm::closeEvent(QCloseEvent *e)
 
 void PaymentEntryForm::readFilter(PaymentFilter &filter)
 {
-    const QString no = TrimBlanks(ebox(3)->text());
-    if (!no.isEmpty()) {
-        const auto n = ReadWholeNumber(no);
-        if (!n)
-            throw RefusedInput(QStringLiteral("会員番号は不正です。"), ebox(3));
+    if (const auto n = ReadMemberNumberBox(ebox(3)))
         filter.kaiinNo = *n;
-    }
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(2)->currentText();
 }

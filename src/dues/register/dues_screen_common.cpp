@@ -2,8 +2,13 @@
 
 #include "codes/code_common.h"
 
+#include "shared/dates/dates.h"
+#include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/interaction.h"
+
+#include <QLineEdit>
 
 
 namespace kr::dues {
@@ -39,6 +44,85 @@ bool AskDelete(const QString &codeText)
     return ui::MsgBox(QStringLiteral("コード : ") + codeText + QStringLiteral("を削除してよろしいですか？"),
                       ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除"))
         == ui::MsgOk;
+}
+
+// ---------------------------------------------------------------- typed numbers
+
+QString BadMemberNumberNotice()
+{
+    return QStringLiteral("会員番号は不正です。");
+}
+
+void DeclareMemberNumberBox(QLineEdit *box, BlankNumber blank, int useKey)
+{
+    DeclareNumberBox(box, {.caption = QStringLiteral("会員番号"),
+                           .rule = CodeRule(),
+                           .blank = blank,
+                           .notice = [](NumberFault) { return BadMemberNumberNotice(); },
+                           .useKey = useKey});
+}
+
+std::optional<int32_t> ReadMemberNumberBox(QLineEdit *box)
+{
+    const auto no = ReadNumberBox(box);
+    if (!no)
+        return std::nullopt;
+    return int32_t(*no);
+}
+
+std::optional<int32_t> MemberNumberOfBox(const QLineEdit *box)
+{
+    const TypedNumber n = CheckNumberBox(box);
+    if (!n.ok() || n.whole == 0)
+        return std::nullopt;
+    return int32_t(n.whole);
+}
+
+QString YearNotice()
+{
+    return QStringLiteral("年度は西暦4桁で入力してください。");
+}
+
+void DeclareYearBox(QLineEdit *box, const QString &caption, std::function<QString(NumberFault)> notice,
+                    BlankNumber blank, int useKey)
+{
+    DeclareNumberBox(box, {.caption = caption,
+                           .rule = {NumberShape::Code, 1000, 9999},
+                           .blank = blank,
+                           .notice = std::move(notice),
+                           .useKey = useKey});
+}
+
+void DeclareMonthBox(QLineEdit *box, const QString &caption, int useKey)
+{
+    DeclareNumberBox(box, {.caption = caption, .rule = {NumberShape::Code, 1, 12}, .blank = BlankNumber::Nothing,
+                           .useKey = useKey});
+}
+
+void DeclareDayBox(QLineEdit *box, const QString &caption, int useKey)
+{
+    DeclareNumberBox(box, {.caption = caption, .rule = {NumberShape::Code, 1, 31}, .blank = BlankNumber::Nothing,
+                           .useKey = useKey});
+}
+
+std::optional<int> ReadTypedYear(const QString &text)
+{
+    return ReadFourDigitYear(NarrowNumberText(text));
+}
+
+QString EnteredYearText(const QString &typed)
+{
+    const QString narrowed = NarrowNumberText(typed);
+    QString number = TrimBlanks(narrowed);
+    if (number.startsWith(u'h', Qt::CaseInsensitive)) {
+        number = number.mid(1);
+        if (TrimBlanks(number).isEmpty())
+            return typed;
+    }
+    const TypedNumber n = ReadTypedNumber(number, {NumberShape::Whole, -32768, 32767});
+    if (!n.ok() && n.fault != NumberFault::Blank)
+        return typed;
+    return ParseYearInput(narrowed);
 }
 
 } // namespace kr::dues

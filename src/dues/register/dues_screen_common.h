@@ -3,10 +3,14 @@
 // workstation's lock, and the deletion question.
 
 #include "shared/db/database.h"
+#include "shared/ui/number_box.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+class QLineEdit;
 
 namespace kr::dues {
 
@@ -24,5 +28,40 @@ bool SaveWithNotice(const std::function<void()> &save);
 // "コード : " + code + "を削除してよろしいですか？" in the system message box
 // (OK, Cancel, the stop icon, title "削除"); true for OK.
 bool AskDelete(const QString &codeText);
+
+// ---------------------------------------------------------------- typed numbers
+
+// "会員番号は不正です。"
+QString BadMemberNumberNotice();
+
+// The member number box of the dues screens: digits 0-9 only (full-width
+// narrowed), from 1 to the largest Long; anything else is "会員番号は不正です。".
+// blank says what an empty box means on the screen; useKey is the key that
+// uses the box (0: Enter).
+void DeclareMemberNumberBox(QLineEdit *box, BlankNumber blank, int useKey = 0);
+// The member number in a declared box; nothing for an empty box whose blank
+// is Nothing. Refused: RefusedInput with the box's notice.
+std::optional<int32_t> ReadMemberNumberBox(QLineEdit *box);
+// The same without throwing: the number, or nothing for an empty box or a
+// refused text.
+std::optional<int32_t> MemberNumberOfBox(const QLineEdit *box);
+
+// "年度は西暦4桁で入力してください。" for every fault of a year box.
+QString YearNotice();
+// A year box of the dues screens declared as a number box: a four-digit
+// western year ("h" and a Heisei year are read as well, by the year reading).
+void DeclareYearBox(QLineEdit *box, const QString &caption, std::function<QString(NumberFault)> notice = {},
+                    BlankNumber blank = BlankNumber::Nothing, int useKey = 0);
+// A month box (1 to 12) and a day box (1 to 31).
+void DeclareMonthBox(QLineEdit *box, const QString &caption, int useKey = 0);
+void DeclareDayBox(QLineEdit *box, const QString &caption, int useKey = 0);
+// The year a typed text stands for: full-width digits narrowed, then a
+// western year of four digits or "h" and a Heisei year.
+std::optional<int> ReadTypedYear(const QString &text);
+// What Enter leaves in a year box of the lists: the year a number or "h" and
+// a Heisei year stands for, as the year boxes always wrote it; a text that is
+// no number stays as typed, for the reading that refuses it (never "12x00"
+// turned into 1200, nor hundreds of digits into an overflow).
+QString EnteredYearText(const QString &typed);
 
 } // namespace kr::dues

@@ -23,8 +23,31 @@ namespace kr {
 using namespace dues;
 
 namespace {
-const QString kYearNotice = QStringLiteral("年度は西暦4桁で入力してください。");
+
+const char *const kAmountCaptions[] = {"入会金", "会費", "連盟会費"};
+
+// An amount box holds whole yen of at most eight digits; 円 may follow.
+NumberRule rateAmountRule()
+{
+    return {NumberShape::Amount, 0, 99'999'999};
 }
+
+// The amount in a declared amount box, refused with the box's notice.
+Currency readRateAmount(QLineEdit *box)
+{
+    QString text = NarrowNumberText(box->text()).trimmed();
+    if (text.endsWith(QChar(0x5186)))   // 円
+        text.chop(1);
+    const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+    const TypedNumber n = ReadTypedNumber(text, spec->rule);
+    if (n.fault == NumberFault::Blank)
+        return Currency();
+    if (!n.ok())
+        throw RefusedInput(NumberBoxNotice(*spec, n.fault), box);
+    return Currency::fromInt(n.whole);
+}
+
+} // namespace
 
 Kaihi_frm::Kaihi_frm()
 {
@@ -48,6 +71,18 @@ Kaihi_frm::Kaihi_frm()
     for (int i = 1; i < 4; ++i) {
         QLineEdit *box = ebox(i);
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
+    }
+    DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); }, BlankNumber::Nothing,
+                   Qt::Key_F10);
+    for (int i = 1; i < 4; ++i) {
+        const QString caption = QString::fromUtf8(kAmountCaptions[i - 1]);
+        DeclareNumberBox(ebox(i), {.caption = caption,
+                                   .rule = rateAmountRule(),
+                                   .blank = BlankNumber::Zero,
+                                   .notice = [caption](NumberFault) {
+                                       return caption + QStringLiteral("は0以上の整数の金額で入力してください。");
+                                   },
+                                   .useKey = Qt::Key_F10});
     }
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
@@ -88,11 +123,16 @@ void Kaihi_frm::ClrScreen()
 int Kaihi_frm::readYearOrRefuse(bool emptyIsNothing)
 {
     const QString text = TrimBlanks(ebox(0)->text());
-    if (emptyIsNothing && (text.isEmpty() || ValDigits(text) == 0))
-        return 0;
-    const auto year = ReadFourDigitYear(text);
+    if (emptyIsNothing) {
+        // Only a number typed as 0 means nothing; any other text that is no
+        // year (letters, a sign, hundreds of digits) is refused.
+        const TypedNumber typed = ReadTypedNumber(text, {NumberShape::Whole, 0, 0});
+        if (typed.fault == NumberFault::Blank || typed.ok())
+            return 0;
+    }
+    const auto year = ReadTypedYear(text);
     if (!year)
-        throw RefusedInput(kYearNotice, ebox(0));
+        throw RefusedInput(YearNotice(), ebox(0));
     return *year;
 }
 
@@ -117,7 +157,10 @@ void Kaihi_frm::Display()
 
 void Kaihi_frm::browse(bool next)
 {
-    const double v = ValDigits(ebox(0)->text());
+    // Browsing starts from the year in the box, or from either end when it
+    // holds no number.
+    const TypedNumber typed = ReadTypedNumber(ebox(0)->text(), {NumberShape::Whole, -1, 99999});
+    const double v = typed.ok() ? double(typed.whole) : (typed.fault == NumberFault::TooLarge ? 99999.0 : 0.0);
     if (!next && v <= 1)
         return;
     const int from = int(std::lround(std::clamp(v, -1.0, 99999.0)));
@@ -137,14 +180,8 @@ bool Kaihi_frm::Register()
         return false;
     Rates rates;
     Currency *amounts[] = {&rates.nyukaikin, &rates.kaihi, &rates.renmei};
-    const char *captions[] = {"入会金", "会費", "連盟会費"};
-    for (int i = 0; i < 3; ++i) {
-        const auto a = ReadYenAmount(ebox(i + 1)->text());
-        if (!a)
-            throw RefusedInput(QString::fromUtf8(captions[i]) + QStringLiteral("は0以上の整数の金額で入力してください。"),
-                               ebox(i + 1));
-        *amounts[i] = *a;
-    }
+    for (int i = 0; i < 3; ++i)
+        *amounts[i] = readRateAmount(ebox(i + 1));
     // In update mode only the year whose amounts are on screen is written.
     if (!newRecord_ && shownYear_ != year) {
         AlertBox(QStringLiteral("データが異常です。"));
@@ -185,7 +222,7 @@ void Kaihi_frm::Delete()
     const QString text = TrimBlanks(typed);
     if (text.isEmpty())
         return;
-    const auto year = ReadFourDigitYear(text);
+    const auto year = ReadTypedYear(text);
     if (!year || !ReadRates(db(), *year))
         return;
     if (!AskDelete(typed))

@@ -35,7 +35,7 @@ using namespace dues;
 
 namespace {
 
-const QString kBadNumber = QStringLiteral("会員番号は不正です。");
+const QString kBadNumber = BadMemberNumberNotice();
 
 // The first box of each date in three boxes.
 constexpr int kChange = 1, kRenmeiEntry = 10, kEntry = 13, kLeave = 16, kRenmeiLeave = 19;
@@ -71,6 +71,7 @@ KaiinKaihi_frm::KaiinKaihi_frm()
 
     caption("会員番号", 750);
     ebox.set(0, addTextBox({boxX, 750, 1500, 315}, 0, {.maxLength = 10, .ime = Ime::Off, .align = Qt::AlignRight}));
+    DeclareMemberNumberBox(ebox(0), BlankNumber::Refused);
     F6.set(0, addLookupButton({3360, 720, 420, 375}));
     cmdLeft = addButton(QStringLiteral("←　前へ"), {4200, 720, 1300, 375});
     cmdRight = addButton(QStringLiteral("次へ →"), {5600, 720, 1300, 375});
@@ -294,7 +295,7 @@ bool KaiinKaihi_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
     if (i == 0) {
         enterMemberNumber();
     } else if (isYearBox(i)) {
-        ebox(i)->setText(ParseYearInput(ebox(i)->text()));
+        ebox(i)->setText(EnteredYearText(ebox(i)->text()));
         goTo(ebox(i + 1));
     } else if (isMonthBox(i)) {
         goTo(ebox(i + 1));
@@ -336,7 +337,7 @@ void KaiinKaihi_frm::setDateBoxes(int first, const Value &date)
 bool KaiinKaihi_frm::DispKaiin()
 {
     const QString typed = ebox(0)->text();
-    const auto number = ReadWholeNumber(typed);
+    const auto number = MemberNumberOfBox(ebox(0));
     if (!number) {
         AlertBox(kBadNumber);
         goTo(ebox(0));
@@ -600,7 +601,7 @@ void KaiinKaihi_frm::ShowMeisai()
 bool KaiinKaihi_frm::SaveKaiinKaihi()
 {
     const int currentYear = KaikeiStart.year();
-    const auto number = ReadWholeNumber(ebox(0)->text());
+    const auto number = MemberNumberOfBox(ebox(0));
     // The entries on screen belong to the member last shown, never to
     // another number typed over it.
     if (!number || NotFound || *number != CurKaiinNo) {
@@ -707,7 +708,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
 
 void KaiinKaihi_frm::ApplySibuHenkou()
 {
-    const auto number = ReadWholeNumber(ebox(0)->text());
+    const auto number = MemberNumberOfBox(ebox(0));
     if (!number || NotFound || *number != CurKaiinNo) {
         AlertBox(kBadNumber);
         goTo(ebox(0));
@@ -750,7 +751,7 @@ void KaiinKaihi_frm::DeleteKaiinKaihi()
     const QString typed = ebox(0)->text();
     if (!AskDelete(typed))
         return;
-    const auto number = ReadWholeNumber(typed);
+    const auto number = MemberNumberOfBox(ebox(0));
     bool deleted = false;
     if (number && !NotFound && *number == CurKaiinNo && RowSibuCode != 0
         && !SaveWithNotice([&] { deleted = DeleteRegistration(db(), *number, RowSibuCode); }))

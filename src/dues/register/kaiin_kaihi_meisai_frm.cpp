@@ -25,6 +25,12 @@ namespace {
 const GridColumn kDetailColumns[] = {{1000, flexAlignRightCenter}, {1000, flexAlignLeftCenter}, {600, flexAlignRightCenter}};
 constexpr int kCodeColumn = 2;
 
+// A month's code: -1 due, 0 not concerned, 1 paid.
+NumberCellSpec codeCell()
+{
+    return {.caption = QStringLiteral("入金区分"), .rule = {NumberShape::Whole, -1, 1}, .blank = BlankNumber::Refused};
+}
+
 QString monthLabel(int nendo, int index)
 {
     const int ym = CellYearMonth(nendo, index);
@@ -46,6 +52,8 @@ CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption
     tBox = addTextBox({0, 0, 0, 0}, 1, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
     setTabStop(tBox, false);
     tBox->hide();
+    DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); });
+    DeclareNumberCells(tBox, List, {{kCodeColumn, codeCell()}});
     message = addLabel(QStringLiteral("-1= 未納  0=対象外\u30001=入金"), {150, 4560, 3000, 285});
     Command.set(0, addButton(QStringLiteral("保存"), {1950, 4860, 1200, 420}));
 
@@ -101,9 +109,9 @@ void CalendarDetailForm::placeEditBox(int row)
 
 void CalendarDetailForm::LoadYear()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text());
+    const auto year = ReadTypedYear(ebox(0)->text());
     if (!year)
-        throw RefusedInput(QStringLiteral("年度は西暦4桁で入力してください。"), ebox(0));
+        throw RefusedInput(YearNotice(), ebox(0));
     nendo_ = *year;
     if (!ReadYearRow(db(), calendar_, kaiinNo_, nendo_, sibuCode_)) {
         // A year is made only for a registration on the roster.
@@ -122,15 +130,18 @@ void CalendarDetailForm::LoadYear()
 
 bool CalendarDetailForm::commitCode()
 {
-    const QString text = tBox->text();
-    if (text != QLatin1String("-1") && text != QLatin1String("0") && text != QLatin1String("1")) {
-        tBox->setText(List->text());
+    const QString typed = tBox->text();
+    const int row = List->row();
+    const QString refusal = NumberCellRefusal(codeCell(), typed, row + 1);
+    if (!refusal.isEmpty()) {
+        AlertBox(refusal);
+        tBox->setFocus();
         tBox->selectAll();
         return false;
     }
-    const int row = List->row();
-    List->setTextMatrix(row, kCodeColumn, text);
-    List->setTextMatrix(row, 1, CellStatusText(text.toInt()));
+    const int code = int(ReadTypedNumber(typed, codeCell().rule).whole);
+    List->setTextMatrix(row, kCodeColumn, QString::number(code));
+    List->setTextMatrix(row, 1, CellStatusText(code));
     return true;
 }
 

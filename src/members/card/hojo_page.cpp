@@ -173,11 +173,13 @@ void HojoPage::enterWork(const CardField &f)
 
 bool HojoPage::searchAssistant()
 {
-    const MemberNumber n = ReadMemberNumber(text(1));
+    const MemberNumber n = ReadTypedMemberNumber(text(1));
     if (n.check == NumberCheck::Missing)
         return false;
     if (n.check == NumberCheck::TooLarge)
         throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), card_.ebox(1));
+    if (n.check == NumberCheck::Bad)
+        throw RefusedInput(BadMemberNumberNotice(), card_.ebox(1));
     // The dialog gets the number as read, never the box's text.
     HelpKanji_frm &help = HelpKanji_frm::instance();
     help.init(QStringLiteral("Hojo"), QString::number(n.value));

@@ -3,6 +3,7 @@
 #include "members/output/member_exports.h"
 #include "members/output/queries/member_search.h"
 #include "members/output/queries/member_workbook.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/wait_cursor.h"
 #include "shared/report/prt_frm.h"
 #include "shared/settings.h"
@@ -103,6 +104,26 @@ KaiinJoken_frm::KaiinJoken_frm()
         lookupButton(leftButtons[i], 11770, y);
         lookupButton(rightButtons[i], 13420, y);
     }
+
+    // The conditions that are numbers; an empty box sets none.
+    const auto memberNumberNotice = [](NumberFault fault) {
+        return fault == NumberFault::TooLarge ? QStringLiteral("会員番号の値が大きすぎます。")
+                                              : QStringLiteral("会員番号は不正です。");
+    };
+    for (int i : {0, 1, 13, 14, 15, 16, 17, 18, 19, 20})
+        DeclareNumberBox(ebox(i), NumberBoxSpec{.caption = QStringLiteral("会員番号"),
+                                                .rule = NumberRule{NumberShape::Code, 0, 2147483647},
+                                                .blank = BlankNumber::Nothing,
+                                                .notice = memberNumberNotice,
+                                                .useKey = Qt::Key_F10});
+    DeclareNumberBox(ebox(5), NumberBoxSpec{.caption = QStringLiteral("年齢"),
+                                            .rule = NumberRule{NumberShape::Whole, 0, 999},
+                                            .blank = BlankNumber::Nothing,
+                                            .useKey = Qt::Key_F10});
+    DeclareNumberBox(ebox(9), NumberBoxSpec{.caption = QStringLiteral("年数"),
+                                            .rule = NumberRule{NumberShape::Whole, 0, 999},
+                                            .blank = BlankNumber::Nothing,
+                                            .useKey = Qt::Key_F10});
 
     // The line above the grid.
     const int bar = row(5) + 60;
@@ -250,6 +271,16 @@ void KaiinJoken_frm::showRows(Layout layout, const QList<QStringList> &rows)
 
 LayoutRows KaiinJoken_frm::rows() const { return LayoutRows(*List, layout_); }
 
+namespace {
+// A number condition as the search reads it: nothing, or the number typed
+// (refused, naming its box, when the text is none).
+QString conditionNumber(QLineEdit *box)
+{
+    const std::optional<int64_t> n = ReadNumberBox(box);
+    return n ? QString::number(*n) : QString();
+}
+} // namespace
+
 SearchInput KaiinJoken_frm::searchInput() const
 {
     SearchInput in;
@@ -262,18 +293,18 @@ SearchInput KaiinJoken_frm::searchInput() const
     in.post = ComboItemData(cbox(3));
     in.committeeGiven = chosen(cbox(4));
     in.committee = ComboItemData(cbox(4));
-    in.numberFrom = ebox(0)->text();
-    in.numberTo = ebox(1)->text();
+    in.numberFrom = conditionNumber(ebox(0));
+    in.numberTo = conditionNumber(ebox(1));
     for (int i = 13; i <= 20; ++i)
-        in.singleNumbers.append(ebox(i)->text());
+        in.singleNumbers.append(conditionNumber(ebox(i)));
     in.admYear = ebox(2)->text();
     in.admMonth = ebox(3)->text();
     in.admDay = ebox(4)->text();
-    in.age = ebox(5)->text();
+    in.age = conditionNumber(ebox(5));
     in.ageYear = ebox(6)->text();
     in.ageMonth = ebox(7)->text();
     in.ageDay = ebox(8)->text();
-    in.years = ebox(9)->text();
+    in.years = conditionNumber(ebox(9));
     in.yearsYear = ebox(10)->text();
     in.yearsMonth = ebox(11)->text();
     in.yearsDay = ebox(12)->text();

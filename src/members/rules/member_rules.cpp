@@ -3,6 +3,7 @@
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 #include "shared/text/digits_within.h"
+#include "shared/text/typed_number.h"
 
 #include <cmath>
 #include <limits>
@@ -21,6 +22,26 @@ MemberNumber ReadMemberNumber(const QString &text)
     if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min())
         return {NumberCheck::TooLarge, 0};
     return {NumberCheck::Ok, int32_t(n)};
+}
+
+MemberNumber ReadTypedMemberNumber(const QString &text)
+{
+    const TypedNumber n = ReadTypedNumber(text, CodeRule());
+    switch (n.fault) {
+    case NumberFault::None:
+        return {NumberCheck::Ok, int32_t(n.whole)};
+    case NumberFault::Blank:
+        return {NumberCheck::Missing, 0};
+    case NumberFault::TooLarge:
+        return {NumberCheck::TooLarge, 0};
+    default:
+        return {NumberCheck::Bad, 0};
+    }
+}
+
+QString BadMemberNumberNotice()
+{
+    return QStringLiteral("会員番号は不正です。");
 }
 
 QString TooLargeNotice(const QString &caption)

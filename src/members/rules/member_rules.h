@@ -17,6 +17,7 @@ enum class NumberCheck {
     Ok,
     Missing,    // empty, "0", or no digit at all
     TooLarge,   // beyond what a Long field holds
+    Bad,        // no member number: a sign, a point, a hyphen, a letter, 0
 };
 struct MemberNumber {
     NumberCheck check = NumberCheck::Missing;
@@ -26,6 +27,13 @@ struct MemberNumber {
 // number as a Long conversion rounds); a number
 // beyond the Long range is reported, never wrapped.
 MemberNumber ReadMemberNumber(const QString &text);
+// Reads a member number typed into a box as the dues register reads it: the
+// digits 0-9 only (full-width ones narrowed), from 1; blank is Missing, a
+// number beyond the Long range TooLarge, anything else Bad ("-5", "2.5",
+// "12-3", letters), never another member.
+MemberNumber ReadTypedMemberNumber(const QString &text);
+// The notice for a member number that is no member number.
+QString BadMemberNumberNotice();
 // The notice for a number beyond the Long range, naming the box.
 QString TooLargeNotice(const QString &caption);
 

@@ -4,6 +4,8 @@
 #include "minutes/budget/rules/report_templates.h"
 #include "minutes/rules/minutes_rules.h"
 
+#include "shared/text/typed_number.h"
+#include "shared/ui/number_box.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/rates_minutes_budget.h"
 #include "shared/report/report.h"
@@ -50,6 +52,9 @@ Kaiho_frm::Kaiho_frm() : ReportScreen(kAffairsScreen)
 {
     addLabel(QStringLiteral("コード"), {2200, 815, 800, 285}, {.caption = true});
     ebox.set(1, addTextBox({3050, 800, 1300, 315}, 1, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
+    DeclareNumberBox(ebox(1), NumberBoxSpec{.caption = QStringLiteral("コード"),
+                                            .rule = NumberRule{NumberShape::Code, 0, 2147483647},
+                                            .useKey = 0});
     F6.set(0, addLookupButton({4430, 770, 420, 375}));
     sGidai = addLabel(QString(), {4950, 800, 5000, 315});
     sGidai->setAutoFillBackground(true);
@@ -83,7 +88,7 @@ bool Kaiho_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
 void Kaiho_frm::lookUpMinutes()
 {
     QString nendo;
-    sGidai->setText(GetGijirokuTitle(minutes::ReadMinutesCode(ebox(1)->text()), nendo));
+    sGidai->setText(GetGijirokuTitle(int32_t(ReadWholeBox(ebox(1))), nendo));
     if (!nendo.isEmpty())
         ebox(0)->setText(nendo);
     else
@@ -108,12 +113,12 @@ void Kaiho_frm::searchMinutes()
 void Kaiho_frm::ShowList()
 {
     clearList();
-    const YearBox year = ReadYearBox(ebox(0)->text());
+    const YearBox year = ReadYearBox(NarrowNumberText(ebox(0)->text()));
     if (year.state == YearBox::State::Empty)
         return;
     if (year.state == YearBox::State::Invalid)
         throw RefusedInput(YearRefusal(), ebox(0));
-    const double code = std::nearbyint(ValDigits(ebox(1)->text()));
+    const auto code = double(ReadWholeBox(ebox(1)));
     const ReportPeriod period = FiscalYearPeriod(year.year);
 
     listMeetings(

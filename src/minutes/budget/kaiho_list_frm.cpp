@@ -2,6 +2,8 @@
 
 #include "minutes/budget/rules/report_templates.h"
 
+#include "shared/text/typed_number.h"
+#include "shared/ui/number_box.h"
 #include "shared/dates/dates.h"
 #include "shared/report/report.h"
 #include "shared/ui/combo.h"
@@ -46,6 +48,11 @@ KaihoList_frm::KaihoList_frm() : ReportScreen(kHeldScreen)
     addLabel(QStringLiteral("～"), {3150, 815, 300, 285});
     ebox.set(2, addTextBox({3500, 800, 500, 315}, 2, twoDigits));
     addLabel(QStringLiteral("月"), {4050, 815, 300, 285});
+    for (int i : {1, 2})
+        DeclareNumberBox(ebox(i), NumberBoxSpec{.caption = QStringLiteral("月"),
+                                                .rule = NumberRule{NumberShape::Whole, 1, 12},   // empty: no month given
+                                                .notice = [](NumberFault) { return MonthRefusal(); },
+                                                .useKey = Qt::Key_F10});
 
     const char *captions[] = {"会議", "部会", "専門部会", "委員会"};
     for (int i = 0; i < 4; ++i) {
@@ -99,11 +106,18 @@ bool KaihoList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
 
 void KaihoList_frm::ShowList()
 {
-    const YearBox year = ReadYearBox(ebox(0)->text());
+    // The months first: one that is no month is named even without a year,
+    // and nothing stays listed.
+    const TypedNumber firstTyped = CheckNumberBox(ebox(1)), lastTyped = CheckNumberBox(ebox(2));
+    if (!firstTyped.ok() || !lastTyped.ok()) {
+        clearList();
+        ReadWholeBox(firstTyped.ok() ? ebox(2) : ebox(1));
+    }
+    const std::optional<int> first = int(firstTyped.whole);
+    const std::optional<int> last = int(lastTyped.whole);
+    const YearBox year = ReadYearBox(NarrowNumberText(ebox(0)->text()));
     if (year.state == YearBox::State::Empty)
         return;
-    const auto first = ReadReportMonth(ebox(1)->text());
-    const auto last = ReadReportMonth(ebox(2)->text());
     if (year.state == YearBox::State::Invalid || !first || !last) {
         // Nothing is listed for a period that cannot be read.
         clearList();

@@ -13,6 +13,7 @@
 #include "shared/text/number_text.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
@@ -61,6 +62,26 @@ Keihi_frm::Keihi_frm()
     tBox->setStyleSheet(QStringLiteral("background: white"));
     setTabStop(tBox, false);
     tBox->hide();
+    DeclareNumberCells(tBox, List, {{GakuCol, NumberCellSpec{.caption = QStringLiteral("金額"),
+                                                             .rule = BudgetAmountRule(),
+                                                             .blank = BlankNumber::Zero,
+                                                             .notice = [](NumberFault fault) {
+                                                                 return fault == NumberFault::TooLarge
+                                                                         || fault == NumberFault::TooSmall
+                                                                         ? AmountTooLargeText() : QString();
+                                                             }}}});
+    // 0 or nothing in the code box is a new voucher; in the member box, no member.
+    NumberRule code = CodeRule();
+    code.min = 0;
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("コード"), .rule = code, .useKey = 0});
+    DeclareNumberBox(ebox(1), NumberBoxSpec{.caption = QStringLiteral("会員番号"),
+                                            .rule = code,
+                                            .notice = [](NumberFault fault) {
+                                                return fault == NumberFault::TooLarge
+                                                        ? QStringLiteral("会員番号の値が大きすぎます。")
+                                                        : QStringLiteral("会員番号は不正です。");
+                                            },
+                                            .useKey = 0});
 
     addLabel(QStringLiteral("経費計"), {5100, 6330, 900, 300}, {.caption = true});
     sGokei = addLabel(QString(), {6000, 6300, 1650, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -123,7 +144,7 @@ void Keihi_frm::LoadVoucher()
 {
     const QString member = ebox(1)->text();
     const QString name = sNamae->text();
-    const int32_t code = DigitsAsLong(ebox(0)->text());
+    const int32_t code = int32_t(ReadWholeBox(ebox(0)));
     const auto stored = code == 0 ? std::nullopt : budget::LoadVoucher(db(), code);
     List->setRows(1);
     SetGridHeadings();
@@ -203,10 +224,13 @@ void Keihi_frm::editEnter()
         List->setTextMatrix(r, TekiyoCol, tBox->text());
         moveTo(r, GakuCol);
         break;
-    case GakuCol:
-        if (!ReadAmount(tBox->text()))
-            throw RefusedInput(AmountTooLargeText(), tBox);
-        List->setTextMatrix(r, GakuCol, tBox->text());
+    case GakuCol: {
+        const QList<NumberCell> cells = DeclaredNumberCells(this);
+        const QString refusal = cells.isEmpty() ? QString() : NumberCellRefusal(cells.front().spec, tBox->text(), r);
+        if (!refusal.isEmpty())
+            throw RefusedInput(refusal, tBox);
+        const TypedNumber amount = ReadTypedNumber(tBox->text(), BudgetAmountRule());
+        List->setTextMatrix(r, GakuCol, amount.ok() ? QString::number(amount.whole) : QString());
         ShowTotal();
         EditBoxMoved = true;
         if (r < List->rows() - 1) {
@@ -216,6 +240,7 @@ void Keihi_frm::editEnter()
             moveTo(r + 1, DateCol);
         }
         break;
+    }
     default: break;
     }
 }
@@ -226,7 +251,7 @@ bool Keihi_frm::SaveVoucher()
         AlertBox(QStringLiteral("保存する明細がありません。"));
         return false;
     }
-    const int32_t code = DigitsAsLong(ebox(0)->text());
+    const int32_t code = int32_t(ReadWholeBox(ebox(0)));
     if (code == 0)
         throw RefusedInput(QStringLiteral("コードを入力して下さい。"), ebox(0));
     // Only the voucher on screen is written: a code typed over it without
@@ -235,7 +260,7 @@ bool Keihi_frm::SaveVoucher()
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
     }
-    const int32_t member = DigitsAsLong(ebox(1)->text());
+    const int32_t member = int32_t(ReadWholeBox(ebox(1)));
     if (member == 0)
         throw RefusedInput(QStringLiteral("会員番号を入力して下さい。"), ebox(1));
     if (!IsRegisteredMember(db(), member))
@@ -264,7 +289,7 @@ void Keihi_frm::DeleteLine()
 {
     if (List->rows() < 3)
         return;
-    const int32_t code = DigitsAsLong(ebox(0)->text());
+    const int32_t code = int32_t(ReadWholeBox(ebox(0)));
     if (code != shownCode_) {
         AlertBox(QStringLiteral("データが異常です。"));
         return;
@@ -286,7 +311,7 @@ void Keihi_frm::DeleteLine()
 
 void Keihi_frm::memberEntered()
 {
-    sNamae->setText(GetKaiinName(DigitsAsLong(ebox(1)->text())));
+    sNamae->setText(GetKaiinName(int32_t(ReadWholeBox(ebox(1)))));
     LoadVoucher();
     StartLineEntry();
 }

@@ -4,6 +4,7 @@
 #include "queries/expense_totals.h"
 #include "rules/budget_rules.h"
 
+#include "shared/ui/number_box.h"
 #include "shared/dates/dates.h"
 #include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
@@ -76,6 +77,11 @@ KeihiList_frm::KeihiList_frm()
     addLabel(QStringLiteral("経費消化率一覧表"), {300, 120, 4000, 450}, {.points = 14, .caption = true});
     addLabel(QStringLiteral("年度"), {300, 780, 600, 285}, {.caption = true});
     ebox.set(0, addTextBox({960, 750, 900, 330}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("年度"),
+                                            .rule = FourDigitYearRule(),
+                                            .blank = BlankNumber::Refused,
+                                            .notice = [](NumberFault) { return BadYearText(); },
+                                            .useKey = 0});
     addLabel(QStringLiteral("予算合計"), {2200, 780, 1000, 285}, {.caption = true});
     sYosan = addLabel(QString(), {3250, 750, 1800, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     sYosan->setFrameShape(QFrame::Panel);
@@ -176,13 +182,14 @@ void KeihiList_frm::ClearScreen()
 
 void KeihiList_frm::ShowTotalBudget()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
+    const auto year = ReadBudgetYear(ebox(0)->text());
     sYosan->setText(year ? FormatYen(TotalBudget(db(), *year), HalfYen::AwayFromZero, ZeroShows::Blank) : QString());
 }
 
 void KeihiList_frm::ShowList()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
+    ReadWholeBox(ebox(0));
+    const auto year = ReadBudgetYear(ebox(0)->text());
     if (!year)
         throw RefusedInput(BadYearText(), ebox(0));
     message->setText(QStringLiteral("検索中････････"));
@@ -294,7 +301,8 @@ void KeihiList_frm::PrintList()
 bool KeihiList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     if (field == ebox(0) && key == Qt::Key_Return) {
-        if (!ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused))
+        ReadWholeBox(ebox(0));
+        if (!ReadBudgetYear(ebox(0)->text()))
             throw RefusedInput(BadYearText(), ebox(0));
         ShowTotalBudget();
         Command(10)->setFocus(Qt::OtherFocusReason);

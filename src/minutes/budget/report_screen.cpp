@@ -1,5 +1,7 @@
 #include "report_screen.h"
 
+#include "shared/text/typed_number.h"
+#include "shared/ui/number_box.h"
 #include "shared/dates/dates.h"
 #include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
@@ -26,6 +28,8 @@ ReportScreen::ReportScreen(const ReportScreenDesign &design) : design_(design)
     Title = addLabel(caption, {300, 150, 4200, 450}, {.points = 14, .caption = true});
     addLabel(QStringLiteral("年度"), {300, 815, 700, 285}, {.caption = true});
     ebox.set(0, addTextBox({1050, 800, 800, 315}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
+    // A year, western or Heisei ("h18"), read as a year rather than as a number.
+    DeclareNotANumberBox(ebox(0));
 }
 
 void ReportScreen::addReportFrame()
@@ -111,7 +115,7 @@ bool ReportScreen::startPrintout(const QString &templateName)
 bool ReportScreen::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
 {
     if (key == Qt::Key_Return && field == ebox(0)) {
-        const YearBox y = ReadYearBox(ebox(0)->text());
+        const YearBox y = ReadYearBox(NarrowNumberText(ebox(0)->text()));
         if (y.state == YearBox::State::Valid)
             ebox(0)->setText(QString::number(y.year));
     }

@@ -11,6 +11,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/number_box.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,12 +23,28 @@ using namespace budget;
 namespace {
 constexpr int kAmountCol = 2;
 
-QString amountText(const QString &typed, QLineEdit *box)
+// The budget column of both grids: a refusal names the row; an amount
+// beyond what a budget can be gets the screen's own message.
+NumberCellSpec budgetCellSpec()
 {
-    const auto amount = ReadAmount(typed);
-    if (!amount)
-        throw RefusedInput(AmountTooLargeText(), box);
-    return FormatYen(*amount, HalfYen::AwayFromZero);
+    return NumberCellSpec{.caption = QStringLiteral("予算"),
+                          .rule = BudgetAmountRule(),
+                          .blank = BlankNumber::Zero,
+                          .notice = [](NumberFault fault) {
+                              return fault == NumberFault::TooLarge || fault == NumberFault::TooSmall
+                                      ? AmountTooLargeText() : QString();
+                          }};
+}
+
+// The typed amount as the grid shows it; refused, the typing stays in the box.
+QString amountText(const QString &typed, QLineEdit *box, int dataRow)
+{
+    const NumberCellSpec spec = budgetCellSpec();
+    const QString refusal = NumberCellRefusal(spec, typed, dataRow);
+    if (!refusal.isEmpty())
+        throw RefusedInput(refusal, box);
+    const TypedNumber n = ReadTypedNumber(typed, spec.rule);
+    return FormatYen(Currency::fromInt(n.ok() ? n.whole : 0), HalfYen::AwayFromZero);
 }
 
 // The amounts of the grid that differ from the ones shown, and the grid rows
@@ -80,6 +97,13 @@ Yosan_frm::Yosan_frm()
         setTabStop(b, false);
         b->hide();
     }
+    DeclareNumberCells(tBox, List, {{kAmountCol, budgetCellSpec()}});
+    DeclareNumberCells(tBox1, List1, {{kAmountCol, budgetCellSpec()}});
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("年度"),
+                                            .rule = FourDigitYearRule(),
+                                            .blank = BlankNumber::Refused,
+                                            .notice = [](NumberFault) { return BadYearText(); },
+                                            .useKey = 0});
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     connect(List1, &FlexGrid::scrolled, tBox1, &QWidget::hide);
 
@@ -137,10 +161,17 @@ void Yosan_frm::ClearScreen()
 
 void Yosan_frm::ShowBudgets()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
+    const int year = typedYear();
+    showYear(int16_t(year));
+}
+
+int Yosan_frm::typedYear()
+{
+    ReadWholeBox(ebox(0));
+    const auto year = ReadBudgetYear(ebox(0)->text());
     if (!year)
         throw RefusedInput(BadYearText(), ebox(0));
-    showYear(*year);
+    return *year;
 }
 
 void Yosan_frm::showYear(int16_t year)
@@ -161,10 +192,8 @@ void Yosan_frm::showYear(int16_t year)
 
 void Yosan_frm::stepYear(int delta)
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
-    if (!year)
-        throw RefusedInput(BadYearText(), ebox(0));
-    const int next = *year + delta;
+    const int year = typedYear();
+    const int next = year + delta;
     if (next < 1000 || next > 9999)
         return;
     ebox(0)->setText(QString::number(next));
@@ -173,12 +202,10 @@ void Yosan_frm::stepYear(int delta)
 
 bool Yosan_frm::SaveBudget()
 {
-    const auto year = ReadFourDigitYear(ebox(0)->text(), HeiseiYears::Refused);
-    if (!year)
-        throw RefusedInput(BadYearText(), ebox(0));
+    const int year = typedYear();
     // The grids belong to the year they were shown for; another year in the
     // box would receive amounts that were never its own.
-    if (!shownYear_ || *shownYear_ != *year) {
+    if (!shownYear_ || *shownYear_ != year) {
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
     }
@@ -191,7 +218,7 @@ bool Yosan_frm::SaveBudget()
     QList<int> departmentRows, sectionRows;
     const QList<BudgetAmount> departments = changedAmounts(*List, shownDepartments_, departmentRows);
     const QList<BudgetAmount> sections = changedAmounts(*List1, shownSections_, sectionRows);
-    const BudgetSaveResult r = SaveBudgets(db(), *year, departments, sections);
+    const BudgetSaveResult r = SaveBudgets(db(), int16_t(year), departments, sections);
     if (r.status == BudgetSaveStatus::RowGone) {
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
@@ -233,7 +260,7 @@ void Yosan_frm::gridClicked(FlexGrid *grid, QLineEdit *box)
 
 void Yosan_frm::editorEnter(FlexGrid *grid, QLineEdit *box)
 {
-    grid->setTextMatrix(grid->row(), kAmountCol, amountText(box->text(), box));
+    grid->setTextMatrix(grid->row(), kAmountCol, amountText(box->text(), box, grid->row() - grid->fixedRows() + 1));
     if (grid->row() < grid->rows() - 1) {
         grid->setRow(grid->row() + 1);
         grid->setCol(kAmountCol);

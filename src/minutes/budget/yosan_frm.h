@@ -30,6 +30,8 @@ public:
     // Both grids for the year in the box; a box without a four-digit year
     // gives "年度が正しくありません。" and changes nothing.
     void ShowBudgets();
+    // The year box read; refused with the screen's message.
+    int typedYear();
     // F10: the amounts changed since the grids were shown, under the year
     // they were shown for, then a clear screen; true when it stored. An
     // amount whose budget was changed elsewhere meanwhile refuses the save,

@@ -1,6 +1,7 @@
 #include "entry_cycle.h"
 
 #include "flexgrid.h"
+#include "dialogs.h"
 #include "form.h"
 
 #include "shared/text/convert.h"
@@ -138,6 +139,7 @@ QLineEdit *AddCellBox(Form &form, BoxOpts opts)
 CellEditor::CellEditor(FlexGrid *grid, QLineEdit *box, CellEditorDesign design)
     : grid_(grid), box_(box), design_(std::move(design))
 {
+    declareNumberColumns();
     // The box would stand over another cell once the rows moved under it.
     QObject::connect(grid, &FlexGrid::scrolled, box, &QWidget::hide);
     // Nor may it stay over a row taken out of the grid (a deletion, a new
@@ -219,9 +221,32 @@ bool CellEditor::key(int key)
     }
 }
 
+void CellEditor::declareNumberColumns()
+{
+    if (!box_ || !grid_)
+        return;
+    QList<QPair<int, NumberCellSpec>> columns;
+    for (const CellStep &s : design_.steps) {
+        if (s.number)
+            columns.append({s.col, *s.number});
+    }
+    DeclareNumberCells(box_, grid_, columns);
+}
+
 void CellEditor::enter(const CellStep &s, int r, int c)
 {
     const QString text = box_->text();
+    if (s.number) {
+        const QString refusal = NumberCellRefusal(*s.number, text, r - grid_->fixedRows() + 1);
+        if (!refusal.isEmpty()) {
+            AlertBox(refusal);
+            if (box_) {
+                box_->setFocus();
+                box_->selectAll();
+            }
+            return;
+        }
+    }
     if (s.accept && !s.accept(text)) {
         if (s.refusalEmpties)
             grid_->setTextMatrix(r, c, QString());

@@ -24,6 +24,7 @@
 // CellSteps say what Enter and Left do in each column.
 
 #include "form.h"
+#include "number_box.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -124,6 +125,10 @@ struct CellStep {
     // Whether Enter takes the typed text; refused, the editor shows the cell again.
     std::function<bool(const QString &)> accept = {};
     bool refusalEmpties = false;     // a refused text empties the cell first
+    // A column of numbers: a text that is no number of the spec is refused
+    // with a notice naming the row and the column, before accept, and the
+    // editor stays with the typing.
+    std::optional<NumberCellSpec> number = {};
     // After the cell is written: false keeps the editor where it is (a store that failed).
     std::function<bool()> commit = {};
     std::function<void()> after = {};   // after the cell is written (totals)
@@ -154,7 +159,11 @@ public:
 
     QLineEdit *box() const { return box_; }
     bool takesKeys() const { return !design_.steps.isEmpty(); }
-    void setSteps(QList<CellStep> steps) { design_.steps = std::move(steps); }
+    void setSteps(QList<CellStep> steps)
+    {
+        design_.steps = std::move(steps);
+        declareNumberColumns();
+    }
 
     // Over the grid's current cell.
     void open();
@@ -164,6 +173,7 @@ public:
 
 private:
     const CellStep *stepAt(int col) const;
+    void declareNumberColumns();
     void enter(const CellStep &step, int row, int col);
 
     QPointer<FlexGrid> grid_;

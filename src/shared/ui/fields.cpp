@@ -6,6 +6,7 @@
 #include "shared/text/kana.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
+#include "shared/ui/number_box.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -71,21 +72,43 @@ std::optional<Value> typedDate(const FieldBinding &f)
     return Value::date(date);
 }
 
-Value typedValue(const Recordset &rs, const FieldBinding &f)
+// A typed number as the column stores it. A blank box keeps the column's
+// conversion (0); any other text is read as typed numbers are, and refused
+// with the reason rather than turned into another number.
+Value typedNumber(const Recordset &rs, const FieldBinding &f, QString &refusal)
+{
+    const QString text = boxText(f.box);
+    const ColumnType type = rs.fieldType(f.column);
+    const TypedNumber n = ReadTypedNumber(text, FieldNumberRule(f, type));
+    if (n.fault == NumberFault::Blank)
+        return f.kind == FieldKind::Amount ? Value::currency(TextToCur(text)) : FieldValueFromText(type, text);
+    if (!n.ok()) {
+        refusal = NumberFaultNotice(n.fault, captionOf(f));
+        return Value::null();
+    }
+    const bool fraction = n.value != double(n.whole);
+    if (f.kind == FieldKind::Amount || type.type == ftype::Currency)
+        return Value::currency(fraction ? Currency::fromDouble(n.value) : Currency::fromInt(n.whole));
+    switch (type.type) {
+    case ftype::Integer:
+        return Value::integer(int16_t(n.whole));
+    case ftype::Long:
+        return Value::lng(int32_t(n.whole));
+    case ftype::Double:
+        return Value::dbl(n.value);
+    default:
+        return FieldValueFromText(type, QString::number(n.whole));
+    }
+}
+
+Value typedValue(const Recordset &rs, const FieldBinding &f, QString &refusal)
 {
     switch (f.kind) {
     case FieldKind::Text:
         return FieldValueFromText(rs, f.column, boxText(f.box));
-    case FieldKind::Number: {
-        const ColumnType type = rs.fieldType(f.column);
-        if (type.type == ftype::Double) {
-            TextToCur(boxText(f.box));   // refuses what is no number
-            return Value::dbl(ValDigits(boxText(f.box)));
-        }
-        return FieldValueFromText(type, boxText(f.box));
-    }
+    case FieldKind::Number:
     case FieldKind::Amount:
-        return Value::currency(TextToCur(boxText(f.box)));
+        return typedNumber(rs, f, refusal);
     case FieldKind::Check: {
         const auto *check = qobject_cast<const QCheckBox *>(f.box);
         return Value::boolean(check && check->isChecked());
@@ -166,7 +189,10 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
             continue;
         }
         try {
-            values.append(typedValue(rs, f));
+            QString refusal;
+            values.append(typedValue(rs, f, refusal));
+            if (!refusal.isEmpty())
+                return FieldRefusal{i, f.box, refusal};
         } catch (const DbError &e) {
             if (e.number() != dberr::TypeMismatch && e.number() != dberr::Overflow)
                 throw;
@@ -409,6 +435,49 @@ void narrowTyping(QLineEdit *box)
 }
 
 } // namespace
+
+NumberRule FieldNumberRule(const FieldBinding &f, const ColumnType &type)
+{
+    // Yen in an Amount field; a Currency column's own places in a Number
+    // field or where the field shows decimals (a rate).
+    if (f.kind == FieldKind::Amount || type.type == ftype::Currency) {
+        NumberRule rule = AmountRule();
+        if (f.kind == FieldKind::Number || f.format.contains(u'.'))
+            rule.shape = NumberShape::Fraction;
+        return rule;
+    }
+    switch (type.type) {
+    case ftype::Integer:
+        return IntegerColumnRule();
+    case ftype::Double: {
+        NumberRule rule = LongColumnRule();
+        rule.shape = NumberShape::Fraction;
+        return rule;
+    }
+    default:
+        return LongColumnRule();
+    }
+}
+
+void DeclareNumberFields(Database &db, const QString &table, const FieldBindings &fields, int useKey)
+{
+    for (const FieldBinding &f : fields) {
+        auto *box = qobject_cast<QLineEdit *>(f.box);
+        if (f.kind == FieldKind::Date && threeBoxes(f)) {
+            // Year, month and day are read with their date.
+            for (QLineEdit *part : {box, f.month, f.day})
+                if (part)
+                    DeclareNotANumberBox(part);
+            continue;
+        }
+        if (!box || (f.kind != FieldKind::Number && f.kind != FieldKind::Amount))
+            continue;
+        DeclareNumberBox(box, NumberBoxSpec{.caption = captionOf(f),
+                                            .rule = FieldNumberRule(f, db.columnType(table, f.column)),
+                                            .blank = BlankNumber::Zero,
+                                            .useKey = useKey});
+    }
+}
 
 void TruncateToMaxBytes(QLineEdit *box)
 {

@@ -12,6 +12,7 @@
 
 #include "shared/db/database.h"
 #include "shared/db/shown_row.h"
+#include "shared/text/typed_number.h"
 
 #include <QHash>
 #include <QList>
@@ -132,6 +133,16 @@ std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fiel
 // error boundary gives the notice and puts the focus back on the box with the
 // typing kept. Every record screen refuses the same way through it.
 void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const ShownRecord *shown = nullptr);
+
+// The reading of a number typed into a Number or Amount field of a column of
+// that type: whole numbers from 0 in the column's range for Integer and Long,
+// yen for an Amount field (a fraction where it shows decimals, as a rate),
+// a fraction for a Number field of a Currency or Double column.
+NumberRule FieldNumberRule(const FieldBinding &f, const ColumnType &type);
+// Declares the Number and Amount fields of a screen's table as number boxes
+// (named by their captions), stored by the key useKey (0: Enter in the box);
+// the boxes of a date in three boxes are declared as read with their date.
+void DeclareNumberFields(Database &db, const QString &table, const FieldBindings &fields, int useKey);
 
 // Holds an entry box to its limit in CP932 bytes. The limit is the box's
 // maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so

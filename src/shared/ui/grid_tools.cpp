@@ -110,12 +110,12 @@ namespace {
 // A cell typed into a spreadsheet becomes a number when it reads as one:
 // optional sign, digits with or without thousands commas, a decimal part,
 // an optional per cent sign.
-struct TypedNumber {
+struct SheetNumber {
     double value = 0;
     const char *format = nullptr;   // number format the spreadsheet would give it
 };
 
-std::optional<TypedNumber> readTypedNumber(const QString &raw)
+std::optional<SheetNumber> readSheetNumber(const QString &raw)
 {
     static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
@@ -125,7 +125,7 @@ std::optional<TypedNumber> readTypedNumber(const QString &raw)
         percent = true;
         t.chop(1);
     }
-    TypedNumber n;
+    SheetNumber n;
     bool ok = false;
     if (plain.match(t).hasMatch()) {
         n.value = QLocale::c().toDouble(t, &ok);
@@ -240,7 +240,7 @@ QString ExportGridToExcel(const QString &title, const QString &condition1, const
                     worksheet_write_blank(ws, row, col, f);
                 else
                     worksheet_write_string(ws, row, col, utf8(text).constData(), f);
-            } else if (const auto num = readTypedNumber(text)) {
+            } else if (const auto num = readSheetNumber(text)) {
                 worksheet_write_number(ws, row, col, num->value, formats.get(false, num->format));
             } else if (text.trimmed().isEmpty()) {
                 worksheet_write_blank(ws, row, col, formats.get(false, nullptr));

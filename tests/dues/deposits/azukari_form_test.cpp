@@ -122,12 +122,13 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
 {
     auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
     ScriptedInteraction s;
-    // A member number that is no whole number is no member.
+    // A member number that is no whole number is refused as such, by Enter and by F9.
     s.then(answer::ok());
     lookUp(*f, QStringLiteral("12-3"));
-    EXPECT_EQ(s.texts().value(0), QStringLiteral("会員では有りません。"));
+    EXPECT_EQ(s.texts().value(0), QStringLiteral("会員番号は不正です。"));
     s.then(answer::ok());
     press(f->ebox(3), Qt::Key_F9);
+    EXPECT_EQ(s.texts().value(1), QStringLiteral("会員番号は不正です。"));
     EXPECT_EQ(f->List->rows(), 1);
 
     // Deposit date boxes that form no date: a message and no row.
@@ -142,6 +143,8 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
     f->ebox(2)->setText(QStringLiteral("5"));
     press(f->ebox(3), Qt::Key_F9);
     press(f->ebox(3), Qt::Key_F9);
+    edit(*f, 1, 5, QStringLiteral("100"));
+    edit(*f, 2, 5, QStringLiteral("100"));
     edit(*f, 2, 2, QStringLiteral("2007/2/30"));
     EXPECT_EQ(f->List->textMatrix(2, 2), QStringLiteral("2007/2/30"));
     s.then(answer::ok());
@@ -149,6 +152,73 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
     EXPECT_EQ(s.texts().value(3), QStringLiteral("2行目の預り日が日付ではありません。保存しませんでした。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
     EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("○"));
+}
+
+// The amount typed into the grid on both deposit screens: a number as it
+// shows, or a refusal naming the row with the typing kept; a new deposit of
+// 0 yen is not saved.
+TEST_F(DepositScreen, TypedAmountsAndDepositsOfZeroYen)
+{
+    for (const bool federation : {false, true}) {
+        SCOPED_TRACE(federation ? "federation" : "association");
+        exec(QStringLiteral("DELETE FROM KaihiAzukari"));
+        exec(QStringLiteral("DELETE FROM Azukari"));
+        std::unique_ptr<AzukariForm> f;
+        if (federation)
+            f = openOn<RenmeiAzukari_frm>(QDate(2007, 1, 5));
+        else
+            f = openOn<Azukari_frm>(QDate(2007, 1, 5));
+        const QString table = federation ? QStringLiteral("Azukari") : QStringLiteral("KaihiAzukari");
+        lookUp(*f, QStringLiteral("１２３"));   // full-width: member 123
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+        press(f->cbox(0), Qt::Key_F9);
+        press(f->cbox(0), Qt::Key_F9);
+        ASSERT_EQ(f->List->rows(), 3);
+
+        struct Case { QString typed, notice, cell; };
+        const Case cases[] = {
+            {"abc", "1行目の預金額は数値で入力してください。", "0"},
+            {"12x00", "1行目の預金額は数値で入力してください。", "0"},
+            {"-5", "1行目の預金額にマイナスの数は入力できません。", "0"},
+            {"2.5", "1行目の預金額は整数で入力してください。", "0"},
+            {QStringLiteral("9").repeated(400), "1行目の預金額の値が大きすぎます。", "0"},
+            {"１２３", "", "123"},
+            {"¥1,000", "", "1000"},
+            {"￥２，５００", "", "2500"},
+            {" 3 000 ", "", "3000"},
+        };
+        for (const Case &c : cases) {
+            ScriptedInteraction s;
+            if (!c.notice.isEmpty())
+                s.then(answer::ok());
+            f->ClickCell(1, 5);
+            typeOver(f->tBox, c.typed);
+            press(f->tBox, Qt::Key_Return);
+            EXPECT_EQ(s.texts(), c.notice.isEmpty() ? QStringList{} : QStringList{c.notice}) << c.typed.left(8).toStdString();
+            EXPECT_EQ(f->List->textMatrix(1, 5), c.cell) << c.typed.left(8).toStdString();
+            if (!c.notice.isEmpty()) {
+                EXPECT_EQ(f->tBox->text(), c.typed);
+                EXPECT_EQ(f->focusWidget(), f->tBox);
+            }
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+
+        // Row 2 keeps its 0 yen: the save names it and writes nothing, row 1 included.
+        f->List->setTextMatrix(2, 5, QStringLiteral("0"));
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            press(f->ebox(3), Qt::Key_F5);
+            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("2行目の預金額が0円です。0円の預かり金は保存できません。")});
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+        EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("○"));
+        EXPECT_EQ(f->List->row(), 2);
+        // With an amount it is saved with row 1.
+        edit(*f, 2, 5, QStringLiteral("７００"));
+        press(f->ebox(3), Qt::Key_F5);
+        EXPECT_EQ(count(QStringLiteral("SELECT SUM(Gaku) FROM %1").arg(table)), 3700);
+    }
 }
 
 TEST_F(DepositScreen, ANumberTypedWithoutEnterIsLookedUpByF9)

@@ -326,8 +326,9 @@ TEST_F(DepositKeyPins, OlderTransferScreen)
     const P pins[] = {
         {"the member box goes on past the hidden branch", eb(7), "123", Qt::Key_Return, eb(0), {},
          [](HurikaeForm &f) { EXPECT_EQ(f.sNamae->text(), QStringLiteral("山田太郎")); }},
-        {"no member number: no name, no message", eb(7), "abc", Qt::Key_Return, eb(0), {},
-         [](HurikaeForm &f) { EXPECT_EQ(f.sNamae->text(), QString()); }},
+        {"no member number: refused where it is typed", eb(7), "abc", Qt::Key_Return, eb(7), {},
+         [](HurikaeForm &f) { EXPECT_EQ(f.ebox(7)->text(), QStringLiteral("abc")); },
+         {QStringLiteral("会員番号は不正です。")}},
         {"F6 in the member box", eb(7), nullptr, Qt::Key_F6, eb(0), {},
          [](HurikaeForm &f) { EXPECT_EQ(f.sNamae->text(), QStringLiteral("鈴木")); }, {}, "Azukari", "200"},
         {"no narrowing", eb(1), "１", Qt::Key_Return, eb(2), {}, PinBoxTexts<HurikaeForm>({1}, {"１"})},

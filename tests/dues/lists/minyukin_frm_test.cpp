@@ -137,12 +137,13 @@ TEST_F(ListScreen, LookupChoosesTheBranchByItsCode)
     press(f->ebox(0), Qt::Key_Return);
     EXPECT_EQ(f->cbox(0)->currentIndex(), 0);
 
-    // No registration, an empty box and a number with a dash.
-    for (const char *t : {"99", "", "12-3"}) {
+    // No registration and an empty box; a number with a dash is no member number.
+    for (const auto &[t, notice] : {std::pair{"99", "会員では有りません。"}, std::pair{"", "会員では有りません。"},
+                                    std::pair{"12-3", "会員番号は不正です。"}}) {
         script.then(answer::ok());
         typeOver(f->ebox(0), QString::fromUtf8(t));
         press(f->ebox(0), Qt::Key_Return);
-        EXPECT_EQ(script.texts().last(), QStringLiteral("会員では有りません。"));
+        EXPECT_EQ(script.texts().last(), QString::fromUtf8(notice));
     }
     EXPECT_EQ(script.pending(), 0);
 }
@@ -192,7 +193,7 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     script.then(answer::ok());
     f->ebox(0)->setText(QStringLiteral("12-3"));
     f->Command(10)->click();
-    EXPECT_EQ(script.texts().last(), QStringLiteral("会員では有りません。"));
+    EXPECT_EQ(script.texts().last(), QStringLiteral("会員番号は不正です。"));
     EXPECT_EQ(f->List->rows(), 1);
     EXPECT_EQ(f->sNinsuu->text(), QString());
     // 0 is every member.

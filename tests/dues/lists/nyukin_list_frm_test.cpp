@@ -192,7 +192,7 @@ TEST_F(StatusScreen, RefusedYearsAndMembersChangeNothing)
         ScriptedInteraction script;
         script.then(answer::ok());
         key(Qt::Key_F10);
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会員では有りません。")});
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
     }
     EXPECT_EQ(f->List->rows(), rows);
 

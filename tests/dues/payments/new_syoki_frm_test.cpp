@@ -154,6 +154,67 @@ TEST_F(YearDataScreen, RefusedYearsWriteNothing)
     EXPECT_EQ(f->message->text(), QStringLiteral("連盟会員がいません。"));
 }
 
+// What is typed into the year, member and month boxes is read as the number it
+// shows, or refused where it is typed.
+TEST_F(YearDataScreen, TypedYearsMembersAndMonthCodes)
+{
+    auto f = open<NewSyoki_frm>();
+    // A full-width year is narrowed before the box is cut to its length.
+    typeOver(f->ebox(0), QStringLiteral("２００６"));
+    f->ebox(1)->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));
+
+    const QString badYears = QStringLiteral("年度は西暦4桁で、始めの年度を終わりの年度以前に入れて下さい。");
+    const QString badMember = QStringLiteral("会員番号は不正です。");
+    struct Case { int box; QString typed, notice; };
+    const Case refused[] = {
+        {0, "abc", badYears}, {0, "20x6", badYears}, {1, "-5", badYears}, {1, "２０.５", badYears},
+        {2, "abc", badMember}, {2, "12-3", badMember}, {2, "-5", badMember}, {2, "2.5", badMember},
+        {2, "１２ab", badMember}, {2, "0", badMember},
+    };
+    for (const Case &c : refused) {
+        typeOver(f->ebox(c.box), c.typed);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        press(f->ebox(c.box), Qt::Key_Return);
+        EXPECT_EQ(s.texts(), QStringList{c.notice}) << c.typed.left(8).toStdString();
+        EXPECT_EQ(f->ebox(c.box)->text(), c.typed);
+        EXPECT_EQ(f->focusWidget(), f->ebox(c.box));
+        f->ebox(c.box)->clear();
+    }
+    // A full-width member number is that member.
+    typeOver(f->ebox(2), QStringLiteral("１"));
+    press(f->ebox(2), Qt::Key_Return);
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田"));
+
+    // A month code: -1, 0 or 1; anything else named by its row and month.
+    years(*f, "2006", "2006");
+    f->ebox(2)->clear();
+    f->Command->click();
+    f->cmdDisp->click();
+    ASSERT_GE(f->List->rows(), 2);
+    const MonthCells before1 = read(Calendar::Association, 1, 2006, 1);
+    const MonthCells before2 = read(Calendar::Association, 2, 2006, 2);
+    const std::pair<QString, QString> codes[] = {
+        {"abc", "1行目の４月は数値で入力してください。"},
+        {"2", "1行目の４月の値が大きすぎます。"},
+        {"-5", "1行目の４月の値が小さすぎます。"},
+        {"0.5", "1行目の４月は整数で入力してください。"},
+    };
+    for (const auto &[typed, notice] : codes) {
+        f->ClickCell(1, 5);
+        typeOver(f->tBox, typed);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+        EXPECT_EQ(s.texts(), QStringList{notice}) << typed.toStdString();
+        EXPECT_EQ(f->tBox->text(), typed);
+        EXPECT_EQ(f->List->col(), 5);
+    }
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), before1);
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), before2);
+}
+
 // Creation shows its progress window; キャンセル there rolls every row back.
 TEST_F(YearDataScreen, CancelInTheProgressWindowWritesNothing)
 {

@@ -175,14 +175,14 @@ TEST_F(PaymentKeyPins, YearDataScreen)
     using T = NewSyoki_frm;
     const P pins[] = {
         {"a Heisei year", eb(0), "h18", Qt::Key_Return, eb(1), {}, PinBoxTexts<T>({0}, {"2006"})},
-        {"full-width typing is cut to the box's bytes, not narrowed", eb(0), "２００６", Qt::Key_Return, eb(1), {},
-         PinBoxTexts<T>({0}, {"２０"})},
+        {"full-width typing is narrowed, then read as the year", eb(0), "２００６", Qt::Key_Return, eb(1), {},
+         PinBoxTexts<T>({0}, {"2006"})},
         {"the last year goes to the branch", eb(1), nullptr, Qt::Key_Return, cb(0)},
         {"the branch goes to the member", cb(0), nullptr, Qt::Key_Return, eb(2)},
         {"the member's name, and round to the first box", eb(2), "123", Qt::Key_Return, eb(0), {},
          [](T &f) { EXPECT_EQ(f.sNamae->text(), QStringLiteral("山田太郎")); }},
-        {"no member number: a blank name", eb(2), "abc", Qt::Key_Return, eb(0), {},
-         [](T &f) { EXPECT_EQ(f.sNamae->text(), QStringLiteral(" ")); }},
+        {"no member number: refused where it is typed", eb(2), "abc", Qt::Key_Return, eb(2), {},
+         PinBoxTexts<T>({2}, {"abc"}), {QStringLiteral("会員番号は不正です。")}},
         {"F6 in the first year searches the members", eb(0), nullptr, Qt::Key_F6, eb(0), {},
          [](T &f) {
              EXPECT_EQ(f.ebox(2)->text(), QStringLiteral("200"));

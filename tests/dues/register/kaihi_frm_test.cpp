@@ -95,27 +95,68 @@ TEST_F(KaihiScreen, RefusesYearsAndAmountsThatAreNotNumbers)
 {
     ScriptedInteraction script;
     auto f = open<Kaihi_frm>();
-    struct Case { const char *year, *amount, *notice; };
+    const QString digits400 = QStringLiteral("1234567890").repeated(40);
+    const QString yearNotice = QStringLiteral("年度は西暦4桁で入力してください。");
+    const QString amountNotice = QStringLiteral("会費は0以上の整数の金額で入力してください。");
+    struct Case { QString year, amount, notice; };
     const Case cases[] = {
-        {"06", "100", "年度は西暦4桁で入力してください。"},
-        {"20O6", "100", "年度は西暦4桁で入力してください。"},
-        {"2006", "12a", "会費は0以上の整数の金額で入力してください。"},
-        {"2006", "-5", "会費は0以上の整数の金額で入力してください。"},
+        {"06", "100", yearNotice},
+        {"20O6", "100", yearNotice},
+        {"abc", "100", yearNotice},
+        {"-5", "100", yearNotice},
+        {"2006.5", "100", yearNotice},
+        {digits400, "100", yearNotice},   // too many digits: the box's own notice, no overflow
+        {"2006", "12a", amountNotice},
+        {"2006", "12x00", amountNotice},
+        {"2006", "-5", amountNotice},
+        {"2006", "2.5", amountNotice},
+        {"2006", "１２ab", amountNotice},
     };
     for (const Case &c : cases) {
-        typeOver(f->ebox(0), QString::fromUtf8(c.year));
-        typeOver(f->ebox(2), QString::fromUtf8(c.amount));
+        typeOver(f->ebox(0), c.year);
+        typeOver(f->ebox(2), c.amount);
         script.then(answer::ok());
         press(f->ebox(2), Qt::Key_F10);
-        EXPECT_EQ(script.texts().last(), QString::fromUtf8(c.notice)) << c.year << " " << c.amount;
-        EXPECT_EQ(f->ebox(2)->text(), QString::fromUtf8(c.amount));
+        EXPECT_EQ(script.texts().last(), c.notice) << c.year.left(8).toStdString() << " " << c.amount.left(8).toStdString();
+        EXPECT_EQ(f->ebox(0)->text(), c.year);
+        EXPECT_EQ(f->ebox(2)->text(), c.amount);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 0);
+    // Enter on the year box refuses the same texts with the same notice.
+    for (const QString &year : {QStringLiteral("abc"), digits400}) {
+        typeOver(f->ebox(0), year);
+        script.then(answer::ok());
+        press(f->ebox(0), Qt::Key_Return);
+        EXPECT_EQ(script.texts().last(), yearNotice);
+        EXPECT_EQ(f->ebox(0)->text(), year);
+    }
     // An empty year box saves nothing and says nothing.
     typeOver(f->ebox(0), QString());
     press(f->ebox(2), Qt::Key_F10);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 0);
     EXPECT_EQ(script.pending(), 0);
+}
+
+TEST_F(KaihiScreen, ReadsFullWidthYearsAndAmountsAsTheNumbersTheyShow)
+{
+    ScriptedInteraction script;
+    auto f = open<Kaihi_frm>();
+    struct Case { QString year, amount; int nendo, kaihi; };
+    const Case cases[] = {
+        {"２００５", "１２３", 2005, 123},
+        {"2006", "¥1,000", 2006, 1000},
+        {" 2007 ", "1,500円", 2007, 1500},
+        {"2004", "012", 2004, 12},
+    };
+    for (const Case &c : cases) {
+        typeOver(f->ebox(0), c.year);
+        typeOver(f->ebox(2), c.amount);
+        press(f->ebox(2), Qt::Key_F10);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Kaihi FROM Kaihi WHERE Nendo = ?"), {Value(c.nendo)}).toCurrency(),
+                  Currency::fromInt(c.kaihi))
+                << c.year.toStdString();
+    }
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'/').toStdString();
 }
 
 TEST_F(KaihiScreen, TheFiscalPeriodMovesOnlyForward)

@@ -360,11 +360,21 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     EXPECT_EQ(assoc->List->textMatrix(0, 1), QStringLiteral("対象外"));
     EXPECT_EQ(assoc->List->textMatrix(6, 1), QStringLiteral("未入"));
     EXPECT_EQ(assoc->List->textMatrix(9, 0), QStringLiteral("2007/01"));
-    // Codes: only -1, 0 and 1 are taken; Enter moves on.
-    typeOver(assoc->tBox, QStringLiteral("2"));
-    press(assoc->tBox, Qt::Key_Return);
-    EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("0"));
-    typeOver(assoc->tBox, QStringLiteral("1"));
+    // Codes: only -1, 0 and 1 are taken, anything else is refused naming the
+    // row with the typing kept; Enter moves on.
+    for (const auto &[typed, notice] : {std::pair{"2", "1行目の入金区分の値が大きすぎます。"},
+                                        std::pair{"ab", "1行目の入金区分は数値で入力してください。"},
+                                        std::pair{"-5", "1行目の入金区分の値が小さすぎます。"},
+                                        std::pair{"", "1行目の入金区分が入っていません。"}}) {
+        typeOver(assoc->tBox, QString::fromUtf8(typed));
+        script.then(answer::ok());
+        press(assoc->tBox, Qt::Key_Return);
+        EXPECT_EQ(alerts(script).last(), QString::fromUtf8(notice));
+        EXPECT_EQ(assoc->tBox->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("0"));
+        EXPECT_EQ(assoc->List->row(), 0);
+    }
+    typeOver(assoc->tBox, QStringLiteral("１"));   // full-width: the code 1
     press(assoc->tBox, Qt::Key_Return);
     EXPECT_EQ(assoc->List->textMatrix(0, 1), QStringLiteral("入金"));
     EXPECT_EQ(assoc->List->row(), 1);

@@ -43,6 +43,37 @@ TEST(MemberNumber, ReadsTheTypedNumberAndRefusesOneBeyondALong)
     EXPECT_TRUE(TooLargeNotice(u("会員番号")).startsWith(u("会員番号")));
 }
 
+TEST(MemberNumber, TypedIntoABoxIsReadAsTheDuesRegisterReadsIt)
+{
+    const struct {
+        const char *typed;
+        NumberCheck check;
+        int32_t value;
+    } cases[] = {
+        {"", NumberCheck::Missing, 0},
+        {"  ", NumberCheck::Missing, 0},
+        {"00123", NumberCheck::Ok, 123},
+        {" 123 ", NumberCheck::Ok, 123},
+        {"１２３", NumberCheck::Ok, 123},
+        {"2147483647", NumberCheck::Ok, 2147483647},
+        {"2147483648", NumberCheck::TooLarge, 0},
+        {"12345678901234567890", NumberCheck::TooLarge, 0},
+        {"0", NumberCheck::Bad, 0},
+        {"-5", NumberCheck::Bad, 0},
+        {"2.5", NumberCheck::Bad, 0},
+        {"12-3", NumberCheck::Bad, 0},
+        {"abc", NumberCheck::Bad, 0},
+        {"12x00", NumberCheck::Bad, 0},
+        {"¥1,000", NumberCheck::Bad, 0},
+    };
+    for (const auto &c : cases) {
+        const MemberNumber n = ReadTypedMemberNumber(u(c.typed));
+        EXPECT_EQ(n.check, c.check) << c.typed;
+        EXPECT_EQ(n.value, c.value) << c.typed;
+    }
+    EXPECT_EQ(BadMemberNumberNotice(), u("会員番号は不正です。"));
+}
+
 TEST(DatesInThreeBoxes, AreJoinedAsTypedAndReadByTheDateParser)
 {
     EXPECT_EQ(kr::DateOfBoxes(u("2006"), u("04"), u("1")), QDate(2006, 4, 1));

@@ -109,7 +109,9 @@ TEST_F(KaiinGaiCard, ANumberIsOneWholeNumber)
     nonMember(12, u8("十二"));
     ScriptedInteraction script;
     auto f = open();
-    enter(f->ebox(0), QStringLiteral("1-2"));   // finds neither 1 nor 12
+    script.then(answer::ok());
+    enter(f->ebox(0), QStringLiteral("1-2"));   // no code: refused, finds neither 1 nor 12
+    EXPECT_EQ(script.texts(), QStringList{kBadCode});
     EXPECT_TRUE(f->NewRecord);
     EXPECT_TRUE(f->ebox(2)->text().isEmpty());
     for (const char *typed : {"", "0", "abc", "5-", "1-2"}) {

@@ -89,7 +89,7 @@ TEST_F(SeikyuList, ConditionsRangeEndsAndTickStates)
     } cases[] = {
         {"all", {}, &SeikyuList_frm::allchk, {"2-0", "3-0", "1-0", "1-1"}},
         {"done", {}, &SeikyuList_frm::sumichk, {"3-0"}},
-        {"member 12a", {"12a"}, &SeikyuList_frm::allchk, {"3-0"}},
+        {"member １２", {"１２"}, &SeikyuList_frm::allchk, {"3-0"}},
         {"booklet", {"", "6"}, &SeikyuList_frm::allchk, {"1-1"}},
         {"form 120", {"", "", "120"}, &SeikyuList_frm::allchk, {"3-0"}},
         {"form X-0051", {"", "", "X-0051"}, &SeikyuList_frm::allchk, {"1-1"}},
@@ -109,6 +109,15 @@ TEST_F(SeikyuList, ConditionsRangeEndsAndTickStates)
         f->Command(10)->click();
         EXPECT_EQ(keys(*f), c.expected);
     }
+    // A member number with a letter is none: refused, naming the box.
+    for (int i : {1, 2, 6, 7, 8, 9, 10, 11})
+        f->ebox(i)->clear();
+    f->ebox(0)->setText(QStringLiteral("12a"));
+    script.then(answer::ok());
+    f->Command(10)->click();
+    EXPECT_EQ(script.texts().value(script.texts().size() - 1), u8("会員番号は不正です。"));
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("12a"));
+    f->ebox(0)->clear();
     // F1 empties the grid, puts the opening date back and keeps the option.
     press(f->ebox(0), Qt::Key_F1);
     EXPECT_EQ(f->List->rows(), 1);

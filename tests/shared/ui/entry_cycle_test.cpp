@@ -326,3 +326,80 @@ TEST_F(EntryCycleTest, AnEditorWithoutStepsOnlyShowsTheCell)
         EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("21")) << key;
     }
 }
+
+// A column of numbers refuses what is no number with the row and the column
+// named, keeps the typing in the editor and writes nothing into the cell.
+TEST_F(EntryCycleTest, ANumberColumnRefusesTextThatIsNoNumberNamingTheRow)
+{
+    const struct {
+        const char *typed;
+        const char *notice;   // "" accepted
+        const char *cell;     // the cell afterwards
+    } cases[] = {
+        {"１，２００", "", "１，２００"},
+        {"¥1,000", "", "¥1,000"},
+        {"12x00", "2行目の金額は数値で入力してください。", "21"},
+        {"2.5", "2行目の金額は整数で入力してください。", "21"},
+        {"-5", "2行目の金額にマイナスの数は入力できません。", "21"},
+        {"99999999999999999999", "2行目の金額の値が大きすぎます。", "21"},
+    };
+    for (const auto &c : cases) {
+        ScriptedInteraction ui;
+        auto s = shown(false, {.steps = {{.col = 1, .enterCol = 2,
+                                          .number = NumberCellSpec{.caption = QStringLiteral("金額"), .rule = AmountRule()}}}});
+        ASSERT_EQ(DeclaredNumberCells(s.get()).size(), 1);
+        EXPECT_EQ(DeclaredNumberCells(s.get()).front().col, 1);
+        s->List->setRow(2);
+        s->List->setCol(1);
+        s->cells.open();
+        const QString notice = QString::fromUtf8(c.notice);
+        if (!notice.isEmpty())
+            ui.then(answer::ok());
+        typeOver(s->tBox, QString::fromUtf8(c.typed));
+        press(s->tBox, Qt::Key_Return);
+        EXPECT_EQ(ui.texts(), notice.isEmpty() ? QStringList{} : QStringList{notice}) << c.typed;
+        EXPECT_EQ(s->List->textMatrix(2, 1), QString::fromUtf8(c.cell)) << c.typed;
+        if (!notice.isEmpty()) {
+            EXPECT_EQ(s->tBox->text(), QString::fromUtf8(c.typed)) << c.typed;
+            EXPECT_EQ(s->List->col(), 1) << c.typed;
+            EXPECT_EQ(focusName(*s), QStringLiteral("tBox")) << c.typed;
+        }
+    }
+}
+
+// A declared box reads through the one reading; the box's own notice stands
+// in for the common one where the screen has it.
+TEST_F(EntryCycleTest, ADeclaredNumberBoxReadsOrRefusesNamingItself)
+{
+    auto s = shown(false);
+    DeclareNumberBox(s->ebox(5), {.caption = QStringLiteral("日当"), .rule = LongColumnRule()});
+    DeclareNumberBox(s->ebox(6), {.caption = QStringLiteral("年度"), .rule = {NumberShape::Whole, 1950, 2100},
+                                  .blank = BlankNumber::Refused,
+                                  .notice = [](NumberFault) { return QStringLiteral("年度は西暦4桁で入力してください。"); }});
+    EXPECT_EQ(DeclaredNumberBoxes(s.get()), (QList<QLineEdit *>{s->ebox(5), s->ebox(6)}));
+    const std::string digits400(400, '9');
+    const struct {
+        int box;
+        const char *typed;
+        std::optional<int64_t> number;
+        const char *notice;
+    } cases[] = {
+        {5, "１２３", 123, ""},
+        {5, "", 0, ""},
+        {5, "abc", std::nullopt, "日当は数値で入力してください。"},
+        {6, "2026", 2026, ""},
+        {6, "", std::nullopt, "年度は西暦4桁で入力してください。"},
+        {6, digits400.c_str(), std::nullopt, "年度は西暦4桁で入力してください。"},
+    };
+    for (const auto &c : cases) {
+        s->ebox(c.box)->setText(QString::fromUtf8(c.typed));
+        try {
+            EXPECT_EQ(ReadNumberBox(s->ebox(c.box)), c.number) << c.typed;
+            EXPECT_STREQ(c.notice, "") << c.typed;
+        } catch (const RefusedInput &e) {
+            EXPECT_EQ(e.notice(), QString::fromUtf8(c.notice)) << c.typed;
+            EXPECT_EQ(e.field(), s->ebox(c.box)) << c.typed;
+            EXPECT_FALSE(c.number) << c.typed;
+        }
+    }
+}

@@ -67,6 +67,11 @@ TEST_F(FieldsTest, EachKindStoresByTheColumnAndShowsItBack)
         {"Rate", FieldKind::Number, "1.5", Value::dbl(1.5), "1.5"},
         {"Amt", FieldKind::Number, "12.5", Value::currency(Currency::parse(u("12.5")).value()), "12.5"},
         {"Amt", FieldKind::Amount, "5", Value::currency(Currency::fromInt(5)), " 5.00", "#0.00"},
+        // Typed as the office types: full-width narrowed, yen and commas in an amount.
+        {"Num", FieldKind::Number, "１２３", Value::integer(123), "123"},
+        {"Num", FieldKind::Number, " 007 ", Value::integer(7), "7"},
+        {"Amt", FieldKind::Amount, "¥1,000", Value::currency(Currency::fromInt(1000)), "1000"},
+        {"Amt", FieldKind::Amount, "￥１，０００", Value::currency(Currency::fromInt(1000)), "1000"},
         // A date in one box; a blank box is no date.
         {"Day", FieldKind::Date, "2006/4/1", Value::date(QDate(2006, 4, 1)), "2006/04/01"},
         {"Day", FieldKind::Date, " ", Value::null(), ""},
@@ -135,6 +140,13 @@ TEST_F(FieldsTest, RefusedValuesAreNamedAndNothingIsWritten)
         {"Num", FieldKind::Number, "12a", "個数は数値で入力してください。"},
         {"Num", FieldKind::Number, "40000", "個数の値が大きすぎます。"},
         {"Amt", FieldKind::Amount, "12-3", "個数は数値で入力してください。"},
+        // Never another number: no letters dropped, no fraction cut, no wrap.
+        {"Num", FieldKind::Number, "12x00", "個数は数値で入力してください。"},
+        {"Num", FieldKind::Number, "¥1,000", "個数は数値で入力してください。"},
+        {"Num", FieldKind::Number, "2.5", "個数は整数で入力してください。"},
+        {"Num", FieldKind::Number, "-5", "個数にマイナスの数は入力できません。"},
+        {"Big", FieldKind::Number, "12345678901234567890", "個数の値が大きすぎます。"},
+        {"Amt", FieldKind::Amount, "2.5", "個数は整数で入力してください。"},
         {"Day", FieldKind::Date, "2006/02/30", "個数は正しい日付ではありません。"},
         {"Day", FieldKind::Date, "日付", "個数は正しい日付ではありません。"},
         {"Day", FieldKind::Date, "1940/1/1", "個数は正しい日付ではありません。"},

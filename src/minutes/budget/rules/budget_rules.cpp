@@ -1,5 +1,6 @@
 #include "budget_rules.h"
 
+#include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 #include "shared/text/digits_within.h"
 #include "shared/text/number_text.h"
@@ -24,6 +25,21 @@ std::optional<Currency> ReadAmount(const QString &text)
 QString AmountTooLargeText()
 {
     return QStringLiteral("金額が大きすぎます。");
+}
+
+NumberRule BudgetAmountRule()
+{
+    return {NumberShape::Amount, -99999999999LL, 99999999999LL};
+}
+
+std::optional<int> ReadBudgetYear(const QString &text)
+{
+    return ReadFourDigitYear(NarrowNumberText(text), HeiseiYears::Refused);
+}
+
+NumberRule FourDigitYearRule()
+{
+    return {NumberShape::Whole, 1000, 9999};
 }
 
 QString BadYearText()

@@ -2,6 +2,7 @@
 // Amounts of the budget screens in whole yen and as typed, the year a
 // year box holds, and the fiscal period of a year.
 
+#include "shared/text/typed_number.h"
 #include "shared/db/value.h"
 
 #include <QString>
@@ -20,6 +21,14 @@ Currency WholeYen(Currency amount);
 std::optional<Currency> ReadAmount(const QString &text);
 // The refusal shown for such an amount.
 QString AmountTooLargeText();
+// A budget or voucher amount typed into its box: whole yen, with a sign, ¥
+// and commas, within 99,999,999,999 either way.
+NumberRule BudgetAmountRule();
+// A year typed into a budget screen's year box: full-width digits narrowed,
+// then a western four-digit year (ReadFourDigitYear); the box's number rule
+// is FourDigitYearRule().
+std::optional<int> ReadBudgetYear(const QString &text);
+NumberRule FourDigitYearRule();
 
 // The year boxes of the budget screens take western years only:
 // ReadFourDigitYear(text, HeiseiYears::Refused) (shared/dates/dates.h).

@@ -78,7 +78,16 @@ TEST_F(Vouchers, NewVoucherLineEntryAndSave)
     EXPECT_EQ(f->List->textMatrix(1, 0), today);
     EXPECT_EQ(f->List->col(), 1);
     cell(*f, QStringLiteral("タクシー代"));
-    cell(*f, QStringLiteral("1,500円"));
+    {
+        // An amount with a letter is no amount: refused, naming the line.
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        cell(*f, QStringLiteral("1,500円"));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("1行目の金額は数値で入力してください。")});
+        EXPECT_EQ(f->List->col(), 2);
+        EXPECT_EQ(f->tBox->text(), QStringLiteral("1,500円"));
+    }
+    cell(*f, QStringLiteral("￥1,500"));
     EXPECT_EQ(f->sGokei->text(), "1,500");
     ASSERT_EQ(f->List->rows(), 3);
     EXPECT_EQ(f->List->row(), 2);
@@ -86,14 +95,14 @@ TEST_F(Vouchers, NewVoucherLineEntryAndSave)
     cell(*f, "2006/13/40");   // no date: emptied
     EXPECT_EQ(f->List->textMatrix(2, 0), "");
     cell(*f, "");
-    cell(*f, "abc");   // reads as 0 on the last line: no new line, the box stays
+    cell(*f, "0");   // 0 on the last line: no new line, the box stays
     EXPECT_EQ(f->List->rows(), 3);
     EXPECT_EQ(f->List->col(), 2);
     // Up and Left move without writing.
     typeText("777", f->tBox);
     pressKey(Qt::Key_Left, Qt::NoModifier, f->tBox);
     EXPECT_EQ(f->List->col(), 1);
-    EXPECT_EQ(f->List->textMatrix(2, 2), "abc");
+    EXPECT_EQ(f->List->textMatrix(2, 2), "0");
     pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);
     pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);   // line 1 stays
     EXPECT_EQ(f->List->row(), 1);

@@ -71,7 +71,19 @@ TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
     clickGridCell(f->List, 1, 1);
     ASSERT_TRUE(f->tBox->isVisible());
     EXPECT_EQ(f->List->col(), 2);
-    typeText("12,5OO0", f->tBox);   // letters drop out: 1250
+    {
+        // Letters make no amount: refused, naming the line, the typing kept.
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        typeText("12,5OO0", f->tBox);
+        pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("1行目の予算は数値で入力してください。")});
+        EXPECT_EQ(f->tBox->text(), "12,5OO0");
+        EXPECT_EQ(f->List->textMatrix(1, 2), "100000");
+    }
+    showActive(*f);   // the screen active again after the notice
+    f->tBox->selectAll();
+    typeText("１,２５０", f->tBox);
     pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
     EXPECT_EQ(f->List->textMatrix(1, 2), "1,250");
     EXPECT_EQ(f->List->row(), 2);

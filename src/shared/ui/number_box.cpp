@@ -1,0 +1,200 @@
+#include "shared/ui/number_box.h"
+
+#include "shared/ui/boundary.h"
+#include "shared/ui/flexgrid.h"
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace kr {
+
+namespace {
+
+// Carries the declaration as a child of its box, so that it lives and dies
+// with it and a window's boxes can be found by their children.
+class NumberBoxTag : public QObject {
+public:
+    NumberBoxTag(QLineEdit *box, NumberBoxSpec spec, int order)
+        : QObject(box), spec_(std::move(spec)), order_(order)
+    {
+        setObjectName(QStringLiteral("kr_number_box"));
+    }
+    const NumberBoxSpec &spec() const { return spec_; }
+    int order() const { return order_; }
+
+private:
+    NumberBoxSpec spec_;
+    int order_;
+};
+
+int nextOrder = 0;
+
+const NumberBoxTag *tagOf(const QWidget *box)
+{
+    if (!box)
+        return nullptr;
+    for (QObject *child : box->children()) {
+        if (auto *tag = dynamic_cast<NumberBoxTag *>(child))
+            return tag;
+    }
+    return nullptr;
+}
+
+TypedNumber checked(const NumberBoxSpec &spec, const QString &text)
+{
+    TypedNumber n = ReadTypedNumber(text, spec.rule);
+    if (n.fault == NumberFault::Blank && spec.blank != BlankNumber::Refused)
+        return TypedNumber{};
+    return n;
+}
+
+// The number columns of a cell editor, as a child of its box.
+class NumberCellsTag : public QObject {
+public:
+    NumberCellsTag(QLineEdit *box, FlexGrid *grid, QList<QPair<int, NumberCellSpec>> columns)
+        : QObject(box), grid_(grid), columns_(std::move(columns))
+    {
+        setObjectName(QStringLiteral("kr_number_cells"));
+    }
+    FlexGrid *grid() const { return grid_; }
+    const QList<QPair<int, NumberCellSpec>> &columns() const { return columns_; }
+
+private:
+    QPointer<FlexGrid> grid_;
+    QList<QPair<int, NumberCellSpec>> columns_;
+};
+
+} // namespace
+
+void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, NumberCellSpec>> columns)
+{
+    for (QObject *child : editorBox->children()) {
+        if (dynamic_cast<NumberCellsTag *>(child))
+            delete child;
+    }
+    if (!columns.isEmpty())
+        new NumberCellsTag(editorBox, grid, std::move(columns));
+}
+
+QList<NumberCell> DeclaredNumberCells(const QWidget *window)
+{
+    QList<NumberCell> cells;
+    for (QObject *o : window->findChildren<QObject *>(QStringLiteral("kr_number_cells"))) {
+        auto *tag = dynamic_cast<NumberCellsTag *>(o);
+        if (!tag)
+            continue;
+        for (const auto &[col, spec] : tag->columns())
+            cells.append(NumberCell{tag->grid(), static_cast<QLineEdit *>(tag->parent()), col, spec});
+    }
+    return cells;
+}
+
+void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec)
+{
+    if (const NumberBoxTag *old = tagOf(box))
+        delete old;
+    new NumberBoxTag(box, std::move(spec), nextOrder++);
+}
+
+void DeclareNotANumberBox(QLineEdit *box)
+{
+    box->setProperty("kr_not_a_number", true);
+}
+
+bool IsDeclaredNotANumber(const QWidget *box)
+{
+    return box && box->property("kr_not_a_number").toBool();
+}
+
+const NumberBoxSpec *NumberBoxSpecOf(const QWidget *box)
+{
+    const NumberBoxTag *tag = tagOf(box);
+    return tag ? &tag->spec() : nullptr;
+}
+
+QList<QLineEdit *> DeclaredNumberBoxes(const QWidget *window)
+{
+    QList<const NumberBoxTag *> tags;
+    for (QObject *o : window->findChildren<QObject *>(QStringLiteral("kr_number_box"))) {
+        if (auto *tag = dynamic_cast<NumberBoxTag *>(o))
+            tags.append(tag);
+    }
+    std::sort(tags.begin(), tags.end(), [](auto *a, auto *b) { return a->order() < b->order(); });
+    QList<QLineEdit *> boxes;
+    for (const NumberBoxTag *tag : tags)
+        boxes.append(static_cast<QLineEdit *>(tag->parent()));
+    return boxes;
+}
+
+QString NumberBoxNotice(const NumberBoxSpec &spec, NumberFault fault)
+{
+    if (spec.notice) {
+        const QString own = spec.notice(fault);
+        if (!own.isEmpty())
+            return own;
+    }
+    return NumberFaultNotice(fault, spec.caption);
+}
+
+TypedNumber CheckNumberBox(const QLineEdit *box)
+{
+    const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+    Q_ASSERT(spec);
+    return checked(*spec, box->text());
+}
+
+std::optional<int64_t> ReadNumberBox(QLineEdit *box)
+{
+    const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+    Q_ASSERT(spec);
+    const TypedNumber n = ReadTypedNumber(box->text(), spec->rule);
+    if (n.fault == NumberFault::Blank) {
+        if (spec->blank == BlankNumber::Nothing)
+            return std::nullopt;
+        if (spec->blank == BlankNumber::Zero)
+            return 0;
+    }
+    if (!n.ok())
+        throw RefusedInput(NumberBoxNotice(*spec, n.fault), box);
+    return n.whole;
+}
+
+int64_t ReadWholeBox(QLineEdit *box)
+{
+    return ReadNumberBox(box).value_or(0);
+}
+
+std::optional<double> ReadFractionBox(QLineEdit *box)
+{
+    const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+    Q_ASSERT(spec);
+    const TypedNumber n = ReadTypedNumber(box->text(), spec->rule);
+    if (n.fault == NumberFault::Blank) {
+        if (spec->blank == BlankNumber::Nothing)
+            return std::nullopt;
+        if (spec->blank == BlankNumber::Zero)
+            return 0.0;
+    }
+    if (!n.ok())
+        throw RefusedInput(NumberBoxNotice(*spec, n.fault), box);
+    return n.value;
+}
+
+QString NumberCellRefusal(const NumberCellSpec &spec, const QString &text, int dataRow)
+{
+    const TypedNumber n = ReadTypedNumber(text, spec.rule);
+    if (n.ok() || (n.fault == NumberFault::Blank && spec.blank != BlankNumber::Refused))
+        return {};
+    if (spec.notice) {
+        const QString own = spec.notice(n.fault);
+        if (!own.isEmpty())
+            return own;
+    }
+    return NumberFaultNotice(n.fault, QStringLiteral("%1行目の%2").arg(dataRow).arg(spec.caption));
+}
+
+} // namespace kr
