@@ -195,6 +195,12 @@ bool CellEditor::key(int key)
     if (!grid_ || !box_)
         return false;
     const int r = grid_->row(), c = grid_->col();
+    // The grid's current cell is one the editor may not stand over (a posted
+    // row the rows moved onto): nothing is written into it.
+    if (design_.opensOver && !design_.opensOver(r, c)) {
+        leaveToGrid();
+        return true;
+    }
     const CellStep *s = stepAt(c);
     switch (key) {
     case Qt::Key_Return:
@@ -204,7 +210,7 @@ bool CellEditor::key(int key)
     case Qt::Key_Left:
         if (s && s->leftCol >= 0) {
             grid_->setCol(s->leftCol);
-            open();
+            openOrLeave();
             return true;
         }
         return design_.leftStaysInBox;
@@ -213,7 +219,7 @@ bool CellEditor::key(int key)
             return false;
         if (r > grid_->fixedRows()) {
             grid_->setRow(r - 1);
-            open();
+            openOrLeave();
         }
         return true;
     default:
@@ -260,12 +266,26 @@ void CellEditor::enter(const CellStep &s, int r, int c)
         s.after();
     if (s.enterCol >= 0) {
         grid_->setCol(s.enterCol);
-        open();
+        openOrLeave();
     } else if (s.nextRowCol >= 0 && r < grid_->rows() - 1) {
         grid_->setRow(r + 1);
         grid_->setCol(s.nextRowCol);
-        open();
+        openOrLeave();
     }
+}
+
+void CellEditor::openOrLeave()
+{
+    if (design_.opensOver && !design_.opensOver(grid_->row(), grid_->col()))
+        leaveToGrid();
+    else
+        open();
+}
+
+void CellEditor::leaveToGrid()
+{
+    box_->hide();
+    grid_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kr

@@ -140,7 +140,9 @@ struct CellEditorDesign {
     double points = 0;             // each opening takes the grid's font at this size; 0: the box's own
     bool leftStaysInBox = false;   // Left never moves the caret (a column without leftCol ignores it)
     bool upGoesToRowAbove = false;
-    // Whether the editor opens over a cell; when not, it stays as it is.
+    // Whether the editor opens over a cell. When not, opening leaves it as it
+    // is; a move of the editor's own onto such a cell closes it and gives the
+    // grid the focus, and a key in a box left over such a cell writes nothing.
     std::function<bool(int row, int col)> opensOver = {};
 };
 
@@ -174,6 +176,10 @@ public:
 private:
     const CellStep *stepAt(int col) const;
     void declareNumberColumns();
+    // After a move: over the new cell, or, where it may not open, the box
+    // goes and the grid takes the focus (the box never stays over another cell).
+    void openOrLeave();
+    void leaveToGrid();
     void enter(const CellStep &step, int row, int col);
 
     QPointer<FlexGrid> grid_;

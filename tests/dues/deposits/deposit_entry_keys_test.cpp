@@ -255,7 +255,9 @@ TEST_F(DepositKeyPins, AssociationTransferScreen)
              EXPECT_EQ(f.List->col(), 5);
              EXPECT_TRUE(f.tBox->isVisible());
          }},
-        {"a posted next row takes no editor", kCellBox, "600", Qt::Key_Return, kCellBox,
+        // The editor closes rather than stay over the row above, where a
+        // further Enter would write into the posted row.
+        {"a posted next row takes no editor", kCellBox, "600", Qt::Key_Return, kGrid,
          [](HurikaeForm &f) {
              monthRows(1, 5)(f);
              f.List->setTextMatrix(2, 0, QStringLiteral("済"));
@@ -263,7 +265,8 @@ TEST_F(DepositKeyPins, AssociationTransferScreen)
          [](HurikaeForm &f) {
              EXPECT_EQ(f.List->row(), 2);
              EXPECT_EQ(f.List->col(), 2);
-             EXPECT_EQ(f.tBox->text(), QStringLiteral("600"));
+             EXPECT_FALSE(f.tBox->isVisible());
+             EXPECT_EQ(f.List->textMatrix(1, 5), QStringLiteral("600"));
          }},
         {"Left on the amount goes back to the date", kCellBox, nullptr, Qt::Key_Left, kCellBox, monthRows(1, 5),
          [](HurikaeForm &f) {

@@ -21,12 +21,13 @@ namespace kr::test {
 
 // A box of a money screen: ebox(i), cbox(i) or the editor laid over the grid.
 struct PinBox {
-    enum Kind { Entry, Combo, CellBox } kind = Entry;
+    enum Kind { Entry, Combo, CellBox, Grid } kind = Entry;
     int i = 0;
 };
 inline PinBox eb(int i) { return {PinBox::Entry, i}; }
 inline PinBox cb(int i) { return {PinBox::Combo, i}; }
 inline const PinBox kCellBox{PinBox::CellBox, 0};
+inline const PinBox kGrid{PinBox::Grid, 0};
 
 template <class F>
 QWidget *PinWidget(F &f, PinBox b)
@@ -38,6 +39,8 @@ QWidget *PinWidget(F &f, PinBox b)
         if constexpr (requires { f.tBox; })
             return f.tBox;
         break;
+    case PinBox::Grid:
+        return f.List->focusProxy();   // the grid's table takes its focus
     }
     return nullptr;
 }

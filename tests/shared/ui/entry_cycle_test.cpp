@@ -291,6 +291,30 @@ TEST_F(EntryCycleTest, CellEditorOpensWhereAllowedAndHidesWhenLeftOrScrolled)
     EXPECT_FALSE(s->tBox->isVisible());
 }
 
+// Enter that moves the editor onto a row it may not stand over (a posted
+// row) closes it instead of leaving it over the row above, so a further Enter
+// cannot write into that row.
+TEST_F(EntryCycleTest, CellEditorNeverWritesIntoACellItMayNotOpenOver)
+{
+    auto s = shown(false, {.steps = {{.col = 1, .nextRowCol = 1}},
+                           .opensOver = [](int row, int) { return row != 2; }});
+    s->List->setRow(1);
+    s->List->setCol(1);
+    s->cells.open();
+    typeOver(s->tBox, QStringLiteral("5"));
+    press(s->tBox, Qt::Key_Return);
+    EXPECT_EQ(s->List->textMatrix(1, 1), QStringLiteral("5"));
+    EXPECT_EQ(s->List->row(), 2);
+    EXPECT_FALSE(s->tBox->isVisible());
+    EXPECT_EQ(s->focusWidget(), s->List->focusProxy());
+    // A key reaching the box while the grid stands on such a row writes nothing.
+    s->tBox->show();
+    typeOver(s->tBox, QStringLiteral("9"));
+    press(s->tBox, Qt::Key_Return);
+    EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("21"));
+    EXPECT_FALSE(s->tBox->isVisible());
+}
+
 // A row taken out from under the editor (a deletion, a new listing) closes it
 // and gives the grid the focus: it never shows what is no longer there.
 TEST_F(EntryCycleTest, CellEditorClosesWhenItsRowIsRemoved)
