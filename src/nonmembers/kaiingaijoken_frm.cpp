@@ -79,6 +79,7 @@ KaiinGaiJoken_frm::KaiinGaiJoken_frm()
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {11150, 7800, 1250, 435}));
     cmdDM = addButton(QStringLiteral("ＤＭ"), {12800, 7800, 900, 435});
     dmNo = addTextBox({13750, 7860, 600, 315}, 4, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
+    report::DeclareLabelStartBox(dmNo);
     KobetuAdd = addOptionButton(QStringLiteral("住所別"), {8400, 8380, 1200, 285});
     AllAdd = addOptionButton(QStringLiteral("住所一括"), {9700, 8380, 1400, 285});
     KobetuAdd->setChecked(true);
@@ -272,6 +273,8 @@ bool KaiinGaiJoken_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifi
         cbox(1)->setFocus(Qt::OtherFocusReason);
         return true;
     }
+    if (field == dmNo && key == Qt::Key_Return)
+        report::TypedLabelStart(dmNo);
     return Form::fieldKeyDown(field, key, mods);
 }
 
@@ -340,7 +343,7 @@ void KaiinGaiJoken_frm::PrintFutouSyo()
 
 void KaiinGaiJoken_frm::PrintDm()
 {
-    const int start = report::LabelStartPosition(dmNo->text());
+    const int start = report::TypedLabelStart(dmNo);
     printMailing(LabelList(*ListMeibo), [start](const auto &list) { report::PrintAddressLabels(list, start); });
 }
 

@@ -74,11 +74,7 @@ const QStringList &walkTexts()
 // that has nothing left undeclared).
 const QSet<QString> &screensStillUndeclared()
 {
-    static const QSet<QString> names{
-        // the assistant code of the member card, the label position of the
-        // non-member list
-        QStringLiteral("Kaiin_frm"), QStringLiteral("KaiinGaiJoken_frm"),
-    };
+    static const QSet<QString> names{};
     return names;
 }
 

@@ -225,8 +225,7 @@ Minyukin_frm::Minyukin_frm()
     DeclareNotANumberBox(ebox(6));
     // The label position the direct mail starts at; a number out of 1 to 21
     // starts at the first.
-    DeclareNumberBox(dmNo, {.caption = QStringLiteral("ＤＭ開始位置"), .rule = {NumberShape::Whole, 0, 99},
-                            .blank = BlankNumber::Nothing});
+    report::DeclareLabelStartBox(dmNo);
 
     struct Btn {
         int index;
@@ -355,7 +354,7 @@ bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
         return true;
     }
     if (field == dmNo && key == Qt::Key_Return)
-        ReadNumberBox(dmNo);
+        report::TypedLabelStart(dmNo);
     const int i = ebox.indexOf(field);
     if (i < 0)
         return Form::fieldKeyDown(field, key, mods);

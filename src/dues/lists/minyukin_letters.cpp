@@ -218,10 +218,9 @@ void PrintDmLabels(Minyukin_frm &f)
     // The exempt list has no labels.
     if (!f.shownList().shown || f.shownList().kind == ListKind::Menjo)
         return;
-    const std::optional<int64_t> typedStart = ReadNumberBox(f.dmNo);
+    const int start = report::TypedLabelStart(f.dmNo);
     if (!askPrinter() || !hasRows(f))
         return;
-    const int start = report::LabelStartPosition(typedStart ? QString::number(*typedStart) : QString());
     QList<report::Addressee> list;
     int skipped = 0;
     {

@@ -9,6 +9,7 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -102,6 +103,8 @@ void HojoPage::build(QWidget *page)
         .deleteNeedsDate = true,
     };
     makeGrid(c.ListHojo, c.tBox, c.sTitle, std::move(design), [this] { return ReadMemberNumber(text(29)).value; });
+    // Empty: the next code is proposed.
+    DeclareNumberBox(c.ebox(29), {.caption = QStringLiteral("コード"), .rule = CodeRule(), .blank = BlankNumber::Nothing});
     c.connectCommand(c.cmdHojoLeft, &QPushButton::clicked, [this] { browseAssistant(false); });
     c.connectCommand(c.cmdHojoRight, &QPushButton::clicked, [this] { browseAssistant(true); });
     c.connectCommand(c.cmdHojoDel, &QPushButton::clicked, [this] { HojoDel(); });
@@ -255,9 +258,8 @@ void HojoPage::HojoDisp()
     };
     if (text(29).isEmpty())
         codeBox->setText(QString::number(fresh()));
-    const MemberNumber code = ReadMemberNumber(text(29));
-    if (code.check == NumberCheck::TooLarge)
-        throw RefusedInput(TooLargeNotice(QStringLiteral("コード")), codeBox);
+    // What is no code ("12-3", "2.5", letters) is refused, never read as another code.
+    const MemberNumber code{NumberCheck::Ok, int32_t(ReadNumberBox(codeBox).value_or(0))};
     const MemberNumber old = ReadMemberNumber(oldCode);
     const int32_t shown = old.check == NumberCheck::Ok ? old.value : code.value;
     CurHojoCode = code.value;
@@ -345,9 +347,11 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     }
     if (auto r = shownMemberRefusal())
         return *r;
-    MemberNumber code = ReadMemberNumber(text(29));
-    if (code.check == NumberCheck::TooLarge)
-        return SaveResult::refused(TooLargeNotice(QStringLiteral("コード")), card_.ebox(29));
+    QLineEdit *codeBox = card_.ebox(29);
+    const TypedNumber typedCode = CheckNumberBox(codeBox);
+    if (!typedCode.ok())
+        return SaveResult::refused(NumberBoxNotice(*NumberBoxSpecOf(codeBox), typedCode.fault), codeBox);
+    MemberNumber code{typedCode.whole == 0 ? NumberCheck::Missing : NumberCheck::Ok, int32_t(typedCode.whole)};
     if (code.check == NumberCheck::Missing) {
         const auto fresh = NextHojoCode(db(), KaikeiYear);
         if (!fresh)

@@ -150,6 +150,7 @@ KaiinJoken_frm::KaiinJoken_frm()
     chkKenYes = addCheckBox(QStringLiteral("県名有り"), {13300, bottom + 60, 1300, 300});
     cmdDM = addButton(QStringLiteral("ＤＭ"), {300, bottom + 510, 800, 360});
     dmNo = addTextBox({1150, bottom + 525, 450, kH}, 26, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignHCenter});
+    report::DeclareLabelStartBox(dmNo);
     addLabel(QStringLiteral("番目のラベルから"), {1650, bottom + 540, 1500, 285});
     AllAdd = addCheckBox(QStringLiteral("住所一括"), {3300, bottom + 540, 1300, 300});
 
@@ -409,6 +410,8 @@ bool KaiinJoken_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
     // The lists take no Enter of their own.
     if (qobject_cast<QComboBox *>(field) && (key == Qt::Key_Return || key == Qt::Key_Up))
         return true;
+    if (field == dmNo && key == Qt::Key_Return)
+        report::TypedLabelStart(dmNo);
     return Form::fieldKeyDown(field, key, mods);
 }
 
@@ -476,7 +479,7 @@ void KaiinJoken_frm::PrintEnvelopeS()
 
 void KaiinJoken_frm::PrintDM()
 {
-    const int start = report::LabelStartPosition(dmNo->text());
+    const int start = report::TypedLabelStart(dmNo);
     printMailing([start](const auto &list) { report::PrintAddressLabels(list, start); });
 }
 

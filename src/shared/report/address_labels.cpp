@@ -3,6 +3,7 @@
 #include "report.h"
 #include "shared/text/convert.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/number_box.h"
 
 #include <cmath>
 
@@ -30,6 +31,18 @@ int LabelStartPosition(const QString &typed)
 {
     const double n = std::trunc(ValDigits(typed));
     return n >= 1 && n <= kLabelsPerSheet ? int(n) : 1;
+}
+
+void DeclareLabelStartBox(QLineEdit *box)
+{
+    DeclareNumberBox(box, {.caption = QStringLiteral("ＤＭ開始位置"), .rule = {NumberShape::Whole, 0, 99},
+                           .blank = BlankNumber::Nothing});
+}
+
+int TypedLabelStart(QLineEdit *box)
+{
+    const std::optional<int64_t> typed = ReadNumberBox(box);
+    return LabelStartPosition(typed ? QString::number(*typed) : QString());
 }
 
 void SaySkippedAddressees(int skipped)

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
+
 namespace kr::report {
 
 struct Addressee {
@@ -46,6 +48,11 @@ QString LabelCell(int position, int line);   // line 0..5
 // The first position of the first sheet from the typed text: 1 to 21 as
 // typed, anything else (empty, 0, negative, above 21, no digits) 1.
 int LabelStartPosition(const QString &typed);
+// The box where the office types that position: a whole number, refused
+// naming the box ("ＤＭ開始位置は数値で入力してください。") when it is none.
+void DeclareLabelStartBox(QLineEdit *box);
+// The first position from the declared box; its text refused as above.
+int TypedLabelStart(QLineEdit *box);
 
 inline const QString kNothingToPrint = QStringLiteral("印刷するデータがありません。");
 // After a mailing: the addressees left out because another workstation
