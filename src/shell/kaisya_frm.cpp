@@ -131,8 +131,10 @@ void Kaisya_frm::Display()
 
 void Kaisya_frm::Save()
 {
+    // Nothing is stored without a name, and the office is told so rather
+    // than seeing the screen close as after a save.
     if (TrimBlanks(ebox(0)->text()).isEmpty())
-        return;
+        throw RefusedInput(QStringLiteral("会社名が入力されていません。保存しませんでした。"), ebox(0));
     Recordset rs(db(), QStringLiteral("SELECT * FROM Com"));
     const bool adding = rs.eof();
     if (adding)

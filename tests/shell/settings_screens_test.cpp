@@ -64,13 +64,21 @@ TEST_F(SettingsScreensTest, CompanyRecordIsAddedThenEdited)
     EXPECT_TRUE(data().scalar(QStringLiteral("SELECT ZeiHizuke FROM Com")).isNull());
 }
 
-TEST_F(SettingsScreensTest, BlankCompanyNameSavesNothing)
+// A blank name stores nothing and says so; the screen stays with the typing.
+TEST_F(SettingsScreensTest, BlankCompanyNameSavesNothingAndSaysSo)
 {
+    test::ScriptedInteraction script;
     Kaisya_frm f;
     f.init();
+    test::showActive(f);
     f.ebox(0)->setText(QStringLiteral("　 "));
     f.ebox(1)->setText(QStringLiteral("03-1234-5678"));
-    f.Save();
+    script.then(test::answer::ok());
+    f.Command(1)->click();
+    EXPECT_EQ(script.texts(), QStringList({QStringLiteral("会社名が入力されていません。保存しませんでした。")}));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.ebox(1)->text(), QStringLiteral("03-1234-5678"));
+    EXPECT_EQ(f.focusWidget(), f.ebox(0));
     EXPECT_TRUE(data().scalar(QStringLiteral("SELECT Tel FROM Com")).isNull());
 }
 
