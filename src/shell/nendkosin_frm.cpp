@@ -102,8 +102,12 @@ void NendKosin_frm::Display()
 
 bool NendKosin_frm::Register()
 {
-    if (ReadWholeBox(ebox(3)) == 0)
+    // No new year: nothing is moved on, and the office is told so before
+    // the proposal comes back.
+    if (ReadWholeBox(ebox(3)) == 0) {
+        AlertBox(QStringLiteral("新年度が入力されていません。年度更新はしませんでした。"));
         return true;
+    }
     // The separators the other date boxes take: "/", "-" and ".".
     const auto start = TextToDate(DotToSlash(ebox(4)->text()));
     const auto end = TextToDate(DotToSlash(ebox(5)->text()));

@@ -154,12 +154,15 @@ TEST_F(RolloverTest, PeriodEndingBeforeItStartsIsRefused)
     }
 }
 
-TEST_F(RolloverTest, EmptyNewYearChangesNothing)
+TEST_F(RolloverTest, EmptyNewYearChangesNothingAndSaysSo)
 {
     NendKosin_frm f;
     f.init();
     f.ebox(3)->clear();
+    script.then(answer::ok());
+    const qsizetype before = script.texts().size();
     QTest::mouseClick(f.Command(3), Qt::LeftButton);
+    EXPECT_EQ(script.texts().mid(before), QStringList{QStringLiteral("新年度が入力されていません。年度更新はしませんでした。")});
     EXPECT_EQ(KaikeiStart, QDate(2006, 4, 1));
     EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2006, 4, 1));
     EXPECT_EQ(transferred(), 2);
