@@ -1,6 +1,7 @@
 // The program's entry: prepares a new working folder on first use, then
 // starts with the password screen, which leads to the main menu.
 
+#include "every_screen.h"
 #include "shared/db/workfolder.h"
 #include "templates/install.h"
 #include "shared/dbaccess.h"
@@ -8,22 +9,6 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/fonts.h"
 #include "shared/ui/interaction.h"
-#include "codes/register_screens.h"
-#include "commendations/register_screens.h"
-#include "members/register_screens.h"
-#include "requests/register_screens.h"
-#include "dues/register/register_screens.h"
-#include "minutes/budget/register_budget_screens.h"
-#include "minutes/register_screens.h"
-#include "members/output/register_screens.h"
-#include "dues/payments/register_screens.h"
-#include "nonmembers/register_screens.h"
-#include "dues/deposits/register_screens.h"
-#include "minutes/budget/register_report_screens.h"
-#include "dues/lists/minyukin_register.h"
-#include "dues/lists/yearly_lists_register.h"
-#include "exchange/register_screens.h"
-#include "dues/lists/minyukin_letters.h"
 #include "shell/first_run.h"
 #include "shell/program.h"
 #include "shell/qt_texts.h"
@@ -147,22 +132,7 @@ int main(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
 
     // Later subsystems make their screens known to the main menu.
-    kr::RegisterCodeScreens();
-    kr::RegisterMemberScreens();
-    kr::RegisterRequestScreens();
-    kr::RegisterCommendationScreens();
-    kr::RegisterDuesRegisterScreens();
-    kr::RegisterMinutesScreens();
-    kr::RegisterMemberOutputScreens();
-    kr::RegisterDuesPaymentScreens();
-    kr::RegisterNonMemberScreens();
-    kr::RegisterBudgetScreens();
-    kr::RegisterDuesDepositScreens();
-    kr::RegisterAssociationReportScreens();
-    kr::RegisterDuesListScreens();
-    kr::RegisterYearlyListScreens();
-    kr::RegisterExchangeScreens();
-    kr::InstallMinyukinMailings();
+    kr::RegisterEveryScreen();
 
     if (!kr::StartProgram())
         return kr::ProgramExitCode();

@@ -3,26 +3,12 @@
 // error may leave a screen's handlers, the program must not end, what
 // could not be done is said in a notice, and no box goes up untitled.
 
+#include "app/every_screen.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
 #include "codes/code_tables.h"
-#include "codes/register_screens.h"
-#include "commendations/register_screens.h"
-#include "members/register_screens.h"
 #include "requests/help_seikyu_frm.h"
-#include "requests/register_screens.h"
-#include "dues/register/register_screens.h"
-#include "minutes/budget/register_budget_screens.h"
-#include "minutes/register_screens.h"
-#include "members/output/register_screens.h"
-#include "dues/payments/register_screens.h"
-#include "nonmembers/register_screens.h"
-#include "dues/deposits/register_screens.h"
-#include "minutes/budget/register_report_screens.h"
-#include "dues/lists/minyukin_register.h"
-#include "dues/lists/yearly_lists_register.h"
-#include "exchange/register_screens.h"
 #include "dues/lists/minyukin_letters.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/form.h"
@@ -99,22 +85,7 @@ protected:
     void SetUp() override
     {
         RegisterShellScreens();
-        RegisterCodeScreens();
-        RegisterMemberScreens();
-        RegisterRequestScreens();
-        RegisterCommendationScreens();
-        RegisterDuesRegisterScreens();
-        RegisterMinutesScreens();
-        RegisterMemberOutputScreens();
-        RegisterDuesPaymentScreens();
-        RegisterNonMemberScreens();
-        RegisterBudgetScreens();
-        RegisterDuesDepositScreens();
-        RegisterAssociationReportScreens();
-        RegisterDuesListScreens();
-        RegisterYearlyListScreens();
-        RegisterExchangeScreens();
-        InstallMinyukinMailings();
+        RegisterEveryScreen();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

@@ -3,22 +3,12 @@
 // look at by eye (scripts/screenshot-layout keeps them).
 
 #include "association.h"
+#include "app/every_screen.h"
 #include "support/screenshot.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
-#include "dues/deposits/register_screens.h"
-#include "dues/lists/minyukin_register.h"
-#include "dues/lists/yearly_lists_register.h"
-#include "dues/payments/register_screens.h"
-#include "dues/register/register_screens.h"
-#include "exchange/register_screens.h"
 #include "members/kaiin_frm.h"
-#include "members/output/register_screens.h"
-#include "members/register_screens.h"
-#include "minutes/budget/register_budget_screens.h"
-#include "minutes/budget/register_report_screens.h"
-#include "minutes/register_screens.h"
 #include "shared/db/workfolder.h"
 #include "shared/dbaccess.h"
 #include "shared/settings.h"
@@ -173,17 +163,7 @@ void takeLayoutPictures(const QString &folder)
     bench::GenerateAssociation(o);
     SetDb(OpenWorkDatabase(QDir(data.path()).filePath(QStringLiteral("KR.MDB")), DatabaseKey(data.path())));
     ScopedCurrentDir cwd(data.path());
-    RegisterMemberScreens();
-    RegisterDuesRegisterScreens();
-    RegisterMinutesScreens();
-    RegisterMemberOutputScreens();
-    RegisterDuesPaymentScreens();
-    RegisterBudgetScreens();
-    RegisterDuesDepositScreens();
-    RegisterAssociationReportScreens();
-    RegisterDuesListScreens();
-    RegisterYearlyListScreens();
-    RegisterExchangeScreens();
+    RegisterEveryScreen();
     const QString member = db().scalar(QStringLiteral("SELECT MIN(KaiinNo) FROM Kaiin WHERE KaiinNo > 0")).toString();
     const Currency savedScale = ScreenScale;
     ClosingInteraction seam;

@@ -6,26 +6,12 @@
 // frame.
 
 #include "association.h"
+#include "app/every_screen.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
-#include "codes/register_screens.h"
-#include "commendations/register_screens.h"
-#include "dues/deposits/register_screens.h"
 #include "dues/lists/minyukin_letters.h"
-#include "dues/lists/minyukin_register.h"
-#include "dues/lists/yearly_lists_register.h"
-#include "dues/payments/register_screens.h"
-#include "dues/register/register_screens.h"
-#include "exchange/register_screens.h"
-#include "members/output/register_screens.h"
-#include "members/register_screens.h"
-#include "minutes/budget/register_budget_screens.h"
-#include "minutes/budget/register_report_screens.h"
-#include "minutes/register_screens.h"
-#include "nonmembers/register_screens.h"
 #include "requests/help_seikyu_frm.h"
-#include "requests/register_screens.h"
 #include "shared/db/workfolder.h"
 #include "shared/dbaccess.h"
 #include "shared/settings.h"
@@ -371,22 +357,7 @@ protected:
     void SetUp() override
     {
         RegisterShellScreens();
-        RegisterCodeScreens();
-        RegisterMemberScreens();
-        RegisterRequestScreens();
-        RegisterCommendationScreens();
-        RegisterDuesRegisterScreens();
-        RegisterMinutesScreens();
-        RegisterMemberOutputScreens();
-        RegisterDuesPaymentScreens();
-        RegisterNonMemberScreens();
-        RegisterBudgetScreens();
-        RegisterDuesDepositScreens();
-        RegisterAssociationReportScreens();
-        RegisterDuesListScreens();
-        RegisterYearlyListScreens();
-        RegisterExchangeScreens();
-        InstallMinyukinMailings();
+        RegisterEveryScreen();
         const QString folder = folder_->path();
         SetDb(OpenWorkDatabase(QDir(folder).filePath(QStringLiteral("KR.MDB")), DatabaseKey(folder)));
         savedScale_ = ScreenScale;

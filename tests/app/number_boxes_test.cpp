@@ -5,27 +5,13 @@
 // nothing stored. A right-aligned entry box that is not declared is a number
 // box the walk cannot see, and fails too.
 
+#include "app/every_screen.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
-#include "codes/register_screens.h"
-#include "commendations/register_screens.h"
-#include "dues/deposits/register_screens.h"
 #include "dues/lists/minyukin_letters.h"
-#include "dues/lists/minyukin_register.h"
-#include "dues/lists/yearly_lists_register.h"
-#include "dues/payments/register_screens.h"
-#include "dues/register/register_screens.h"
-#include "exchange/register_screens.h"
 #include "members/kaiin_frm.h"
-#include "members/output/register_screens.h"
-#include "members/register_screens.h"
-#include "minutes/budget/register_budget_screens.h"
-#include "minutes/budget/register_report_screens.h"
-#include "minutes/register_screens.h"
-#include "nonmembers/register_screens.h"
 #include "requests/help_seikyu_frm.h"
-#include "requests/register_screens.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
@@ -85,21 +71,7 @@ void registerAllScreens()
         return;
     done = true;
     RegisterShellScreens();
-    RegisterCodeScreens();
-    RegisterMemberScreens();
-    RegisterRequestScreens();
-    RegisterCommendationScreens();
-    RegisterDuesRegisterScreens();
-    RegisterMinutesScreens();
-    RegisterMemberOutputScreens();
-    RegisterDuesPaymentScreens();
-    RegisterNonMemberScreens();
-    RegisterBudgetScreens();
-    RegisterDuesDepositScreens();
-    RegisterAssociationReportScreens();
-    RegisterDuesListScreens();
-    RegisterYearlyListScreens();
-    RegisterExchangeScreens();
+    RegisterEveryScreen();
 }
 
 std::vector<std::string> screenNames()
@@ -250,7 +222,6 @@ protected:
     void SetUp() override
     {
         registerAllScreens();
-        InstallMinyukinMailings();
         savedFatal_ = ui::OnFatalError;
         ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
         savedEnd_ = OnEndProgram;

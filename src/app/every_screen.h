@@ -1,0 +1,9 @@
+#pragma once
+// The screens of every subsystem made known to the main menu, in one place
+// for the program and for the checks that walk every screen.
+
+namespace kr {
+
+void RegisterEveryScreen();
+
+} // namespace kr
