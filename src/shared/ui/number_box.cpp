@@ -147,7 +147,11 @@ TypedNumber CheckNumberBox(const QLineEdit *box)
     return checked(*spec, box->text());
 }
 
-std::optional<int64_t> ReadNumberBox(QLineEdit *box)
+namespace {
+
+// The declared box's number; nothing for a blank box that holds none, 0 for
+// one that stands for 0; a refusal thrown naming the box.
+std::optional<TypedNumber> readBox(QLineEdit *box)
 {
     const NumberBoxSpec *spec = NumberBoxSpecOf(box);
     Q_ASSERT(spec);
@@ -156,11 +160,19 @@ std::optional<int64_t> ReadNumberBox(QLineEdit *box)
         if (spec->blank == BlankNumber::Nothing)
             return std::nullopt;
         if (spec->blank == BlankNumber::Zero)
-            return 0;
+            return TypedNumber{};
     }
     if (!n.ok())
         throw RefusedInput(NumberBoxNotice(*spec, n.fault), box);
-    return n.whole;
+    return n;
+}
+
+} // namespace
+
+std::optional<int64_t> ReadNumberBox(QLineEdit *box)
+{
+    const auto n = readBox(box);
+    return n ? std::optional<int64_t>(n->whole) : std::nullopt;
 }
 
 int64_t ReadWholeBox(QLineEdit *box)
@@ -170,18 +182,8 @@ int64_t ReadWholeBox(QLineEdit *box)
 
 std::optional<double> ReadFractionBox(QLineEdit *box)
 {
-    const NumberBoxSpec *spec = NumberBoxSpecOf(box);
-    Q_ASSERT(spec);
-    const TypedNumber n = ReadTypedNumber(box->text(), spec->rule);
-    if (n.fault == NumberFault::Blank) {
-        if (spec->blank == BlankNumber::Nothing)
-            return std::nullopt;
-        if (spec->blank == BlankNumber::Zero)
-            return 0.0;
-    }
-    if (!n.ok())
-        throw RefusedInput(NumberBoxNotice(*spec, n.fault), box);
-    return n.value;
+    const auto n = readBox(box);
+    return n ? std::optional<double>(n->value) : std::nullopt;
 }
 
 QString NumberCellRefusal(const NumberCellSpec &spec, const QString &text, int dataRow)
