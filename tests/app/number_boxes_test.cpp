@@ -6,6 +6,7 @@
 // box the walk cannot see, and fails too.
 
 #include "app/every_screen.h"
+#include "support/go_ahead_interaction.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -82,51 +83,6 @@ std::vector<std::string> screenNames()
         names.push_back(name.toStdString());
     return names;
 }
-
-// Records what the screen says and answers every question going ahead, so
-// that a box's use reaches its save.
-class WalkInteraction : public ui::Interaction {
-public:
-    WalkInteraction() : previous_(ui::SetInteraction(this)) {}
-    ~WalkInteraction() override { ui::SetInteraction(previous_); }
-    QStringList texts;
-
-    void exec(QWidget &window) override
-    {
-        if (auto *f = qobject_cast<Form *>(&window))
-            texts << f->shownText();
-        QPointer<QWidget> w(&window);
-        for (auto *b : window.findChildren<QPushButton *>()) {
-            if (b->text() == QStringLiteral("OK") && b->isVisibleTo(&window)) {
-                b->click();
-                break;
-            }
-        }
-        if (w && w->isVisible())
-            w->close();
-        if (w && w->isVisible())
-            w->hide();
-    }
-    void showModeless(QWidget &window) override { window.show(); }
-    int messageBox(const ui::MessageBoxRequest &request) override
-    {
-        texts << request.text;
-        switch (request.buttons) {
-        case ui::MsgButtons::YesNo:
-        case ui::MsgButtons::YesNoCancel:
-            return ui::MsgYes;
-        case ui::MsgButtons::RetryCancel:
-        case ui::MsgButtons::AbortRetryIgnore:
-            return ui::MsgCancel;
-        default:
-            return ui::MsgOk;
-        }
-    }
-    bool openDocument(const QString &) override { return false; }
-
-private:
-    ui::Interaction *previous_;
-};
 
 // Every row of every table, as text: what a refusal must leave as it was.
 QString dumpTables(Database &db)
@@ -276,7 +232,7 @@ private:
 TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
 {
     const QString name = QString::fromStdString(GetParam());
-    WalkInteraction seam;
+    GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
 
