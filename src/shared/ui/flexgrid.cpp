@@ -683,6 +683,21 @@ void FlexGrid::fitText(int col, const QString &text)
     // Most texts are far shorter than their column: no measuring for them.
     if (int(text.size()) * emPixels_ + 2 * emPixels_ <= has)
         return;
+    int bound = textMargins_;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate()) {
+            bound += emPixels_;
+        } else {
+            auto it = advances_.constFind(ch.unicode());
+            if (it == advances_.constEnd())
+                it = advances_.insert(ch.unicode(), table_->fontMetrics().horizontalAdvance(ch));
+            bound += *it;
+        }
+        if (bound > has)
+            break;
+    }
+    if (bound <= has)
+        return;
     const int need = widthNeededFor(text);
     if (need <= fits_[col])
         return;
@@ -697,6 +712,8 @@ void FlexGrid::refit()
     emPixels_ = 1;
     for (QChar ch : QStringLiteral("WM@\u3000\uFF37\u3042\u6F22"))
         emPixels_ = std::max(emPixels_, fm.horizontalAdvance(ch));
+    advances_.clear();
+    textMargins_ = widthNeededFor(QStringLiteral(" ")) - fm.horizontalAdvance(u' ');
     for (int &f : fits_)
         f = 0;
     const int n = rows(), m = cols();

@@ -18,6 +18,7 @@
 #include "grid_interface.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -159,7 +160,11 @@ private:
     QList<int> widths_;        // twips, -1: default
     QList<int> fits_;          // pixels the widest text of each column needs
     QStringList headings_;
-    int emPixels_ = 0;         // no character is wider: a cheap bound before measuring
+    int emPixels_ = 0;         // no character is wider
+    int textMargins_ = 0;      // pixels a cell draws beside its text
+    // Each character's advance in the grid's font: their sum bounds a text's
+    // width, so only a text that may be the widest yet is measured whole.
+    QHash<char16_t, int> advances_;
     QList<int> aligns_;
     QColor fixedBack_;
     bool syncing_ = false;
