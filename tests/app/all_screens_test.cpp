@@ -6,6 +6,7 @@
 #include "app/every_screen.h"
 #include "support/testdb.h"
 #include "support/go_ahead_interaction.h"
+#include "support/screen_walk.h"
 #include "support/ui_helpers.h"
 
 #include "codes/code_tables.h"
@@ -30,42 +31,7 @@
 namespace kr::test {
 namespace {
 
-class AllScreens : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RegisterShellScreens();
-        RegisterEveryScreen();
-        savedFatal_ = ui::OnFatalError;
-        ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
-        savedEnd_ = OnEndProgram;
-        OnEndProgram = [](int) {};
-        ResetProgramEnded();
-        // A row under code 1 in every code table, so that a delete reaches
-        // its write.
-        for (const char *table : {"Yakuin", "Bukai", "Sibu", "Sikaku", "EtcSikaku", "HaigyouRiyu", "Bunrui",
-                                  "Katagaki", "Kubun", "Kaigi", "Bu", "Iin", "Chiku"})
-            tdb.db().exec(QStringLiteral("INSERT INTO %1 (Code) VALUES (1)").arg(QString::fromLatin1(table)));
-    }
-    void TearDown() override
-    {
-        ui::OnFatalError = savedFatal_;
-        OnEndProgram = savedEnd_;
-        ResetProgramEnded();
-        HelpKanji_frm::unload();
-        HelpChiku_frm::unload();
-        HelpYubin_frm::unload();
-        HelpSeikyu_frm::unload();
-    }
-
-    TempDb tdb;
-    ScopedCurrentDir cwd{tdb.dir()};
-    QStringList fatal_;
-
-private:
-    std::function<void(const std::exception &)> savedFatal_;
-    std::function<void(int)> savedEnd_;
-};
+using AllScreens = ScreenWalkTest<>;
 
 // Every visible box gets 1, so that saves and deletes have a code (the
 // seeded row) and a name to work on.

@@ -7,6 +7,7 @@
 
 #include "app/every_screen.h"
 #include "support/go_ahead_interaction.h"
+#include "support/screen_walk.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -53,16 +54,6 @@ const QStringList &walkTexts()
                            digits400};
     }();
     return texts;
-}
-
-// Screens whose number boxes are not declared yet: the rule that every
-// right-aligned box is declared is not asked of them. A screen leaves the
-// list as its boxes are declared (and must: the walk fails a listed screen
-// that has nothing left undeclared).
-const QSet<QString> &screensStillUndeclared()
-{
-    static const QSet<QString> names{};
-    return names;
 }
 
 void registerAllScreens()
@@ -173,34 +164,15 @@ QStringList cellNotices(const NumberCellSpec &spec, int dataRow)
     return notices;
 }
 
-class NumberBoxes : public ::testing::TestWithParam<std::string> {
+class NumberBoxes : public ScreenWalkTest<::testing::TestWithParam<std::string>> {
 protected:
     void SetUp() override
     {
-        registerAllScreens();
-        savedFatal_ = ui::OnFatalError;
-        ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
-        savedEnd_ = OnEndProgram;
-        OnEndProgram = [](int) {};
-        ResetProgramEnded();
-        // A row under code 1 in every code table and a member, for the
-        // lookups and the saves the boxes reach.
-        for (const char *table : {"Yakuin", "Bukai", "Sibu", "Sikaku", "EtcSikaku", "HaigyouRiyu", "Bunrui",
-                                  "Katagaki", "Kubun", "Kaigi", "Bu", "Iin", "Chiku"})
-            tdb.db().exec(QStringLiteral("INSERT INTO %1 (Code) VALUES (1)").arg(QString::fromLatin1(table)));
+        ScreenWalkTest::SetUp();
+        // A member and the company, for the lookups and the saves the boxes reach.
         tdb.db().exec(QStringLiteral("INSERT INTO Com (Kaisya) VALUES ('キヴォラ事務所')"));
         tdb.db().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) "
                                      "VALUES (1, 'K1', '一郎', 'ｲﾁﾛｳ', 1, 0)"));
-    }
-    void TearDown() override
-    {
-        ui::OnFatalError = savedFatal_;
-        OnEndProgram = savedEnd_;
-        ResetProgramEnded();
-        HelpKanji_frm::unload();
-        HelpChiku_frm::unload();
-        HelpYubin_frm::unload();
-        HelpSeikyu_frm::unload();
     }
 
     // The screen opened as the menu opens it, prepared.
@@ -219,14 +191,6 @@ protected:
             prepare(*f);
         return f;
     }
-
-    TempDb tdb;
-    ScopedCurrentDir cwd{tdb.dir()};
-    QStringList fatal_;
-
-private:
-    std::function<void(const std::exception &)> savedFatal_;
-    std::function<void(int)> savedEnd_;
 };
 
 TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
@@ -254,11 +218,8 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             undeclared << (box->objectName().isEmpty() ? box->accessibleName() : box->objectName())
                     + QStringLiteral("@%1,%2").arg(box->x()).arg(box->y());
         }
-        if (screensStillUndeclared().contains(name))
-            EXPECT_FALSE(undeclared.isEmpty()) << "every number box is declared now: take the screen off the list";
-        else
-            EXPECT_TRUE(undeclared.isEmpty()) << "undeclared number boxes: "
-                                              << undeclared.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(undeclared.isEmpty()) << "undeclared number boxes: "
+                                          << undeclared.join(QStringLiteral(", ")).toStdString();
     }
 
     const qsizetype boxCount = DeclaredNumberBoxes(form.get()).size();

@@ -1,0 +1,62 @@
+#pragma once
+// The fixture of the checks that walk every registered screen: a database
+// with a row under code 1 in every code table (so that lookups, saves and
+// deletes reach their writes), every screen registered as the program
+// registers them, and a fatal error or an end of the program recorded rather
+// than carried out.
+
+#include "app/every_screen.h"
+#include "requests/help_seikyu_frm.h"
+#include "shared/ui/boundary.h"
+#include "shell/help_chiku_frm.h"
+#include "shell/help_kanji_frm.h"
+#include "shell/help_yubin_frm.h"
+#include "shell/program.h"
+#include "shell/screen_registry.h"
+#include "support/testdb.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kr::test {
+
+template <class Base = ::testing::Test>
+class ScreenWalkTest : public Base {
+protected:
+    void SetUp() override
+    {
+        RegisterShellScreens();
+        RegisterEveryScreen();
+        savedFatal_ = ui::OnFatalError;
+        ui::OnFatalError = [this](const std::exception &e) { fatal_ << ui::RunTimeMessage(e); };
+        savedEnd_ = OnEndProgram;
+        OnEndProgram = [](int) {};
+        ResetProgramEnded();
+        for (const char *table : {"Yakuin", "Bukai", "Sibu", "Sikaku", "EtcSikaku", "HaigyouRiyu", "Bunrui",
+                                  "Katagaki", "Kubun", "Kaigi", "Bu", "Iin", "Chiku"})
+            tdb.db().exec(QStringLiteral("INSERT INTO %1 (Code) VALUES (1)").arg(QString::fromLatin1(table)));
+    }
+    void TearDown() override
+    {
+        ui::OnFatalError = savedFatal_;
+        OnEndProgram = savedEnd_;
+        ResetProgramEnded();
+        HelpKanji_frm::unload();
+        HelpChiku_frm::unload();
+        HelpYubin_frm::unload();
+        HelpSeikyu_frm::unload();
+    }
+
+    TempDb tdb;
+    ScopedCurrentDir cwd{tdb.dir()};
+    QStringList fatal_;   // what a fatal error would have said
+
+private:
+    std::function<void(const std::exception &)> savedFatal_;
+    std::function<void(int)> savedEnd_;
+};
+
+} // namespace kr::test
