@@ -1,6 +1,7 @@
 // The dues file import screen offscreen: the password, the file choice and
 // unpacking, the preview, F1, F2 and F3.
 #include "exchange/kaihi_read_frm.h"
+#include "support/progress_helpers.h"
 #include "support/qstring.h"
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/dues_import.h"
@@ -141,23 +142,12 @@ TEST_F(ImportScreen, CancelInTheProgressWindowImportsNothing)
     show(QStringLiteral("42"), archive);
     const int nyukin = count("SELECT count(*) FROM Nyukin");
     const int azukari = count("SELECT count(*) FROM KaihiAzukari");
-    const int before = ui::ProgressWindow::showAfterMs();
-    ui::ProgressWindow::setShowAfterMs(0);
     showActive(*f);
-    QString heading;
-    // Runs when the import first lets the screen repaint: its window is up.
-    QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Progress_frm *>(w); p && p->isVisible()) {
-                heading = p->heading->text();
-                p->Cancel->click();
-            }
-    });
+    CancelWhenProgressShows cancel;
     ScriptedInteraction script;
     script.thenMsgBox(ui::MsgOk);
     pressKey(Qt::Key_F3);
-    ui::ProgressWindow::setShowAfterMs(before);
-    EXPECT_EQ(heading, u("会費データ読込"));
+    EXPECT_EQ(cancel.heading, u("会費データ読込"));
     EXPECT_EQ(script.messageBoxes().value(0).text, u("会費データの取り込みを中止しました。何も取り込んでいません。"));
     EXPECT_EQ(count("SELECT count(*) FROM Nyukin"), nyukin);
     EXPECT_EQ(count("SELECT count(*) FROM KaihiAzukari"), azukari);

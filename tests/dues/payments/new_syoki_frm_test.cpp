@@ -2,6 +2,7 @@
 // row changed meanwhile and after a switch of the option), creation with both
 // answers to its question, and refused years.
 
+#include "support/progress_helpers.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 
@@ -220,20 +221,9 @@ TEST_F(YearDataScreen, CancelInTheProgressWindowWritesNothing)
 {
     auto f = open<NewSyoki_frm>();
     years(*f, "2006", "2007");
-    const int before = ui::ProgressWindow::showAfterMs();
-    ui::ProgressWindow::setShowAfterMs(0);
-    QString heading;
-    // Runs when the creation first lets the screen repaint: its window is up.
-    QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Progress_frm *>(w); p && p->isVisible()) {
-                heading = p->heading->text();
-                p->Cancel->click();
-            }
-    });
+    CancelWhenProgressShows cancel;
     f->Command->click();
-    ui::ProgressWindow::setShowAfterMs(before);
-    EXPECT_EQ(heading, QStringLiteral("年間データ作成"));
+    EXPECT_EQ(cancel.heading, QStringLiteral("年間データ作成"));
     EXPECT_EQ(f->message->text(), QStringLiteral("中止しました。年間データは作成していません。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
     EXPECT_FALSE(tdb.db().inTransaction());

@@ -13,6 +13,7 @@
 #include "shared/settings.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/progress_window.h"
+#include "support/progress_helpers.h"
 #include "support/report_fixture.h"
 #include "support/ui_helpers.h"
 
@@ -194,26 +195,15 @@ TEST_F(ProtocolTest, AConversionStopsFromItsProgressWindow)
     }
     QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     report::SetOfficeProgram(fake);
-    const int before = ui::ProgressWindow::showAfterMs();
-    ui::ProgressWindow::setShowAfterMs(0);
-    QString heading;
-    // Runs when the conversion first lets the screen repaint: its window is up.
-    QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Progress_frm *>(w); p && p->isVisible()) {
-                heading = p->heading->text();
-                p->Cancel->click();
-            }
-    });
+    test::CancelWhenProgressShows cancel;
     QString message;
     try {
         report::ConvertToPdf({QDir(dir()).filePath(QStringLiteral("Prt/試験帳票.xlsx"))}, dir());
     } catch (const xlsx::Error &e) {
         message = e.message();
     }
-    ui::ProgressWindow::setShowAfterMs(before);
     report::SetOfficeProgram(QString());
-    EXPECT_EQ(heading, QStringLiteral("帳票の作成"));
+    EXPECT_EQ(cancel.heading, QStringLiteral("帳票の作成"));
     EXPECT_EQ(message, QStringLiteral("帳票の出力を中止しました。"));
 }
 

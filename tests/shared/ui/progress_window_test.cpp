@@ -4,6 +4,7 @@
 // picture of it over a screen, taken under a virtual X server.
 
 #include "shared/ui/progress_window.h"
+#include "support/progress_helpers.h"
 #include "support/screenshot.h"
 #include "support/ui_helpers.h"
 
@@ -22,14 +23,7 @@ using ui::ProgressWindow;
 namespace {
 
 // The show delay for one test; the tests' own default shows no window.
-class ShowAfter {
-public:
-    explicit ShowAfter(int ms) : before_(ProgressWindow::showAfterMs()) { ProgressWindow::setShowAfterMs(ms); }
-    ~ShowAfter() { ProgressWindow::setShowAfterMs(before_); }
-
-private:
-    int before_;
-};
+using ShowAfter = test::ProgressShownAfter;
 
 } // namespace
 
