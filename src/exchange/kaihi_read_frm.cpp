@@ -298,10 +298,7 @@ void KaihiRead_frm::ImportDues()
             ui::ProgressWindow window(QStringLiteral("会費データ読込"), ui::ProgressWindow::Cancel::Yes);
             window.step(QStringLiteral("バックアップ中"));
             hooks.steps = window.stepProgress();
-            hooks.committing = [&window] {
-                window.allowCancel(false);
-                window.step(QStringLiteral("保存中"));
-            };
+            hooks.committing = window.committing(QStringLiteral("保存中"));
             StatementTicks ticks(db(), [&window] { window.keepAlive(); });
             result = exchange::ImportDues(db(), DatabaseKey(req.workDir), req, hooks);
         }

@@ -266,10 +266,7 @@ void KaiinNukidasi_frm::ExtractBranch()
         window.step(QStringLiteral("書き出し中"));
         exchange::ExtractHooks hooks;
         hooks.steps = window.stepProgress();
-        hooks.committing = [&window] {
-            window.allowCancel(false);
-            window.step(QStringLiteral("保存中"));
-        };
+        hooks.committing = window.committing(QStringLiteral("保存中"));
         StatementTicks ticks(db(), [&window] { window.keepAlive(); });
         result = exchange::ExtractBranch(db(), DatabaseKey(req.workDir), req, hooks);
     }

@@ -189,6 +189,14 @@ StepProgress ProgressWindow::stepProgress()
     return [this](const QString &what, qint64 done, qint64 total) { return report(what, done, total); };
 }
 
+std::function<void()> ProgressWindow::committing(const QString &what)
+{
+    return [this, what] {
+        allowCancel(false);
+        step(what);
+    };
+}
+
 void ProgressWindow::pump(bool atOnce)
 {
     if (showAfter() < 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()))

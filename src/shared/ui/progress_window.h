@@ -76,6 +76,9 @@ public:
     // Callbacks for the work.
     Progress progress();
     StepProgress stepProgress();
+    // For the work's commit, which can no longer stop: キャンセル withdrawn
+    // and the step named.
+    std::function<void()> committing(const QString &step);
 
     // The window once it is shown, else null.
     Progress_frm *window() const { return frm_.data(); }
