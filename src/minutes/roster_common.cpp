@@ -136,11 +136,6 @@ void RosterScreen::showComboEditor(const Value &code)
 }
 
 namespace {
-QString rosterMemberNotice(NumberFault fault)
-{
-    return fault == NumberFault::TooLarge ? QStringLiteral("会員番号の値が大きすぎます。")
-                                          : QStringLiteral("会員番号は不正です。");
-}
 const NumberRule kRosterMemberRule{NumberShape::Code, 0, 2147483647};
 } // namespace
 
@@ -148,7 +143,7 @@ void RosterScreen::declareMemberBox(QLineEdit *box)
 {
     DeclareNumberBox(box, NumberBoxSpec{.caption = QStringLiteral("会員番号"),
                                         .rule = kRosterMemberRule,
-                                        .notice = rosterMemberNotice,
+                                        .notice = MemberNumberFaultNotice,
                                         .useKey = 0});
 }
 
@@ -158,7 +153,7 @@ void RosterScreen::declareMemberCells(const QList<int> &columns)
     for (int col : columns)
         cells.append({col, NumberCellSpec{.caption = QStringLiteral("会員番号"),
                                           .rule = kRosterMemberRule,
-                                          .notice = rosterMemberNotice}});
+                                          .notice = MemberNumberFaultNotice}});
     DeclareNumberCells(YakuinBox, List, cells);
 }
 
@@ -174,7 +169,7 @@ std::optional<QString> RosterScreen::typedMemberCell()
 {
     const QString text = YakuinBox->text();
     const NumberCellSpec spec{.caption = QStringLiteral("会員番号"), .rule = kRosterMemberRule,
-                              .notice = rosterMemberNotice};
+                              .notice = MemberNumberFaultNotice};
     const QString refusal = NumberCellRefusal(spec, text, List->row() - List->fixedRows() + 1);
     if (!refusal.isEmpty()) {
         AlertBox(refusal);

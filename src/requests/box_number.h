@@ -23,7 +23,7 @@ inline void DeclareRequestNumberBox(QLineEdit *box, const QString &caption, int 
                                         .rule = NumberRule{NumberShape::Code, 0, 2147483647},
                                         .notice = [member](NumberFault fault) {
                                             return member && fault != NumberFault::TooLarge
-                                                    ? QStringLiteral("会員番号は不正です。") : QString();
+                                                    ? BadMemberNumberNotice() : QString();
                                         },
                                         .useKey = useKey});
 }

@@ -48,10 +48,6 @@ bool AskDelete(const QString &codeText)
 
 // ---------------------------------------------------------------- typed numbers
 
-QString BadMemberNumberNotice()
-{
-    return QStringLiteral("会員番号は不正です。");
-}
 
 void DeclareMemberNumberBox(QLineEdit *box, BlankNumber blank, int useKey)
 {

@@ -31,8 +31,6 @@ bool AskDelete(const QString &codeText);
 
 // ---------------------------------------------------------------- typed numbers
 
-// "会員番号は不正です。"
-QString BadMemberNumberNotice();
 
 // The member number box of the dues screens: digits 0-9 only (full-width
 // narrowed), from 1 to the largest Long; anything else is "会員番号は不正です。".

@@ -106,15 +106,11 @@ KaiinJoken_frm::KaiinJoken_frm()
     }
 
     // The conditions that are numbers; an empty box sets none.
-    const auto memberNumberNotice = [](NumberFault fault) {
-        return fault == NumberFault::TooLarge ? QStringLiteral("会員番号の値が大きすぎます。")
-                                              : QStringLiteral("会員番号は不正です。");
-    };
     for (int i : {0, 1, 13, 14, 15, 16, 17, 18, 19, 20})
         DeclareNumberBox(ebox(i), NumberBoxSpec{.caption = QStringLiteral("会員番号"),
                                                 .rule = NumberRule{NumberShape::Code, 0, 2147483647},
                                                 .blank = BlankNumber::Nothing,
-                                                .notice = memberNumberNotice,
+                                                .notice = MemberNumberFaultNotice,
                                                 .useKey = Qt::Key_F10});
     DeclareNumberBox(ebox(5), NumberBoxSpec{.caption = QStringLiteral("年齢"),
                                             .rule = NumberRule{NumberShape::Whole, 0, 999},

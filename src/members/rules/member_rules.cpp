@@ -39,10 +39,6 @@ MemberNumber ReadTypedMemberNumber(const QString &text)
     }
 }
 
-QString BadMemberNumberNotice()
-{
-    return QStringLiteral("会員番号は不正です。");
-}
 
 QString TooLargeNotice(const QString &caption)
 {

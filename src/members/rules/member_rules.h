@@ -3,6 +3,8 @@
 // a box, dates read from three boxes, the proposed valid-until dates, the
 // assistant code numbering of a fiscal year and the member-type choices.
 
+#include "shared/text/typed_number.h"
+
 #include <QDate>
 #include <QString>
 
@@ -32,8 +34,6 @@ MemberNumber ReadMemberNumber(const QString &text);
 // number beyond the Long range TooLarge, anything else Bad ("-5", "2.5",
 // "12-3", letters), never another member.
 MemberNumber ReadTypedMemberNumber(const QString &text);
-// The notice for a member number that is no member number.
-QString BadMemberNumberNotice();
 // The notice for a number beyond the Long range, naming the box.
 QString TooLargeNotice(const QString &caption);
 

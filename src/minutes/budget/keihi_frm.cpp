@@ -76,11 +76,7 @@ Keihi_frm::Keihi_frm()
     DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("コード"), .rule = code, .useKey = 0});
     DeclareNumberBox(ebox(1), NumberBoxSpec{.caption = QStringLiteral("会員番号"),
                                             .rule = code,
-                                            .notice = [](NumberFault fault) {
-                                                return fault == NumberFault::TooLarge
-                                                        ? QStringLiteral("会員番号の値が大きすぎます。")
-                                                        : QStringLiteral("会員番号は不正です。");
-                                            },
+                                            .notice = MemberNumberFaultNotice,
                                             .useKey = 0});
 
     addLabel(QStringLiteral("経費計"), {5100, 6330, 900, 300}, {.caption = true});

@@ -169,4 +169,14 @@ QString NumberFaultNotice(NumberFault fault, const QString &caption)
     return {};
 }
 
+QString BadMemberNumberNotice()
+{
+    return QStringLiteral("会員番号は不正です。");
+}
+
+QString MemberNumberFaultNotice(NumberFault fault)
+{
+    return fault == NumberFault::TooLarge ? NumberFaultNotice(fault, QStringLiteral("会員番号")) : BadMemberNumberNotice();
+}
+
 } // namespace kr

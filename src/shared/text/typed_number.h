@@ -66,4 +66,10 @@ TypedNumber ReadTypedNumber(const QString &text, const NumberRule &rule);
 // ("金額は数値で入力してください。"); empty for NumberFault::None.
 QString NumberFaultNotice(NumberFault fault, const QString &caption);
 
+// A member number box's notices as the dues register words them: "会員番号は
+// 不正です。" for a text that is no member number; one too large as every box
+// says it ("会員番号の値が大きすぎます。").
+QString BadMemberNumberNotice();
+QString MemberNumberFaultNotice(NumberFault fault);
+
 } // namespace kr

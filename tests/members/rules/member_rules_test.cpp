@@ -71,7 +71,7 @@ TEST(MemberNumber, TypedIntoABoxIsReadAsTheDuesRegisterReadsIt)
         EXPECT_EQ(n.check, c.check) << c.typed;
         EXPECT_EQ(n.value, c.value) << c.typed;
     }
-    EXPECT_EQ(BadMemberNumberNotice(), u("会員番号は不正です。"));
+    EXPECT_EQ(kr::BadMemberNumberNotice(), u("会員番号は不正です。"));
 }
 
 TEST(DatesInThreeBoxes, AreJoinedAsTypedAndReadByTheDateParser)
