@@ -26,11 +26,6 @@
 using namespace kr;
 using namespace kr::exchange;
 
-namespace {
-
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
