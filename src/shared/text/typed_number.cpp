@@ -9,7 +9,7 @@ namespace {
 
 constexpr int64_t kCurrencyWholeMax = std::numeric_limits<int64_t>::max() / 10000;
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The integer part "1,234,567" or "1234567": commas only between groups of
@@ -59,9 +59,9 @@ TypedNumber ReadTypedNumber(const QString &typed, const NumberRule &rule)
     QString text = NarrowNumberText(typed);
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && isBlank(text[from]))
+    while (from < to && isSpaceOrTab(text[from]))
         ++from;
-    while (to > from && isBlank(text[to - 1]))
+    while (to > from && isSpaceOrTab(text[to - 1]))
         --to;
     text = text.mid(from, to - from);
     if (text.isEmpty()) {

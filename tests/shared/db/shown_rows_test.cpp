@@ -1,0 +1,103 @@
+// A list shown on one workstation and saved later: the other workstation's
+// additions, changes and removals are seen, a row shown empty and filled
+// elsewhere included.
+
+#include "support/testdb.h"
+
+#include "shared/db/database.h"
+#include "shared/db/shown_rows.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using kr::test::TempDb;
+
+namespace {
+
+class ShownRowsTest : public ::testing::Test {
+protected:
+    TempDb t;
+    Database &db = t.db();
+    std::unique_ptr<Database> other;
+    ShownRows shown;
+
+    void SetUp() override
+    {
+        db.execScript(QStringLiteral(
+            "CREATE TABLE L (Code LONG PRIMARY KEY, KaiinNo LONG, Namae TEXT(20) COLLATE NOCASE, Biko MEMO);"
+            "INSERT INTO L VALUES (1, 7, 'a', NULL);"
+            "INSERT INTO L VALUES (2, 7, 'b', ' ');"
+            "INSERT INTO L VALUES (3, 8, 'c', 'x');"));
+        other = t.openAnother();
+        shown.take(db, QStringLiteral("SELECT Code, Namae, Biko FROM L WHERE KaiinNo = ? ORDER BY Code"), {Value(7)});
+    }
+
+    std::optional<ShownRows::RowElsewhere> firstOf(std::initializer_list<int> codes)
+    {
+        QList<ShownRows::Row> keys;
+        for (int c : codes)
+            keys.append({Value(c)});
+        return shown.firstChangedElsewhere(db, keys);
+    }
+};
+
+TEST_F(ShownRowsTest, TheWholeListIsStillStoredOnlyWhileNothingOfItChanged)
+{
+    struct Case {
+        const char *what;
+        const char *sql;
+        bool still;
+    };
+    const Case cases[] = {
+        {"nothing", "UPDATE L SET Namae = Namae WHERE Code = 1", true},
+        {"another member's row", "UPDATE L SET Namae = 'z' WHERE Code = 3", true},
+        {"a value", "UPDATE L SET Namae = 'B' WHERE Code = 2", false},
+        {"a Null filled", "UPDATE L SET Biko = 'new' WHERE Code = 1", false},
+        {"a blank filled", "UPDATE L SET Biko = 'new' WHERE Code = 2", false},
+        {"a value emptied to Null", "UPDATE L SET Namae = NULL WHERE Code = 2", false},
+        {"a row added", "INSERT INTO L VALUES (9, 7, 'n', NULL)", false},
+        {"a row removed", "DELETE FROM L WHERE Code = 1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        other->exec(QStringLiteral("BEGIN"));
+        other->exec(QString::fromUtf8(c.sql));
+        // Seen from this workstation while the other's change stands.
+        other->exec(QStringLiteral("COMMIT"));
+        EXPECT_EQ(shown.stillStored(db), c.still);
+        shown.take(db, QStringLiteral("SELECT Code, Namae, Biko FROM L WHERE KaiinNo = ? ORDER BY Code"), {Value(7)});
+    }
+}
+
+TEST_F(ShownRowsTest, ARowIsJudgedOnItsOwn)
+{
+    other->exec(QStringLiteral("UPDATE L SET Biko = 'filled' WHERE Code = 1"));   // shown Null
+    other->exec(QStringLiteral("DELETE FROM L WHERE Code = 2"));
+    other->exec(QStringLiteral("INSERT INTO L VALUES (4, 7, 'added', NULL)"));
+
+    EXPECT_FALSE(firstOf({}).has_value());
+    EXPECT_FALSE(firstOf({4}).has_value()) << "a row not shown is no row of this screen's";
+    EXPECT_FALSE(firstOf({3}).has_value()) << "not shown either: another member's";
+
+    const auto changed = firstOf({1});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->what, ShownRows::Elsewhere::Changed);
+
+    const auto deleted = firstOf({2, 1});
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->what, ShownRows::Elsewhere::Deleted);
+    EXPECT_EQ(deleted->key, ShownRows::Row{Value(2)});
+}
+
+TEST_F(ShownRowsTest, AListNeverShownHasNothingToCompare)
+{
+    ShownRows none;
+    other->exec(QStringLiteral("DELETE FROM L"));
+    EXPECT_TRUE(none.stillStored(db));
+    EXPECT_FALSE(none.firstChangedElsewhere(db, {{Value(1)}}).has_value());
+    ASSERT_TRUE(shown.row({Value(2)}));
+    EXPECT_EQ(shown.row({Value(2)})->at(1), Value(QStringLiteral("b")));
+    EXPECT_FALSE(shown.row({Value(3)}));
+}
+
+} // namespace
