@@ -15,6 +15,7 @@
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/progress_window.h"
+#include "shared/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -161,34 +162,38 @@ void KaihiRead_frm::Action()
     const QString answer = RequestPassword(QStringLiteral("パスワードを入れて下さい。"));
     if (answer != pw.text)
         return;
-    switch (ChooseDuesFile()) {
+    std::optional<exchange::UnpackedDuesFile> unpacked;
+    switch (ChooseDuesFile(unpacked)) {
     case Choice::NoFile:
         ui::MsgBox(QStringLiteral("中止？？"));
         return;
     case Choice::Failed:
         ui::MsgBox(QStringLiteral("解凍に失敗しました。\n") + unpackError_, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
         return;
+    case Choice::Stopped:
+        ui::MsgBox(QStringLiteral("解凍を中止しました。受信フォルダーには何も書き込んでいません。"));
+        return;
     case Choice::Ok:
         break;
     }
-    if (ShowDuesFile(code, pw.text)) {
+    if (ShowDuesFile(code, pw.text, unpacked ? &*unpacked : nullptr)) {
         SibuPassword = pw.text;
         provenCode_ = code;
         provenPath_ = DuesFilePath;
     }
 }
 
-KaihiRead_frm::Choice KaihiRead_frm::ChooseDuesFile()
+KaihiRead_frm::Choice KaihiRead_frm::ChooseDuesFile(std::optional<exchange::UnpackedDuesFile> &unpacked)
 {
     const QString kept = QDir::currentPath();
     const QString receive = exchange::ReceiveFolder(kept);
-    const bool unpacked = optKaitou->isChecked();
+    const bool database = optKaitou->isChecked();
     QFileDialog dialog(this, QStringLiteral("ファイルを開く"), receive,
-                       unpacked ? QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)")
+                       database ? QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)")
                                 : QStringLiteral("会費ファイル (*.lzh);;すべてのファイル (*)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(unpacked ? QStringLiteral("mdb") : QStringLiteral("lzh"));
+    dialog.setDefaultSuffix(database ? QStringLiteral("mdb") : QStringLiteral("lzh"));
     ui::ExecModal(dialog);
     QDir::setCurrent(kept);
     const QString chosen = dialog.result() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
@@ -199,35 +204,57 @@ KaihiRead_frm::Choice KaihiRead_frm::ChooseDuesFile()
         return Choice::NoFile;
     }
     // The chosen path is used as it is.
-    if (unpacked) {
+    if (database) {
         DuesFilePath = chosen;
         return Choice::Ok;
     }
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        DuesFilePath = exchange::UnpackDuesArchive(chosen, receive);
-        QApplication::restoreOverrideCursor();
+        // Seconds for a large branch: the window tells the bytes unpacked
+        // and lets the screen repaint where the file dialog was; キャンセル
+        // leaves 受信 as it was.
+        WaitCursor busy;
+        ui::ProgressWindow window(QStringLiteral("会費データ読込"), ui::ProgressWindow::Cancel::Yes);
+        window.setUnit(QStringLiteral("MB"), 1 << 20);
+        window.step(QStringLiteral("会費ファイルを解凍しています･････"));
+        unpacked.emplace(chosen, receive, window.progress());
+        DuesFilePath = unpacked->target();
         return Choice::Ok;
+    } catch (const WorkCancelled &) {
+        DuesFilePath.clear();
+        return Choice::Stopped;
     } catch (const lzh::LzhError &e) {
-        QApplication::restoreOverrideCursor();
         DuesFilePath.clear();
         unpackError_ = QDir::toNativeSeparators(chosen) + QStringLiteral(": ") + e.text();
         return Choice::Failed;
     }
 }
 
-bool KaihiRead_frm::ShowDuesFile(int code, const QString &password)
+bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, exchange::UnpackedDuesFile *unpacked)
 {
     if (code == 0 || DuesFilePath.isEmpty())
         return false;
-    const exchange::DuesPreview p = exchange::PreviewDuesFile(db(), DuesFilePath, password, code);
+    // An unpacked file is read where it lies, named as it is to be named.
+    const exchange::DuesPreview p =
+        exchange::PreviewDuesFile(db(), unpacked ? unpacked->path() : DuesFilePath, password, code, DuesFilePath);
     // Each 表示 replaces the list.
     List->setRows(1);
     SetGridHeader();
-    if (!p.ok) {
+    auto refuse = [&](const QString &text) {
+        // Not kept: 受信 holds what it held before the choice.
+        if (unpacked)
+            DuesFilePath.clear();
         ShowTotals(0, 0);
-        ui::MsgBox(p.message, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
+        ui::MsgBox(text, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
         return false;
+    };
+    if (!p.ok)
+        return refuse(p.message);
+    if (unpacked) {
+        try {
+            unpacked->place();
+        } catch (const lzh::LzhError &e) {
+            return refuse(QStringLiteral("解凍に失敗しました。\n") + e.text());
+        }
     }
     QList<QStringList> rows;
     for (const exchange::DuesListing &l : p.listings) {

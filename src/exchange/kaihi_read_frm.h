@@ -6,10 +6,13 @@
 // and file of the last passed 表示 are imported, while that branch is still
 // selected; F1 and a change of branch end the proof.
 
+#include "exchange/queries/dues_import.h"
 #include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -54,9 +57,11 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    enum class Choice { Ok, Failed, NoFile };
-    Choice ChooseDuesFile();
-    bool ShowDuesFile(int code, const QString &password);
+    enum class Choice { Ok, Failed, Stopped, NoFile };
+    // An archive is unpacked into unpacked; it takes its name in 受信 only
+    // once ShowDuesFile has read it as the branch's dues file.
+    Choice ChooseDuesFile(std::optional<exchange::UnpackedDuesFile> &unpacked);
+    bool ShowDuesFile(int code, const QString &password, exchange::UnpackedDuesFile *unpacked);
     void ShowTotals(int count, qint64 total);
     void endProof();
 

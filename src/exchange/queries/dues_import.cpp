@@ -8,12 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <atomic>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -232,13 +233,19 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
     if (!QFileInfo(folder).isDir())
         throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
     // Written under a work name and renamed when complete and closed: a
-    // crash midway leaves nothing under a backup's name.
+    // crash midway leaves nothing under a backup's name. A failure is told
+    // as the backup's, not as its work name's or KR.MDB's.
     const QString name = DuesImportBackupFileName(at);
+    const QString backup = QDir(folder).filePath(name);
+    // The import holds KR.MDB's write lock from before the backup, as every
+    // backup does while its work file exists: a work file found now is one
+    // a killed backup left.
+    RemoveLeftoverWork(folder);
     const QString path = BackupWorkPath(folder, name);
     {
         QFile empty(path);
         if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(dberr::General, QDir::toNativeSeparators(path) + QStringLiteral(": ") + empty.errorString());
+            throw AsWriteErrorOf(FileWriteError(path, empty), backup);
     }
     try {
         auto w = Database::open(dbPath, key);
@@ -263,6 +270,9 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
         w->detach(kBackupAlias);
         w.reset();
         return PlaceBackup(path, folder, name);
+    } catch (const DbError &e) {
+        RemoveUnfinishedDatabase(path);
+        throw AsWriteErrorOf(e, backup);
     } catch (...) {
         RemoveUnfinishedDatabase(path);
         throw;
@@ -276,7 +286,7 @@ QString ReceiveFolder(const QString &workDir)
     return QDir(workDir).filePath(QStringLiteral("受信"));
 }
 
-QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder)
+UnpackedDuesFile::UnpackedDuesFile(const QString &archivePath, const QString &receiveFolder, const Progress &progress)
 {
     try {
         // Every name and size is checked before anything is written; only
@@ -298,18 +308,56 @@ QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFold
                                     .arg(total).arg(lzh::kMaxUnpackedBytes));
         if (!QDir().mkpath(receiveFolder))
             throw lzh::LzhError(QStringLiteral("フォルダ '%1' を作れません。").arg(QDir::toNativeSeparators(receiveFolder)));
-        const QString target = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
-        // Written under a temporary name beside the target; a failure removes it.
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
-            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target)));
-        lzh::UnpackMember(archivePath, mdb, out);
-        if (!out.commit())
-            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target)));
-        return target;
+        target_ = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
+        // An unpacking takes seconds; a work file left a day ago belongs to
+        // none that is still going on.
+        RemoveLeftoverWork(receiveFolder, QDateTime::currentDateTime().addDays(-1));
+        const QString work = BackupWorkPath(receiveFolder, QFileInfo(target_).fileName());
+        QFile out(work);
+        // Unbuffered: a write that fails says so at once, with its cause.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target_)));
+        work_ = work;
+        lzh::UnpackMember(archivePath, mdb, out, lzh::kMaxUnpackedBytes, progress);
+        if (!out.flush())
+            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target_)));
+        out.close();
     } catch (const std::bad_alloc &) {
+        if (!work_.isEmpty())
+            RemoveUnfinishedDatabase(work_);
         throw lzh::LzhError(QStringLiteral("メモリが足りません。"));
+    } catch (...) {
+        if (!work_.isEmpty())
+            RemoveUnfinishedDatabase(work_);
+        throw;
     }
+}
+
+UnpackedDuesFile::~UnpackedDuesFile()
+{
+    // Read or not, a file that did not take its name leaves 受信 as it was.
+    if (!placed_ && !work_.isEmpty())
+        RemoveUnfinishedDatabase(work_);
+}
+
+QString UnpackedDuesFile::place()
+{
+    if (placed_)
+        return target_;
+    // One rename that replaces the earlier copy: there is never a moment
+    // without one or the other under the name.
+    std::error_code failure;
+    std::filesystem::rename(QFileInfo(work_).filesystemFilePath(), QFileInfo(target_).filesystemFilePath(), failure);
+    if (failure)
+        throw lzh::LzhError(FileWriteError(target_, failure.value()).description());
+    placed_ = true;
+    return target_;
+}
+
+QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder)
+{
+    UnpackedDuesFile unpacked(archivePath, receiveFolder);
+    return unpacked.place();
 }
 
 const QList<DuesListingKind> &DuesListingKinds()
@@ -323,16 +371,18 @@ const QList<DuesListingKind> &DuesListingKinds()
     return k;
 }
 
-DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode)
+DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode,
+                            const QString &shownAs)
 {
     DuesPreview out;
     if (sibuCode <= 0)
         return out;
+    const QString shown = QDir::toNativeSeparators(shownAs.isEmpty() ? path : shownAs);
     std::optional<AttachedDuesFile> file;
     try {
         file.emplace(db, path, password);
     } catch (const DbError &e) {
-        out.message = QStringLiteral("会費ファイルを開けません。\n") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.description();
+        out.message = QStringLiteral("会費ファイルを開けません。\n") + shown + QStringLiteral(": ") + e.description();
         return out;
     }
     try {
@@ -344,7 +394,7 @@ DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &pa
         out.ok = true;
     } catch (const DbError &e) {
         out.listings.clear();
-        out.message = QStringLiteral("会費ファイルを開けません。\n") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.description();
+        out.message = QStringLiteral("会費ファイルを開けません。\n") + shown + QStringLiteral(": ") + e.description();
     }
     return out;
 }

@@ -510,7 +510,7 @@ TEST(DuesUnpack, AFullDiskLeavesNothingBehind)
     const QString refusal = unpackError(archive, recv);
     setrlimit(RLIMIT_FSIZE, &kept);
     std::signal(SIGXFSZ, keptSignal);
-    EXPECT_TRUE(refusal.startsWith(u("kr3.mdb を書き込めません。"))) << refusal.toStdString();
+    EXPECT_EQ(refusal, u("ディスクの空き容量が足りないため、'kr3.mdb' に書き込めませんでした。"));
     EXPECT_EQ(QDir(recv).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"kr3.lzh"});
     // With room again the same archive unpacks.
     EXPECT_EQ(unpackError(archive, recv), QString());
