@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <optional>
+
 namespace kr {
 
 namespace {
@@ -162,99 +164,88 @@ void KaihiRead_frm::Action()
     const QString answer = RequestPassword(QStringLiteral("パスワードを入れて下さい。"));
     if (answer != pw.text)
         return;
-    std::optional<exchange::UnpackedDuesFile> unpacked;
-    switch (ChooseDuesFile(unpacked)) {
-    case Choice::NoFile:
+    const bool archive = !optKaitou->isChecked();
+    const QString chosen = ChooseDuesFile(archive);
+    if (chosen.isEmpty()) {
+        DuesFilePath.clear();
         ui::MsgBox(QStringLiteral("中止？？"));
         return;
-    case Choice::Failed:
-        ui::MsgBox(QStringLiteral("解凍に失敗しました。\n") + unpackError_, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
-        return;
-    case Choice::Stopped:
-        ui::MsgBox(QStringLiteral("解凍を中止しました。受信フォルダーには何も書き込んでいません。"));
-        return;
-    case Choice::Ok:
-        break;
     }
-    if (ShowDuesFile(code, pw.text, unpacked ? &*unpacked : nullptr)) {
+    // The chosen path is used as it is.
+    if (!archive)
+        DuesFilePath = chosen;
+    if (ShowDuesFile(code, pw.text, archive ? chosen : QString())) {
         SibuPassword = pw.text;
         provenCode_ = code;
         provenPath_ = DuesFilePath;
     }
 }
 
-KaihiRead_frm::Choice KaihiRead_frm::ChooseDuesFile(std::optional<exchange::UnpackedDuesFile> &unpacked)
+QString KaihiRead_frm::ChooseDuesFile(bool archive)
 {
     const QString kept = QDir::currentPath();
-    const QString receive = exchange::ReceiveFolder(kept);
-    const bool database = optKaitou->isChecked();
-    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), receive,
-                       database ? QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)")
-                                : QStringLiteral("会費ファイル (*.lzh);;すべてのファイル (*)"));
+    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), exchange::ReceiveFolder(kept),
+                       archive ? QStringLiteral("会費ファイル (*.lzh);;すべてのファイル (*)")
+                               : QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(database ? QStringLiteral("mdb") : QStringLiteral("lzh"));
+    dialog.setDefaultSuffix(archive ? QStringLiteral("lzh") : QStringLiteral("mdb"));
     ui::ExecModal(dialog);
     QDir::setCurrent(kept);
     const QString chosen = dialog.result() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                                ? dialog.selectedFiles().first()
                                : QString();
-    if (chosen.trimmed().isEmpty()) {
-        DuesFilePath.clear();
-        return Choice::NoFile;
-    }
-    // The chosen path is used as it is.
-    if (database) {
-        DuesFilePath = chosen;
-        return Choice::Ok;
-    }
-    try {
-        // Seconds for a large branch: the window tells the bytes unpacked
-        // and lets the screen repaint where the file dialog was; キャンセル
-        // leaves 受信 as it was.
-        WaitCursor busy;
-        ui::ProgressWindow window(QStringLiteral("会費データ読込"), ui::ProgressWindow::Cancel::Yes);
-        window.setUnit(QStringLiteral("MB"), 1 << 20);
-        window.step(QStringLiteral("会費ファイルを解凍しています･････"));
-        unpacked.emplace(chosen, receive, window.progress());
-        DuesFilePath = unpacked->target();
-        return Choice::Ok;
-    } catch (const WorkCancelled &) {
-        DuesFilePath.clear();
-        return Choice::Stopped;
-    } catch (const lzh::LzhError &e) {
-        DuesFilePath.clear();
-        unpackError_ = QDir::toNativeSeparators(chosen) + QStringLiteral(": ") + e.text();
-        return Choice::Failed;
-    }
+    return chosen.trimmed().isEmpty() ? QString() : chosen;
 }
 
-bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, exchange::UnpackedDuesFile *unpacked)
+bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QString &archive)
 {
-    if (code == 0 || DuesFilePath.isEmpty())
-        return false;
-    // An unpacked file is read where it lies, named as it is to be named.
-    const exchange::DuesPreview p =
-        exchange::PreviewDuesFile(db(), unpacked ? unpacked->path() : DuesFilePath, password, code, DuesFilePath);
     // Each 表示 replaces the list.
     List->setRows(1);
     SetGridHeader();
-    auto refuse = [&](const QString &text) {
-        // Not kept: 受信 holds what it held before the choice.
-        if (unpacked)
-            DuesFilePath.clear();
-        ShowTotals(0, 0);
-        ui::MsgBox(text, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
-        return false;
-    };
-    if (!p.ok)
-        return refuse(p.message);
-    if (unpacked) {
+    ShowTotals(0, 0);
+    // Seconds for a large branch, unpacking and reading: the window tells
+    // the bytes unpacked and the rows read, and lets the screen repaint
+    // where the file dialog was. An archive is unpacked beside its place in
+    // 受信 and takes its name there only once read as the branch's dues
+    // file: キャンセル, a failure or a file that is none leave 受信 as it was.
+    std::optional<exchange::UnpackedDuesFile> unpacked;
+    exchange::DuesPreview p;
+    QString failure;
+    bool stopped = false;
+    {
+        WaitCursor busy;
+        ui::ProgressWindow window(QStringLiteral("会費データ読込"), ui::ProgressWindow::Cancel::Yes);
         try {
-            unpacked->place();
+            if (!archive.isEmpty()) {
+                window.setUnit(QStringLiteral("MB"), 1 << 20);
+                window.step(QStringLiteral("会費ファイルを解凍しています･････"));
+                unpacked.emplace(archive, exchange::ReceiveFolder(QDir::currentPath()), window.progress());
+                DuesFilePath = unpacked->target();
+            }
+            window.setUnit(QStringLiteral("行"));
+            window.step(QStringLiteral("会費ファイルを読んでいます･････"));
+            StatementTicks ticks(db(), [&window] { window.keepAlive(); });
+            // An unpacked file is read where it lies, named as it is to be named.
+            p = exchange::PreviewDuesFile(db(), unpacked ? unpacked->path() : DuesFilePath, password, code, DuesFilePath,
+                                          window.progress());
+            if (p.ok && unpacked)
+                unpacked->place();
+        } catch (const WorkCancelled &) {
+            stopped = true;
         } catch (const lzh::LzhError &e) {
-            return refuse(QStringLiteral("解凍に失敗しました。\n") + e.text());
+            failure = QStringLiteral("解凍に失敗しました。\n") + QDir::toNativeSeparators(archive) + QStringLiteral(": ") + e.text();
         }
+    }
+    if (stopped || !failure.isEmpty() || (!p.ok && unpacked))
+        DuesFilePath.clear();
+    if (stopped) {
+        ui::MsgBox(QStringLiteral("表示を中止しました。受信フォルダーには何も書き込んでいません。"));
+        return false;
+    }
+    if (!failure.isEmpty() || !p.ok) {
+        ui::MsgBox(failure.isEmpty() ? p.message : failure, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
+        return false;
     }
     QList<QStringList> rows;
     for (const exchange::DuesListing &l : p.listings) {

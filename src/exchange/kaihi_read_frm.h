@@ -6,13 +6,10 @@
 // and file of the last passed 表示 are imported, while that branch is still
 // selected; F1 and a change of branch end the proof.
 
-#include "exchange/queries/dues_import.h"
 #include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
-
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -57,17 +54,17 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    enum class Choice { Ok, Failed, Stopped, NoFile };
-    // An archive is unpacked into unpacked; it takes its name in 受信 only
-    // once ShowDuesFile has read it as the branch's dues file.
-    Choice ChooseDuesFile(std::optional<exchange::UnpackedDuesFile> &unpacked);
-    bool ShowDuesFile(int code, const QString &password, exchange::UnpackedDuesFile *unpacked);
+    // The file dialog: the path chosen, empty when none was.
+    QString ChooseDuesFile(bool archive);
+    // The preview of DuesFilePath, or of archive's .mdb unpacked into 受信
+    // first (it takes its name there only once read as the branch's dues
+    // file); false, after saying why, when nothing is shown.
+    bool ShowDuesFile(int code, const QString &password, const QString &archive);
     void ShowTotals(int count, qint64 total);
     void endProof();
 
     int provenCode_ = 0;
     QString provenPath_;
-    QString unpackError_;
     EdgeDistances edges_;
     QList<QWidget *> bottomRow() const;
 };

@@ -340,21 +340,31 @@ TEST_F(ImportScreen, AnArchiveWhoseFileIsNoDuesFileLeavesTheReceiveFolderAsBefor
     }
 }
 
-// Unpacking shows its progress window; キャンセル there leaves 受信 as it was.
-TEST_F(ImportScreen, UnpackingShowsItsProgressAndCancelLeavesTheReceiveFolderAsBefore)
+// Unpacking and reading show the progress window; キャンセル there, while
+// the archive is unpacked or while an unpacked file is read, leaves 受信
+// as it was and proves nothing.
+TEST_F(ImportScreen, UnpackingAndReadingShowTheirProgressAndCancelLeavesTheReceiveFolderAsBefore)
 {
     choose(u("港支部"));
+    show(QStringLiteral("42"), archive);
+    ASSERT_EQ(f->provenBranch(), 3);
     const QMap<QString, QByteArray> before = receiveFolderOf(tdb.dir());
-    CancelWhenProgressShows cancel;
-    ScriptedInteraction script;
-    script.then(answer::type(QStringLiteral("42"))).then(pick(archive)).thenMsgBox(ui::MsgOk);
-    key(Qt::Key_F10);
-    EXPECT_EQ(cancel.heading, u("会費データ読込"));
-    EXPECT_EQ(script.messageBoxes().value(0).text, u("解凍を中止しました。受信フォルダーには何も書き込んでいません。"));
-    EXPECT_EQ(receiveFolderOf(tdb.dir()), before);
-    EXPECT_TRUE(f->DuesFilePath.isEmpty());
-    EXPECT_EQ(f->provenBranch(), 0);
-    EXPECT_EQ(f->List->rows(), 1);
+    for (const bool unpackedFile : {false, true}) {
+        SCOPED_TRACE(unpackedFile ? "reading kr3.mdb" : "unpacking kr3.lzh");
+        f->optKaitou->setChecked(unpackedFile);
+        CancelWhenProgressShows cancel;
+        ScriptedInteraction script;
+        script.then(answer::type(QStringLiteral("42")))
+            .then(pick(unpackedFile ? QDir(exchange::ReceiveFolder(tdb.dir())).filePath("kr3.mdb") : archive))
+            .thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F10);
+        EXPECT_EQ(cancel.heading, u("会費データ読込"));
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("表示を中止しました。受信フォルダーには何も書き込んでいません。"));
+        EXPECT_EQ(receiveFolderOf(tdb.dir()), before);
+        EXPECT_TRUE(f->DuesFilePath.isEmpty());
+        EXPECT_EQ(f->provenBranch(), 0);
+        EXPECT_EQ(f->List->rows(), 1);
+    }
 }
 
 TEST_F(ImportScreen, F1EndsTheProofAndF2MakesAWorkbook)

@@ -120,7 +120,9 @@ QString orderOf(const QString &table)
 }
 
 // One query per listing, with the names and whether KR.MDB holds the row.
-DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode, const std::function<void()> &tick)
+// tick is told the rows read so far, every few hundred rows.
+DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode,
+                        const std::function<void(qint64 rows)> &tick)
 {
     const QString t = QuoteIdentifier(kind.table);
     QString held, key;
@@ -153,7 +155,7 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode,
     Statement st(db, sql);
     while (st.next()) {
         if (tick && (out.rows.size() & 511) == 0)
-            tick();
+            tick(out.rows.size());
         DuesFileEntry e;
         e.fileRowId = st.value(0).toInt64();
         e.code = st.value(1).isNull() ? 0 : st.value(1).toInt64();
@@ -184,14 +186,18 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode,
     return out;
 }
 
-QList<DuesListing> planAll(Database &db, int sibuCode, int &notTaken, const std::function<void()> &tick = {})
+// tick is told the rows of the file read so far, every few hundred rows.
+QList<DuesListing> planAll(Database &db, int sibuCode, int &notTaken,
+                           const std::function<void(qint64 rows)> &tick = {})
 {
     QList<DuesListing> out;
     notTaken = 0;
+    qint64 before = 0;
     for (const DuesListingKind &k : DuesListingKinds()) {
         if (tick)
-            tick();
-        out.append(planListing(db, k, sibuCode, tick));
+            tick(before);
+        out.append(planListing(db, k, sibuCode, tick ? [&](qint64 rows) { tick(before + rows); } : std::function<void(qint64)>()));
+        before += out.last().rows.size();
         for (const DuesFileEntry &e : out.last().rows)
             if (e.fate == DuesRowFate::OtherBranch || e.fate == DuesRowFate::Invalid)
                 ++notTaken;
@@ -372,7 +378,7 @@ const QList<DuesListingKind> &DuesListingKinds()
 }
 
 DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode,
-                            const QString &shownAs)
+                            const QString &shownAs, const Progress &progress)
 {
     DuesPreview out;
     if (sibuCode <= 0)
@@ -390,7 +396,14 @@ DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &pa
             out.message = QStringLiteral("選択した支部の会費ファイルではありません。");
             return out;
         }
-        out.listings = planAll(db, sibuCode, out.notTaken);
+        qint64 rows = 0;
+        if (progress) {
+            for (const DuesListingKind &k : DuesListingKinds())
+                rows += db.scalar(QStringLiteral("SELECT count(*) FROM %1.%2").arg(kDuesAlias, QuoteIdentifier(k.table))).toInt64();
+        }
+        ReportProgress(progress, 0, rows);
+        out.listings = planAll(db, sibuCode, out.notTaken, [&](qint64 done) { ReportProgress(progress, done, rows); });
+        ReportProgress(progress, rows, rows);
         out.ok = true;
     } catch (const DbError &e) {
         out.listings.clear();
@@ -461,7 +474,7 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
         along.run([&] { result.backupPath = writeBackup(db.path(), dbKey, r.workDir, r.at, along, backedUp); },
                   [&] {
                       try {
-                          plan = planAll(db, r.sibuCode, result.notTaken, [&] {
+                          plan = planAll(db, r.sibuCode, result.notTaken, [&](qint64) {
                               if (!backupGoesOn())
                                   throw WorkCancelled();
                           });

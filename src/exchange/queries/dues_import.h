@@ -118,9 +118,11 @@ struct DuesPreview {
 // The preview of the file for the selected branch. Never writes. The
 // password is the branch's own (ReadBranchPassword), checked by the caller.
 // The notice of a file that cannot be read names shownAs (when given): the
-// name an unpacked file is to take rather than its work name.
+// name an unpacked file is to take rather than its work name. Reports the
+// rows of the file read of its four tables' rows; throws WorkCancelled when
+// progress asks to stop.
 DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode,
-                            const QString &shownAs = {});
+                            const QString &shownAs = {}, const Progress &progress = {});
 
 // "20070105090807KR.MDB" for 5 January 2007 09:08:07.
 QString DuesImportBackupFileName(const QDateTime &at);

@@ -178,6 +178,25 @@ TEST_F(DuesImportTest, PreviewMarksAgreeWithTheImport)
     EXPECT_EQ(Database::open(path, "42")->scalar("SELECT count(*) FROM Nyukin WHERE JusinBi IS NOT NULL").toInt(), 0);
 }
 
+// The preview tells the rows it has read of the file's four tables, and
+// stops when asked, leaving the file detached.
+TEST_F(DuesImportTest, ThePreviewTellsTheRowsReadAndStopsWhenAsked)
+{
+    const QString path = makeFile();
+    qint64 lastDone = -1, total = -1;
+    const DuesPreview p = PreviewDuesFile(tdb.db(), path, "42", 3, {}, [&](qint64 done, qint64 of) {
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        total = of;
+        return true;
+    });
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    EXPECT_EQ(total, 13);
+    EXPECT_EQ(lastDone, 13);
+    EXPECT_THROW(PreviewDuesFile(tdb.db(), path, "42", 3, {}, [](qint64, qint64) { return false; }), WorkCancelled);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'xdues'")), QStringLiteral("0"));
+}
+
 TEST_F(DuesImportTest, FilesThatAreNotTheBranchsWriteNothing)
 {
     struct Case {
