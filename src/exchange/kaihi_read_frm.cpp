@@ -237,7 +237,9 @@ bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QStrin
             failure = QStringLiteral("解凍に失敗しました。\n") + QDir::toNativeSeparators(archive) + QStringLiteral(": ") + e.text();
         }
     }
-    if (stopped || !failure.isEmpty() || (!p.ok && unpacked))
+    // Not placed, the unpacked file goes before anything is said.
+    unpacked.reset();
+    if (stopped || !failure.isEmpty() || (!p.ok && !archive.isEmpty()))
         DuesFilePath.clear();
     if (stopped) {
         ui::MsgBox(QStringLiteral("表示を中止しました。受信フォルダーには何も書き込んでいません。"));

@@ -325,8 +325,6 @@ UnpackedDuesFile::UnpackedDuesFile(const QString &archivePath, const QString &re
             throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target_)));
         work_ = work;
         lzh::UnpackMember(archivePath, mdb, out, lzh::kMaxUnpackedBytes, progress);
-        if (!out.flush())
-            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target_)));
         out.close();
     } catch (const std::bad_alloc &) {
         if (!work_.isEmpty())
