@@ -15,6 +15,7 @@
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/progress_window.h"
+#include "shared/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QResizeEvent>
+
+#include <optional>
 
 namespace kr {
 
@@ -161,72 +164,89 @@ void KaihiRead_frm::Action()
     const QString answer = RequestPassword(QStringLiteral("パスワードを入れて下さい。"));
     if (answer != pw.text)
         return;
-    switch (ChooseDuesFile()) {
-    case Choice::NoFile:
+    const bool archive = !optKaitou->isChecked();
+    const QString chosen = ChooseDuesFile(archive);
+    if (chosen.isEmpty()) {
+        DuesFilePath.clear();
         ui::MsgBox(QStringLiteral("中止？？"));
         return;
-    case Choice::Failed:
-        ui::MsgBox(QStringLiteral("解凍に失敗しました。\n") + unpackError_, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
-        return;
-    case Choice::Ok:
-        break;
     }
-    if (ShowDuesFile(code, pw.text)) {
+    // The chosen path is used as it is.
+    if (!archive)
+        DuesFilePath = chosen;
+    if (ShowDuesFile(code, pw.text, archive ? chosen : QString())) {
         SibuPassword = pw.text;
         provenCode_ = code;
         provenPath_ = DuesFilePath;
     }
 }
 
-KaihiRead_frm::Choice KaihiRead_frm::ChooseDuesFile()
+QString KaihiRead_frm::ChooseDuesFile(bool archive)
 {
     const QString kept = QDir::currentPath();
-    const QString receive = exchange::ReceiveFolder(kept);
-    const bool unpacked = optKaitou->isChecked();
-    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), receive,
-                       unpacked ? QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)")
-                                : QStringLiteral("会費ファイル (*.lzh);;すべてのファイル (*)"));
+    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), exchange::ReceiveFolder(kept),
+                       archive ? QStringLiteral("会費ファイル (*.lzh);;すべてのファイル (*)")
+                               : QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(unpacked ? QStringLiteral("mdb") : QStringLiteral("lzh"));
+    dialog.setDefaultSuffix(archive ? QStringLiteral("lzh") : QStringLiteral("mdb"));
     ui::ExecModal(dialog);
     QDir::setCurrent(kept);
     const QString chosen = dialog.result() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                                ? dialog.selectedFiles().first()
                                : QString();
-    if (chosen.trimmed().isEmpty()) {
-        DuesFilePath.clear();
-        return Choice::NoFile;
-    }
-    // The chosen path is used as it is.
-    if (unpacked) {
-        DuesFilePath = chosen;
-        return Choice::Ok;
-    }
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        DuesFilePath = exchange::UnpackDuesArchive(chosen, receive);
-        QApplication::restoreOverrideCursor();
-        return Choice::Ok;
-    } catch (const lzh::LzhError &e) {
-        QApplication::restoreOverrideCursor();
-        DuesFilePath.clear();
-        unpackError_ = QDir::toNativeSeparators(chosen) + QStringLiteral(": ") + e.text();
-        return Choice::Failed;
-    }
+    return chosen.trimmed().isEmpty() ? QString() : chosen;
 }
 
-bool KaihiRead_frm::ShowDuesFile(int code, const QString &password)
+bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QString &archive)
 {
-    if (code == 0 || DuesFilePath.isEmpty())
-        return false;
-    const exchange::DuesPreview p = exchange::PreviewDuesFile(db(), DuesFilePath, password, code);
     // Each 表示 replaces the list.
     List->setRows(1);
     SetGridHeader();
-    if (!p.ok) {
-        ShowTotals(0, 0);
-        ui::MsgBox(p.message, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
+    ShowTotals(0, 0);
+    // Seconds for a large branch, unpacking and reading: the window tells
+    // the bytes unpacked and the rows read, and lets the screen repaint
+    // where the file dialog was. An archive is unpacked beside its place in
+    // 受信 and takes its name there only once read as the branch's dues
+    // file: キャンセル, a failure or a file that is none leave 受信 as it was.
+    std::optional<exchange::UnpackedDuesFile> unpacked;
+    exchange::DuesPreview p;
+    QString failure;
+    bool stopped = false;
+    {
+        WaitCursor busy;
+        ui::ProgressWindow window(QStringLiteral("会費データ読込"), ui::ProgressWindow::Cancel::Yes);
+        try {
+            if (!archive.isEmpty()) {
+                window.setUnit(QStringLiteral("MB"), 1 << 20);
+                window.step(QStringLiteral("会費ファイルを解凍しています･････"));
+                unpacked.emplace(archive, exchange::ReceiveFolder(QDir::currentPath()), window.progress());
+                DuesFilePath = unpacked->target();
+            }
+            window.setUnit(QStringLiteral("行"));
+            window.step(QStringLiteral("会費ファイルを読んでいます･････"));
+            StatementTicks ticks(db(), [&window] { window.keepAlive(); });
+            // An unpacked file is read where it lies, named as it is to be named.
+            p = exchange::PreviewDuesFile(db(), unpacked ? unpacked->path() : DuesFilePath, password, code, DuesFilePath,
+                                          window.progress());
+            if (p.ok && unpacked)
+                unpacked->place();
+        } catch (const WorkCancelled &) {
+            stopped = true;
+        } catch (const lzh::LzhError &e) {
+            failure = QStringLiteral("解凍に失敗しました。\n") + QDir::toNativeSeparators(archive) + QStringLiteral(": ") + e.text();
+        }
+    }
+    // Not placed, the unpacked file goes before anything is said.
+    unpacked.reset();
+    if (stopped || !failure.isEmpty() || (!p.ok && !archive.isEmpty()))
+        DuesFilePath.clear();
+    if (stopped) {
+        ui::MsgBox(QStringLiteral("表示を中止しました。受信フォルダーには何も書き込んでいません。"));
+        return false;
+    }
+    if (!failure.isEmpty() || !p.ok) {
+        ui::MsgBox(failure.isEmpty() ? p.message : failure, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
         return false;
     }
     QList<QStringList> rows;

@@ -54,15 +54,17 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    enum class Choice { Ok, Failed, NoFile };
-    Choice ChooseDuesFile();
-    bool ShowDuesFile(int code, const QString &password);
+    // The file dialog: the path chosen, empty when none was.
+    QString ChooseDuesFile(bool archive);
+    // The preview of DuesFilePath, or of archive's .mdb unpacked into 受信
+    // first (it takes its name there only once read as the branch's dues
+    // file); false, after saying why, when nothing is shown.
+    bool ShowDuesFile(int code, const QString &password, const QString &archive);
     void ShowTotals(int count, qint64 total);
     void endProof();
 
     int provenCode_ = 0;
     QString provenPath_;
-    QString unpackError_;
     EdgeDistances edges_;
     QList<QWidget *> bottomRow() const;
 };

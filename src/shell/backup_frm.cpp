@@ -73,7 +73,9 @@ void completeCopy(Database &db, const QString &path, const QByteArray &key)
         // As above: a journal would only outlive a failed write beside the
         // file that is removed.
         db.execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF;").arg(kBackupFileAlias));
-        InTransaction(db, [&] {
+        // Deferred: the copy alone is written; KR.MDB's write lock is held
+        // by the backup's own connection.
+        InDeferredTransaction(db, [&] {
             // Made from the same statement: the same columns in the same order.
             for (const WorkTable &t : work)
                 db.exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM temp.%2").arg(kBackupFileAlias, QuoteIdentifier(t.name)));
@@ -107,14 +109,24 @@ QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, co
     if (!folder.exists())
         throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
     const QString name = FullBackupFileName(at);
-    const QString work = BackupWorkPath(folder.path(), name);
 
+    // KR.MDB's write lock, on a connection of its own, from before the work
+    // file is made until it has its name or is removed: every backup holds
+    // it so, and a work file found under it is one a killed backup left.
+    const auto lock = Database::open(db.path(), key);
+    Transaction held(*lock);
+    RemoveLeftoverWork(folder.path());
+    const QString work = BackupWorkPath(folder.path(), name);
     try {
         // The file's pages as stored, under the same key: no row is taken
         // apart and no page decrypted on the way.
         CopyDatabasePages(db, work, progress);
         completeCopy(db, work, key);
         return PlaceBackup(work, folder.path(), name);
+    } catch (const DbError &e) {
+        RemoveUnfinishedDatabase(work);
+        // A write that failed is the backup's, not that of its work name.
+        throw AsWriteErrorOf(e, folder.filePath(name));
     } catch (...) {
         RemoveUnfinishedDatabase(work);
         throw;

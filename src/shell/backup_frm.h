@@ -23,10 +23,14 @@ QString FullBackupFileName(const QDateTime &at);
 // as stored, then the work tables. A name already taken gets "_2", "_3", ...
 // before ".MDB": no earlier backup is replaced. Reports the bytes copied of
 // the file's size. Returns the path written. Throws DbError when the folder
-// or the key is missing or the copy fails, WorkCancelled when progress asks
-// to stop; no file is left then. The copy is made under a work name
+// or the key is missing or the copy fails (a full disk or a read-only folder
+// told as such, naming the backup), WorkCancelled when progress asks to
+// stop; no file is left then. The copy is made under a work name
 // (BackupWorkPath) and renamed when complete and closed: no file ever has a
-// backup's name before it is one.
+// backup's name before it is one. The backup holds KR.MDB's write lock (on a
+// connection of its own, waiting for another workstation's write as a save
+// does) while its work file exists, and first removes the work files that
+// killed backups left in BackUp (RemoveLeftoverWork).
 QString FullBackup(Database &db, const QString &workDir, const QDateTime &at, const QByteArray &key,
                    const Progress &progress = {});
 

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
@@ -146,6 +147,82 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
     });
     if (taken)
         shots.expectTextDrawn({QStringLiteral("kaihi-read"), QStringLiteral("kaihi-read-progress")});
+}
+
+// The dues import screen while a branch's archive is unpacked and then read:
+// the progress window over the screen, the file dialog gone. The file is
+// padded to tens of megabytes so that the pictures find the bar midway.
+TEST(ExchangeScreenshot, ImportScreenWhileAnArchiveIsUnpacked)
+{
+    TempDb tdb;
+    ScopedCurrentDir cwd{tdb.dir()};
+    SeedTwoBranches(tdb.db());
+    const QString recv = exchange::ReceiveFolder(tdb.dir());
+    QDir().mkpath(recv);
+    const QString work = QDir(tdb.dir()).filePath(QStringLiteral("kr3.mdb"));
+    exchange::CreateExchangeFile(work, QStringLiteral("42"));
+    {
+        auto d = Database::open(work, "42");
+        d->execScript(u("INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', 42);"
+                        "INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (1, 101, 3, 202607, '2026-07-01', 5000);"
+                        "CREATE TABLE Filler (b BLOB);"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 96)"
+                        " INSERT INTO Filler SELECT randomblob(1048576) FROM n;"));
+    }
+    const QString archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
+    lzh::WriteArchive(archive, work);
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([&](const QString &folder) {
+        ui::InstallFontSubstitutions();
+        KaihiRead_frm f;
+        ScaleForm(f);
+        showActive(f);
+        f.init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
+        const int before = ui::ProgressWindow::showAfterMs();
+        ui::ProgressWindow::setShowAfterMs(0);
+        // Each step pictured once, the unpacking with its bar midway.
+        QStringList pictured;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *p = qobject_cast<Progress_frm *>(w);
+                if (!p || !p->isVisible())
+                    continue;
+                const bool unpacking = p->message->text().contains(u("解凍"));
+                const QString name = unpacking ? QStringLiteral("kaihi-read-unpack-progress") : QStringLiteral("kaihi-read-reading-progress");
+                const int at = p->bar->value();
+                const int most = p->bar->maximum();
+                if (pictured.contains(name) || (unpacking && (most == 0 || at < most / 5 || at > most * 4 / 5)))
+                    continue;
+                poll.stop();
+                if (SaveScreen(QDir(folder).filePath(name + QStringLiteral(".png")), f.frameGeometry()))
+                    pictured << name;
+                poll.start(0);
+            }
+        });
+        {
+            ScriptedInteraction script;
+            script.then(answer::type(QStringLiteral("42"))).then([archive, &poll](QWidget &w) {
+                auto &d = static_cast<QFileDialog &>(w);
+                d.selectFile(archive);
+                if (auto *name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(archive);
+                static_cast<QDialog &>(d).done(QDialog::Accepted);
+                poll.start(0);
+            });
+            f.Command(10)->click();
+        }
+        poll.stop();
+        ui::ProgressWindow::setShowAfterMs(before);
+        EXPECT_EQ(f.provenBranch(), 3);
+        EXPECT_TRUE(pictured.contains(QStringLiteral("kaihi-read-unpack-progress"))) << pictured.join(QLatin1Char(' ')).toStdString();
+        f.close();
+    });
+    if (taken)
+        shots.expectTextDrawn({QStringLiteral("kaihi-read-unpack-progress")});
 }
 
 } // namespace

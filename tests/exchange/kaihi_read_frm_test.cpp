@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -274,6 +275,95 @@ TEST_F(ImportScreen, ArchivesThatAreRefusedNameTheirCause)
         EXPECT_EQ(f->provenBranch(), 0);
         EXPECT_EQ(f->List->rows(), 1);
         EXPECT_EQ(QDir(exchange::ReceiveFolder(tdb.dir())).entryList(QDir::Files), QStringList{"kr3.lzh"});
+    }
+}
+
+// What 受信 holds, and the bytes of each file but the archive chosen.
+QMap<QString, QByteArray> receiveFolderOf(const QString &workDir)
+{
+    QMap<QString, QByteArray> out;
+    const QDir recv(exchange::ReceiveFolder(workDir));
+    for (const QString &name : recv.entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(recv.filePath(name));
+        out[name] = name.endsWith(QLatin1String(".lzh")) || !f.open(QIODevice::ReadOnly) ? QByteArray() : f.readAll();
+    }
+    return out;
+}
+
+// An archive whose .mdb is not the branch's dues file is unpacked, read and
+// not kept: 受信 holds what it held before (the copy of an earlier 表示
+// included), the notice names the file by its name in 受信, nothing is
+// proved.
+TEST_F(ImportScreen, AnArchiveWhoseFileIsNoDuesFileLeavesTheReceiveFolderAsBefore)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"), archive);
+    ASSERT_EQ(f->provenBranch(), 3);
+    const QMap<QString, QByteArray> before = receiveFolderOf(tdb.dir());
+    ASSERT_EQ(before.keys(), QStringList({"kr3.lzh", "kr3.mdb"}));
+
+    const QString tables = QDir(tdb.dir()).filePath(QStringLiteral("tables.mdb"));
+    exchange::CreateExchangeFile(tables, QStringLiteral("42"));
+    Database::open(tables, "42")->execScript(QStringLiteral("INSERT INTO Sibu (Code, Namae, Log) VALUES (3, 'x', 42); DROP TABLE Renmei;"));
+    const QString otherKey = QDir(tdb.dir()).filePath(QStringLiteral("other.mdb"));
+    exchange::CreateExchangeFile(otherKey, QStringLiteral("7"));
+    auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString notOurs = u("データベースを開けません。パスワードが違うか、データベースではありません。");
+    const struct {
+        const char *label;
+        QByteArray mdb;
+        QString cause;
+    } cases[] = {
+        {"not a database at all", QByteArray(1 << 20, 'x'), notOurs},
+        {"a database under another password", bytesOf(otherKey), notOurs},
+        {"a database without a dues table", bytesOf(tables), u("テーブル 'Renmei' がありません。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.mdb.isEmpty());
+        QFile a(archive);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(lzh::BuildArchive(c.mdb, QStringLiteral("kr3.mdb"), QDateTime::currentDateTime()));
+        a.close();
+        ScriptedInteraction script;
+        script.then(answer::type(QStringLiteral("42"))).then(pick(archive)).thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F10);
+        const QString target = QDir::toNativeSeparators(QDir(exchange::ReceiveFolder(tdb.dir())).filePath("kr3.mdb"));
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("会費ファイルを開けません。\n") + target + QStringLiteral(": ") + c.cause);
+        EXPECT_EQ(receiveFolderOf(tdb.dir()), before);
+        EXPECT_TRUE(f->DuesFilePath.isEmpty());
+        EXPECT_EQ(f->provenBranch(), 0);
+        EXPECT_EQ(f->List->rows(), 1);
+    }
+}
+
+// Unpacking and reading show the progress window; キャンセル there, while
+// the archive is unpacked or while an unpacked file is read, leaves 受信
+// as it was and proves nothing.
+TEST_F(ImportScreen, UnpackingAndReadingShowTheirProgressAndCancelLeavesTheReceiveFolderAsBefore)
+{
+    choose(u("港支部"));
+    show(QStringLiteral("42"), archive);
+    ASSERT_EQ(f->provenBranch(), 3);
+    const QMap<QString, QByteArray> before = receiveFolderOf(tdb.dir());
+    for (const bool unpackedFile : {false, true}) {
+        SCOPED_TRACE(unpackedFile ? "reading kr3.mdb" : "unpacking kr3.lzh");
+        f->optKaitou->setChecked(unpackedFile);
+        CancelWhenProgressShows cancel;
+        ScriptedInteraction script;
+        script.then(answer::type(QStringLiteral("42")))
+            .then(pick(unpackedFile ? QDir(exchange::ReceiveFolder(tdb.dir())).filePath("kr3.mdb") : archive))
+            .thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F10);
+        EXPECT_EQ(cancel.heading, u("会費データ読込"));
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("表示を中止しました。受信フォルダーには何も書き込んでいません。"));
+        EXPECT_EQ(receiveFolderOf(tdb.dir()), before);
+        EXPECT_TRUE(f->DuesFilePath.isEmpty());
+        EXPECT_EQ(f->provenBranch(), 0);
+        EXPECT_EQ(f->List->rows(), 1);
     }
 }
 

@@ -178,7 +178,9 @@ TEST_F(BackupTest, NeverReplacesAnEarlierBackup)
 #ifdef Q_OS_LINUX
 // The backup killed while it writes (the page copy, then the work tables
 // added to it), or failing on a full disk at the same places: nothing under
-// a backup's name, no journal; a later backup is made as usual.
+// a backup's name, no journal. The killed one leaves its work file, which
+// the next backup removes; the full disk is said in Japanese, naming the
+// backup; a later backup is made as usual and leaves nothing else.
 TEST_F(BackupTest, ACrashOrAFullDiskLeavesNothingUnderABackupsName)
 {
     Database &d = tdb.db();
@@ -201,8 +203,7 @@ TEST_F(BackupTest, ACrashOrAFullDiskLeavesNothingUnderABackupsName)
         const QStringList killed = backupDir().entryList(QDir::Files | QDir::Hidden);
         EXPECT_TRUE(backups().isEmpty()) << killed.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(killed.filter(QStringLiteral("journal")).isEmpty()) << killed.join(QLatin1Char(' ')).toStdString();
-        for (const QString &f : killed)
-            QFile::remove(backupDir().filePath(f));
+        EXPECT_EQ(killed.filter(QStringLiteral(".part")).size(), 1) << killed.join(QLatin1Char(' ')).toStdString();
 
         // The same limit with the signal ignored: the writes fail as on a
         // full disk, the backup says so and removes what it wrote.
@@ -220,7 +221,9 @@ TEST_F(BackupTest, ACrashOrAFullDiskLeavesNothingUnderABackupsName)
         }
         setrlimit(RLIMIT_FSIZE, &kept);
         std::signal(SIGXFSZ, keptSignal);
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error, QStringLiteral("ディスクの空き容量が足りないため、'%1' に書き込めませんでした。")
+                             .arg(QDir::toNativeSeparators(backupDir().filePath(name))));
+        // The killed backup's work file went first, this one's after the failure.
         EXPECT_EQ(backupDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         EXPECT_FALSE(d.inTransaction());
     }
@@ -230,6 +233,78 @@ TEST_F(BackupTest, ACrashOrAFullDiskLeavesNothingUnderABackupsName)
     EXPECT_EQ(backupDir().entryList(QDir::Files | QDir::Hidden), QStringList{name});
     auto copy = Database::open(path, test::TempDb::key());
     EXPECT_EQ(copy->scalar(QStringLiteral("SELECT count(*) FROM TempKaiin")).toInt(), 3000);
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// What killed backups left (this backup's kind and the dues import's) goes
+// with the next backup, which leaves only itself; other files stay. The
+// next backup clears them under KR.MDB's write lock, which every backup
+// holds while it writes: while another workstation holds it, a backup here
+// waits, and, given up, touches nothing.
+TEST_F(BackupTest, TheNextBackupClearsWhatKilledBackupsLeft)
+{
+    const QDateTime at(QDate(2006, 11, 10), QTime(9, 5, 7));
+    Database &d = tdb.db();
+    const qint64 size = QFileInfo(tdb.path()).size();
+    ASSERT_EQ(test::RunUntilKilled([&] { FullBackup(d, tdb.dir(), at, test::TempDb::key()); }, rlim_t(size / 2)), SIGXFSZ);
+    const QStringList others = {QStringLiteral("memo.part"), QStringLiteral("KR2006111095.MDB.txt")};
+    QStringList left = {QStringLiteral("20061110090507KR.MDB.0badc0de.part"), QStringLiteral("20061110090507KR.MDB.0badc0de.part-journal")};
+    for (const QString &f : left + others) {
+        QFile file(backupDir().filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left");
+    }
+    left += backupDir().entryList({QStringLiteral("KR*.part")}, QDir::Files);
+    ASSERT_EQ(left.size(), 3);
+
+    {
+        // Another workstation's backup under way.
+        struct GiveUp : LockWaiter {
+            bool wait(qint64, qint64) override { return false; }
+            void ended() override {}
+        } giveUp;
+        LockWaiter *before = SetLockWaiter(&giveUp);
+        auto other = tdb.openAnother();
+        other->begin();
+        try {
+            FullBackup(d, tdb.dir(), at, test::TempDb::key());
+            ADD_FAILURE() << "no wait";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isLock()) << e.what();
+        }
+        other->rollback();
+        SetLockWaiter(before);
+        QStringList all = left + others;
+        all.sort();
+        EXPECT_EQ(backupDir().entryList(QDir::Files | QDir::Hidden, QDir::Name), all);
+    }
+
+    const QString path = FullBackup(d, tdb.dir(), at, test::TempDb::key());
+    QStringList after = others;
+    after << QFileInfo(path).fileName();
+    after.sort();
+    EXPECT_EQ(backupDir().entryList(QDir::Files | QDir::Hidden, QDir::Name), after);
+}
+
+// A read-only BackUp: the notice says so in Japanese and names the backup,
+// not its work name (a full one: the crash test above).
+TEST_F(BackupTest, AReadOnlyFolderIsNamedInJapanese)
+{
+    const QDateTime at(QDate(2006, 11, 10), QTime(9, 5, 7));
+    ASSERT_TRUE(QFile::setPermissions(backupDir().path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray said = test::RunObeyingPermissions([&] {
+        try {
+            FullBackup(tdb.db(), tdb.dir(), at, test::TempDb::key());
+            return QByteArray("(made)");
+        } catch (const DbError &e) {
+            return e.description().toUtf8();
+        }
+    });
+    QFile::setPermissions(backupDir().path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QString::fromUtf8(said), QStringLiteral("読み取り専用のため、'%1' に書き込めませんでした。")
+                                          .arg(QDir::toNativeSeparators(backupDir().filePath(FullBackupFileName(at)))));
+    EXPECT_TRUE(backupDir().entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 #endif
 

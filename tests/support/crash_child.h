@@ -7,13 +7,16 @@
 // choosing, or by SIGXFSZ the moment any file it writes grows past
 // fileSizeLimit bytes: a kill in the middle of a write.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +61,48 @@ inline int RunUntilKilled(const std::function<void()> &work, rlim_t fileSizeLimi
     if (done < 0)
         return -1;
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// Runs work in a child process that may not write where the permissions
+// forbid it, and hands back what work returns (a short text: it passes
+// through a pipe that is read once the child has ended). A folder made
+// read-only with chmod then refuses the child as it refuses the office's
+// user: when the tests run as root, the child first gives up root's rights
+// to override permissions. The parent's rights stay as they were.
+inline QByteArray RunObeyingPermissions(const std::function<QByteArray()> &work)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return QByteArrayLiteral("(no pipe)");
+    RunUntilKilled([&] {
+        ::close(pipeFds[0]);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
+        if (::syscall(SYS_capget, &header, caps) == 0) {
+            for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+                caps[cap / 32].effective &= ~(1u << (cap % 32));
+                caps[cap / 32].permitted &= ~(1u << (cap % 32));
+            }
+            ::syscall(SYS_capset, &header, caps);
+        }
+        const QByteArray out = work();
+        qsizetype at = 0;
+        while (at < out.size()) {
+            const ssize_t n = ::write(pipeFds[1], out.constData() + at, size_t(out.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        ::close(pipeFds[1]);
+    });
+    ::close(pipeFds[1]);
+    QByteArray out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+        out.append(buf, qsizetype(n));
+    ::close(pipeFds[0]);
+    return out;
 }
 
 } // namespace kr::test

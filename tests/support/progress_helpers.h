@@ -28,21 +28,27 @@ private:
     int before_;
 };
 
-// Clicks キャンセル in the progress window when the work first lets the
-// screen repaint (its window is up then), noting the window's heading.
+// Clicks キャンセル in the progress window once it is up (the first time
+// the events are let through after it shows, also when questions and dialogs
+// came before the work), noting the window's heading.
 class CancelWhenProgressShows : public ProgressShownAfter {
 public:
     CancelWhenProgressShows()
     {
-        QTimer::singleShot(0, [this] {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *p = qobject_cast<Progress_frm *>(w); p && p->isVisible()) {
+                if (auto *p = qobject_cast<Progress_frm *>(w); p && p->isVisible() && p->Cancel) {
                     heading = p->heading->text();
                     p->Cancel->click();
+                    poll_.stop();
                 }
         });
+        poll_.start(0);
     }
     QString heading;
+
+private:
+    QTimer poll_;
 };
 
 } // namespace kr::test

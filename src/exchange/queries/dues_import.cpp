@@ -8,12 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <atomic>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -119,7 +120,9 @@ QString orderOf(const QString &table)
 }
 
 // One query per listing, with the names and whether KR.MDB holds the row.
-DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode, const std::function<void()> &tick)
+// tick is told the rows read so far, every few hundred rows.
+DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode,
+                        const std::function<void(qint64 rows)> &tick)
 {
     const QString t = QuoteIdentifier(kind.table);
     QString held, key;
@@ -152,7 +155,7 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode,
     Statement st(db, sql);
     while (st.next()) {
         if (tick && (out.rows.size() & 511) == 0)
-            tick();
+            tick(out.rows.size());
         DuesFileEntry e;
         e.fileRowId = st.value(0).toInt64();
         e.code = st.value(1).isNull() ? 0 : st.value(1).toInt64();
@@ -183,14 +186,18 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode,
     return out;
 }
 
-QList<DuesListing> planAll(Database &db, int sibuCode, int &notTaken, const std::function<void()> &tick = {})
+// tick is told the rows of the file read so far, every few hundred rows.
+QList<DuesListing> planAll(Database &db, int sibuCode, int &notTaken,
+                           const std::function<void(qint64 rows)> &tick = {})
 {
     QList<DuesListing> out;
     notTaken = 0;
+    qint64 before = 0;
     for (const DuesListingKind &k : DuesListingKinds()) {
         if (tick)
-            tick();
-        out.append(planListing(db, k, sibuCode, tick));
+            tick(before);
+        out.append(planListing(db, k, sibuCode, tick ? [&](qint64 rows) { tick(before + rows); } : std::function<void(qint64)>()));
+        before += out.last().rows.size();
         for (const DuesFileEntry &e : out.last().rows)
             if (e.fate == DuesRowFate::OtherBranch || e.fate == DuesRowFate::Invalid)
                 ++notTaken;
@@ -232,13 +239,19 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
     if (!QFileInfo(folder).isDir())
         throw DbError(dberr::FileNotFound, QStringLiteral("フォルダー 'BackUp' がありません。"));
     // Written under a work name and renamed when complete and closed: a
-    // crash midway leaves nothing under a backup's name.
+    // crash midway leaves nothing under a backup's name. A failure is told
+    // as the backup's, not as its work name's or KR.MDB's.
     const QString name = DuesImportBackupFileName(at);
+    const QString backup = QDir(folder).filePath(name);
+    // The import holds KR.MDB's write lock from before the backup, as every
+    // backup does while its work file exists: a work file found now is one
+    // a killed backup left.
+    RemoveLeftoverWork(folder);
     const QString path = BackupWorkPath(folder, name);
     {
         QFile empty(path);
         if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(dberr::General, QDir::toNativeSeparators(path) + QStringLiteral(": ") + empty.errorString());
+            throw AsWriteErrorOf(FileWriteError(path, empty), backup);
     }
     try {
         auto w = Database::open(dbPath, key);
@@ -263,6 +276,9 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
         w->detach(kBackupAlias);
         w.reset();
         return PlaceBackup(path, folder, name);
+    } catch (const DbError &e) {
+        RemoveUnfinishedDatabase(path);
+        throw AsWriteErrorOf(e, backup);
     } catch (...) {
         RemoveUnfinishedDatabase(path);
         throw;
@@ -276,7 +292,7 @@ QString ReceiveFolder(const QString &workDir)
     return QDir(workDir).filePath(QStringLiteral("受信"));
 }
 
-QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder)
+UnpackedDuesFile::UnpackedDuesFile(const QString &archivePath, const QString &receiveFolder, const Progress &progress)
 {
     try {
         // Every name and size is checked before anything is written; only
@@ -298,18 +314,54 @@ QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFold
                                     .arg(total).arg(lzh::kMaxUnpackedBytes));
         if (!QDir().mkpath(receiveFolder))
             throw lzh::LzhError(QStringLiteral("フォルダ '%1' を作れません。").arg(QDir::toNativeSeparators(receiveFolder)));
-        const QString target = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
-        // Written under a temporary name beside the target; a failure removes it.
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
-            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target)));
-        lzh::UnpackMember(archivePath, mdb, out);
-        if (!out.commit())
-            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target)));
-        return target;
+        target_ = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
+        // An unpacking takes seconds; a work file left a day ago belongs to
+        // none that is still going on.
+        RemoveLeftoverWork(receiveFolder, QDateTime::currentDateTime().addDays(-1));
+        const QString work = BackupWorkPath(receiveFolder, QFileInfo(target_).fileName());
+        QFile out(work);
+        // Unbuffered: a write that fails says so at once, with its cause.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target_)));
+        work_ = work;
+        lzh::UnpackMember(archivePath, mdb, out, lzh::kMaxUnpackedBytes, progress);
+        out.close();
     } catch (const std::bad_alloc &) {
+        if (!work_.isEmpty())
+            RemoveUnfinishedDatabase(work_);
         throw lzh::LzhError(QStringLiteral("メモリが足りません。"));
+    } catch (...) {
+        if (!work_.isEmpty())
+            RemoveUnfinishedDatabase(work_);
+        throw;
     }
+}
+
+UnpackedDuesFile::~UnpackedDuesFile()
+{
+    // Read or not, a file that did not take its name leaves 受信 as it was.
+    if (!placed_ && !work_.isEmpty())
+        RemoveUnfinishedDatabase(work_);
+}
+
+QString UnpackedDuesFile::place()
+{
+    if (placed_)
+        return target_;
+    // One rename that replaces the earlier copy: there is never a moment
+    // without one or the other under the name.
+    std::error_code failure;
+    std::filesystem::rename(QFileInfo(work_).filesystemFilePath(), QFileInfo(target_).filesystemFilePath(), failure);
+    if (failure)
+        throw lzh::LzhError(FileWriteError(target_, failure.value()).description());
+    placed_ = true;
+    return target_;
+}
+
+QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder)
+{
+    UnpackedDuesFile unpacked(archivePath, receiveFolder);
+    return unpacked.place();
 }
 
 const QList<DuesListingKind> &DuesListingKinds()
@@ -323,16 +375,18 @@ const QList<DuesListingKind> &DuesListingKinds()
     return k;
 }
 
-DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode)
+DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode,
+                            const QString &shownAs, const Progress &progress)
 {
     DuesPreview out;
     if (sibuCode <= 0)
         return out;
+    const QString shown = QDir::toNativeSeparators(shownAs.isEmpty() ? path : shownAs);
     std::optional<AttachedDuesFile> file;
     try {
         file.emplace(db, path, password);
     } catch (const DbError &e) {
-        out.message = QStringLiteral("会費ファイルを開けません。\n") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.description();
+        out.message = QStringLiteral("会費ファイルを開けません。\n") + shown + QStringLiteral(": ") + e.description();
         return out;
     }
     try {
@@ -340,11 +394,18 @@ DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &pa
             out.message = QStringLiteral("選択した支部の会費ファイルではありません。");
             return out;
         }
-        out.listings = planAll(db, sibuCode, out.notTaken);
+        qint64 rows = 0;
+        if (progress) {
+            for (const DuesListingKind &k : DuesListingKinds())
+                rows += db.scalar(QStringLiteral("SELECT count(*) FROM %1.%2").arg(kDuesAlias, QuoteIdentifier(k.table))).toInt64();
+        }
+        ReportProgress(progress, 0, rows);
+        out.listings = planAll(db, sibuCode, out.notTaken, [&](qint64 done) { ReportProgress(progress, done, rows); });
+        ReportProgress(progress, rows, rows);
         out.ok = true;
     } catch (const DbError &e) {
         out.listings.clear();
-        out.message = QStringLiteral("会費ファイルを開けません。\n") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.description();
+        out.message = QStringLiteral("会費ファイルを開けません。\n") + shown + QStringLiteral(": ") + e.description();
     }
     return out;
 }
@@ -411,7 +472,7 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
         along.run([&] { result.backupPath = writeBackup(db.path(), dbKey, r.workDir, r.at, along, backedUp); },
                   [&] {
                       try {
-                          plan = planAll(db, r.sibuCode, result.notTaken, [&] {
+                          plan = planAll(db, r.sibuCode, result.notTaken, [&](qint64) {
                               if (!backupGoesOn())
                                   throw WorkCancelled();
                           });

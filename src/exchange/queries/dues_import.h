@@ -13,10 +13,13 @@
 // NenGetu, Hizuke, Gaku, HHizuke, FHizuke and orgGaku (Null equals Null).
 // A row matching an earlier row taken from the same file is held as well.
 //
-// The import: KR.MDB's write lock is taken, the six dues tables are copied
-// into BackUp/<yyyymmddhhmmss>KR.MDB (keyed with the database key, written
-// under a work name and renamed only when complete and closed, on disk before
-// anything is imported; a failure leaves neither file nor journal), then the calendar rows new to KR.MDB
+// The import: KR.MDB's write lock is taken, the work files that killed
+// backups left in BackUp are removed (under that lock none is being written),
+// the six dues tables are copied into BackUp/<yyyymmddhhmmss>KR.MDB (keyed
+// with the database key, written under a work name and renamed only when
+// complete and closed, on disk before anything is imported; a failure leaves
+// neither file nor journal, and a full disk or a read-only folder is told as
+// such, naming the backup), then the calendar rows new to KR.MDB
 // and the rows taken are written and months marked paid, all in one
 // transaction that is committed last.
 
@@ -37,13 +40,42 @@ namespace kr::exchange {
 
 QString ReceiveFolder(const QString &workDir);   // <workDir>/受信
 
-// Writes the archive's one .mdb member as <受信>/<archive's name>.mdb, under a
-// temporary name until it is complete; returns that path. Only that member is
-// unpacked, streamed, and the members may unpack to lzh::kMaxUnpackedBytes
-// together at most. Throws lzh::LzhError naming the cause (not an archive, a
-// damaged header, CRC, a name with a folder or "..", a size beyond the
-// archive or the limit, not exactly one .mdb member, the disk full, memory
-// running out); nothing is written then.
+// The archive's one .mdb member, unpacked into 受信 under a work name
+// (BackupWorkPath's), so that 受信 keeps what it held until the file has
+// been read as the branch's dues file: place() then gives it its name
+// <受信>/<archive's name>.mdb, replacing an earlier copy at once. Unless it
+// was placed, the work file is removed when this ends.
+class UnpackedDuesFile {
+public:
+    // Only that member is unpacked, streamed, and the members may unpack to
+    // lzh::kMaxUnpackedBytes together at most. Reports the bytes written of
+    // the member's size. Throws lzh::LzhError naming the cause (not an
+    // archive, a damaged header, CRC, a name with a folder or "..", a size
+    // beyond the archive or the limit, not exactly one .mdb member, the disk
+    // full, memory running out), WorkCancelled when progress asks to stop;
+    // nothing is left in 受信 then. Work files that an unpacking killed
+    // midway left are removed first, once older than any unpacking takes.
+    UnpackedDuesFile(const QString &archivePath, const QString &receiveFolder, const Progress &progress = {});
+    ~UnpackedDuesFile();
+    UnpackedDuesFile(const UnpackedDuesFile &) = delete;
+    UnpackedDuesFile &operator=(const UnpackedDuesFile &) = delete;
+
+    // The unpacked file, to be read; its work name until placed.
+    const QString &path() const { return placed_ ? target_ : work_; }
+    // The name it takes: <受信>/<archive's name>.mdb.
+    const QString &target() const { return target_; }
+    // Gives the file its name; returns it. Throws lzh::LzhError (the work
+    // file is removed when this ends then, and 受信 is as it was).
+    QString place();
+
+private:
+    QString work_;
+    QString target_;
+    bool placed_ = false;
+};
+
+// Unpacks and places at once: for a file that needs no reading first.
+// Returns the path; throws as UnpackedDuesFile.
 QString UnpackDuesArchive(const QString &archivePath, const QString &receiveFolder);
 
 // The tables of the preview, in its order, with the label of each total row.
@@ -85,7 +117,12 @@ struct DuesPreview {
 
 // The preview of the file for the selected branch. Never writes. The
 // password is the branch's own (ReadBranchPassword), checked by the caller.
-DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode);
+// The notice of a file that cannot be read names shownAs (when given): the
+// name an unpacked file is to take rather than its work name. Reports the
+// rows of the file read of its four tables' rows; throws WorkCancelled when
+// progress asks to stop.
+DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode,
+                            const QString &shownAs = {}, const Progress &progress = {});
 
 // "20070105090807KR.MDB" for 5 January 2007 09:08:07.
 QString DuesImportBackupFileName(const QDateTime &at);

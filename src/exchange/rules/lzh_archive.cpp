@@ -560,9 +560,8 @@ private:
 
 QString WriteFailure(const QIODevice &out, const QString &what)
 {
-    const auto *file = qobject_cast<const QFileDevice *>(&out);
-    if (file && file->error() == QFileDevice::ResourceError)
-        return QStringLiteral("%1 を書き込めません。ディスクの空きが足りません。").arg(what);
+    if (const auto *file = qobject_cast<const QFileDevice *>(&out))
+        return FileWriteError(what, *file).description();
     return QStringLiteral("%1 を書き込めません。%2").arg(what, out.errorString());
 }
 
@@ -730,7 +729,7 @@ QList<Entry> ListArchive(const QString &archivePath)
     return out;
 }
 
-void UnpackMember(const QString &archivePath, int index, QIODevice &out, quint64 limit)
+void UnpackMember(const QString &archivePath, int index, QIODevice &out, quint64 limit, const Progress &progress)
 {
     try {
         ArchiveWalk walk(archivePath);
@@ -739,9 +738,14 @@ void UnpackMember(const QString &archivePath, int index, QIODevice &out, quint64
             if (!e)
                 throw LzhError(QStringLiteral("書庫に %1 番目のファイルがありません。").arg(index + 1));
             if (i == index) {
+                const qint64 length = qint64(e->length);
+                qint64 written = 0;
+                ReportProgress(progress, 0, length);
                 walk.unpack(limit, [&](const char *data, qint64 n) {
                     if (out.write(data, n) != n)
                         throw LzhError(WriteFailure(out, e->name));
+                    written += n;
+                    ReportProgress(progress, written, length);
                 });
                 return;
             }

@@ -15,6 +15,8 @@
 // Every member's declared sizes are checked against the archive before
 // anything is unpacked, and data is streamed in pieces, never held whole.
 
+#include "shared/db/progress.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QIODevice>
@@ -83,13 +85,17 @@ QList<Entry> ListArchive(const QString &archivePath);
 // Streams the member at index (ListArchive's order) into out, checking every
 // header on the way as ListArchive does; the members before it are skipped,
 // not unpacked. Refuses a member that would unpack to more than limit bytes
-// before writing any of it. Throws LzhError naming the cause: a CRC or a
-// length that does not match, an unknown method, out refusing a write (the
-// disk is full), or memory running out.
-void UnpackMember(const QString &archivePath, int index, QIODevice &out, quint64 limit = kMaxUnpackedBytes);
+// before writing any of it. Reports the bytes written of the member's size
+// (a piece at a time) and stops, throwing WorkCancelled, when progress asks
+// to. Throws LzhError naming the cause: a CRC or a length that does not
+// match, an unknown method, out refusing a write (the disk is full), or
+// memory running out.
+void UnpackMember(const QString &archivePath, int index, QIODevice &out, quint64 limit = kMaxUnpackedBytes,
+                  const Progress &progress = {});
 
-// The notice of a write that out refused: a full disk by name, else the
-// device's own words.
+// The notice of a write that out refused just now: for a file the data
+// layer's (a full disk, a read-only place as such), else the device's own
+// words.
 QString WriteFailure(const QIODevice &out, const QString &what);
 
 struct Member {

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QFileDevice;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -65,6 +66,24 @@ private:
     QString source_;
     int engineCode_;
 };
+
+// The system's code of the call that failed last on this thread (errno; on
+// Windows GetLastError()). Read it at once after the failed call.
+int LastSystemError();
+// The notice of a file the program could not write, by the system's code of
+// the failure: no room for it (a full disk, DiskFull), a read-only or
+// protected place (NotUpdatable), else a fault of the disk or the network
+// (DiskIo). It names path, in the words the engine's own failures use.
+DbError FileWriteError(const QString &path, int systemError);
+// The same for a write into file that failed just now (the system's code is
+// read at once).
+DbError FileWriteError(const QString &path, const QFileDevice &file);
+// A failure met while a file of the program's own (a backup) was written on
+// a connection that writes nothing else, told as that file's: a write
+// refused for want of room, for a read-only place or by the disk names path
+// instead of the files of the connection (KR.MDB, the file's work name).
+// Any other error, a failed read included, is returned as it is.
+DbError AsWriteErrorOf(const DbError &e, const QString &path);
 
 // Field types, read back from the declared column types of db/schema.sql
 // (SHORT, LONG, CURRENCY, ...): a save converts a value by its column's type.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -17,9 +18,10 @@ namespace {
 constexpr qint64 kLockBytesAt = 0x40000000;
 constexpr qint64 kChunk = 1 << 20;
 
+// Called at once after the failed call: the system's code of it tells why.
 [[noreturn]] void cannotWrite(const QString &target, const QFile &out)
 {
-    throw DbError(dberr::General, QDir::toNativeSeparators(target) + QStringLiteral(": ") + out.errorString());
+    throw FileWriteError(target, out);
 }
 
 } // namespace
@@ -36,8 +38,13 @@ qint64 CopyDatabasePages(Database &db, const QString &target, const Progress &pr
         throw DbError(dberr::General, QStringLiteral("データベースのジャーナル形式のため、ページのコピーができません。"));
 
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        cannotWrite(target, out);
+    // Unbuffered: a write that fails says so at once, with its cause.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        const DbError failure = FileWriteError(target, out);
+        if (QFileInfo::exists(target))
+            throw DbError(dberr::General, QStringLiteral("'%1' は既に存在します。").arg(QDir::toNativeSeparators(target)));
+        throw failure;
+    }
     qint64 copied = 0;
     try {
         InDeferredTransaction(db, [&] {

@@ -13,7 +13,8 @@ namespace kr {
 // The connection holds its read lock for the whole copy, so no workstation
 // commits meanwhile and the copy shows one moment; it must hold no
 // transaction of its own when called. Reports bytes copied of the file's
-// size. Throws DbError when the file cannot be read or the target written,
+// size. Throws DbError when the file cannot be read or the target written
+// (FileWriteError: a full disk or a read-only place as such, naming target),
 // WorkCancelled when progress asks to stop; the target is removed then.
 // Returns the bytes copied.
 qint64 CopyDatabasePages(Database &db, const QString &target, const Progress &progress = {});

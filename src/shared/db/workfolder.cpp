@@ -19,7 +19,6 @@
 #endif
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 namespace kr {
@@ -334,30 +333,32 @@ namespace {
 
 // The rename makes the name visible at once; the bytes must be on the disk
 // before it, or a power cut could leave the name on a file with holes.
-bool syncToDisk(const QString &path, QString &why)
+// Returns the system's code of the failure (-1 when it gives none), 0 when
+// they are.
+int syncToDisk(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite)) {
-        why = f.errorString();
-        return false;
+        const int failure = LastSystemError();
+        return failure ? failure : -1;
     }
 #ifdef Q_OS_WIN
-    const bool ok = ::_commit(f.handle()) == 0;
+    if (::_commit(f.handle()) == 0)
 #else
-    const bool ok = ::fsync(f.handle()) == 0;
+    if (::fsync(f.handle()) == 0)
 #endif
-    if (!ok)
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    return ok;
+        return 0;
+    return errno ? errno : -1;
 }
 
 } // namespace
 
 QString PlaceBackup(const QString &workPath, const QString &folder, const QString &name)
 {
-    QString why;
-    if (!syncToDisk(workPath, why))
-        throw DbError(dberr::General, QDir::toNativeSeparators(workPath) + QStringLiteral(": ") + why);
+    // A failure is the backup's: the notice names it, not its work name.
+    const QString backup = QDir(folder).filePath(name);
+    if (const int failure = syncToDisk(workPath))
+        throw FileWriteError(backup, failure);
     // Another workstation may take the same name meanwhile: the rename never
     // replaces a file, and the next free name is tried then.
     for (int tries = 0; tries < 100; ++tries) {
@@ -365,10 +366,11 @@ QString PlaceBackup(const QString &workPath, const QString &folder, const QStrin
         QFile work(workPath);
         if (work.rename(target))
             return target;
+        const int failure = LastSystemError();
         if (!QFileInfo::exists(target))
-            throw DbError(dberr::General, QDir::toNativeSeparators(target) + QStringLiteral(": ") + work.errorString());
+            throw FileWriteError(target, failure);
     }
-    throw DbError(dberr::General, QDir::toNativeSeparators(QDir(folder).filePath(name)) + QStringLiteral(": ")
+    throw DbError(dberr::General, QDir::toNativeSeparators(backup) + QStringLiteral(": ")
                                       + QStringLiteral("名前が決められません。"));
 }
 
@@ -376,6 +378,23 @@ void RemoveUnfinishedDatabase(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+int RemoveLeftoverWork(const QString &folder, const std::optional<QDateTime> &writtenBefore)
+{
+    // BackupWorkPath's names and the journals the engine makes beside them.
+    static const QRegularExpression workName(QStringLiteral("^.+\\.[0-9a-f]{8}\\.part(-journal|-wal|-shm)?$"));
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &f : files) {
+        if (!workName.match(f.fileName()).hasMatch())
+            continue;
+        if (writtenBefore && f.lastModified() >= *writtenBefore)
+            continue;
+        if (QFile::remove(f.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace kr

@@ -5,11 +5,13 @@
 #include "database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kr {
 
@@ -42,6 +44,14 @@ QString PlaceBackup(const QString &workPath, const QString &folder, const QStrin
 // Removes a database file that was not finished together with the engine's
 // journal files beside it.
 void RemoveUnfinishedDatabase(const QString &path);
+// Removes the work files (BackupWorkPath's names, with the engine's journal
+// files beside them) that work killed midway left in folder; returns how
+// many. With writtenBefore, only those last written before it: older than
+// any work could take. Without it, every one: only for a backup, which holds
+// KR.MDB's write lock from before it makes its work file until that file
+// has its name or is removed; every backup of every workstation does, so
+// under that lock no work file in BackUp is being written.
+int RemoveLeftoverWork(const QString &folder, const std::optional<QDateTime> &writtenBefore = std::nullopt);
 // Makes a new database file with every table (no rows).
 std::unique_ptr<Database> CreateWorkDatabase(const QString &path, const QByteArray &key);
 

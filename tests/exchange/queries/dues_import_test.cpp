@@ -178,6 +178,25 @@ TEST_F(DuesImportTest, PreviewMarksAgreeWithTheImport)
     EXPECT_EQ(Database::open(path, "42")->scalar("SELECT count(*) FROM Nyukin WHERE JusinBi IS NOT NULL").toInt(), 0);
 }
 
+// The preview tells the rows it has read of the file's four tables, and
+// stops when asked, leaving the file detached.
+TEST_F(DuesImportTest, ThePreviewTellsTheRowsReadAndStopsWhenAsked)
+{
+    const QString path = makeFile();
+    qint64 lastDone = -1, total = -1;
+    const DuesPreview p = PreviewDuesFile(tdb.db(), path, "42", 3, {}, [&](qint64 done, qint64 of) {
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        total = of;
+        return true;
+    });
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    EXPECT_EQ(total, 13);
+    EXPECT_EQ(lastDone, 13);
+    EXPECT_THROW(PreviewDuesFile(tdb.db(), path, "42", 3, {}, [](qint64, qint64) { return false; }), WorkCancelled);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'xdues'")), QStringLiteral("0"));
+}
+
 TEST_F(DuesImportTest, FilesThatAreNotTheBranchsWriteNothing)
 {
     struct Case {
@@ -320,8 +339,10 @@ TEST_F(DuesImportTest, StepsAreReportedAndAStopBeforeTheCommitLeavesNothing)
 
 #ifdef Q_OS_LINUX
 // The import killed while it writes its backup, or failing there on a full
-// disk: nothing under a backup's name, no journal, nothing imported; with
-// room again the import's backup has its name.
+// disk: nothing under a backup's name, no journal, nothing imported. The
+// killed one leaves its work file, which the next import removes; the full
+// disk is said in Japanese, naming the backup (not KR.MDB); with room again
+// the import's backup has its name and is all BackUp holds.
 TEST_F(DuesImportTest, ACrashOrAFullDiskDuringTheBackupLeavesNothingUnderABackupsName)
 {
     const QString path = makeFile();
@@ -335,9 +356,8 @@ TEST_F(DuesImportTest, ACrashOrAFullDiskDuringTheBackupLeavesNothingUnderABackup
     const QStringList killed = backupDir.entryList(QDir::Files | QDir::Hidden);
     EXPECT_TRUE(killed.filter(backupName).isEmpty()) << killed.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(killed.filter(QStringLiteral("journal")).isEmpty()) << killed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(killed.filter(QStringLiteral(".part")).size(), 1) << killed.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(tables(tdb.db()), before);
-    for (const QString &f : killed)
-        QFile::remove(backupDir.filePath(f));
 
     rlimit kept{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
@@ -349,8 +369,9 @@ TEST_F(DuesImportTest, ACrashOrAFullDiskDuringTheBackupLeavesNothingUnderABackup
     setrlimit(RLIMIT_FSIZE, &kept);
     std::signal(SIGXFSZ, keptSignal);
     EXPECT_FALSE(full.ok);
-    EXPECT_TRUE(full.message.startsWith(QStringLiteral("会費データを取り込めませんでした (バックアップ)。\n")))
-        << full.message.toStdString();
+    EXPECT_EQ(full.message, QStringLiteral("会費データを取り込めませんでした (バックアップ)。\n"
+                                           "ディスクの空き容量が足りないため、'%1' に書き込めませんでした。")
+                                .arg(QDir::toNativeSeparators(backupDir.filePath(DuesImportBackupFileName(kAt)))));
     EXPECT_TRUE(full.backupPath.isEmpty());
     EXPECT_EQ(backupDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(tables(tdb.db()), before);
@@ -360,6 +381,22 @@ TEST_F(DuesImportTest, ACrashOrAFullDiskDuringTheBackupLeavesNothingUnderABackup
     EXPECT_EQ(QFileInfo(r.backupPath).fileName(), DuesImportBackupFileName(kAt));
     EXPECT_EQ(backupDir.entryList(QDir::Files | QDir::Hidden), QStringList{DuesImportBackupFileName(kAt)});
     EXPECT_EQ(tables(*Database::open(r.backupPath, TempDb::key())), before);
+}
+
+// A read-only BackUp: said in Japanese, naming the backup; nothing imported.
+TEST_F(DuesImportTest, AReadOnlyBackupFolderIsNamedInJapanese)
+{
+    const QString path = makeFile();
+    const QString before = tables(tdb.db());
+    const QDir backupDir(QDir(tdb.dir()).filePath(QStringLiteral("BackUp")));
+    ASSERT_TRUE(QFile::setPermissions(backupDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray said = test::RunObeyingPermissions([&] { return ImportDues(tdb.db(), TempDb::key(), request(path)).message.toUtf8(); });
+    QFile::setPermissions(backupDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QString::fromUtf8(said), QStringLiteral("会費データを取り込めませんでした (バックアップ)。\n"
+                                                      "読み取り専用のため、'%1' に書き込めませんでした。")
+                                           .arg(QDir::toNativeSeparators(backupDir.filePath(DuesImportBackupFileName(kAt)))));
+    EXPECT_TRUE(backupDir.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(tables(tdb.db()), before);
 }
 #endif
 
@@ -484,6 +521,65 @@ TEST(DuesUnpack, ArchivesGoodAndBad)
     }
 }
 
+// The .mdb is unpacked beside its place under a work name and takes its
+// name, replacing the earlier copy, only when placed; not placed or stopped
+// midway, it leaves 受信 as it was. The bytes are reported as they are
+// written. A work file that an unpacking killed a day ago left goes; one
+// written just now may be another workstation's and stays.
+TEST(DuesUnpack, TheFileTakesItsNameOnlyWhenPlaced)
+{
+    QTemporaryDir dir;
+    const QString recv = QDir(dir.path()).filePath(QStringLiteral("受信"));
+    QDir().mkpath(recv);
+    const QByteArray data = QByteArray("SQLite data ").repeated(50000);
+    const QString archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
+    const QString target = QDir(recv).filePath(QStringLiteral("kr3.mdb"));
+    auto put = [](const QString &path, const QByteArray &b, const QDateTime &written = {}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+        f.flush();
+        if (written.isValid())
+            ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    };
+    put(archive, lzh::BuildArchive(data, QStringLiteral("kr3.mdb"), QDateTime::currentDateTime()));
+    put(target, "earlier copy");
+    put(QDir(recv).filePath(QStringLiteral("kr3.mdb.0badc0de.part")), "killed", QDateTime::currentDateTime().addDays(-2));
+    put(QDir(recv).filePath(QStringLiteral("kr3.mdb.12345678.part")), "going on");
+    const QStringList kept = {"kr3.lzh", "kr3.mdb", "kr3.mdb.12345678.part"};
+    {
+        QList<qint64> done;
+        qint64 total = 0;
+        UnpackedDuesFile unpacked(archive, recv, [&](qint64 d, qint64 t) {
+            done << d;
+            total = t;
+            return true;
+        });
+        EXPECT_EQ(unpacked.target(), target);
+        EXPECT_NE(unpacked.path(), target);
+        EXPECT_EQ(fileBytes(unpacked.path()), data);
+        EXPECT_EQ(fileBytes(target), QByteArray("earlier copy"));
+        EXPECT_EQ(total, data.size());
+        EXPECT_GT(done.size(), 2);
+        EXPECT_EQ(done.value(0), 0);
+        EXPECT_EQ(done.last(), data.size());
+    }
+    EXPECT_EQ(QDir(recv).entryList(QDir::Files | QDir::Hidden), kept);
+    EXPECT_EQ(fileBytes(target), QByteArray("earlier copy"));
+
+    EXPECT_THROW(UnpackedDuesFile(archive, recv, [](qint64 d, qint64) { return d == 0; }), WorkCancelled);
+    EXPECT_EQ(QDir(recv).entryList(QDir::Files | QDir::Hidden), kept);
+    EXPECT_EQ(fileBytes(target), QByteArray("earlier copy"));
+
+    {
+        UnpackedDuesFile unpacked(archive, recv);
+        EXPECT_EQ(unpacked.place(), target);
+        EXPECT_EQ(unpacked.path(), target);
+    }
+    EXPECT_EQ(QDir(recv).entryList(QDir::Files | QDir::Hidden), kept);
+    EXPECT_EQ(fileBytes(target), data);
+}
+
 #ifdef Q_OS_LINUX
 // The disk fills up while the .mdb is written: the cause is named, and
 // neither the temporary file nor a part of the .mdb stays in 受信.
@@ -510,7 +606,7 @@ TEST(DuesUnpack, AFullDiskLeavesNothingBehind)
     const QString refusal = unpackError(archive, recv);
     setrlimit(RLIMIT_FSIZE, &kept);
     std::signal(SIGXFSZ, keptSignal);
-    EXPECT_TRUE(refusal.startsWith(u("kr3.mdb を書き込めません。"))) << refusal.toStdString();
+    EXPECT_EQ(refusal, u("ディスクの空き容量が足りないため、'kr3.mdb' に書き込めませんでした。"));
     EXPECT_EQ(QDir(recv).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"kr3.lzh"});
     // With room again the same archive unpacks.
     EXPECT_EQ(unpackError(archive, recv), QString());

@@ -13,8 +13,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 using namespace kr;
 using kr::test::TempDb;
@@ -122,6 +125,67 @@ TEST_F(DbTest, AFullDiskIsSaidInJapaneseNamingTheFile)
         EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(t.path()))) << e.what();
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Big")).toInt64(), 0);
+}
+
+// A file the engine may only read: the write is refused in Japanese, as a
+// read-only place.
+TEST_F(DbTest, AReadOnlyFileIsSaidInJapanese)
+{
+    const QString other = QDir(t.dir()).filePath(QStringLiteral("branch.mdb"));
+    Database::open(other, "branch-key", true)->execScript(QStringLiteral("CREATE TABLE X (A LONG);"));
+    db.attachReadOnly(other, QStringLiteral("ro"), "branch-key");
+    try {
+        db.exec(QStringLiteral("INSERT INTO ro.X VALUES (1)"));
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.number(), dberr::NotUpdatable);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("読み取り専用のため、"))) << e.what();
+        EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(other))) << e.what();
+    }
+}
+
+// A write the system refused is told by its cause in the data layer's words,
+// naming the file; told again as another file's (a backup's rather than its
+// work name's) only when it is a failed write.
+TEST(FileWriteErrors, TheCauseDecidesTheNotice)
+{
+    const QString backup = QStringLiteral("/office/BackUp/KR2026720988.MDB");
+    const QString named = QLatin1Char('\'') + QDir::toNativeSeparators(backup) + QLatin1Char('\'');
+    const QString full = QStringLiteral("ディスクの空き容量が足りないため、%1 に書き込めませんでした。");
+    const QString readOnly = QStringLiteral("読み取り専用のため、%1 に書き込めませんでした。");
+    const QString fault = QStringLiteral("ディスクまたはネットワークのエラーのため、%1 を読み書きできませんでした。");
+    const struct {
+        const char *label;
+        int systemError;
+        int number;
+        QString text;
+    } cases[] = {
+        {"no space left", ENOSPC, dberr::DiskFull, full},
+        {"beyond the largest file the place allows", EFBIG, dberr::DiskFull, full},
+        {"a read-only drive", EROFS, dberr::NotUpdatable, readOnly},
+        {"a folder the user may not write", EACCES, dberr::NotUpdatable, readOnly},
+        {"the disk failed", EIO, dberr::DiskIo, fault},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const DbError e = FileWriteError(backup, c.systemError);
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_EQ(e.description(), c.text.arg(named));
+        const DbError retold = AsWriteErrorOf(FileWriteError(backup + QStringLiteral(".0123abcd.part"), c.systemError), backup);
+        EXPECT_EQ(retold.number(), c.number);
+        EXPECT_EQ(retold.description(), c.text.arg(named));
+    }
+    // A lock, a failed read and a refusal of the program's own stay as they are.
+    const DbError kept[] = {
+        DbError(dberr::Locked, QStringLiteral("他のユーザーがデータを使用中のため、更新できません。")),
+        DbError(dberr::DiskIo, fault.arg(QStringLiteral("'KR.MDB'")), QStringLiteral("KR.Database"), SQLITE_IOERR_READ),
+        DbError(dberr::NotUpdatable, QStringLiteral("更新できないレコードセットです。")),
+    };
+    for (const DbError &e : kept) {
+        const DbError retold = AsWriteErrorOf(e, backup);
+        EXPECT_EQ(retold.number(), e.number());
+        EXPECT_EQ(retold.description(), e.description());
+    }
 }
 
 TEST_F(DbTest, EditFindAndErrors)
