@@ -139,35 +139,35 @@ struct Part {
     const char *addedStored = nullptr;
 };
 
-std::function<void(Kaiin_frm &)> Click(QPushButton *Kaiin_frm::*button)
+std::function<void(Kaiin_frm &)> ClickButton(QPushButton *Kaiin_frm::*button)
 {
     return [button](Kaiin_frm &f) { (f.*button)->click(); };
 }
 
-std::function<void(Kaiin_frm &)> Type(int box, const char *text)
+std::function<void(Kaiin_frm &)> TypeBox(int box, const char *text)
 {
     return [box, text](Kaiin_frm &f) { f.setBoxText(box, QString::fromUtf8(text)); };
 }
 
-const QList<Part> &CardParts_()
+const QList<Part> &MemberCardParts()
 {
     static const QList<Part> parts = {
-        {"備考", OpenMember, Type(83, "A端末の備考"), Click(&Kaiin_frm::cmdKihonSave),
+        {"備考", OpenMember, TypeBox(83, "A端末の備考"), ClickButton(&Kaiin_frm::cmdKihonSave),
          "SELECT Bikou FROM Bikou WHERE KaiinNo=1230", "A端末の備考",
          "UPDATE Bikou SET Bikou='B端末の備考' WHERE KaiinNo=1230", "B端末の備考",
          "DELETE FROM Bikou WHERE KaiinNo=1230"},
-        {"従たる事務所1の所在地", OpenMember, Type(107, "A端末の住所"), Click(&Kaiin_frm::cmdHonsekiSave),
+        {"従たる事務所1の所在地", OpenMember, TypeBox(107, "A端末の住所"), ClickButton(&Kaiin_frm::cmdHonsekiSave),
          "SELECT Addr1 FROM KaiinHonsekiData WHERE KaiinNo=1230", "A端末の住所",
          "UPDATE KaiinHonsekiData SET Addr1='B端末の住所', Tel3='06-3' WHERE KaiinNo=1230", "B端末の住所",
          "DELETE FROM KaiinHonsekiData WHERE KaiinNo=1230"},
         {"専門部会", OpenMember,
-         [](Kaiin_frm &f) { TakeCode(f.ListBukaiMoto, f.cmdBukaiIns, 2); }, Click(&Kaiin_frm::cmdBukaiSave),
+         [](Kaiin_frm &f) { TakeCode(f.ListBukaiMoto, f.cmdBukaiIns, 2); }, ClickButton(&Kaiin_frm::cmdBukaiSave),
          "SELECT group_concat(BukaiCode) FROM (SELECT BukaiCode FROM BukaiData WHERE KaiinNo=1230 ORDER BY rowid)",
          "1,2", "UPDATE BukaiData SET BukaiCode=3 WHERE KaiinNo=1230", "3", "DELETE FROM BukaiData WHERE KaiinNo=1230",
          "INSERT INTO BukaiData (KanriNo, KaiinNo, BukaiCode) VALUES ('K1230', 1230, 3)", true, "1,3"},
         {"役員", OpenMember,
          [](Kaiin_frm &f) { f.ListYakuin->setTextMatrix(1, 4, QStringLiteral("A端末の役職")); },
-         Click(&Kaiin_frm::cmdBukaiSave),
+         ClickButton(&Kaiin_frm::cmdBukaiSave),
          "SELECT group_concat(YakuinCode || ':' || YakusyokuNamae) FROM (SELECT * FROM YakuinData WHERE KaiinNo=1230 "
          "ORDER BY rowid)",
          "3:A端末の役職", "UPDATE YakuinData SET YakusyokuNamae='B端末の役職' WHERE KaiinNo=1230", "3:B端末の役職",
@@ -175,13 +175,13 @@ const QList<Part> &CardParts_()
          "INSERT INTO YakuinData (KanriNo, KaiinNo, YakusyokuNamae, YakuinCode) VALUES ('K1230', 1230, '追加', 1)", true,
          "3:元の役職,1:追加"},
         {"その他資格", OpenMember,
-         [](Kaiin_frm &f) { TakeCode(f.ListetcSikakuMoto, f.cmdetcSikakuIns, 3); }, Click(&Kaiin_frm::cmdSikakuSave),
+         [](Kaiin_frm &f) { TakeCode(f.ListetcSikakuMoto, f.cmdetcSikakuIns, 3); }, ClickButton(&Kaiin_frm::cmdSikakuSave),
          "SELECT group_concat(EtcSikakuCode) FROM (SELECT EtcSikakuCode FROM EtcSikakuData WHERE KaiinNo=1230 "
          "ORDER BY rowid)",
          "1,3", "UPDATE EtcSikakuData SET EtcSikakuCode=2 WHERE KaiinNo=1230", "2",
          "DELETE FROM EtcSikakuData WHERE KaiinNo=1230",
          "INSERT INTO EtcSikakuData (KanriNo, KaiinNo, EtcSikakuCode) VALUES ('K1230', 1230, 2)", true, "1,2"},
-        {"変更年月日", OpenMember, Type(48, "A端末の事由"), Click(&Kaiin_frm::cmdHTHSave),
+        {"変更年月日", OpenMember, TypeBox(48, "A端末の事由"), ClickButton(&Kaiin_frm::cmdHTHSave),
          "SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM KaiinHenkouData WHERE KaiinNo=1230 ORDER BY Eda)",
          "1:A端末の事由,2:旧", "UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE KaiinNo=1230 AND Eda=1",
          "1:B端末の事由,2:旧", "DELETE FROM KaiinHenkouData WHERE KaiinNo=1230 AND Eda=1",
@@ -195,15 +195,15 @@ const QList<Part> &CardParts_()
 const QList<Part> &AssistantParts()
 {
     static const QList<Part> parts = {
-        {"設置年月日", OpenAssistant, Type(89, "2"), Click(&Kaiin_frm::cmdHojoSave),
+        {"設置年月日", OpenAssistant, TypeBox(89, "2"), ClickButton(&Kaiin_frm::cmdHojoSave),
          "SELECT SechiBi FROM HojoSechiData WHERE Code=3601 AND Eda=1", "2021/04/02",
          "UPDATE HojoSechiData SET SechiBi='2021-04-05' WHERE Code=3601 AND Eda=1", "2021/04/05",
          "DELETE FROM HojoSechiData WHERE Code=3601 AND Eda=1"},
-        {"有効年月日", OpenAssistant, Type(93, "A端末の更新"), Click(&Kaiin_frm::cmdHojoSave),
+        {"有効年月日", OpenAssistant, TypeBox(93, "A端末の更新"), ClickButton(&Kaiin_frm::cmdHojoSave),
          "SELECT Riyuu FROM HojoKosinData WHERE Code=3601 AND Eda=1", "A端末の更新",
          "UPDATE HojoKosinData SET Riyuu='B端末の更新' WHERE Code=3601 AND Eda=1", "B端末の更新",
          "DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=1"},
-        {"変更年月日", OpenAssistant, Type(97, "A端末の変更"), Click(&Kaiin_frm::cmdHojoSave),
+        {"変更年月日", OpenAssistant, TypeBox(97, "A端末の変更"), ClickButton(&Kaiin_frm::cmdHojoSave),
          "SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM HojoHenkouData WHERE Code=3601 ORDER BY Eda)",
          "1:A端末の変更,2:変更前", "UPDATE HojoHenkouData SET Riyuu='B端末の変更' WHERE Code=3601 AND Eda=1",
          "1:B端末の変更,2:変更前", "DELETE FROM HojoHenkouData WHERE Code=3601 AND Eda=1",
@@ -281,7 +281,7 @@ void RunFamily(CardParts &t, const QList<Part> &parts)
 
 TEST_F(CardParts, TheCardsPartsOutsideTheMemberRowKeepEveryChangeMadeElsewhere)
 {
-    RunFamily(*this, CardParts_());
+    RunFamily(*this, MemberCardParts());
 }
 
 TEST_F(CardParts, TheAssistantsEntriesKeepEveryChangeMadeElsewhere)
@@ -301,27 +301,27 @@ TEST_F(CardParts, APartShownEmptyAndFilledElsewhereIsChangedElsewhere)
     };
     const Case cases[] = {
         {"no remark row", "DELETE FROM Bikou", "INSERT INTO Bikou (KaiinNo, Bikou) VALUES (1230, 'B端末の備考')",
-         OpenMember, Type(83, "A端末の備考"), Click(&Kaiin_frm::cmdKihonSave), "備考"},
+         OpenMember, TypeBox(83, "A端末の備考"), ClickButton(&Kaiin_frm::cmdKihonSave), "備考"},
         {"a blank remark", "UPDATE Bikou SET Bikou=' '", "UPDATE Bikou SET Bikou='B端末の備考'", OpenMember,
-         Type(83, "A端末の備考"), Click(&Kaiin_frm::cmdKihonSave), "備考"},
+         TypeBox(83, "A端末の備考"), ClickButton(&Kaiin_frm::cmdKihonSave), "備考"},
         {"no offices row", "DELETE FROM KaiinHonsekiData",
          "INSERT INTO KaiinHonsekiData (KaiinNo, Addr1) VALUES (1230, 'B端末の住所')", OpenMember,
-         Type(107, "A端末の住所"), Click(&Kaiin_frm::cmdHonsekiSave), "従たる事務所1の所在地"},
-        {"a Null telephone", nullptr, "UPDATE KaiinHonsekiData SET Tel2='06-2'", OpenMember, Type(46, "06-9"),
-         Click(&Kaiin_frm::cmdHonsekiSave), "従たる事務所2の電話"},
-        {"a blank fax", nullptr, "UPDATE KaiinHonsekiData SET Fax2='06-2'", OpenMember, Type(45, "06-9"),
-         Click(&Kaiin_frm::cmdHonsekiSave), "従たる事務所2のフックス"},
+         TypeBox(107, "A端末の住所"), ClickButton(&Kaiin_frm::cmdHonsekiSave), "従たる事務所1の所在地"},
+        {"a Null telephone", nullptr, "UPDATE KaiinHonsekiData SET Tel2='06-2'", OpenMember, TypeBox(46, "06-9"),
+         ClickButton(&Kaiin_frm::cmdHonsekiSave), "従たる事務所2の電話"},
+        {"a blank fax", nullptr, "UPDATE KaiinHonsekiData SET Fax2='06-2'", OpenMember, TypeBox(45, "06-9"),
+         ClickButton(&Kaiin_frm::cmdHonsekiSave), "従たる事務所2のフックス"},
         {"no sections", "DELETE FROM BukaiData", "INSERT INTO BukaiData (KanriNo, KaiinNo, BukaiCode) VALUES ('K1230', 1230, 3)",
          OpenMember, [](Kaiin_frm &f) { TakeCode(f.ListBukaiMoto, f.cmdBukaiIns, 2); },
-         Click(&Kaiin_frm::cmdBukaiSave), "専門部会"},
+         ClickButton(&Kaiin_frm::cmdBukaiSave), "専門部会"},
         {"a Null post title", "UPDATE YakuinData SET YakusyokuNamae=NULL", "UPDATE YakuinData SET YakusyokuNamae='B'",
          OpenMember, [](Kaiin_frm &f) { f.ListYakuin->setTextMatrix(1, 4, QStringLiteral("A")); },
-         Click(&Kaiin_frm::cmdBukaiSave), "役員"},
+         ClickButton(&Kaiin_frm::cmdBukaiSave), "役員"},
         {"a Null change reason", "UPDATE KaiinHenkouData SET Riyuu=NULL WHERE Eda=1",
-         "UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE Eda=1", OpenMember, Type(44, "2"),
-         Click(&Kaiin_frm::cmdHTHSave), "変更年月日"},
+         "UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE Eda=1", OpenMember, TypeBox(44, "2"),
+         ClickButton(&Kaiin_frm::cmdHTHSave), "変更年月日"},
         {"a Null renewal reason", "UPDATE HojoKosinData SET Riyuu=NULL", "UPDATE HojoKosinData SET Riyuu='B'",
-         OpenAssistant, Type(92, "30"), Click(&Kaiin_frm::cmdHojoSave), "有効年月日"},
+         OpenAssistant, TypeBox(92, "30"), ClickButton(&Kaiin_frm::cmdHojoSave), "有効年月日"},
         {"no issue date row", nullptr, "INSERT INTO HojoSechiData (Code, Eda, SechiBi) VALUES (3601, 2, '2021-05-01')",
          OpenAssistant,
          [](Kaiin_frm &f) {
@@ -329,7 +329,7 @@ TEST_F(CardParts, APartShownEmptyAndFilledElsewhereIsChangedElsewhere)
              f.setBoxText(81, QStringLiteral("6"));
              f.setBoxText(82, QStringLiteral("1"));
          },
-         Click(&Kaiin_frm::cmdHojoSave), "発行年月日"},
+         ClickButton(&Kaiin_frm::cmdHojoSave), "発行年月日"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,6 +362,27 @@ TEST_F(CardParts, AnEntryAddedWhereNoneWasShownIsKeptBesideTheOneAddedElsewhere)
     EXPECT_TRUE(script.texts().isEmpty());
     EXPECT_EQ(stored("SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM HojoHaisiData ORDER BY Eda)"),
               QStringLiteral("1:B,2:A"));
+}
+
+TEST_F(CardParts, AnAssistantTakenOverIsMarkedOnlyWhileItIsStillLiveAsShown)
+{
+    seed();
+    tdb.db().exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, KanriNo, Namae, DelFlag) "
+                                 "VALUES (3605, 1231, 'K1231', '移籍一郎', 0)"));
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = OpenMember();
+    f->SSTab1->setCurrentIndex(4);
+    // Chosen under member 1231, loaded under 1230.
+    f->eHojo->setText(QStringLiteral("1231"));
+    typeOver(f->boxWidget(29), QStringLiteral("3605"));
+    press(f->boxWidget(29), Qt::Key_Return);
+    ASSERT_TRUE(f->pendingTakeover());
+    elsewhere("UPDATE Hojo SET DelFlag=1 WHERE Code=3605");
+    const QStringList before = Everything(tdb.db());
+    f->cmdHojoSave->click();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+    EXPECT_EQ(Everything(tdb.db()), before);
 }
 
 TEST_F(CardParts, AStaleF10AfterEveryTableWasChangedElsewhereLeavesEveryChangeInPlace)

@@ -438,9 +438,10 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
         renumbered.append(QStringLiteral("マスターは、No.") + text(29) + QStringLiteral("で登録しました。"));
     }
     CurHojoCode = saved.code;
-    // The assistant taken over leaves its old member only now.
-    if (pendingTakeover_)
-        MarkAssistant(db(), pendingTakeover_->first, pendingTakeover_->second, 2);
+    // The assistant taken over leaves its old member only now, and only
+    // while it is still his live assistant as the tab showed it.
+    if (pendingTakeover_ && !TakeOverAssistant(db(), pendingTakeover_->first, pendingTakeover_->second))
+        throw RefusedInput(QStringLiteral("データが異常です。"), card_.ebox(29));
     // The entries of the code the boxes showed them for, or all of them for
     // an assistant stored under a new code.
     saveEntries(out, saved.code, saved.renumbered || saved.code != entriesOwner_);
