@@ -17,6 +17,7 @@
 #include "shared/db/database.h"
 #include "shared/db/shown_rows.h"
 #include "shared/settings.h"
+#include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
 
@@ -569,6 +570,24 @@ TEST_F(CardParts, AHistoryGridRowIsWrittenOnlyWhileItsRecordIsTheOneShown)
                       QString::fromUtf8(c.stored).replace(QStringLiteral("%5"), firstReason));
         }
     }
+}
+
+TEST_F(CardParts, AHistoryGridRowChangedElsewhereIsNotDeletedWithoutAWord)
+{
+    seed();
+    ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk).then(answer::ok());
+    auto f = OpenMember();
+    f->SSTab1->setCurrentIndex(6);
+    f->F6(7)->click();
+    elsewhere("UPDATE KaiinHenkouData SET Riyuu='B' WHERE KaiinNo=1230 AND Eda=2");
+    press(f->tBoxKaiin, Qt::Key_Delete);   // on row 1, Eda 2
+    // The question, then the refusal.
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts().last(),
+              QStringLiteral("「変更履歴」の1行目は他の端末で変更されています。表示し直してから入力してください。"));
+    EXPECT_EQ(stored("SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM KaiinHenkouData ORDER BY Eda)"),
+              QStringLiteral("1:住所変更,2:B"));
 }
 
 } // namespace
