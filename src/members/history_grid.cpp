@@ -10,6 +10,7 @@
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/boundary.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,7 @@ void HistoryGrid::empty()
     box_->hide();
     grid_->setRows(1);
     head(design_.emptyArg);
+    shown_.clear();
 }
 
 void HistoryGrid::load(const QString &arg)
@@ -92,6 +94,36 @@ void HistoryGrid::load(const QString &arg)
     }
     rows.append(QStringList());   // the place of a new record
     FillGridRows(*grid_, rows);
+    shown_.take(db(), HistoryRowsSql(*k->kind, false), {Value(who)}, 2);
+    shownOwner_ = who;
+}
+
+std::optional<ShownRows::Row> HistoryGrid::shownKey(int16_t eda) const
+{
+    for (const ShownRows::Row &r : shown_.rows())
+        if (r.size() > 1 && NullToZero(r.at(1)).toInt64() == eda)
+            return ShownRows::Row{r.at(0), r.at(1)};
+    return std::nullopt;
+}
+
+void HistoryGrid::refuseChangedElsewhere(Database &db, int16_t eda, int row) const
+{
+    if (!current_ || eda == 0)
+        return;
+    const auto key = shownKey(eda);
+    if (!key)
+        return;
+    const auto elsewhere = shown_.firstChangedElsewhere(db, {*key});
+    if (!elsewhere)
+        return;
+    throw RefusedInput(elsewhere->what == ShownRows::Elsewhere::Deleted ? RowDeletedElsewhereNotice(current_->title, row)
+                                                                        : RowChangedElsewhereNotice(current_->title, row),
+                       box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_));
+}
+
+void HistoryGrid::rowWritten(Database &db, int16_t eda)
+{
+    shown_.retakeRow(db, shownKey(eda).value_or(ShownRows::Row{Value::lng(shownOwner_), Value::integer(eda)}));
 }
 
 void HistoryGrid::top()
@@ -221,6 +253,19 @@ void HistoryGrid::saveRow(int row)
         return;   // a row without a date is no record
     if (t.reason)
         r.reason = grid_->textMatrix(row, int(t.dates.size()) + 1);
+    r.row = row;
+    // A row shown and left as it was is not written again: a change made
+    // elsewhere to its record meanwhile stays.
+    if (r.eda != 0) {
+        if (const auto key = shownKey(r.eda)) {
+            const HistoryEntry was = HistoryEntryOfRow(*current_->kind, *shown_.row(*key));
+            bool same = TrimBlanks(r.reason) == was.reason || !t.reason;
+            for (int i = 0; i < r.dates.size() && same; ++i)
+                same = !r.dates[i] || r.dates[i] == was.dates.value(i);
+            if (same)
+                return;
+        }
+    }
     const auto eda = save(*current_, r);
     // The row now stands for its record: Enter again updates it.
     if (eda)
@@ -245,7 +290,7 @@ void HistoryGrid::deleteRow(int row)
             setBox();
             return;
         }
-        remove(*current_, int16_t(ValDigits(no)));
+        remove(*current_, int16_t(ValDigits(no)), row);
     }
     load(arg);
     top();

@@ -8,6 +8,8 @@
 
 #include "members/queries/histories.h"
 
+#include "shared/db/shown_rows.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,6 +21,7 @@ class QLineEdit;
 
 namespace kr {
 
+class Database;
 class FlexGrid;
 class Form;
 
@@ -41,11 +44,12 @@ struct HistoryGridDesign {
 };
 
 // One row handed to the card's saver: its Eda (0 for the new-record row),
-// its dates and its reason.
+// its dates and its reason, and where it stands in the grid.
 struct HistoryGridRow {
     int16_t eda = 0;
     DateList dates;
     QString reason;
+    int row = 0;
 };
 
 class HistoryGrid {
@@ -57,8 +61,9 @@ public:
     std::function<int32_t()> owner;
     // Stores a row; the Eda written, or nothing when nothing was stored.
     std::function<std::optional<int16_t>(const HistoryGridKind &, const HistoryGridRow &)> save;
-    // Deletes a row's record; the card reloads what shows it.
-    std::function<void(const HistoryGridKind &, int16_t eda)> remove;
+    // Deletes the record of a row (its Eda, where it stands in the grid); the
+    // card reloads what shows it.
+    std::function<void(const HistoryGridKind &, int16_t eda, int row)> remove;
 
     void head(const QString &arg);
     void empty();                     // heading of the emptied grid, no rows, box hidden
@@ -76,6 +81,15 @@ public:
     void saveRow(int row);
     void deleteRow(int row);
 
+    // Inside the transaction of a row's save or deletion, before it is
+    // written: refused (RefusedInput naming the row) when the stored record
+    // the row showed was changed or removed elsewhere since the grid was
+    // loaded. A row the grid did not show (a new one) is the card's own.
+    void refuseChangedElsewhere(Database &db, int16_t eda, int row) const;
+    // The record of a row just written by the card, as now stored, is the
+    // one the row shows.
+    void rowWritten(Database &db, int16_t eda);
+
 private:
     Form &form_;
     FlexGrid *grid_;
@@ -84,6 +98,10 @@ private:
     HistoryGridDesign design_;
     int &nextRowFlag_;
     const HistoryGridKind *current_ = nullptr;
+    // The records the grid showed, as stored then: owner and Eda name a row.
+    ShownRows shown_;
+    int32_t shownOwner_ = 0;
+    std::optional<ShownRows::Row> shownKey(int16_t eda) const;
 
     const HistoryGridKind *find(const QString &arg) const;
     int lastCol() const;

@@ -6,7 +6,6 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
-#include "shared/text/field_value.h"
 #include "shared/ui/combo.h"
 
 #include <QCheckBox>
@@ -84,6 +83,7 @@ void BasicPage::build(QWidget *page)
         {.column = QStringLiteral("Sex"), .kind = FieldKind::Combo, .box = c.cbox(0)},
         {.column = QStringLiteral("SibuCode"), .kind = FieldKind::Combo, .box = c.cbox(1)},
     };
+    remark_.setFields(textFields({{"Bikou", 83}}));
     connectMemberType();
 }
 
@@ -132,6 +132,7 @@ void BasicPage::clear()
     for (const BasicFlagBox &b : kBasicFlags)
         (card_.*b.box)->setChecked(false);
     SelectComboByItemData(card_.cbox(0), Value(1));
+    remark_.clear();
 }
 
 void BasicPage::showDate(const Recordset &rs, const QString &column, int year)
@@ -165,8 +166,7 @@ void BasicPage::load(const Recordset &rs, int32_t kaiinNo)
     else
         card_.sNenrei->clear();
     ShowFields(rs, fields_);
-    // The remark row of the member.
-    setText(83, NullToStr(db().scalar(QStringLiteral("SELECT Bikou FROM Bikou WHERE KaiinNo=?"), {Value(kaiinNo)})));
+    remark_.show(db(), kaiinNo);
     applyMemberType(MemberType::fromFlags({flag("Kojin") ? 1 : 0, flag("Hojin") ? 1 : 0, flag("Syain") ? 1 : 0,
                                            flag("Siyonin") ? 1 : 0}));
     for (const BasicFlagBox &b : kBasicFlags)
@@ -207,19 +207,15 @@ CardPage::SaveResult BasicPage::save(SaveMode)
     });
     if (r.outcome != SaveOutcome::Stored)
         return r;
-    // The remark row of the member.
-    const int32_t no = memberNo();
-    Recordset bikou(db(), QStringLiteral("SELECT * FROM Bikou WHERE KaiinNo=?"), {Value(no)});
-    if (bikou.eof()) {
-        bikou.addNew();
-        bikou.setField(QStringLiteral("KaiinNo"), Value(no));
-    } else {
-        bikou.edit();
-    }
-    bikou.setField(QStringLiteral("Bikou"), FieldValueFromText(bikou, QStringLiteral("Bikou"), text(83)));
-    bikou.update();
-    bikou.close();
+    // The remark only when typed into, and never over one stored elsewhere meanwhile.
+    rollback_.begin(remark_);
+    remark_.save(db(), memberNo());
     return r;
+}
+
+void BasicPage::saveEnded(bool committed)
+{
+    rollback_.end(committed, remark_);
 }
 
 void BasicPage::shown()

@@ -5,6 +5,7 @@
 // here read-only (the histories page writes those lines).
 
 #include "card_page.h"
+#include "shown_parts.h"
 
 #include "members/rules/member_rules.h"
 #include "shared/ui/fields.h"
@@ -19,11 +20,15 @@ public:
     void clear() override;
     void load(const Recordset &member, int32_t kaiinNo) override;
     SaveResult save(SaveMode mode) override;
+    void saveEnded(bool committed) override;
     void shown() override;
     void enterWork(const CardField &f) override;
 
 private:
     FieldBindings fields_;   // sex and branch
+    // The member's remark, kept in a table of its own.
+    MemberSideRow remark_{"Bikou"};
+    SaveRollback<MemberSideRow> rollback_;
 
     void showDate(const Recordset &rs, const QString &column, int year);
     // The registration date copied to the labels of the sections tab.

@@ -32,11 +32,17 @@ void CodeListPair::head(FlexGrid *grid) const
     SetGridColumns(*grid, cols);
 }
 
+const char *CodeListPair::caption() const
+{
+    return list_ == CodeList::EtcSikaku ? "その他資格" : "専門部会";
+}
+
 void CodeListPair::clear()
 {
     head(mine_);
     mine_->setRows(1);
     fillMaster();
+    shown_.clear();
 }
 
 void CodeListPair::fillMaster()
@@ -64,6 +70,7 @@ void CodeListPair::load(int32_t kaiinNo)
         }
     }
     FillGridRows(*mine_, rows);
+    shown_.take(db(), MemberCodeRowsSql(list_), {Value(kaiinNo)}, view());
 }
 
 void ToggleMark(FlexGrid *grid, const QString &mark)
@@ -113,6 +120,24 @@ QList<int32_t> CodeListPair::codes() const
         if (mine_->textMatrix(r, 0) != kMarkDrop)
             out.append(int32_t(ValDigits(mine_->textMatrix(r, 2))));
     return out;
+}
+
+QStringList CodeListPair::view() const
+{
+    QStringList out;
+    for (int32_t code : codes())
+        out.append(QString::number(code));
+    return out;
+}
+
+void CodeListPair::save(int32_t kaiinNo, const QString &kanriNo)
+{
+    const QStringList now = view();
+    if (!shown_.changed(now))
+        return;   // left as shown: the stored rows stay, another workstation's changes with them
+    shown_.refuseChangedElsewhere(db(), QString::fromUtf8(caption()), mine_);
+    SaveMemberCodes(db(), list_, kaiinNo, kanriNo, codes());
+    shown_.take(db(), MemberCodeRowsSql(list_), {Value(kaiinNo)}, now);
 }
 
 } // namespace kr::members

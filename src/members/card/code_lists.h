@@ -3,7 +3,9 @@
 // qualifications (資格情報) and the sections (専門部会・役員). A click ticks
 // a row, "←" takes the rows ticked in the table, "→" gives the rows ticked in
 // the member's list back; the save stores every row of the list not ticked
-// to drop.
+// to drop, when the user changed the list since it was shown.
+
+#include "shown_parts.h"
 
 #include "members/queries/member_lists.h"
 
@@ -38,11 +40,20 @@ public:
     void load(int32_t kaiinNo);
     // The codes to store.
     QList<int32_t> codes() const;
+    // Inside the card's transaction, the member's row stored: the list
+    // rewritten whole when the user changed it since it was shown, and only
+    // while the stored rows are still the ones shown (refused naming it).
+    void save(int32_t kaiinNo, const QString &kanriNo);
+    // What the save compares with, for the page to give back on a rollback.
+    ShownList &shown() { return shown_; }
 
 private:
     CodeList list_;
     FlexGrid *mine_ = nullptr, *master_ = nullptr;
+    ShownList shown_;
 
+    QStringList view() const;
+    const char *caption() const;
     const char *heading() const;
     void head(FlexGrid *grid) const;
     void fillMaster();

@@ -35,34 +35,73 @@ void ShowEntry(Kaiin_frm &card, const DatedEntry &e, const std::optional<History
         (card.*e.label)->setText(any ? QString::number(h->eda) : QString());
 }
 
-Kaiin_frm::SaveResult SaveEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner)
+namespace {
+
+QStringList entryView(Kaiin_frm &card, const DatedEntry &e)
 {
+    QStringList view;
+    for (int y : e.years)
+        for (int k = 0; k < 3; ++k)
+            view.append(card.boxText(y + k));
+    if (e.reason >= 0)
+        view.append(card.boxText(e.reason));
+    else if (e.reason == DatedEntry::kClosureList)
+        view.append(card.cbox(3)->currentText());
+    return view;
+}
+
+// The Eda a save of the entry writes into: its own, or the one its label
+// shows (0: a new row under the next Eda).
+int16_t entryEda(Kaiin_frm &card, const DatedEntry &e)
+{
+    if (e.rule == EdaRule::Fixed)
+        return e.fixedEda;
+    return int16_t(ValDigits((card.*e.label)->text()));
+}
+
+} // namespace
+
+void TakeEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, ShownList &shown)
+{
+    shown.take(db(), HistoryRowsSql(e.kind, true), {Value(owner), Value(int(entryEda(card, e)))}, entryView(card, e));
+}
+
+EntrySave ReadEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown)
+{
+    if (shown && !shown->changed(entryView(card, e)))
+        return {};
     HistoryWrite w;
     bool any = false;
     for (int i = 0; i < e.years.size(); ++i) {
         const int y = e.years[i];
         const BoxesDate d = ReadDateBoxes(card.boxText(y), card.boxText(y + 1), card.boxText(y + 2));
         if (d.state == BoxesState::NotDate)
-            return Kaiin_frm::SaveResult::refused(NotDateNotice(QString::fromUtf8(e.captions[i])), card.ebox(y));
+            return {Kaiin_frm::SaveResult::refused(NotDateNotice(QString::fromUtf8(e.captions[i])), card.ebox(y)), {}};
         w.dates.append(d.date);
         any = any || d.date.has_value();
     }
     if (!any)
         return {};   // boxes left empty: the stored entries stay
-    if (e.rule == EdaRule::Fixed) {
-        w.rule = EdaRule::Fixed;
-        w.eda = e.fixedEda;
-    } else {
-        w.eda = int16_t(ValDigits((card.*e.label)->text()));
-    }
+    w.rule = e.rule;
+    w.eda = entryEda(card, e);
     if (e.reason >= 0)
         w.reason = card.boxText(e.reason);
     else if (e.reason == DatedEntry::kClosureList)
         w.reason = TrimBlanks(card.cbox(3)->currentText());
+    return {Kaiin_frm::SaveResult::stored(), w};
+}
+
+void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown)
+{
+    shown.refuseChangedElsewhere(db(), QString::fromUtf8(e.captions.first()), card.ebox(e.years.first()));
+}
+
+int16_t WriteEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, const HistoryWrite &w)
+{
     const int16_t eda = SaveHistory(db(), e.kind, owner, w);
     if (e.label && e.rule == EdaRule::Label)
         (card.*e.label)->setText(QString::number(eda));
-    return Kaiin_frm::SaveResult::stored();
+    return eda;
 }
 
 void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &entry)
@@ -91,7 +130,7 @@ void HistoryGridPage::makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, Hi
     grid_ = std::make_unique<HistoryGrid>(card_, grid, box, title, std::move(design), nextRowFlag());
     HistoryGrid *g = grid_.get();
     g->save = [this](const HistoryGridKind &k, const HistoryGridRow &r) { return saveGridRow(k, r); };
-    g->remove = [this](const HistoryGridKind &k, int16_t eda) { deleteGridRow(k, eda); };
+    g->remove = [this](const HistoryGridKind &k, int16_t eda, int row) { deleteGridRow(k, eda, row); };
     g->owner = std::move(owner);
     card_.connectCommand(grid, &FlexGrid::clicked, [g] { g->click(); });
     card_.connectCommand(grid, &FlexGrid::scrolled, [g] { g->scrolled(); });

@@ -8,6 +8,7 @@
 // kind at a time in a history grid.
 
 #include "card_page.h"
+#include "shown_parts.h"
 
 #include "members/history_grid.h"
 #include "members/kaiin_frm.h"
@@ -43,9 +44,27 @@ struct DatedEntry {
 // whenever a date of it shows, so that a save updates the row instead of
 // adding it once more.
 void ShowEntry(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h);
-// Writes the entry for the owner: Nothing when its dates are empty, a
-// refusal naming a date that is no date.
-Kaiin_frm::SaveResult SaveEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner);
+// The entry's boxes as they show now, taken as shown for the owner: the row
+// a save of them writes into as stored now (none for a new entry), and the
+// texts of the boxes.
+void TakeEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, ShownList &shown);
+
+// What a save does with one entry: nothing (outcome Nothing), a refusal
+// naming a date that is no date, or (outcome Stored) the write.
+struct EntrySave {
+    Kaiin_frm::SaveResult result;
+    HistoryWrite write;
+};
+// The entry as its boxes hold it. Nothing to write when the boxes are as
+// shown (given what was shown) or its dates are empty: the stored entries
+// stay as they are.
+EntrySave ReadEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown);
+// Before an entry read to be written is written, inside the save's
+// transaction: refused (RefusedInput naming the entry) when the row it
+// writes into is no longer the one shown.
+void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown);
+// Writes the entry for the owner; its label then shows the Eda written.
+int16_t WriteEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, const HistoryWrite &w);
 // One entry's refusal into its tab's result: the first is the tab's refusal,
 // the later ones its notes; the other entries are still written.
 void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &entry);
@@ -73,7 +92,7 @@ protected:
     // A row confirmed in the grid: the Eda written, or nothing when nothing was stored.
     virtual std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) = 0;
     // A row deleted after the grid's question.
-    virtual void deleteGridRow(const HistoryGridKind &k, int16_t eda) = 0;
+    virtual void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) = 0;
 
 private:
     std::unique_ptr<HistoryGrid> grid_;

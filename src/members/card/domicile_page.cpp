@@ -46,38 +46,38 @@ void DomicilePage::build(QWidget *page)
         {"hYubin", 38}, {"Honseki", 39}, {"MainNamae", 102}, {"MainYubin", 40},
         {"MainAddr", 41}, {"MainTel", 103}, {"MainFax", 104},
     });
+    // Named with their office in a notice: the five offices' boxes carry the same captions.
+    FieldBindings offices;
     for (int n = 0; n < SecondaryOffices().size(); ++n) {
         const OfficeBoxes &o = SecondaryOffices()[n];
         const QString k = QString::number(n + 1);
-        officeFields_ += FieldBindings{
-            {.column = QStringLiteral("Yubin") + k, .kind = FieldKind::Text, .box = c.ebox(o.yubin)},
-            {.column = QStringLiteral("Addr") + k, .kind = FieldKind::Text, .box = c.ebox(o.addr)},
-            {.column = QStringLiteral("Tel") + k, .kind = FieldKind::Text, .box = c.ebox(o.tel)},
-            {.column = QStringLiteral("Fax") + k, .kind = FieldKind::Text, .box = c.ebox(o.fax)},
+        const QString office = QStringLiteral("従たる事務所") + k + QStringLiteral("の");
+        offices += FieldBindings{
+            {.column = QStringLiteral("Yubin") + k, .kind = FieldKind::Text, .box = c.ebox(o.yubin),
+             .caption = office + QStringLiteral("所在地")},
+            {.column = QStringLiteral("Addr") + k, .kind = FieldKind::Text, .box = c.ebox(o.addr),
+             .caption = office + QStringLiteral("所在地")},
+            {.column = QStringLiteral("Tel") + k, .kind = FieldKind::Text, .box = c.ebox(o.tel),
+             .caption = office + QStringLiteral("電話")},
+            {.column = QStringLiteral("Fax") + k, .kind = FieldKind::Text, .box = c.ebox(o.fax),
+             .caption = office + QStringLiteral("フックス")},
         };
     }
+    offices_.setFields(offices);
     c.connectCommand(c.cmdHojin, &QPushButton::clicked, [this] { openCorporateDetails(); });
 }
 
 void DomicilePage::clear()
 {
-    // Boxes only, emptied with the card's.
+    // The boxes are emptied with the card's.
+    offices_.clear();
 }
 
 void DomicilePage::load(const Recordset &rs, int32_t kaiinNo)
 {
     ShowFields(rs, fields_);
-    KaiinHonsekiDisp(kaiinNo);
-}
-
-void DomicilePage::KaiinHonsekiDisp(int32_t kaiinNo)
-{
-    Recordset rs(db(), QStringLiteral("SELECT * FROM KaiinHonsekiData WHERE KaiinNo=?"), {Value(kaiinNo)});
-    if (rs.eof())
-        ClearFields(officeFields_);
-    else
-        ShowFields(rs, officeFields_);
-    rs.close();
+    // The secondary offices (KaiinHonsekiDisp).
+    offices_.show(db(), kaiinNo);
 }
 
 CardPage::SaveResult DomicilePage::save(SaveMode)
@@ -85,17 +85,15 @@ CardPage::SaveResult DomicilePage::save(SaveMode)
     SaveResult r = saveMemberRow(fields_, false, {});
     if (r.outcome != SaveOutcome::Stored)
         return r;
-    const int32_t no = memberNo();
-    Recordset rs(db(), QStringLiteral("SELECT * FROM KaiinHonsekiData WHERE KaiinNo=?"), {Value(no)});
-    if (rs.eof())
-        rs.addNew();
-    else
-        rs.edit();
-    rs.setField(QStringLiteral("KaiinNo"), Value(no));
-    WriteFieldsOrRefuse(rs, officeFields_);   // texts only: nothing to refuse
-    rs.update();
-    rs.close();
+    // The offices typed into, and never over a change made elsewhere meanwhile.
+    rollback_.begin(offices_);
+    offices_.save(db(), memberNo());
     return r;
+}
+
+void DomicilePage::saveEnded(bool committed)
+{
+    rollback_.end(committed, offices_);
 }
 
 void DomicilePage::shown()

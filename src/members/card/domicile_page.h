@@ -4,6 +4,7 @@
 // postal code; 法人登録 opens the corporation's details of a 法人 member.
 
 #include "card_page.h"
+#include "shown_parts.h"
 
 namespace kr::members {
 
@@ -15,14 +16,16 @@ public:
     void clear() override;
     void load(const Recordset &member, int32_t kaiinNo) override;
     SaveResult save(SaveMode mode) override;
+    void saveEnded(bool committed) override;
     void shown() override;
     void enterWork(const CardField &f) override;
 
 private:
     FieldBindings fields_;         // in the member's row
-    FieldBindings officeFields_;   // the secondary offices' row
+    // The secondary offices, a row of their own.
+    MemberSideRow offices_{"KaiinHonsekiData"};
+    SaveRollback<MemberSideRow> rollback_;
 
-    void KaiinHonsekiDisp(int32_t kaiinNo);
     void openCorporateDetails();
 };
 

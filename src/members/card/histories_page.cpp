@@ -84,6 +84,7 @@ void HistoriesPage::clear()
         l->clear();
     card_.cbox(3)->setEditText(QString());
     grid().empty();
+    shown_ = QList<ShownList>(memberEntries().size());
 }
 
 void HistoriesPage::load(const Recordset &, int32_t kaiinNo)
@@ -95,10 +96,14 @@ void HistoriesPage::load(const Recordset &, int32_t kaiinNo)
 
 void HistoriesPage::showLatest(HistoryKind kind, int32_t kaiinNo)
 {
-    for (const DatedEntry &e : memberEntries()) {
+    if (shown_.size() != memberEntries().size())
+        shown_ = QList<ShownList>(memberEntries().size());
+    for (int i = 0; i < memberEntries().size(); ++i) {
+        const DatedEntry &e = memberEntries()[i];
         if (e.kind != kind)
             continue;
         ShowEntry(card_, e, LatestHistory(db(), kind, kaiinNo));
+        TakeEntry(card_, e, kaiinNo, shown_[i]);
         // The basic tab's read-only lines of the latest change and closure.
         QLabel *line = kind == HistoryKind::KaiinHenkou ? card_.sHenkouNen
                      : kind == HistoryKind::KaiinHaigyou ? card_.sHaigyouNen : nullptr;
@@ -117,21 +122,36 @@ CardPage::SaveResult HistoriesPage::save(SaveMode)
     if (auto r = shownMemberRefusal())
         return *r;
     const int32_t no = memberNo();
+    const QList<DatedEntry> &entries = memberEntries();
+    // Every entry is read and checked before any is written: a refusal
+    // stores nothing and leaves the boxes as typed.
     SaveResult out;
-    for (const DatedEntry &e : memberEntries()) {
-        const SaveResult r = SaveEntry(card_, e, no);
-        if (r.outcome == SaveOutcome::Refused) {
-            // One kind refused: the others are still written.
-            AddEntryRefusal(out, r);
-            continue;
-        }
-        if (r.outcome == SaveOutcome::Stored) {
-            if (out.outcome == SaveOutcome::Nothing)
-                out.outcome = SaveOutcome::Stored;
-            showLatest(e.kind, no);
-        }
+    QList<int> toWrite;
+    for (int i = 0; i < entries.size(); ++i) {
+        const EntrySave s = ReadEntry(card_, entries[i], &shown_[i]);
+        if (s.result.outcome == SaveOutcome::Refused)
+            AddEntryRefusal(out, s.result);
+        else if (s.result.outcome == SaveOutcome::Stored)
+            toWrite.append(i);
     }
+    if (out.outcome == SaveOutcome::Refused)
+        return out;
+    // Only the entries typed into, each while its row is still the one shown.
+    for (int i : toWrite)
+        RefuseEntryChangedElsewhere(card_, entries[i], shown_[i]);
+    rollback_.begin(shown_);
+    for (int i : toWrite)
+        WriteEntry(card_, entries[i], no, ReadEntry(card_, entries[i], nullptr).write);
+    for (int i : toWrite)
+        showLatest(entries[i].kind, no);
+    if (!toWrite.isEmpty())
+        out.outcome = SaveOutcome::Stored;
     return out;
+}
+
+void HistoriesPage::saveEnded(bool committed)
+{
+    rollback_.end(committed, shown_);
 }
 
 void HistoriesPage::shown()
@@ -147,19 +167,26 @@ std::optional<int16_t> HistoriesPage::saveGridRow(const HistoryGridKind &k, cons
     }
     const int32_t owner = memberNo();
     const HistoryWrite w = GridRowWrite(k, r);
-    const int16_t eda = InTransaction(db(), [&] { return SaveHistory(db(), *k.kind, owner, w); });
-    showLatest(*k.kind, owner);
-    return eda;
+    return InTransaction(db(), [&] {
+        grid().refuseChangedElsewhere(db(), r.eda, r.row);
+        const int16_t written = SaveHistory(db(), *k.kind, owner, w);
+        grid().rowWritten(db(), written);
+        showLatest(*k.kind, owner);
+        return written;
+    });
 }
 
-void HistoriesPage::deleteGridRow(const HistoryGridKind &k, int16_t eda)
+void HistoriesPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row)
 {
     if (auto refusal = shownMemberRefusal()) {
         AlertBox(refusal->notice);
         return;
     }
-    DeleteHistory(db(), *k.kind, memberNo(), eda);
-    showLatest(*k.kind, memberNo());
+    InTransaction(db(), [&] {
+        grid().refuseChangedElsewhere(db(), eda, row);
+        DeleteHistory(db(), *k.kind, memberNo(), eda);
+        showLatest(*k.kind, memberNo());
+    });
 }
 
 } // namespace kr::members

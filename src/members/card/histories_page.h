@@ -20,14 +20,17 @@ public:
     void clear() override;
     void load(const Recordset &member, int32_t kaiinNo) override;
     SaveResult save(SaveMode mode) override;
+    void saveEnded(bool committed) override;
     void shown() override;
 
-
 private:
+    // What each entry's boxes showed, in the order of the entries.
+    QList<ShownList> shown_;
+    SaveRollback<QList<ShownList>> rollback_;
 
     void showLatest(HistoryKind kind, int32_t kaiinNo);
     std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) override;
-    void deleteGridRow(const HistoryGridKind &k, int16_t eda) override;
+    void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) override;
 };
 
 } // namespace kr::members

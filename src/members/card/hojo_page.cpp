@@ -120,6 +120,8 @@ void HojoPage::clear()
     CurHojoCode = NextHojoCode(db(), KaikeiYear);
     card_.eHojo->clear();
     shownAssistant_.clear();
+    entriesShown_ = QList<ShownList>(assistantEntries().size());
+    entriesOwner_ = 0;
 }
 
 QList<QWidget *> HojoPage::assistantBoxes() const
@@ -210,11 +212,15 @@ bool HojoPage::assistantIsOwn(int32_t code)
 
 void HojoPage::showEntries(int32_t code)
 {
-    for (const DatedEntry &e : assistantEntries()) {
+    entriesShown_ = QList<ShownList>(assistantEntries().size());
+    entriesOwner_ = code;
+    for (int i = 0; i < assistantEntries().size(); ++i) {
+        const DatedEntry &e = assistantEntries()[i];
         if (e.kind == HistoryKind::HojoSechi)
             ShowEntry(card_, e, HistoryByEda(db(), e.kind, code, e.fixedEda));
         else
             ShowEntry(card_, e, LatestHistory(db(), e.kind, code));
+        TakeEntry(card_, e, code, entriesShown_[i]);
     }
 }
 
@@ -232,10 +238,17 @@ void HojoPage::recalcValidUntil(QDate change, int32_t code)
     const auto valid = ValidUntilAfterChange(change, latest ? latest->dates.value(0) : std::nullopt);
     if (!valid)
         return;
+    const int kosin = int(assistantEntries().size()) - 1;
+    const DatedEntry &e = assistantEntries()[kosin];
+    const bool shown = code == entriesOwner_;
+    if (shown)
+        RefuseEntryChangedElsewhere(card_, e, entriesShown_[kosin]);
     card_.sKosinNo->setText(QStringLiteral("0"));
     fillDates(90, valid);
     SaveHistory(db(), HistoryKind::HojoKosin, code,
                 {.eda = 1, .rule = EdaRule::Fixed, .dates = {valid}, .reason = text(93)});
+    if (shown)
+        TakeEntry(card_, e, code, entriesShown_[kosin]);
 }
 
 void HojoPage::HojoDisp()
@@ -425,21 +438,53 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
         renumbered.append(QStringLiteral("マスターは、No.") + text(29) + QStringLiteral("で登録しました。"));
     }
     CurHojoCode = saved.code;
-    // The assistant taken over leaves its old member only now.
-    if (pendingTakeover_)
-        MarkAssistant(db(), pendingTakeover_->first, pendingTakeover_->second, 2);
-    for (const DatedEntry &e : assistantEntries()) {
-        const SaveResult r = SaveEntry(card_, e, saved.code);
-        if (r.outcome == SaveOutcome::Refused) {
-            // The other entries are still written; the card keeps the typing.
-            AddEntryRefusal(out, r);
-            continue;
-        }
-        if (r.outcome == SaveOutcome::Stored && e.kind == HistoryKind::HojoHenkou)
-            recalcValidUntil(*dateOfGroup(94), saved.code);
-    }
+    // The assistant taken over leaves its old member only now, and only
+    // while it is still his live assistant as the tab showed it.
+    if (pendingTakeover_ && !TakeOverAssistant(db(), pendingTakeover_->first, pendingTakeover_->second))
+        throw RefusedInput(QStringLiteral("データが異常です。"), card_.ebox(29));
+    // The entries of the code the boxes showed them for, or all of them for
+    // an assistant stored under a new code.
+    saveEntries(out, saved.code, saved.renumbered || saved.code != entriesOwner_);
     out.notes += renumbered;
     return out;
+}
+
+void HojoPage::saveEntries(SaveResult &out, int32_t code, bool fresh)
+{
+    const QList<DatedEntry> &entries = assistantEntries();
+    auto shownOf = [&](int i) { return fresh ? nullptr : &entriesShown_[i]; };
+    // Every entry is read and checked before any is written.
+    QList<int> toWrite;
+    for (int i = 0; i < entries.size(); ++i) {
+        const EntrySave s = ReadEntry(card_, entries[i], shownOf(i));
+        if (s.result.outcome == SaveOutcome::Refused)
+            AddEntryRefusal(out, s.result);   // the card keeps the typing; nothing is stored
+        else if (s.result.outcome == SaveOutcome::Stored)
+            toWrite.append(i);
+    }
+    if (out.outcome == SaveOutcome::Refused)
+        return;
+    if (!fresh)
+        for (int i : toWrite)
+            RefuseEntryChangedElsewhere(card_, entries[i], entriesShown_[i]);
+    entriesRollback_.begin({entriesShown_, entriesOwner_});
+    for (int i : toWrite) {
+        // Read again: a change stored before sets the renewal entry.
+        const EntrySave s = ReadEntry(card_, entries[i], shownOf(i));
+        if (s.result.outcome != SaveOutcome::Stored)
+            continue;
+        WriteEntry(card_, entries[i], code, s.write);
+        if (!fresh)
+            TakeEntry(card_, entries[i], code, entriesShown_[i]);
+        if (entries[i].kind == HistoryKind::HojoHenkou)
+            recalcValidUntil(*dateOfGroup(94), code);
+    }
+    // An assistant under a new code shows its entries as stored now.
+    if (fresh) {
+        entriesOwner_ = code;
+        for (int i = 0; i < entries.size(); ++i)
+            TakeEntry(card_, entries[i], code, entriesShown_[i]);
+    }
 }
 
 void HojoPage::saveEnded(bool committed)
@@ -447,6 +492,10 @@ void HojoPage::saveEnded(bool committed)
     if (!committed && beforeSave_)
         shownAssistant_ = *beforeSave_;
     beforeSave_.reset();
+    std::pair<QList<ShownList>, int32_t> entries{entriesShown_, entriesOwner_};
+    entriesRollback_.end(committed, entries);
+    entriesShown_ = entries.first;
+    entriesOwner_ = entries.second;
 }
 
 // ---------------------------------------------------------------- the history grid
@@ -463,22 +512,26 @@ std::optional<int16_t> HojoPage::saveGridRow(const HistoryGridKind &k, const His
         return std::nullopt;
     }
     const HistoryWrite w = GridRowWrite(k, r);
-    const int16_t eda = InTransaction(db(), [&] {
+    return InTransaction(db(), [&] {
+        grid().refuseChangedElsewhere(db(), r.eda, r.row);
         const int16_t written = SaveHistory(db(), *k.kind, code.value, w);
         if (k.kind == HistoryKind::HojoHenkou && r.dates.value(0))
             recalcValidUntil(*r.dates[0], code.value);
+        grid().rowWritten(db(), written);
+        // The entry fields show the row just saved.
+        for (int i = 0; i < assistantEntries().size(); ++i) {
+            const DatedEntry &e = assistantEntries()[i];
+            if (e.kind != *k.kind || !e.label)
+                continue;
+            ShowEntry(card_, e, HistoryEntry{written, r.dates, r.reason});
+            if (code.value == entriesOwner_)
+                TakeEntry(card_, e, code.value, entriesShown_[i]);
+        }
         return written;
     });
-    // The entry fields show the row just saved.
-    for (const DatedEntry &e : assistantEntries()) {
-        if (e.kind != *k.kind || !e.label)
-            continue;
-        ShowEntry(card_, e, HistoryEntry{eda, r.dates, r.reason});
-    }
-    return eda;
 }
 
-void HojoPage::deleteGridRow(const HistoryGridKind &k, int16_t eda)
+void HojoPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row)
 {
     if (auto refusal = shownMemberRefusal()) {
         AlertBox(refusal->notice);
@@ -489,7 +542,16 @@ void HojoPage::deleteGridRow(const HistoryGridKind &k, int16_t eda)
         AlertBox(QStringLiteral("この補助者の履歴は削除できません。"));
         return;
     }
-    DeleteHistory(db(), *k.kind, code.value, eda);
+    InTransaction(db(), [&] {
+        grid().refuseChangedElsewhere(db(), eda, row);
+        DeleteHistory(db(), *k.kind, code.value, eda);
+        // The entry fields stay as they are: a save of them no longer finds
+        // the row deleted here, which is no change made elsewhere.
+        if (code.value == entriesOwner_)
+            for (int i = 0; i < assistantEntries().size(); ++i)
+                if (assistantEntries()[i].kind == *k.kind)
+                    entriesShown_[i].retake(db());
+    });
 }
 
 } // namespace kr::members

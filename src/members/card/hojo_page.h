@@ -57,14 +57,23 @@ private:
     ShownRecord shownAssistant_;
     std::optional<ShownRecord> beforeSave_;
     QList<QWidget *> assistantBoxes() const;
+    // What each entry's boxes showed, in the order of the entries, and the
+    // assistant code they were shown for.
+    QList<ShownList> entriesShown_;
+    int32_t entriesOwner_ = 0;
+    SaveRollback<std::pair<QList<ShownList>, int32_t>> entriesRollback_;
 
     void showEntries(int32_t code);
     void proposeValidUntil();
+    // The renewal entry set from a change stored for the code: written while
+    // it is still the one shown.
     void recalcValidUntil(QDate change, int32_t code);
+    // The entries of the assistant's save, after its row is stored.
+    void saveEntries(SaveResult &out, int32_t code, bool fresh);
     // The code of the box may be written: the member's own or not stored.
     bool assistantIsOwn(int32_t code);
     std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) override;
-    void deleteGridRow(const HistoryGridKind &k, int16_t eda) override;
+    void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) override;
 };
 
 } // namespace kr::members

@@ -40,9 +40,16 @@ void QualificationPage::load(const Recordset &rs, int32_t kaiinNo)
 CardPage::SaveResult QualificationPage::save(SaveMode)
 {
     SaveResult r = saveMemberRow(fields_, false, {});
-    if (r.outcome == SaveOutcome::Stored)
-        SaveMemberCodes(db(), CodeList::EtcSikaku, memberNo(), text(0), others_.codes());
+    if (r.outcome == SaveOutcome::Stored) {
+        rollback_.begin(others_.shown());
+        others_.save(memberNo(), text(0));
+    }
     return r;
+}
+
+void QualificationPage::saveEnded(bool committed)
+{
+    rollback_.end(committed, others_.shown());
 }
 
 void QualificationPage::shown()

@@ -15,11 +15,13 @@ public:
     void clear() override;
     void load(const Recordset &member, int32_t kaiinNo) override;
     SaveResult save(SaveMode mode) override;
+    void saveEnded(bool committed) override;
     void shown() override;
 
 private:
     FieldBindings fields_;
     CodeListPair others_{CodeList::EtcSikaku};
+    SaveRollback<ShownList> rollback_;
 };
 
 } // namespace kr::members

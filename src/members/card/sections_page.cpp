@@ -76,6 +76,7 @@ void SectionsPage::clear()
     YakuinHead();
     for (QWidget *w : {static_cast<QWidget *>(card_.YakuinBox), static_cast<QWidget *>(card_.Yakuincbox)})
         w->hide();
+    posts_.clear();
 }
 
 void SectionsPage::load(const Recordset &, int32_t kaiinNo)
@@ -89,9 +90,25 @@ CardPage::SaveResult SectionsPage::save(SaveMode)
     SaveResult r = saveMemberRow({}, false, {});
     if (r.outcome != SaveOutcome::Stored)
         return r;
-    SaveMemberCodes(db(), CodeList::Bukai, memberNo(), text(0), sections_.codes());
-    SaveMemberPosts(db(), memberNo(), text(0), text(3), postsOnGrid());
+    rollback_.begin({sections_.shown(), posts_});
+    sections_.save(memberNo(), text(0));
+    // The posts likewise: rewritten whole when the user changed them, while
+    // the stored posts are still the ones shown.
+    const QStringList posts = postsView();
+    if (posts_.changed(posts)) {
+        posts_.refuseChangedElsewhere(db(), QStringLiteral("役員"), card_.ListYakuin);
+        SaveMemberPosts(db(), memberNo(), text(0), text(3), postsOnGrid());
+        posts_.take(db(), MemberPostRowsSql(), {Value(memberNo())}, posts);
+    }
     return r;
+}
+
+void SectionsPage::saveEnded(bool committed)
+{
+    Shown now{sections_.shown(), posts_};
+    rollback_.end(committed, now);
+    sections_.shown() = now.sections;
+    posts_ = now.posts;
 }
 
 // ---------------------------------------------------------------- officer posts
@@ -114,6 +131,7 @@ void SectionsPage::YakuinDisp(int32_t kaiinNo)
         rows.append({QString(), p.name, postDateCell(p.start), postDateCell(p.end), p.title, QString::number(p.code)});
     rows.append(QStringList());   // the entry row
     FillGridRows(*grid, rows);
+    posts_.take(db(), MemberPostRowsSql(), {Value(kaiinNo)}, postsView());
 }
 
 QList<OfficerPost> SectionsPage::postsOnGrid() const
@@ -130,6 +148,15 @@ QList<OfficerPost> SectionsPage::postsOnGrid() const
                       grid->textMatrix(r, 4)});
     }
     return posts;
+}
+
+QStringList SectionsPage::postsView() const
+{
+    QStringList out;
+    for (const OfficerPost &p : postsOnGrid())
+        out.append(QStringList{QString::number(p.code), postDateCell(p.start), postDateCell(p.end), p.title}.join(
+            QChar(0x1f)));
+    return out;
 }
 
 void SectionsPage::YakuinBoxShow()

@@ -17,16 +17,24 @@ public:
     void clear() override;
     void load(const Recordset &member, int32_t kaiinNo) override;
     SaveResult save(SaveMode mode) override;
+    void saveEnded(bool committed) override;
     bool isEditor(const QWidget *field) const override;
     bool editorKey(QWidget *field, int key) override;
 
 private:
     CodeListPair sections_{CodeList::Bukai};
+    // The posts as the grid showed them.
+    ShownList posts_;
+    struct Shown {
+        ShownList sections, posts;
+    };
+    SaveRollback<Shown> rollback_;
 
     // ---- officer posts
     void YakuinHead();
     void YakuinDisp(int32_t kaiinNo);
     QList<OfficerPost> postsOnGrid() const;
+    QStringList postsView() const;
     void YakuinBoxShow();
     void YakuincboxShow();
     void yakuinClick();

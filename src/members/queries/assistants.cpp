@@ -130,4 +130,11 @@ void MarkAssistant(Database &db, int32_t code, int32_t kaiinNo, int delFlag)
             {Value(delFlag), Value(code), Value(kaiinNo)});
 }
 
+bool TakeOverAssistant(Database &db, int32_t code, int32_t kaiinNo)
+{
+    db.exec(QStringLiteral("UPDATE Hojo SET DelFlag=2 WHERE Code=? AND KaiinNo=? AND (DelFlag=0 OR DelFlag IS NULL)"),
+            {Value(code), Value(kaiinNo)});
+    return db.changes() == 1;
+}
+
 } // namespace kr::members

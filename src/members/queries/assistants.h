@@ -69,5 +69,9 @@ AssistantSaved SaveAssistant(Database &db, const Assistant &a, int fiscalYear,
                              const ShownAssistant *shown = nullptr);
 // Sets DelFlag of the row of that code and member.
 void MarkAssistant(Database &db, int32_t code, int32_t kaiinNo, int delFlag);
+// Marks the row of that code and member taken over (DelFlag 2) while it is
+// still live as it was shown; false, and nothing marked, once another
+// workstation deleted it or took it over meanwhile.
+bool TakeOverAssistant(Database &db, int32_t code, int32_t kaiinNo);
 
 } // namespace kr::members

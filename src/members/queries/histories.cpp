@@ -28,15 +28,22 @@ QString selectList(const HistoryTable &t)
     return cols;
 }
 
-HistoryEntry entryOf(const Statement &st, const HistoryTable &t)
+// The entry of a row read as Eda, the dates, the reason (from column `first` on).
+template <class ValueAt>
+HistoryEntry entryOf(const ValueAt &value, const HistoryTable &t, int first)
 {
     HistoryEntry e;
-    e.eda = int16_t(NullToZero(st.value(0)).toInt64());
+    e.eda = int16_t(NullToZero(value(first)).toInt64());
     for (int i = 0; i < t.dates.size(); ++i)
-        e.dates.append(usableDate(st.value(1 + i)));
+        e.dates.append(usableDate(value(first + 1 + i)));
     if (t.reason)
-        e.reason = NullToStr(st.value(1 + int(t.dates.size())));
+        e.reason = NullToStr(value(first + 1 + int(t.dates.size())));
     return e;
+}
+
+HistoryEntry entryOf(const Statement &st, const HistoryTable &t)
+{
+    return entryOf([&st](int i) { return st.value(i); }, t, 0);
 }
 
 QList<HistoryEntry> read(Database &db, HistoryKind kind, const QString &tail, const Params &params)
@@ -67,6 +74,19 @@ const HistoryTable &HistoryTableOf(HistoryKind kind)
         {"HojoKosinData", "Code", {"KosinBi"}, "Riyuu"},
     };
     return tables[int(kind)];
+}
+
+QString HistoryRowsSql(HistoryKind kind, bool oneEda)
+{
+    const HistoryTable &t = HistoryTableOf(kind);
+    const QString owner = QLatin1String(t.owner);
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1=? ").arg(owner, selectList(t), QLatin1String(t.table))
+           + (oneEda ? QStringLiteral("AND Eda=?") : QStringLiteral("ORDER BY Eda"));
+}
+
+HistoryEntry HistoryEntryOfRow(HistoryKind kind, const QList<Value> &row)
+{
+    return entryOf([&row](int i) { return row.value(i, Value::null()); }, HistoryTableOf(kind), 1);
 }
 
 std::optional<HistoryEntry> LatestHistory(Database &db, HistoryKind kind, int32_t owner)

@@ -3,6 +3,8 @@
 // (its table, owner column, date columns and reason), and the reads and
 // writes every kind shares. Rows are numbered per owner by Eda.
 
+#include "shared/db/value.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -45,6 +47,14 @@ std::optional<HistoryEntry> LatestHistory(Database &db, HistoryKind kind, int32_
 std::optional<HistoryEntry> HistoryByEda(Database &db, HistoryKind kind, int32_t owner, int16_t eda);
 // Every entry of the owner, oldest first date first.
 QList<HistoryEntry> HistoryList(Database &db, HistoryKind kind, int32_t owner);
+
+// The owner's stored rows of the kind as a save compares them with the rows
+// it showed: the owner and Eda first (the key of a row), then the dates and
+// the reason. With oneEda the row of one Eda (the owner and the Eda as
+// parameters), else every row of the owner (by Eda).
+QString HistoryRowsSql(HistoryKind kind, bool oneEda);
+// One row of those as an entry.
+HistoryEntry HistoryEntryOfRow(HistoryKind kind, const QList<Value> &row);
 
 // How a write finds its row.
 enum class EdaRule {

@@ -56,6 +56,16 @@ QList<CodeName> MemberCodes(Database &db, CodeList list, int32_t kaiinNo)
     return out;
 }
 
+QString MemberCodeRowsSql(CodeList list)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE KaiinNo=? ORDER BY rowid").arg(QLatin1String(tablesOf(list).data));
+}
+
+QString MemberPostRowsSql()
+{
+    return QStringLiteral("SELECT * FROM YakuinData WHERE KaiinNo=? ORDER BY rowid");
+}
+
 void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString &kanriNo,
                      const QList<int32_t> &codes)
 {

@@ -31,6 +31,10 @@ QList<CodeName> MasterCodes(Database &db, CodeList list);
 // The member's codes that the code table still knows: sections by code,
 // other qualifications in the order stored.
 QList<CodeName> MemberCodes(Database &db, CodeList list, int32_t kaiinNo);
+// The member's stored rows of the list whole (every column, in the order
+// stored), the one parameter his number: what a save compares with the rows
+// the card showed.
+QString MemberCodeRowsSql(CodeList list);
 // Replaces the member's rows by `codes` (an empty list leaves none), each
 // with the management number given. Nothing for member number 0.
 void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString &kanriNo,
@@ -46,6 +50,8 @@ struct OfficerPost {
 };
 // The member's posts whose code the table Yakuin still knows, by post code.
 QList<OfficerPost> MemberPosts(Database &db, int32_t kaiinNo);
+// The member's stored posts whole, as MemberCodeRowsSql.
+QString MemberPostRowsSql();
 // Replaces the member's posts by those with a code, in the order given;
 // `memberName` is the card's name box as it stands.
 void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, const QString &memberName,

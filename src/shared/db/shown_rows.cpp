@@ -96,6 +96,31 @@ std::optional<ShownRows::RowElsewhere> ShownRows::firstChangedElsewhere(Database
     return std::nullopt;
 }
 
+void ShownRows::retakeRow(Database &db, const Row &key)
+{
+    if (!taken_)
+        return;
+    const QString k = keyText(key);
+    std::optional<Row> now;
+    for (Row &r : read(db))
+        if (keyText(r) == k) {
+            now = std::move(r);
+            break;
+        }
+    const auto shown = byKey_.constFind(k);
+    if (shown != byKey_.constEnd() && now) {
+        rows_[*shown] = *now;
+    } else if (now) {
+        byKey_.insert(k, int(rows_.size()));
+        rows_.append(*now);
+    } else if (shown != byKey_.constEnd()) {
+        rows_.removeAt(*shown);
+        byKey_.clear();
+        for (int i = 0; i < rows_.size(); ++i)
+            byKey_.insert(keyText(rows_.at(i)), i);
+    }
+}
+
 QString RowChangedElsewhereNotice(const QString &caption, int row)
 {
     return QStringLiteral("「%1」の%2行目は他の端末で変更されています。表示し直してから入力してください。")

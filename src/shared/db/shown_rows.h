@@ -49,6 +49,12 @@ public:
     // screen adds is checked by the table's own keys.
     std::optional<RowElsewhere> firstChangedElsewhere(Database &db, const QList<Row> &keys) const;
 
+    // The stored row of key read again and taken as shown, for a row the
+    // screen has just written itself (inside the save's transaction): added
+    // when it was not shown, dropped when it is no longer stored. The other
+    // rows stay as they were shown.
+    void retakeRow(Database &db, const Row &key);
+
 private:
     QString sql_;
     Params params_;

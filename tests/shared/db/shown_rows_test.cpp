@@ -100,4 +100,26 @@ TEST_F(ShownRowsTest, AListNeverShownHasNothingToCompare)
     EXPECT_FALSE(shown.row({Value(3)}));
 }
 
+TEST_F(ShownRowsTest, ARowTheScreenWroteItselfIsShownAsNowStoredAndNoOtherRowIs)
+{
+    // Written here: one row changed, one added, one removed.
+    db.exec(QStringLiteral("UPDATE L SET Namae = 'a2' WHERE Code = 1"));
+    db.exec(QStringLiteral("INSERT INTO L VALUES (5, 7, 'e', NULL)"));
+    db.exec(QStringLiteral("DELETE FROM L WHERE Code = 2"));
+    // Changed elsewhere meanwhile: stays a change made elsewhere.
+    other->exec(QStringLiteral("UPDATE L SET Biko = 'x' WHERE Code = 1"));
+    for (int code : {2, 5})
+        shown.retakeRow(db, {Value(code)});
+    EXPECT_FALSE(shown.row({Value(2)}));
+    ASSERT_TRUE(shown.row({Value(5)}));
+    EXPECT_EQ(shown.row({Value(5)})->at(1), Value(QStringLiteral("e")));
+    EXPECT_FALSE(firstOf({5, 2}).has_value());
+    const auto one = firstOf({1});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->what, ShownRows::Elsewhere::Changed);
+    shown.retakeRow(db, {Value(1)});
+    EXPECT_FALSE(firstOf({1}).has_value());
+    EXPECT_EQ(shown.row({Value(1)})->at(2), Value(QStringLiteral("x")));
+}
+
 } // namespace

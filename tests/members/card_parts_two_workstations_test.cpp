@@ -1,0 +1,594 @@
+// What the member card shows outside the member's row (the remark, the
+// secondary offices, the sections, the posts, the other qualifications, the
+// latest dated entries and their grid) and the assistant's dated entries,
+// against a second workstation that writes the same member between the
+// card's showing and its save. A part the card did not change is not
+// written; one it changed is written only while its stored rows are still the
+// ones shown, else refused naming it with nothing of the save written. The
+// other workstation is a second connection on the same file.
+
+#include "support/changed_elsewhere.h"
+#include "members/card_fixture.h"
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include "members/kaiin_frm.h"
+
+#include "shared/db/database.h"
+#include "shared/db/shown_rows.h"
+#include "shared/settings.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kr::test {
+namespace {
+
+const char *const kTables[] = {"Kaiin",           "Bikou",           "KaiinHonsekiData",  "BukaiData",
+                               "EtcSikakuData",   "YakuinData",      "KaiinHenkouData",   "KaiinTorikesiData",
+                               "KaiinHaigyouData", "KaiinSyobunData", "KaiinSaihakouData", "Hojo",
+                               "HojoSechiData",   "HojoHenkouData",  "HojoHaisiData",     "HojoKosinData"};
+
+// Every row of every table of the member and his assistant, as text.
+QStringList Everything(Database &db)
+{
+    QStringList out;
+    for (const char *t : kTables) {
+        Statement st(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
+        while (st.next()) {
+            QStringList row{QLatin1String(t)};
+            for (int i = 0; i < st.columnCount(); ++i)
+                row << (st.value(i).isNull() ? QStringLiteral("(Null)") : QLatin1Char('[') + st.value(i).toString() + u']');
+            out << row.join(u'|');
+        }
+    }
+    return out;
+}
+
+class CardParts : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        KaikeiYear = 2024;
+        tdb.db().execScript(QStringLiteral(
+            "INSERT INTO Bukai (Code, Namae) VALUES (1, '財務部会'), (2, '研修部会'), (3, '広報部会');"
+            "INSERT INTO EtcSikaku (Code, Namae) VALUES (1, '宅建'), (2, '社労士'), (3, '税理士');"
+            "INSERT INTO Yakuin (Code, Namae) VALUES (1, '会長'), (2, '副会長'), (3, '理事');"));
+    }
+    void TearDown() override { HelpKanji_frm::unload(); }
+
+    // Member 1230 with a row in every table of the card and an assistant 3601.
+    void seed()
+    {
+        Database &db = tdb.db();
+        for (const char *t : kTables)
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db.execScript(QStringLiteral(
+            "INSERT INTO Kaiin (KaiinNo, KanriNo, Kana, Namae, Tel, Fax, Kojin, Hojin, DelFlag) "
+            "  VALUES (1230, 'K1230', 'ﾔﾏﾀﾞ', '山田太郎', '03-1111-1111', '03-2222-2222', 1, 0, 0);"
+            "INSERT INTO Bikou (KaiinNo, Bikou) VALUES (1230, '元の備考');"
+            "INSERT INTO KaiinHonsekiData (KaiinNo, Yubin1, Addr1, Tel1, Fax1, Yubin2, Addr2, Tel2, Fax2) "
+            "  VALUES (1230, '100-0001', '千代田区1', '03-1', '03-2', '530-0001', '大阪市北区', NULL, ' ');"
+            "INSERT INTO BukaiData (KanriNo, KaiinNo, BukaiCode) VALUES ('K1230', 1230, 1);"
+            "INSERT INTO EtcSikakuData (KanriNo, KaiinNo, EtcSikakuCode) VALUES ('K1230', 1230, 1);"
+            "INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, YakusyokuNamae, YakuinCode) "
+            "  VALUES ('K1230', 1230, '2020-04-01', '2022-03-31', '山田太郎', '元の役職', 3);"
+            "INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) "
+            "  VALUES (1230, 1, '2021-05-01', '住所変更'), (1230, 2, '2019-01-10', '旧');"
+            "INSERT INTO Hojo (Code, KaiinNo, KanriNo, Kana, Namae, Tel, DelFlag) "
+            "  VALUES (3601, 1230, 'K1230', 'ﾊﾅｺ', '補助花子', '03-5', 0);"
+            "INSERT INTO HojoSechiData (Code, Eda, SechiBi) VALUES (3601, 1, '2021-04-01');"
+            "INSERT INTO HojoKosinData (Code, Eda, KosinBi, Riyuu) VALUES (3601, 1, '2027-03-31', '更新');"
+            "INSERT INTO HojoHenkouData (Code, Eda, HenkouBi, Riyuu) "
+            "  VALUES (3601, 1, '2022-01-10', '変更A'), (3601, 2, '2021-06-01', '変更前');"));
+    }
+    QString stored(const char *sql) { return tdb.db().scalar(QString::fromUtf8(sql)).toString(); }
+    void elsewhere(const char *sql) { tdb.openAnother()->execScript(QString::fromUtf8(sql)); }
+
+    TempDb tdb;
+};
+
+std::unique_ptr<Kaiin_frm> OpenMember() { return OpenCardOn(1230); }
+
+// The card with the member's assistant 3601 shown on its tab.
+std::unique_ptr<Kaiin_frm> OpenAssistant()
+{
+    auto f = OpenCardOn(1230);
+    f->SSTab1->setCurrentIndex(4);
+    typeOver(f->boxWidget(29), QStringLiteral("3601"));
+    press(f->boxWidget(29), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(31)->text(), QStringLiteral("補助花子"));
+    return f;
+}
+
+// The row of a code ticked in the code table and taken into the member's list.
+void TakeCode(FlexGrid *master, QPushButton *take, int code)
+{
+    for (int r = 1; r < master->rows(); ++r)
+        if (master->textMatrix(r, 2) == QString::number(code))
+            master->setTextMatrix(r, 0, QStringLiteral("○"));
+    take->click();
+}
+
+// One part of a family: how the card opens on it, what it types into it and
+// which button saves it, and SQL for the part as stored and as the other
+// workstation changes, removes and adds to it.
+struct Part {
+    const char *name;   // as a refusal names it
+    std::function<std::unique_ptr<Kaiin_frm>()> open;
+    std::function<void(Kaiin_frm &)> type;
+    std::function<void(Kaiin_frm &)> save;
+    const char *stored;           // the part as one text
+    const char *typed;            // stored after this card's save
+    const char *changed;          // the other workstation changes the part
+    const char *changedStored;    // stored after that
+    const char *removed;          // the other workstation removes the row the part shows
+    const char *added = nullptr;  // a row added to the part's list elsewhere
+    // The added row kept beside the card's save, or (a list written whole)
+    // the card's save refused with the row kept.
+    bool addedRefused = false;
+    const char *addedStored = nullptr;
+};
+
+std::function<void(Kaiin_frm &)> ClickButton(QPushButton *Kaiin_frm::*button)
+{
+    return [button](Kaiin_frm &f) { (f.*button)->click(); };
+}
+
+std::function<void(Kaiin_frm &)> TypeBox(int box, const char *text)
+{
+    return [box, text](Kaiin_frm &f) { f.setBoxText(box, QString::fromUtf8(text)); };
+}
+
+const QList<Part> &MemberCardParts()
+{
+    static const QList<Part> parts = {
+        {"備考", OpenMember, TypeBox(83, "A端末の備考"), ClickButton(&Kaiin_frm::cmdKihonSave),
+         "SELECT Bikou FROM Bikou WHERE KaiinNo=1230", "A端末の備考",
+         "UPDATE Bikou SET Bikou='B端末の備考' WHERE KaiinNo=1230", "B端末の備考",
+         "DELETE FROM Bikou WHERE KaiinNo=1230"},
+        {"従たる事務所1の所在地", OpenMember, TypeBox(107, "A端末の住所"), ClickButton(&Kaiin_frm::cmdHonsekiSave),
+         "SELECT Addr1 FROM KaiinHonsekiData WHERE KaiinNo=1230", "A端末の住所",
+         "UPDATE KaiinHonsekiData SET Addr1='B端末の住所', Tel3='06-3' WHERE KaiinNo=1230", "B端末の住所",
+         "DELETE FROM KaiinHonsekiData WHERE KaiinNo=1230"},
+        {"専門部会", OpenMember,
+         [](Kaiin_frm &f) { TakeCode(f.ListBukaiMoto, f.cmdBukaiIns, 2); }, ClickButton(&Kaiin_frm::cmdBukaiSave),
+         "SELECT group_concat(BukaiCode) FROM (SELECT BukaiCode FROM BukaiData WHERE KaiinNo=1230 ORDER BY rowid)",
+         "1,2", "UPDATE BukaiData SET BukaiCode=3 WHERE KaiinNo=1230", "3", "DELETE FROM BukaiData WHERE KaiinNo=1230",
+         "INSERT INTO BukaiData (KanriNo, KaiinNo, BukaiCode) VALUES ('K1230', 1230, 3)", true, "1,3"},
+        {"役員", OpenMember,
+         [](Kaiin_frm &f) { f.ListYakuin->setTextMatrix(1, 4, QStringLiteral("A端末の役職")); },
+         ClickButton(&Kaiin_frm::cmdBukaiSave),
+         "SELECT group_concat(YakuinCode || ':' || YakusyokuNamae) FROM (SELECT * FROM YakuinData WHERE KaiinNo=1230 "
+         "ORDER BY rowid)",
+         "3:A端末の役職", "UPDATE YakuinData SET YakusyokuNamae='B端末の役職' WHERE KaiinNo=1230", "3:B端末の役職",
+         "DELETE FROM YakuinData WHERE KaiinNo=1230",
+         "INSERT INTO YakuinData (KanriNo, KaiinNo, YakusyokuNamae, YakuinCode) VALUES ('K1230', 1230, '追加', 1)", true,
+         "3:元の役職,1:追加"},
+        {"その他資格", OpenMember,
+         [](Kaiin_frm &f) { TakeCode(f.ListetcSikakuMoto, f.cmdetcSikakuIns, 3); }, ClickButton(&Kaiin_frm::cmdSikakuSave),
+         "SELECT group_concat(EtcSikakuCode) FROM (SELECT EtcSikakuCode FROM EtcSikakuData WHERE KaiinNo=1230 "
+         "ORDER BY rowid)",
+         "1,3", "UPDATE EtcSikakuData SET EtcSikakuCode=2 WHERE KaiinNo=1230", "2",
+         "DELETE FROM EtcSikakuData WHERE KaiinNo=1230",
+         "INSERT INTO EtcSikakuData (KanriNo, KaiinNo, EtcSikakuCode) VALUES ('K1230', 1230, 2)", true, "1,2"},
+        {"変更年月日", OpenMember, TypeBox(48, "A端末の事由"), ClickButton(&Kaiin_frm::cmdHTHSave),
+         "SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM KaiinHenkouData WHERE KaiinNo=1230 ORDER BY Eda)",
+         "1:A端末の事由,2:旧", "UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE KaiinNo=1230 AND Eda=1",
+         "1:B端末の事由,2:旧", "DELETE FROM KaiinHenkouData WHERE KaiinNo=1230 AND Eda=1",
+         "INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (1230, 3, '2018-01-01', '追加');"
+         "UPDATE KaiinHenkouData SET Riyuu='別の行' WHERE KaiinNo=1230 AND Eda=2",
+         false, "1:A端末の事由,2:別の行,3:追加"},
+    };
+    return parts;
+}
+
+const QList<Part> &AssistantParts()
+{
+    static const QList<Part> parts = {
+        {"設置年月日", OpenAssistant, TypeBox(89, "2"), ClickButton(&Kaiin_frm::cmdHojoSave),
+         "SELECT SechiBi FROM HojoSechiData WHERE Code=3601 AND Eda=1", "2021/04/02",
+         "UPDATE HojoSechiData SET SechiBi='2021-04-05' WHERE Code=3601 AND Eda=1", "2021/04/05",
+         "DELETE FROM HojoSechiData WHERE Code=3601 AND Eda=1"},
+        {"有効年月日", OpenAssistant, TypeBox(93, "A端末の更新"), ClickButton(&Kaiin_frm::cmdHojoSave),
+         "SELECT Riyuu FROM HojoKosinData WHERE Code=3601 AND Eda=1", "A端末の更新",
+         "UPDATE HojoKosinData SET Riyuu='B端末の更新' WHERE Code=3601 AND Eda=1", "B端末の更新",
+         "DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=1"},
+        {"変更年月日", OpenAssistant, TypeBox(97, "A端末の変更"), ClickButton(&Kaiin_frm::cmdHojoSave),
+         "SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM HojoHenkouData WHERE Code=3601 ORDER BY Eda)",
+         "1:A端末の変更,2:変更前", "UPDATE HojoHenkouData SET Riyuu='B端末の変更' WHERE Code=3601 AND Eda=1",
+         "1:B端末の変更,2:変更前", "DELETE FROM HojoHenkouData WHERE Code=3601 AND Eda=1",
+         "INSERT INTO HojoHenkouData (Code, Eda, HenkouBi, Riyuu) VALUES (3601, 3, '2020-01-01', '追加');"
+         "UPDATE HojoHenkouData SET Riyuu='別の行' WHERE Code=3601 AND Eda=2",
+         false, "1:A端末の変更,2:別の行,3:追加"},
+    };
+    return parts;
+}
+
+// The cases every part of a family goes through, the next part of the table
+// standing for another part of the same family.
+void RunFamily(CardParts &t, const QList<Part> &parts)
+{
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const Part &p = parts[i];
+        const Part &next = parts[(i + 1) % parts.size()];
+        SCOPED_TRACE(p.name);
+        {
+            SCOPED_TRACE("nothing typed: the part changed elsewhere stays, nothing is written");
+            t.seed();
+            ScriptedInteraction script;
+            auto f = p.open();
+            t.elsewhere(p.changed);
+            const QStringList before = Everything(t.tdb.db());
+            p.save(*f);
+            EXPECT_TRUE(script.texts().isEmpty());
+            EXPECT_EQ(Everything(t.tdb.db()), before);
+        }
+        {
+            SCOPED_TRACE("another part changed elsewhere: both are kept");
+            t.seed();
+            ScriptedInteraction script;
+            auto f = p.open();
+            t.elsewhere(next.changed);
+            p.type(*f);
+            p.save(*f);
+            EXPECT_TRUE(script.texts().isEmpty());
+            EXPECT_EQ(t.stored(p.stored), QString::fromUtf8(p.typed));
+            if (next.stored != p.stored)
+                EXPECT_EQ(t.stored(next.stored), QString::fromUtf8(next.changedStored));
+        }
+        const struct {
+            const char *what;
+            const char *sql;
+        } refusals[] = {{"the same part changed elsewhere", p.changed}, {"its row removed elsewhere", p.removed}};
+        for (const auto &r : refusals) {
+            SCOPED_TRACE(r.what);
+            t.seed();
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            auto f = p.open();
+            t.elsewhere(r.sql);
+            const QStringList before = Everything(t.tdb.db());
+            p.type(*f);
+            p.save(*f);
+            EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText(p.name)});
+            EXPECT_EQ(Everything(t.tdb.db()), before) << "nothing of the refused save is written";
+        }
+        if (p.added) {
+            SCOPED_TRACE("a row added elsewhere (and another row changed)");
+            t.seed();
+            ScriptedInteraction script;
+            if (p.addedRefused)
+                script.then(answer::ok());
+            auto f = p.open();
+            t.elsewhere(p.added);
+            p.type(*f);
+            p.save(*f);
+            EXPECT_EQ(script.texts(), p.addedRefused ? QStringList{ChangedElsewhereText(p.name)} : QStringList{});
+            EXPECT_EQ(t.stored(p.stored), QString::fromUtf8(p.addedStored));
+        }
+    }
+}
+
+TEST_F(CardParts, TheCardsPartsOutsideTheMemberRowKeepEveryChangeMadeElsewhere)
+{
+    RunFamily(*this, MemberCardParts());
+}
+
+TEST_F(CardParts, TheAssistantsEntriesKeepEveryChangeMadeElsewhere)
+{
+    RunFamily(*this, AssistantParts());
+}
+
+TEST_F(CardParts, APartShownEmptyAndFilledElsewhereIsChangedElsewhere)
+{
+    struct Case {
+        const char *what;
+        const char *before;      // makes the part show empty
+        const char *fill;        // the other workstation fills it
+        std::function<std::unique_ptr<Kaiin_frm>()> open;
+        std::function<void(Kaiin_frm &)> type, save;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"no remark row", "DELETE FROM Bikou", "INSERT INTO Bikou (KaiinNo, Bikou) VALUES (1230, 'B端末の備考')",
+         OpenMember, TypeBox(83, "A端末の備考"), ClickButton(&Kaiin_frm::cmdKihonSave), "備考"},
+        {"a blank remark", "UPDATE Bikou SET Bikou=' '", "UPDATE Bikou SET Bikou='B端末の備考'", OpenMember,
+         TypeBox(83, "A端末の備考"), ClickButton(&Kaiin_frm::cmdKihonSave), "備考"},
+        {"no offices row", "DELETE FROM KaiinHonsekiData",
+         "INSERT INTO KaiinHonsekiData (KaiinNo, Addr1) VALUES (1230, 'B端末の住所')", OpenMember,
+         TypeBox(107, "A端末の住所"), ClickButton(&Kaiin_frm::cmdHonsekiSave), "従たる事務所1の所在地"},
+        {"a Null telephone", nullptr, "UPDATE KaiinHonsekiData SET Tel2='06-2'", OpenMember, TypeBox(46, "06-9"),
+         ClickButton(&Kaiin_frm::cmdHonsekiSave), "従たる事務所2の電話"},
+        {"a blank fax", nullptr, "UPDATE KaiinHonsekiData SET Fax2='06-2'", OpenMember, TypeBox(45, "06-9"),
+         ClickButton(&Kaiin_frm::cmdHonsekiSave), "従たる事務所2のフックス"},
+        {"no sections", "DELETE FROM BukaiData", "INSERT INTO BukaiData (KanriNo, KaiinNo, BukaiCode) VALUES ('K1230', 1230, 3)",
+         OpenMember, [](Kaiin_frm &f) { TakeCode(f.ListBukaiMoto, f.cmdBukaiIns, 2); },
+         ClickButton(&Kaiin_frm::cmdBukaiSave), "専門部会"},
+        {"a Null post title", "UPDATE YakuinData SET YakusyokuNamae=NULL", "UPDATE YakuinData SET YakusyokuNamae='B'",
+         OpenMember, [](Kaiin_frm &f) { f.ListYakuin->setTextMatrix(1, 4, QStringLiteral("A")); },
+         ClickButton(&Kaiin_frm::cmdBukaiSave), "役員"},
+        {"a Null change reason", "UPDATE KaiinHenkouData SET Riyuu=NULL WHERE Eda=1",
+         "UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE Eda=1", OpenMember, TypeBox(44, "2"),
+         ClickButton(&Kaiin_frm::cmdHTHSave), "変更年月日"},
+        {"a Null renewal reason", "UPDATE HojoKosinData SET Riyuu=NULL", "UPDATE HojoKosinData SET Riyuu='B'",
+         OpenAssistant, TypeBox(92, "30"), ClickButton(&Kaiin_frm::cmdHojoSave), "有効年月日"},
+        {"no issue date row", nullptr, "INSERT INTO HojoSechiData (Code, Eda, SechiBi) VALUES (3601, 2, '2021-05-01')",
+         OpenAssistant,
+         [](Kaiin_frm &f) {
+             f.setBoxText(80, QStringLiteral("2021"));
+             f.setBoxText(81, QStringLiteral("6"));
+             f.setBoxText(82, QStringLiteral("1"));
+         },
+         ClickButton(&Kaiin_frm::cmdHojoSave), "発行年月日"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        if (c.before)
+            tdb.db().exec(QString::fromUtf8(c.before));
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        auto f = c.open();
+        elsewhere(c.fill);
+        const QStringList before = Everything(tdb.db());
+        c.type(*f);
+        c.save(*f);
+        EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText(c.notice)});
+        EXPECT_EQ(Everything(tdb.db()), before);
+    }
+}
+
+TEST_F(CardParts, AnEntryAddedWhereNoneWasShownIsKeptBesideTheOneAddedElsewhere)
+{
+    seed();
+    ScriptedInteraction script;
+    auto f = OpenAssistant();
+    elsewhere("INSERT INTO HojoHaisiData (Code, Eda, HaisiBi, Riyuu) VALUES (3601, 1, '2024-01-01', 'B')");
+    f->setBoxText(98, QStringLiteral("2024"));
+    f->setBoxText(99, QStringLiteral("2"));
+    f->setBoxText(100, QStringLiteral("1"));
+    f->setBoxText(101, QStringLiteral("A"));
+    f->cmdHojoSave->click();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(stored("SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM HojoHaisiData ORDER BY Eda)"),
+              QStringLiteral("1:B,2:A"));
+}
+
+TEST_F(CardParts, AnAssistantTakenOverIsMarkedOnlyWhileItIsStillLiveAsShown)
+{
+    seed();
+    tdb.db().exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, KanriNo, Namae, DelFlag) "
+                                 "VALUES (3605, 1231, 'K1231', '移籍一郎', 0)"));
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = OpenMember();
+    f->SSTab1->setCurrentIndex(4);
+    // Chosen under member 1231, loaded under 1230.
+    f->eHojo->setText(QStringLiteral("1231"));
+    typeOver(f->boxWidget(29), QStringLiteral("3605"));
+    press(f->boxWidget(29), Qt::Key_Return);
+    ASSERT_TRUE(f->pendingTakeover());
+    elsewhere("UPDATE Hojo SET DelFlag=1 WHERE Code=3605");
+    const QStringList before = Everything(tdb.db());
+    f->cmdHojoSave->click();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+    EXPECT_EQ(Everything(tdb.db()), before);
+}
+
+TEST_F(CardParts, AStaleF10AfterEveryTableWasChangedElsewhereLeavesEveryChangeInPlace)
+{
+    const char *everyTable =
+        "UPDATE Kaiin SET Fax='03-9999-9999', TorokuBi='2001-02-03' WHERE KaiinNo=1230;"
+        "UPDATE Bikou SET Bikou='B端末の備考' WHERE KaiinNo=1230;"
+        "UPDATE KaiinHonsekiData SET Addr1='B端末の住所', Tel2='06-2' WHERE KaiinNo=1230;"
+        "INSERT INTO BukaiData (KanriNo, KaiinNo, BukaiCode) VALUES ('K1230', 1230, 3);"
+        "INSERT INTO EtcSikakuData (KanriNo, KaiinNo, EtcSikakuCode) VALUES ('K1230', 1230, 2);"
+        "UPDATE YakuinData SET YakusyokuNamae='B端末の役職' WHERE KaiinNo=1230;"
+        "INSERT INTO YakuinData (KanriNo, KaiinNo, YakusyokuNamae, YakuinCode) VALUES ('K1230', 1230, '追加', 1);"
+        "UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE KaiinNo=1230 AND Eda=1;"
+        "INSERT INTO KaiinTorikesiData (KaiinNo, Eda, TorikesiBi, Riyuu) VALUES (1230, 1, '2023-01-01', '取消');"
+        "INSERT INTO KaiinHaigyouData (KaiinNo, Eda, HaigyouBi, Riyuu) VALUES (1230, 1, '2023-02-01', '廃業');"
+        "INSERT INTO KaiinSyobunData (KaiinNo, Eda, Syobun1Bi) VALUES (1230, 1, '2023-03-01');"
+        "INSERT INTO KaiinSaihakouData (KaiinNo, Eda, HakouBi) VALUES (1230, 1, '2023-04-01');"
+        "UPDATE Hojo SET Tel='03-6' WHERE Code=3601;"
+        "UPDATE HojoSechiData SET SechiBi='2021-04-05' WHERE Code=3601;"
+        "UPDATE HojoKosinData SET Riyuu='B端末の更新' WHERE Code=3601;"
+        "UPDATE HojoHenkouData SET Riyuu='B端末の変更' WHERE Code=3601 AND Eda=1;"
+        "INSERT INTO HojoHaisiData (Code, Eda, HaisiBi, Riyuu) VALUES (3601, 1, '2024-01-01', '廃止');";
+    const struct {
+        const char *what;
+        std::function<std::unique_ptr<Kaiin_frm>()> open;
+    } cards[] = {{"the member shown", OpenMember}, {"his assistant shown too", OpenAssistant}};
+    for (const auto &c : cards) {
+        SCOPED_TRACE(c.what);
+        seed();
+        ScriptedInteraction script;
+        auto f = c.open();
+        elsewhere(everyTable);
+        const QStringList before = Everything(tdb.db());
+        press(f->boxWidget(3), Qt::Key_F10);
+        EXPECT_TRUE(script.texts().isEmpty());
+        EXPECT_EQ(Everything(tdb.db()), before);
+        EXPECT_TRUE(f->newFlag()) << "saved: the card is cleared";
+    }
+}
+
+TEST_F(CardParts, TheRemarkStoredElsewhereStaysWhenTheCardSavesOnlyItsFax)
+{
+    seed();
+    ScriptedInteraction script;
+    auto f = OpenMember();
+    // The other workstation types its remark and saves it; this one changes the fax alone.
+    elsewhere("UPDATE Bikou SET Bikou='B端末の備考' WHERE KaiinNo=1230");
+    typeOver(f->boxWidget(18), QStringLiteral("03-7777-7777"));
+    press(f->boxWidget(18), Qt::Key_F10);
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(stored("SELECT Bikou FROM Bikou WHERE KaiinNo=1230"), QStringLiteral("B端末の備考"));
+    EXPECT_EQ(stored("SELECT Fax FROM Kaiin WHERE KaiinNo=1230"), QStringLiteral("03-7777-7777"));
+}
+
+TEST_F(CardParts, WhatTheCardStoredOfAPartCountsAsShownForItsNextSave)
+{
+    seed();
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = OpenMember();
+    for (const char *remark : {"一度目", "二度目"}) {
+        f->setBoxText(83, QString::fromUtf8(remark));
+        f->cmdKihonSave->click();
+    }
+    TakeCode(f->ListBukaiMoto, f->cmdBukaiIns, 2);
+    f->cmdBukaiSave->click();
+    TakeCode(f->ListBukaiMoto, f->cmdBukaiIns, 3);
+    f->cmdBukaiSave->click();
+    f->setBoxText(48, QStringLiteral("一度目"));
+    f->cmdHTHSave->click();
+    f->setBoxText(48, QStringLiteral("二度目"));
+    f->cmdHTHSave->click();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(stored("SELECT Bikou FROM Bikou"), QStringLiteral("二度目"));
+    EXPECT_EQ(stored("SELECT group_concat(BukaiCode) FROM BukaiData"), QStringLiteral("1,2,3"));
+    EXPECT_EQ(stored("SELECT Riyuu FROM KaiinHenkouData WHERE Eda=1"), QStringLiteral("二度目"));
+    // A change elsewhere after those saves is one.
+    elsewhere("UPDATE Bikou SET Bikou='B端末の備考'");
+    f->setBoxText(83, QStringLiteral("三度目"));
+    f->cmdKihonSave->click();
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText("備考")});
+    EXPECT_EQ(stored("SELECT Bikou FROM Bikou"), QStringLiteral("B端末の備考"));
+}
+
+TEST_F(CardParts, ARefusedF10GivesBackWhatItsEarlierPagesTookAsShown)
+{
+    seed();
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    auto f = OpenMember();
+    // The remark is stored and then rolled back with the refused change entry.
+    elsewhere("UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE Eda=1");
+    f->setBoxText(83, QStringLiteral("A端末の備考"));
+    f->setBoxText(48, QStringLiteral("A端末の事由"));
+    press(f->boxWidget(3), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText("変更年月日")});
+    EXPECT_EQ(stored("SELECT Bikou FROM Bikou"), QStringLiteral("元の備考"));
+    // The remark still counts as typed: the tab's own save stores it.
+    f->cmdKihonSave->click();
+    EXPECT_EQ(stored("SELECT Bikou FROM Bikou"), QStringLiteral("A端末の備考"));
+}
+
+// ---------------------------------------------------------------- the history grids
+
+struct GridCase {
+    const char *what;
+    const char *elsewhere;
+    int row;                 // of the grid, typed into
+    const char *date, *reason;
+    QStringList notices;
+    const char *stored;
+};
+
+TEST_F(CardParts, AHistoryGridRowIsWrittenOnlyWhileItsRecordIsTheOneShown)
+{
+    struct Grid {
+        const char *what;
+        std::function<std::unique_ptr<Kaiin_frm>()> open;
+        std::function<void(Kaiin_frm &)> show;
+        QLineEdit *Kaiin_frm::*box;
+        FlexGrid *Kaiin_frm::*grid;
+        const char *title, *table, *owner;
+    };
+    const Grid grids[] = {
+        {"member", OpenMember,
+         [](Kaiin_frm &f) {
+             f.SSTab1->setCurrentIndex(6);
+             f.F6(7)->click();
+         },
+         &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, "変更履歴", "KaiinHenkouData", "KaiinNo=1230"},
+        {"assistant", OpenAssistant, [](Kaiin_frm &f) { f.F6(5)->click(); }, &Kaiin_frm::tBox, &Kaiin_frm::ListHojo,
+         "補助者変更履歴", "HojoHenkouData", "Code=3601"},
+    };
+    // Row 1 shows Eda 2 (the older), row 2 Eda 1.
+    const GridCase cases[] = {
+        {"another row changed elsewhere", "UPDATE %1 SET Riyuu='B' WHERE %2 AND Eda=1", 1, "2018/12/01", "A", {},
+         "1:B,2:A"},
+        {"a row added elsewhere", "INSERT INTO %1 (%3, Eda, HenkouBi, Riyuu) VALUES (%4, 3, '2017-01-01', 'B')", 1,
+         "2018/12/01", "A", {}, "1:%5,2:A,3:B"},
+        {"the same row changed elsewhere", "UPDATE %1 SET Riyuu='B' WHERE %2 AND Eda=2", 1, "2018/12/01", "A",
+         {QStringLiteral("「%1」の1行目は他の端末で変更されています。表示し直してから入力してください。")}, "1:%5,2:B"},
+        {"the row deleted elsewhere", "DELETE FROM %1 WHERE %2 AND Eda=2", 1, "2018/12/01", "A",
+         {QStringLiteral("「%1」の1行目は他の端末で削除されています。表示し直してから入力してください。")}, "1:%5"},
+        {"a row passed over unchanged", "UPDATE %1 SET Riyuu='B' WHERE %2 AND Eda=2", 1, nullptr, nullptr, {},
+         "1:%5,2:B"},
+    };
+    for (const Grid &g : grids) {
+        SCOPED_TRACE(g.what);
+        const QString table = QLatin1String(g.table), owner = QLatin1String(g.owner);
+        const QString ownerColumn = owner.section(u'=', 0, 0), ownerValue = owner.section(u'=', 1);
+        const QString firstReason = QLatin1String(g.table) == QLatin1String("KaiinHenkouData") ? QStringLiteral("住所変更")
+                                                                                            : QStringLiteral("変更A");
+        for (const GridCase &c : cases) {
+            SCOPED_TRACE(c.what);
+            seed();
+            ScriptedInteraction script;
+            for (qsizetype i = 0; i < c.notices.size(); ++i)
+                script.then(answer::ok());
+            auto f = g.open();
+            g.show(*f);
+            QLineEdit *box = (*f).*g.box;
+            ASSERT_TRUE(box->isVisible());
+            QString sql = QString::fromUtf8(c.elsewhere);
+            sql.replace(QStringLiteral("%1"), table).replace(QStringLiteral("%2"), owner);
+            sql.replace(QStringLiteral("%3"), ownerColumn).replace(QStringLiteral("%4"), ownerValue);
+            elsewhere(sql.toUtf8().constData());
+            // The box stands on row 1, the date; Enter twice confirms the row.
+            for (const char *typed : {c.date, c.reason}) {
+                if (typed) {
+                    box->selectAll();
+                    typeText(QString::fromUtf8(typed), box);
+                }
+                press(box, Qt::Key_Return);
+            }
+            QStringList notices;
+            for (const QString &n : c.notices)
+                notices << n.arg(QString::fromUtf8(g.title));
+            EXPECT_EQ(script.texts(), notices);
+            EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM %1 WHERE %2 "
+                                            "ORDER BY Eda)")
+                                 .arg(table, owner)
+                                 .toUtf8()
+                                 .constData()),
+                      QString::fromUtf8(c.stored).replace(QStringLiteral("%5"), firstReason));
+        }
+    }
+}
+
+TEST_F(CardParts, AHistoryGridRowChangedElsewhereIsNotDeletedWithoutAWord)
+{
+    seed();
+    ScriptedInteraction script;
+    script.thenMsgBox(ui::MsgOk).then(answer::ok());
+    auto f = OpenMember();
+    f->SSTab1->setCurrentIndex(6);
+    f->F6(7)->click();
+    elsewhere("UPDATE KaiinHenkouData SET Riyuu='B' WHERE KaiinNo=1230 AND Eda=2");
+    press(f->tBoxKaiin, Qt::Key_Delete);   // on row 1, Eda 2
+    // The question, then the refusal.
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts().last(),
+              QStringLiteral("「変更履歴」の1行目は他の端末で変更されています。表示し直してから入力してください。"));
+    EXPECT_EQ(stored("SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM KaiinHenkouData ORDER BY Eda)"),
+              QStringLiteral("1:住所変更,2:B"));
+}
+
+} // namespace
+} // namespace kr::test
