@@ -10,6 +10,7 @@
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/number_box.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,12 @@ void HistoryGrid::head(const QString &arg)
         cols.append({reason ? 7000 : 1500, reason ? flexAlignLeftCenter : flexAlignCenterCenter, k->headings[i]});
     }
     SetGridColumns(*grid_, cols);
+    // The date columns follow the number column; typed full-width, the
+    // editor keeps them narrowed.
+    QList<int> dateColumns;
+    for (int i = 0; k->kind && i < int(HistoryTableOf(*k->kind).dates.size()); ++i)
+        dateColumns << 1 + i;
+    DeclareDateCells(box_, grid_, dateColumns);
 }
 
 void HistoryGrid::empty()
