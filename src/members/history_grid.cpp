@@ -11,6 +11,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/boundary.h"
+#include "shared/ui/number_box.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,12 @@ void HistoryGrid::head(const QString &arg)
         cols.append({reason ? 7000 : 1500, reason ? flexAlignLeftCenter : flexAlignCenterCenter, k->headings[i]});
     }
     SetGridColumns(*grid_, cols);
+    // The date columns follow the number column; typed full-width, the
+    // editor keeps them narrowed.
+    QList<int> dateColumns;
+    for (int i = 0; k->kind && i < int(HistoryTableOf(*k->kind).dates.size()); ++i)
+        dateColumns << 1 + i;
+    DeclareDateCells(box_, grid_, dateColumns);
 }
 
 void HistoryGrid::empty()

@@ -188,8 +188,7 @@ void Gijiroku_frm::buildLayout()
                                                        .useKey = Qt::Key_F10});
     // The parts of the dates are read with their dates.
     for (const DateBoxes &d : kDates)
-        for (int i : {d.year, d.month, d.day})
-            DeclareNotANumberBox(lineBox(i));
+        DeclareDateBoxes(lineBox(d.year), lineBox(d.month), lineBox(d.day));
 
     SSTab1 = addTabControl({QStringLiteral("議案"), QStringLiteral("出席者"), QStringLiteral("予算")},
                            {120, 5010, 10860, 3600});

@@ -47,6 +47,7 @@ HelpSeikyu_frm::HelpSeikyu_frm()
     ebox.set(2, addTextBox({1500, 1020, 2200, 315}, 2, {.maxLength = 20, .ime = Ime::Off}));
     DeclareRequestNumberBox(ebox(0), QStringLiteral("会員番号"), 0);
     DeclareRequestNumberBox(ebox(1), QStringLiteral("綴りNo"), 0);
+    KeepNarrowed(ebox(2));   // a form number: a code, kept half-width
     Btn = addButton(QStringLiteral("さがす"), {3900, 990, 1170, 375}, 3);
     ClrBtn = addClickLabel(QStringLiteral("クリア"), {5250, 1050, 720, 285});
     addList({120, 1500, 9060, 4620}, 4, false);

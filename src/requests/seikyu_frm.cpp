@@ -36,6 +36,7 @@ const QString kNotMember = QStringLiteral("会員では有りません。");
 const QString kNoFormNumber = QStringLiteral("統一用紙Noを入れて下さい。");
 const QString kBadDate = QStringLiteral("年月日を正しく入れて下さい。");
 const QString kTooLong = QStringLiteral("統一用紙Noの番号は9桁までにして下さい。");
+const QString kEndTooLong = QStringLiteral("統一用紙Noが長すぎて、終わりの番号が入りません。");
 
 // Which boxes hold which column of a booklet's row (Eda 0 or 1), with the
 // caption they stand under. The member and the date are shared by both rows.
@@ -104,8 +105,10 @@ Seikyu_frm::Seikyu_frm()
     DeclareRequestNumberBox(ebox(1), QStringLiteral("会員番号"), 0);
     DeclareRequestNumberBox(ebox(5), QStringLiteral("綴りNo"), Qt::Key_F10);
     DeclareRequestNumberBox(ebox(7), QStringLiteral("綴りNo"), Qt::Key_F10);
-    for (int i : {2, 3, 4})
-        DeclareNotANumberBox(ebox(i));   // the date, read as a date
+    DeclareDateBoxes(ebox(2), ebox(3), ebox(4));
+    // The form numbers are codes: typed full-width, kept half-width whole.
+    KeepNarrowed(ebox(6));
+    KeepNarrowed(ebox(8));
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 5000, 6000, 285});
     const char *captions[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "削除(F2)", "保存(F10)"};
@@ -230,6 +233,10 @@ void Seikyu_frm::showEndNumber(int startBox)
     const auto text = EndFormNumber(ebox(startBox)->text());
     if (!text)
         throw RefusedInput(kTooLong, ebox(startBox));
+    // The end is stored beside the start; cut to its column it would name
+    // another booklet than the one shown.
+    if (!FitsFormNumberColumn(*text))
+        throw RefusedInput(kEndTooLong, ebox(startBox));
     end->setText(*text);
 }
 

@@ -92,8 +92,9 @@ SeikyuList_frm::SeikyuList_frm()
     dateBoxes(6, 1500, 1700, 3);
     addLabel(QStringLiteral("～"), {4200, 1715, 300, 285});
     dateBoxes(9, 4600, 1700, 6);
-    for (int i = 3; i <= 11; ++i)
-        DeclareNotANumberBox(ebox(i));   // the dates, read as dates
+    for (int first : {3, 6, 9})
+        DeclareDateBoxes(ebox(first), ebox(first + 1), ebox(first + 2));
+    KeepNarrowed(ebox(2));   // a form number: a code, kept half-width
     michk = addOptionButton(QStringLiteral("未チェック"), {7600, 800, 1800, 315});
     sumichk = addOptionButton(QStringLiteral("チェック済"), {7600, 1200, 1800, 315});
     allchk = addOptionButton(QStringLiteral("全て"), {7600, 1600, 1800, 315});
@@ -106,6 +107,7 @@ SeikyuList_frm::SeikyuList_frm()
     setTabStop(tBox, false);
     tBox->hide();
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+    DeclareDateCells(tBox, List, {ColCheckDate});
     Command.set(2, addButton(QStringLiteral("一覧表.(F2)"), {300, 8550, 1650, 435}, 13));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2150, 8550, 1650, 435}, 14));
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {12000, 8550, 1650, 435}, 15));

@@ -6,6 +6,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/combo.h"
+#include "shared/ui/number_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -78,6 +79,9 @@ Kaisya_frm::Kaisya_frm()
     };
 
     DeclareNumberFields(db(), QStringLiteral("Com"), fields_, Qt::Key_F10);
+    // Telephone and fax numbers are text, kept as typed.
+    DeclareNotANumberBox(ebox(1));
+    DeclareNotANumberBox(ebox(2));
 
     // Every change of a box is held to its length in Shift-JIS bytes.
     for (QLineEdit *box : ebox.widgets())

@@ -7,6 +7,7 @@
 #include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/typed_number.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/progress_window.h"
 
@@ -36,6 +37,10 @@ NendKosin_frm::NendKosin_frm()
     DeclareNumberBox(ebox(3), NumberBoxSpec{.caption = QStringLiteral("新年度"),
                                             .rule = NumberRule{NumberShape::Whole, 0, 9999},
                                             .useKey = Qt::Key_F10});
+    // The current year and the two periods, shown and typed over as dates.
+    DeclareDateBoxes(ebox(0));
+    for (int i : {1, 2, 4, 5})
+        DeclareDateBox(ebox(i));
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {450, 3375, 4800, 285});
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 3900, 1920, 435}, 11));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2310, 3900, 1500, 435}, 10));
@@ -109,8 +114,8 @@ bool NendKosin_frm::Register()
         return true;
     }
     // The separators the other date boxes take: "/", "-" and ".".
-    const auto start = TextToDate(DotToSlash(ebox(4)->text()));
-    const auto end = TextToDate(DotToSlash(ebox(5)->text()));
+    const auto start = TextToDate(DotToSlash(NarrowNumberText(ebox(4)->text())));
+    const auto end = TextToDate(DotToSlash(NarrowNumberText(ebox(5)->text())));
     if (!start || !end) {
         // A period without its dates would leave the program without one.
         AlertBox(QStringLiteral("日付が正しくありません。"));

@@ -8,6 +8,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/number_box.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@ PassSet_frm::PassSet_frm()
     for (int i = 0; i < 2; ++i) {
         auto *box = addTextBox({2340, 690 + 450 * i, 2955, 330}, i, {.ime = Ime::Off});
         box->setEchoMode(QLineEdit::Password);
+        DeclareNotANumberBox(box);   // a password is kept as typed
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
         ebox.set(i, box);
     }

@@ -2,8 +2,15 @@
 // the menu can open, typed into with texts that are numbers and texts that
 // are none: a box either takes the number the text stands for, or refuses it
 // with the notice naming the box, the focus on it, the typing kept and
-// nothing stored. A right-aligned entry box that is not declared is a number
-// box the walk cannot see, and fails too.
+// nothing stored. Full-width digits as many as the box's byte length takes
+// in half-width, and one more, are kept narrowed and read whole, never cut
+// to a shorter number. Every date box is typed a full-width date and reads
+// the same date as its half-width form.
+//
+// The boxes are found by what they are declared to hold. A box typed
+// half-width (its input method off) or shown to the right or centred that
+// is declared as holding neither a number, a date nor text is a box the
+// walk cannot see, and fails too.
 
 #include "app/every_screen.h"
 #include "support/go_ahead_interaction.h"
@@ -14,7 +21,10 @@
 #include "dues/lists/minyukin_letters.h"
 #include "members/kaiin_frm.h"
 #include "requests/help_seikyu_frm.h"
+#include "shared/dates/dates.h"
+#include "shared/text/typed_number.h"
 #include "shared/ui/boundary.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/number_box.h"
@@ -26,6 +36,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -54,6 +65,34 @@ const QStringList &walkTexts()
                            digits400};
     }();
     return texts;
+}
+
+// Full-width digits: the count given.
+QString fullWidthDigits(int count)
+{
+    QString digits;
+    for (int i = 0; i < count; ++i)
+        digits += QChar(char16_t(0xFF11 + (i % 9)));   // １ to ９
+    return digits;
+}
+
+// What the walk types into the box: the common texts, then, for a box with
+// a byte length, full-width digits as many as it takes in half-width and
+// one more.
+QStringList textsFor(const QLineEdit *box)
+{
+    QStringList texts = walkTexts();
+    const int limit = box->maxLength();
+    if (limit > 0 && limit < 32767)
+        texts << fullWidthDigits(limit) << fullWidthDigits(limit + 1);
+    return texts;
+}
+
+// What the box holds once the text was typed: narrowed as it came, and no
+// more characters than the box takes.
+QString heldAfterTyping(const QLineEdit *box, const QString &typed)
+{
+    return NarrowedBoxText(typed).left(box->maxLength());
 }
 
 void registerAllScreens()
@@ -200,25 +239,33 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
 
-    // Every right-aligned entry box is a declared number box or a declared
-    // cell editor.
+    // Every entry box that holds no Japanese text (typed half-width) or is
+    // shown to the right or centred is declared as what it holds.
     {
         QSet<const QWidget *> declared;
         for (QLineEdit *box : DeclaredNumberBoxes(form.get()))
             declared.insert(box);
         for (const NumberCell &cell : DeclaredNumberCells(form.get()))
             declared.insert(cell.box);
+        for (const DateCells &cells : DeclaredDateCells(form.get()))
+            declared.insert(cells.box);
         QStringList undeclared;
         for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
-            if (box->isReadOnly() || !(box->alignment() & Qt::AlignRight) || declared.contains(box)
-                || IsDeclaredNotANumber(box))
+            if (box->isReadOnly() || declared.contains(box) || IsDeclaredNotANumber(box) || IsDeclaredDateBox(box)
+                || KeptNarrowed(box))
                 continue;
-            if (box->parentWidget() && qobject_cast<QAbstractSpinBox *>(box->parentWidget()))
+            if (box->parentWidget()
+                && (qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || qobject_cast<QComboBox *>(box->parentWidget())))
+                continue;
+            const bool halfWidth = box->property("kr_ime").toInt() == int(Ime::Off)
+                    || !box->testAttribute(Qt::WA_InputMethodEnabled);
+            const bool aligned = box->alignment() & (Qt::AlignRight | Qt::AlignHCenter);
+            if (!halfWidth && !aligned)
                 continue;
             undeclared << (box->objectName().isEmpty() ? box->accessibleName() : box->objectName())
                     + QStringLiteral("@%1,%2").arg(box->x()).arg(box->y());
         }
-        EXPECT_TRUE(undeclared.isEmpty()) << "undeclared number boxes: "
+        EXPECT_TRUE(undeclared.isEmpty()) << "entry boxes declared as holding nothing: "
                                           << undeclared.join(QStringLiteral(", ")).toStdString();
     }
 
@@ -228,7 +275,8 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
         // box stays there and would be refused first by a key that reads both.
         if (i > 0)
             form = open(name);
-        for (const QString &typed : walkTexts()) {
+        const QStringList texts = textsFor(DeclaredNumberBoxes(form.get()).at(i));
+        for (const QString &typed : texts) {
             if (!form || !form->isVisible())
                 form = open(name);
             ASSERT_NE(form, nullptr);
@@ -246,6 +294,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             box->setFocus(Qt::OtherFocusReason);
             typeOver(box, typed);
             const QString held = box->text();
+            EXPECT_EQ(held, heldAfterTyping(box, typed)) << "the box does not hold what was typed, narrowed";
             const TypedNumber expected = CheckNumberBox(box);
             seam.texts.clear();
             if (spec.useKey == 0)
@@ -255,6 +304,10 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             if (expected.ok()) {
                 EXPECT_FALSE(anyOf(seam.texts, boxNotices(spec)))
                         << "a number refused: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
+                // Whatever the key made of the box, it holds no other number.
+                if (box && ReadTypedNumber(box->text(), spec.rule).ok())
+                    EXPECT_EQ(ReadTypedNumber(box->text(), spec.rule).whole, expected.whole)
+                            << "read as another number: " << box->text().toStdString();
                 continue;
             }
             EXPECT_TRUE(seam.texts.contains(NumberBoxNotice(spec, expected.fault)))
@@ -271,7 +324,8 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
         form = open(name);
     const qsizetype cellCount = DeclaredNumberCells(form.get()).size();
     for (qsizetype i = 0; i < cellCount; ++i) {
-        for (const QString &typed : walkTexts()) {
+        const QStringList texts = textsFor(DeclaredNumberCells(form.get()).at(i).box);
+        for (const QString &typed : texts) {
             if (!form || !form->isVisible())
                 form = open(name);
             ASSERT_NE(form, nullptr);
@@ -291,6 +345,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             const QString before = dumpTables(tdb.db());
             typeOver(cell.box, typed);
             const QString held = cell.box->text();
+            EXPECT_EQ(held, heldAfterTyping(cell.box, typed)) << "the editor does not hold what was typed, narrowed";
             const QString refusal = NumberCellRefusal(cell.spec, held, 1);
             seam.texts.clear();
             press(cell.box, Qt::Key_Return);
@@ -308,6 +363,77 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
 
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
     EXPECT_FALSE(ProgramEnded());
+}
+
+TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    const qsizetype count = DeclaredDates(form.get()).size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!form || !form->isVisible())
+            form = open(name);
+        ASSERT_NE(form, nullptr);
+        const QList<DeclaredDate> dates = DeclaredDates(form.get());
+        ASSERT_EQ(dates.size(), count);
+        const DeclaredDate d = dates[i];
+        // The full-width typing and the half-width form of each box.
+        QList<std::pair<QPointer<QLineEdit>, QString>> parts;
+        switch (d.kind) {
+        case DeclaredDate::Kind::OneBox:
+            parts = {{d.year, QStringLiteral("２００５／６／１")}};
+            break;
+        case DeclaredDate::Kind::Time:
+            parts = {{d.year, QStringLiteral("１２：３０")}};
+            break;
+        case DeclaredDate::Kind::Parts:
+            parts = {{d.year, QStringLiteral("２００５")}};
+            if (d.month)
+                parts.append({d.month, QStringLiteral("６")});
+            if (d.day)
+                parts.append({d.day, QStringLiteral("１")});
+            break;
+        }
+        const QString where = d.year->accessibleName().isEmpty() ? d.year->objectName() : d.year->accessibleName();
+        SCOPED_TRACE(QStringLiteral("%1 / %2@%3,%4").arg(name, where).arg(d.year->x()).arg(d.year->y()).toStdString());
+        showPageOf(d.year);
+        for (const auto &[box, typed] : parts) {
+            ASSERT_TRUE(box) << "the screen closed";
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) {
+                ADD_FAILURE() << "the box cannot be typed into";
+                break;
+            }
+            typeOver(box, typed);
+        }
+        if (parts.back().first)
+            parts.back().first->clearFocus();
+        QStringList held, half;
+        for (const auto &[box, typed] : parts) {
+            ASSERT_TRUE(box) << "the screen closed";
+            held << box->text();
+            half << NarrowNumberText(typed);
+        }
+        EXPECT_EQ(held, half) << "the boxes do not hold the date typed, narrowed";
+        // Read as every date box of the program reads it.
+        const auto read = [&d](const QStringList &t) -> QString {
+            switch (d.kind) {
+            case DeclaredDate::Kind::OneBox:
+                return TextToDate(t[0]).value_or(QDate()).toString(Qt::ISODate);
+            case DeclaredDate::Kind::Time:
+                return t[0];
+            case DeclaredDate::Kind::Parts:
+                return DateOfBoxes(t[0], t.value(1, QStringLiteral("1")), t.value(2, QStringLiteral("1")))
+                        .value_or(QDate())
+                        .toString(Qt::ISODate);
+            }
+            return {};
+        };
+        EXPECT_EQ(read(held), read(half));
+        EXPECT_FALSE(read(held).isEmpty());
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, NumberBoxes, ::testing::ValuesIn(screenNames()),

@@ -78,7 +78,7 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     const NumberCellSpec amountCell = AmountCellSpec(QStringLiteral("預金額"));
     cells_ = CellEditor(List, tBox, {
         .steps = {
-            {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true},
+            {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true, .date = true},
             {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .number = amountCell,
              .after = [this, amountCell] {
                  ShowCellNumber(*List, azGaku, amountCell);

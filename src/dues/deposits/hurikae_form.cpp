@@ -86,8 +86,8 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     const NumberCellSpec amountCell = AmountCellSpec(variant_.rateHeader);
     cells_ = CellEditor(List, tBox, {
         .steps = {
-            {.col = mMonth, .enterCol = mDate},
-            {.col = mDate, .enterCol = mGaku},
+            {.col = mMonth, .enterCol = mDate, .date = true},
+            {.col = mDate, .enterCol = mGaku, .date = true},
             {.col = mGaku, .nextRowCol = mDate, .leftCol = mDate, .number = amountCell, .after = [this, amountCell] {
                  ShowCellNumber(*List, mGaku, amountCell);
                  showRests();

@@ -221,8 +221,14 @@ Minyukin_frm::Minyukin_frm()
     cmdDM = addButton(QStringLiteral("ＤＭ"), {10800, 7640, 700, 375});
     dmNo = addTextBox({11530, 7670, 420, 315}, 14, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
     DeclareMemberNumberBox(ebox(0), BlankNumber::Nothing);
-    // The letter number is printed as typed.
+    // The letter number is printed as typed, and so is the workbook's name.
     DeclareNotANumberBox(ebox(6));
+    DeclareNotANumberBox(ebox(5));
+    // The collection period's two ends, and the letters' two dates.
+    DeclareDateBoxes(ebox(1), ebox(2));
+    DeclareDateBoxes(ebox(3), ebox(4));
+    DeclareDateBoxes(ebox(7), ebox(8), ebox(9));
+    DeclareDateBoxes(ebox(10), ebox(11), ebox(12));
     // The label position the direct mail starts at; a number out of 1 to 21
     // starts at the first.
     report::DeclareLabelStartBox(dmNo);

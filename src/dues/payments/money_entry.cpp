@@ -37,6 +37,7 @@ DateEntry AddYearMonthEntry(Form &f, int left, int top, int yearTabIndex, int mo
     addUnit(f, QStringLiteral("年"), left + 750, top);
     d.month = f.addTextBox({left + 1050, top, 450, 315}, monthTabIndex, kTwoDigitBox);
     d.monthUnit = addUnit(f, QStringLiteral("月"), left + 1530, top);
+    DeclareDateBoxes(d.year, d.month);
     return d;
 }
 
@@ -45,6 +46,7 @@ DateEntry AddDateEntry(Form &f, int left, int top, int tabIndex)
     DateEntry d = AddYearMonthEntry(f, left, top, tabIndex, tabIndex + 1);
     d.day = f.addTextBox({left + 1830, top, 450, 315}, tabIndex + 2, kTwoDigitBox);
     addUnit(f, QStringLiteral("日"), left + 2310, top);
+    DeclareDateBoxes(d.year, d.month, d.day);
     return d;
 }
 

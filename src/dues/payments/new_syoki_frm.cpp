@@ -171,13 +171,10 @@ void NewSyoki_frm::showMemberName()
 
 QList<CellStep> NewSyoki_frm::monthCellSteps()
 {
-    const auto isCode = [](const QString &text) {
-        return text == QLatin1String("0") || text == QLatin1String("-1") || text == QLatin1String("1");
-    };
     const auto save = [this] { return SaveYearDataRow(List->row()); };
     QList<CellStep> steps;
     for (int col = kFirstMonthCol; col <= kLastMonthCol; ++col) {
-        CellStep s{.col = col, .leftCol = col > kFirstMonthCol ? col - 1 : -1, .accept = isCode,
+        CellStep s{.col = col, .leftCol = col > kFirstMonthCol ? col - 1 : -1, .accept = IsCellCodeText,
                    .number = NumberCellSpec{.caption = QString::fromUtf8(kYearColumns[col].heading),
                                             .rule = {NumberShape::Whole, -1, 1},
                                             .blank = BlankNumber::Refused}};
@@ -316,6 +313,7 @@ void NewSyoki_frm::ExportToExcel()
 void NewSyoki_frm::CreateYearData()
 {
     const YearDataSelection sel = readSelection();
+    RefuseLateCalendarYear(sel.years.last, ebox(1));
     const int16_t mark = nyukin->isChecked() ? kPaid : kDue;
     const ExistingYearRows existing = CountExistingYearRows(db(), sel);
     bool reset = false;

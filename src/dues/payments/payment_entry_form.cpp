@@ -102,6 +102,7 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     ticks_ = {.grid = List, .markCol = cMark, .dateCol = cDate, .ticked = kDueMark, .stored = kPaidMark};
     // The box shows the cell's text; nothing typed there is taken back into the grid.
     cells_ = CellEditor(List, tBox, {});
+    DeclareNotANumberBox(tBox);
 
     AddTotalsRow(*this, {.top = 7320, .messageWidth = 4800, .countLeft = 5400, .sumLeft = 7500}, message, sNinsuu,
                  sGokei);

@@ -3,6 +3,7 @@
 #include "codes/code_common.h"
 
 #include "shared/dates/dates.h"
+#include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
@@ -99,6 +100,18 @@ void DeclareDayBox(QLineEdit *box, const QString &caption, int useKey)
 {
     DeclareNumberBox(box, {.caption = caption, .rule = {NumberShape::Code, 1, 31}, .blank = BlankNumber::Nothing,
                            .useKey = useKey});
+}
+
+int LatestCalendarYear()
+{
+    // Without a fiscal period (an office not yet set up) only the four digits bound it.
+    return KaikeiStart.isValid() ? KaikeiYear + 1 : 9999;
+}
+
+void RefuseLateCalendarYear(int year, QLineEdit *box)
+{
+    if (year > LatestCalendarYear())
+        throw RefusedInput(QStringLiteral("年度は%1年度までにして下さい。").arg(LatestCalendarYear()), box);
 }
 
 std::optional<int> ReadTypedYear(const QString &text)

@@ -112,6 +112,7 @@ void CalendarDetailForm::LoadYear()
     const auto year = ReadTypedYear(ebox(0)->text());
     if (!year)
         throw RefusedInput(YearNotice(), ebox(0));
+    RefuseLateCalendarYear(*year, ebox(0));
     nendo_ = *year;
     if (!ReadYearRow(db(), calendar_, kaiinNo_, nendo_, sibuCode_)) {
         // A year is made only for a registration on the roster.
@@ -136,6 +137,13 @@ bool CalendarDetailForm::commitCode()
     if (!refusal.isEmpty()) {
         AlertBox(refusal);
         tBox->setFocus();
+        tBox->selectAll();
+        return false;
+    }
+    // A number written otherwise than a code ("+1", " 1") leaves the cell as
+    // it was, and the box shows its code again.
+    if (!IsCellCodeText(typed)) {
+        tBox->setText(List->textMatrix(row, kCodeColumn));
         tBox->selectAll();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "members/kaiin_frm.h"
 #include "members/rules/card_fields.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/number_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -44,6 +45,12 @@ void CardLayout::box(int i, Twips at)
         QLineEdit *line = card_.addTextBox(at, f->order, opts);
         line->setAccessibleName(lastCaption_);
         card_.ebox.set(i, line);
+        // Typed half-width and neither a date, a postal code nor one of the
+        // card's two numbers (the member number and the assistant code,
+        // declared with their readings): text, a telephone number, an
+        // address of the net or the office's own numbering, kept as typed.
+        if (f->ime == InputMode::Off && !DateGroupOf(i) && !IsPostalCodeField(*f) && i != 1 && i != 29)
+            DeclareNotANumberBox(line);
     }
 }
 
@@ -94,6 +101,7 @@ void CardLayout::dateBoxes(const char *caption, int year, int left, int top)
     label(QStringLiteral("月"), {x + 1450, top + 30, 240, 285});
     box(year + 2, {x + 1710, top, 450, 315});
     label(QStringLiteral("日"), {x + 2180, top + 30, 240, 285});
+    DeclareDateBoxes(card_.ebox(year), card_.ebox(year + 1), card_.ebox(year + 2));
 }
 
 QLabel *CardLayout::label(const QString &text, Twips at)

@@ -120,6 +120,9 @@ KaiinJoken_frm::KaiinJoken_frm()
                                             .rule = NumberRule{NumberShape::Whole, 0, 999},
                                             .blank = BlankNumber::Nothing,
                                             .useKey = Qt::Key_F10});
+    // The entry date, and the base dates of the age and of the years.
+    for (int first : {2, 6, 10})
+        DeclareDateBoxes(ebox(first), ebox(first + 1), ebox(first + 2));
 
     // The line above the grid.
     const int bar = row(5) + 60;

@@ -70,6 +70,7 @@ Keihi_frm::Keihi_frm()
                                                                          || fault == NumberFault::TooSmall
                                                                          ? AmountTooLargeText() : QString();
                                                              }}}});
+    DeclareDateCells(tBox, List, {DateCol});
     // 0 or nothing in the code box is a new voucher; in the member box, no member.
     NumberRule code = CodeRule();
     code.min = 0;

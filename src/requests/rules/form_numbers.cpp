@@ -2,6 +2,7 @@
 
 #include "shared/text/convert.h"
 #include "shared/text/digits_within.h"
+#include "shared/text/sjis.h"
 
 #include <QRegularExpression>
 
@@ -61,6 +62,11 @@ double SearchedFormNumber(const QString &text)
 bool BookletCovers(const QString &first, const QString &last, double n)
 {
     return FormNumber(first) <= n && FormNumber(last) >= n;
+}
+
+bool FitsFormNumberColumn(const QString &number)
+{
+    return SjisByteCount(number) <= kFormNumberBytes;
 }
 
 std::optional<QString> EndFormNumber(const QString &start)

@@ -35,6 +35,12 @@ double SearchedFormNumber(const QString &text);
 // Whether a booklet from first to last covers the number n.
 bool BookletCovers(const QString &first, const QString &last, double n);
 
+// The form-number columns (SeikyuNo, EdSeikyuNo) hold 20 bytes.
+constexpr int kFormNumberBytes = 20;
+// Whether a form number fits its column whole: a number cut to the column
+// would be another booklet's, found by none of its forms.
+bool FitsFormNumberColumn(const QString &number);
+
 // The largest digit part an end number is worked out for: nine digits.
 constexpr double kMaxFormDigits = 999999999.0;
 

@@ -2,6 +2,7 @@
 
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/typed_number.h"
 
 #include <QRegularExpression>
 
@@ -89,7 +90,8 @@ std::optional<DateTimeValue> TextToDateTime(const QString &text)
         "([0-9]{1,2})[ \\x{3000}]*(日)?"                            // 6 day, 7
         "(?:[ \\x{3000}]+([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?)?"   // 8 9 10 time
         "[ \\x{3000}]*$"));
-    const QRegularExpressionMatch m = re.match(text);
+    // Typed full-width ("２００６／４／１"), the same date.
+    const QRegularExpressionMatch m = re.match(NarrowNumberText(text));
     if (!m.hasMatch())
         return std::nullopt;
 
@@ -152,7 +154,7 @@ QDate ParseDateText(const QString &text)
 {
     if (TrimBlanks(text).isEmpty())
         return ZeroDate();
-    const QString s = DotToSlash(text);
+    const QString s = DotToSlash(NarrowNumberText(text));
     const qsizetype first = s.indexOf(u'/');
     if (first < 0)
         return ZeroDate();
@@ -172,7 +174,7 @@ QDate ParseDateText(const QString &text)
 
 QString ParseYearInput(const QString &text)
 {
-    const QString t = TrimBlanks(text);
+    const QString t = TrimBlanks(NarrowNumberText(text));
     double year = 0;
     if (t.startsWith(u'h') || t.startsWith(u'H'))
         year = ValDigits(t.mid(1)) + 1988;
@@ -187,7 +189,7 @@ QString ParseYearInput(const QString &text)
 
 std::optional<int> ReadFourDigitYear(const QString &text, HeiseiYears heisei)
 {
-    QString t = TrimBlanks(text);
+    QString t = TrimBlanks(NarrowNumberText(text));
     int add = 0;
     if (heisei == HeiseiYears::Taken && t.startsWith(u'h', Qt::CaseInsensitive)) {
         t = t.mid(1);
@@ -217,7 +219,7 @@ std::optional<QDate> DateOfBoxes(const QString &year, const QString &month, cons
 {
     if (!HasText(year) || !HasText(month) || !HasText(day))
         return std::nullopt;
-    QString y = TrimBlanks(year);
+    QString y = TrimBlanks(NarrowNumberText(year));
     if (reading != DateBoxReading::AsTyped) {
         try {
             y = ParseYearInput(year);
@@ -225,7 +227,7 @@ std::optional<QDate> DateOfBoxes(const QString &year, const QString &month, cons
             return std::nullopt;   // beyond what a year box holds
         }
     }
-    const QString m = TrimBlanks(month), d = TrimBlanks(day);
+    const QString m = TrimBlanks(NarrowNumberText(month)), d = TrimBlanks(NarrowNumberText(day));
     if (reading == DateBoxReading::FourDigitYearAsEntered) {
         static const QRegularExpression fourDigits(QStringLiteral("^[1-9][0-9]{3}$"));
         static const QRegularExpression oneOrTwo(QStringLiteral("^[0-9]{1,2}$"));

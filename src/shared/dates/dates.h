@@ -50,6 +50,10 @@ std::optional<EraYear> EraOf(QDate date);
 QString FormatEraDate(QDate date, const QString &pattern);
 
 // ---- Reading date texts -------------------------------------------------
+//
+// Every reading of a typed date, year or month takes full-width digits,
+// signs and separators ("２００６／４／１", "Ｈ１８") as their half-width
+// forms: an input method left in full-width mode types them.
 
 // A date text as the Japanese locale reads it, blanks around allowed:
 //   y/m/d or y-m-d, y年m月d日, each optionally with an era before the year
@@ -80,7 +84,7 @@ QString ParseYearInput(const QString &text);
 // A year box held to a four-digit year: blanks around it, then the digits
 // of a western year, or (where Heisei years are taken) "h"/"H" and the
 // digits of a Heisei year ("h18" is 2006). Only 1000 to 9999 count: "06",
-// "0999", "20061", "20O6", "２００６" and "-2006" are no year. The budget
+// "0999", "20061", "20O6" and "-2006" are no year ("２００６" is 2006). The budget
 // screens take western years only.
 enum class HeiseiYears { Taken, Refused };
 std::optional<int> ReadFourDigitYear(const QString &text, HeiseiYears heisei = HeiseiYears::Taken);

@@ -27,8 +27,10 @@ enum class NumberShape {
 
 struct NumberRule {
     NumberShape shape = NumberShape::Whole;
-    // The range of the integer part, both ends included. A number below 0
-    // where min is 0 or more is refused as negative.
+    // The range of the whole value, both ends included: a fraction beyond an
+    // end is refused even where its integer part is the end itself (5.5 is
+    // too large for a range up to 5). A number below 0 where min is 0 or
+    // more is refused as negative.
     int64_t min = 0;
     int64_t max = std::numeric_limits<int32_t>::max();
 };

@@ -232,11 +232,15 @@ void CellEditor::declareNumberColumns()
     if (!box_ || !grid_)
         return;
     QList<QPair<int, NumberCellSpec>> columns;
+    QList<int> dates;
     for (const CellStep &s : design_.steps) {
         if (s.number)
             columns.append({s.col, *s.number});
+        if (s.date)
+            dates.append(s.col);
     }
     DeclareNumberCells(box_, grid_, columns);
+    DeclareDateCells(box_, grid_, dates);
 }
 
 void CellEditor::enter(const CellStep &s, int r, int c)

@@ -129,6 +129,9 @@ struct CellStep {
     // with a notice naming the row and the column, before accept, and the
     // editor stays with the typing.
     std::optional<NumberCellSpec> number = {};
+    // A column of dates (or of years and months): typed full-width, the
+    // editor keeps it narrowed.
+    bool date = false;
     // After the cell is written: false keeps the editor where it is (a store that failed).
     std::function<bool()> commit = {};
     std::function<void()> after = {};   // after the cell is written (totals)

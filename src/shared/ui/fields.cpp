@@ -407,16 +407,15 @@ void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const Shown
 
 namespace {
 
-constexpr const char *kKeptNarrowed = "krKeptNarrowed";
-
-// Narrowed as a box of letters, digits and signs keeps it: a dash typed in
-// any of its forms (the input method gives "ー" for "-" in kana mode) is "-".
+// Narrowed as a box of numbers, dates, codes, letters, digits and signs
+// keeps it: a dash typed in any of its forms (the input method gives "ー"
+// for "-" in kana mode) is "-".
 QString narrowedSigns(const QString &text)
 {
     QString out = NarrowText(text);
     for (QChar &c : out) {
         const char16_t u = c.unicode();
-        if (u == 0xFF70 || u == 0x30FC || u == 0x2212 || u == 0x2010 || u == 0x2011 || u == 0x2013)
+        if (u == 0xFF70 || u == 0x30FC || u == 0x2212 || u == 0x2010 || u == 0x2011 || u == 0x2012 || u == 0x2013)
             c = u'-';
     }
     return out;
@@ -425,6 +424,8 @@ QString narrowedSigns(const QString &text)
 // The box's text narrowed, the cursor kept after the same characters.
 void narrowTyping(QLineEdit *box)
 {
+    if (!KeptNarrowed(box))
+        return;
     const QString text = box->text();
     const QString narrowed = narrowedSigns(text);
     if (narrowed == text)
@@ -432,6 +433,22 @@ void narrowTyping(QLineEdit *box)
     const qsizetype cursor = narrowedSigns(text.left(box->cursorPosition())).size();
     box->setText(narrowed);
     box->setCursorPosition(int(cursor));
+}
+
+// That a box narrows, as a child of the box: it lives and dies with it.
+class NarrowingTag : public QObject {
+public:
+    explicit NarrowingTag(QLineEdit *box) : QObject(box)
+    {
+        setObjectName(QStringLiteral("kr_narrowing"));
+        QObject::connect(box, &QLineEdit::textEdited, this, [box] { narrowTyping(box); });
+    }
+    std::function<bool()> applies;   // empty: always
+};
+
+NarrowingTag *narrowingOf(const QLineEdit *box)
+{
+    return box ? box->findChild<NarrowingTag *>(QStringLiteral("kr_narrowing"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 } // namespace
@@ -463,11 +480,12 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
 {
     for (const FieldBinding &f : fields) {
         auto *box = qobject_cast<QLineEdit *>(f.box);
-        if (f.kind == FieldKind::Date && threeBoxes(f)) {
+        if (f.kind == FieldKind::Date && box) {
             // Year, month and day are read with their date.
-            for (QLineEdit *part : {box, f.month, f.day})
-                if (part)
-                    DeclareNotANumberBox(part);
+            if (threeBoxes(f))
+                DeclareDateBoxes(box, f.month, f.day);
+            else
+                DeclareDateBox(box);
             continue;
         }
         if (!box || (f.kind != FieldKind::Number && f.kind != FieldKind::Amount))
@@ -491,15 +509,28 @@ void TruncateToMaxBytes(QLineEdit *box)
 
 void KeepNarrowed(QLineEdit *box)
 {
-    if (!box || KeptNarrowed(box))
+    KeepNarrowedWhile(box, {});
+}
+
+void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies)
+{
+    if (!box)
         return;
-    box->setProperty(kKeptNarrowed, true);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box] { narrowTyping(box); });
+    NarrowingTag *tag = narrowingOf(box);
+    if (!tag)
+        tag = new NarrowingTag(box);
+    tag->applies = std::move(applies);
 }
 
 bool KeptNarrowed(const QLineEdit *box)
 {
-    return box && box->property(kKeptNarrowed).toBool();
+    const NarrowingTag *tag = narrowingOf(box);
+    return tag && (!tag->applies || tag->applies());
+}
+
+QString NarrowedBoxText(const QString &text)
+{
+    return narrowedSigns(text);
 }
 
 } // namespace kr

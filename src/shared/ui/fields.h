@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -151,13 +152,22 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
 // is set only when this changes it. A limit of 0 (or less) cuts nothing.
 void TruncateToMaxBytes(QLineEdit *box);
 
-// Keeps an entry box in half-width form, for boxes whose text is only
+// Keeps an entry box in half-width form, for boxes whose text is read as a
+// number, a code, a date, a year, a month, a day or a time, and for boxes of
 // letters, digits and signs (postal codes): what is typed full-width is
-// narrowed as it comes (NarrowText, the cursor staying after it), and
-// TruncateToMaxBytes narrows before it cuts. So "１２３－４５６７" stays whole
-// in a box of 8 bytes, finds its address on Enter and is stored half-width,
-// whether the box is left by Enter, by the mouse or by a save key.
+// narrowed as it comes (NarrowText, every dash as "-", the cursor staying
+// after it), and TruncateToMaxBytes narrows before it cuts. So
+// "１２３－４５６７" stays whole in a box of 8 bytes, and "１０００００" in a
+// box of 6 is 100000, whether the box is left by Enter, by the mouse or by a
+// save key. Boxes of names, addresses and other text keep what was typed.
 void KeepNarrowed(QLineEdit *box);
+// The same while `applies` holds: the editor of a grid over a column of
+// numbers or dates, which also edits columns of text. A later call replaces
+// the condition.
+void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies);
+// Whether the box narrows its text now.
 bool KeptNarrowed(const QLineEdit *box);
+// The text as a narrowed box keeps it.
+QString NarrowedBoxText(const QString &text);
 
 } // namespace kr

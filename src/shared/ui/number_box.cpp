@@ -1,6 +1,7 @@
 #include "shared/ui/number_box.h"
 
 #include "shared/ui/boundary.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 
 #include <QLineEdit>
@@ -68,6 +69,65 @@ private:
     QList<QPair<int, NumberCellSpec>> columns_;
 };
 
+// The date columns of a cell editor, as a child of its box.
+class DateCellsTag : public QObject {
+public:
+    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<int> columns)
+        : QObject(box), grid_(grid), columns_(std::move(columns))
+    {
+        setObjectName(QStringLiteral("kr_date_cells"));
+    }
+    FlexGrid *grid() const { return grid_; }
+    const QList<int> &columns() const { return columns_; }
+
+private:
+    QPointer<FlexGrid> grid_;
+    QList<int> columns_;
+};
+
+// A declared date or time, as a child of its first box.
+class DateTag : public QObject {
+public:
+    DateTag(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLineEdit *day, int order)
+        : QObject(year), kind_(kind), month_(month), day_(day), order_(order)
+    {
+        setObjectName(QStringLiteral("kr_date"));
+    }
+    DeclaredDate date() const
+    {
+        return {kind_, static_cast<QLineEdit *>(parent()), month_.data(), day_.data()};
+    }
+    int order() const { return order_; }
+
+private:
+    DeclaredDate::Kind kind_;
+    QPointer<QLineEdit> month_, day_;
+    int order_;
+};
+
+constexpr const char *kDatePart = "kr_date_part";
+
+// Whether the editor stands over a column of numbers or dates.
+bool overNumberOrDateColumn(const QLineEdit *box)
+{
+    for (QObject *child : box->children()) {
+        if (auto *cells = dynamic_cast<NumberCellsTag *>(child); cells && cells->grid()) {
+            for (const auto &column : cells->columns())
+                if (column.first == cells->grid()->col())
+                    return true;
+        } else if (auto *dates = dynamic_cast<DateCellsTag *>(child); dates && dates->grid()) {
+            if (dates->columns().contains(dates->grid()->col()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void narrowOverColumns(QLineEdit *box)
+{
+    KeepNarrowedWhile(box, [box] { return overNumberOrDateColumn(box); });
+}
+
 } // namespace
 
 void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, NumberCellSpec>> columns)
@@ -78,6 +138,81 @@ void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, N
     }
     if (!columns.isEmpty())
         new NumberCellsTag(editorBox, grid, std::move(columns));
+    narrowOverColumns(editorBox);
+}
+
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<int> columns)
+{
+    for (QObject *child : editorBox->children()) {
+        if (dynamic_cast<DateCellsTag *>(child))
+            delete child;
+    }
+    if (!columns.isEmpty())
+        new DateCellsTag(editorBox, grid, std::move(columns));
+    narrowOverColumns(editorBox);
+}
+
+QList<DateCells> DeclaredDateCells(const QWidget *window)
+{
+    QList<DateCells> cells;
+    for (QObject *o : window->findChildren<QObject *>(QStringLiteral("kr_date_cells"))) {
+        if (auto *tag = dynamic_cast<DateCellsTag *>(o))
+            cells.append(DateCells{tag->grid(), static_cast<QLineEdit *>(tag->parent()), tag->columns()});
+    }
+    return cells;
+}
+
+namespace {
+
+void declareDate(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLineEdit *day)
+{
+    for (QObject *child : year->children()) {
+        if (dynamic_cast<DateTag *>(child))
+            delete child;
+    }
+    new DateTag(kind, year, month, day, nextOrder++);
+    for (QLineEdit *part : {year, month, day}) {
+        if (!part)
+            continue;
+        part->setProperty(kDatePart, true);
+        KeepNarrowed(part);
+    }
+}
+
+} // namespace
+
+void DeclareDateBox(QLineEdit *box)
+{
+    declareDate(DeclaredDate::Kind::OneBox, box, nullptr, nullptr);
+}
+
+void DeclareDateBoxes(QLineEdit *year, QLineEdit *month, QLineEdit *day)
+{
+    declareDate(DeclaredDate::Kind::Parts, year, month, day);
+}
+
+void DeclareTimeBox(QLineEdit *box)
+{
+    declareDate(DeclaredDate::Kind::Time, box, nullptr, nullptr);
+}
+
+QList<DeclaredDate> DeclaredDates(const QWidget *window)
+{
+    QList<const DateTag *> tags;
+    for (QObject *o : window->findChildren<QObject *>(QStringLiteral("kr_date"))) {
+        if (auto *tag = dynamic_cast<DateTag *>(o))
+            tags.append(tag);
+    }
+    std::sort(tags.begin(), tags.end(), [](auto *a, auto *b) { return a->order() < b->order(); });
+    QList<DeclaredDate> dates;
+    for (const DateTag *tag : tags)
+        dates.append(tag->date());
+    return dates;
+}
+
+bool IsDeclaredDateBox(const QWidget *box)
+{
+    return box && box->property(kDatePart).toBool();
 }
 
 QList<NumberCell> DeclaredNumberCells(const QWidget *window)
@@ -98,6 +233,7 @@ void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec)
     if (const NumberBoxTag *old = tagOf(box))
         delete old;
     new NumberBoxTag(box, std::move(spec), nextOrder++);
+    KeepNarrowed(box);
 }
 
 void DeclareNotANumberBox(QLineEdit *box)
@@ -178,12 +314,6 @@ std::optional<int64_t> ReadNumberBox(QLineEdit *box)
 int64_t ReadWholeBox(QLineEdit *box)
 {
     return ReadNumberBox(box).value_or(0);
-}
-
-std::optional<double> ReadFractionBox(QLineEdit *box)
-{
-    const auto n = readBox(box);
-    return n ? std::optional<double>(n->value) : std::nullopt;
 }
 
 QString NumberCellRefusal(const NumberCellSpec &spec, const QString &text, int dataRow)

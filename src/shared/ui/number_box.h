@@ -6,6 +6,12 @@
 // text gives a notice naming the box and puts the focus there, with the
 // typing kept.
 //
+// Boxes of dates and times are declared here too. Every box declared as
+// holding a number, a date or a time (and a cell editor over such a column)
+// keeps what is typed narrowed (KeepNarrowed, fields.h): full-width digits
+// each count two bytes, and cut to the box's byte length they would be read
+// as a shorter number without a word.
+//
 // The declaration stays with the box, so the boxes of a window can be listed
 // whatever page or frame holds them.
 
@@ -43,9 +49,10 @@ struct NumberBoxSpec {
 };
 
 void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec);
-// A right-aligned box that holds no number of its own (a part of a date
-// read with the date, a text shown to the right): said once, so that a check
-// of every screen's number boxes can tell it from a box forgotten.
+// A box that holds text, though it is typed half-width or shown on the right
+// (a code of letters, a telephone number, a text printed as typed): said
+// once, so that a check of every screen's number boxes can tell it from a box
+// forgotten. It keeps what was typed.
 void DeclareNotANumberBox(QLineEdit *box);
 bool IsDeclaredNotANumber(const QWidget *box);
 // The declaration of a box; null for a box declared as none.
@@ -63,8 +70,6 @@ TypedNumber CheckNumberBox(const QLineEdit *box);
 std::optional<int64_t> ReadNumberBox(QLineEdit *box);
 // The same for a box whose blank is not Nothing: always a number.
 int64_t ReadWholeBox(QLineEdit *box);
-// A Fraction box's value.
-std::optional<double> ReadFractionBox(QLineEdit *box);
 
 // A column of a grid whose cell editor takes numbers: the caption is the
 // column's heading; a refusal names the row ("3行目の金額は数値で入力してください。").
@@ -89,5 +94,37 @@ struct NumberCell {
 };
 void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, NumberCellSpec>> columns);
 QList<NumberCell> DeclaredNumberCells(const QWidget *window);
+
+// ---------------------------------------------------------------- dates and times
+
+// A date typed in one box ("2006/4/1", "H18/4/1", "2006年4月1日").
+void DeclareDateBox(QLineEdit *box);
+// A date typed in a year, a month and a day box; a year and month without a
+// day (a period's end), or a year alone, leave the others null. A year box
+// read on its own (a fiscal year) may be declared a number box instead.
+void DeclareDateBoxes(QLineEdit *year, QLineEdit *month = nullptr, QLineEdit *day = nullptr);
+// A time of day typed in one box ("9:30").
+void DeclareTimeBox(QLineEdit *box);
+// The columns of a grid whose cell editor takes dates.
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<int> columns);
+
+// A declared date or time of a window, with its boxes.
+struct DeclaredDate {
+    enum class Kind { OneBox, Parts, Time };
+    Kind kind = Kind::OneBox;
+    QLineEdit *year = nullptr;    // the one box of a date or time
+    QLineEdit *month = nullptr;
+    QLineEdit *day = nullptr;
+};
+QList<DeclaredDate> DeclaredDates(const QWidget *window);
+// A grid's columns of dates under a cell editor.
+struct DateCells {
+    FlexGrid *grid = nullptr;
+    QLineEdit *box = nullptr;
+    QList<int> columns;
+};
+QList<DateCells> DeclaredDateCells(const QWidget *window);
+// Whether the box was declared as holding a date, a part of one or a time.
+bool IsDeclaredDateBox(const QWidget *box);
 
 } // namespace kr

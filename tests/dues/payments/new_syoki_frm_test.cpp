@@ -7,6 +7,7 @@
 #include "dues/month_cells.h"
 
 #include "dues/payments/new_syoki_frm.h"
+#include "shared/text/typed_number.h"
 #include "dues/register/queries/calendar.h"
 
 #include "shared/ui/flexgrid.h"
@@ -147,6 +148,29 @@ TEST_F(YearDataScreen, RefusedYearsWriteNothing)
         EXPECT_EQ(s.texts().size(), 1) << a;
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+    // Calendars are made up to the year after the current period (2006's):
+    // a later last year is refused naming its box, and the box that keeps
+    // four characters of "10000" holds no range at all.
+    const QString late = QStringLiteral("年度は2007年度までにして下さい。");
+    const QString badYears = QStringLiteral("年度は西暦4桁で、始めの年度を終わりの年度以前に入れて下さい。");
+    for (const auto &[a, b, notice] : {std::tuple{"2006", "9999", late}, std::tuple{"2008", "2008", late},
+                                       std::tuple{"2006", "10000", badYears}}) {
+        f->ebox(0)->setText(QString::fromUtf8(a));
+        typeOver(f->ebox(1), QString::fromUtf8(b));
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->Command->click();
+        EXPECT_EQ(s.texts(), QStringList{notice}) << b;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0) << b;
+    }
+    EXPECT_EQ(f->focusWidget(), f->ebox(0));   // the range itself refused, at its first box
+    years(*f, "2006", "9999");
+    {
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->Command->click();
+        EXPECT_EQ(f->focusWidget(), f->ebox(1));
+    }
     // The federation: no federation member in branch 2.
     years(*f, "2006", "2006");
     f->Renmei->setChecked(true);
@@ -179,7 +203,7 @@ TEST_F(YearDataScreen, TypedYearsMembersAndMonthCodes)
         s.then(answer::ok());
         press(f->ebox(c.box), Qt::Key_Return);
         EXPECT_EQ(s.texts(), QStringList{c.notice}) << c.typed.left(8).toStdString();
-        EXPECT_EQ(f->ebox(c.box)->text(), c.typed);
+        EXPECT_EQ(f->ebox(c.box)->text(), NarrowNumberText(c.typed));   // kept as typed, narrowed
         EXPECT_EQ(f->focusWidget(), f->ebox(c.box));
         f->ebox(c.box)->clear();
     }

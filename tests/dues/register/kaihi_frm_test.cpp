@@ -5,6 +5,7 @@
 #include "dues_fixture.h"
 
 #include "dues/register/kaihi_frm.h"
+#include "shared/text/typed_number.h"
 
 #include <QPushButton>
 
@@ -119,7 +120,7 @@ TEST_F(KaihiScreen, RefusesYearsAndAmountsThatAreNotNumbers)
         press(f->ebox(2), Qt::Key_F10);
         EXPECT_EQ(script.texts().last(), c.notice) << c.year.left(8).toStdString() << " " << c.amount.left(8).toStdString();
         EXPECT_EQ(f->ebox(0)->text(), c.year);
-        EXPECT_EQ(f->ebox(2)->text(), c.amount);
+        EXPECT_EQ(f->ebox(2)->text(), NarrowNumberText(c.amount));   // kept, narrowed
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 0);
     // Enter on the year box refuses the same texts with the same notice.
@@ -144,6 +145,9 @@ TEST_F(KaihiScreen, ReadsFullWidthYearsAndAmountsAsTheNumbersTheyShow)
     struct Case { QString year, amount; int nendo, kaihi; };
     const Case cases[] = {
         {"２００５", "１２３", 2005, 123},
+        // More full-width digits than half the box's eight bytes: kept whole.
+        {"２００３", "１０００００", 2003, 100000},
+        {"２００２", "１２０００", 2002, 12000},
         {"2006", "¥1,000", 2006, 1000},
         {" 2007 ", "1,500円", 2007, 1500},
         {"2004", "012", 2004, 12},

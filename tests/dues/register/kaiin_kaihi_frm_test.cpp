@@ -353,7 +353,17 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     typeOver(assoc->ebox(0), QStringLiteral("06"));
     press(assoc->ebox(0), Qt::Key_Return);
     EXPECT_EQ(alerts(script).last(), QStringLiteral("年度は西暦4桁で入力してください。"));
-    typeOver(assoc->ebox(0), QStringLiteral("2006"));
+    // Nor does a year after the coming one (the current period is 2006's).
+    for (const char *late : {"2008", "9999"}) {
+        script.then(answer::ok());
+        typeOver(assoc->ebox(0), QString::fromUtf8(late));
+        press(assoc->ebox(0), Qt::Key_Return);
+        EXPECT_EQ(alerts(script).last(), QStringLiteral("年度は2007年度までにして下さい。"));
+        EXPECT_EQ(assoc->focusWidget(), assoc->ebox(0));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+    }
+    typeOver(assoc->ebox(0), QStringLiteral("２００６"));   // full-width: 2006
+    EXPECT_EQ(assoc->ebox(0)->text(), QStringLiteral("2006"));
     press(assoc->ebox(0), Qt::Key_Return);
     ASSERT_EQ(assoc->List->rows(), 12);
     EXPECT_EQ(assoc->List->textMatrix(0, 0), QStringLiteral("2006/04"));
@@ -373,6 +383,18 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
         EXPECT_EQ(assoc->tBox->text(), QString::fromUtf8(typed));
         EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("0"));
         EXPECT_EQ(assoc->List->row(), 0);
+    }
+    // A number written otherwise than a code leaves the cell, and the box
+    // shows its code again, without a word.
+    for (const char *typed : {"+1", " 1", "1 "}) {
+        const int shownBefore = int(script.shown().size());
+        typeOver(assoc->tBox, QString::fromUtf8(typed));
+        press(assoc->tBox, Qt::Key_Return);
+        EXPECT_EQ(int(script.shown().size()), shownBefore) << typed;
+        EXPECT_EQ(assoc->tBox->text(), QStringLiteral("0")) << typed;
+        EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("0")) << typed;
+        EXPECT_EQ(assoc->List->textMatrix(0, 1), QStringLiteral("対象外")) << typed;
+        EXPECT_EQ(assoc->List->row(), 0) << typed;
     }
     typeOver(assoc->tBox, QStringLiteral("１"));   // full-width: the code 1
     press(assoc->tBox, Qt::Key_Return);

@@ -180,6 +180,8 @@ TEST_F(SeikyuScreen, RefusalsSayWhyAndKeepTheTyping)
         {"10", "2024", "2", "30", "A-0001", "年月日を正しく入れて下さい。", 2},
         {"10", "2024", "", "", "A-0001", "年月日を正しく入れて下さい。", 2},
         {"10", "2024", "4", "1", "A-1234567890", "統一用紙Noの番号は9桁までにして下さい。", 6},
+        // The end number "…-148" takes 21 bytes of the column's 20.
+        {"10", "2024", "4", "1", "ABCDEFGHIJKLMNOPQ-99", "統一用紙Noが長すぎて、終わりの番号が入りません。", 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.notice);

@@ -37,7 +37,9 @@ TEST(YearBoxes, FourDigitYearsWithOrWithoutHeisei)
         {"20O6", std::nullopt, std::nullopt, invalid},
         {"abcd", std::nullopt, std::nullopt, invalid},
         {"2006年", std::nullopt, std::nullopt, invalid},
-        {"２００６", std::nullopt, std::nullopt, invalid},
+        {"２００６", 2006, 2006, valid},   // typed full-width, the same year
+        {"ｈ１８", 2006, std::nullopt, valid},
+        {"２００６１", std::nullopt, std::nullopt, invalid},
         {"-2006", std::nullopt, std::nullopt, invalid},
         {"-200", std::nullopt, std::nullopt, invalid},
     };
@@ -60,6 +62,7 @@ TEST(DateBoxes, ThreeReadingsOfYearMonthAndDay)
         {"2006", "04", "01", "2006-04-01", "2006-04-01", "2006-04-01"},
         {" 2006 ", " 4 ", "　1　", "2006-04-01", "2006-04-01", "2006-04-01"},
         {"2008", "2", "29", "2008-02-29", "2008-02-29", "2008-02-29"},
+        {"２００６", "４", "１", "2006-04-01", "2006-04-01", "2006-04-01"},   // typed full-width
         {"1899", "1", "1", "1899-01-01", "1899-01-01", "1899-01-01"},
         {"H18", "04", "01", "2006-04-01", "2006-04-01", "2006-04-01"},
         {"h31", "4", "30", "2019-04-30", "2019-04-30", "2019-04-30"},

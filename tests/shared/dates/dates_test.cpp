@@ -148,7 +148,10 @@ TEST(DateTexts, ReadAsTheJapaneseLocaleReadsThem)
         {"", QDate()}, {"abc", QDate()}, {"2006/11", QDate()}, {"2006/11/", QDate()},
         {"2006/13/1", QDate()}, {"2006/2/29", QDate()}, {"1900/2/29", QDate()},
         {"2006.11.10", QDate()}, {"2006年11/10", QDate()}, {"2006/11/10日", QDate()},
-        {"元/1/1", QDate()}, {"X18/1/1", QDate()}, {"平成0年1月1日", QDate()}, {"２００６/1/1", QDate()},
+        {"元/1/1", QDate()}, {"X18/1/1", QDate()}, {"平成0年1月1日", QDate()},
+        // Typed full-width, the same date.
+        {"２００６/1/1", QDate(2006, 1, 1)}, {"２００６／１１／１０", QDate(2006, 11, 10)},
+        {"Ｈ１８－４－１", QDate(2006, 4, 1)}, {"２００６年４月１日", QDate(2006, 4, 1)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextToDate(u(c.text)).value_or(QDate()), c.date) << c.text;

@@ -51,6 +51,8 @@ TEST(TypedNumber, EachShapeReadsATextAsTheNumberItStandsForOrRefusesIt)
         {"abc", whole, NumberFault::NotANumber, 0, 0},
         {"12x00", whole, NumberFault::NotANumber, 0, 0},
         {"12-3", whole, NumberFault::NotANumber, 0, 0},
+        {"123a", whole, NumberFault::NotANumber, 0, 0},       // a trailing letter: no 123
+        {"１２３ａ", code, NumberFault::NotANumber, 0, 0},
         {"--5", signedWhole, NumberFault::NotANumber, 0, 0},
         {"5-", signedWhole, NumberFault::NotANumber, 0, 0},
         {"1 000", whole, NumberFault::NotANumber, 0, 0},       // a blank inside is no number but in an amount

@@ -360,7 +360,7 @@ TEST_F(EntryCycleTest, ANumberColumnRefusesTextThatIsNoNumberNamingTheRow)
         const char *notice;   // "" accepted
         const char *cell;     // the cell afterwards
     } cases[] = {
-        {"１，２００", "", "１，２００"},
+        {"１，２００", "", "1,200"},   // kept narrowed as typed
         {"¥1,000", "", "¥1,000"},
         {"12x00", "2行目の金額は数値で入力してください。", "21"},
         {"2.5", "2行目の金額は整数で入力してください。", "21"},
@@ -389,6 +389,47 @@ TEST_F(EntryCycleTest, ANumberColumnRefusesTextThatIsNoNumberNamingTheRow)
             EXPECT_EQ(focusName(*s), QStringLiteral("tBox")) << c.typed;
         }
     }
+}
+
+// Boxes declared as holding a number or a date, and the editor over a column
+// of numbers, keep full-width typing narrowed, so the byte length cuts no
+// digit; a box of text and the editor over a text column keep what was typed.
+TEST_F(EntryCycleTest, DeclaredBoxesKeepFullWidthTypingNarrowed)
+{
+    auto s = shown(false, {.steps = {{.col = 1, .enterCol = 2,
+                                      .number = NumberCellSpec{.caption = QStringLiteral("金額"), .rule = AmountRule()}},
+                                     {.col = 2, .enterCol = 3}}});
+    DeclareNumberBox(s->ebox(5), {.caption = QStringLiteral("入会金"), .rule = AmountRule()});
+    DeclareDateBoxes(s->ebox(0), s->ebox(1), s->ebox(2));
+    const struct {
+        int box;
+        const char *typed, *held, *left;   // as typed, and once the box is left
+    } cases[] = {
+        {5, "１０００００", "100000", "100000"},
+        {5, "－１２", "-12", "-12"},
+        {0, "２００６", "2006", "2006"},
+        {1, "１２", "12", "12"},
+        {4, "１０００００", "１０００００", "１００"},   // text: cut to its six bytes
+    };
+    for (const auto &c : cases) {
+        typeOver(s->ebox(c.box), QString::fromUtf8(c.typed));
+        EXPECT_EQ(s->ebox(c.box)->text(), QString::fromUtf8(c.held)) << c.typed;
+        s->ebox(6)->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(s->ebox(c.box)->text(), QString::fromUtf8(c.left)) << c.typed;
+    }
+    EXPECT_EQ(DeclaredDates(s.get()).size(), 1);
+    EXPECT_TRUE(IsDeclaredDateBox(s->ebox(2)));
+    // The editor: narrowed over the amounts, as typed over the text.
+    s->List->setRow(1);
+    s->List->setCol(1);
+    s->cells.open();
+    typeOver(s->tBox, QStringLiteral("１，２００"));
+    EXPECT_EQ(s->tBox->text(), QStringLiteral("1,200"));
+    press(s->tBox, Qt::Key_Return);
+    EXPECT_EQ(s->List->textMatrix(1, 1), QStringLiteral("1,200"));
+    EXPECT_EQ(s->List->col(), 2);
+    typeOver(s->tBox, QStringLiteral("ＡＢ１２"));
+    EXPECT_EQ(s->tBox->text(), QStringLiteral("ＡＢ１２"));
 }
 
 // A declared box reads through the one reading; the box's own notice stands

@@ -4,6 +4,7 @@
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 #include "shared/text/number_text.h"
+#include "shared/text/typed_number.h"
 
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace kr::dues {
 
 std::optional<PeriodEnd> ReadPeriodEnd(const QString &yearText, const QString &monthText)
 {
-    const QString y = TrimBlanks(yearText), m = TrimBlanks(monthText);
+    const QString y = TrimBlanks(NarrowNumberText(yearText)), m = TrimBlanks(NarrowNumberText(monthText));
     if (y.isEmpty() || m.isEmpty())
         return PeriodEnd{};
     const auto year = ReadFourDigitYear(y);

@@ -2,6 +2,7 @@
 
 #include "dues/register/rules/roster_rules.h"
 #include "shared/text/number_text.h"
+#include "shared/text/typed_number.h"
 
 
 namespace kr::dues {
@@ -18,7 +19,7 @@ int32_t NenGetuOf(int year, int month)
 
 std::optional<int32_t> NenGetuOfYearMonth(const QString &yearMonth)
 {
-    const QString t = yearMonth.trimmed();
+    const QString t = NarrowNumberText(yearMonth).trimmed();
     const int slash = t.indexOf(QLatin1Char('/'));
     if (slash != 4)
         return std::nullopt;
@@ -44,7 +45,7 @@ namespace {
 std::optional<int> readMonth(const QString &text)
 {
     bool ok = false;
-    const int m = text.trimmed().toInt(&ok);
+    const int m = NarrowNumberText(text).trimmed().toInt(&ok);
     if (!ok || m < 1 || m > 12)
         return std::nullopt;
     return m;

@@ -98,6 +98,11 @@ void MarkCells(MonthCells &cells, const NendoMonth &at, int16_t mark, const Memb
     }
 }
 
+bool IsCellCodeText(const QString &text)
+{
+    return text == QLatin1String("-1") || text == QLatin1String("0") || text == QLatin1String("1");
+}
+
 QString CellStatusText(int code)
 {
     switch (code) {

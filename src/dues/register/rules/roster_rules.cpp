@@ -2,6 +2,7 @@
 
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/text/typed_number.h"
 
 namespace kr::dues {
 
@@ -17,7 +18,9 @@ static bool allDigits(const QString &s)
 
 DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString &day)
 {
-    const QString y = TrimBlanks(year), m = TrimBlanks(month), d = TrimBlanks(day);
+    // Typed full-width, the same date.
+    const QString y = TrimBlanks(NarrowNumberText(year)), m = TrimBlanks(NarrowNumberText(month)),
+                  d = TrimBlanks(NarrowNumberText(day));
     if ((y.isEmpty() || y == QLatin1String("0")) && m.isEmpty() && d.isEmpty())
         return {};
     DateBoxes r;
@@ -35,7 +38,7 @@ DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString
 
 std::optional<QDate> ReadDateText(const QString &text)
 {
-    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
+    const QStringList parts = NarrowNumberText(text).trimmed().split(QLatin1Char('/'));
     if (parts.size() != 3)
         return std::nullopt;
     return ReadDateBoxes(parts[0], parts[1], parts[2]).validDate();

@@ -18,7 +18,7 @@ TEST(ListPeriod, EndsAndBounds)
         {"2006", "4", true, false, 200604}, {"h18", "12", true, false, 200612}, {" 2007 ", "03", true, false, 200703},
         {"", "4", true, true, 0},           {"2006", "", true, true, 0},        {"18", "4", false, false, 0},
         {"2006", "13", false, false, 0},    {"2006", "0", false, false, 0},     {"20a6", "4", false, false, 0},
-        {"2006", "+4", false, false, 0},
+        {"2006", "+4", false, false, 0},    {"２００６", "１２", true, false, 200612},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.y) + "/" + c.m);

@@ -45,6 +45,12 @@ TEST(PaymentMonths, CollectionPeriodNeedsFourDigitYearsAndMonths)
         EXPECT_FALSE(r.period.has_value()) << c.y1 << c.m1;
         EXPECT_EQ(r.error, c.error) << c.y1 << c.m1;
     }
+    // The collection period typed full-width is the same period.
+    const auto wide = ReadCollectionPeriod(QStringLiteral("２００６"), QStringLiteral("４"), QStringLiteral("２００６"),
+                                           QStringLiteral("１２"));
+    ASSERT_TRUE(wide.period);
+    EXPECT_EQ(wide.period->startYm, 200604);
+    EXPECT_EQ(wide.period->endYm, 200612);
     const auto jan = ReadCollectionPeriod(QStringLiteral("2007"), QStringLiteral("1"), QStringLiteral("2007"),
                                           QStringLiteral("3"));
     ASSERT_TRUE(jan.period);

@@ -122,6 +122,7 @@ TEST(RosterRules, DatesInThreeBoxes)
     const Case cases[] = {
         {"2006", "5", "20", DateBoxes::State::Valid, QDate(2006, 5, 20)},
         {"H18", "02", "28", DateBoxes::State::Valid, QDate(2006, 2, 28)},
+        {"２０２６", "１２", "１３", DateBoxes::State::Valid, QDate(2026, 12, 13)},   // typed full-width
         {"", "", "", DateBoxes::State::Empty, {}},
         {"0", "", "", DateBoxes::State::Empty, {}},
         {"2006", "", "", DateBoxes::State::Invalid, {}},

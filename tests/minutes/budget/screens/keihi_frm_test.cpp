@@ -119,6 +119,26 @@ TEST_F(Vouchers, NewVoucherLineEntryAndSave)
     EXPECT_EQ(f->List->rows(), 1);
 }
 
+// The editor keeps full-width dates and amounts narrowed, and a description
+// as typed: one longer than its column is stored cut to the column's bytes.
+TEST_F(Vouchers, FullWidthDatesAndAmountsAndAnOverLongDescription)
+{
+    auto f = open();
+    enter(f->ebox(1), "102");
+    QString description;
+    while (description.size() < 200)
+        description += QStringLiteral("ＡＢＣ交通費");
+    description.truncate(200);   // 400 bytes of a 255-byte column
+    cell(*f, QStringLiteral("２００６／６／１"));
+    EXPECT_EQ(f->List->textMatrix(1, 0), "2006/6/1");
+    cell(*f, description);
+    EXPECT_EQ(f->List->textMatrix(1, 1), description);
+    cell(*f, QStringLiteral("１０００００"));
+    EXPECT_EQ(f->List->textMatrix(1, 2), "100000");
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(stored(6), QStringList{QStringLiteral("102/1/2/2006/06/01/%1/100000").arg(description.left(127))});
+}
+
 TEST_F(Vouchers, LoadAndSaveRenumbersOverAGapAndMovesToAnotherMember)
 {
     auto f = open();
