@@ -104,6 +104,8 @@ void printPending(Report &r)
     if (r.pending.isEmpty() || r.failed || r.outputBroken)
         return;
     try {
+        // Without a printer the conversion would be for nothing.
+        report::CheckPrinter(QString());
         QTemporaryDir tmp;
         if (!tmp.isValid())
             throw xlsx::Error(QStringLiteral("一時フォルダを作れないため、帳票を出力できません。"));
