@@ -327,18 +327,18 @@ void KaiinGaiJoken_frm::printMailing(const QList<report::Addressee> &list,
 
 void KaiinGaiJoken_frm::PrintFutouDai()
 {
-    int skipped = 0;
-    printMailing(EnvelopeList(*ListMeibo, &skipped),
+    report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::NonMembers);
+    printMailing(EnvelopeList(*ListMeibo, leftOut),
                  [](const auto &list) { report::PrintEnvelopes(report::kLargeEnvelope, list); });
-    report::SaySkippedAddressees(skipped);
+    leftOut.say();
 }
 
 void KaiinGaiJoken_frm::PrintFutouSyo()
 {
-    int skipped = 0;
-    printMailing(EnvelopeList(*ListMeibo, &skipped),
+    report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::NonMembers);
+    printMailing(EnvelopeList(*ListMeibo, leftOut),
                  [](const auto &list) { report::PrintEnvelopes(report::kSmallEnvelope, list); });
-    report::SaySkippedAddressees(skipped);
+    leftOut.say();
 }
 
 void KaiinGaiJoken_frm::PrintDm()

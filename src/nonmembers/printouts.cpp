@@ -31,16 +31,13 @@ QList<int> MarkedRows(const GridLike &meibo)
     return rows;
 }
 
-QList<report::Addressee> EnvelopeList(const GridLike &meibo, int *skipped)
+QList<report::Addressee> EnvelopeList(const GridLike &meibo, report::LeftOutAddressees &leftOut)
 {
     QList<report::Addressee> list;
     for (int r : MarkedRows(meibo)) {
         const MailAddress a = GetKaiinGaiAddress(codeOf(meibo, r));
-        if (!a.found) {
-            if (skipped)
-                ++*skipped;
+        if (leftOut.leftOut(a))
             continue;
-        }
         list.append({a.yubin, a.addr1, a.addr2, a.addr3, meibo.textMatrix(r, meibo::Namae), a.katagaki});
     }
     return list;

@@ -18,8 +18,8 @@ QList<int> MarkedRows(const GridLike &meibo);
 
 // Envelopes: postcode, address and title read again from the register, the
 // name as the grid shows it; a non-member no longer registered is left out
-// and counted in skipped.
-QList<report::Addressee> EnvelopeList(const GridLike &meibo, int *skipped = nullptr);
+// and counted in leftOut.
+QList<report::Addressee> EnvelopeList(const GridLike &meibo, report::LeftOutAddressees &leftOut);
 // Labels: as the grid shows them; rows whose number reads as 0 are left out.
 QList<report::Addressee> LabelList(const GridLike &meibo);
 

@@ -10,9 +10,12 @@
 // and each is answered by one line, "ok" or "failed <reason>". The first line
 // out is "ready" once the office is loaded ("failed <reason>" when it cannot
 // be, and the worker ends); with "warm-up" it first loads what the first
-// report would wait for (a worker started ahead of the reports). URLs are percent-encoded, so a line holds no
-// blank of their own. The worker ends when its input closes or when the
-// program that started it ends.
+// report would wait for (a worker started ahead of the reports). URLs are
+// percent-encoded, so a line holds no blank of their own. While the office
+// loads or converts, a line "busy" goes out every half second before the
+// answer: the program gives up a worker that falls silent, however long a
+// live one takes. The worker ends when its input closes or when the program
+// that started it ends.
 //
 // Plain C++ on purpose: the office brings its own toolkit, and no Qt is
 // loaded beside it.
@@ -20,11 +23,15 @@
 #include <LibreOfficeKit/LibreOfficeKit.h>
 #include <LibreOfficeKit/LibreOfficeKitInit.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 #ifdef __linux__
@@ -38,7 +45,7 @@ namespace {
 // in the middle of an answer.
 int answerFd = -1;
 
-void answer(const std::string &line)
+void writeLine(const std::string &line)
 {
     std::string out = line + "\n";
     const char *p = out.data();
@@ -51,6 +58,63 @@ void answer(const std::string &line)
         left -= size_t(n);
     }
 }
+
+// Says "busy" every half second while the office is at work, from a thread
+// of its own: the office's own thread is inside its call meanwhile. A worker
+// that hangs or is stopped as a whole falls silent.
+class Heartbeat {
+public:
+    Heartbeat() : thread_([this] { run(); }) {}
+    ~Heartbeat()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    Heartbeat(const Heartbeat &) = delete;
+    Heartbeat &operator=(const Heartbeat &) = delete;
+
+    // Starts the beats.
+    void work()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            working_ = true;
+        }
+        cv_.notify_all();
+    }
+    // Stops them and gives the answer: no beat follows it.
+    void answer(const std::string &line)
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        working_ = false;
+        writeLine(line);
+        cv_.notify_all();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        while (!quit_) {
+            if (!working_) {
+                cv_.wait(lock);
+                continue;
+            }
+            if (!cv_.wait_for(lock, std::chrono::milliseconds(500), [this] { return quit_ || !working_; }))
+                writeLine("busy");
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool working_ = false;
+    bool quit_ = false;
+    std::thread thread_;
+};
 
 // One line of the reason, without line breaks of its own.
 std::string oneLine(const char *text)
@@ -73,21 +137,18 @@ std::string lastError(LibreOfficeKit *office)
     return s.empty() ? std::string("unknown error") : s;
 }
 
-void convert(LibreOfficeKit *office, const std::string &in, const std::string &out)
+// The answer to a conversion.
+std::string convert(LibreOfficeKit *office, const std::string &in, const std::string &out)
 {
     // Batch: nothing asks a question that nobody could answer.
     LibreOfficeKitDocument *doc = office->pClass->documentLoadWithOptions(office, in.c_str(), "Batch=true");
-    if (!doc) {
-        answer("failed load: " + lastError(office));
-        return;
-    }
+    if (!doc)
+        return "failed load: " + lastError(office);
     const int saved = doc->pClass->saveAs(doc, out.c_str(), "pdf", nullptr);
     doc->pClass->destroy(doc);
-    if (!saved) {
-        answer("failed save: " + lastError(office));
-        return;
-    }
-    answer("ok");
+    if (!saved)
+        return "failed save: " + lastError(office);
+    return "ok";
 }
 
 // Calc, its workbook filter and its PDF export are loaded with the first
@@ -125,18 +186,20 @@ int main(int argc, char **argv)
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     const bool ahead = argc == 4 && std::strcmp(argv[3], "warm-up") == 0;
     if (argc != 3 && !ahead) {
-        answer("failed usage: kr_office_worker <program folder> <profile URL> [warm-up]");
+        writeLine("failed usage: kr_office_worker <program folder> <profile URL> [warm-up]");
         return 2;
     }
 
+    Heartbeat heartbeat;
+    heartbeat.work();
     LibreOfficeKit *office = lok_init_2(argv[1], argv[2]);
     if (!office) {
-        answer("failed the office could not be loaded from " + oneLine(argv[1]));
+        heartbeat.answer("failed the office could not be loaded from " + oneLine(argv[1]));
         return 1;
     }
     if (ahead)
         warmUp(office, argv[2]);
-    answer("ready");
+    heartbeat.answer("ready");
 
     char *line = nullptr;
     size_t size = 0;
@@ -148,10 +211,11 @@ int main(int argc, char **argv)
         const size_t a = request.find(' ');
         const size_t b = a == std::string::npos ? a : request.find(' ', a + 1);
         if (request.compare(0, a, "convert") != 0 || b == std::string::npos) {
-            answer("failed unknown request");
+            writeLine("failed unknown request");
             continue;
         }
-        convert(office, request.substr(a + 1, b - a - 1), request.substr(b + 1));
+        heartbeat.work();
+        heartbeat.answer(convert(office, request.substr(a + 1, b - a - 1), request.substr(b + 1)));
     }
     std::free(line);
     // A clean end keeps the profile's settings for the next start.

@@ -76,20 +76,17 @@ void printEnvelopes(Minyukin_frm &f, const report::EnvelopeLayout &layout)
     if (!hasRows(f) || !askPrinter())
         return;
     QList<report::Addressee> list;
-    int skipped = 0;
+    report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
     {
         WaitCursor busy;
         for (const MailRow &r : mailRows(f)) {
             const MailAddress a = GetRosterMailAddress(r.kaiinNo, r.sibuCode);
-            if (!a.found) {
-                ++skipped;
-                continue;
-            }
-            list.append(addressee(a, a.name));
+            if (!leftOut.leftOut(a))
+                list.append(addressee(a, a.name));
         }
     }
     report::PrintEnvelopes(layout, list);
-    report::SaySkippedAddressees(skipped);
+    leftOut.say();
 }
 
 LetterHeader readHeader(const Minyukin_frm &f)
@@ -146,19 +143,17 @@ void printFederationLetters(Minyukin_frm &f, bool demand)
         return;
     }
     WaitCursor busy;
-    int skipped = 0;
+    report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
     RunReport(demand ? QStringLiteral("催告書") : QStringLiteral("催促書"), [&] {
         int put = 0;
         for (const FederationLetter &l : letters) {
             if (ReportStopped())
                 break;
             if (demand) {
-                // A demand goes to an address: none for a member deleted meanwhile.
+                // A demand goes to an address: none without the roster row of its branch.
                 const MailAddress a = GetRosterMailAddress(l.kaiinNo, l.sibuCode);
-                if (!a.found) {
-                    ++skipped;
+                if (leftOut.leftOut(a))
                     continue;
-                }
                 set("R1", h.number);
                 setDate("N2", "O2", "Q2", "S2", h.issue);
                 set("B4", TrimBlanks(a.yubin));
@@ -190,7 +185,7 @@ void printFederationLetters(Minyukin_frm &f, bool demand)
         }
         return put;
     });
-    report::SaySkippedAddressees(skipped);
+    leftOut.say();
 }
 
 // Every sheet of the dues payment demand starts clean: header, lines and totals.
@@ -222,23 +217,20 @@ void PrintDmLabels(Minyukin_frm &f)
     if (!askPrinter() || !hasRows(f))
         return;
     QList<report::Addressee> list;
-    int skipped = 0;
+    report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
     {
         WaitCursor busy;
         for (const MailRow &r : mailRows(f)) {
             if (GetPrtFlag(QString::number(r.kaiinNo)).toInt() == 1)
                 continue;
             const MailAddress a = GetKaiinMailAddress(r.kaiinNo);
-            if (!a.found) {
-                ++skipped;
-                continue;
-            }
-            list.append(addressee(a, r.namae));
+            if (!leftOut.leftOut(a))
+                list.append(addressee(a, r.namae));
         }
     }
     // ClearDmLabels: the writer empties the label area before each sheet.
     report::PrintAddressLabels(list, start);
-    report::SaySkippedAddressees(skipped);
+    leftOut.say();
 }
 
 void PrintReminderLetters(Minyukin_frm &f)

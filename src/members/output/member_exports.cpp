@@ -10,12 +10,11 @@
 #include "shared/ui/interaction.h"
 #include "shared/lookups/members.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/excel_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -128,9 +127,9 @@ QString WriteMemberWorkbook(Database &db, const QString &path, const QDate &toda
         return QStringLiteral("ファイルを作れませんでした。");
     const bool ok = writeSheet(wb, db, 1, today) && writeSheet(wb, db, 2, today);
     const lxw_error closed = workbook_close(wb);
-    if (!ok || closed != LXW_NO_ERROR)
+    if (closed != LXW_NO_ERROR)
         return QString::fromUtf8(lxw_strerror(closed));
-    return QString();
+    return ok ? QString() : QStringLiteral("ファイルを作れませんでした。");
 }
 
 void MemberExcelOut(KaiinJoken_frm &form)
@@ -148,23 +147,14 @@ void MemberExcelOut(KaiinJoken_frm &form)
     WaitCursor wait;
     if (FillTempKaiin(*Db) == 0)
         return;
-    ShowMessageWindow(QStringLiteral("エクセルファイルを作成しています。"));
-    QTemporaryDir dir(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                          .filePath(QStringLiteral("kr-export-XXXXXX")));
-    QString error = QStringLiteral("作業フォルダを作れませんでした。");
-    QString path;
-    if (dir.isValid()) {
-        dir.setAutoRemove(false);   // the spreadsheet program reads it after we return
-        path = QDir(dir.path()).filePath(QStringLiteral("会員情報.xlsx"));
-        error = WriteMemberWorkbook(*Db, path, QDate::currentDate());
-    }
-    HideMessageWindow();
-    if (!error.isEmpty()) {
-        AlertBox(QStringLiteral("会員情報のExcelファイルを作れませんでした。\n") + error);
-        return;
-    }
-    if (!ui::OpenDocument(path))
-        AlertBox(QStringLiteral("会員情報のExcelファイルを開けませんでした。\n") + QDir::toNativeSeparators(path));
+    // Kept in the Excel folder like every other workbook of the program: the
+    // spreadsheet program opens it there, and the office finds it again.
+    SaveWorkbookForDesktop(QStringLiteral("会員情報"), [](const QString &path) {
+        ShowMessageWindow(QStringLiteral("エクセルファイルを作成しています。"));
+        const QString error = WriteMemberWorkbook(*Db, path, QDate::currentDate());
+        HideMessageWindow();
+        return error;
+    });
 }
 
 } // namespace kr::output

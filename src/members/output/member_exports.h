@@ -1,7 +1,8 @@
 #pragma once
 // The two exports of the member output screen: the roster CSV file of the
 // marked rows (F8) and the member information workbook of the last search
-// ("Excel保存").
+// ("Excel保存"), kept in the Excel folder as 会員情報9-5-7.xlsx and opened
+// with the desktop's spreadsheet program.
 
 #include <QDate>
 #include <QString>

@@ -85,7 +85,7 @@ MailAddress GetKaiinMailAddress(int32_t kaiinNo)
                  {Value::lng(kaiinNo)});
     if (!st.next())
         return a;
-    a.found = true;
+    a.lack = AddressLack::None;
     a.name = NullToStr(st.value(0));
     const bool home = NullToZero(st.value(1)).toInt64() == 1;
     const int first = home ? 2 : 6;
@@ -100,13 +100,18 @@ MailAddress GetRosterMailAddress(int32_t kaiinNo, int16_t sibuCode)
 {
     MailAddress a;
     Statement st(db(), QStringLiteral("SELECT Kaiin.Namae, KaiinKaihi.Yubin, KaiinKaihi.Addr1, KaiinKaihi.Addr2,"
-                                      " KaiinKaihi.Addr3, Kaiin.KaiinNo"
-                                      " FROM Kaiin INNER JOIN KaiinKaihi ON Kaiin.KaiinNo = KaiinKaihi.KaiinNo"
-                                      " WHERE Kaiin.KaiinNo = ? AND KaiinKaihi.SibuCode = ?"),
-                 {Value::lng(kaiinNo), Value::integer(sibuCode)});
+                                      " KaiinKaihi.Addr3, KaiinKaihi.KaiinNo"
+                                      " FROM Kaiin LEFT JOIN KaiinKaihi"
+                                      " ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo AND KaiinKaihi.SibuCode = ?"
+                                      " WHERE Kaiin.KaiinNo = ?"),
+                 {Value::integer(sibuCode), Value::lng(kaiinNo)});
     if (!st.next())
         return a;
-    a.found = true;
+    if (st.value(5).isNull()) {
+        a.lack = AddressLack::NoRosterBranch;
+        return a;
+    }
+    a.lack = AddressLack::None;
     a.name = NullToStr(st.value(0));
     a.yubin = NullToStr(st.value(1));
     a.addr1 = NullToStr(st.value(2));
@@ -122,7 +127,7 @@ MailAddress GetKaiinGaiAddress(int32_t code)
                  {Value::lng(code)});
     if (!st.next())
         return a;
-    a.found = true;
+    a.lack = AddressLack::None;
     a.name = NullToStr(st.value(0));
     a.yubin = NullToStr(st.value(1));
     a.addr1 = NullToStr(st.value(2));

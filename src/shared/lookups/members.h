@@ -30,16 +30,24 @@ QString GetRosterKaiinName(int32_t kaiinNo);
 QString GetKaiinKana(const QString &kaiinNoText);      // Kaiin.Kana
 
 // --- mailing addresses ---
+// Why a mailing address was not found (all its texts are then empty).
+enum class AddressLack {
+    None,             // found
+    NotRegistered,    // no member (non-member) of that number
+    NoRosterBranch,   // the member has no registration under that branch
+};
 struct MailAddress {
     QString name, yubin, addr1, addr2, addr3;
     QString katagaki;   // title line; filled by GetKaiinGaiAddress only
-    bool found = false; // the addressee still exists (deleted elsewhere: false, all empty)
+    AddressLack lack = AddressLack::NotRegistered;
+    bool found() const { return lack == AddressLack::None; }
 };
 // Name and the home address (SendFlag 1) or the office address (SendFlag 0
 // or Null: oYubin, oAddr1..3). All empty when the member does not exist.
 MailAddress GetKaiinMailAddress(int32_t kaiinNo);
 // Member's name and the address of the registration under that branch
-// (deleted registrations included).
+// (deleted registrations included). All empty when the member does not
+// exist or has no registration under that branch, which lack tells apart.
 MailAddress GetRosterMailAddress(int32_t kaiinNo, int16_t sibuCode);
 // Non-member's name, address and title (deleted non-members included).
 MailAddress GetKaiinGaiAddress(int32_t code);

@@ -45,10 +45,33 @@ int TypedLabelStart(QLineEdit *box)
     return LabelStartPosition(typed ? QString::number(*typed) : QString());
 }
 
-void SaySkippedAddressees(int skipped)
+bool LeftOutAddressees::leftOut(const MailAddress &address)
 {
-    if (skipped > 0)
-        AlertBox(QStringLiteral("%1件の宛先は他の端末で削除されているため、印刷しませんでした。").arg(skipped));
+    switch (address.lack) {
+    case AddressLack::None: return false;
+    case AddressLack::NotRegistered: ++notRegistered_; break;
+    case AddressLack::NoRosterBranch: ++noRosterBranch_; break;
+    }
+    return true;
+}
+
+QString LeftOutAddressees::notice() const
+{
+    QStringList lines;
+    if (notRegistered_ > 0)
+        lines << (from_ == Register::Members ? QStringLiteral("%1件の宛先は会員の登録がないため、印刷しませんでした。")
+                                             : QStringLiteral("%1件の宛先は会員外の登録がないため、印刷しませんでした。"))
+                     .arg(notRegistered_);
+    if (noRosterBranch_ > 0)
+        lines << QStringLiteral("%1件の宛先は会費名簿にその支部の登録がないため、印刷しませんでした。").arg(noRosterBranch_);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void LeftOutAddressees::say() const
+{
+    const QString text = notice();
+    if (!text.isEmpty())
+        AlertBox(text);
 }
 
 bool RefuseEmptyMailing(const QList<Addressee> &list)

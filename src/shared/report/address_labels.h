@@ -13,6 +13,8 @@
 //   QList<report::Addressee> list = ...;
 //   if (!report::RefuseEmptyMailing(list)) { Prt_frm ...; report::PrintEnvelopes(report::kLargeEnvelope, list); }
 
+#include "shared/lookups/members.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,9 +57,27 @@ void DeclareLabelStartBox(QLineEdit *box);
 int TypedLabelStart(QLineEdit *box);
 
 inline const QString kNothingToPrint = QStringLiteral("印刷するデータがありません。");
-// After a mailing: the addressees left out because another workstation
-// deleted them since the list was shown; nothing when there were none.
-void SaySkippedAddressees(int skipped);
+
+// The addressees a mailing leaves out because their address could not be
+// had, counted by the reason, which the notice after the mailing gives:
+//   "4件の宛先は会費名簿にその支部の登録がないため、印刷しませんでした。"
+// one line per reason, nothing when none was left out.
+class LeftOutAddressees {
+public:
+    // Whose register the addresses come from: members (the register or the
+    // dues roster) or non-members.
+    enum class Register { Members, NonMembers };
+    explicit LeftOutAddressees(Register from) : from_(from) {}
+    // True (and counted) when the address was not found.
+    bool leftOut(const MailAddress &address);
+    QString notice() const;
+    void say() const;
+
+private:
+    Register from_;
+    int notRegistered_ = 0;
+    int noRosterBranch_ = 0;
+};
 // True (after the notice kNothingToPrint) when the list is empty.
 bool RefuseEmptyMailing(const QList<Addressee> &list);
 

@@ -155,6 +155,8 @@ void StartOffice()
 
 void StopWarmOffice() { warm::Stop(); }
 
+void SetOfficeWorkerProgram(const QString &path) { warm::SetWorkerProgram(path); }
+
 QString OfficeProfileFolder() { return profileDir(); }
 
 QByteArray FontAliasConfig()
@@ -198,11 +200,15 @@ void convertCold(const QString &program, const QString &profile, const QStringLi
     for (const QString &w : workbooks)
         args.append(QDir::toNativeSeparators(w));
 
+    // Made before the process, so that it goes only once the office has ended.
+    QTemporaryDir officeTemp(QDir(QDir::tempPath()).filePath(QStringLiteral("kr-office-tmp-XXXXXX")));
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 #ifndef Q_OS_WIN
     env.insert(QStringLiteral("FONTCONFIG_FILE"), QDir(profile).filePath(QStringLiteral("fonts.conf")));
 #endif
+    if (officeTemp.isValid())
+        warm::UseTempFolder(env, officeTemp.path());
     proc.setProcessEnvironment(env);
     proc.setProgram(program);
     proc.setArguments(args);

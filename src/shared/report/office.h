@@ -46,6 +46,9 @@ qint64 WarmOfficeProcessId();
 void StartOffice();
 // Ends the office kept running (the next report starts a new one).
 void StopWarmOffice();
+// Runs the office kept running through another worker program speaking its
+// protocol (a test's stand-in); empty restores kr_office_worker.
+void SetOfficeWorkerProgram(const QString &path);
 // The office's profile folder; empty when none could be made.
 QString OfficeProfileFolder();
 

@@ -39,7 +39,30 @@ QPageLayout layoutOf(const QSizeF &points)
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+// Points the printer at the named one (empty: the default printer); throws
+// xlsx::Error naming why it cannot print there.
+void setUpPrinter(QPrinter &printer, const QString &printerName)
+{
+    const QString name = printerName.isEmpty() ? CurrentPrinterSystem().defaultPrinter() : printerName;
+    if (name.isEmpty()) {
+        if (CurrentPrinterSystem().printers().isEmpty())
+            throw xlsx::Error(QStringLiteral("プリンタがインストールされていないため、印刷できません。"));
+        throw xlsx::Error(QStringLiteral("通常使うプリンタが決まっていないため、印刷できません。印刷ダイアログでプリンタを選んでください。"));
+    }
+    printer.setPrinterName(name);
+    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
+        throw xlsx::Error(QStringLiteral("プリンタ「%1」が見つからないため、印刷できません。").arg(name));
+}
+
 } // namespace
+
+void CheckPrinter(const QString &printerName)
+{
+    if (!printToFile().isEmpty())
+        return;
+    QPrinter printer;
+    setUpPrinter(printer, printerName);
+}
 
 void SetPrintToFile(const QString &pdfPath) { printToFile() = pdfPath; }
 
@@ -58,15 +81,7 @@ void PrintPdfFiles(const QStringList &pdfs, const QString &printerName, const QS
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printToFile());
     } else {
-        QString name = printerName.isEmpty() ? CurrentPrinterSystem().defaultPrinter() : printerName;
-        if (name.isEmpty()) {
-            if (CurrentPrinterSystem().printers().isEmpty())
-                throw xlsx::Error(QStringLiteral("プリンタがインストールされていないため、印刷できません。"));
-            throw xlsx::Error(QStringLiteral("通常使うプリンタが決まっていないため、印刷できません。印刷ダイアログでプリンタを選んでください。"));
-        }
-        printer.setPrinterName(name);
-        if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
-            throw xlsx::Error(QStringLiteral("プリンタ「%1」が見つからないため、印刷できません。").arg(name));
+        setUpPrinter(printer, printerName);
     }
     printer.setDocName(jobName);
     printer.setFullPage(true);

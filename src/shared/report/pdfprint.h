@@ -16,6 +16,9 @@ namespace kr::report {
 // (empty name: the system default printer). Throws xlsx::Error naming what
 // failed: no printer installed, the printer unknown, the job refused.
 void PrintPdfFiles(const QStringList &pdfs, const QString &printerName, const QString &jobName);
+// Throws the same xlsx::Error as PrintPdfFiles when nothing could be printed
+// on the printer, so that a report says so before it makes any page.
+void CheckPrinter(const QString &printerName);
 
 // Sends the pages that would be printed into this PDF file instead (tests);
 // an empty path restores printing.

@@ -4,6 +4,7 @@
 #include "pdfprint.h"
 #include "shared/settings.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/excel_folder.h"
 #include "shared/ui/interaction.h"
 #include "xlsx.h"
 
@@ -103,6 +104,8 @@ void printPending(Report &r)
     if (r.pending.isEmpty() || r.failed || r.outputBroken)
         return;
     try {
+        // Without a printer the conversion would be for nothing.
+        report::CheckPrinter(QString());
         QTemporaryDir tmp;
         if (!tmp.isValid())
             throw xlsx::Error(QStringLiteral("一時フォルダを作れないため、帳票を出力できません。"));
@@ -134,7 +137,7 @@ bool OpenExcelTemplate(const QString &reportName)
     const QString here = QDir::currentPath();
     const QString prt = QDir(here).filePath(QStringLiteral("Prt"));
     const QString file = reportName + QStringLiteral(".xlsx");
-    ExcelSavePath = QDir(QDir(here).filePath(QStringLiteral("Excel"))).filePath(reportName);
+    ExcelSavePath = QDir(ExcelFolderPath()).filePath(reportName);
 
     current = std::make_unique<Report>();
     current->name = reportName;
@@ -254,7 +257,7 @@ void SaveExcelCopy()
     if (!current || current->failed)
         return;
     Report &r = *current;
-    const QString fileName = SavedCopyName(r.name, QTime::currentTime());   // the time of this page
+    const QTime pageTime = QTime::currentTime();   // the copy bears the time of this page
     putOut(r);
 
     const QString folder = QFileInfo(ExcelSavePath).absolutePath();
@@ -263,10 +266,7 @@ void SaveExcelCopy()
         return;
     }
     // An earlier copy of the same name is kept: this one gets a number.
-    const QString stem = QFileInfo(fileName).completeBaseName();
-    QString path = QDir(folder).filePath(fileName);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(folder).filePath(QStringLiteral("%1(%2).xlsx").arg(stem).arg(n));
+    const QString path = FreeWorkbookPath(folder, r.name, pageTime);
     try {
         r.wb->save(path);
     } catch (const xlsx::Error &) {
@@ -288,10 +288,7 @@ void AbandonExcel() { current.reset(); }
 
 QString TimeStampText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")); }
 
-QString SavedCopyName(const QString &reportName, const QTime &time)
-{
-    return QStringLiteral("%1%2-%3-%4.xlsx").arg(reportName).arg(time.hour()).arg(time.minute()).arg(time.second());
-}
+QString SavedCopyName(const QString &reportName, const QTime &time) { return TimedWorkbookName(reportName, time); }
 
 QString BorderStyleName(int lineStyle, int weight)
 {

@@ -15,18 +15,29 @@ namespace kr::report::warm {
 
 namespace {
 
+// The worker says "busy" every half second while its office loads or
+// converts: one silent for this long has stopped answering (it hangs, or was
+// stopped) and is given up, however long a live one may take.
+constexpr int kSilenceMs = 5000;
 // The first start in a new profile makes the profile, which on a busy
-// machine takes tens of seconds; later starts take about a second.
+// machine takes tens of seconds; later starts take about a second. A start
+// that goes on beyond this is not coming to an end.
 constexpr int kWorkerStartMs = 180000;
-// One workbook of a long report takes its time per page.
-constexpr int kWorkbookMs = 120000;
 // A clean end writes the profile's settings; a worker that takes longer is killed.
 constexpr int kWorkerEndMs = 3000;
 
 const QString kWorkerName = QStringLiteral("kr_office_worker");
 
+QString &workerOverride()
+{
+    static QString path;
+    return path;
+}
+
 QString workerProgram()
 {
+    if (!workerOverride().isEmpty())
+        return QFileInfo(workerOverride()).isExecutable() ? workerOverride() : QString();
     if (QCoreApplication::instance()) {
         const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kWorkerName);
         if (QFileInfo(beside).isExecutable())
@@ -54,6 +65,11 @@ WorkerState &workerState()
     return state;
 }
 
+// The office's temporary folder, in its profile (which this program holds
+// alone): what an office killed part way leaves there goes when its worker
+// ends, or at the latest when the next one starts.
+QString workerTempFolder(const QString &profile) { return QDir(profile).filePath(QStringLiteral("tmp")); }
+
 bool workerRunning()
 {
     const WorkerState &w = workerState();
@@ -78,6 +94,8 @@ void endWorker(bool gently)
         }
     }
     w.process.reset();
+    if (!w.profile.isEmpty())
+        QDir(workerTempFolder(w.profile)).removeRecursively();
     w.folder.clear();
     w.profile.clear();
     w.ready = false;
@@ -86,29 +104,54 @@ void endWorker(bool gently)
 // The office ends with the program.
 void endWorkerAtExit() { endWorker(true); }
 
-enum class Answer { Line, Gone, TimedOut, Cancelled };
+enum class Answer { Line, Gone, Silent, TimedOut, Cancelled };
 
-// Waits for the worker's next line, keeping the progress window alive.
-Answer waitForAnswer(QProcess &p, int timeoutMs, ui::ProgressWindow &window, qint64 done, qint64 total,
+// Waits for the worker's answer, keeping the progress window alive: its
+// "busy" lines show that it is at work; silence for kSilenceMs gives it up,
+// and so does a wait beyond limitMs (none when 0).
+Answer waitForAnswer(QProcess &p, int limitMs, ui::ProgressWindow &window, qint64 done, qint64 total,
                      QByteArray *line)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!p.canReadLine()) {
+    QElapsedTimer quiet;   // since its last line
+    QElapsedTimer waiting;
+    quiet.start();
+    waiting.start();
+    for (;;) {
+        while (p.canReadLine()) {
+            *line = p.readLine().trimmed();
+            if (*line != "busy")
+                return Answer::Line;
+            quiet.restart();
+        }
         if (p.state() == QProcess::NotRunning) {
             p.waitForReadyRead(0);   // what it wrote before it ended
             if (p.canReadLine())
-                break;
+                continue;
             return Answer::Gone;
         }
         if (!window.report(done, total))
             return Answer::Cancelled;
-        if (clock.elapsed() > timeoutMs)
-            return Answer::TimedOut;
+        if (quiet.elapsed() > kSilenceMs || (limitMs > 0 && waiting.elapsed() > limitMs)) {
+            // What came while this program itself was held up counts.
+            p.waitForReadyRead(0);
+            if (p.canReadLine())
+                continue;
+            return quiet.elapsed() > kSilenceMs ? Answer::Silent : Answer::TimedOut;
+        }
         p.waitForReadyRead(50);
     }
-    *line = p.readLine().trimmed();
-    return Answer::Line;
+}
+
+const char *whatWentWrong(Answer a)
+{
+    switch (a) {
+    case Answer::Silent: return "stopped answering";
+    case Answer::TimedOut: return "did not start in time";
+    case Answer::Gone: return "ended";
+    case Answer::Line:
+    case Answer::Cancelled: break;
+    }
+    return "failed";
 }
 
 void complain(const char *what, const QByteArray &detail = QByteArray())
@@ -129,6 +172,10 @@ bool startWorker(const QString &folder, const QString &profile, const QString &f
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FONTCONFIG_FILE"), fontsConf);
+    const QString tmp = workerTempFolder(profile);
+    QDir(tmp).removeRecursively();
+    if (QDir().mkpath(tmp))
+        UseTempFolder(env, tmp);
     process->setProcessEnvironment(env);
     // What the office says about itself is kept for a look after a failure.
     process->setStandardErrorFile(QDir(profile).filePath(QStringLiteral("worker.log")));
@@ -140,6 +187,7 @@ bool startWorker(const QString &folder, const QString &profile, const QString &f
     process->start();
     if (!process->waitForStarted(30000)) {
         complain("could not be started");
+        QDir(tmp).removeRecursively();
         return false;
     }
     static const bool endsWithProgram = [] {
@@ -175,12 +223,19 @@ bool haveWorker(const QString &folder, const QString &profile, const QString &fo
     }
     *cancelled = a == Answer::Cancelled;
     if (!*cancelled)
-        complain(a == Answer::TimedOut ? "did not start in time" : "could not load the office", line);
+        complain(a == Answer::Line ? "could not load the office" : whatWentWrong(a), line);
     endWorker(false);
     return false;
 }
 
 } // namespace
+
+void UseTempFolder(QProcessEnvironment &env, const QString &folder)
+{
+    const QString native = QDir::toNativeSeparators(folder);
+    for (const char *name : {"TMPDIR", "TMP", "TEMP"})
+        env.insert(QString::fromLatin1(name), native);
+}
 
 bool Available(const QString &programFolder)
 {
@@ -211,8 +266,9 @@ Outcome Convert(const QString &programFolder, const QString &profile, const QStr
         QProcess &p = *workerState().process;
         QByteArray line;
         Answer a = Answer::Gone;
+        // A long report takes its time: no limit while the worker is at work.
         if (p.write(request) == request.size())
-            a = waitForAnswer(p, kWorkbookMs, window, total ? i : 0, total, &line);
+            a = waitForAnswer(p, 0, window, total ? i : 0, total, &line);
         if (a == Answer::Cancelled) {
             endWorker(false);
             return Outcome::Cancelled;
@@ -227,10 +283,7 @@ Outcome Convert(const QString &programFolder, const QString &profile, const QStr
             continue;
         }
         if (a != Answer::Line || line != "ok" || QFileInfo(pdfs[i]).size() <= 0) {
-            complain(a == Answer::TimedOut ? "did not answer in time"
-                     : a == Answer::Line  ? "failed"
-                                          : "ended",
-                     line);
+            complain(whatWentWrong(a), a == Answer::Line ? line : QByteArray());
             endWorker(false);
             return Outcome::NotConverted;
         }
@@ -247,6 +300,13 @@ void Start(const QString &programFolder, const QString &profile, const QString &
 }
 
 void Stop() { endWorker(true); }
+
+void SetWorkerProgram(const QString &path)
+{
+    if (path != workerOverride())
+        endWorker(true);
+    workerOverride() = path;
+}
 
 qint64 ProcessId() { return workerRunning() ? workerState().process->processId() : 0; }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcessEnvironment;
+
 namespace kr::ui {
 class ProgressWindow;
 }
@@ -39,5 +41,13 @@ void Stop();
 
 // The worker's process id, 0 when none runs.
 qint64 ProcessId();
+
+// Points an office's temporary files into the folder (the system's ones
+// otherwise: an office killed part way would leave its folder there), which
+// whoever starts the office removes when it has ended.
+void UseTempFolder(QProcessEnvironment &env, const QString &folder);
+
+// Another worker program instead of kr_office_worker (tests); empty restores it.
+void SetWorkerProgram(const QString &path);
 
 } // namespace kr::report::warm

@@ -1,6 +1,7 @@
 #include "grid_tools.h"
 
 #include "dialogs.h"
+#include "excel_folder.h"
 #include "flexgrid.h"
 #include "interaction.h"
 
@@ -176,37 +177,17 @@ private:
     QHash<QString, lxw_format *> cache_;
 };
 
-} // namespace
-
-QString ExportGridToExcel(const QString &title, const QString &condition1, const QString &condition2,
-                          FlexGrid &grid)
+// The grid's workbook written to the path; "" when done, else what failed.
+QString writeGridWorkbook(const QString &path, const QString &title, const QString &condition1,
+                          const QString &condition2, FlexGrid &grid)
 {
-    // Into the working folder's Excel folder under the time-stamped name the
-    // reports' copies get, so that the office finds the file again even when
-    // no program opens it.
-    const QString folder = QDir::current().filePath(QStringLiteral("Excel"));
-    if (!QFileInfo(folder).isDir()) {
-        AlertBox(QStringLiteral("Excel保存のフォルダ「Excel」がありません。Excelファイルは作れませんでした。"));
-        return QString();
-    }
-    const QTime now = QTime::currentTime();
-    const QString stem = QStringLiteral("%1%2-%3-%4").arg(workbookStem(title)).arg(now.hour()).arg(now.minute()).arg(now.second());
-    QString path = QDir(folder).filePath(stem + QStringLiteral(".xlsx"));
-    for (int k = 2; QFileInfo::exists(path); ++k)
-        path = QDir(folder).filePath(QStringLiteral("%1(%2).xlsx").arg(stem).arg(k));
-    const auto failed = [&path] {
-        QFile::remove(path);
-        AlertBox(QStringLiteral("Excelファイル「%1」を作れませんでした。").arg(QDir::toNativeSeparators(path)));
-        return QString();
-    };
-
     lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
     if (!wb)
-        return failed();
+        return QStringLiteral("ファイルを作れませんでした。");
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     if (!ws) {
         workbook_close(wb);
-        return failed();
+        return QStringLiteral("ファイルを作れませんでした。");
     }
     Formats formats(wb);
     auto utf8 = [](const QString &s) { return s.toUtf8(); };
@@ -252,12 +233,21 @@ QString ExportGridToExcel(const QString &title, const QString &condition1, const
     if (n > 0 && grid.rows() > 0)
         grid.setRow(grid.rows() - 1);
 
-    if (workbook_close(wb) != LXW_NO_ERROR)
-        return failed();
-    if (!ui::OpenDocument(path))
-        AlertBox(QStringLiteral("Excelファイルを保存しましたが、開くプログラムがありません。\n")
-                 + QDir::toNativeSeparators(path));
-    return path;
+    const lxw_error closed = workbook_close(wb);
+    return closed == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(closed));
+}
+
+} // namespace
+
+QString ExportGridToExcel(const QString &title, const QString &condition1, const QString &condition2,
+                          FlexGrid &grid)
+{
+    // Into the working folder's Excel folder under the time-stamped name the
+    // reports' copies get, so that the office finds the file again even when
+    // no program opens it.
+    return SaveWorkbookForDesktop(workbookStem(title), [&](const QString &path) {
+        return writeGridWorkbook(path, title, condition1, condition2, grid);
+    });
 }
 
 } // namespace kr

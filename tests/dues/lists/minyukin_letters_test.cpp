@@ -348,7 +348,7 @@ TEST_F(Mailings, EnvelopesAndLabelsOfTheListShown)
     EXPECT_TRUE(none.shown().isEmpty());
 }
 
-TEST_F(Mailings, AddresseesDeletedMeanwhileAreLeftOutAndNothingMarkedIsSaid)
+TEST_F(Mailings, AddresseesWithoutTheirBranchOnTheRosterAreLeftOutAndNothingMarkedIsSaid)
 {
     auto f = screen();
     show(*f, f->OptMinyu);
@@ -361,14 +361,14 @@ TEST_F(Mailings, AddresseesDeletedMeanwhileAreLeftOutAndNothingMarkedIsSaid)
         EXPECT_EQ(script.pending(), 0);
     }
     mark(*f, "13");   // two rows, one for each of its branches
-    // Meanwhile another workstation deletes the member's registration on one branch.
+    // The member's registration on one of the two branches is gone.
     exec(QStringLiteral("DELETE FROM KaiinKaihi WHERE KaiinNo = 13 AND SibuCode = 3"));
     ScriptedInteraction script;
     script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); })
         .then([](QWidget &w) { static_cast<report::PreviewWindow &>(w).closeButton()->click(); })
         .then(answer::ok());
     pressKey(Qt::Key_F2, {}, f.get());
-    EXPECT_EQ(script.texts().last(), QStringLiteral("1件の宛先は他の端末で削除されているため、印刷しませんでした。"));
+    EXPECT_EQ(script.texts().last(), QStringLiteral("1件の宛先は会費名簿にその支部の登録がないため、印刷しませんでした。"));
     EXPECT_EQ(script.pending(), 0);
 }
 

@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,10 +191,14 @@ TEST_F(MemberExports, WorkbookOfTheLastSearchReadsBackOnBothSheets)
     f->List->setTextMatrix(1, 0, QString());   // marks do not narrow the workbook
     QString path;
     {
+        // Kept in the Excel folder under the time it was made, as every copy is.
         ScriptedInteraction script;
         f->Command(12)->click();
         ASSERT_EQ(script.opened().size(), 1);
         path = script.opened().first();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(tdb.dir()).filePath(QStringLiteral("Excel")));
+        static const QRegularExpression timed(QStringLiteral("^会員情報([1-9]?[0-9])-([1-5]?[0-9])-([1-5]?[0-9])\\.xlsx$"));
+        EXPECT_TRUE(timed.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
     }
     const QDate today = QDate::currentDate();
     const auto sheet1 = xlsx::Workbook::open(path, QStringLiteral("Sheet1"));
@@ -228,6 +234,38 @@ TEST_F(MemberExports, WorkbookOfTheLastSearchReadsBackOnBothSheets)
         f->Command(12)->click();
         EXPECT_EQ(script.texts(), QStringList{QStringLiteral("検索結果が他の画面で書き換えられました。表示(F10)で検索し直してください。")});
         EXPECT_TRUE(script.opened().isEmpty());
+    }
+}
+
+// With no program to open it the workbook stays in the Excel folder, which
+// the notice names; without the folder nothing is written, and that is said.
+TEST_F(MemberExports, WorkbookStaysInTheExcelFolderAndIsNamed)
+{
+    f->ebox(0)->setText("1");
+    f->ebox(1)->setText("4");
+    f->Command(10)->click();
+    const QDir excel(QDir(tdb.dir()).filePath(QStringLiteral("Excel")));
+    {
+        ScriptedInteraction script;
+        script.setOpensDocuments(false);
+        script.then(answer::ok());
+        f->Command(12)->click();
+        const QStringList kept = excel.entryList(QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        // The message window while it is written, then the notice.
+        EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("エクセルファイルを作成しています。"),
+                                               QStringLiteral("Excelファイルを保存しましたが、開くプログラムがありません。\n")
+                                                   + QDir::toNativeSeparators(excel.filePath(kept.first()))}));
+    }
+    ASSERT_TRUE(QDir(tdb.dir()).rename(QStringLiteral("Excel"), QStringLiteral("Excel2")));
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(12)->click();
+        EXPECT_EQ(script.texts(),
+                  QStringList{QStringLiteral("Excel保存のフォルダ「Excel」がありません。Excelファイルは作れませんでした。")});
+        EXPECT_TRUE(script.opened().isEmpty());
+        EXPECT_FALSE(excel.exists());
     }
 }
 

@@ -95,10 +95,20 @@ TEST_F(MembersTest, RosterAndNonMemberAddresses)
     const MailAddress live = GetRosterMailAddress(20, 2);
     EXPECT_EQ(live.yubin, u("460-0002"));
     EXPECT_EQ(live.addr3, u("新3"));
-    for (auto [no, sibu] : {std::pair{20, 3}, {21, 1}, {22, 1}}) {   // no such branch; no register row; nothing
-        const MailAddress none = GetRosterMailAddress(no, int16_t(sibu));
+    EXPECT_TRUE(deleted.found() && live.found());
+    const struct {
+        int no, sibu;
+        AddressLack lack;
+    } missing[] = {
+        {20, 3, AddressLack::NoRosterBranch},   // no registration under that branch
+        {21, 1, AddressLack::NotRegistered},    // a registration without a register row
+        {22, 1, AddressLack::NotRegistered},    // nothing at all
+    };
+    for (const auto &m : missing) {
+        const MailAddress none = GetRosterMailAddress(m.no, int16_t(m.sibu));
         EXPECT_TRUE(none.name.isEmpty() && none.yubin.isEmpty() && none.addr1.isEmpty() && none.addr2.isEmpty()
-                    && none.addr3.isEmpty()) << no << "/" << sibu;
+                    && none.addr3.isEmpty()) << m.no << "/" << m.sibu;
+        EXPECT_EQ(none.lack, m.lack) << m.no << "/" << m.sibu;
     }
 
     exec("INSERT INTO KaiinGai (Code, Namae, yubin, Addr1, Addr2, Addr3, Katagaki, DelFlag) VALUES"
@@ -110,8 +120,10 @@ TEST_F(MembersTest, RosterAndNonMemberAddresses)
     EXPECT_EQ(gai.addr2, u("千代田区"));
     EXPECT_EQ(gai.addr3, QString());
     EXPECT_EQ(gai.katagaki, u("御中"));
+    EXPECT_TRUE(gai.found());
     const MailAddress noGai = GetKaiinGaiAddress(2);
     EXPECT_TRUE(noGai.name.isEmpty() && noGai.yubin.isEmpty() && noGai.addr1.isEmpty() && noGai.katagaki.isEmpty());
+    EXPECT_EQ(noGai.lack, AddressLack::NotRegistered);
 }
 
 TEST_F(MembersTest, CityPartOfTheRosterAddress)

@@ -74,6 +74,47 @@ TEST(AddressBlock, SixLinesAndLabelPositions)
         EXPECT_EQ(LabelStartPosition(typed), start) << typed.toStdString();
 }
 
+// Addressees left out of a mailing: each reason with its own count and its
+// own text, one line each, and nothing said when none was left out.
+TEST(LeftOut, EachReasonIsSaidWithItsCount)
+{
+    using Register = LeftOutAddressees::Register;
+    auto missing = [](AddressLack lack) {
+        MailAddress a;
+        a.lack = lack;
+        return a;
+    };
+    const QString roster = QStringLiteral("件の宛先は会費名簿にその支部の登録がないため、印刷しませんでした。");
+    const struct {
+        Register from;
+        int notRegistered, noRosterBranch, found;
+        QString notice;
+    } cases[] = {
+        {Register::Members, 0, 0, 3, QString()},
+        {Register::Members, 0, 4, 1, QStringLiteral("4") + roster},
+        {Register::Members, 2, 0, 0, QStringLiteral("2件の宛先は会員の登録がないため、印刷しませんでした。")},
+        {Register::Members, 1, 3, 2,
+         QStringLiteral("1件の宛先は会員の登録がないため、印刷しませんでした。\n3") + roster},
+        {Register::NonMembers, 1, 0, 1, QStringLiteral("1件の宛先は会員外の登録がないため、印刷しませんでした。")},
+    };
+    for (const auto &c : cases) {
+        LeftOutAddressees leftOut(c.from);
+        int kept = 0;
+        for (const auto &[lack, n] : {std::pair{AddressLack::NotRegistered, c.notRegistered},
+                                      {AddressLack::NoRosterBranch, c.noRosterBranch}, {AddressLack::None, c.found}})
+            for (int i = 0; i < n; ++i)
+                kept += leftOut.leftOut(missing(lack)) ? 0 : 1;
+        EXPECT_EQ(kept, c.found) << c.notice.toStdString();
+        EXPECT_EQ(leftOut.notice(), c.notice);
+        ScriptedInteraction script;
+        if (!c.notice.isEmpty())
+            script.then(kr::test::answer::ok());
+        leftOut.say();
+        EXPECT_EQ(script.texts(), c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
 TEST_F(AddressLabels, LabelsFillSheetsFromTheStartPosition)
 {
     ScriptedInteraction script;

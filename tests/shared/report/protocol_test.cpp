@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTimer>
@@ -139,6 +140,7 @@ TEST_F(ProtocolTest, ExcelSaveKeepsOneCopyPerPageAndReplacesNone)
         earlier.append(name);
     }
     report::SetOfficeProgram(QDir(dir()).filePath(QStringLiteral("no-office/soffice")));
+    report::SetPrintToFile(printed());   // the printer is not what is missing
     ScriptedInteraction script;
     script.then(okWithExcelSave(true)).then(kr::test::answer::ok());
     ASSERT_TRUE(PrintMembers(kThree));
@@ -168,6 +170,7 @@ TEST_F(ProtocolTest, MissingExcelFolderAndMissingOfficeAreEachToldOnce)
 {
     QDir(excelDir()).removeRecursively();
     report::SetOfficeProgram(QDir(dir()).filePath(QStringLiteral("no-office/soffice")));
+    report::SetPrintToFile(printed());   // the printer is not what is missing
     ScriptedInteraction script;
     script.then(okWithExcelSave(true)).then(kr::test::answer::ok()).then(kr::test::answer::ok());
     ASSERT_TRUE(PrintMembers(kThree));
@@ -180,6 +183,91 @@ TEST_F(ProtocolTest, MissingExcelFolderAndMissingOfficeAreEachToldOnce)
     again.then(okWithExcelSave(false)).then(kr::test::answer::ok());
     ASSERT_TRUE(PrintMembers(kThree));
     EXPECT_EQ(again.texts().mid(1), QStringList{kNoOffice});
+}
+
+// Printers, none of them the default (none at all when the list is empty).
+struct NoDefaultPrinter : PrinterSystem {
+    explicit NoDefaultPrinter(QStringList names) : names_(std::move(names)) {}
+    QStringList printers() override { return names_; }
+    QString defaultPrinter() override { return QString(); }
+    bool setDefaultPrinter(const QString &, QString *) override { return false; }
+    PrinterInfo info(const QString &name) override { return {name, QString(), 9, 1}; }
+    void showProperties(QWidget *, const QString &) override {}
+
+private:
+    QStringList names_;
+};
+
+// Direct printing with nothing to print on says so before any page is
+// converted; the copies of "Excel保存" are saved all the same.
+TEST_F(ProtocolTest, DirectPrintingWithoutAPrinterSaysSoBeforeConvertingAnything)
+{
+    // An office program that leaves a mark whenever it is asked to convert.
+    const QString mark = QDir(dir()).filePath(QStringLiteral("converted"));
+    const QString fake = QDir(dir()).filePath(QStringLiteral("marking-office"));
+    {
+        QFile f(fake);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\nexit 1\n").arg(mark).toUtf8());
+    }
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    report::SetOfficeProgram(fake);
+    report::SetPrintToFile(QString());
+
+    const struct {
+        const char *printers;
+        QStringList names;
+        QString notice;
+    } cases[] = {
+        {"none installed", {}, QStringLiteral("プリンタがインストールされていないため、印刷できません。")},
+        {"none the default", {QStringLiteral("事務所のプリンタ")},
+         QStringLiteral("通常使うプリンタが決まっていないため、印刷できません。印刷ダイアログでプリンタを選んでください。")},
+    };
+    qsizetype copied = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printers);
+        SetPrinterSystem(std::make_unique<NoDefaultPrinter>(c.names));
+        ScriptedInteraction script;
+        script.then(okWithExcelSave(true)).then(kr::test::answer::ok());
+        ASSERT_TRUE(PrintMembers(kThree));
+        EXPECT_EQ(script.texts().mid(1), QStringList{c.notice});
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_FALSE(QFile::exists(mark)) << "a page was converted";
+        EXPECT_EQ(copies().size(), copied + 3);
+        copied = copies().size();
+    }
+    report::SetOfficeProgram(QString());
+}
+
+// An office started for a report keeps its temporary files in a folder of
+// the program's own, which goes with the conversion.
+TEST_F(ProtocolTest, TheOfficesTemporaryFolderGoesWithTheConversion)
+{
+    const QString recorded = QDir(dir()).filePath(QStringLiteral("office-tmp"));
+    const QString fake = QDir(dir()).filePath(QStringLiteral("tidy-office"));
+    {
+        QFile f(fake);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "echo \"$TMPDIR\" > '%1'\n"
+                               "mkdir \"$TMPDIR/lu-office.tmp\"\n"
+                               "while [ $# -gt 0 ]; do [ \"$1\" = --outdir ] && out=\"$2\"; last=\"$1\"; shift; done\n"
+                               "echo pdf > \"$out/$(basename \"$last\" .xlsx).pdf\"\n")
+                    .arg(recorded)
+                    .toUtf8());
+    }
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    report::SetOfficeProgram(fake);
+    const QStringList pdfs = report::ConvertToPdf({QDir(dir()).filePath(QStringLiteral("Prt/試験帳票.xlsx"))}, dir());
+    report::SetOfficeProgram(QString());
+    EXPECT_EQ(report::LastOfficeRun(), report::OfficeRun::Cold);
+    EXPECT_TRUE(QFileInfo::exists(pdfs.front()));
+    QFile f(recorded);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString officeTemp = QString::fromLocal8Bit(f.readAll()).trimmed();
+    EXPECT_FALSE(officeTemp.isEmpty());
+    EXPECT_NE(QDir(officeTemp), QDir(QDir::tempPath())) << "the system's temporary folder";
+    EXPECT_FALSE(QFileInfo::exists(officeTemp)) << officeTemp.toStdString();
 }
 
 // The conversion shows its progress window; キャンセル there ends the office

@@ -16,12 +16,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace kr;
 using kr::test::ScriptedInteraction;
@@ -76,7 +82,21 @@ protected:
         if (!kr::test::OfficeInstalled())
             GTEST_SKIP() << "LibreOffice (soffice) is not installed: the office is not tested here";
     }
-    void TearDown() override { report::SetOfficeProgram(QString()); }
+    void TearDown() override
+    {
+        report::SetOfficeWorkerProgram(QString());
+        report::SetOfficeProgram(QString());
+    }
+
+    // A plain copy of the test template to convert (an ASCII name, as the
+    // conversions want).
+    QString plainBook() const
+    {
+        const QString book = QDir(dir()).filePath(QStringLiteral("Prt/") + kr::test::kTestReport + QStringLiteral(".xlsx"));
+        const QString plain = QDir(dir()).filePath(QStringLiteral("t.xlsx"));
+        QFile::copy(book, plain);
+        return plain;
+    }
 
     struct Shown {
         int pages = 0;
@@ -187,10 +207,7 @@ TEST_F(WarmOfficeTest, TheOfficeEndsWithTheProgramHoweverItEnds)
     const char *kEndVar = "KR_WARM_OFFICE_END";
     const char *kPidFileVar = "KR_WARM_OFFICE_PID_FILE";
     if (qEnvironmentVariableIsSet(kEndVar)) {
-        const QString book = QDir(dir()).filePath(QStringLiteral("Prt/") + kr::test::kTestReport + QStringLiteral(".xlsx"));
-        const QString plain = QDir(dir()).filePath(QStringLiteral("t.xlsx"));
-        ASSERT_TRUE(QFile::copy(book, plain));
-        report::ConvertToPdf({plain}, dir());
+        report::ConvertToPdf({plainBook()}, dir());
         ASSERT_EQ(report::LastOfficeRun(), report::OfficeRun::Warm);
         QFile pidFile(qEnvironmentVariable(kPidFileVar));
         ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
@@ -232,4 +249,84 @@ TEST_F(WarmOfficeTest, TheOfficeEndsWithTheProgramHoweverItEnds)
         EXPECT_NE(childProfile, profile);
         EXPECT_TRUE(waitUntilGone(office)) << "office process " << office << " outlived the program";
     }
+}
+
+// A kept office that stops answering (here it is stopped as a whole) is
+// given up after a few seconds of silence and the report is converted by an
+// office of its own. The test has a bound of its own: an office still held
+// after a minute (about half the wait once given to a whole workbook) is
+// killed, and the test fails instead of waiting on.
+TEST_F(WarmOfficeTest, AnOfficeThatStopsAnsweringIsGivenUp)
+{
+    const QString book = plainBook();
+    QStringList pdfs = report::ConvertToPdf({book}, dir());
+    ASSERT_EQ(report::LastOfficeRun(), report::OfficeRun::Warm);
+    const qint64 stopped = report::WarmOfficeProcessId();
+    ASSERT_NE(stopped, 0);
+    QFile::remove(pdfs.front());
+    ASSERT_EQ(::kill(pid_t(stopped), SIGSTOP), 0);
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::atomic<bool> boundReached{false};
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+            boundReached = true;
+            ::kill(pid_t(stopped), SIGKILL);
+        }
+    });
+    pdfs = report::ConvertToPdf({book}, dir());
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+
+    EXPECT_FALSE(boundReached) << "the stopped office held the report past the test's bound";
+    EXPECT_EQ(report::LastOfficeRun(), report::OfficeRun::Cold);
+    EXPECT_GT(QFileInfo(pdfs.front()).size(), 0);
+    EXPECT_TRUE(kr::test::PdfText(pdfs.front()).contains(kr::test::kTestReport));
+    EXPECT_TRUE(waitUntilGone(stopped)) << "the stopped office was left behind";
+    EXPECT_EQ(report::WarmOfficeProcessId(), 0);
+    // Nor are its temporary files.
+    EXPECT_FALSE(QFileInfo::exists(QDir(report::OfficeProfileFolder()).filePath(QStringLiteral("tmp"))));
+}
+
+// A conversion that takes longer than the silence allowed is not given up
+// while the worker says it is at work: a stand-in worker says "busy" for
+// eight seconds before it answers.
+TEST_F(WarmOfficeTest, ALongConversionOfALiveOfficeIsWaitedFor)
+{
+    const QString made = QDir(dir()).filePath(QStringLiteral("made.pdf"));
+    {
+        QFile f(made);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 made by the stand-in\n");
+    }
+    const QString worker = QDir(dir()).filePath(QStringLiteral("slow-worker"));
+    {
+        QFile f(worker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "echo ready\n"
+                               "while read request book pdf; do\n"
+                               "  i=0\n"
+                               "  while [ $i -lt 16 ]; do echo busy; sleep 0.5; i=$((i+1)); done\n"
+                               "  cp '%1' \"${pdf#file://}\"\n"
+                               "  echo ok\n"
+                               "done\n")
+                    .arg(made)
+                    .toUtf8());
+    }
+    QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    report::SetOfficeWorkerProgram(worker);
+
+    const QStringList pdfs = report::ConvertToPdf({plainBook()}, dir());
+    EXPECT_EQ(report::LastOfficeRun(), report::OfficeRun::Warm);
+    QFile pdf(pdfs.front());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("%PDF-1.4 made by the stand-in\n")) << "converted again by an office of its own";
 }
