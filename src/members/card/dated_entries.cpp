@@ -66,7 +66,16 @@ void TakeEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, ShownList &s
     shown.take(db(), HistoryRowsSql(e.kind, true), {Value(owner), Value(int(entryEda(card, e)))}, entryView(card, e));
 }
 
-EntrySave ReadEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown)
+namespace {
+
+// What a save does with one entry: nothing (outcome Nothing), a refusal
+// naming a date that is no date, or (outcome Stored) the write.
+struct EntrySave {
+    Kaiin_frm::SaveResult result;
+    HistoryWrite write;
+};
+
+EntrySave readEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown)
 {
     if (shown && !shown->changed(entryView(card, e)))
         return {};
@@ -91,17 +100,42 @@ EntrySave ReadEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown
     return {Kaiin_frm::SaveResult::stored(), w};
 }
 
+} // namespace
+
 void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown)
 {
     shown.refuseChangedElsewhere(db(), QString::fromUtf8(e.captions.first()), card.ebox(e.years.first()));
 }
 
-int16_t WriteEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, const HistoryWrite &w)
+void SaveEntries(Kaiin_frm &card, const QList<DatedEntry> &entries, const QList<ShownList> *shown, int32_t owner,
+                 Kaiin_frm::SaveResult &out, const std::function<void(int)> &written)
 {
-    const int16_t eda = SaveHistory(db(), e.kind, owner, w);
-    if (e.label && e.rule == EdaRule::Label)
-        (card.*e.label)->setText(QString::number(eda));
-    return eda;
+    auto shownOf = [shown](int i) { return shown ? &(*shown)[i] : nullptr; };
+    QList<int> typed;
+    for (int i = 0; i < entries.size(); ++i) {
+        const EntrySave s = readEntry(card, entries[i], shownOf(i));
+        if (s.result.outcome == Kaiin_frm::SaveOutcome::Refused)
+            AddEntryRefusal(out, s.result);
+        else if (s.result.outcome == Kaiin_frm::SaveOutcome::Stored)
+            typed.append(i);
+    }
+    if (out.outcome == Kaiin_frm::SaveOutcome::Refused)
+        return;
+    if (shown)
+        for (int i : typed)
+            RefuseEntryChangedElsewhere(card, entries[i], (*shown)[i]);
+    for (int i : typed) {
+        const EntrySave s = readEntry(card, entries[i], shownOf(i));
+        if (s.result.outcome != Kaiin_frm::SaveOutcome::Stored)
+            continue;   // set meanwhile by an entry written before it, as shown now
+        const DatedEntry &e = entries[i];
+        const int16_t eda = SaveHistory(db(), e.kind, owner, s.write);
+        if (e.label && e.rule == EdaRule::Label)
+            (card.*e.label)->setText(QString::number(eda));
+        if (out.outcome == Kaiin_frm::SaveOutcome::Nothing)
+            out.outcome = Kaiin_frm::SaveOutcome::Stored;
+        written(i);
+    }
 }
 
 void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &entry)

@@ -49,22 +49,22 @@ void ShowEntry(Kaiin_frm &card, const DatedEntry &e, const std::optional<History
 // texts of the boxes.
 void TakeEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, ShownList &shown);
 
-// What a save does with one entry: nothing (outcome Nothing), a refusal
-// naming a date that is no date, or (outcome Stored) the write.
-struct EntrySave {
-    Kaiin_frm::SaveResult result;
-    HistoryWrite write;
-};
-// The entry as its boxes hold it. Nothing to write when the boxes are as
-// shown (given what was shown) or its dates are empty: the stored entries
-// stay as they are.
-EntrySave ReadEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown);
-// Before an entry read to be written is written, inside the save's
-// transaction: refused (RefusedInput naming the entry) when the row it
-// writes into is no longer the one shown.
+// Before an entry typed into is written, inside the save's transaction:
+// refused (RefusedInput naming the entry) when the row it writes into is no
+// longer the one shown.
 void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown);
-// Writes the entry for the owner; its label then shows the Eda written.
-int16_t WriteEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, const HistoryWrite &w);
+// A tab's entries saved for the owner inside the card's transaction. An
+// entry whose boxes are as shown is not written, nor one whose dates are
+// empty: the stored entries stay as they are. Every entry is read, and each
+// one typed into checked against the row it writes into, before any is
+// written: a refusal stores nothing and leaves the boxes as typed (a date
+// that is no date into `out`, a change made elsewhere thrown). Without
+// `shown` (an owner whose entries the tab did not show) every entry with a
+// date is written as typed. Each entry is read again when its turn comes,
+// after those before it were written and `written` ran for them; the labels
+// show the Eda written.
+void SaveEntries(Kaiin_frm &card, const QList<DatedEntry> &entries, const QList<ShownList> *shown, int32_t owner,
+                 Kaiin_frm::SaveResult &out, const std::function<void(int)> &written);
 // One entry's refusal into its tab's result: the first is the tab's refusal,
 // the later ones its notes; the other entries are still written.
 void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &entry);

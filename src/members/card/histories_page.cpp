@@ -122,30 +122,10 @@ CardPage::SaveResult HistoriesPage::save(SaveMode)
     if (auto r = shownMemberRefusal())
         return *r;
     const int32_t no = memberNo();
-    const QList<DatedEntry> &entries = memberEntries();
-    // Every entry is read and checked before any is written: a refusal
-    // stores nothing and leaves the boxes as typed.
     SaveResult out;
-    QList<int> toWrite;
-    for (int i = 0; i < entries.size(); ++i) {
-        const EntrySave s = ReadEntry(card_, entries[i], &shown_[i]);
-        if (s.result.outcome == SaveOutcome::Refused)
-            AddEntryRefusal(out, s.result);
-        else if (s.result.outcome == SaveOutcome::Stored)
-            toWrite.append(i);
-    }
-    if (out.outcome == SaveOutcome::Refused)
-        return out;
-    // Only the entries typed into, each while its row is still the one shown.
-    for (int i : toWrite)
-        RefuseEntryChangedElsewhere(card_, entries[i], shown_[i]);
     rollback_.begin(shown_);
-    for (int i : toWrite)
-        WriteEntry(card_, entries[i], no, ReadEntry(card_, entries[i], nullptr).write);
-    for (int i : toWrite)
-        showLatest(entries[i].kind, no);
-    if (!toWrite.isEmpty())
-        out.outcome = SaveOutcome::Stored;
+    // Each kind written shows its latest entry again.
+    SaveEntries(card_, memberEntries(), &shown_, no, out, [&](int i) { showLatest(memberEntries()[i].kind, no); });
     return out;
 }
 

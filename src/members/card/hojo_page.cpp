@@ -451,39 +451,20 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
 
 void HojoPage::saveEntries(SaveResult &out, int32_t code, bool fresh)
 {
-    const QList<DatedEntry> &entries = assistantEntries();
-    auto shownOf = [&](int i) { return fresh ? nullptr : &entriesShown_[i]; };
-    // Every entry is read and checked before any is written.
-    QList<int> toWrite;
-    for (int i = 0; i < entries.size(); ++i) {
-        const EntrySave s = ReadEntry(card_, entries[i], shownOf(i));
-        if (s.result.outcome == SaveOutcome::Refused)
-            AddEntryRefusal(out, s.result);   // the card keeps the typing; nothing is stored
-        else if (s.result.outcome == SaveOutcome::Stored)
-            toWrite.append(i);
-    }
-    if (out.outcome == SaveOutcome::Refused)
-        return;
-    if (!fresh)
-        for (int i : toWrite)
-            RefuseEntryChangedElsewhere(card_, entries[i], entriesShown_[i]);
     entriesRollback_.begin({entriesShown_, entriesOwner_});
-    for (int i : toWrite) {
-        // Read again: a change stored before sets the renewal entry.
-        const EntrySave s = ReadEntry(card_, entries[i], shownOf(i));
-        if (s.result.outcome != SaveOutcome::Stored)
-            continue;
-        WriteEntry(card_, entries[i], code, s.write);
+    SaveEntries(card_, assistantEntries(), fresh ? nullptr : &entriesShown_, code, out, [&](int i) {
+        const DatedEntry &e = assistantEntries()[i];
         if (!fresh)
-            TakeEntry(card_, entries[i], code, entriesShown_[i]);
-        if (entries[i].kind == HistoryKind::HojoHenkou)
+            TakeEntry(card_, e, code, entriesShown_[i]);
+        // A change stored sets the renewal entry, before that entry's turn.
+        if (e.kind == HistoryKind::HojoHenkou)
             recalcValidUntil(*dateOfGroup(94), code);
-    }
+    });
     // An assistant under a new code shows its entries as stored now.
     if (fresh) {
         entriesOwner_ = code;
-        for (int i = 0; i < entries.size(); ++i)
-            TakeEntry(card_, entries[i], code, entriesShown_[i]);
+        for (int i = 0; i < assistantEntries().size(); ++i)
+            TakeEntry(card_, assistantEntries()[i], code, entriesShown_[i]);
     }
 }
 
