@@ -158,22 +158,20 @@ TEST(ExchangeScreenshot, ImportScreenWhileAnArchiveIsUnpacked)
     ScopedCurrentDir cwd{tdb.dir()};
     SeedTwoBranches(tdb.db());
     const QString recv = exchange::ReceiveFolder(tdb.dir());
-    QDir().mkpath(recv);
-    const QString work = QDir(tdb.dir()).filePath(QStringLiteral("kr3.mdb"));
-    exchange::CreateExchangeFile(work, QStringLiteral("42"));
-    {
-        auto d = Database::open(work, "42");
-        d->execScript(u("INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', 42);"
-                        "INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
-                        " (1, 101, 3, 202607, '2026-07-01', 5000);"
-                        "CREATE TABLE Filler (b BLOB);"
-                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 96)"
-                        " INSERT INTO Filler SELECT randomblob(1048576) FROM n;"));
-    }
     const QString archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
-    lzh::WriteArchive(archive, work);
     VirtualXScreenshots shots;
     const bool taken = shots.take([&](const QString &folder) {
+        // Made in the run under the virtual X server alone: it takes seconds.
+        QDir().mkpath(recv);
+        const QString work = QDir(tdb.dir()).filePath(QStringLiteral("kr3.mdb"));
+        exchange::CreateExchangeFile(work, QStringLiteral("42"));
+        Database::open(work, "42")->execScript(
+            u("INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', 42);"
+              "INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (1, 101, 3, 202607, '2026-07-01', 5000);"
+              "CREATE TABLE Filler (b BLOB);"
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 96)"
+              " INSERT INTO Filler SELECT randomblob(1048576) FROM n;"));
+        lzh::WriteArchive(archive, work);
         ui::InstallFontSubstitutions();
         KaihiRead_frm f;
         ScaleForm(f);
@@ -195,7 +193,7 @@ TEST(ExchangeScreenshot, ImportScreenWhileAnArchiveIsUnpacked)
                 const QString name = unpacking ? QStringLiteral("kaihi-read-unpack-progress") : QStringLiteral("kaihi-read-reading-progress");
                 const int at = p->bar->value();
                 const int most = p->bar->maximum();
-                if (pictured.contains(name) || (unpacking && (most == 0 || at < most / 5 || at > most * 4 / 5)))
+                if (pictured.contains(name) || (unpacking && (most == 0 || at < most / 10 || at > most * 9 / 10)))
                     continue;
                 poll.stop();
                 if (SaveScreen(QDir(folder).filePath(name + QStringLiteral(".png")), f.frameGeometry()))
