@@ -2,6 +2,8 @@
 
 #include "save_notices.h"
 
+#include "detail_page.h"
+
 #include "attendee_grid.h"
 #include "budget_grid.h"
 #include "queries/attendee_lines.h"
@@ -180,20 +182,28 @@ void KeihiGiji_frm::LoadKeihi()
         return;
     }
     Command(10)->setEnabled(true);
-    const auto people = AttendeeRows(code, AttendeeSource::Settled);
-    if (people.isEmpty()) {
-        CopyMeibo(code);
-    } else {
+    // Each grid shows the stored expenses, or, while there are none, the
+    // minutes' planned rows, which the stored list does not hold.
+    meibo->shownDetail()->load(code, [&] {
+        const auto people = AttendeeRows(code, AttendeeSource::Settled);
+        if (people.isEmpty()) {
+            CopyMeibo(code);
+            return false;
+        }
         meibo->fillRows(people);
         ShowKotuhiTotal();
-    }
-    const auto lines = CostLineRows(code, QStringLiteral("GKeihi"));
-    if (lines.isEmpty()) {
-        CopyYosan(code);
-    } else {
+        return true;
+    });
+    yosan->shownDetail()->load(code, [&] {
+        const auto lines = CostLineRows(code, QStringLiteral("GKeihi"));
+        if (lines.isEmpty()) {
+            CopyYosan(code);
+            return false;
+        }
         yosan->fillRows(lines);
         ShowEtcTotal();
-    }
+        return true;
+    });
     ShowGokeiTotal();
 }
 
@@ -254,10 +264,10 @@ bool KeihiGiji_frm::SaveKeihi()
         AlertBox(BadDateNotice(*bad));
         return false;
     }
-    QString refusal;
     try {
         Transaction tx(db());
         const auto h = ReadMinutesHeader(code);
+        QString refusal;
         if (!h || h->deleted)
             refusal = kNotFound;
         else if (h->settled.isEmpty())
@@ -266,7 +276,15 @@ bool KeihiGiji_frm::SaveKeihi()
             AlertBox(refusal);   // rolled back: nothing written
             return false;
         }
-        ReplaceSettledCosts(db(), code, *meibo->ListMeibo, *yosan->ListYosan);
+        // Each list only when it was changed here, and only while its stored
+        // rows are the ones shown.
+        for (ShownDetailPage *d : {yosan->shownDetail(), meibo->shownDetail()}) {
+            const MinutesTab::SaveResult r = d->save(db(), code);
+            if (r.outcome == MinutesTab::SaveOutcome::Refused) {
+                AlertBox(r.notice);   // rolled back: nothing written, the grids kept
+                return false;
+            }
+        }
         tx.commit();
         return true;
     } catch (const DbError &e) {

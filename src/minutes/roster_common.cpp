@@ -30,8 +30,6 @@ bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)
             AlertBox(r.refusal);
             return false;
         }
-        if (r.vanished > 0)
-            AlertBox(minutes::VanishedNotice(r.vanished));
         return true;
     } catch (const DbError &e) {
         if (!e.isLock())
