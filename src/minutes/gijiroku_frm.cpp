@@ -32,6 +32,8 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include <optional>
+
 namespace kr {
 
 using namespace minutes;
@@ -488,7 +490,9 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
                     d->saveEnded(committed);
         };
         try {
-            Transaction tx(db());
+            // Ended before a notice is shown: the other workstations are not
+            // kept waiting while the notice is read.
+            std::optional<Transaction> tx(std::in_place, db());
             if (header) {
                 refusal = writeHeader(number, renumbered);
                 storedAny = refusal.outcome == Outcome::Stored;
@@ -510,10 +514,12 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
                 }
             }
             if (refusal.outcome == Outcome::Refused) {
+                tx.reset();   // rolled back: nothing of it is stored
                 shown_ = shownBefore;
-                return refuse(refusal);   // rolled back: nothing of it is stored
+                return refuse(refusal);
             }
             if (!storedAny) {
+                tx.reset();
                 shown_ = shownBefore;
                 if (tellNothing && !nothing.isEmpty())
                     AlertBox(nothing);
@@ -526,7 +532,7 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
                 if (ShownDetailPage *d = page(i) ? page(i)->shownDetail() : nullptr)
                     if (wasNew || storedPages.contains(i))
                         d->takeShown(db(), number, storedPages.contains(i));
-            tx.commit();
+            tx->commit();
             endPages(true);
         } catch (const DbError &e) {
             shown_ = shownBefore;

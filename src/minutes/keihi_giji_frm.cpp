@@ -264,35 +264,35 @@ bool KeihiGiji_frm::SaveKeihi()
         AlertBox(BadDateNotice(*bad));
         return false;
     }
+    QString refusal;
     try {
         Transaction tx(db());
         const auto h = ReadMinutesHeader(code);
-        QString refusal;
         if (!h || h->deleted)
             refusal = kNotFound;
         else if (h->settled.isEmpty())
             refusal = kNotSettled;
-        if (!refusal.isEmpty()) {
-            AlertBox(refusal);   // rolled back: nothing written
-            return false;
-        }
         // Each list only when it was changed here, and only while its stored
         // rows are the ones shown.
         for (ShownDetailPage *d : {yosan->shownDetail(), meibo->shownDetail()}) {
+            if (!refusal.isEmpty())
+                break;
             const MinutesTab::SaveResult r = d->save(db(), code);
-            if (r.outcome == MinutesTab::SaveOutcome::Refused) {
-                AlertBox(r.notice);   // rolled back: nothing written, the grids kept
-                return false;
-            }
+            if (r.outcome == MinutesTab::SaveOutcome::Refused)
+                refusal = r.notice;
         }
-        tx.commit();
-        return true;
+        if (refusal.isEmpty()) {
+            tx.commit();
+            return true;
+        }
     } catch (const DbError &e) {
         if (!e.isLock())
             throw;
         AlertBox(minutes::kBusyNotice);
         return false;
     }
+    AlertBox(refusal);   // rolled back: nothing written, the grids kept
+    return false;
 }
 
 void KeihiGiji_frm::SearchMinutes()
