@@ -28,6 +28,7 @@ AgendaTab::AgendaTab(Form &screen, QWidget *page) : QObject(page), screen_(scree
     screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {9000, 1860, 1500, 600}, {.in = page});
     cmdGianSave = screen.addButton(QStringLiteral("議案保存"), {9000, 2520, 1500, 420}, -1, {.in = page});
     SetGianHeader();
+    detail_ = std::make_unique<ShownDetailPage>(AgendaList(), QStringLiteral("議案"), *List, List);
 
     screen.connectCommand(cmdGianTuika, &QPushButton::clicked, [this] { AddGianRow(); });
     screen.connectCommand(checkAll, &QPushButton::clicked, [this] { CheckAllGian(); });
@@ -52,6 +53,7 @@ void AgendaTab::clear()
     tBox->hide();
     List->setRows(1);
     SetGianHeader();
+    detail_->clear();
 }
 
 void AgendaTab::load(int32_t code)
@@ -59,7 +61,10 @@ void AgendaTab::load(int32_t code)
     tBox->hide();
     List->setRows(1);
     SetGianHeader();
-    FillGridRows(*List, AgendaRows(code));
+    detail_->load(code, [&] {
+        FillGridRows(*List, AgendaRows(code));
+        return true;
+    });
 }
 
 QString AgendaTab::nothingToSave() const
@@ -69,9 +74,9 @@ QString AgendaTab::nothingToSave() const
 
 MinutesTab::SaveResult AgendaTab::save(Database &db, int32_t code)
 {
-    if (!SaveAgenda(db, code, *List))
+    if (List->rows() <= 1)
         return {SaveOutcome::Nothing, nothingToSave(), nullptr};
-    return {SaveOutcome::Stored, {}, nullptr};
+    return detail_->save(db, code);
 }
 
 bool AgendaTab::fieldLeft(QWidget *field)

@@ -2,9 +2,12 @@
 // The 議案 page of the minutes screen: the agenda grid List with its edit box
 // tBox, "追加", "全ﾁｪｯｸ(F3)", "全ﾁｪｯｸ:消(F4)" and "議案保存".
 
+#include "detail_page.h"
 #include "minutes_tab.h"
 
 #include <QObject>
+
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -27,6 +30,7 @@ public:
     QString nothingToSave() const override;
     bool fieldKey(QWidget *field, int key) override;
     bool fieldLeft(QWidget *field) override;
+    ShownDetailPage *shownDetail() override { return detail_.get(); }
 
     void SetGianHeader();
     void AddGianRow();
@@ -43,6 +47,7 @@ public:
 
 private:
     Form &screen_;
+    std::unique_ptr<ShownDetailPage> detail_;
     void cellClicked();
     void setChecks(bool on);
 };

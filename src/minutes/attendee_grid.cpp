@@ -76,6 +76,9 @@ AttendeeGrid::AttendeeGrid(Form &screen, QWidget *parent, Use use, int left, int
     screen.addLabel(QStringLiteral("※　懇談会の出欠を入れる場合は　1=出席 2=欠席"), {left + 3800, below, 5000, 285},
                     {.in = parent});
     SetMeiboHeader();
+    detail_ = use_ == Use::Minutes
+        ? std::make_unique<ShownDetailPage>(PlannedAttendeeList(), QStringLiteral("出席者"), *ListMeibo, ListMeibo)
+        : std::make_unique<ShownDetailPage>(SettledAttendeeList(), QStringLiteral("交通費日当"), *ListMeibo, ListMeibo);
 
     screen.connectCommand(cmdKaiinTuika, &QPushButton::clicked, [this] { AddMeiboRow(); });
     screen.connectCommand(pickerLookup, &QPushButton::clicked, [this] { PickOfficers(); });
@@ -109,13 +112,17 @@ void AttendeeGrid::fillRows(const QList<QStringList> &rows)
 void AttendeeGrid::clear()
 {
     fillRows({});
+    detail_->clear();
     if (totalLabel)
         totalLabel->clear();
 }
 
 void AttendeeGrid::load(int32_t code)
 {
-    fillRows(AttendeeRows(code, AttendeeSource::Planned));
+    detail_->load(code, [&] {
+        fillRows(AttendeeRows(code, AttendeeSource::Planned));
+        return true;
+    });
     // The totals follow the rows just loaded, never another record's.
     ShowMeiboTotal();
 }
@@ -127,9 +134,9 @@ QString AttendeeGrid::nothingToSave() const
 
 MinutesTab::SaveResult AttendeeGrid::save(Database &db, int32_t code)
 {
-    if (!SavePlannedAttendees(db, code, *ListMeibo))
+    if (ListMeibo->rows() <= 1)
         return {SaveOutcome::Nothing, nothingToSave(), nullptr};
-    return {SaveOutcome::Stored, {}, nullptr};
+    return detail_->save(db, code);
 }
 
 bool AttendeeGrid::functionKey(int qtKey)

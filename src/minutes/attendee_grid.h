@@ -10,6 +10,7 @@
 //   Expenses:  the lookups leave the order key empty; Enter in 懇談会 tells
 //              the screen to total (kondanEntered).
 
+#include "detail_page.h"
 #include "minutes_tab.h"
 
 #include "shared/ui/twips.h"
@@ -17,6 +18,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -42,6 +44,7 @@ public:
     bool functionKey(int qtKey) override;
     bool fieldKey(QWidget *field, int key) override;
     bool fieldLeft(QWidget *field) override;
+    ShownDetailPage *shownDetail() override { return detail_.get(); }
 
     void SetMeiboHeader();
     // The rows given (as the queries read them), or the header alone.
@@ -75,6 +78,7 @@ public:
 private:
     Form &screen_;
     Use use_;
+    std::unique_ptr<ShownDetailPage> detail_;   // the rows as shown
     void cellClicked();
     void appendRow(const QString &kaiinNo, const QString &name, const QString &yaku);
     void moveEditor(int row, int col);

@@ -55,6 +55,9 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
         sEtc = total("その他計", top + 840);
         sYosan = total("予算計", top + 1200);
     }
+    detail_ = use_ == Use::Minutes
+        ? std::make_unique<ShownDetailPage>(PlannedCostList(), QStringLiteral("予算"), *ListYosan, ListYosan)
+        : std::make_unique<ShownDetailPage>(SettledCostList(), QStringLiteral("その他経費"), *ListYosan, ListYosan);
     SetYosanHeader();
 
     screen.connectCommand(cmdYosanTuika, &QPushButton::clicked, [this] { AddYosanRow(); });
@@ -83,6 +86,7 @@ void BudgetGrid::fillRows(const QList<QStringList> &rows)
 void BudgetGrid::clear()
 {
     fillRows({});
+    detail_->clear();
     if (use_ == Use::Minutes) {
         ListYosan->setRows(2);   // a new record shows one empty line
         for (QLabel *l : {sKotuhi, sEtc, sYosan})
@@ -92,7 +96,10 @@ void BudgetGrid::clear()
 
 void BudgetGrid::load(int32_t code)
 {
-    fillRows(CostLineRows(code, QStringLiteral("GijirokuYosan")));
+    detail_->load(code, [&] {
+        fillRows(CostLineRows(code, QStringLiteral("GijirokuYosan")));
+        return true;
+    });
     ShowYosanTotal();
 }
 
@@ -110,9 +117,9 @@ QString BudgetGrid::nothingToSave() const
 
 MinutesTab::SaveResult BudgetGrid::save(Database &db, int32_t code)
 {
-    if (!SavePlannedLines(db, code, *ListYosan))
+    if (ListYosan->rows() <= 1)
         return {SaveOutcome::Nothing, nothingToSave(), nullptr};
-    return {SaveOutcome::Stored, {}, nullptr};
+    return detail_->save(db, code);
 }
 
 double BudgetGrid::linesTotal() const

@@ -9,11 +9,13 @@
 //   Expenses:  the screen shows its totals; Enter in an amount tells it to
 //              total (amountEntered), and its total counts marked lines only.
 
+#include "detail_page.h"
 #include "minutes_tab.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +39,7 @@ public:
     SaveResult save(Database &db, int32_t code) override;
     bool fieldKey(QWidget *field, int key) override;
     bool fieldLeft(QWidget *field) override;
+    ShownDetailPage *shownDetail() override { return detail_.get(); }
 
     void SetYosanHeader();
     void fillRows(const QList<QStringList> &rows);
@@ -60,6 +63,7 @@ public:
 private:
     Form &screen_;
     Use use_;
+    std::unique_ptr<ShownDetailPage> detail_;   // the lines as shown
     void cellClicked();
     void moveEditor(int row, int col);
 };

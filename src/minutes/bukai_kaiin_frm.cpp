@@ -71,6 +71,7 @@ void BukaiKaiin_frm::ClearScreen()
     sNamae->clear();
     List->setRows(1);
     setupGrid();
+    shown_.clear();
     cbox(0)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -79,14 +80,16 @@ void BukaiKaiin_frm::ShowList()
     YakuinBox->hide();
     Bukaicbox->hide();
     const int16_t section = cbox(0)->currentText().isEmpty() ? 0 : int16_t(ComboItemData(cbox(0)));
+    const int32_t member = memberBoxNumber(ebox(0));
     List->setRows(1);
     setupGrid();
-    FillGridRows(*List, SectionMembers(section, memberBoxNumber(ebox(0))));
+    TakeShownSectionRoster(shown_, db());
+    FillGridRows(*List, SectionMembers(section, member));
 }
 
 bool BukaiKaiin_frm::SaveList()
 {
-    return saveAndClear([&] { return SaveSectionRoster(db(), *List); });
+    return saveAndClear([&] { return SaveSectionRoster(db(), *List, shown_); });
 }
 
 bool BukaiKaiin_frm::IsMemberRegistered(const QString &text) const

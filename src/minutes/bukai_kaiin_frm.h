@@ -6,6 +6,8 @@
 
 #include "roster_common.h"
 
+#include "shared/db/shown_rows.h"
+
 namespace kr {
 
 class BukaiKaiin_frm : public RosterScreen {
@@ -32,6 +34,7 @@ protected:
     bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:
+    ShownRows shown_;   // the stored rows the grid was listed from
     void enterMember();
     void searchMember();
 };

@@ -5,6 +5,7 @@
 #include "agenda_tab.h"
 #include "attendee_grid.h"
 #include "budget_grid.h"
+#include "detail_page.h"
 #include "help_kanji_yakuin_frm.h"
 #include "queries/minutes_queries.h"
 #include "rules/minutes_rules.h"
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+
+#include <optional>
 
 namespace kr {
 
@@ -477,8 +480,18 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
         // transaction is committed.
         const ShownRecord shownBefore = shown_;
         const bool wasNew = NewRecordMode;
+        QList<int> storedPages;
+        // The pages' lists stored by this save are shown from now on, or
+        // nothing of them counts when it is rolled back.
+        auto endPages = [&](bool committed) {
+            for (MinutesTab *p : pages_)
+                if (ShownDetailPage *d = p ? p->shownDetail() : nullptr)
+                    d->saveEnded(committed);
+        };
         try {
-            Transaction tx(db());
+            // Ended before a notice is shown: the other workstations are not
+            // kept waiting while the notice is read.
+            std::optional<Transaction> tx(std::in_place, db());
             if (header) {
                 refusal = writeHeader(number, renumbered);
                 storedAny = refusal.outcome == Outcome::Stored;
@@ -490,26 +503,39 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
                 if (!p)
                     continue;
                 const auto r = p->save(db(), number);
-                if (r.outcome == Outcome::Refused)
+                if (r.outcome == Outcome::Refused) {
                     refusal = r;
-                else if (r.outcome == Outcome::Stored)
+                } else if (r.outcome == Outcome::Stored) {
                     storedAny = true;
-                else if (nothing.isEmpty())
+                    storedPages.append(i);
+                } else if (nothing.isEmpty()) {
                     nothing = r.notice;
+                }
             }
             if (refusal.outcome == Outcome::Refused) {
+                tx.reset();   // rolled back: nothing of it is stored
                 shown_ = shownBefore;
-                return refuse(refusal);   // rolled back: nothing of it is stored
+                return refuse(refusal);
             }
             if (!storedAny) {
+                tx.reset();
                 shown_ = shownBefore;
                 if (tellNothing && !nothing.isEmpty())
                     AlertBox(nothing);
                 return false;
             }
-            tx.commit();
+            // What the saved pages wrote, and every page of a record stored
+            // anew (nothing stored for it but what was written), is what the
+            // pages show from now on.
+            for (int i = 0; i < pages_.size(); ++i)
+                if (ShownDetailPage *d = page(i) ? page(i)->shownDetail() : nullptr)
+                    if (wasNew || storedPages.contains(i))
+                        d->takeShown(db(), number, storedPages.contains(i));
+            tx->commit();
+            endPages(true);
         } catch (const DbError &e) {
             shown_ = shownBefore;
+            endPages(false);
             if (e.isLock()) {
                 AlertBox(minutes::kBusyNotice);
                 return false;
@@ -517,6 +543,7 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
             throw;
         } catch (...) {
             shown_ = shownBefore;   // rolled back as well
+            endPages(false);
             throw;
         }
         NewRecordMode = false;

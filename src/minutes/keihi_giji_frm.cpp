@@ -2,6 +2,8 @@
 
 #include "save_notices.h"
 
+#include "detail_page.h"
+
 #include "attendee_grid.h"
 #include "budget_grid.h"
 #include "queries/attendee_lines.h"
@@ -180,20 +182,28 @@ void KeihiGiji_frm::LoadKeihi()
         return;
     }
     Command(10)->setEnabled(true);
-    const auto people = AttendeeRows(code, AttendeeSource::Settled);
-    if (people.isEmpty()) {
-        CopyMeibo(code);
-    } else {
+    // Each grid shows the stored expenses, or, while there are none, the
+    // minutes' planned rows, which the stored list does not hold.
+    meibo->shownDetail()->load(code, [&] {
+        const auto people = AttendeeRows(code, AttendeeSource::Settled);
+        if (people.isEmpty()) {
+            CopyMeibo(code);
+            return false;
+        }
         meibo->fillRows(people);
         ShowKotuhiTotal();
-    }
-    const auto lines = CostLineRows(code, QStringLiteral("GKeihi"));
-    if (lines.isEmpty()) {
-        CopyYosan(code);
-    } else {
+        return true;
+    });
+    yosan->shownDetail()->load(code, [&] {
+        const auto lines = CostLineRows(code, QStringLiteral("GKeihi"));
+        if (lines.isEmpty()) {
+            CopyYosan(code);
+            return false;
+        }
         yosan->fillRows(lines);
         ShowEtcTotal();
-    }
+        return true;
+    });
     ShowGokeiTotal();
 }
 
@@ -262,19 +272,27 @@ bool KeihiGiji_frm::SaveKeihi()
             refusal = kNotFound;
         else if (h->settled.isEmpty())
             refusal = kNotSettled;
-        if (!refusal.isEmpty()) {
-            AlertBox(refusal);   // rolled back: nothing written
-            return false;
+        // Each list only when it was changed here, and only while its stored
+        // rows are the ones shown.
+        for (ShownDetailPage *d : {yosan->shownDetail(), meibo->shownDetail()}) {
+            if (!refusal.isEmpty())
+                break;
+            const MinutesTab::SaveResult r = d->save(db(), code);
+            if (r.outcome == MinutesTab::SaveOutcome::Refused)
+                refusal = r.notice;
         }
-        ReplaceSettledCosts(db(), code, *meibo->ListMeibo, *yosan->ListYosan);
-        tx.commit();
-        return true;
+        if (refusal.isEmpty()) {
+            tx.commit();
+            return true;
+        }
     } catch (const DbError &e) {
         if (!e.isLock())
             throw;
         AlertBox(minutes::kBusyNotice);
         return false;
     }
+    AlertBox(refusal);   // rolled back: nothing written, the grids kept
+    return false;
 }
 
 void KeihiGiji_frm::SearchMinutes()

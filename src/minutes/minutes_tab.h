@@ -14,6 +14,7 @@ class QWidget;
 namespace kr {
 
 class Database;
+class ShownDetailPage;
 
 class MinutesTab {
 public:
@@ -38,6 +39,9 @@ public:
     // Stores the page's lines under the record's number, inside the screen's
     // transaction; Nothing (with the reason) when the page holds no lines.
     virtual SaveResult save(Database &db, int32_t code) = 0;
+    // The page's list as shown, when the page stores one by replacement:
+    // the screen's save takes what it stored as shown through it.
+    virtual ShownDetailPage *shownDetail() { return nullptr; }
     // The page came to the front.
     virtual void shown() {}
     // A function key pressed anywhere on the screen; true when the page acted.

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace kr::roster {
 
@@ -30,8 +31,6 @@ bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)
             AlertBox(r.refusal);
             return false;
         }
-        if (r.vanished > 0)
-            AlertBox(minutes::VanishedNotice(r.vanished));
         return true;
     } catch (const DbError &e) {
         if (!e.isLock())

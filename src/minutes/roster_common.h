@@ -32,8 +32,8 @@ namespace roster {
 std::optional<QString> SearchMember();
 
 // Runs the save; a lock that does not clear after a few attempts gives
-// "他の端末が使用中のため保存できませんでした。". After a commit the rows
-// another workstation deleted are reported. True when the save committed.
+// "他の端末が使用中のため保存できませんでした。", a refusal its notice.
+// True when the save committed.
 bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save);
 
 } // namespace roster

@@ -96,6 +96,9 @@ void YakuinKaiin_frm::ClearScreen()
     setupGrid();
     for (int i = 0; i < 4; ++i)
         nameLabel(i)->clear();
+    // A post typed again in the entry area is written in its stored row only
+    // while that row is the one known now.
+    TakeShownPosts(shown_, db());
     ShowPresident();
     SelectComboByItemData(cbox(0), Value(0));
     SelectAllText(ebox(0)->text().isEmpty() ? ebox(1) : ebox(0));
@@ -103,7 +106,8 @@ void YakuinKaiin_frm::ClearScreen()
 
 void YakuinKaiin_frm::ShowPresident()
 {
-    const auto president = PresidentKaiinNo();
+    TakeShownPresident(shown_, db());
+    const auto president = ShownPresidentNo(shown_);
     if (!president) {
         ebox(0)->clear();
         sKaicho->clear();
@@ -131,13 +135,15 @@ void YakuinKaiin_frm::FillRosterGridFor(int32_t vpNo, int32_t headNo)
     Bucbox->hide();
     List->setRows(1);
     setupGrid();
+    TakeShownPosts(shown_, db());
     FillGridRows(*List, OfficerChains(vpNo, headNo));
 }
 
 bool YakuinKaiin_frm::SaveList()
 {
-    const int32_t president = DigitsAsLong(ebox(0)->text());
-    return saveAndClear([&] { return SaveOfficerRoster(db(), president, *List); });
+    const std::optional<int32_t> president =
+        HasText(ebox(0)->text()) ? std::optional<int32_t>(DigitsAsLong(ebox(0)->text())) : std::nullopt;
+    return saveAndClear([&] { return SaveOfficerRoster(db(), president, *List, shown_); });
 }
 
 void YakuinKaiin_frm::lookup(int i)

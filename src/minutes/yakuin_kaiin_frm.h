@@ -43,6 +43,7 @@ protected:
     bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:
+    minutes::ShownOfficers shown_;   // the president and the posts as shown
     void lookup(int i);
     void enterInBox(int i);
     QLabel *nameLabel(int i) const;

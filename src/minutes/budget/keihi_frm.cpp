@@ -6,6 +6,7 @@
 #include "minutes/rules/minutes_rules.h"
 
 #include "shared/dates/dates.h"
+#include "shared/db/shown_row.h"
 #include "shared/lookups/codes.h"
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
@@ -15,10 +16,12 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/grid_interface.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
 
+#include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -35,6 +38,24 @@ QString shortDate(QDate d)
 {
     return d.toString(QStringLiteral("yyyy/MM/dd"));
 }
+
+// The lines a save stores: every line with an amount, in grid order.
+QList<VoucherLine> voucherLines(const GridLike &grid)
+{
+    QList<VoucherLine> lines;
+    for (int r = 1; r < grid.rows(); ++r) {
+        const QString amount = grid.textMatrix(r, GakuCol).trimmed();
+        if (amount.isEmpty())
+            continue;
+        const auto day = TextToDate(grid.textMatrix(r, DateCol).trimmed());
+        lines.append({day ? std::optional<QDate>(*day) : std::nullopt, grid.textMatrix(r, TekiyoCol),
+                      ReadAmount(amount).value_or(Currency())});
+    }
+    return lines;
+}
+
+// The caption of the voucher's lines, as its refusals name them.
+const QString kVoucherLinesCaption = QStringLiteral("経費");
 } // namespace
 
 Keihi_frm::Keihi_frm()
@@ -126,6 +147,8 @@ void Keihi_frm::ClearVoucher()
 {
     ClearForm(*this);
     IsNewVoucher = true;
+    shown_ = {};
+    shownGridRows_.clear();
     sNamae->clear();
     sGokei->clear();
     List->setRows(1);
@@ -142,6 +165,10 @@ void Keihi_frm::LoadVoucher()
     const QString member = ebox(1)->text();
     const QString name = sNamae->text();
     const int32_t code = int32_t(ReadWholeBox(ebox(0)));
+    // The rows as they are now, taken before they are read for the grid.
+    ShownRows rows;
+    if (code != 0)
+        TakeShownVoucherRows(rows, db(), code);
     const auto stored = code == 0 ? std::nullopt : budget::LoadVoucher(db(), code);
     List->setRows(1);
     SetGridHeadings();
@@ -156,6 +183,10 @@ void Keihi_frm::LoadVoucher()
     ebox(1)->setText(QString::number(stored->kaiinNo));
     sNamae->setText(GetKaiinName(stored->kaiinNo));
     FillGridRows(*List, stored->lines);
+    shown_.rows = rows;
+    shown_.kaiinNo = stored->kaiinNo;
+    shownGridRows_ = stored->lines;
+    shown_.lines = voucherLines(*List);
     ShowTotal();
 }
 
@@ -263,20 +294,18 @@ bool Keihi_frm::SaveVoucher()
     if (!IsRegisteredMember(db(), member))
         throw RefusedInput(QStringLiteral("会員では有りません。"), ebox(1));
 
-    QList<VoucherLine> lines;
-    for (int r = 1; r < List->rows(); ++r) {
-        const QString amount = List->textMatrix(r, GakuCol).trimmed();
-        if (amount.isEmpty())
-            continue;
-        const auto day = TextToDate(List->textMatrix(r, DateCol).trimmed());
-        lines.append({day ? std::optional<QDate>(*day) : std::nullopt, List->textMatrix(r, TekiyoCol),
-                      ReadAmount(amount).value_or(Currency())});
-    }
-    if (budget::SaveVoucher(db(), code, member, IsNewVoucher, lines) == VoucherSave::CodeTaken) {
+    switch (budget::SaveVoucher(db(), code, member, voucherLines(*List), IsNewVoucher ? nullptr : &shown_)) {
+    case VoucherSave::CodeTaken:
         AlertBox(QStringLiteral("他の機械で登録されました。"));
         shownCode_ = NextCode(QStringLiteral("Keihi"));
         ebox(0)->setText(QString::number(shownCode_));
         return false;
+    case VoucherSave::ChangedElsewhere:
+        AlertBox(ChangedElsewhereNotice(kVoucherLinesCaption));   // nothing written, the lines kept
+        return false;
+    case VoucherSave::Saved:
+    case VoucherSave::Unchanged:
+        break;
     }
     ClearVoucher();
     return true;
@@ -296,10 +325,21 @@ void Keihi_frm::DeleteLine()
         return;
     const auto eda = int16_t(ValDigits(List->textMatrix(r, EdaCol)));
     if (AskDeleteRow(*List, r)) {
-        List->removeItem(r);
-        if (eda != 0)
-            DeleteVoucherLine(db(), code, eda);
-        ShowTotal();
+        // A stored line goes only while it is the one shown.
+        const LineDelete done = eda != 0 && !IsNewVoucher ? DeleteVoucherLine(db(), code, eda, shown_.rows)
+                                                          : LineDelete::Deleted;
+        if (done == LineDelete::Deleted) {
+            List->removeItem(r);
+            shownGridRows_.removeIf([&](const QStringList &row) { return row.value(EdaCol) == QString::number(eda); });
+            QList<QStringList> cells = shownGridRows_;
+            cells.prepend(QStringList(List->cols()));
+            shown_.lines = voucherLines(TextGrid(cells));
+            ShowTotal();
+        } else {
+            List->setRowBackColor(r, QColor());
+            AlertBox(done == LineDelete::DeletedElsewhere ? RowDeletedElsewhereNotice(kVoucherLinesCaption, r)
+                                                          : RowChangedElsewhereNotice(kVoucherLinesCaption, r));
+        }
     }
     List->setRow(std::min(r, List->rows() - 1));
     List->setCol(DateCol);

@@ -4,6 +4,8 @@
 // grid's cells; F10 replaces the voucher's stored lines, F2 deletes one line
 // at once.
 
+#include "queries/vouchers.h"
+
 #include "shared/ui/form.h"
 
 class QLineEdit;
@@ -49,6 +51,10 @@ protected:
 
 private:
     int32_t shownCode_ = 0;
+    // A stored voucher as loaded: its rows and the lines the grid showed of
+    // them (less the lines deleted here since).
+    budget::ShownVoucher shown_;
+    QList<QStringList> shownGridRows_;
 
     void SetGridHeadings();
     void memberEntered();

@@ -47,21 +47,17 @@ QString amountText(const QString &typed, QLineEdit *box, int dataRow)
     return FormatYen(Currency::fromInt(n.ok() ? n.whole : 0), HalfYen::AwayFromZero);
 }
 
-// The amounts of the grid that differ from the ones shown, and the grid rows
-// they are on.
-QList<BudgetAmount> changedAmounts(const FlexGrid &grid, const QList<BudgetLine> &shown, QList<int> &gridRows)
+// The amounts of the grid's rows, each marked changed when it differs from
+// the one shown.
+QList<BudgetAmount> changedAmounts(const FlexGrid &grid, const QList<BudgetLine> &shown)
 {
     QList<BudgetAmount> out;
-    gridRows.clear();
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
         const qsizetype i = r - grid.fixedRows();
         if (i >= shown.size())
             break;
         const Currency typed = ReadAmount(grid.textMatrix(r, kAmountCol)).value_or(Currency());
-        if (typed == shown[i].amount)
-            continue;
-        out.append({shown[i].code, WholeYen(typed), shown[i].row});
-        gridRows.append(r);
+        out.append({shown[i].code, WholeYen(typed), shown[i].row, typed != shown[i].amount});
     }
     return out;
 }
@@ -214,18 +210,17 @@ bool Yosan_frm::SaveBudget()
         return false;
     }
     // Only the amounts changed here are written: a budget another
-    // workstation changed meanwhile on another line stays.
-    QList<int> departmentRows, sectionRows;
-    const QList<BudgetAmount> departments = changedAmounts(*List, shownDepartments_, departmentRows);
-    const QList<BudgetAmount> sections = changedAmounts(*List1, shownSections_, sectionRows);
-    const BudgetSaveResult r = SaveBudgets(db(), int16_t(year), departments, sections);
+    // workstation changed meanwhile on another line stays. A line the year
+    // has no row for gets one with the amount shown.
+    const BudgetSaveResult r =
+        SaveBudgets(db(), int16_t(year), changedAmounts(*List, shownDepartments_), changedAmounts(*List1, shownSections_));
     if (r.status == BudgetSaveStatus::RowGone) {
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
     }
     if (r.status == BudgetSaveStatus::ChangedElsewhere) {
         FlexGrid *grid = r.section ? List1 : List;
-        const int row = (r.section ? sectionRows : departmentRows).value(r.index, grid->fixedRows());
+        const int row = grid->fixedRows() + int(r.index);
         grid->setRow(row);
         grid->setCol(kAmountCol);
         QString name = TrimBlanks(grid->textMatrix(row, 1));

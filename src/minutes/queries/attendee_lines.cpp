@@ -175,40 +175,53 @@ QString BadDateNotice(int row)
     return QStringLiteral("%1行目の日付を正しく入れて下さい。").arg(row);
 }
 
-std::optional<int> SavePlannedAttendees(Database &db, int32_t code, const GridLike &grid)
+namespace {
+
+// Marked attendee rows: a planned one with a member number to the members'
+// table, one without to the others' with its name; a settled one to the one
+// table, with its name.
+QList<DetailLine> attendeeLines(const GridLike &grid, bool planned)
 {
-    if (grid.rows() <= 1)
-        return std::nullopt;
     QList<DetailLine> lines;
     for (int r = 1; r < grid.rows(); ++r) {
         if (!isMarked(grid, r))
             continue;
-        const bool member = ValDigits(grid.textMatrix(r, meibo::KaiinNo)) != 0;
-        lines.append(attendeeLine(grid, r, member ? 0 : 1, !member));
+        const bool member = planned && ValDigits(grid.textMatrix(r, meibo::KaiinNo)) != 0;
+        lines.append(attendeeLine(grid, r, member ? 0 : planned ? 1 : 0, !member));
     }
-    return ReplaceDetailLines(db, {QStringLiteral("GijirokuKaiin"), QStringLiteral("GijirokuSyuseki")}, code, lines);
+    return lines;
 }
 
-std::optional<int> SavePlannedLines(Database &db, int32_t code, const GridLike &grid)
+QList<DetailLine> costLines(const GridLike &grid)
 {
-    return SaveMarkedGridLines(db, {QStringLiteral("GijirokuYosan")}, code, grid,
-                               [&](int r) { return costLine(grid, r); });
+    return MarkedLines(grid, [&](int r) { return costLine(grid, r); });
 }
 
-void ReplaceSettledCosts(Database &db, int32_t code, const GridLike &attendees, const GridLike &lines)
+} // namespace
+
+const DetailList &PlannedAttendeeList()
 {
-    QList<DetailLine> costs;
-    for (int r : MarkedRows(lines))
-        costs.append(costLine(lines, r));
-    QList<DetailLine> people;
-    for (int r = 1; r < attendees.rows(); ++r)
-        if (isMarked(attendees, r))
-            people.append(attendeeLine(attendees, r, 0, true));
-    InTransaction(db, [&] {
-        ReplaceDetailLines(db, {QStringLiteral("GKeihi")}, code, costs);
-        ReplaceDetailLines(db, {QStringLiteral("GKotuhi")}, code, people);
-        return true;
-    });
+    static const DetailList list{{QStringLiteral("GijirokuKaiin"), QStringLiteral("GijirokuSyuseki")},
+                                 [](const GridLike &grid) { return attendeeLines(grid, true); }};
+    return list;
+}
+
+const DetailList &PlannedCostList()
+{
+    static const DetailList list{{QStringLiteral("GijirokuYosan")}, costLines};
+    return list;
+}
+
+const DetailList &SettledAttendeeList()
+{
+    static const DetailList list{{QStringLiteral("GKotuhi")}, [](const GridLike &grid) { return attendeeLines(grid, false); }};
+    return list;
+}
+
+const DetailList &SettledCostList()
+{
+    static const DetailList list{{QStringLiteral("GKeihi")}, costLines};
+    return list;
 }
 
 std::optional<MinutesHeader> ReadMinutesHeader(int32_t code)

@@ -5,6 +5,8 @@
 // planned lines (GijirokuYosan); settled attendees (GKotuhi) and settled
 // lines (GKeihi).
 
+#include "detail_replace.h"
+
 #include "shared/db/database.h"
 
 #include <QList>
@@ -61,15 +63,15 @@ std::optional<int> FirstBadDateLine(const GridLike &grid);
 // The refusal for such a line: "n行目の日付を正しく入れて下さい。".
 QString BadDateNotice(int row);
 
-// The minutes screen's saves by replacement (nothing, nullopt, when the grid
-// has no data rows): attendees into GijirokuKaiin and GijirokuSyuseki with
-// one Eda counter; lines into GijirokuYosan.
-std::optional<int> SavePlannedAttendees(Database &db, int32_t code, const GridLike &grid);
-std::optional<int> SavePlannedLines(Database &db, int32_t code, const GridLike &grid);
-
-// The expense screen's save: GKotuhi and GKeihi of the record replaced as
-// a whole (a grid without rows empties its table), each numbered from 1.
-void ReplaceSettledCosts(Database &db, int32_t code, const GridLike &attendees, const GridLike &lines);
+// The lists of a record the grids store. The minutes screen's planned
+// attendees (members into GijirokuKaiin, others into GijirokuSyuseki, one
+// Eda counter) and planned lines (GijirokuYosan); the expense screen's
+// settled attendees (GKotuhi, members and others alike) and settled lines
+// (GKeihi).
+const DetailList &PlannedAttendeeList();
+const DetailList &PlannedCostList();
+const DetailList &SettledAttendeeList();
+const DetailList &SettledCostList();
 
 // The header of a minutes record as the expense screen shows it.
 struct MinutesHeader {

@@ -52,15 +52,56 @@ QList<int> MarkedRows(const GridLike &grid, int firstRow)
     return rows;
 }
 
-std::optional<int> SaveMarkedGridLines(Database &db, const QStringList &tables, int32_t code, const GridLike &grid,
-                                       const std::function<DetailLine(int row)> &lineOf, int firstRow)
+QList<DetailLine> MarkedLines(const GridLike &grid, const std::function<DetailLine(int row)> &lineOf)
 {
-    if (grid.rows() <= firstRow)
-        return std::nullopt;
     QList<DetailLine> lines;
-    for (int r : MarkedRows(grid, firstRow))
+    for (int r : MarkedRows(grid))
         lines.append(lineOf(r));
-    return ReplaceDetailLines(db, tables, code, lines);
+    return lines;
+}
+
+void ShownDetail::takeStored(Database &db, const DetailList &list, int32_t code)
+{
+    stored_.clear();
+    for (const QString &t : list.tables) {
+        ShownRows rows;
+        rows.take(db, QStringLiteral("SELECT * FROM %1 WHERE Code = ? ORDER BY Eda, rowid").arg(lookup::QuotedTableName(t)),
+                  {Value::lng(code)});
+        stored_.append(std::move(rows));
+    }
+}
+
+void ShownDetail::takeLines(const DetailList &list, const GridLike &grid)
+{
+    lines_ = list.lines(grid);
+}
+
+void ShownDetail::clear()
+{
+    stored_.clear();
+    lines_.clear();
+}
+
+bool ShownDetail::stillStored(Database &db) const
+{
+    for (const ShownRows &rows : stored_)
+        if (!rows.stillStored(db))
+            return false;
+    return true;
+}
+
+DetailSave SaveDetailList(Database &db, const DetailList &list, int32_t code, const GridLike &grid,
+                          const ShownDetail &shown)
+{
+    const QList<DetailLine> lines = list.lines(grid);
+    if (lines == shown.lines())
+        return DetailSave::Unchanged;
+    return InTransaction(db, [&] {
+        if (!shown.stillStored(db))
+            return DetailSave::ChangedElsewhere;
+        ReplaceDetailLines(db, list.tables, code, lines);
+        return DetailSave::Written;
+    });
 }
 
 } // namespace kr::minutes

@@ -2,9 +2,13 @@
 // The detail lines of one minutes record (agenda, attendees, planned and
 // settled costs) are stored by replacement: every stored line of the record
 // goes, and each line the grid marks is added, numbered Eda 1, 2, 3 ... in
-// grid order. Every grid save of the minutes screens goes through here.
+// grid order. Every grid save of the minutes screens goes through here, and
+// only when the user changed the list and the stored list is still the one
+// the screen showed: a list changed on another workstation meanwhile is
+// neither put back nor overwritten.
 
 #include "shared/db/database.h"
+#include "shared/db/shown_rows.h"
 
 #include <QList>
 #include <QPair>
@@ -27,6 +31,7 @@ namespace kr::minutes {
 struct DetailLine {
     int table = 0;
     QList<QPair<QString, Value>> fields;
+    bool operator==(const DetailLine &) const = default;
 };
 
 // Deletes every row of the record from each table, then adds the lines in
@@ -39,10 +44,43 @@ int ReplaceDetailLines(Database &db, const QStringList &tables, int32_t code, co
 // holds a mark.
 QList<int> MarkedRows(const GridLike &grid, int firstRow = 1);
 
-// The save of one grid: nothing at all (nullopt, nothing deleted) when the
-// grid has no data rows; otherwise ReplaceDetailLines with one line per
-// marked row, made by lineOf. All rows unmarked deletes every stored line.
-std::optional<int> SaveMarkedGridLines(Database &db, const QStringList &tables, int32_t code, const GridLike &grid,
-                                       const std::function<DetailLine(int row)> &lineOf, int firstRow = 1);
+// The lines of the marked rows (MarkedRows), made by lineOf.
+QList<DetailLine> MarkedLines(const GridLike &grid, const std::function<DetailLine(int row)> &lineOf);
+
+// One list of a record's detail lines: the tables it is stored in (replaced
+// together, with one Eda counter) and the lines a grid of it stores.
+struct DetailList {
+    QStringList tables;
+    std::function<QList<DetailLine>(const GridLike &grid)> lines;
+};
+
+// A list of a record as a screen showed it: the stored rows of its tables
+// (every column, in Eda order) and the lines a save of the grid as it was
+// filled would store.
+class ShownDetail {
+public:
+    // Reads the record's stored rows now, before the grid is filled from
+    // them; the shown lines stay.
+    void takeStored(Database &db, const DetailList &list, int32_t code);
+    // The grid as filled from the stored rows: its lines are the shown ones.
+    void takeLines(const DetailList &list, const GridLike &grid);
+    // A record not stored: nothing shown to compare with, no lines.
+    void clear();
+    const QList<DetailLine> &lines() const { return lines_; }
+    // Whether every table still holds the rows shown (always, when nothing
+    // was taken).
+    bool stillStored(Database &db) const;
+
+private:
+    QList<ShownRows> stored_;
+    QList<DetailLine> lines_;
+};
+
+enum class DetailSave { Unchanged, Written, ChangedElsewhere };
+// The save of a list, inside the caller's transaction: nothing when the
+// grid's lines are the ones shown; nothing and ChangedElsewhere when the
+// stored list is no longer the one shown; otherwise ReplaceDetailLines.
+DetailSave SaveDetailList(Database &db, const DetailList &list, int32_t code, const GridLike &grid,
+                          const ShownDetail &shown);
 
 } // namespace kr::minutes

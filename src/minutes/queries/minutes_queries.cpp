@@ -59,17 +59,20 @@ QList<QStringList> AgendaRows(int32_t code)
     return rows;
 }
 
-std::optional<int> SaveAgenda(Database &db, int32_t code, const GridLike &grid)
+const DetailList &AgendaList()
 {
-    return SaveMarkedGridLines(db, {QStringLiteral("GijirokuGian")}, code, grid, [&](int r) {
-        DetailLine line;
-        line.fields.append({QStringLiteral("Gian"), Value::text(grid.textMatrix(r, gian::Text))});
-        const int16_t kahi = KahiOfMarks(grid.textMatrix(r, gian::Ka), grid.textMatrix(r, gian::Hi),
-                                         grid.textMatrix(r, gian::Keizoku), grid.textMatrix(r, gian::Sonota));
-        if (kahi != 0)
-            line.fields.append({QStringLiteral("Kahi"), Value::integer(kahi)});
-        return line;
-    });
+    static const DetailList list{{QStringLiteral("GijirokuGian")}, [](const GridLike &grid) {
+        return MarkedLines(grid, [&](int r) {
+            DetailLine line;
+            line.fields.append({QStringLiteral("Gian"), Value::text(grid.textMatrix(r, gian::Text))});
+            const int16_t kahi = KahiOfMarks(grid.textMatrix(r, gian::Ka), grid.textMatrix(r, gian::Hi),
+                                             grid.textMatrix(r, gian::Keizoku), grid.textMatrix(r, gian::Sonota));
+            if (kahi != 0)
+                line.fields.append({QStringLiteral("Kahi"), Value::integer(kahi)});
+            return line;
+        });
+    }};
+    return list;
 }
 
 } // namespace kr::minutes

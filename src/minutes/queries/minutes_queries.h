@@ -2,6 +2,8 @@
 // Facts of the minutes records the minutes screens share: stepping through
 // live records and the agenda lines.
 
+#include "detail_replace.h"
+
 #include "shared/db/database.h"
 
 #include <QList>
@@ -32,8 +34,8 @@ enum Col { Mark = 0, Text = 1, Ka = 2, Hi = 3, Keizoku = 4, Sonota = 5, Eda = 6,
 // the resolution marked in its column, the stored Eda.
 QList<QStringList> AgendaRows(int32_t code);
 
-// Stores the agenda grid of a record by replacement (rows 1 to the last,
-// marked lines only); nullopt and nothing written when the grid has no lines.
-std::optional<int> SaveAgenda(Database &db, int32_t code, const GridLike &grid);
+// The agenda of a record (GijirokuGian): the marked lines of the grid with
+// their text and resolution.
+const DetailList &AgendaList();
 
 } // namespace kr::minutes

@@ -1,5 +1,6 @@
 #include "officer_roster.h"
 
+#include "shared/db/shown_row.h"
 #include "shared/lookups/codes.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -8,9 +9,6 @@
 
 #include <QHash>
 #include <QSet>
-
-#include <set>
-#include <tuple>
 
 namespace kr::minutes {
 
@@ -25,14 +23,6 @@ QString OfficerTitle(int kubun)
     case 3: return QStringLiteral("次長");
     default: return QString();
     }
-}
-
-std::optional<int32_t> PresidentKaiinNo()
-{
-    Statement st(db(), QStringLiteral("SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 0 ORDER BY Code LIMIT 1"));
-    if (!st.next())
-        return std::nullopt;
-    return int32_t(NullToZero(st.value(0)).toInt64());
 }
 
 namespace {
@@ -113,140 +103,257 @@ bool HoldsAnyPost(int32_t kaiinNo)
                .toInt64() > 0;
 }
 
-QString VanishedNotice(int count)
+QString OfficerRosterCaption()
 {
-    return QStringLiteral("他の端末で削除された %1 件は保存しませんでした。").arg(count);
+    return QStringLiteral("役員会員設定");
+}
+
+QString PresidentCaption()
+{
+    return OfficerTitle(0);
+}
+
+namespace {
+const QString kOfficerPostColumns = QStringLiteral("Code, KaiinNo, OyaKaiinNo, Kubun, BuCode, Yakusyoku");
+} // namespace
+
+void TakeShownPresident(ShownOfficers &shown, Database &db)
+{
+    shown.president.take(db, QStringLiteral("SELECT %1 FROM YakuinKaiin WHERE Kubun = 0 ORDER BY Code").arg(kOfficerPostColumns));
+}
+
+void TakeShownPosts(ShownOfficers &shown, Database &db)
+{
+    shown.posts.take(db, QStringLiteral("SELECT %1 FROM YakuinKaiin ORDER BY Code").arg(kOfficerPostColumns));
+}
+
+std::optional<int32_t> ShownPresidentNo(const ShownOfficers &shown)
+{
+    if (shown.president.rows().isEmpty())
+        return std::nullopt;
+    return int32_t(NullToZero(shown.president.rows().first().at(1)).toInt64());
+}
+
+bool RosterRowChange::unchangedFrom(const QHash<int32_t, ShownRows::Row> &shown) const
+{
+    const auto it = shown.constFind(code);
+    if (remove || it == shown.constEnd() || it->size() <= values.size())
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (NullToZero(it->at(i + 1)).toInt64() != values.at(i).toInt64())
+            return false;
+    return true;
+}
+
+QHash<int32_t, ShownRows::Row> ShownByCode(const ShownRows &shown)
+{
+    QHash<int32_t, ShownRows::Row> out;
+    for (const ShownRows::Row &r : shown.rows())
+        if (!r.isEmpty() && !r.first().isNull())
+            out.insert(int32_t(r.first().toInt64()), r);
+    return out;
+}
+
+QString RosterChangesRefusal(Database &db, const ShownRows &shown, const QHash<int32_t, ShownRows::Row> &byCode,
+                             const QList<RosterRowChange> &changes, const QString &caption)
+{
+    QList<ShownRows::Row> keys;
+    for (const RosterRowChange &c : changes) {
+        const auto it = byCode.constFind(c.code);
+        if (it == byCode.constEnd())   // not among the rows shown: what it held then is unknown
+            return RowChangedElsewhereNotice(caption, c.gridRow);
+        keys.append(it->mid(0, 1));
+    }
+    const auto elsewhere = shown.firstChangedElsewhere(db, keys);
+    if (!elsewhere)
+        return QString();
+    const int row = changes.at(keys.indexOf(elsewhere->key)).gridRow;
+    return elsewhere->what == ShownRows::Elsewhere::Deleted ? RowDeletedElsewhereNotice(caption, row)
+                                                            : RowChangedElsewhereNotice(caption, row);
 }
 
 namespace {
 
-struct PostWriter {
-    Database &db;
-    RosterSaveResult &result;
-    QSet<int32_t> handledCodes;                       // stored posts already written or deleted
-    QSet<int32_t> vanishedCodes;
-    std::set<std::tuple<int, int32_t, int32_t>> added;    // new posts (level, department, member) added once
+// A post as the grid writes it.
+struct OfficerPost {
+    int row = 0;   // the grid row it is on
+    int kubun = 0;
+    int32_t kaiinNo = 0;
+    int32_t oya = 0;
+    int16_t bu = 0;
+};
 
-    // A post with a stored Code: written in its own row; a row gone meanwhile is counted, not added back.
-    void writeStored(int32_t code, int kubun, int32_t kaiinNo, int32_t oya, int32_t bu)
+void fillOfficerPost(Recordset &rs, const OfficerPost &p)
+{
+    rs.setField(QStringLiteral("KaiinNo"), Value::lng(p.kaiinNo));
+    rs.setField(QStringLiteral("OyaKaiinNo"), Value::lng(p.oya));
+    rs.setField(QStringLiteral("Kubun"), Value::integer(int16_t(p.kubun)));
+    rs.setField(QStringLiteral("BuCode"), Value::integer(p.bu));
+    rs.setField(QStringLiteral("Yakusyoku"), Value::text(OfficerTitle(p.kubun)));
+}
+
+// The posts of the grid: what it does to each stored post it shows (the
+// first grid row of a post decides) and the new posts it adds, each once.
+struct GridOfficerPosts {
+    QList<RosterRowChange> stored;
+    QList<OfficerPost> added;
+    QSet<int32_t> codes;   // every stored post the grid shows
+
+    void store(int row, int32_t code, bool remove, const OfficerPost &p)
     {
-        if (handledCodes.contains(code) || vanishedCodes.contains(code))
+        if (codes.contains(code))
             return;
-        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = ?"), {Value::lng(code)});
-        if (rs.eof()) {
-            vanishedCodes.insert(code);
-            ++result.vanished;
-            return;
-        }
-        handledCodes.insert(code);
-        rs.edit();
-        fill(rs, kubun, kaiinNo, oya, bu);
-        rs.update();
+        codes.insert(code);
+        stored.append({row, code, remove,
+                       {Value::lng(p.kaiinNo), Value::lng(p.oya), Value::integer(int16_t(p.kubun)), Value::integer(p.bu)}});
     }
-    // A post not listed from the table: the row of the same level, department
-    // and member when there is one (typed again in the entry area), else a new
-    // row; added once however many grid rows show it.
-    void addNew(int kubun, int32_t kaiinNo, int32_t oya, int32_t bu)
+    void add(const OfficerPost &p)
     {
-        const auto key = std::make_tuple(kubun, bu, kaiinNo);
-        if (added.count(key))
-            return;
-        added.insert(key);
-        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Kubun = ? AND BuCode = ? AND KaiinNo = ? ORDER BY Code"),
-                     {Value::integer(int16_t(kubun)), Value::integer(int16_t(bu)), Value::lng(kaiinNo)});
-        if (!rs.eof()) {
-            const int32_t code = int32_t(rs[QStringLiteral("Code")].toInt64());
-            if (handledCodes.contains(code))
+        for (const OfficerPost &a : std::as_const(added))
+            if (a.kubun == p.kubun && a.bu == p.bu && a.kaiinNo == p.kaiinNo)
                 return;
-            handledCodes.insert(code);
-            rs.edit();
-        } else {
-            rs.addNew();
-            rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
-        }
-        fill(rs, kubun, kaiinNo, oya, bu);
-        rs.update();
+        added.append(p);
     }
-    void remove(int32_t code)
-    {
-        if (handledCodes.contains(code))
-            return;
-        handledCodes.insert(code);
-        db.exec(QStringLiteral("DELETE FROM YakuinKaiin WHERE Code = ?"), {Value::lng(code)});
-    }
-    void write(int32_t code, int kubun, int32_t kaiinNo, int32_t oya, int32_t bu)
+    void write(int32_t code, const OfficerPost &p)
     {
         if (code != 0)
-            writeStored(code, kubun, kaiinNo, oya, bu);
+            store(p.row, code, false, p);
         else
-            addNew(kubun, kaiinNo, oya, bu);
-    }
-    static void fill(Recordset &rs, int kubun, int32_t kaiinNo, int32_t oya, int32_t bu)
-    {
-        rs.setField(QStringLiteral("KaiinNo"), Value::lng(kaiinNo));
-        rs.setField(QStringLiteral("OyaKaiinNo"), Value::lng(oya));
-        rs.setField(QStringLiteral("Kubun"), Value::integer(int16_t(kubun)));
-        rs.setField(QStringLiteral("BuCode"), Value::integer(int16_t(bu)));
-        rs.setField(QStringLiteral("Yakusyoku"), Value::text(OfficerTitle(kubun)));
+            add(p);
     }
 };
 
-} // namespace
-
-RosterSaveResult SaveOfficerRoster(Database &db, int32_t presidentNo, const GridLike &grid)
+GridOfficerPosts gridOfficerPosts(Database &db, const GridLike &grid)
 {
-    RosterSaveResult result;
-    InTransaction(db, [&] {
-        PostWriter w{db, result, {}, {}, {}};
-        {
-            Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Kubun = 0 ORDER BY Code"));
-            if (rs.eof()) {
-                rs.addNew();
-                rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
-            } else {
-                rs.edit();
-            }
-            PostWriter::fill(rs, 0, presidentNo, 0, 0);
-            rs.update();
+    GridOfficerPosts posts;
+    const QString x = RemoveMark();
+    // A row's department: the one its name names; a department no longer in
+    // Bu keeps the code the row was listed with, so that a row nobody
+    // touched reads as it was shown.
+    auto dept = [&](int r) {
+        const Value code = db.scalar(QStringLiteral("SELECT Code FROM Bu WHERE Namae = ? LIMIT 1"),
+                                     {Value::text(grid.textMatrix(r, Dept))});
+        return int16_t(code.isNull() ? DigitsAsLong(grid.textMatrix(r, DeptCode)) : NullToZero(code).toInt64());
+    };
+    // Vice presidents
+    for (int r = 1; r < grid.rows(); ++r) {
+        const int32_t code = DigitsAsLong(grid.textMatrix(r, VpCode));
+        if (grid.textMatrix(r, VpMark) == x) {
+            if (code != 0)
+                posts.store(r, code, true, {});
+            continue;
         }
-        const QString x = RemoveMark();
-        auto dept = [&](int r) {
-            return int32_t(GetCodeByName(QStringLiteral("Bu"), grid.textMatrix(r, Dept)).toInt64());
-        };
-        // Vice presidents
+        const OfficerPost p{r, 1, DigitsAsLong(grid.textMatrix(r, VpNo)), 0, dept(r)};
+        if (code != 0)
+            posts.store(r, code, false, p);
+        else if (DigitsAsLong(grid.textMatrix(r, HeadNo)) != 0)
+            posts.add(p);
+    }
+    // Heads, then deputies
+    for (int level = 2; level <= 3; ++level) {
+        const int markCol = level == 2 ? HeadMark : DeputyMark;
+        const int noCol = level == 2 ? HeadNo : DeputyNo;
+        const int codeCol = level == 2 ? HeadCode : DeputyCode;
+        const int oyaCol = level == 2 ? VpNo : HeadNo;
         for (int r = 1; r < grid.rows(); ++r) {
-            const int32_t code = DigitsAsLong(grid.textMatrix(r, VpCode));
-            if (grid.textMatrix(r, VpMark) == x) {
+            const int32_t code = DigitsAsLong(grid.textMatrix(r, codeCol));
+            if (grid.textMatrix(r, markCol) == x) {
                 if (code != 0)
-                    w.remove(code);
+                    posts.store(r, code, true, {});
                 continue;
             }
-            const int32_t vp = DigitsAsLong(grid.textMatrix(r, VpNo));
-            if (code != 0)
-                w.writeStored(code, 1, vp, 0, dept(r));
-            else if (DigitsAsLong(grid.textMatrix(r, HeadNo)) != 0)
-                w.addNew(1, vp, 0, dept(r));
+            if (grid.textMatrix(r, Dept).isEmpty() || DigitsAsLong(grid.textMatrix(r, VpNo)) == 0
+                || DigitsAsLong(grid.textMatrix(r, HeadNo)) == 0 || DigitsAsLong(grid.textMatrix(r, noCol)) == 0)
+                continue;
+            posts.write(code, {r, level, DigitsAsLong(grid.textMatrix(r, noCol)), DigitsAsLong(grid.textMatrix(r, oyaCol)),
+                               dept(r)});
         }
-        // Heads, then deputies
-        for (int level = 2; level <= 3; ++level) {
-            const int markCol = level == 2 ? HeadMark : DeputyMark;
-            const int noCol = level == 2 ? HeadNo : DeputyNo;
-            const int codeCol = level == 2 ? HeadCode : DeputyCode;
-            const int oyaCol = level == 2 ? VpNo : HeadNo;
-            for (int r = 1; r < grid.rows(); ++r) {
-                const int32_t code = DigitsAsLong(grid.textMatrix(r, codeCol));
-                if (grid.textMatrix(r, markCol) == x) {
-                    if (code != 0)
-                        w.remove(code);
-                    continue;
-                }
-                if (grid.textMatrix(r, Dept).isEmpty() || DigitsAsLong(grid.textMatrix(r, VpNo)) == 0
-                    || DigitsAsLong(grid.textMatrix(r, HeadNo)) == 0 || DigitsAsLong(grid.textMatrix(r, noCol)) == 0)
-                    continue;
-                w.write(code, level, DigitsAsLong(grid.textMatrix(r, noCol)), DigitsAsLong(grid.textMatrix(r, oyaCol)), dept(r));
-            }
+    }
+    return posts;
+}
+
+} // namespace
+
+RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presidentNo, const GridLike &grid,
+                                   const ShownOfficers &shown)
+{
+    RosterSaveResult result;
+    const std::optional<int32_t> shownPresident = ShownPresidentNo(shown);
+    const bool presidentChanged = shownPresident ? presidentNo.value_or(0) != *shownPresident : presidentNo.has_value();
+    const QHash<int32_t, ShownRows::Row> byCode = ShownByCode(shown.posts);
+
+    Transaction tx(db);
+    GridOfficerPosts posts = gridOfficerPosts(db, grid);
+    posts.stored.removeIf([&](const RosterRowChange &c) { return c.unchangedFrom(byCode); });
+    auto refuse = [&](const QString &notice) {
+        result.refusal = notice;
+        return result;   // rolled back: nothing of the save is written
+    };
+    if (presidentChanged && !shown.president.stillStored(db))
+        return refuse(ChangedElsewhereNotice(PresidentCaption()));
+    const QString refusal = RosterChangesRefusal(db, shown.posts, byCode, posts.stored, OfficerRosterCaption());
+    if (!refusal.isEmpty())
+        return refuse(refusal);
+
+    if (presidentChanged) {
+        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Kubun = 0 ORDER BY Code"));
+        if (rs.eof()) {
+            rs.addNew();
+            rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
+        } else {
+            rs.edit();
         }
-    });
+        fillOfficerPost(rs, {0, 0, presidentNo.value_or(0), 0, 0});
+        rs.update();
+    }
+    for (const RosterRowChange &c : std::as_const(posts.stored)) {
+        if (c.remove) {
+            db.exec(QStringLiteral("DELETE FROM YakuinKaiin WHERE Code = ?"), {Value::lng(c.code)});
+            continue;
+        }
+        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = ?"), {Value::lng(c.code)});
+        rs.edit();
+        fillOfficerPost(rs, {c.gridRow, int(c.values.at(2).toInt64()), int32_t(c.values.at(0).toInt64()),
+                      int32_t(c.values.at(1).toInt64()), int16_t(c.values.at(3).toInt64())});
+        rs.update();
+    }
+    for (const OfficerPost &p : std::as_const(posts.added)) {
+        ShownRows::Row now;   // the stored row of the same level, department and member, if any
+        {
+            Statement st(db,
+                         QStringLiteral("SELECT %1 FROM YakuinKaiin WHERE Kubun = ? AND BuCode = ? AND KaiinNo = ?"
+                                        " ORDER BY Code LIMIT 1")
+                             .arg(kOfficerPostColumns),
+                         {Value::integer(int16_t(p.kubun)), Value::integer(p.bu), Value::lng(p.kaiinNo)});
+            if (st.next())
+                for (int i = 0; i < st.columnCount(); ++i)
+                    now.append(st.value(i));
+        }
+        if (now.isEmpty()) {
+            Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = 0"));
+            rs.addNew();
+            rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
+            fillOfficerPost(rs, p);
+            rs.update();
+            continue;
+        }
+        // Stored already (typed again in the entry area): the grid's own row
+        // of it decides; another is written only when it needs a change, and
+        // only while it is the one shown.
+        const int32_t code = int32_t(NullToZero(now.at(0)).toInt64());
+        if (posts.codes.contains(code))
+            continue;
+        if (NullToZero(now.at(2)).toInt64() == p.oya && now.at(5) == Value::text(OfficerTitle(p.kubun)))
+            continue;
+        const auto it = byCode.constFind(code);
+        if (it == byCode.constEnd() || *it != now)
+            return refuse(RowChangedElsewhereNotice(OfficerRosterCaption(), p.row));
+        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = ?"), {Value::lng(code)});
+        rs.edit();
+        fillOfficerPost(rs, p);
+        rs.update();
+    }
+    tx.commit();
     return result;
 }
 

@@ -6,7 +6,9 @@
 // the grid back.
 
 #include "shared/db/database.h"
+#include "shared/db/shown_rows.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,10 +33,6 @@ enum Col {
 // Post title of a level: 会長, 副会長, 部長, 次長; "" for any other.
 QString OfficerTitle(int kubun);
 
-// Member number of the president (the first Kubun 0 row); nullopt when
-// none is recorded.
-std::optional<int32_t> PresidentKaiinNo();
-
 // The chains of every vice president, or of one vice president (vpNo) and
 // one of that vice president's heads (headNo), 0 meaning no narrowing. Levels
 // are linked by the superior's member number and the same department. A
@@ -49,19 +47,60 @@ bool HoldsAnyPost(int32_t kaiinNo);
 
 struct RosterSaveResult {
     QString refusal;     // not empty: nothing was written, for this reason
-    int vanished = 0;    // listed posts another workstation deleted meanwhile, not added back
 };
 
-// Saves the president's number and the grid (rows 1 to the last) in one
-// transaction. A post listed from the table is changed or deleted ("×") in
-// its own row by Code; a new post is added once with NextCode however many
-// rows show it; a listed post whose row is gone is not added back. A new
-// vice president is stored only on a row with a head; heads need a
-// department and a vice president, deputies a head.
-RosterSaveResult SaveOfficerRoster(Database &db, int32_t presidentNo, const GridLike &grid);
+// What the officer roster showed, as its save compares it: the president's
+// rows (every Kubun 0 row, in Code order) when the entry area showed the
+// president, and every post when the grid was listed. Each is taken before
+// what the screen shows is read from it.
+struct ShownOfficers {
+    ShownRows president;
+    ShownRows posts;
+};
+void TakeShownPresident(ShownOfficers &shown, Database &db);
+void TakeShownPosts(ShownOfficers &shown, Database &db);
+// The president's member number as taken (the first row's); nullopt when
+// none is recorded.
+std::optional<int32_t> ShownPresidentNo(const ShownOfficers &shown);
 
-// The message for posts that vanished meanwhile.
-QString VanishedNotice(int count);
+// Saves the president's number (nullopt: the box is empty) and the grid
+// (rows 1 to the last) in one transaction. Only what the user changed is
+// written: the president row when the number differs from the one shown,
+// a post listed from the table when it is marked "×" (deleted by Code) or
+// its member, superior, level or department differs from the shown row
+// (written in its own row by Code); each only while its stored rows are
+// still the ones shown, otherwise the whole save is refused naming the
+// president or the grid row, nothing written. A new post is added once
+// with NextCode however many rows show it; when a row of the same level,
+// department and member is stored already and not on the grid (typed again
+// in the entry area), that row is written instead, while it is the one
+// shown. A new vice president is stored only on a row with a head; heads
+// need a department and a vice president, deputies a head.
+RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presidentNo, const GridLike &grid,
+                                   const ShownOfficers &shown);
+
+// The caption the officer roster's refusals name, and the president's.
+QString OfficerRosterCaption();
+QString PresidentCaption();
+
+// A stored roster row the grid changes: removed ("×"), or written with the
+// values that follow Code in the shown rows (as many as given).
+struct RosterRowChange {
+    int gridRow = 0;
+    int32_t code = 0;
+    bool remove = false;
+    QList<Value> values;
+    // Whether the grid leaves the shown row of its code as it was: not
+    // marked, and each value the shown one, a Null shown as 0 reading 0.
+    bool unchangedFrom(const QHash<int32_t, ShownRows::Row> &shown) const;
+};
+// The shown rows of a roster by their Code (the first column).
+QHash<int32_t, ShownRows::Row> ShownByCode(const ShownRows &shown);
+// Inside the save's transaction: the refusal naming the grid row of the
+// first change whose stored row is no longer the shown one (changed or
+// deleted elsewhere, or never shown); empty when every one is as shown.
+QString RosterChangesRefusal(Database &db, const ShownRows &shown, const QHash<int32_t, ShownRows::Row> &byCode,
+                             const QList<RosterRowChange> &changes, const QString &caption);
 
 // A name as the roster queries give it: the one blank of a missing member or
 // department stays, any other name is trimmed.

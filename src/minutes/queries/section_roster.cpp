@@ -48,7 +48,17 @@ bool InAnySection(int32_t kaiinNo)
                .toInt64() > 0;
 }
 
-RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid)
+QString SectionRosterCaption()
+{
+    return QStringLiteral("専門部会会員設定");
+}
+
+void TakeShownSectionRoster(ShownRows &shown, Database &db)
+{
+    shown.take(db, QStringLiteral("SELECT Code, KaiinNo, BukaiCode FROM BukaiKaiin ORDER BY Code"));
+}
+
+RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid, const ShownRows &shown)
 {
     using namespace section;
     RosterSaveResult result;
@@ -62,39 +72,56 @@ RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid)
             return result;
         }
     }
-    InTransaction(db, [&] {
-        QSet<int32_t> handled;
-        for (int r = 1; r < grid.rows(); ++r) {
-            const int32_t code = DigitsAsLong(grid.textMatrix(r, Code));
-            if (grid.textMatrix(r, section::Mark) == x) {
-                if (code != 0 && !handled.contains(code)) {
-                    handled.insert(code);
-                    db.exec(QStringLiteral("DELETE FROM BukaiKaiin WHERE Code = ?"), {Value::lng(code)});
-                }
+    // What the grid does to each stored row it shows (its first grid row
+    // decides), and the rows it adds.
+    const QHash<int32_t, ShownRows::Row> byCode = ShownByCode(shown);
+    QList<RosterRowChange> changes;
+    QList<int> added;
+    QSet<int32_t> seen;
+    for (int r = 1; r < grid.rows(); ++r) {
+        const int32_t code = DigitsAsLong(grid.textMatrix(r, Code));
+        const bool marked = grid.textMatrix(r, section::Mark) == x;
+        if (!marked && grid.textMatrix(r, Name).isEmpty())
+            continue;
+        if (code == 0) {
+            if (!marked)
+                added.append(r);
+            continue;
+        }
+        if (seen.contains(code))
+            continue;
+        seen.insert(code);
+        RosterRowChange c{r, code, marked, {Value::lng(DigitsAsLong(grid.textMatrix(r, KaiinNo))),
+                                            Value::integer(int16_t(DigitsAsLong(grid.textMatrix(r, SectionCode))))}};
+        if (c.unchangedFrom(byCode))
+            continue;
+        changes.append(c);
+    }
+    return InTransaction(db, [&] {
+        result.refusal = RosterChangesRefusal(db, shown, byCode, changes, SectionRosterCaption());
+        if (!result.refusal.isEmpty())
+            return result;
+        for (const RosterRowChange &c : changes) {
+            if (c.remove) {
+                db.exec(QStringLiteral("DELETE FROM BukaiKaiin WHERE Code = ?"), {Value::lng(c.code)});
                 continue;
             }
-            if (grid.textMatrix(r, Name).isEmpty())
-                continue;
-            Recordset rs(db, QStringLiteral("SELECT * FROM BukaiKaiin WHERE Code = ?"), {Value::lng(code)});
-            if (code != 0) {
-                if (handled.contains(code))
-                    continue;
-                handled.insert(code);
-                if (rs.eof()) {
-                    ++result.vanished;
-                    continue;
-                }
-                rs.edit();
-            } else {
-                rs.addNew();
-                rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("BukaiKaiin"))));
-            }
+            Recordset rs(db, QStringLiteral("SELECT * FROM BukaiKaiin WHERE Code = ?"), {Value::lng(c.code)});
+            rs.edit();
+            rs.setField(QStringLiteral("KaiinNo"), c.values.at(0));
+            rs.setField(QStringLiteral("BukaiCode"), c.values.at(1));
+            rs.update();
+        }
+        for (int r : added) {
+            Recordset rs(db, QStringLiteral("SELECT * FROM BukaiKaiin WHERE Code = 0"));
+            rs.addNew();
+            rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("BukaiKaiin"))));
             rs.setField(QStringLiteral("KaiinNo"), Value::lng(DigitsAsLong(grid.textMatrix(r, KaiinNo))));
             rs.setField(QStringLiteral("BukaiCode"), Value::integer(int16_t(DigitsAsLong(grid.textMatrix(r, SectionCode)))));
             rs.update();
         }
+        return result;
     });
-    return result;
 }
 
 } // namespace kr::minutes

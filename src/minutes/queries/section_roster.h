@@ -5,6 +5,8 @@
 
 #include "officer_roster.h"
 
+#include "shared/db/shown_rows.h"
+
 namespace kr::minutes {
 
 namespace section {
@@ -20,11 +22,23 @@ QList<QStringList> SectionMembers(int16_t bukaiCode = 0, int32_t kaiinNo = 0);
 // Whether the member has a row in any section.
 bool InAnySection(int32_t kaiinNo);
 
-// Saves the grid (rows 1 to the last) in one transaction. "×" deletes a
-// stored row by Code; an unmarked row without a section refuses the whole
-// save ("会員番号 n の専門部会が入っていません。"); a row without a member
-// name is left out; a stored row is written in place by Code, a new one added
-// with NextCode; a listed row another workstation deleted is not added back.
-RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid);
+// The stored rows a listing shows, as the save compares them: Code,
+// KaiinNo and BukaiCode of every row of the roster. Taken before the
+// listing is read, so that a change landing between the two reads is seen
+// as one made elsewhere.
+void TakeShownSectionRoster(ShownRows &shown, Database &db);
+
+// Saves the grid (rows 1 to the last) in one transaction. An unmarked row
+// without a section refuses the whole save ("会員番号 n の専門部会が入って
+// いません。"); a row without a member name is left out. A stored row the
+// user neither changed nor marked is not written; one marked "×" is deleted
+// by Code, one changed is written in place by Code, each only while its
+// stored row is still the one shown: a row changed or deleted elsewhere
+// since refuses the whole save naming its grid row, nothing written. A new
+// row is added with NextCode.
+RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid, const ShownRows &shown);
+
+// The caption the roster's refusals name.
+QString SectionRosterCaption();
 
 } // namespace kr::minutes

@@ -63,7 +63,7 @@ TEST_F(AttendeeLines, SaveNumbersBothTablesInGridOrderAndKeepsKondanCodes)
                              person("", "102", "会員102", "出席", "", "", "", "9"),
                              person(o, "103", "会員103", "出席", "", "", "", "1")},
                             meibo::Count);
-    EXPECT_EQ(SavePlannedAttendees(tdb.db(), 1, g), 3);
+    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedAttendeeList(), 1, g, ShownDetail()), DetailSave::Written);
     EXPECT_EQ(all("SELECT Eda || ':' || KaiinNo || ':' || Kubun || ':' || Kotuhi || ':' || Kondan || ':' || Yaku AS x"
                   " FROM GijirokuKaiin WHERE Code = ? ORDER BY Eda"),
               "1:101:1:1500:1:0,3:103:1:0:0:1");
@@ -84,7 +84,8 @@ TEST_F(AttendeeLines, SaveNumbersBothTablesInGridOrderAndKeepsKondanCodes)
     EXPECT_EQ(rows[2][meibo::Kubun], "欠席");
     // Saved again untouched, the codes and order keys stay.
     QList<QStringList> again = rows;
-    EXPECT_EQ(SavePlannedAttendees(tdb.db(), 1, grid(again, meibo::Count)), 3);
+    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedAttendeeList(), 1, grid(again, meibo::Count), ShownDetail()),
+              DetailSave::Written);
     EXPECT_EQ(all("SELECT Kondan || '/' || Yaku AS x FROM (SELECT Kondan, Yaku, Eda FROM GijirokuKaiin WHERE Code = ?"
                   " UNION ALL SELECT Kondan, Yaku, Eda FROM GijirokuSyuseki WHERE Code = 1 ORDER BY Eda)"),
               "1/0,0/1,2/9");
@@ -146,14 +147,14 @@ TEST_F(AttendeeLines, DatesOfLines)
     EXPECT_EQ(BadDateNotice(3), "3行目の日付を正しく入れて下さい。");
     const TextGrid good = grid({line(o, "2024/5/10", "a", "1,000"), line(o, "", "no date", "2")}, yosan::Count);
     EXPECT_EQ(FirstBadDateLine(good), std::nullopt);
-    EXPECT_EQ(SavePlannedLines(tdb.db(), 1, good), 2);
+    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedCostList(), 1, good, ShownDetail()), DetailSave::Written);
     const auto rows = CostLineRows(1, "GijirokuYosan");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (QStringList{o, "2024/05/10", "a", "1000", "1"}));
     EXPECT_EQ(rows[1], (QStringList{o, "", "no date", "2", "2"}));
 }
 
-TEST_F(AttendeeLines, SettledCostsReplaceBothSets)
+TEST_F(AttendeeLines, SettledCostsReplaceEachSet)
 {
     exec("INSERT INTO GKeihi (Code, Eda, Tekiyo, Gaku) VALUES (1, 1, '旧', 1), (2, 1, '他', 1)");
     exec("INSERT INTO GKotuhi (Code, Eda, KaiinNo, Namae) VALUES (1, 1, 101, '旧')");
@@ -163,7 +164,8 @@ TEST_F(AttendeeLines, SettledCostsReplaceBothSets)
                                   person(o, "0", longName, "出席", "", "", "", "9")},
                                  meibo::Count);
     const TextGrid lines = grid({line(o, "2024/6/1", "会場", "8000")}, yosan::Count);
-    ReplaceSettledCosts(tdb.db(), 1, people, lines);
+    EXPECT_EQ(SaveDetailList(tdb.db(), SettledCostList(), 1, lines, ShownDetail()), DetailSave::Written);
+    EXPECT_EQ(SaveDetailList(tdb.db(), SettledAttendeeList(), 1, people, ShownDetail()), DetailSave::Written);
     EXPECT_EQ(all("SELECT Eda || ':' || KaiinNo || ':' || Namae || ':' || Kondan || ':' || Yaku AS x FROM GKotuhi"
                   " WHERE Code = ? ORDER BY Eda"),
               "1:101:会員101:1:0,2:0:" + QString(25, QChar(0x3042)) + ":0:9");
@@ -174,8 +176,11 @@ TEST_F(AttendeeLines, SettledCostsReplaceBothSets)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1][meibo::KaiinNo], "0");
     EXPECT_EQ(rows[0][meibo::Namae], "会員101");
-    // An empty grid empties its set.
-    ReplaceSettledCosts(tdb.db(), 1, grid({}, meibo::Count), lines);
+    // An empty grid empties the set it showed.
+    ShownDetail shown;
+    shown.takeStored(tdb.db(), SettledAttendeeList(), 1);
+    shown.takeLines(SettledAttendeeList(), grid(rows, meibo::Count));
+    EXPECT_EQ(SaveDetailList(tdb.db(), SettledAttendeeList(), 1, grid({}, meibo::Count), shown), DetailSave::Written);
     EXPECT_EQ(all("SELECT COUNT(*) AS x FROM GKotuhi WHERE Code = ?"), "0");
 }
 

@@ -46,22 +46,41 @@ TEST_F(DetailReplace, AgendaSavesOfGrids)
     const struct {
         const char *what;
         QList<QStringList> rows;
-        std::optional<int> written;
+        const char *elsewhere;
+        DetailSave result;
         QStringList expected;
     } cases[] = {
+        {"the lines shown and one more unmarked: nothing written",
+         {{o, "old 1", o, "", "", "", "1"}, {o, "old 2", o, "", "", "", "2"}, {o, "old 3", o, "", "", "", "5"},
+          {"", "new", "", "", "", "", ""}},
+         nullptr,
+         DetailSave::Unchanged,
+         {"1:old 1:1", "2:old 2:1", "5:old 3:1"}},
         {"numbered over marked lines",
          {{o, "a", o, "", "", "", "3"}, {"", "skipped", "", "", "", "", "1"}, {o, "  ", "", "", "", "", ""},
           {o, "c", o, "", o, "", ""}},
-         3,
+         nullptr,
+         DetailSave::Written,
          {"1:a:1", "2: :-", "3:c:3"}},
-        {"an empty grid deletes nothing", {}, std::nullopt, {"1:old 1:1", "2:old 2:1", "3:old 3:1"}},
-        {"all unmarked deletes all", {{"", "a", o, "", "", "", "1"}, {" ", "b", "", "", "", "", "2"}}, 0, {}},
+        {"all unmarked deletes all", {{"", "a", o, "", "", "", "1"}, {" ", "b", "", "", "", "", "2"}}, nullptr,
+         DetailSave::Written, {}},
+        {"a line changed elsewhere since shown: nothing written", {{o, "a", o, "", "", "", "1"}},
+         "UPDATE GijirokuGian SET Kahi = 2 WHERE Code = 1 AND Eda = 2", DetailSave::ChangedElsewhere,
+         {"1:old 1:1", "2:old 2:2", "5:old 3:1"}},
+        {"a line added elsewhere since shown: nothing written", {{o, "a", o, "", "", "", "1"}},
+         "INSERT INTO GijirokuGian (Code, Eda, Gian) VALUES (1, 9, 'x')", DetailSave::ChangedElsewhere,
+         {"1:old 1:1", "2:old 2:1", "5:old 3:1", "9:x:-"}},
     };
     for (const auto &c : cases) {
         exec(QStringLiteral("DELETE FROM GijirokuGian"));
         seed();
-        const TextGrid g = grid(c.rows);
-        EXPECT_EQ(SaveAgenda(tdb.db(), 1, g), c.written) << c.what;
+        exec(QStringLiteral("UPDATE GijirokuGian SET Eda = 5 WHERE Eda = 3 AND Code = 1"));
+        ShownDetail shown;
+        shown.takeStored(tdb.db(), AgendaList(), 1);
+        shown.takeLines(AgendaList(), grid(AgendaRows(1)));
+        if (c.elsewhere)
+            tdb.openAnother()->exec(QString::fromUtf8(c.elsewhere));
+        EXPECT_EQ(SaveDetailList(tdb.db(), AgendaList(), 1, grid(c.rows), shown), c.result) << c.what;
         EXPECT_EQ(stored(1), c.expected) << c.what;
         EXPECT_EQ(stored(2).size(), 3) << c.what << ": another record's lines stay";
     }
@@ -71,7 +90,7 @@ TEST_F(DetailReplace, LongTextIsCutAndLoadsBack)
 {
     const QString o = CheckMark();
     const QString longText = QString(200, QChar(0x3042));   // 400 bytes in Shift-JIS
-    SaveAgenda(tdb.db(), 1, grid({{o, longText, "", o, "", "", ""}}));
+    SaveDetailList(tdb.db(), AgendaList(), 1, grid({{o, longText, "", o, "", "", ""}}), ShownDetail());
     const auto rows = AgendaRows(1);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][gian::Text], QString(127, QChar(0x3042)));

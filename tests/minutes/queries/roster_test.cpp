@@ -86,7 +86,12 @@ TEST_F(Rosters, OfficerListings)
     EXPECT_EQ(rows[0][officer::VpName], "会員102");
     EXPECT_EQ(rows[0][officer::DeptCode], "1");
     EXPECT_EQ(rows[3][officer::DeptCode], "2");
-    EXPECT_EQ(PresidentKaiinNo(), 101);
+    ShownOfficers shown;
+    TakeShownPresident(shown, tdb.db());
+    EXPECT_EQ(ShownPresidentNo(shown), 101);
+    exec("DELETE FROM YakuinKaiin WHERE Kubun = 0");
+    TakeShownPresident(shown, tdb.db());
+    EXPECT_EQ(ShownPresidentNo(shown), std::nullopt);
 }
 
 TEST_F(Rosters, OfficerSaves)
@@ -97,7 +102,6 @@ TEST_F(Rosters, OfficerSaves)
         const char *what;
         std::function<void(QList<QStringList> &)> edit;
         QStringList expected;   // stored posts after the save
-        int vanished = 0;
         std::function<void()> meanwhile = {};
     };
     const QStringList before = {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "3:1:102:0:2:副会長", "4:2:103:102:1:部長",
@@ -133,23 +137,25 @@ TEST_F(Rosters, OfficerSaves)
              r << a;
          },
          before + QStringList{"8:3:107:104:1:次長"}},
-        {"a post deleted meanwhile is not added back",
+        {"a post deleted meanwhile and not touched here stays deleted",
          [](auto &) {},
          {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "3:1:102:0:2:副会長", "5:2:104:102:1:部長", "6:3:105:103:1:次長",
           "7:3:106:103:1:次長"},
-         1,
          [this] { exec("DELETE FROM YakuinKaiin WHERE Code = 4"); }},
     };
     for (const Case &c : cases) {
         exec("DELETE FROM YakuinKaiin");
         officers();
+        ShownOfficers shown;
+        TakeShownPresident(shown, tdb.db());
+        TakeShownPosts(shown, tdb.db());
         auto rows = OfficerChains();
         c.edit(rows);
         if (c.meanwhile)
             c.meanwhile();
-        const auto result = SaveOfficerRoster(tdb.db(), 101, gridOf(rows));
+        const auto result = SaveOfficerRoster(tdb.db(), 101, gridOf(rows), shown);
         EXPECT_EQ(posts(), c.expected) << c.what;
-        EXPECT_EQ(result.vanished, c.vanished) << c.what;
+        EXPECT_EQ(result.refusal, "") << c.what;
     }
 }
 
@@ -157,6 +163,8 @@ TEST_F(Rosters, SectionRosterListAndSave)
 {
     using namespace section;
     exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 101, 1), (2, 102, 2), (3, 103, 9), (4, 999, 1)");
+    ShownRows shown;
+    TakeShownSectionRoster(shown, tdb.db());
     auto rows = SectionMembers();
     ASSERT_EQ(rows.size(), 3);   // the row of a missing member is not listed
     EXPECT_EQ(rows[0], (QStringList{"", "税務部会", "101", "会員101", "1", "1"}));
@@ -166,7 +174,8 @@ TEST_F(Rosters, SectionRosterListAndSave)
     EXPECT_TRUE(InAnySection(102));
     EXPECT_FALSE(InAnySection(105));
 
-    // × on a stored row, a section changed in place, a new member twice, a row deleted meanwhile
+    // × on a stored row, a section changed in place, a new member twice, a row
+    // deleted meanwhile and not touched here (it stays deleted)
     rows[0][Mark] = RemoveMark();
     rows[1][SectionName] = "税務部会";
     rows[1][SectionCode] = "1";
@@ -175,16 +184,15 @@ TEST_F(Rosters, SectionRosterListAndSave)
     rows.append({RemoveMark(), "登記部会", "106", "会員106", "2", "0"});
     rows.prepend(QStringList(Count));
     exec("DELETE FROM BukaiKaiin WHERE Code = 3");
-    const auto result = SaveSectionRoster(tdb.db(), TextGrid(rows));
+    const auto result = SaveSectionRoster(tdb.db(), TextGrid(rows), shown);
     EXPECT_TRUE(result.refusal.isEmpty());
-    EXPECT_EQ(result.vanished, 1);
     EXPECT_EQ(tdb.db().scalar("SELECT group_concat(x, ' ') FROM (SELECT Code || ':' || KaiinNo || ':' || BukaiCode AS x"
                               " FROM BukaiKaiin ORDER BY Code)").toString(),
               "2:102:1 4:999:1 5:105:2 6:105:2");
 
     // an unmarked row without a section refuses the whole save
     QList<QStringList> bad = {QStringList(Count), {"", "", "107", "会員107", "", "0"}, {"", "登記部会", "104", "会員104", "2", "0"}};
-    const auto refused = SaveSectionRoster(tdb.db(), TextGrid(bad));
+    const auto refused = SaveSectionRoster(tdb.db(), TextGrid(bad), shown);
     EXPECT_EQ(refused.refusal, "会員番号 107 の専門部会が入っていません。");
     EXPECT_EQ(tdb.db().scalar("SELECT COUNT(*) FROM BukaiKaiin").toInt(), 4);
 }

@@ -35,7 +35,7 @@ QList<BudgetLine> budgetLines(Database &db, const char *table, const char *codeF
 }
 
 // One kind's changed amounts, read and compared first, written after; the
-// refused one's index, or -1.
+// refused one's index, or -1. An unchanged amount has no record set.
 qsizetype checkBudgetKind(Database &db, int16_t nendo, const char *codeField, const QList<BudgetAmount> &rows,
                           std::vector<std::unique_ptr<Recordset>> &current, BudgetSaveStatus &status)
 {
@@ -44,6 +44,10 @@ qsizetype checkBudgetKind(Database &db, int16_t nendo, const char *codeField, co
     const QString yosan = QStringLiteral("Yosan");
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const BudgetAmount &r = rows[i];
+        if (!r.changed) {
+            current.push_back(nullptr);
+            continue;
+        }
         auto rs = std::make_unique<Recordset>(db, sql, Params{Value::integer(r.code), Value::integer(nendo)});
         if (!r.shown.empty() && rs->eof()) {
             status = BudgetSaveStatus::RowGone;
@@ -62,14 +66,25 @@ qsizetype checkBudgetKind(Database &db, int16_t nendo, const char *codeField, co
 void writeBudgetKind(Database &db, int16_t nendo, const char *codeField, const char *otherField,
                      const QList<BudgetAmount> &rows, std::vector<std::unique_ptr<Recordset>> &current)
 {
+    auto insert = [&](const BudgetAmount &r) {
+        db.exec(QStringLiteral("INSERT INTO Yosan (Nendo, Eda, %1, %2, Yosan) VALUES (?, ?, ?, 0, ?)")
+                    .arg(QLatin1String(codeField), QLatin1String(otherField)),
+                {Value::integer(nendo), Value::integer(NextYosanEda(db, nendo)), Value::integer(r.code),
+                 Value::currency(r.amount)});
+    };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const BudgetAmount &r = rows[i];
+        if (!r.changed) {
+            // Not typed here: only a code the year has no row for gets one.
+            if (db.scalar(QStringLiteral("SELECT 1 FROM Yosan WHERE %1 = ? AND Nendo = ? LIMIT 1").arg(QLatin1String(codeField)),
+                          {Value::integer(r.code), Value::integer(nendo)})
+                    .isNull())
+                insert(r);
+            continue;
+        }
         Recordset &rs = *current[size_t(i)];
         if (rs.eof()) {
-            db.exec(QStringLiteral("INSERT INTO Yosan (Nendo, Eda, %1, %2, Yosan) VALUES (?, ?, ?, 0, ?)")
-                        .arg(QLatin1String(codeField), QLatin1String(otherField)),
-                    {Value::integer(nendo), Value::integer(NextYosanEda(db, nendo)), Value::integer(r.code),
-                     Value::currency(r.amount)});
+            insert(r);
             continue;
         }
         rs.edit();

@@ -30,12 +30,14 @@ QList<BudgetLine> SectionBudgets(Database &db, int16_t nendo);
 // Largest Eda of the year's rows + 1; 1 for a year without rows.
 int16_t NextYosanEda(Database &db, int16_t nendo);
 
-// An amount the user changed, with the row the register showed for its code
-// (BudgetLine::row).
+// A listed department or section with the amount the register shows for
+// it, the row it showed for its code (BudgetLine::row) and whether the user
+// changed the amount.
 struct BudgetAmount {
     int16_t code = 0;
     Currency amount;
     ShownRow shown{};
+    bool changed = true;
 };
 enum class BudgetSaveStatus {
     Saved,
@@ -47,13 +49,16 @@ struct BudgetSaveResult {
     bool section = false;   // which list the refused amount is of
     qsizetype index = -1;   // and where in it
 };
-// Stores the changed amounts in one transaction, sections first, then
-// departments: each in its code's first row of the year, the code's other
-// rows of the year removed; a code without a row gets one numbered by
-// NextYosanEda, its unused code field 0. Codes not listed, and other years,
-// stay as they are, so a change made elsewhere to another code stays. When
-// a code's stored budget is no longer the one shown (or its shown row is
-// gone) nothing is written and the result names it.
+// Stores the listed amounts of the year in one transaction, sections first,
+// then departments, each in list order. A changed amount goes into its
+// code's first row of the year, the code's other rows of the year removed;
+// a code without a row gets one numbered by NextYosanEda, its unused code
+// field 0. An amount not changed is not written, but a listed code that has
+// no row of the year gets one with the amount shown, so that the year holds
+// a row for every department and section listed; a row stored meanwhile is
+// never overwritten. Codes not listed, and other years, stay as they are.
+// When a changed code's stored budget is no longer the one shown (or its
+// shown row is gone) nothing is written and the result names it.
 BudgetSaveResult SaveBudgets(Database &db, int16_t nendo, const QList<BudgetAmount> &departments,
                              const QList<BudgetAmount> &sections);
 

@@ -22,11 +22,23 @@ std::optional<StoredVoucher> LoadVoucher(Database &db, int32_t code)
     return v;
 }
 
-VoucherSave SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, bool isNew, const QList<VoucherLine> &lines)
+void TakeShownVoucherRows(ShownRows &rows, Database &db, int32_t code)
 {
+    rows.take(db,
+              QStringLiteral("SELECT Eda, KaiinNo, Kubun, Hizuke, Tekiyo, Gaku FROM Keihi WHERE Code = ? ORDER BY Eda, rowid"),
+              {Value::lng(code)});
+}
+
+VoucherSave SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, const QList<VoucherLine> &lines,
+                        const ShownVoucher *shown)
+{
+    if (shown && shown->kaiinNo == kaiinNo && shown->lines == lines)
+        return VoucherSave::Unchanged;
     return InTransaction(db, [&] {
-        if (isNew && !db.scalar(QStringLiteral("SELECT 1 FROM Keihi WHERE Code = ? LIMIT 1"), {Value::lng(code)}).isNull())
+        if (!shown && !db.scalar(QStringLiteral("SELECT 1 FROM Keihi WHERE Code = ? LIMIT 1"), {Value::lng(code)}).isNull())
             return VoucherSave::CodeTaken;
+        if (shown && !shown->rows.stillStored(db))
+            return VoucherSave::ChangedElsewhere;
         db.exec(QStringLiteral("DELETE FROM Keihi WHERE Code = ?"), {Value::lng(code)});
         const int size = db.columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo")).size;
         int16_t eda = 0;
@@ -40,10 +52,23 @@ VoucherSave SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, bool isNew,
     });
 }
 
-bool DeleteVoucherLine(Database &db, int32_t code, int16_t eda)
+LineDelete DeleteVoucherLine(Database &db, int32_t code, int16_t eda, ShownRows &shown)
 {
-    db.exec(QStringLiteral("DELETE FROM Keihi WHERE Code = ? AND Eda = ?"), {Value::lng(code), Value::integer(eda)});
-    return db.changes() > 0;
+    QList<ShownRows::Row> key;
+    for (const ShownRows::Row &r : shown.rows())
+        if (!r.isEmpty() && NullToZero(r.first()).toInt64() == eda)
+            key.append(r.mid(0, 1));
+    return InTransaction(db, [&] {
+        // A line not among the shown rows is one stored meanwhile.
+        if (key.isEmpty())
+            return LineDelete::ChangedElsewhere;
+        if (const auto elsewhere = shown.firstChangedElsewhere(db, key))
+            return elsewhere->what == ShownRows::Elsewhere::Deleted ? LineDelete::DeletedElsewhere
+                                                                    : LineDelete::ChangedElsewhere;
+        db.exec(QStringLiteral("DELETE FROM Keihi WHERE Code = ? AND Eda = ?"), {Value::lng(code), Value::integer(eda)});
+        TakeShownVoucherRows(shown, db, code);
+        return LineDelete::Deleted;
+    });
 }
 
 bool IsRegisteredMember(Database &db, int32_t kaiinNo)

@@ -3,6 +3,7 @@
 // date, description and amount.
 
 #include "shared/db/database.h"
+#include "shared/db/shown_rows.h"
 
 #include <QList>
 #include <QString>
@@ -27,17 +28,39 @@ struct VoucherLine {
     std::optional<QDate> date;
     QString tekiyo;
     Currency gaku;
+    bool operator==(const VoucherLine &) const = default;
 };
 
-enum class VoucherSave { Saved, CodeTaken };
+// A stored voucher as the screen showed it: its rows (Eda first, then
+// KaiinNo, Kubun, Hizuke, Tekiyo and Gaku of every row of the code, in Eda
+// order), taken before the screen read them, and the member and lines a
+// save of what it showed would store.
+struct ShownVoucher {
+    ShownRows rows;
+    int32_t kaiinNo = 0;
+    QList<VoucherLine> lines;
+};
+void TakeShownVoucherRows(ShownRows &rows, Database &db, int32_t code);
+
+enum class VoucherSave {
+    Saved,
+    Unchanged,          // the member and lines are the ones shown: nothing written
+    CodeTaken,          // a new voucher's code another workstation stored meanwhile
+    ChangedElsewhere,   // the stored voucher is no longer the one shown
+};
 // Replaces every row of the code, whatever member it carries, by the lines
 // numbered 1, 2, ... under the member, Kubun 2, in one transaction. A new
-// voucher (isNew) whose code another workstation stored meanwhile is not
-// written: CodeTaken.
-VoucherSave SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, bool isNew, const QList<VoucherLine> &lines);
+// voucher (shown: none) whose code another workstation stored meanwhile is
+// not written; a stored one only when the member or lines differ from the
+// shown ones, and only while its rows are still the shown ones.
+VoucherSave SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, const QList<VoucherLine> &lines,
+                        const ShownVoucher *shown);
 
-// Deletes the stored line Eda of the voucher; true when a row went.
-bool DeleteVoucherLine(Database &db, int32_t code, int16_t eda);
+enum class LineDelete { Deleted, ChangedElsewhere, DeletedElsewhere };
+// Deletes the stored line Eda of the voucher while it is the one shown
+// (other lines changed meanwhile stay); the rows are then taken again as
+// shown, the deletion being the screen's own.
+LineDelete DeleteVoucherLine(Database &db, int32_t code, int16_t eda, ShownRows &shown);
 
 // True when the member number is on the register.
 bool IsRegisteredMember(Database &db, int32_t kaiinNo);

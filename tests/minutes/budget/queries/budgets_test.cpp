@@ -50,6 +50,31 @@ TEST_F(Budgets, SaveWritesEachChangedCodeIntoItsRowOfTheYear)
     EXPECT_EQ(TotalBudget(tdb.db(), 2006), yen(1300));
 }
 
+TEST_F(Budgets, SaveLeavesARowOfTheYearForEveryListedCode)
+{
+    exec("INSERT INTO Bu (Code, Namae) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+    exec("INSERT INTO Bukai (Code, Namae) VALUES (7, 'x'), (8, 'y')");
+    exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, 1, 1, 0, 100), (2006, 2, 0, 8, 5)");
+    auto listed = [](const QList<BudgetLine> &lines) {
+        QList<BudgetAmount> out;
+        for (const BudgetLine &l : lines)
+            out.append({l.code, l.amount, l.row, false});
+        return out;
+    };
+    const auto depts = listed(DepartmentBudgets(tdb.db(), 2006));
+    const auto sections = listed(SectionBudgets(tdb.db(), 2006));
+    // Code 3 is first stored elsewhere meanwhile, code 1 changed: both stay.
+    tdb.openAnother()->exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, 3, 3, 0, 900)");
+    tdb.openAnother()->exec("UPDATE Yosan SET Yosan = 150 WHERE Nendo = 2006 AND Eda = 1");
+    EXPECT_EQ(SaveBudgets(tdb.db(), 2006, depts, sections).status, BudgetSaveStatus::Saved);
+    // Sections first, then departments, each in code order, with the amount shown.
+    EXPECT_EQ(rows("Nendo = 2006"), (QStringList{"2006/1 bu1 bukai0 150", "2006/2 bu0 bukai8 5", "2006/3 bu3 bukai0 900",
+                                                 "2006/4 bu0 bukai7 0", "2006/5 bu2 bukai0 0"}));
+    // Saved again: every listed code has its row, nothing is written.
+    EXPECT_EQ(SaveBudgets(tdb.db(), 2006, depts, sections).status, BudgetSaveStatus::Saved);
+    EXPECT_EQ(rows("Nendo = 2006").size(), 5);
+}
+
 TEST_F(Budgets, FailedSaveLeavesTheYear)
 {
     exec("INSERT INTO Bukai (Code, Namae) VALUES (7, 'x')");
@@ -83,7 +108,7 @@ TEST_F(Budgets, ListsOfTheYear)
     EXPECT_TRUE(YosanPickRows(tdb.db(), int16_t(1999)).isEmpty());
 }
 
-TEST_F(Budgets, VoucherSaveReplacesTheCodeAndGuardsANewCode)
+TEST_F(Budgets, VoucherSaveReplacesTheCodeOnlyAsShownAndGuardsANewCode)
 {
     exec("INSERT INTO Kaiin (KaiinNo, Namae) VALUES (101, 'a'), (102, 'b')");
     exec("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Hizuke, Tekiyo, Gaku) VALUES"
@@ -94,19 +119,35 @@ TEST_F(Budgets, VoucherSaveReplacesTheCodeAndGuardsANewCode)
     EXPECT_EQ(loaded->lines, (QList<QStringList>{{"2006/05/01", "x", "10", "1"}, {"", "y", "20", "2"}}));
     EXPECT_FALSE(LoadVoucher(tdb.db(), 7));
 
-    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 102, false, {{QDate(2006, 6, 1), "", yen(7)}, {std::nullopt, " t ", yen(-2)}}),
+    ShownVoucher shown;
+    TakeShownVoucherRows(shown.rows, tdb.db(), 5);
+    shown.kaiinNo = 101;
+    shown.lines = {{QDate(2006, 5, 1), "x", yen(10)}, {std::nullopt, "y", yen(20)}};
+    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 101, shown.lines, &shown), VoucherSave::Unchanged);
+    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 102, {{QDate(2006, 6, 1), "", yen(7)}, {std::nullopt, " t ", yen(-2)}}, &shown),
               VoucherSave::Saved);
     loaded = LoadVoucher(tdb.db(), 5);
     EXPECT_EQ(loaded->kaiinNo, 102);
     EXPECT_EQ(loaded->lines, (QList<QStringList>{{"2006/06/01", "", "7", "1"}, {"", "t", "-2", "2"}}));
     EXPECT_EQ(tdb.db().scalar("SELECT COUNT(*) FROM Keihi WHERE KaiinNo = 101 AND Code = 5").toInt(), 0);
     EXPECT_EQ(tdb.db().scalar("SELECT Tekiyo FROM Keihi WHERE Code = 5 AND Eda = 1").toString(), " ");
+    // Saved again from what was shown before that save: the rows are no longer the shown ones.
+    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 101, {}, &shown), VoucherSave::ChangedElsewhere);
+    EXPECT_EQ(LoadVoucher(tdb.db(), 5)->lines.size(), 2);
 
-    EXPECT_EQ(SaveVoucher(tdb.db(), 6, 102, true, {{std::nullopt, "n", yen(1)}}), VoucherSave::CodeTaken);
+    EXPECT_EQ(SaveVoucher(tdb.db(), 6, 102, {{std::nullopt, "n", yen(1)}}, nullptr), VoucherSave::CodeTaken);
     EXPECT_EQ(LoadVoucher(tdb.db(), 6)->lines, (QList<QStringList>{{"", "z", "1", "1"}}));
 
-    EXPECT_TRUE(DeleteVoucherLine(tdb.db(), 5, 2));
-    EXPECT_FALSE(DeleteVoucherLine(tdb.db(), 5, 0));
+    // A line goes only while it is the one shown; the rows are then shown anew.
+    TakeShownVoucherRows(shown.rows, tdb.db(), 5);
+    tdb.openAnother()->exec("UPDATE Keihi SET Gaku = 8 WHERE Code = 5 AND Eda = 1");
+    EXPECT_EQ(DeleteVoucherLine(tdb.db(), 5, 1, shown.rows), LineDelete::ChangedElsewhere);
+    EXPECT_EQ(DeleteVoucherLine(tdb.db(), 5, 2, shown.rows), LineDelete::Deleted);
+    EXPECT_EQ(DeleteVoucherLine(tdb.db(), 5, 2, shown.rows), LineDelete::ChangedElsewhere) << "no longer shown";
+    TakeShownVoucherRows(shown.rows, tdb.db(), 5);
+    tdb.openAnother()->exec("DELETE FROM Keihi WHERE Code = 5 AND Eda = 1");
+    EXPECT_EQ(DeleteVoucherLine(tdb.db(), 5, 1, shown.rows), LineDelete::DeletedElsewhere);
+    EXPECT_FALSE(LoadVoucher(tdb.db(), 5));
     EXPECT_TRUE(IsRegisteredMember(tdb.db(), 101));
     EXPECT_FALSE(IsRegisteredMember(tdb.db(), 999));
 }

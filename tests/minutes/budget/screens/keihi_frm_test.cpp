@@ -264,5 +264,45 @@ TEST_F(Vouchers, LineDeletionAsksAndKeepsTheVoucher)
     EXPECT_EQ(f->List->rows(), 2);
 }
 
+// A line goes only while it is the one shown: one another workstation
+// changed or deleted meanwhile is refused naming its line, and stays on the
+// screen; the screen's own deletion is no change elsewhere for its save.
+TEST_F(Vouchers, LineDeletionOnlyOfTheLineShown)
+{
+    auto f = open();
+    enter(f->ebox(0), "5");
+    tdb.openAnother()->exec("UPDATE Keihi SET Gaku = 1100 WHERE Code = 5 AND Eda = 1");
+    tdb.openAnother()->exec("DELETE FROM Keihi WHERE Code = 5 AND Eda = 2");
+    for (int r : {1, 2}) {
+        clickGridCell(f->List, r, 1);
+        ScriptedInteraction script;
+        script.then(answer::choose(0)).then(answer::ok());
+        f->Command(2)->click();
+        EXPECT_EQ(script.texts(),
+                  (QStringList{QStringLiteral("削除しますか。"),
+                               QStringLiteral("「経費」の%1行目は他の端末で%2されています。表示し直してから入力してください。")
+                                   .arg(r)
+                                   .arg(r == 1 ? QStringLiteral("変更") : QStringLiteral("削除"))}));
+        EXPECT_FALSE(f->List->cellBackColor(r, 0).isValid());
+    }
+    EXPECT_EQ(f->List->rows(), 4);   // both lines stay on the screen
+    EXPECT_EQ(stored(5), QStringList{QStringLiteral("101/1/2/2006/05/01/交通費/1100")});
+
+    exec("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Tekiyo, Gaku) VALUES (6, 101, 1, 2, 'a', 1), (6, 101, 2, 2, 'b', 2)");
+    enter(f->ebox(0), "6");
+    clickGridCell(f->List, 1, 1);
+    {
+        ScriptedInteraction script;
+        script.then(answer::choose(0));
+        f->Command(2)->click();
+    }
+    clickGridCell(f->List, 1, 2);
+    cell(*f, "3");
+    ScriptedInteraction script;
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(stored(6), QStringList{QStringLiteral("101/1/2//b/3")});
+}
+
 } // namespace
 } // namespace kr::test

@@ -5,6 +5,7 @@
 #include "support/report_fixture.h"
 
 #include "minutes/budget/keihi_list_frm.h"
+#include "minutes/budget/yosan_frm.h"
 #include "templates/install.h"
 
 #include "shared/report/office.h"
@@ -121,6 +122,42 @@ TEST_F(ConsumptionList, RowsTotalsAndFormats)
         EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("年度が正しくありません。"), QStringLiteral("年度が正しくありません。")}));
         EXPECT_EQ(f->List->rows(), 5);
     }
+}
+
+// The budget register's save leaves a row of the year for every department
+// and section it listed, typed or not: a department with expenses and no
+// budget typed is listed with its expense over a budget of 0.
+TEST_F(ConsumptionList, ABudgetSaveListsEveryDepartmentWithItsExpenses)
+{
+    minutes(1, 1, 0, 0, "2006-05-01", 3000);
+    minutes(2, 2, 0, 0, "2006-06-01", 12000);   // 研修部: never given a budget
+    {
+        const QDate savedStart = KaikeiStart;
+        KaikeiStart = QDate(2006, 4, 1);
+        Yosan_frm budgets;
+        ScaleForm(budgets);
+        showActive(budgets);
+        budgets.init();
+        typeOver(budgets.ebox(0), "2006");
+        pressKey(Qt::Key_Return, Qt::NoModifier, budgets.ebox(0));
+        clickGridCell(budgets.List, 1, 2);
+        typeText("100000", budgets.tBox);
+        pressKey(Qt::Key_Return, Qt::NoModifier, budgets.tBox);
+        press(budgets.ebox(0), Qt::Key_F10);
+        KaikeiStart = savedStart;
+    }
+    auto f = open();
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    ASSERT_EQ(f->List->rows(), 3);
+    const QList<QStringList> expected = {
+        {"1", "総務部", "100,000", "3,000", "97,000", "3.0"},
+        {"2", "研修部", "0", "12,000", "-12,000", ""},
+    };
+    for (int r = 1; r < 3; ++r)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(f->List->textMatrix(r, c), expected[r - 1][c]) << r << "," << c;
+    EXPECT_EQ(f->sKeihi->text(), "15,000");
+    EXPECT_EQ(gridColumn(*f->ListBukai, 2), (QStringList{"0", "0"}));   // the sections too, at 0
 }
 
 TEST_F(ConsumptionList, DrillDownUsesTheListedYear)

@@ -109,8 +109,9 @@ TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
 
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
     // Only the changed amounts are written, each into its code's row; a code
-    // without one gets a row of its own.
-    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 1/0 1250", "2006 0/2 -2000", "2006 2/0 2500000"}));
+    // without one gets a row of its own, the one left at 0 too (sections
+    // first, then departments).
+    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 1/0 1250", "2006 0/2 -2000", "2006 0/1 0", "2006 2/0 2500000"}));
     EXPECT_EQ(f->List->rows(), 1);   // a save that stored clears the screen
     EXPECT_FALSE(f->shownYear());
 }
@@ -284,7 +285,7 @@ TEST_F(Budget, ChangesElsewhereStayAndTheSameLineIsNeverOverwritten)
         QStringList stored;   // the rows of 2006 afterwards
     } cases[] = {
         {"another line", "UPDATE Yosan SET Yosan = 200000 WHERE Nendo = 2006 AND BuCode = 1", true, 2, {},
-         {"2006 1/0 200000", "2006 0/2 4000"}},
+         {"2006 1/0 200000", "2006 0/2 4000", "2006 0/1 0", "2006 2/0 0"}},
         {"the same line", "UPDATE Yosan SET Yosan = 200000 WHERE Nendo = 2006 AND BuCode = 1", false, 1,
          {ChangedElsewhereText("総務部")}, {"2006 1/0 200000", "2006 0/2 30000"}},
         {"first stored on both", "INSERT INTO Yosan VALUES (2006, 3, 2, 0, 5000)", false, 2,

@@ -1,0 +1,60 @@
+#include "detail_page.h"
+
+#include "shared/db/shown_row.h"
+#include "shared/settings.h"
+
+namespace kr {
+
+using namespace minutes;
+
+ShownDetailPage::ShownDetailPage(const DetailList &list, QString caption, const GridLike &grid, QWidget *box)
+    : list_(list), caption_(std::move(caption)), grid_(grid), box_(box)
+{
+}
+
+void ShownDetailPage::clear()
+{
+    shown_.clear();
+    hasPending_ = false;
+}
+
+void ShownDetailPage::load(int32_t code, const std::function<bool()> &fill)
+{
+    hasPending_ = false;
+    shown_.clear();
+    shown_.takeStored(db(), list_, code);
+    if (fill())
+        shown_.takeLines(list_, grid_);
+}
+
+MinutesTab::SaveResult ShownDetailPage::save(Database &db, int32_t code)
+{
+    using Outcome = MinutesTab::SaveOutcome;
+    switch (SaveDetailList(db, list_, code, grid_, shown_)) {
+    case DetailSave::Unchanged:
+        return {Outcome::Nothing, {}, nullptr};
+    case DetailSave::ChangedElsewhere:
+        return {Outcome::Refused, ChangedElsewhereNotice(caption_), box_};
+    case DetailSave::Written:
+        break;
+    }
+    return {Outcome::Stored, {}, nullptr};
+}
+
+void ShownDetailPage::takeShown(Database &db, int32_t code, bool wrote)
+{
+    pending_ = shown_;
+    pending_.takeStored(db, list_, code);
+    if (wrote)
+        pending_.takeLines(list_, grid_);
+    hasPending_ = true;
+}
+
+void ShownDetailPage::saveEnded(bool committed)
+{
+    if (committed && hasPending_)
+        shown_ = pending_;
+    hasPending_ = false;
+}
+
+} // namespace kr
