@@ -23,6 +23,10 @@ constexpr int kSilenceMs = 5000;
 // machine takes tens of seconds; later starts take about a second. A start
 // that goes on beyond this is not coming to an end.
 constexpr int kWorkerStartMs = 180000;
+// The heartbeat comes from a thread of the worker's own, so an office that
+// hangs inside a conversion may go on saying "busy": a workbook that takes
+// longer than this is given up all the same.
+constexpr int kWorkbookMs = 120000;
 // A clean end writes the profile's settings; a worker that takes longer is killed.
 constexpr int kWorkerEndMs = 3000;
 
@@ -146,7 +150,7 @@ const char *whatWentWrong(Answer a)
 {
     switch (a) {
     case Answer::Silent: return "stopped answering";
-    case Answer::TimedOut: return "did not start in time";
+    case Answer::TimedOut: return "took too long";
     case Answer::Gone: return "ended";
     case Answer::Line:
     case Answer::Cancelled: break;
@@ -268,7 +272,7 @@ Outcome Convert(const QString &programFolder, const QString &profile, const QStr
         Answer a = Answer::Gone;
         // A long report takes its time: no limit while the worker is at work.
         if (p.write(request) == request.size())
-            a = waitForAnswer(p, 0, window, total ? i : 0, total, &line);
+            a = waitForAnswer(p, kWorkbookMs, window, total ? i : 0, total, &line);
         if (a == Answer::Cancelled) {
             endWorker(false);
             return Outcome::Cancelled;
