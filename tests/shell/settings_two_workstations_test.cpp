@@ -103,8 +103,9 @@ TEST_F(SettingsTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOverw
             static_cast<Kaisya_frm *>(f.get())->Command(1)->click();
         EXPECT_EQ(script.texts(), c.notices);
         EXPECT_EQ(c.function ? function1() : company(), QString::fromUtf8(c.stored));
-        if (!c.notices.isEmpty())
+        if (!c.notices.isEmpty()) {
             EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));   // a refused save keeps the typing
+        }
     }
 }
 

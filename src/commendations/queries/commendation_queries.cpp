@@ -1,12 +1,12 @@
 #include "commendation_queries.h"
 
-#include <algorithm>
-
 #include "shared/dates/dates.h"
 #include "shared/db/database.h"
 #include "shared/db/shown_rows.h"
 #include "shared/db/sql_functions.h"
 #include "shared/text/convert.h"
+
+#include <algorithm>
 
 namespace kr::commendations {
 

@@ -170,9 +170,7 @@ bool CalendarDetailForm::SaveMonths()
     case MonthsWrite::Outcome::Unchanged:
         break;
     }
-    for (int i = 0; i < kCellCount; ++i)
-        if (cells[size_t(i)] != (*shown_)[size_t(i)])
-            (*shown_)[size_t(i)] = cells[size_t(i)];
+    shown_ = cells;
     return true;
 }
 
