@@ -30,6 +30,9 @@ using namespace commendations;
 
 namespace {
 
+// The list as the notices of a refused save name it.
+const QString kAwardListCaption = QStringLiteral("表彰");
+
 const GridColumn kMemberColumns[] = {
     {600, flexAlignCenterCenter, "ﾁｪｯｸ"},
     {1200, flexAlignLeftCenter, "支　部"},
@@ -260,6 +263,9 @@ void Hyosyo_frm::ShowCandidates()
     AwardKaisuu = plan.awardKaisuu;
     shownCode_ = plan.conditionCode;
     shownHeading_ = plan.heading;
+    // Read before the list, so that an award made elsewhere while the list
+    // is read counts as made since.
+    TakeShownAwards(db(), shownAwards_, AwardKubun, AwardName);
 
     switch (plan.selection) {
     case Selection::Officer: {
@@ -287,22 +293,30 @@ void Hyosyo_frm::ShowCandidates()
 void Hyosyo_frm::SaveAwards()
 {
     QList<AwardPerson> people;
+    QList<int> rows;
     const bool assistant = AwardKubun == kKubunAssistant;
     for (int r = 1; r < List->rows(); ++r) {
         if (List->textMatrix(r, 0) != kMarkChosen)
             continue;
         people.append({int32_t(ValDigits(List->textMatrix(r, 2))),
                        assistant ? int32_t(ValDigits(List->textMatrix(r, 3))) : 0});
+        rows.append(r);
     }
     if (people.isEmpty())
         return;
     SaveResult result;
     try {
-        result = commendations::SaveAwards(db(), {AwardKubun, shownCode_, AwardName, RefDate}, people);
+        result = commendations::SaveAwards(db(), {AwardKubun, shownCode_, AwardName, RefDate}, people, &shownAwards_);
     } catch (const DbError &e) {
         if (!e.isLock())
             throw;
         AlertBox(QStringLiteral("他の端末が使用中のため保存できませんでした。"));
+        return;
+    }
+    if (result.refused >= 0) {
+        const int row = rows.at(result.refused);
+        AlertBox(result.refusedGone ? RowDeletedElsewhereNotice(kAwardListCaption, row)
+                                    : RowChangedElsewhereNotice(kAwardListCaption, row));
         return;
     }
     QStringList lines;

@@ -7,6 +7,7 @@
 // print use it, never the list or the boxes as they are at that moment.
 
 #include "commendations/queries/commendation_queries.h"
+#include "shared/db/shown_rows.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -81,6 +82,8 @@ private:
     int buttonDistance_ = 0;
     int16_t shownCode_ = 0;
     QString shownHeading_;
+    // The awards of the listed people as the display saw them.
+    ShownRows shownAwards_;
 
     QList<QCheckBox *> boxes() const;
     commendations::FixedKind tickedKind() const;

@@ -28,6 +28,7 @@ using namespace commendations;
 namespace {
 
 const QString kNoRow = QStringLiteral("データが異常です。");
+const QString kPostsCaption = QStringLiteral("役員ﾃｰﾌﾞﾙ");
 const QString kPostMark = QStringLiteral("○");
 const QString kRemoveMark = QStringLiteral("×");
 
@@ -166,6 +167,7 @@ void HyosyouJoken_frm::loadPosts()
     resetGrid(*List);
     fillListMoto();
     QList<QStringList> rows;
+    TakeShownPosts(db(), shownPosts_, codeNumber());
     const QList<Post> posts = ConditionPosts(db(), codeNumber());
     for (const Post &p : posts)
         rows.append({QString(), p.name, QString::number(p.code)});
@@ -224,40 +226,48 @@ void HyosyouJoken_frm::clearScreen()
     ebox(0)->setText(QString::number(NextConditionCode(db())));
     newFlag_ = true;
     shownCode_ = 0;
+    shown_.clear();
     loadPosts();
     SelectAllText(ebox(0));
 }
 
 void HyosyouJoken_frm::showCondition()
 {
-    const auto c = ReadCondition(db(), codeNumber());
-    if (!c) {
+    // One read fills the boxes and is kept as what was shown.
+    Recordset rs(db(), QStringLiteral("SELECT * FROM HyosyouJoken WHERE Code=?"), {Value(codeNumber())});
+    if (rs.eof()) {
         // A code not stored starts a new condition under that code.
         const QString typed = ebox(0)->text();
         clearScreen();
         ebox(0)->setText(typed);
         return;
     }
+    const auto number = [&](const char *column) { return int(NullToZero(rs[QString::fromLatin1(column)]).toInt64()); };
+    const int code = number("Code");
+    const int kaisuu = number("Kaisuu");
+    const int kubun = number("Kubun");
     newFlag_ = false;
-    shownCode_ = c->code;
-    ebox(0)->setText(QString::number(c->code));
-    ebox(1)->setText(c->name);
-    ebox(2)->setText(QString::number(c->nenSuu));
+    shownCode_ = code;
+    ebox(0)->setText(QString::number(code));
+    ebox(1)->setText(NullToStr(rs[QStringLiteral("Namae")]));
+    ebox(2)->setText(QString::number(number("NenSuu")));
     guard_ = true;
-    chkyes->setChecked(c->kaisuu == 1);
-    chkno->setChecked(c->kaisuu != 1);
-    if (c->kubun >= kKubunOfficer && c->kubun <= kKubunAssistant) {
-        chkYakuin->setChecked(c->kubun == kKubunOfficer);
-        chkGyomu->setChecked(c->kubun == kKubunBusiness);
-        chkHojo->setChecked(c->kubun == kKubunAssistant);
+    chkyes->setChecked(kaisuu == 1);
+    chkno->setChecked(kaisuu != 1);
+    if (kubun >= kKubunOfficer && kubun <= kKubunAssistant) {
+        chkYakuin->setChecked(kubun == kKubunOfficer);
+        chkGyomu->setChecked(kubun == kKubunBusiness);
+        chkHojo->setChecked(kubun == kKubunAssistant);
     }
     guard_ = false;
-    if (c->kubun == kKubunOfficer) {
+    if (kubun == kKubunOfficer) {
         loadPosts();
     } else {
         resetGrid(*List);
         resetGrid(*ListMoto);
+        TakeShownPosts(db(), shownPosts_, code);
     }
+    shown_.take(rs, {ebox(1), ebox(2), chkyes, chkno, chkYakuin, chkGyomu, chkHojo});
 }
 
 void HyosyouJoken_frm::stepTo(bool next)
@@ -342,18 +352,29 @@ void HyosyouJoken_frm::Register()
         Recordset rs(db(), QStringLiteral("SELECT * FROM HyosyouJoken WHERE Code=?"), {Value(code)});
         if (rs.eof() && !newFlag_)
             throw RefusedInput(kNoRow, ebox(0));   // deleted meanwhile
-        if (rs.eof())
+        // A stored condition gets what the user changed since it was shown,
+        // a field changed elsewhere meanwhile refusing the whole save.
+        const ShownRecord *shown = newFlag_ ? nullptr : &shown_;
+        if (rs.eof()) {
             rs.addNew();
-        else
+            rs.setField(QStringLiteral("Code"), Value::integer(int16_t(code)));
+        } else {
             rs.edit();
-        rs.setField(QStringLiteral("Code"), Value::integer(int16_t(code)));
-        rs.setField(QStringLiteral("Namae"), FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())));
-        rs.setField(QStringLiteral("NenSuu"), Value::integer(years));
-        rs.setField(QStringLiteral("Kaisuu"), Value::integer(chkyes->isChecked() ? 1 : 0));
-        rs.setField(QStringLiteral("Kubun"), Value::integer(kubun));
+        }
+        SetChangedField(rs, shown, QStringLiteral("Namae"), {ebox(1)},
+                        FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())),
+                        iCaption(1)->text());
+        SetChangedField(rs, shown, QStringLiteral("NenSuu"), {ebox(2)}, Value::integer(years), iCaption(2)->text());
+        SetChangedField(rs, shown, QStringLiteral("Kaisuu"), {chkyes, chkno},
+                        Value::integer(chkyes->isChecked() ? 1 : 0), iCaption(3)->text());
+        SetChangedField(rs, shown, QStringLiteral("Kubun"), {chkYakuin, chkGyomu, chkHojo}, Value::integer(kubun),
+                        QStringLiteral("役員・業務・補助"));
         rs.update();
         rs.close();
-        ReplaceConditionPosts(db(), code, kubun == kKubunOfficer ? posts : QList<int>());
+        if (ReplaceConditionPosts(db(), code, kubun == kKubunOfficer ? posts : QList<int>(),
+                                  newFlag_ ? nullptr : &shownPosts_)
+            == PostsWrite::ChangedElsewhere)
+            throw RefusedInput(ChangedElsewhereNotice(kPostsCaption), List);
     });
     clearScreen();
 }

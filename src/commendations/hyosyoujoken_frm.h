@@ -4,6 +4,8 @@
 // condition, the posts whose terms count. A condition and its posts are
 // saved together and deleted together.
 
+#include "shared/db/shown_rows.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
 #include <QList>
@@ -62,6 +64,10 @@ private:
     bool newFlag_ = true;
     bool guard_ = false;
     int shownCode_ = 0;   // the stored condition shown while newFlag_ is false
+    // The condition's row and counted posts as shown: a save writes only
+    // what the user changed, and refuses what was changed elsewhere since.
+    ShownRecord shown_;
+    ShownRows shownPosts_;
 
     int codeNumber() const;
     void clearScreen();

@@ -4,6 +4,7 @@
 #include "requests/queries/booklet_queries.h"
 #include "requests/rules/form_numbers.h"
 
+#include "shared/db/shown_rows.h"
 #include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/members.h"
@@ -35,7 +36,8 @@ using namespace requests;
 
 namespace {
 
-const QString kGone = QStringLiteral("この綴りは他の端末で削除されています。");
+// The list as the notices name it.
+const QString kTickListCaption = QStringLiteral("職務請求一覧表");
 const QString kTicked = QStringLiteral("済");
 const QString kReport = QStringLiteral("請求一覧");
 
@@ -177,11 +179,14 @@ void SeikyuList_frm::ShowList()
         const QList<Booklet> rows = ListBooklets(db(), f);
         QList<QStringList> texts;
         texts.reserve(rows.size());
-        for (const Booklet &b : rows)
+        shownTicks_.clear();
+        for (const Booklet &b : rows) {
+            shownTicks_.insert({b.code, b.eda}, ShownCheck(b));
             texts << QStringList{BookletDateText(b.hizuke), b.sibuName, QString::number(b.kaiinNo), b.namae,
                                  NullToStr(NullToZero(b.dno)), b.seikyuNo, b.edSeikyuNo,
                                  b.ticked ? kTicked : QString(), BookletDateText(b.chizuke),
                                  QString::number(b.sibuCode), QString::number(b.code), QString::number(b.eda)};
+        }
         FillGridRows(*List, texts);
     }
     message->setText(QStringLiteral("検索終了･･････"));
@@ -279,12 +284,30 @@ void SeikyuList_frm::confirmCheckDate()
 
 void SeikyuList_frm::SaveCheck(int row, bool marked, const std::optional<QDate> &date)
 {
-    const int32_t code = int32_t(ValDigits(List->textMatrix(row, ColCode)));
-    const int16_t eda = int16_t(ValDigits(List->textMatrix(row, ColEda)));
-    if (!StoreCheck(db(), code, eda, marked, date)) {
-        AlertBox(kGone);
+    const Check check{int32_t(ValDigits(List->textMatrix(row, ColCode))), int16_t(ValDigits(List->textMatrix(row, ColEda))),
+                      marked, date};
+    const QPair<int32_t, int16_t> key{check.code, check.eda};
+    const auto shown = shownTicks_.constFind(key);
+    switch (StoreCheck(db(), check, shown == shownTicks_.constEnd() ? nullptr : &*shown)) {
+    case CheckOutcome::Gone:
+        AlertBox(RowDeletedElsewhereNotice(kTickListCaption, row));
         return;
+    case CheckOutcome::ChangedElsewhere:
+        // The row keeps what it showed; the list shown again shows the tick
+        // the other workstation stored.
+        AlertBox(RowChangedElsewhereNotice(kTickListCaption, row));
+        return;
+    case CheckOutcome::Stored:
+    case CheckOutcome::Unchanged:
+        break;
     }
+    // What is stored now counts as shown for the next tick of the row.
+    ShownRow &now = shownTicks_[key];
+    now.set(QStringLiteral("Flag"), Value::integer(marked ? 1 : 0));
+    if (!marked)
+        now.set(QStringLiteral("CHizuke"), Value::null());
+    else if (date)
+        now.set(QStringLiteral("CHizuke"), Value::date(*date));
     List->setTextMatrix(row, ColTick, marked ? kTicked : QString());
     List->setTextMatrix(row, ColCheckDate, marked && date ? FormatDateJp(*date, 0) : QString());
 }

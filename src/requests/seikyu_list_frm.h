@@ -8,9 +8,11 @@
 // column of an unmarked row opens the date box and Enter there stores the
 // mark; a click on a marked one removes the mark at once.
 
+#include "shared/db/shown_row.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <cstdint>
 
@@ -63,6 +65,9 @@ protected:
 private:
     QDate opened_;
     int editRow_ = -1;   // the row whose check date the date box edits
+    // The mark and check date of each listed booklet as shown (by code and
+    // Eda, as the grid is sorted), taken again after each tick stored here.
+    QHash<QPair<int32_t, int16_t>, ShownRow> shownTicks_;
 
     void ClearScreen();
     void SetGridHeader();

@@ -123,7 +123,7 @@ void Kaisya_frm::Display()
     if (rs.eof()) {
         ClearFields(fields_);
         weekday->clear();
-        shown_.clear();
+        shown_.takeNone(rs, fields_);
         return;
     }
     ShowFields(rs, fields_);

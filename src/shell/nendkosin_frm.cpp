@@ -88,6 +88,7 @@ static QString nextYearText(const QString &dateText)
 void NendKosin_frm::Display()
 {
     Recordset rs(db(), QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
+    shownPeriod_.take(rs);
     if (rs.eof()) {
         for (int i = 0; i < 6; ++i)
             ebox(i)->setText(QString());
@@ -134,21 +135,34 @@ bool NendKosin_frm::Register()
     // every member's row is visited.
     ui::ProgressWindow window(QStringLiteral("年度更新"));
     StatementTicks ticks(d, [&window] { window.keepAlive(); });
-    const bool moved = InTransaction(d, [&] {
+    enum class Moved { Yes, NoPeriod, MovedElsewhere };
+    const Moved moved = InTransaction(d, [&] {
         window.report(QStringLiteral("会計期間を更新しています･････"), 1, 2);
         Recordset rs(d, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
+        // The period moves on from the one shown only: another
+        // workstation's rollover meanwhile is not done a second time.
+        if (rs.eof() != shownPeriod_.empty()
+            || (!rs.eof()
+                && ColumnChangedElsewhere(rs, shownPeriod_,
+                                          {QStringLiteral("Ki"), QStringLiteral("stKaikei"), QStringLiteral("edKaikei")})))
+            return Moved::MovedElsewhere;
         if (rs.eof())
-            return false;
+            return Moved::NoPeriod;
         rs.edit();
         rs.setField(QStringLiteral("stKaikei"), Value(*start));
         rs.setField(QStringLiteral("edKaikei"), Value(*end));
         rs.update();
         window.report(QStringLiteral("会員の転入の印を消しています･････"), 2, 2);
         d.exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 0 WHERE EditFlag = 1"));
-        return true;
+        return Moved::Yes;
     });
     window.close();
-    if (!moved)
+    if (moved == Moved::MovedElsewhere) {
+        AlertBox(ChangedElsewhereNotice(QStringLiteral("期間")));
+        SelectAllText(ebox(4));
+        return false;
+    }
+    if (moved == Moved::NoPeriod)
         return true;   // no period to move: nothing changes, the marks included
     KaikeiStart = *start;
     KaikeiEnd = *end;

@@ -4,6 +4,7 @@
 // new dates over that row, reloads the period settings of the running
 // program and clears every member's transfer-in mark.
 
+#include "shared/db/shown_row.h"
 #include "shared/ui/form.h"
 
 class QLineEdit;
@@ -18,9 +19,10 @@ public:
 
     // Clears and proposes.
     void init() override;
-    // The save. False when the new period is no pair of dates (nothing is
-    // written and the boxes stay as typed); true otherwise, also when
-    // nothing was to be written.
+    // The save. False when the new period is no pair of dates, or when the
+    // current period was moved or removed elsewhere since it was shown
+    // (nothing is written and the boxes stay as typed); true otherwise, also
+    // when nothing was to be written.
     bool Register();
     // Fills the six boxes from the current period.
     void Display();
@@ -31,6 +33,8 @@ public:
     QLabel *message;
 
 private:
+    ShownRow shownPeriod_;   // the current period's row as shown (empty: none)
+
     // The buttons and their keys: 0 (Esc) back, 1 (F1) clear, 3 (F10) save.
     void onCommand(int index);
     void clearAndPropose();

@@ -5,8 +5,10 @@
 #include "program.h"
 
 #include "shared/db/passwords.h"
+#include "shared/db/shown_row.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/number_box.h"
 
@@ -89,15 +91,22 @@ void PassSet_frm::save()
         return;
     const QString password = TrimBlanks(ebox(1)->text());
     if (!password.isEmpty()) {
-        Recordset rs(db(), QStringLiteral("SELECT * FROM UserOP WHERE Code = ?"),
-                     {Value::integer(int16_t(kLoginPasswordRow + mode_))});
-        if (!rs.eof()) {
+        // The old password was checked against the password stored when the
+        // screen opened: one changed elsewhere since is not replaced unseen.
+        const bool changed = InTransaction(db(), [&] {
+            Recordset rs(db(), QStringLiteral("SELECT * FROM UserOP WHERE Code = ?"),
+                         {Value::integer(int16_t(kLoginPasswordRow + mode_))});
+            if (rs.eof())
+                return false;
+            if (NullToStr(rs[QStringLiteral("contents")]) != stored_)
+                throw RefusedInput(ChangedElsewhereNotice(QStringLiteral("旧パスワード")), ebox(0));
             rs.edit();
             rs.setField(QStringLiteral("contents"), Value::text(HashPassword(password)));
             rs.update();
+            return true;
+        });
+        if (changed)
             PasswordChanged(password, mode_ == 2);
-        }
-        rs.close();
     }
     back();
 }

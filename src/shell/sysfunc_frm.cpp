@@ -86,6 +86,7 @@ void SysFunc_frm::init()
 {
     ClearForm(*this);
     shown_.clear();
+    shownCode_.reset();
     SelectAllText(ebox(0));
 }
 
@@ -106,13 +107,16 @@ bool SysFunc_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mo
 
 void SysFunc_frm::lookUp()
 {
-    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value(ReadWholeBox(ebox(0)))});
+    shownCode_ = ReadWholeBox(ebox(0));
+    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value(*shownCode_)});
     if (!rs.eof()) {
         ShowFields(rs, fields_);
         shown_.take(rs, fields_);
     } else {
+        // A code without a row shows empty boxes: a row another
+        // workstation adds under it meanwhile is not written over unseen.
         ClearFields(fields_);
-        shown_.clear();
+        shown_.takeNone(rs, fields_);
     }
     rs.close();
 }
@@ -127,7 +131,7 @@ void SysFunc_frm::save()
         rs.edit();
     // What was shown holds for the row looked up only, not for another code
     // typed over it since.
-    const bool shownRow = !adding && !shown_.empty() && shown_.shownValue(QStringLiteral("Code")) == rs["Code"];
+    const bool shownRow = !adding && !shown_.empty() && shownCode_ == ReadWholeBox(ebox(0));
     WriteFieldsOrRefuse(rs, adding ? codeField_ + fields_ : fields_, shownRow ? &shown_ : nullptr);
     rs.update();
     rs.close();
@@ -139,6 +143,7 @@ void SysFunc_frm::saveAndClear()
     save();
     ClearForm(*this);
     shown_.clear();
+    shownCode_.reset();
     SelectAllText(ebox(0));
 }
 

@@ -5,6 +5,8 @@
 #include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
+#include <optional>
+
 class QLineEdit;
 
 namespace kr {
@@ -36,6 +38,7 @@ private:
     // the value only when the user changed it, never over a change made
     // elsewhere since.
     ShownRecord shown_;
+    std::optional<int64_t> shownCode_;   // the code last looked up, with or without a row
 };
 
 } // namespace kr

@@ -99,6 +99,25 @@ TEST_F(PasswordScreenTest, NewLogInPasswordIsStoredAsHashAndTrimmed)
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
+TEST_F(PasswordScreenTest, APasswordChangedElsewhereMeanwhileIsNotReplaced)
+{
+    PassSet_frm *s = open(kLoginPw, 0);
+    ASSERT_NE(s, nullptr);
+    type(s->ebox(0), kLoginPw);
+    test::pressKey(Qt::Key_Return, Qt::NoModifier, s->ebox(0));
+    // Another workstation changes the log-in password after the old one was checked here.
+    const QString elsewhere = HashPassword(QStringLiteral("Other-Pass"));
+    tdb.openAnother()->exec(QStringLiteral("UPDATE UserOP SET contents = ? WHERE Code = 10"), {elsewhere});
+    type(s->ebox(1), QStringLiteral("Neu-Pass"));
+    script.then(answer::ok());
+    QTest::mouseClick(s->Command(3), Qt::LeftButton);
+    EXPECT_EQ(script.texts(),
+              QStringList{QStringLiteral("「旧パスワード」は他の端末で変更されています。表示し直してから入力してください。")});
+    EXPECT_EQ(stored(10), elsewhere);
+    EXPECT_EQ(LoginPassword, kLoginPw);
+    EXPECT_TRUE(s->isVisible());   // the typing stays
+}
+
 TEST_F(PasswordScreenTest, SaveNeedsTheOldPassword)
 {
     PassSet_frm *s = open(kLoginPw, 0);

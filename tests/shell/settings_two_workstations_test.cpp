@@ -3,10 +3,12 @@
 // change made elsewhere to another column stays beside the screen's own, the
 // same column changed on both is refused naming the box (the typing kept,
 // nothing written). A settings row deleted elsewhere is stored again from the
-// screen, as a row the screen found missing always was.
+// screen, as a row the screen found missing always was; a row the screen found
+// missing and another workstation added meanwhile counts as shown empty.
 
 #include "shell_fixture.h"
 #include "support/changed_elsewhere.h"
+#include "support/qstring.h"
 
 #include "shell/kaisya_frm.h"
 #include "shell/sysfunc_frm.h"
@@ -30,7 +32,7 @@ protected:
         data().exec(QStringLiteral("DELETE FROM zSysFunc"));
         data().exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (1, '1')"));
     }
-    QString company() { return data().scalar(QStringLiteral("SELECT Tel || '|' || Fax FROM com")).toString(); }
+    QString company() { return data().scalar(QStringLiteral("SELECT COALESCE(Tel, '') || '|' || COALESCE(Fax, '') FROM com")).toString(); }
     QString function1()
     {
         return data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code=1")).toString();
@@ -42,24 +44,34 @@ TEST_F(SettingsTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOverw
     struct Case {
         const char *name;
         bool function;   // the system-function editor, else the company settings
+        const char *before;      // run before the screen shows its row
         const char *elsewhere;
         const char *typed;
         QStringList notices;
         const char *stored;
     };
     const Case cases[] = {
-        {"company, another column", false, "UPDATE com SET Fax='03-3333-3333'", "03-9999-9999", {},
+        {"company, another column", false, nullptr, "UPDATE com SET Fax='03-3333-3333'", "03-9999-9999", {},
          "03-9999-9999|03-3333-3333"},
-        {"company, the same column", false, "UPDATE com SET Tel='03-4444-4444'", "03-9999-9999",
+        {"company, the same column", false, nullptr, "UPDATE com SET Tel='03-4444-4444'", "03-9999-9999",
          {ChangedElsewhereText("電話番号")}, "03-4444-4444|03-2222-2222"},
-        {"company, row deleted", false, "DELETE FROM com", "03-9999-9999", {}, "03-9999-9999|03-2222-2222"},
-        {"function, the same column", true, "UPDATE zSysFunc SET contents='2' WHERE Code=1", "1.5",
+        {"company, row deleted", false, nullptr, "DELETE FROM com", "03-9999-9999", {}, "03-9999-9999|03-2222-2222"},
+        {"company shown without a row, added elsewhere with another column", false, "DELETE FROM com",
+         "INSERT INTO com (Ki, Fax) VALUES (1, '03-3333-3333')", "03-9999-9999", {}, "03-9999-9999|03-3333-3333"},
+        {"company shown without a row, added elsewhere with the same column", false, "DELETE FROM com",
+         "INSERT INTO com (Ki, Tel) VALUES (1, '03-4444-4444')", "03-9999-9999", {ChangedElsewhereText("電話番号")},
+         "03-4444-4444|"},
+        {"function, the same column", true, nullptr, "UPDATE zSysFunc SET contents='2' WHERE Code=1", "1.5",
          {ChangedElsewhereText("内容")}, "2"},
-        {"function, row deleted", true, "DELETE FROM zSysFunc", "1.5", {}, "1.5"},
+        {"function, row deleted", true, nullptr, "DELETE FROM zSysFunc", "1.5", {}, "1.5"},
+        {"function shown without a row, added elsewhere", true, "DELETE FROM zSysFunc",
+         "INSERT INTO zSysFunc (Code, contents) VALUES (1, '2')", "1.5", {ChangedElsewhereText("内容")}, "2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         seed();
+        if (c.before)
+            data().exec(QString::fromUtf8(c.before));
         test::ScriptedInteraction script;
         for (qsizetype i = 0; i < c.notices.size(); ++i)
             script.then(test::answer::ok());
@@ -77,6 +89,9 @@ TEST_F(SettingsTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOverw
             auto k = std::make_unique<Kaisya_frm>();
             k->init();
             test::showActive(*k);
+            // Nothing is stored without a company name.
+            if (c.before)
+                k->ebox(0)->setText(QStringLiteral("キヴォラ事務所"));
             box = k->ebox(1);
             f = std::move(k);
         }
@@ -88,8 +103,9 @@ TEST_F(SettingsTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOverw
             static_cast<Kaisya_frm *>(f.get())->Command(1)->click();
         EXPECT_EQ(script.texts(), c.notices);
         EXPECT_EQ(c.function ? function1() : company(), QString::fromUtf8(c.stored));
-        if (!c.notices.isEmpty())
+        if (!c.notices.isEmpty()) {
             EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));   // a refused save keeps the typing
+        }
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include "shared/dates/dates.h"
 #include "shared/db/database.h"
+#include "shared/db/shown_rows.h"
 #include "shared/db/sql_functions.h"
 #include "shared/text/convert.h"
+
+#include <algorithm>
 
 namespace kr::commendations {
 
@@ -176,12 +179,31 @@ QList<Post> ConditionPosts(Database &db, int code)
     return posts;
 }
 
-void ReplaceConditionPosts(Database &db, int code, const QList<int> &postCodes)
+void TakeShownPosts(Database &db, ShownRows &shown, int code)
 {
+    shown.take(db, QStringLiteral("SELECT YakuinCode FROM HyosyouYakuinData WHERE Code=? ORDER BY YakuinCode"),
+               {Value(code)});
+}
+
+PostsWrite ReplaceConditionPosts(Database &db, int code, const QList<int> &postCodes, const ShownRows *shown)
+{
+    if (shown && shown->taken()) {
+        // The posts are a set: the order they were taken in is no change.
+        QList<int> wanted = postCodes, before;
+        for (const ShownRows::Row &r : shown->rows())
+            before.append(int(NullToZero(r.value(0)).toInt64()));
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        if (wanted == before)
+            return PostsWrite::Unchanged;
+        if (!shown->stillStored(db))
+            return PostsWrite::ChangedElsewhere;
+    }
     db.exec(QStringLiteral("DELETE FROM HyosyouYakuinData WHERE Code=?"), {Value(code)});
     for (int post : postCodes)
         db.exec(QStringLiteral("INSERT INTO HyosyouYakuinData (Code, YakuinCode) VALUES (?, ?)"),
                 {Value(code), Value(post)});
+    return PostsWrite::Written;
 }
 
 void DeleteCondition(Database &db, int code)
@@ -327,14 +349,56 @@ QList<CandidateRow> SelectByAge(Database &db, QDate reference, int age, const QS
 
 // ---------------------------------------------------------------- awards
 
-SaveResult SaveAwards(Database &db, const Award &award, const QList<AwardPerson> &people)
+void TakeShownAwards(Database &db, ShownRows &shown, int16_t kubun, const QString &awardName)
 {
+    // A member's awards of the name and an assistant's are told apart by
+    // the assistant kind, as the lists mark them.
+    if (kubun == kKubunAssistant)
+        shown.take(db,
+                   QStringLiteral("SELECT h.KaiinNo, h.Code,"
+                                  " (SELECT COUNT(*) FROM HyosyouData d WHERE d.Namae = ?1 AND d.Kubun = 2"
+                                  " AND d.KaiinNo = h.KaiinNo AND d.HojoCode = h.Code),"
+                                  " (SELECT MAX(d.Code) FROM HyosyouData d WHERE d.Namae = ?1 AND d.Kubun = 2"
+                                  " AND d.KaiinNo = h.KaiinNo AND d.HojoCode = h.Code)"
+                                  " FROM Hojo h INNER JOIN Kaiin ON Kaiin.KaiinNo = h.KaiinNo"
+                                  " WHERE h.KaiinNo > 0 AND (h.DelFlag = 0 OR h.DelFlag IS NULL) AND %1"
+                                  " ORDER BY h.KaiinNo, h.Code")
+                       .arg(kLive),
+                   {awardName}, 2);
+    else
+        shown.take(db,
+                   QStringLiteral("SELECT Kaiin.KaiinNo,"
+                                  " (SELECT COUNT(*) FROM HyosyouData d WHERE d.Namae = ?1"
+                                  " AND (d.Kubun <> 2 OR d.Kubun IS NULL) AND d.KaiinNo = Kaiin.KaiinNo),"
+                                  " (SELECT MAX(d.Code) FROM HyosyouData d WHERE d.Namae = ?1"
+                                  " AND (d.Kubun <> 2 OR d.Kubun IS NULL) AND d.KaiinNo = Kaiin.KaiinNo)"
+                                  " FROM Kaiin WHERE %1 ORDER BY Kaiin.KaiinNo")
+                       .arg(kLive),
+                   {awardName}, 1);
+}
+
+SaveResult SaveAwards(Database &db, const Award &award, const QList<AwardPerson> &people, ShownRows *shown)
+{
+    const bool assistant = award.kubun == kKubunAssistant;
+    auto keyOf = [&](const AwardPerson &p) {
+        return assistant ? ShownRows::Row{Value(int64_t(p.kaiinNo)), Value(int64_t(p.hojoCode))}
+                         : ShownRows::Row{Value(int64_t(p.kaiinNo))};
+    };
     return InTransaction(db, [&] {
         SaveResult result;
+        if (shown && shown->taken()) {
+            QList<ShownRows::Row> keys;
+            for (const AwardPerson &p : people)
+                keys.append(keyOf(p));
+            if (const auto elsewhere = shown->firstChangedElsewhere(db, keys)) {
+                result.refused = int(keys.indexOf(elsewhere->key));
+                result.refusedGone = elsewhere->what == ShownRows::Elsewhere::Deleted;
+                return result;
+            }
+        }
         // Numbered inside the transaction, which holds the write lock: no
         // other workstation can take the same numbers meanwhile.
         int64_t next = NullToZero(db.scalar(QStringLiteral("SELECT MAX(Code) FROM HyosyouData"))).toInt64() + 1;
-        const bool assistant = award.kubun == kKubunAssistant;
         for (const AwardPerson &p : people) {
             const Value stored = db.scalar(
                 QStringLiteral("SELECT 1 FROM HyosyouData WHERE Kubun=? AND HyosyouCode=? AND Namae=? AND KaiinNo=?"
@@ -351,6 +415,9 @@ SaveResult SaveAwards(Database &db, const Award &award, const QList<AwardPerson>
                      Value(int(p.kaiinNo)), assistant ? Value(int(p.hojoCode)) : Value(), Value(award.hizuke)});
             ++result.stored;
         }
+        // The awards stored here are no award made elsewhere at the next save.
+        if (shown && result.stored > 0)
+            shown->takeAgain(db);
         return result;
     });
 }

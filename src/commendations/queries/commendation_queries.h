@@ -15,6 +15,7 @@
 
 namespace kr {
 class Database;
+class ShownRows;
 }
 
 namespace kr::commendations {
@@ -40,8 +41,17 @@ QList<Post> AllPosts(Database &db);
 // shows with a blank name.
 QList<Post> ConditionPosts(Database &db, int code);
 
-// Replaces the counted posts of a condition (in the caller's transaction).
-void ReplaceConditionPosts(Database &db, int code, const QList<int> &postCodes);
+// The counted posts of a condition as its screen shows them (post codes,
+// by code), kept to be compared inside the save.
+void TakeShownPosts(Database &db, ShownRows &shown, int code);
+
+// Replaces the counted posts of a condition (in the caller's transaction),
+// deleting them and adding the given ones in their order. With what the
+// screen showed, only when the posts differ from the shown ones, and only
+// while the stored posts are still the shown ones; nothing is written
+// otherwise.
+enum class PostsWrite { Written, Unchanged, ChangedElsewhere };
+PostsWrite ReplaceConditionPosts(Database &db, int code, const QList<int> &postCodes, const ShownRows *shown = nullptr);
 
 // Deletes a condition and its posts in one transaction; awards recorded
 // under it stay.
@@ -97,14 +107,26 @@ struct AwardPerson {
     int32_t kaiinNo = 0;
     int32_t hojoCode = 0;   // assistant awards (kubun 2) only
 };
+// What a display showed of the people it listed: for every live member (or
+// for an assistant list every live assistant of a live member) the awards
+// of the name it holds, so that a save can tell a person awarded, or gone,
+// elsewhere since. Read when the list is shown and again inside the save.
+void TakeShownAwards(Database &db, ShownRows &shown, int16_t kubun, const QString &awardName);
+
 struct SaveResult {
     int stored = 0;
     int skipped = 0;   // already stored with the same award, person and day
+    // The first person (index into people) awarded this award, or gone,
+    // elsewhere since the display: nothing was stored.
+    int refused = -1;
+    bool refusedGone = false;
 };
 // Records one award per person in one transaction, numbering Code inside
-// it. A person already holding this award (kind, condition code, name) of
-// the same day is skipped. A lock that does not clear raises DbError and
-// nothing is stored.
-SaveResult SaveAwards(Database &db, const Award &award, const QList<AwardPerson> &people);
+// it. With what the display showed, a person awarded the award's name or
+// removed elsewhere since refuses the whole save (the awards this screen
+// stored itself count as shown); a person already holding this award (kind,
+// condition code, name) of the same day is skipped. A lock that does not
+// clear raises DbError and nothing is stored.
+SaveResult SaveAwards(Database &db, const Award &award, const QList<AwardPerson> &people, ShownRows *shown = nullptr);
 
 } // namespace kr::commendations

@@ -8,6 +8,7 @@
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
 
+#include "shared/db/shown_rows.h"
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -31,6 +32,9 @@ namespace kr {
 using namespace dues;
 
 namespace {
+
+// The list as the notices of a refused posting name it.
+const QString kRefundListCaption = QStringLiteral("返金");
 
 enum RefundCol { hkMark, hkRefund, hkSibuName, hkKaiinNo, hkNamae, hkMonth, hkDate, hkGaku, hkCode, hkStored, hkNenGetu,
                  hkSibu };
@@ -281,6 +285,7 @@ void Henkin_frm::HenkinUpdate()
         p.action = RefundActionOf(List->textMatrix(r, hkMark), List->textMatrix(r, hkStored));
         p.code = int32_t(ValDigits(List->textMatrix(r, hkCode)));
         p.gaku = AmountOfText(List->textMatrix(r, hkGaku));
+        p.listedRefund = QDate::fromString(List->textMatrix(r, hkStored), QStringLiteral("yyyy/MM/dd"));
         rows.push_back(p);
     }
     RefundPostResult res;
@@ -288,8 +293,16 @@ void Henkin_frm::HenkinUpdate()
         message->clear();
         return;
     }
+    if (res.refused >= 0) {
+        // Nothing was written: the marks stay for another posting once the
+        // list is shown again.
+        message->clear();
+        const int r = res.refused + 1;
+        AlertBox(res.refusedGone ? RowDeletedElsewhereNotice(kRefundListCaption, r)
+                                 : RowChangedElsewhereNotice(kRefundListCaption, r));
+        return;
+    }
     const QString written = date->toString(QStringLiteral("yyyy/MM/dd"));
-    QStringList skipped;
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = int(k) + 1;
         if (res.written[k]) {
@@ -305,12 +318,7 @@ void Henkin_frm::HenkinUpdate()
             List->setTextMatrix(r, hkMark, QString());
         }
     }
-    for (int k : res.skipped)
-        skipped << QString::number(k + 1);
     message->setText(QStringLiteral("返金処理終了・・・・・・・・"));
-    if (!skipped.isEmpty())
-        AlertBox(QStringLiteral("%1行目は他の端末で変更・削除されていたため書き込みませんでした。表示し直して下さい。")
-                     .arg(skipped.join(QStringLiteral("、"))));
 }
 
 } // namespace kr

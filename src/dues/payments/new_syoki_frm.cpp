@@ -1,5 +1,7 @@
 #include "new_syoki_frm.h"
 
+#include "shared/db/shown_rows.h"
+
 #include "money_entry.h"
 
 #include "dues/register/dues_screen_common.h"
@@ -276,14 +278,23 @@ bool NewSyoki_frm::SaveYearDataRow(int row)
     const int nendo = int(ValDigits(List->textMatrix(row, 3)));
     const int16_t sibu = int16_t(ValDigits(List->textMatrix(row, 4)));
     const MonthCells cells = gridCells(row);
-    bool written = false;
+    // Month by month: a month changed here is written while it still holds
+    // what was shown; another month changed elsewhere keeps that change.
+    MonthsWrite written;
     if (!SaveWithNotice([&] {
-            written = WriteYearRowIfUnchanged(db(), shownCalendar_, kaiinNo, nendo, sibu, shown_[size_t(row - 1)], cells);
+            written = WriteChangedMonths(db(), shownCalendar_, kaiinNo, nendo, sibu, shown_[size_t(row - 1)], cells);
         }))
         return false;
-    if (!written) {
-        AlertBox(QStringLiteral("他の画面か端末で変更または削除されたため保存できませんでした。表示し直して下さい。"));
+    switch (written.outcome) {
+    case MonthsWrite::Outcome::Gone:
+        AlertBox(RowDeletedElsewhereNotice(Title->text(), row));
         return false;
+    case MonthsWrite::Outcome::ChangedElsewhere:
+        AlertBox(RowChangedElsewhereNotice(Title->text(), row));
+        return false;
+    case MonthsWrite::Outcome::Written:
+    case MonthsWrite::Outcome::Unchanged:
+        break;
     }
     shown_[size_t(row - 1)] = cells;
     return true;

@@ -25,6 +25,8 @@ using namespace dues;
 namespace {
 
 const char *const kAmountCaptions[] = {"入会金", "会費", "連盟会費"};
+// The columns of the amount boxes 1 to 3, in their order.
+const char *const kAmountColumns[] = {"Nyukaikin", "Kaihi", "Renmei"};
 
 // An amount box holds whole yen of at most eight digits; 円 may follow.
 NumberRule rateAmountRule()
@@ -113,6 +115,7 @@ void Kaihi_frm::ClrScreen()
     ClearForm(*this);
     newRecord_ = true;
     shownYear_.reset();
+    shown_.clear();
     const int start = KaikeiStart.isValid() ? KaikeiStart.year() : QDate::currentDate().year();
     ebox(0)->setText(QString::number(NextRateYear(db(), start)));
     ebox(0)->selectAll();
@@ -139,8 +142,9 @@ int Kaihi_frm::readYearOrRefuse(bool emptyIsNothing)
 void Kaihi_frm::Display()
 {
     const int year = readYearOrRefuse(false);
-    const auto rates = ReadRates(db(), year);
-    if (!rates) {
+    // One read fills the boxes and is kept as what was shown.
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Kaihi WHERE Nendo = ?"), {Value(year)});
+    if (rs.eof()) {
         const QString typed = ebox(0)->text();
         ClrScreen();
         ebox(0)->setText(typed);
@@ -150,9 +154,9 @@ void Kaihi_frm::Display()
     newRecord_ = false;
     shownYear_ = year;
     ebox(0)->setText(QString::number(year));
-    ebox(1)->setText(FormatYen(rates->nyukaikin, HalfYen::ToEven));
-    ebox(2)->setText(FormatYen(rates->kaihi, HalfYen::ToEven));
-    ebox(3)->setText(FormatYen(rates->renmei, HalfYen::ToEven));
+    for (int i = 0; i < 3; ++i)
+        ebox(i + 1)->setText(FormatYen(rs[QString::fromLatin1(kAmountColumns[i])].toCurrency(), HalfYen::ToEven));
+    shown_.take(rs, {ebox(1), ebox(2), ebox(3)});
 }
 
 void Kaihi_frm::browse(bool next)
@@ -194,9 +198,18 @@ bool Kaihi_frm::Register()
                                ui::MsgButtons::YesNo, ui::MsgIcon::Question, QStringLiteral("会計期間"))
             == ui::MsgYes;
     }
+    ShownRates shown{shown_.row(), {}, {}};
+    for (int i = 0; i < 3; ++i)
+        if (shown_.changed(ebox(i + 1)))
+            shown.changed.append(QString::fromLatin1(kAmountColumns[i]));
     RateSaveResult result;
-    if (!SaveWithNotice([&] { result = SaveRates(db(), year, newRecord_, rates, allowJump); }))
+    if (!SaveWithNotice([&] { result = SaveRates(db(), year, newRecord_, rates, allowJump, &shown); }))
         return false;
+    if (result.outcome == RateSaveOutcome::ChangedElsewhere) {
+        for (int i = 0; i < 3; ++i)
+            if (shown.changedElsewhere.compare(QString::fromLatin1(kAmountColumns[i]), Qt::CaseInsensitive) == 0)
+                throw RefusedInput(ChangedElsewhereNotice(QString::fromUtf8(kAmountCaptions[i])), ebox(i + 1));
+    }
     if (result.outcome == RateSaveOutcome::Exists) {
         AlertBox(QStringLiteral("既に存在します。"));
         return false;

@@ -3,6 +3,7 @@
 // federation dues of one fiscal year (Kaihi). Saving a later year's rates
 // moves the fiscal period forward to that year.
 
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
 #include <optional>
@@ -46,6 +47,7 @@ private:
 
     bool newRecord_ = true;
     std::optional<int> shownYear_;   // the year whose row the amounts were read from
+    ShownRecord shown_;              // that row as read, and the boxes as they showed it
 };
 
 } // namespace kr

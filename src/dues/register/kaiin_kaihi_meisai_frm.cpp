@@ -1,5 +1,7 @@
 #include "kaiin_kaihi_meisai_frm.h"
 
+#include "shared/db/shown_rows.h"
+
 #include "dues_screen_common.h"
 
 #include "dues/register/queries/calendar.h"
@@ -160,12 +162,21 @@ bool CalendarDetailForm::SaveMonths()
     MonthCells cells{};
     for (int i = 0; i < kCellCount; ++i)
         cells[size_t(i)] = int16_t(ValDigits(List->textMatrix(i, kCodeColumn)));
-    bool written = false;
-    if (!SaveWithNotice([&] { written = WriteYearRowIfUnchanged(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells); }))
+    // Month by month: a month changed here is written while it still holds
+    // what was shown; another month changed elsewhere keeps that change.
+    MonthsWrite written;
+    if (!SaveWithNotice([&] { written = WriteChangedMonths(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells); }))
         return false;
-    if (!written) {
-        AlertBox(QStringLiteral("他の画面か端末で変更されたため保存できませんでした。年度を表示し直してください。"));
+    switch (written.outcome) {
+    case MonthsWrite::Outcome::Gone:
+        AlertBox(RowDeletedElsewhereNotice(windowTitle().trimmed(), 1));
         return false;
+    case MonthsWrite::Outcome::ChangedElsewhere:
+        AlertBox(RowChangedElsewhereNotice(windowTitle().trimmed(), written.month + 1));
+        return false;
+    case MonthsWrite::Outcome::Written:
+    case MonthsWrite::Outcome::Unchanged:
+        break;
     }
     shown_ = cells;
     return true;

@@ -38,7 +38,8 @@ Booklet readBooklet(const Statement &st)
     b.dno = st.value(4);
     b.seikyuNo = NullToStr(st.value(5));
     b.edSeikyuNo = NullToStr(st.value(6));
-    b.ticked = !st.value(7).isNull() && st.value(7).toInt64() == 1;
+    b.flag = st.value(7);
+    b.ticked = !b.flag.isNull() && b.flag.toInt64() == 1;
     b.chizuke = st.value(8);
     return b;
 }
@@ -301,15 +302,41 @@ int DeleteRegistration(Database &db, int32_t code)
     });
 }
 
-bool StoreCheck(Database &db, int32_t code, int16_t eda, bool marked, const std::optional<QDate> &date)
+ShownRow ShownCheck(const Booklet &b)
 {
-    if (marked)
-        db.exec(QStringLiteral("UPDATE SeikyuNo SET Flag = 1, CHizuke = COALESCE(?, CHizuke) WHERE Code = ? AND Eda = ?"),
-                {date ? Value::date(*date) : Value::null(), Value::lng(code), Value::integer(eda)});
-    else
-        db.exec(QStringLiteral("UPDATE SeikyuNo SET Flag = 0, CHizuke = NULL WHERE Code = ? AND Eda = ?"),
-                {Value::lng(code), Value::integer(eda)});
-    return db.changes() > 0;
+    ShownRow row;
+    row.set(QStringLiteral("Flag"), b.flag);
+    row.set(QStringLiteral("CHizuke"), b.chizuke);
+    return row;
+}
+
+CheckOutcome StoreCheck(Database &db, const Check &check, const ShownRow *shown)
+{
+    return InTransaction(db, [&] {
+        Recordset rs(db, QStringLiteral("SELECT * FROM SeikyuNo WHERE Code = ? AND Eda = ?"),
+                     {Value::lng(check.code), Value::integer(check.eda)});
+        if (rs.eof())
+            return CheckOutcome::Gone;
+        QList<std::pair<QString, Value>> values{{QStringLiteral("Flag"), Value::integer(check.marked ? 1 : 0)}};
+        if (!check.marked)
+            values.append({QStringLiteral("CHizuke"), Value::null()});
+        else if (check.date)
+            values.append({QStringLiteral("CHizuke"), Value::date(*check.date)});
+        if (shown) {
+            // The mark and its date are one tick: a change elsewhere to
+            // either refuses the tick, whichever of them it writes.
+            if (ColumnChangedElsewhere(rs, *shown, {QStringLiteral("Flag"), QStringLiteral("CHizuke")}))
+                return CheckOutcome::ChangedElsewhere;
+            values.removeIf([&](const std::pair<QString, Value> &v) { return v.second == shown->value(v.first); });
+            if (values.isEmpty())
+                return CheckOutcome::Unchanged;
+        }
+        rs.edit();
+        for (const auto &[column, value] : values)
+            rs.setField(column, value);
+        rs.update();
+        return CheckOutcome::Stored;
+    });
 }
 
 } // namespace kr::requests

@@ -31,6 +31,7 @@ struct Booklet {
     QString seikyuNo;       // first form number (trimmed)
     QString edSeikyuNo;     // last form number (trimmed)
     bool ticked = false;    // Flag = 1
+    Value flag;             // Flag as stored (Null, 0, 1 or another number)
     Value chizuke;          // check date, Null when none
     int32_t sibuCode = 0;   // member's branch
     QString sibuName;       // branch name; " " when the branch has no row
@@ -128,8 +129,26 @@ SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecor
 // Deletes every booklet of a registration; the number of rows deleted.
 int DeleteRegistration(Database &db, int32_t code);
 
-// Stores a tick-off: marked with its date, or unmarked (Flag 0, no date).
-// False when the booklet row is gone.
-bool StoreCheck(Database &db, int32_t code, int16_t eda, bool marked, const std::optional<QDate> &date);
+// A tick-off of one booklet of the list: marked with its date (none: the
+// stored date stays), or unmarked (Flag 0, no date).
+struct Check {
+    int32_t code = 0;
+    int16_t eda = 0;
+    bool marked = false;
+    std::optional<QDate> date;
+};
+enum class CheckOutcome {
+    Stored,
+    Unchanged,          // the booklet already holds what the list showed and the tick asks: nothing written
+    ChangedElsewhere,   // its mark or date is no longer the one shown: nothing written
+    Gone,               // the booklet row is gone: nothing written
+};
+// Stores a tick-off in one transaction, writing only the columns it changes
+// from what the list showed of the booklet (shown: its Flag and CHizuke as
+// read), and only while the stored mark and date are still the ones shown.
+// Without a shown row it writes both as asked (the first tick of a list).
+CheckOutcome StoreCheck(Database &db, const Check &check, const ShownRow *shown);
+// The shown row of a listed booklet that StoreCheck compares with.
+ShownRow ShownCheck(const Booklet &b);
 
 } // namespace kr::requests

@@ -51,6 +51,15 @@ void ShownRows::take(Database &db, const QString &sql, const Params &params, int
     taken_ = true;
 }
 
+void ShownRows::takeAgain(Database &db)
+{
+    if (!taken_)
+        return;
+    const QString sql = sql_;
+    const Params params = params_;
+    take(db, sql, params, keyColumns_);
+}
+
 void ShownRows::clear()
 {
     sql_.clear();

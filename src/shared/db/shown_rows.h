@@ -28,6 +28,10 @@ public:
     // Reads the rows of sql now, as the screen shows them.
     void take(Database &db, const QString &sql, const Params &params = {}, int keyColumns = 1);
     void clear();
+    // Reads the rows again with the same query and takes them as shown:
+    // after the screen's own save, inside its transaction, so that what the
+    // save wrote is no change made elsewhere at the next save.
+    void takeAgain(Database &db);
     bool taken() const { return taken_; }
     const QList<Row> &rows() const { return rows_; }
     // The shown row named by key (its key columns first), when there is one.

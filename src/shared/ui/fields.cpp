@@ -262,6 +262,14 @@ void ShownRecord::take(const ShownRow &row, const QList<QWidget *> &boxes)
     taken_ = true;
 }
 
+void ShownRecord::takeNone(const Recordset &rs, const FieldBindings &fields)
+{
+    ShownRow none;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        none.set(rs.fieldName(i), Value::null());
+    take(none, boxesOf(fields));
+}
+
 void ShownRecord::noteWrite(const QString &column, const QList<QWidget *> &boxes) const
 {
     if (taken_)

@@ -216,13 +216,19 @@ TEST_F(RefundScreen, PostingRefundsAndCancels)
     f->ClickCell(2, 0);
     EXPECT_EQ(f->List->textMatrix(2, 0), QStringLiteral("消"));
     f->ebox(2)->setText(QStringLiteral("15"));
-    // Payment 6 is deleted meanwhile: its row is named, the others posted.
+    // Payment 6 is deleted meanwhile: its row is named and nothing of the
+    // posting is written.
     exec(QStringLiteral("DELETE FROM Nyukin WHERE Code = 6"));
     f->ClickCell(1, 0);   // code 6: "消"
     s.then(answer::ok());
     f->Command(4)->click();
     EXPECT_EQ(s.texts().last(),
-              QStringLiteral("1行目は他の端末で変更・削除されていたため書き込みませんでした。表示し直して下さい。"));
+              QStringLiteral("「返金」の1行目は他の端末で削除されています。表示し直してから入力してください。"));
+    EXPECT_EQ(refundOf("Nyukin", 1), QStringLiteral("2007-02-01"));
+    EXPECT_EQ(month(Calendar::Association, 123, 2006, 5, 9), dues::kNotDue);
+    // Its mark taken back, the rest is posted.
+    f->ClickCell(1, 0);
+    f->Command(4)->click();
     EXPECT_EQ(refundOf("Nyukin", 1), QStringLiteral("NULL"));
     EXPECT_EQ(month(Calendar::Association, 123, 2006, 5, 9), dues::kPaid);
     EXPECT_EQ(refundOf("Nyukin", 4), QStringLiteral("2007-02-01"));

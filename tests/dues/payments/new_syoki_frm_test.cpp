@@ -81,14 +81,17 @@ TEST_F(YearDataScreen, CreatesShowsAndSavesRows)
     EXPECT_EQ(f->List->row(), 2);
     EXPECT_EQ(f->List->col(), 5);
 
-    // Row 2 changed by another workstation meanwhile: nothing written, a message.
+    // The month of row 2 changed by another workstation meanwhile: nothing
+    // written, the row named.
     exec(QStringLiteral("UPDATE NyukinData SET \"4\" = 1 WHERE KaiinNo = 1 AND Nendo = 2007"));
+    f->List->setTextMatrix(2, 5, QStringLiteral("0"));
     f->List->setTextMatrix(2, 6, QStringLiteral("0"));
     {
         ScriptedInteraction s;
         s.then(answer::ok());
         EXPECT_FALSE(f->SaveYearDataRow(2));
-        EXPECT_EQ(s.texts().size(), 1);
+        EXPECT_EQ(s.texts(),
+                  QStringList{QStringLiteral("「年度データ」の2行目は他の端末で変更されています。表示し直してから入力してください。")});
     }
     EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), (MonthCells{1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
 

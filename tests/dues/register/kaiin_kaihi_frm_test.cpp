@@ -403,14 +403,22 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     assoc->Command(0)->click();
     EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[0], 1);
 
-    // Changed elsewhere after the grid was filled: nothing is written.
+    // Another month changed elsewhere after the grid was filled: both stay.
     dues::SetNyukinMonth(tdb.db(), 2, 200611, 1, 1);
     typeOver(assoc->tBox, QStringLiteral("-1"));
     press(assoc->tBox, Qt::Key_Return);
+    assoc->Command(0)->click();
+    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[1], -1);
+    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[7], 1);
+    // The same month changed on both: refused naming its row, nothing written.
+    tdb.openAnother()->exec(QStringLiteral("UPDATE NyukinData SET \"5\" = 1 WHERE KaiinNo = 2 AND Nendo = 2006"));
+    assoc->List->setRow(1);
+    assoc->List->setTextMatrix(1, 2, QStringLiteral("0"));
     script.then(answer::ok());
     assoc->Command(0)->click();
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("他の画面か端末で変更されたため保存できませんでした。年度を表示し直してください。"));
-    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[1], 0);
+    EXPECT_EQ(alerts(script).last(),
+              QStringLiteral("「会員会費」の2行目は他の端末で変更されています。表示し直してから入力してください。"));
+    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[1], 1);
 
     // The federation window makes its own year.
     typeOver(fed->ebox(0), QStringLiteral("2007"));

@@ -175,13 +175,13 @@ TEST_F(BookletQueries, CheckMarks)
 {
     member(10, "山田");
     booklet(7, 0, 10, "2024-04-01", 1, "Z-0001", "Z-0050");
-    EXPECT_TRUE(StoreCheck(tdb.db(), 7, 0, true, QDate(2024, 6, 1)));
+    EXPECT_EQ(StoreCheck(tdb.db(), {7, 0, true, QDate(2024, 6, 1)}, nullptr), CheckOutcome::Stored);
     EXPECT_TRUE(RegistrationBooklets(tdb.db(), 7)[0].ticked);
     EXPECT_EQ(BookletDateText(RegistrationBooklets(tdb.db(), 7)[0].chizuke), QStringLiteral("2024/06/01"));
-    EXPECT_TRUE(StoreCheck(tdb.db(), 7, 0, false, std::nullopt));
+    EXPECT_EQ(StoreCheck(tdb.db(), {7, 0, false, std::nullopt}, nullptr), CheckOutcome::Stored);
     EXPECT_FALSE(RegistrationBooklets(tdb.db(), 7)[0].ticked);
     EXPECT_TRUE(RegistrationBooklets(tdb.db(), 7)[0].chizuke.isNull());
-    EXPECT_FALSE(StoreCheck(tdb.db(), 7, 1, true, QDate(2024, 6, 1)));
+    EXPECT_EQ(StoreCheck(tdb.db(), {7, 1, true, QDate(2024, 6, 1)}, nullptr), CheckOutcome::Gone);
     EXPECT_EQ(DeleteRegistration(tdb.db(), 7), 1);
     EXPECT_EQ(PreviousRegistrationCode(tdb.db(), 7), std::nullopt);
 }

@@ -200,7 +200,8 @@ TEST_F(SeikyuList, ClicksThatChangeNothingWriteNothing)
     clickCell(*f, 2, SeikyuList_frm::ColTick);
     script.then(answer::ok());
     press(f->tBox, Qt::Key_Return);
-    EXPECT_EQ(script.texts(), QStringList{u8("この綴りは他の端末で削除されています。")});
+    EXPECT_EQ(script.texts(),
+              QStringList{u8("「職務請求一覧表」の2行目は他の端末で削除されています。表示し直してから入力してください。")});
     EXPECT_TRUE(f->List->textMatrix(2, SeikyuList_frm::ColTick).isEmpty());
 }
 

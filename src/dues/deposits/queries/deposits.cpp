@@ -155,13 +155,21 @@ DepositSaveResult SaveDeposits(Database &db, DepositKind kind, const std::vector
             codes[i] = code;
             continue;
         }
+        const bool newDate = dates[i] != r.listedDate;
+        const bool newGaku = r.gaku != r.listedGaku;
+        if (!newDate && !newGaku)
+            continue;
         if (!stillOpenAsListed(db, t, r.code, r.listedDate, r.listedGaku)) {
             res.outcome = DepositSaveResult::Outcome::Changed;
             res.badRow = int(i);
             return res;   // rolled back: nothing of the save is stored
         }
-        db.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET NenGetu = ?, Hizuke = ?, Gaku = ? WHERE Code = ?"),
-                {Value(months[i]), Value(dates[i]), Value(r.gaku), Value(r.code)});
+        if (newDate)
+            db.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Hizuke = ? WHERE Code = ?"),
+                    {Value(dates[i]), Value(r.code)});
+        if (newGaku)
+            db.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Gaku = ? WHERE Code = ?"),
+                    {Value(r.gaku), Value(r.code)});
     }
     tx.commit();
     res.codes = std::move(codes);

@@ -79,9 +79,11 @@ struct DepositSaveResult {
 };
 // Reads every date and month first, then in one transaction adds each new
 // row (Code = the table's largest + 1, taken inside the transaction) and
-// rewrites the month, date and amount of each stored row, but only while
+// rewrites the date or amount of each stored row whose date or amount the
+// user changed since it was listed (only the one changed), but only while
 // that deposit is still open with the listed date and amount: otherwise
-// nothing at all is written (Changed).
+// nothing at all is written (Changed). A stored row the user did not change
+// is neither written nor compared: what another workstation did to it stays.
 DepositSaveResult SaveDeposits(Database &db, DepositKind kind, const std::vector<DepositSaveRow> &rows);
 
 // Deletes an open deposit that still holds the listed date and amount.

@@ -121,57 +121,73 @@ RefundPostResult PostRefunds(Database &db, RefundSource source, const std::vecto
     RefundPostResult res;
     InTransaction(db, [&] {
         res.written.assign(rows.size(), false);
-        res.skipped.clear();
+        res.refused = -1;
+        struct Target {
+            int32_t kaiinNo = 0, nenGetu = 0;
+            int16_t sibu = 0;
+        };
+        std::vector<Target> targets(rows.size());
+        // Every row is compared with what was listed before anything is written.
         for (size_t i = 0; i < rows.size(); ++i) {
             const RefundPostRow &r = rows[i];
             if (r.action == RefundAction::None || r.code <= 0)
                 continue;
             const bool refund = r.action == RefundAction::Refund;
-            QString cond;
-            if (deposit && refund) {
-                // Only an open deposit that still holds the listed amount is refunded.
-                cond = QStringLiteral(" AND ") + OpenDepositSql(QString()) + QStringLiteral(" AND Gaku = ?");
-            } else {
-                cond = refund ? QStringLiteral(" AND HHizuke IS NULL") : QStringLiteral(" AND HHizuke IS NOT NULL");
+            Statement st(db,
+                         QStringLiteral("SELECT KaiinNo, SibuCode, NenGetu, HHizuke, ")
+                             + (deposit ? QStringLiteral("FHizuke IS NULL, Gaku, ") + OpenDepositSql(QString())
+                                        : QStringLiteral("1, Gaku, 1"))
+                             + QStringLiteral(" FROM ") + t
+                             + QStringLiteral(" WHERE Code = ?"),
+                         {Value(r.code)});
+            if (!st.next()) {
+                res.refused = int(i);
+                res.refusedGone = true;
+                return;
+            }
+            const Value refunded = st.value(3);
+            bool asListed = false;
+            if (refund)
+                // A deposit only while open with the listed amount.
+                asListed = refunded.isNull()
+                    && (!deposit || (st.value(6).toInt64() != 0 && NullToZero(st.value(5)).toCurrency() == r.gaku));
+            else
                 // The refund of a deposit that a transfer has used is not cancelled.
-                if (deposit)
-                    cond += QStringLiteral(" AND FHizuke IS NULL");
+                asListed = !refunded.isNull() && (!r.listedRefund.isValid() || refunded.toDate() == r.listedRefund)
+                    && (!deposit || st.value(4).toInt64() != 0);
+            if (!asListed) {
+                res.refused = int(i);
+                return;
             }
-            int32_t kaiinNo = 0, nenGetu = 0;
-            int16_t sibu = 0;
-            {
-                Params q{Value(r.code)};
-                if (deposit && refund)
-                    q.append(Value(r.gaku));
-                Statement st(db, QStringLiteral("SELECT KaiinNo, SibuCode, NenGetu FROM ") + t
-                                     + QStringLiteral(" WHERE Code = ?") + cond,
-                             q);
-                if (!st.next()) {
-                    res.skipped.push_back(int(i));
-                    continue;
-                }
-                kaiinNo = int32_t(NullToZero(st.value(0)).toInt64());
-                sibu = int16_t(NullToZero(st.value(1)).toInt64());
-                nenGetu = int32_t(NullToZero(st.value(2)).toInt64());
-            }
+            targets[i] = {int32_t(NullToZero(st.value(0)).toInt64()), int32_t(NullToZero(st.value(2)).toInt64()),
+                          int16_t(NullToZero(st.value(1)).toInt64())};
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const RefundPostRow &r = rows[i];
+            if (r.action == RefundAction::None || r.code <= 0)
+                continue;
+            const bool refund = r.action == RefundAction::Refund;
+            const Target &g = targets[i];
             db.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET HHizuke = ? WHERE Code = ?"),
                     {refund ? Value(refundDate) : Value(), Value(r.code)});
             res.written[i] = true;
-            const auto month = SplitNendoMonth(nenGetu);
+            const auto month = SplitNendoMonth(g.nenGetu);
             if (deposit || !month || month->month == 0)
                 continue;
             if (refund) {
                 const auto left = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t
                                                 + QStringLiteral(" WHERE KaiinNo = ? AND SibuCode = ? AND NenGetu = ?"
                                                                  " AND HHizuke IS NULL"),
-                                            {Value(kaiinNo), Value(int(sibu)), Value(nenGetu)});
+                                            {Value(g.kaiinNo), Value(int(g.sibu)), Value(g.nenGetu)});
                 if (left.toInt64() == 0)
-                    markMonth(db, source, kaiinNo, nenGetu, kNotDue, sibu);
+                    markMonth(db, source, g.kaiinNo, g.nenGetu, kNotDue, g.sibu);
             } else {
-                markMonth(db, source, kaiinNo, nenGetu, kPaid, sibu);
+                markMonth(db, source, g.kaiinNo, g.nenGetu, kPaid, g.sibu);
             }
         }
     });
+    if (res.refused >= 0)
+        res.written.assign(rows.size(), false);
     return res;
 }
 

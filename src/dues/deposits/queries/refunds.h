@@ -59,17 +59,24 @@ struct RefundPostRow {
     RefundAction action = RefundAction::None;
     int32_t code = 0;
     Currency gaku;           // deposits: the amount listed
+    QDate listedRefund;      // a cancel: the refund date listed (or last posted); none: any
 };
 struct RefundPostResult {
     std::vector<bool> written;   // per row: its refund or cancel was stored
-    std::vector<int> skipped;    // rows with an action that found their row deleted or changed
+    // The first row with an action whose stored row was changed (refunded,
+    // cancelled, transferred, another amount or refund date) or deleted
+    // since it was listed: nothing of the posting was written.
+    int refused = -1;
+    bool refusedGone = false;
 };
 // One transaction. A refund writes a payment only while it is not refunded,
 // a deposit only while it is open and holds the listed amount; a cancel only
-// a row still refunded (a deposit also not transferred). A refunded payment's
+// a row still refunded on the listed date (a deposit also not transferred);
+// every row with an action is compared before anything is written, and one
+// no longer as listed refuses the whole posting. A refunded payment's
 // month becomes not due only when no other unrefunded payment of the same
 // member, branch and month remains; a cancel marks it paid. Deposits touch
-// no calendar. Rows found changed are left alone and named in `skipped`.
+// no calendar.
 RefundPostResult PostRefunds(Database &db, RefundSource source, const std::vector<RefundPostRow> &rows,
                              QDate refundDate);
 

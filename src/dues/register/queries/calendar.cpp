@@ -309,17 +309,38 @@ std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t k
     return cellsOf(rs);
 }
 
-bool WriteYearRowIfUnchanged(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,
-                             const MonthCells &shown, const MonthCells &cells)
+MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,
+                               const MonthCells &shown, const MonthCells &cells)
 {
     return InTransaction(db, [&] {
+        MonthsWrite w;
         Recordset rs(db, rowSql(calendar), key(kaiinNo, nendo, sibuCode));
-        if (rs.eof() || cellsOf(rs) != shown)
-            return false;
+        if (rs.eof()) {
+            w.outcome = MonthsWrite::Outcome::Gone;
+            return w;
+        }
+        QList<int> months;
+        for (int i = 0; i < kCellCount; ++i)
+            if (cells[size_t(i)] != shown[size_t(i)])
+                months.append(i);
+        if (months.isEmpty()) {
+            w.outcome = MonthsWrite::Outcome::Unchanged;
+            return w;
+        }
+        // A Null cell was shown as 0 (not due): a mark filled into it elsewhere counts.
+        const MonthCells stored = cellsOf(rs);
+        for (int i : months) {
+            if (stored[size_t(i)] != shown[size_t(i)]) {
+                w.outcome = MonthsWrite::Outcome::ChangedElsewhere;
+                w.month = i;
+                return w;
+            }
+        }
         rs.edit();
-        setCells(rs, cells);
+        for (int i : months)
+            rs.setField(rs.fieldName(kFirstCellField + i), Value::integer(cells[size_t(i)]));
         rs.update();
-        return true;
+        return w;
     });
 }
 

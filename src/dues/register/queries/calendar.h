@@ -82,11 +82,17 @@ void ApplyWindowToDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, in
 // The twelve cells of a year row; nothing when the row is missing.
 std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode);
 
-// Writes the twelve cells of an existing row only when it still holds the
-// cells `shown` (compared and written in one transaction). False when the
-// row is gone or was changed meanwhile; nothing is written then.
-bool WriteYearRowIfUnchanged(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,
-                             const MonthCells &shown, const MonthCells &cells);
+// Writes into an existing row the months whose cell differs from `shown`,
+// each only while the stored cell still holds its shown value; the other
+// months keep what is stored, also a change made elsewhere (compared and
+// written in one transaction). Nothing is written when the row is gone or
+// one of those months was changed elsewhere, which is named by its index.
+struct MonthsWrite {
+    enum class Outcome { Written, Unchanged, Gone, ChangedElsewhere } outcome = Outcome::Written;
+    int month = -1;   // ChangedElsewhere: the cell index (0 = April)
+};
+MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,
+                               const MonthCells &shown, const MonthCells &cells);
 
 // The old branch's calendars after a move on changeDate, in the caller's
 // transaction and after its TaikaiBi was set to changeDate: every row of

@@ -46,7 +46,8 @@ static QDate rolledDate(int year, QDate like)
     return QDate(year, like.month(), 1).addDays(like.day() - 1);
 }
 
-RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &rates, bool allowJump)
+RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &rates, bool allowJump,
+                         ShownRates *shown)
 {
     return InTransaction(db, [&] {
         RateSaveResult r;
@@ -59,14 +60,24 @@ RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &ra
             r.outcome = RateSaveOutcome::Gone;
             return r;
         }
-        if (newEntry)
+        QList<std::pair<QString, Value>> values{{QStringLiteral("Nyukaikin"), Value(rates.nyukaikin)},
+                                                {QStringLiteral("Kaihi"), Value(rates.kaihi)},
+                                                {QStringLiteral("Renmei"), Value(rates.renmei)}};
+        if (!newEntry && shown && !shown->row.empty()) {
+            if (const auto column = KeepChangedColumns(rs, shown->row, shown->changed, values)) {
+                shown->changedElsewhere = *column;
+                r.outcome = RateSaveOutcome::ChangedElsewhere;
+                return r;
+            }
+        }
+        if (newEntry) {
             rs.addNew();
-        else
+            rs.setField(QStringLiteral("Nendo"), Value::integer(int16_t(nendo)));
+        } else {
             rs.edit();
-        rs.setField(QStringLiteral("Nendo"), Value::integer(int16_t(nendo)));
-        rs.setField(QStringLiteral("Nyukaikin"), Value(rates.nyukaikin));
-        rs.setField(QStringLiteral("Kaihi"), Value(rates.kaihi));
-        rs.setField(QStringLiteral("Renmei"), Value(rates.renmei));
+        }
+        for (const auto &[column, value] : values)
+            rs.setField(column, value);
         rs.update();
         rs.close();
 

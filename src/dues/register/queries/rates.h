@@ -3,9 +3,11 @@
 // dues per fiscal year) and the fiscal period that saving a year's rates
 // moves forward.
 
+#include "shared/db/shown_row.h"
 #include "shared/db/value.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,8 +34,16 @@ std::optional<int> CurrentPeriodYear(Database &db);
 
 enum class RateSaveOutcome {
     Saved,
-    Exists,   // a new year whose row is there already
-    Gone,     // an edit whose row is not there
+    Exists,             // a new year whose row is there already
+    Gone,               // an edit whose row is not there
+    ChangedElsewhere,   // an edit of the row as shown: a rate the user changed was changed elsewhere meanwhile
+};
+// What the rates screen showed of a stored year: the row as read and the
+// columns (Nyukaikin, Kaihi, Renmei) whose boxes the user changed since.
+struct ShownRates {
+    ShownRow row;
+    QStringList changed;
+    QString changedElsewhere;   // the column refused (RateSaveOutcome::ChangedElsewhere)
 };
 struct RateSaveResult {
     RateSaveOutcome outcome = RateSaveOutcome::Saved;
@@ -46,7 +56,11 @@ struct RateSaveResult {
 // day with the year N and N + 1; an empty com gets April 1 of N to March 31
 // of N + 1. A move of more than one year only when allowJump; an earlier or
 // the same year leaves the period as it is.
-RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &rates, bool allowJump);
+// An edit with the row as shown writes only the rates the user changed, and
+// nothing (the period not moved either) while one of them was changed
+// elsewhere since it was shown.
+RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &rates, bool allowJump,
+                         ShownRates *shown = nullptr);
 
 // Deletes the year's rates; false when it has none.
 bool DeleteRates(Database &db, int nendo);

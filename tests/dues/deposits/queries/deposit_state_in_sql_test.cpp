@@ -95,13 +95,10 @@ TEST_F(DepositStateInSql, EveryQueryTellsTheStateAsTheRuleDoes)
 
         // A refund is written only for an open deposit.
         storeEveryCombination(kind);
-        std::vector<RefundPostRow> refunds;
-        for (const HeldColumns &c : combinations)
-            refunds.push_back({RefundAction::Refund, c.code, kHeldAmount});
-        const auto posted = PostRefunds(tdb.db(), source, refunds, QDate(2006, 7, 1));
-        for (size_t i = 0; i < refunds.size(); ++i) {
-            const HeldColumns &c = combinations[i];
-            EXPECT_EQ(posted.written[i], IsOpenDeposit(StateOfDeposit(c.transferDate, c.refundDate, c.orgGaku)))
+        for (const HeldColumns &c : combinations) {
+            const auto posted = PostRefunds(tdb.db(), source, {{RefundAction::Refund, c.code, kHeldAmount}},
+                                            QDate(2006, 7, 1));
+            EXPECT_EQ(posted.written[0], IsOpenDeposit(StateOfDeposit(c.transferDate, c.refundDate, c.orgGaku)))
                 << c.code;
         }
     }

@@ -121,10 +121,18 @@ TEST_F(Deposits, SaveAddsAndRewritesOnlyWhatIsUnchanged)
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Azukari"), 3);
 
-    // Another workstation changed deposit 4: the rewrite is refused, the new row with it.
+    // Another workstation changed deposit 4: a row left as listed is not
+    // written and keeps that change, beside the new row saved with it.
     exec(QStringLiteral("UPDATE Azukari SET Gaku = 100 WHERE Code = 4"));
     rows[1].listedDate = QDate(2006, 4, 2);
     rows[1].listedGaku = Currency::fromInt(2500);
+    res = SaveDeposits(d(), kind, {rows[0], rows[1]});
+    EXPECT_EQ(res.outcome, DepositSaveResult::Outcome::Saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Azukari WHERE Code = 4 AND Gaku = 100"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Azukari"), 4);
+    exec(QStringLiteral("DELETE FROM Azukari WHERE Code = 7"));
+    // The row changed here too: the rewrite is refused, the new row with it.
+    rows[1].gaku = Currency::fromInt(2600);
     res = SaveDeposits(d(), kind, {rows[0], rows[1]});
     EXPECT_EQ(res.outcome, DepositSaveResult::Outcome::Changed);
     EXPECT_EQ(res.badRow, 1);
@@ -187,30 +195,43 @@ TEST_F(Deposits, PostingRefundsAndCancels)
     SetNyukinMonth(d(), 10, 200606, kPaid, 1);
     SetNyukinMonth(d(), 10, 200604, kNotDue, 1);
     const QDate day(2007, 2, 1);
-    auto res = PostRefunds(d(), RefundSource::Nyukin,
-                           {{RefundAction::Refund, 1, {}}, {RefundAction::Cancel, 3, {}}, {RefundAction::Refund, 4, {}},
-                            {RefundAction::Refund, 77, {}}, {RefundAction::None, 2, {}}},
-                           day);
-    EXPECT_EQ(res.written, (std::vector<bool>{true, true, true, false, false}));
-    EXPECT_EQ(res.skipped, (std::vector<int>{3}));
+    // Payment 77 is gone: nothing of the posting is written.
+    const std::vector<RefundPostRow> post{{RefundAction::Refund, 1, {}},
+                                          {RefundAction::Cancel, 3, {}, QDate(2006, 9, 1)},
+                                          {RefundAction::Refund, 4, {}},
+                                          {RefundAction::Refund, 77, {}},
+                                          {RefundAction::None, 2, {}}};
+    auto res = PostRefunds(d(), RefundSource::Nyukin, post, day);
+    EXPECT_EQ(res.refused, 3);
+    EXPECT_TRUE(res.refusedGone);
+    EXPECT_EQ(res.written, (std::vector<bool>(5, false)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nyukin WHERE HHizuke IS NULL"), 3);
+    EXPECT_EQ(month(Calendar::Association, 10, 2006, 1, 0), kNotDue);
+    res = PostRefunds(d(), RefundSource::Nyukin, {post[0], post[1], post[2], post[4]}, day);
+    EXPECT_EQ(res.refused, -1);
+    EXPECT_EQ(res.written, (std::vector<bool>{true, true, true, false}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nyukin WHERE HHizuke = '2007-02-01'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nyukin WHERE HHizuke IS NULL AND Code IN (2, 3)"), 2);
     EXPECT_EQ(month(Calendar::Association, 10, 2006, 1, 1), kPaid);   // May: payment 2 still stands
     EXPECT_EQ(month(Calendar::Association, 10, 2006, 1, 2), kNotDue);
     EXPECT_EQ(month(Calendar::Association, 10, 2006, 1, 0), kPaid);   // April: refund cancelled
-    // A second refund of a refunded row, a cancel of an unrefunded one: nothing.
-    res = PostRefunds(d(), RefundSource::Nyukin, {{RefundAction::Refund, 1, {}}, {RefundAction::Cancel, 2, {}}},
-                      QDate(2007, 3, 1));
-    EXPECT_EQ(res.skipped, (std::vector<int>{0, 1}));
+    // A second refund of a refunded row, a cancel of an unrefunded one, a
+    // cancel of a refund made on another day than listed: each refused.
+    exec(QStringLiteral("UPDATE Nyukin SET HHizuke = '2007-01-15' WHERE Code = 3"));
+    for (const RefundPostRow &r : {RefundPostRow{RefundAction::Refund, 1, {}}, RefundPostRow{RefundAction::Cancel, 2, {}},
+                                   RefundPostRow{RefundAction::Cancel, 3, {}, QDate(2006, 9, 1)}}) {
+        res = PostRefunds(d(), RefundSource::Nyukin, {r}, QDate(2007, 3, 1));
+        EXPECT_EQ(res.refused, 0) << r.code;
+        EXPECT_FALSE(res.refusedGone);
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nyukin WHERE HHizuke = '2007-02-01'"), 2);
 
     // Deposits: only open ones with the listed amount; no calendar changes.
     deposit("Azukari", 1, 20, 3, 200604, QDate(2006, 4, 1), 2000);
     deposit("Azukari", 2, 20, 3, 200604, QDate(2006, 4, 1), 2000, Value(QDate(2006, 5, 1)));
-    res = PostRefunds(d(), RefundSource::Azukari,
-                      {{RefundAction::Refund, 1, Currency::fromInt(1500)}, {RefundAction::Refund, 2, Currency::fromInt(2000)}},
-                      day);
-    EXPECT_EQ(res.skipped, (std::vector<int>{0, 1}));
+    for (const RefundPostRow &r : {RefundPostRow{RefundAction::Refund, 1, Currency::fromInt(1500)},
+                                   RefundPostRow{RefundAction::Refund, 2, Currency::fromInt(2000)}})
+        EXPECT_EQ(PostRefunds(d(), RefundSource::Azukari, {r}, day).refused, 0) << r.code;
     res = PostRefunds(d(), RefundSource::Azukari, {{RefundAction::Refund, 1, Currency::fromInt(2000)}}, day);
     EXPECT_EQ(res.written, std::vector<bool>{true});
     EXPECT_EQ(count("SELECT COUNT(*) FROM Azukari WHERE Code = 1 AND HHizuke = '2007-02-01' AND Gaku = 2000"), 1);

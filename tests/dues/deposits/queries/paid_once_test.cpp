@@ -155,7 +155,8 @@ PreparedSave PrepareYearRowEdit(Database &db, Calendar c, int32_t kaiinNo, YearM
     MonthCells cells = shown;
     cells[size_t(CellIndexOfMonth(m.month))] = code;
     return [&db, c, kaiinNo, shown, cells] {
-        return WriteYearRowIfUnchanged(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, shown, cells)
+        return WriteChangedMonths(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, shown, cells).outcome
+                == MonthsWrite::Outcome::Written
             ? SaveReport{SaveReport::Stored, -1}
             : SaveReport{SaveReport::Refused, -1};
     };

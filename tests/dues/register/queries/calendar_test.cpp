@@ -155,19 +155,34 @@ TEST_F(CalendarProcedures, JoinsTheCallersTransaction)
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({-1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
-TEST_F(CalendarProcedures, WritingARowOnlyWhenItStillHoldsWhatWasShown)
+TEST_F(CalendarProcedures, WritingTheMonthsChangedWhileTheyStillHoldWhatWasShown)
 {
     const MonthCells shown = AllMonths(-1);
     row(Calendar::Federation, 1, 2006, 1, shown);
     MonthCells edited = shown;
     edited[0] = 1;
-    SetRenmeiMonth(d(), 1, 200605, kPaid, 1);   // a payment meanwhile
-    EXPECT_FALSE(WriteYearRowIfUnchanged(d(), Calendar::Federation, 1, 2006, 1, shown, edited));
-    EXPECT_EQ(read(Calendar::Federation, 1, 2006, 1)[0], -1);
+    // A payment of another month meanwhile stays beside the month written.
+    SetRenmeiMonth(d(), 1, 200605, kPaid, 1);
+    EXPECT_EQ(WriteChangedMonths(d(), Calendar::Federation, 1, 2006, 1, shown, edited).outcome,
+              MonthsWrite::Outcome::Written);
+    EXPECT_EQ(read(Calendar::Federation, 1, 2006, 1)[0], 1);
+    EXPECT_EQ(read(Calendar::Federation, 1, 2006, 1)[1], 1);
+    // The same month changed meanwhile: refused, named, nothing written.
+    const MonthCells again = read(Calendar::Federation, 1, 2006, 1);
+    SetRenmeiMonth(d(), 1, 200606, kPaid, 1);
+    edited = again;
+    edited[2] = 0;
+    edited[3] = 0;
+    const auto w = WriteChangedMonths(d(), Calendar::Federation, 1, 2006, 1, again, edited);
+    EXPECT_EQ(w.outcome, MonthsWrite::Outcome::ChangedElsewhere);
+    EXPECT_EQ(w.month, 2);
+    EXPECT_EQ(read(Calendar::Federation, 1, 2006, 1)[3], -1);
+    // Nothing changed here: nothing written; no row: gone.
     const MonthCells now = read(Calendar::Federation, 1, 2006, 1);
-    EXPECT_TRUE(WriteYearRowIfUnchanged(d(), Calendar::Federation, 1, 2006, 1, now, edited));
-    EXPECT_EQ(read(Calendar::Federation, 1, 2006, 1), edited);
-    EXPECT_FALSE(WriteYearRowIfUnchanged(d(), Calendar::Federation, 1, 2009, 1, now, edited));
+    EXPECT_EQ(WriteChangedMonths(d(), Calendar::Federation, 1, 2006, 1, now, now).outcome,
+              MonthsWrite::Outcome::Unchanged);
+    EXPECT_EQ(WriteChangedMonths(d(), Calendar::Federation, 1, 2009, 1, now, edited).outcome,
+              MonthsWrite::Outcome::Gone);
 }
 
 TEST_F(CalendarProcedures, ClosingTheOldBranch)
