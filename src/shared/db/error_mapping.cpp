@@ -3,6 +3,7 @@
 // not ours) with a message for the user.
 
 #include "database_internal.h"
+#include "progress.h"
 
 #include <QDir>
 #include <QStringList>
@@ -40,6 +41,9 @@ QString filesOf(sqlite3 *db)
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
     const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int primary = rc & 0xff;
+    // Only a statement that its StatementTicks asked to stop is interrupted.
+    if (primary == SQLITE_INTERRUPT)
+        throw WorkCancelled();
     int number = dberr::General;
     QString text = msg;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
