@@ -3,7 +3,8 @@
 namespace kr::ui {
 
 ListingProgress::ListingProgress(Database &db, const QString &title)
-    : window_(title, ProgressWindow::Cancel::Yes),
+    // A screen's caption stands apart from the window's icon by a blank of its own.
+    : window_(title.trimmed(), ProgressWindow::Cancel::Yes),
       ticks_(db, [this] { window_.keepAlive(); }, [this] { return window_.cancelRequested(); })
 {
     window_.setUnit(QStringLiteral("件"));
