@@ -32,6 +32,7 @@
 #include "minutes/budget/kaiho_frm.h"
 #include "minutes/budget/kaiho_list_frm.h"
 #include "minutes/budget/keihi_list_frm.h"
+#include "minutes/budget/yosan_frm.h"
 #include "minutes/bukai_kaiin_frm.h"
 #include "minutes/yakuin_kaiin_frm.h"
 #include "nonmembers/kaiingaijoken_frm.h"
@@ -390,6 +391,18 @@ int main(int argc, char **argv)
     b.time<KaihoList_frm>(QStringLiteral("KaihoList_frm 会務報告"), QStringLiteral("F10 %1").arg(newest),
                           [=](KaihoList_frm &f) { f.ebox(0)->setText(QString::number(newest)); },
                           [](KaihoList_frm &f) { press(f, Qt::Key_F10); }, gridRows<KaihoList_frm>(&KaihoList_frm::List));
+    b.time<Yosan_frm>(QStringLiteral("Yosan_frm 予算登録"), QStringLiteral("Enter in 年度 %1").arg(newest),
+                      [=](Yosan_frm &f) {
+                          f.ebox(0)->setText(QString::number(newest));
+                          f.ebox(0)->setFocus();
+                      },
+                      [](Yosan_frm &f) { press(f, Qt::Key_Return); }, gridRows(&Yosan_frm::List));
+    b.timePlain(QStringLiteral("HelpKanji_frm さがす"), QStringLiteral("議事録 (Gijiroku), the whole table"),
+                [] {
+                    auto &h = HelpKanji_frm::instance();
+                    h.init(QStringLiteral("Gijiroku"), QString());
+                },
+                [] { return HelpKanji_frm::instance().List->rows(); });
     b.time<YakuinKaiin_frm>(QStringLiteral("YakuinKaiin_frm 役員名簿"), QStringLiteral("F10"), {},
                             [](YakuinKaiin_frm &f) { press(f, Qt::Key_F10); },
                             gridRows<YakuinKaiin_frm>(&YakuinKaiin_frm::List));
