@@ -58,12 +58,6 @@ Screen openPostalSearch()
     return Screen(&help, [](QWidget *) { HelpYubin_frm::unload(); });
 }
 
-template <class F>
-F &as(QWidget &w)
-{
-    return static_cast<F &>(w);
-}
-
 struct PostalBox {
     const char *where;
     std::function<Screen()> open;

@@ -53,12 +53,6 @@ struct ResizingScreen {
     std::function<void(Form &)> alsoKept = [](Form &) {};
 };
 
-template <class F>
-F &as(Form &f)
-{
-    return static_cast<F &>(f);
-}
-
 const QList<ResizingScreen> &Screens()
 {
     static const QList<ResizingScreen> screens = {

@@ -18,6 +18,13 @@ namespace kr::test {
 
 // Shows the window and makes it the active one, so that focus moves as on a desktop.
 void showActive(QWidget &window);
+// A window held by a base class (a screen made by name, a lookup dialog),
+// seen as the class it is.
+template <class W>
+W &as(QWidget &window)
+{
+    return static_cast<W &>(window);
+}
 // The widget holding the focus: the application's, else the active window's choice.
 QWidget *focusedWidget();
 

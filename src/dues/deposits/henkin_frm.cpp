@@ -18,6 +18,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/listing_progress.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QCloseEvent>
@@ -213,29 +214,44 @@ void Henkin_frm::HenkinDisp()
     writeHeading(IsDepositSource(src));
     ninsuu_ = 0;
     gokei_ = Currency();
-    const auto rows = ListRefundRows(db(), src, filter);
-    QList<QStringList> texts;
-    texts.reserve(qsizetype(rows.size()));
-    for (const auto &r : rows) {
-        const bool refunded = !r.refundDate.isEmpty();
-        if (refunded) {
-            ++ninsuu_;
-            gokei_ += r.gaku;
+    // Every payment of the association when nothing narrows it: the
+    // listing shows how far it has come and can be stopped.
+    int64_t ninsuu = 0;
+    Currency gokei;
+    const bool listed = ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) {
+        const auto rows = ListRefundRows(db(), src, filter);
+        QList<QStringList> texts;
+        texts.reserve(qsizetype(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            listing.making(qint64(i), qint64(rows.size()));
+            const RefundRow &r = rows[i];
+            const bool refunded = !r.refundDate.isEmpty();
+            if (refunded) {
+                ++ninsuu;
+                gokei += r.gaku;
+            }
+            texts << QStringList{refunded ? RefundMark() : QString(),
+                                 r.refundDate,
+                                 r.sibuName,
+                                 QString::number(r.kaiinNo),
+                                 r.namae,
+                                 YearMonthOfNenGetu(r.nenGetu),
+                                 r.hizuke,
+                                 PlainYen(r.gaku),
+                                 QString::number(r.code),
+                                 r.refundDate,
+                                 QString::number(r.nenGetu),
+                                 QString::number(r.sibuCode)};
         }
-        texts << QStringList{refunded ? RefundMark() : QString(),
-                             r.refundDate,
-                             r.sibuName,
-                             QString::number(r.kaiinNo),
-                             r.namae,
-                             YearMonthOfNenGetu(r.nenGetu),
-                             r.hizuke,
-                             PlainYen(r.gaku),
-                             QString::number(r.code),
-                             r.refundDate,
-                             QString::number(r.nenGetu),
-                             QString::number(r.sibuCode)};
+        FillGridRows(*List, texts, listing.filling());
+    });
+    if (!listed) {
+        GokeiDisp();
+        message->setText(ui::ListingStoppedText());
+        return;
     }
-    FillGridRows(*List, texts);
+    ninsuu_ = ninsuu;
+    gokei_ = gokei;
     GokeiDisp();
     message->setText(QStringLiteral("検索終了・・・・・・・・"));
 }

@@ -24,6 +24,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/listing_progress.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QApplication>
@@ -487,31 +488,43 @@ void Minyukin_frm::ShowList()
         throw RefusedInput(BadMemberNumberNotice(), ebox(0));
     }
 
-    if (IsArrearsList(kind)) {
-        const ArrearsFilter f{c.kaiinNo, c.sibuCode, c.bounds};
-        ArrearsList l = kind == ListKind::Minyu ? ListDuesArrears(db(), f) : ListFederationArrears(db(), f);
-        shown_.arrears = std::move(l.rows);
-        shown_.memberCount = l.memberCount;
-        shown_.total = l.total;
-        endSearch();
-        if (!shown_.arrears.empty()) {
-            showArrears();
-            message->setText(QStringLiteral("ソート終了"));
+    // Every payment of ten years when nothing narrows the list: the
+    // listing shows how far it has come and can be stopped.
+    const bool listed = ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) {
+        if (IsArrearsList(kind)) {
+            const ArrearsFilter f{c.kaiinNo, c.sibuCode, c.bounds};
+            ArrearsList l = kind == ListKind::Minyu ? ListDuesArrears(db(), f) : ListFederationArrears(db(), f);
+            shown_.arrears = std::move(l.rows);
+            shown_.memberCount = l.memberCount;
+            shown_.total = l.total;
+            if (!shown_.arrears.empty())
+                showArrears(&listing);
+            return;
         }
+        const ListFilter f{c.kaiinNo, c.sibuCode, c.bounds};
+        switch (kind) {
+        case ListKind::Nyukin: shown_.other = ListPaymentsByMonth(db(), f); break;
+        case ListKind::Azukari: shown_.other = ListDeposits(db(), f); break;
+        case ListKind::Henkin: shown_.other = ListRefunds(db(), f); break;
+        case ListKind::Renmei: shown_.other = ListFederationPayments(db(), f); break;
+        default: shown_.other = ListExemptMembers(db(), f); break;
+        }
+        shown_.memberCount = shown_.other.memberCount;
+        shown_.total = shown_.other.total;
+        showOther(listing);
+    });
+    if (!listed) {
+        // Nothing of it is shown, and nothing is there to mark or print.
+        shown_ = ShownList{};
+        List->setRows(1);
+        sNinsuu->clear();
+        sGokei->clear();
+        message->setText(ui::ListingStoppedText());
         return;
     }
-    const ListFilter f{c.kaiinNo, c.sibuCode, c.bounds};
-    switch (kind) {
-    case ListKind::Nyukin: shown_.other = ListPaymentsByMonth(db(), f); break;
-    case ListKind::Azukari: shown_.other = ListDeposits(db(), f); break;
-    case ListKind::Henkin: shown_.other = ListRefunds(db(), f); break;
-    case ListKind::Renmei: shown_.other = ListFederationPayments(db(), f); break;
-    default: shown_.other = ListExemptMembers(db(), f); break;
-    }
-    shown_.memberCount = shown_.other.memberCount;
-    shown_.total = shown_.other.total;
-    showOther();
     endSearch();
+    if (IsArrearsList(kind) && !shown_.arrears.empty())
+        message->setText(QStringLiteral("ソート終了"));
 }
 
 void Minyukin_frm::endSearch()
@@ -521,16 +534,21 @@ void Minyukin_frm::endSearch()
     message->setText(QStringLiteral("検索終了･････"));
 }
 
-void Minyukin_frm::showArrears()
+void Minyukin_frm::showArrears(ui::ListingProgress *listing)
 {
     List->setRows(1);
     setHeader(*List, shown_.kind);
     QList<QStringList> texts;
     const auto &rows = shown_.arrears;
+    const auto making = [&](size_t i, size_t n) {
+        if (listing)
+            listing->making(qint64(i), qint64(n));
+    };
     if (shown_.kind == ListKind::Minyu) {
         shown_.duesLines = DuesGridLines(rows);
         texts.reserve(qsizetype(shown_.duesLines.size()));
         for (const DuesGridLine &l : shown_.duesLines) {
+            making(size_t(texts.size()), shown_.duesLines.size());
             if (l.rowIndex < 0) {
                 QStringList t(11);
                 t[2] = l.label;
@@ -546,20 +564,24 @@ void Minyukin_frm::showArrears()
     } else {
         shown_.duesLines.clear();
         texts.reserve(qsizetype(rows.size()));
-        for (const ArrearsRow &r : rows)
+        for (const ArrearsRow &r : rows) {
+            making(size_t(texts.size()), rows.size());
             texts << QStringList{QString(), r.sibuName, r.siKuGun, QString::number(r.kaiinNo), r.namae,
                                  QString::number(r.tukiSuu), FormatYen(r.gaku, HalfYen::ToEven), FederationMonthText(r.firstYm),
                                  FederationMonthText(r.lastYm), QString::number(r.sibuCode)};
+        }
     }
-    FillGridRows(*List, texts);
+    FillGridRows(*List, texts, listing ? listing->filling() : Progress());
     shown_.marks.assign(size_t(texts.size()), false);
 }
 
-void Minyukin_frm::showOther()
+void Minyukin_frm::showOther(ui::ListingProgress &listing)
 {
     QList<QStringList> texts;
-    texts.reserve(qsizetype(shown_.other.rows.size()));
-    for (const ListRow &r : shown_.other.rows) {
+    const auto &rows = shown_.other.rows;
+    texts.reserve(qsizetype(rows.size()));
+    for (const ListRow &r : rows) {
+        listing.making(texts.size(), qint64(rows.size()));
         const QString no = QString::number(r.kaiinNo), sibu = QString::number(r.sibuCode);
         switch (shown_.kind) {
         case ListKind::Nyukin:
@@ -588,7 +610,7 @@ void Minyukin_frm::showOther()
             break;
         }
     }
-    FillGridRows(*List, texts);
+    FillGridRows(*List, texts, listing.filling());
 }
 
 // ---------------------------------------------------------------- marks and re-sorts

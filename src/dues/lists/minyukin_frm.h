@@ -27,6 +27,10 @@ class QRadioButton;
 
 namespace kr {
 
+namespace ui {
+class ListingProgress;
+}
+
 // The list shown, as recorded at 表示.
 struct ShownList {
     bool shown = false;                 // false until a list was shown
@@ -98,8 +102,10 @@ private:
     void memberLookup();
     void memberSearch();
     void runOutput(MinyukinOutput which);
-    void showArrears();          // the recorded arrears rows in the recorded order
-    void showOther();
+    // The recorded arrears rows in the recorded order; counted off to the
+    // listing that read them, when there is one.
+    void showArrears(ui::ListingProgress *listing = nullptr);
+    void showOther(ui::ListingProgress &listing);
     void setMark(int row, bool on);
     void endSearch();
 

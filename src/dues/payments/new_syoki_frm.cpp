@@ -18,6 +18,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/listing_progress.h"
 #include "shared/ui/progress_window.h"
 #include "shell/help_kanji_frm.h"
 
@@ -243,20 +244,31 @@ void NewSyoki_frm::Display()
     tBox->hide();
     List->setRows(1);
     WriteGridHeader();
-    const auto rows = ListYearData(db(), sel);
-    QList<QStringList> texts;
-    texts.reserve(qsizetype(rows.size()));
     shown_.clear();
-    for (const auto &r : rows) {
-        QStringList t{QString::number(r.currentSibu), QString::number(r.kaiinNo), r.namae, QString::number(r.nendo),
-                      QString::number(r.sibuCode)};
-        for (int16_t c : r.cells)
-            t << QString::number(c);
-        t << r.nyukaiBi << r.taikaiBi;
-        texts << t;
-        shown_.push_back(r.cells);
+    // Every calendar row of every year when nothing narrows the list: the
+    // listing shows how far it has come and can be stopped.
+    std::vector<MonthCells> shown;
+    if (!ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) {
+            const auto rows = ListYearData(db(), sel);
+            QList<QStringList> texts;
+            texts.reserve(qsizetype(rows.size()));
+            shown.reserve(rows.size());
+            for (const auto &r : rows) {
+                listing.making(texts.size(), qint64(rows.size()));
+                QStringList t{QString::number(r.currentSibu), QString::number(r.kaiinNo), r.namae,
+                              QString::number(r.nendo), QString::number(r.sibuCode)};
+                for (int16_t c : r.cells)
+                    t << QString::number(c);
+                t << r.nyukaiBi << r.taikaiBi;
+                texts << t;
+                shown.push_back(r.cells);
+            }
+            FillGridRows(*List, texts, listing.filling());
+        })) {
+        message->setText(ui::ListingStoppedText());
+        return;
     }
-    FillGridRows(*List, texts);
+    shown_ = std::move(shown);
     shownCalendar_ = sel.calendar;
     cells_.setSteps(monthCellSteps());
     message->setText(kLegend);

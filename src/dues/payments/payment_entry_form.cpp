@@ -18,6 +18,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/listing_progress.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QCheckBox>
@@ -339,7 +340,9 @@ void PaymentEntryForm::list(bool complete)
         AlertBox(QStringLiteral("入金日を入れて下さい。"));
         return;
     }
-    std::vector<PaymentRow> rows;
+    // The reads: every stored payment of the association when nothing
+    // narrows them, shown with the listing's progress and stoppable.
+    std::function<std::vector<PaymentRow>()> read;
     if (due) {
         if (complete) {
             const auto scope = variant_.earlier ? CompletionScope::EveryLiveRegistration : CompletionScope::Owing;
@@ -353,8 +356,10 @@ void PaymentEntryForm::list(bool complete)
                 }))
                 return;
         }
-        rows = ListDueMonths(db(), variant_.calendar, filter, *period, paymentDateText(),
-                             {.aprilOnly = variant_.earlier, .liveOnly = variant_.earlier});
+        read = [&] {
+            return ListDueMonths(db(), variant_.calendar, filter, *period, paymentDateText(),
+                                 {.aprilOnly = variant_.earlier, .liveOnly = variant_.earlier});
+        };
     } else {
         PaymentRange range;
         const DateBoxes from = ReadDateBoxes(ebox(8)->text(), ebox(9)->text(), ebox(10)->text());
@@ -380,20 +385,30 @@ void PaymentEntryForm::list(bool complete)
         PaymentFilter payFilter = filter;
         if (!variant_.earlier)
             payFilter.district.clear();
-        rows = ListPayments(db(), variant_.calendar, payFilter, range, complete && !variant_.earlier);
+        read = [&, payFilter, range] {
+            return ListPayments(db(), variant_.calendar, payFilter, range, complete && !variant_.earlier);
+        };
     }
-    showRows(rows);
+    if (!ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) { showRows(read(), listing); })) {
+        count_ = 0;
+        total_ = Currency();
+        ShowTotals();
+        message->setText(ui::ListingStoppedText());
+        return;
+    }
     if (!variant_.earlier)
         message->setText(QStringLiteral("検索終了"));
 }
 
-void PaymentEntryForm::showRows(const std::vector<PaymentRow> &rows)
+void PaymentEntryForm::showRows(const std::vector<PaymentRow> &rows, ui::ListingProgress &listing)
 {
     QList<QStringList> texts;
     texts.reserve(qsizetype(rows.size()));
-    count_ = 0;
-    total_ = Currency();
-    for (const auto &r : rows) {
+    int64_t count = 0;
+    Currency total;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        listing.making(qint64(i), qint64(rows.size()));
+        const PaymentRow &r = rows[i];
         texts << QStringList{r.mark,
                              r.yearMonth,
                              r.date,
@@ -403,10 +418,12 @@ void PaymentEntryForm::showRows(const std::vector<PaymentRow> &rows)
                              PlainYen(r.gaku),
                              QString::number(r.sibuCode),
                              r.code ? QString::number(r.code) : QString()};
-        ++count_;
-        total_ = total_ + r.gaku;
+        ++count;
+        total = total + r.gaku;
     }
-    FillGridRows(*List, texts);
+    FillGridRows(*List, texts, listing.filling());
+    count_ = count;
+    total_ = total;
     ShowTotals();
 }
 

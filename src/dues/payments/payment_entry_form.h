@@ -31,6 +31,10 @@ class QPushButton;
 
 namespace kr {
 
+namespace ui {
+class ListingProgress;
+}
+
 struct PaymentVariant {
     dues::Calendar calendar = dues::Calendar::Association;
     QString title;
@@ -80,7 +84,7 @@ private:
     bool memberLookup();
     void list(bool complete);
     void readFilter(dues::PaymentFilter &filter);
-    void showRows(const std::vector<dues::PaymentRow> &rows);
+    void showRows(const std::vector<dues::PaymentRow> &rows, ui::ListingProgress &listing);
     void recountTotals();
     void markRow(int row);
     QString paymentDateText() const;

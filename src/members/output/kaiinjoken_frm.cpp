@@ -16,6 +16,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/listing_progress.h"
 #include "shared/ui/twips.h"
 #include "shell/help_kanji_frm.h"
 
@@ -259,12 +260,12 @@ void KaiinJoken_frm::setLayout(Layout layout)
     }
 }
 
-void KaiinJoken_frm::showRows(Layout layout, const QList<QStringList> &rows)
+void KaiinJoken_frm::showRows(Layout layout, const QList<QStringList> &rows, ui::ListingProgress *listing)
 {
     List->setRedraw(false);
     List->setRows(1);
     setLayout(layout);
-    FillGridRows(*List, rows);
+    FillGridRows(*List, rows, listing ? listing->filling() : Progress());
     List->setRedraw(true);
     sNinsuu->setText(FormatYen(rows.size()));   // "##,##0": "0" for none
 }
@@ -330,12 +331,24 @@ void KaiinJoken_frm::DispJoken()
         return;
     }
     WaitCursor wait;
-    SelectMembers(*Db, in, *r.selection);
-    SearchedMembers = SelectedMemberNumbers(*Db);
-    if (Kaiin->isChecked())
-        showRows(Layout::Member, MemberRows(*Db, in));
-    else
-        showRows(Layout::Assistant, AssistantRows(*Db, in));
+    // Every member when no condition narrows the search: it shows how far
+    // it has come and can be stopped.
+    const bool listed = ui::RunListing(*Db, windowTitle(), [&](ui::ListingProgress &listing) {
+        SelectMembers(*Db, in, *r.selection);
+        SearchedMembers = SelectedMemberNumbers(*Db);
+        if (Kaiin->isChecked())
+            showRows(Layout::Member, MemberRows(*Db, in), &listing);
+        else
+            showRows(Layout::Assistant, AssistantRows(*Db, in), &listing);
+    });
+    if (!listed) {
+        // Stopped: nobody selected, nothing shown.
+        ClearSelection(*Db);
+        SearchedMembers = QList<int32_t>();
+        showRows(Kaiin->isChecked() ? Layout::Member : Layout::Assistant, {});
+        sNinsuu->clear();
+        AlertBox(ui::ListingStoppedText());
+    }
 }
 
 void KaiinJoken_frm::DispYakuinList()

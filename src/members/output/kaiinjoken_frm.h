@@ -21,6 +21,10 @@ class QRadioButton;
 
 namespace kr {
 
+namespace ui {
+class ListingProgress;
+}
+
 class KaiinJoken_frm : public Form {
     Q_OBJECT
 public:
@@ -91,7 +95,7 @@ private:
     output::Layout layout_ = output::Layout::Member;
 
     void setLayout(output::Layout layout);
-    void showRows(output::Layout layout, const QList<QStringList> &rows);
+    void showRows(output::Layout layout, const QList<QStringList> &rows, ui::ListingProgress *listing = nullptr);
     void DispYakuinList();
     void DispBukaiList();
     void fillDistricts();

@@ -3,6 +3,7 @@
 // not ours) with a message for the user.
 
 #include "database_internal.h"
+#include "progress.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -152,6 +153,9 @@ DbError AsWriteErrorOf(const DbError &e, const QString &path)
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
     const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int primary = rc & 0xff;
+    // Only a statement that its StatementTicks asked to stop is interrupted.
+    if (primary == SQLITE_INTERRUPT)
+        throw WorkCancelled();
     // The system's code of the failed call beneath, where the engine's own
     // code does not tell a full disk or a read-only place.
     const int systemError = db_ ? sqlite3_system_errno(db_) : 0;

@@ -73,28 +73,32 @@ void AlongsideWork::stopPoint() const
 
 namespace {
 
-int tickHandler(void *self)
-{
-    auto *tick = static_cast<std::function<void()> *>(self);
-    (*tick)();
-    return 0;   // the statement goes on
-}
-
 // Engine steps between two ticks: a few thousand steps take well under a
 // millisecond, and the tick itself returns at once between its repaints.
 constexpr int kStepsPerTick = 4000;
 
 } // namespace
 
-StatementTicks::StatementTicks(Database &db, std::function<void()> tick) : db_(db), tick_(std::move(tick))
+int StatementTicks::onTick(void *self)
 {
-    if (tick_)
-        sqlite3_progress_handler(db_.handle(), kStepsPerTick, &tickHandler, &tick_);
+    auto *t = static_cast<StatementTicks *>(self);
+    if (t->tick_)
+        t->tick_();
+    // Non-zero ends the statement with SQLITE_INTERRUPT, which the data
+    // layer reports as WorkCancelled.
+    return t->stopAsked_ && t->stopAsked_() ? 1 : 0;
+}
+
+StatementTicks::StatementTicks(Database &db, std::function<void()> tick, std::function<bool()> stopAsked)
+    : db_(db), tick_(std::move(tick)), stopAsked_(std::move(stopAsked))
+{
+    if (tick_ || stopAsked_)
+        sqlite3_progress_handler(db_.handle(), kStepsPerTick, &StatementTicks::onTick, this);
 }
 
 StatementTicks::~StatementTicks()
 {
-    if (tick_)
+    if (tick_ || stopAsked_)
         sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
 }
 

@@ -55,9 +55,14 @@ private:
 // While it lives, a statement that runs long on the connection calls tick()
 // every few thousand steps of the engine, on the thread that runs it: the
 // screen repaints meanwhile. The tick must not use the connection.
+//
+// Work that only reads may also be stopped in the middle of a statement: once
+// stopAsked() answers true the statement ends and throws WorkCancelled. (The
+// engine would roll back a transaction it stopped, so work that writes stops
+// between its statements instead, through its Progress.)
 class StatementTicks {
 public:
-    StatementTicks(Database &db, std::function<void()> tick);
+    StatementTicks(Database &db, std::function<void()> tick, std::function<bool()> stopAsked = {});
     ~StatementTicks();
     StatementTicks(const StatementTicks &) = delete;
     StatementTicks &operator=(const StatementTicks &) = delete;
@@ -65,6 +70,8 @@ public:
 private:
     Database &db_;
     std::function<void()> tick_;
+    std::function<bool()> stopAsked_;
+    static int onTick(void *self);
 };
 
 } // namespace kr

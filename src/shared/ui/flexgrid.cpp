@@ -148,21 +148,14 @@ public:
         shiftSide(at + 1, -1);
         endRemoveRows();
     }
-    void fill(int first, const QList<QStringList> &rows)
+    // The grid's rows become the cells built aside (rows x columns), the
+    // side data from row `first` on going: one change for the views.
+    void replaceCells(std::vector<QString> &&cells, int rows, int first)
     {
         beginResetModel();
-        const int n = first + int(rows.size());
-        cells_.resize(size_t(std::min(first, rows_)) * cols_);
-        cells_.resize(size_t(n) * cols_);
+        cells_.swap(cells);
+        rows_ = rows;
         release();
-        rows_ = n;
-        QString *out = cells_.data() + size_t(first) * cols_;
-        for (const QStringList &row : rows) {
-            const int m = std::min(int(row.size()), cols_);
-            for (int c = 0; c < m; ++c)
-                out[c] = row[c];
-            out += cols_;
-        }
         dropSide([first](int r, int) { return r >= first; });
         endResetModel();
     }
@@ -577,11 +570,43 @@ void FlexGrid::removeItem(int row)
     updateFrozen();
 }
 
-void FlexGrid::fillRows(int firstRow, const QList<QStringList> &rows)
+void FlexGrid::fillRows(int firstRow, const QList<QStringList> &rows, const Progress &progress)
 {
     firstRow = std::max(firstRow, 0);
-    model_->fill(firstRow, rows);
-    refit();
+    const int n = cols(), kept = std::min(firstRow, this->rows());
+    const qsizetype total = rows.size();
+    // The texts are copied and measured aside, the grid showing what it
+    // showed until all are in; a long list tells how far it has come (the
+    // memory too is taken as the rows go in, not all at once beforehand).
+    std::vector<QString> cells;
+    cells.reserve(size_t(firstRow + total) * size_t(n));
+    startFit();
+    for (int r = 0; r < firstRow; ++r)
+        for (int c = 0; c < n; ++c) {
+            cells.push_back(r < kept ? model_->text(r, c) : QString());
+            fitText(c, cells.back());
+        }
+    try {
+        for (qsizetype i = 0; i < total; ++i) {
+            if (progress && i % 512 == 0)
+                ReportProgress(progress, i, total);
+            const QStringList &row = rows[i];
+            const int m = std::min(int(row.size()), n);
+            for (int c = 0; c < m; ++c) {
+                cells.push_back(row[c]);
+                fitText(c, cells.back());
+            }
+            cells.resize(cells.size() + size_t(n - m));
+        }
+        if (progress)
+            ReportProgress(progress, total, total);
+    } catch (...) {
+        // Stopped: the grid stays as it was, its widths too.
+        refit();
+        throw;
+    }
+    model_->replaceCells(std::move(cells), firstRow + int(total), firstRow);
+    endFit();
     // A reset forgets the current cell and the selection: give them back.
     clampCurrent();
     updateFrozen();
@@ -708,6 +733,16 @@ void FlexGrid::fitText(int col, const QString &text)
 
 void FlexGrid::refit()
 {
+    startFit();
+    const int n = rows(), m = cols();
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < m; ++c)
+            fitText(c, model_->text(r, c));
+    endFit();
+}
+
+void FlexGrid::startFit()
+{
     const QFontMetrics fm = table_->fontMetrics();
     emPixels_ = 1;
     for (QChar ch : QStringLiteral("WM@\u3000\uFF37\u3042\u6F22"))
@@ -716,10 +751,11 @@ void FlexGrid::refit()
     textMargins_ = widthNeededFor(QStringLiteral(" ")) - fm.horizontalAdvance(u' ');
     for (int &f : fits_)
         f = 0;
-    const int n = rows(), m = cols();
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < m; ++c)
-            fitText(c, model_->text(r, c));
+}
+
+void FlexGrid::endFit()
+{
+    const int m = cols();
     for (int c = 0; c < m && c < headings_.size(); ++c)
         fits_[c] = std::max(fits_[c], headingWidth(headings_[c]));
     for (int c = 0; c < m; ++c)

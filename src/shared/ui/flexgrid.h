@@ -17,6 +17,8 @@
 
 #include "grid_interface.h"
 
+#include "shared/db/progress.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -72,7 +74,9 @@ public:
     // row (missing texts are empty, texts beyond the last column dropped),
     // and the grid ends there; the cells' side data from firstRow on goes.
     // One change for the views however many rows: the way to fill a list.
-    void fillRows(int firstRow, const QList<QStringList> &rows);
+    // With a progress the rows are counted off as they go in, and a stop it
+    // asks for (WorkCancelled) leaves the grid as it was.
+    void fillRows(int firstRow, const QList<QStringList> &rows, const Progress &progress = {});
     // Data kept with a cell beside its text (role >= Qt::UserRole).
     QVariant cellData(int row, int col, int role) const;
     void setCellData(int row, int col, int role, const QVariant &value);
@@ -177,6 +181,10 @@ private:
     void fitText(int col, const QString &text);
     // Measures every text of the grid again (a new font, a new fill).
     void refit();
+    // A measuring afresh: begun (nothing measured yet), and ended (the
+    // headings measured, the widths applied).
+    void startFit();
+    void endFit();
     int headingWidth(const QString &caption) const;
     void clampCurrent();
     void updateFrozen();

@@ -18,11 +18,11 @@ void SetGridColumns(FlexGrid &grid, std::span<const GridColumn> cols)
     }
 }
 
-void FillGridRows(FlexGrid &grid, const QList<QStringList> &rows)
+void FillGridRows(FlexGrid &grid, const QList<QStringList> &rows, const Progress &progress)
 {
     if (rows.isEmpty())
         return;
-    grid.fillRows(grid.fixedRows(), rows);
+    grid.fillRows(grid.fixedRows(), rows, progress);
 }
 
 } // namespace kr

@@ -2,6 +2,8 @@
 // Filling a list grid: its columns as designed (heading, width, alignment)
 // and the rows a statement gave, written below the heading in one go.
 
+#include "shared/db/progress.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -23,8 +25,8 @@ struct GridColumn {
 void SetGridColumns(FlexGrid &grid, std::span<const GridColumn> cols);
 
 // Gives the grid its fixed rows plus one row per entry of rows and writes the
-// texts into them in one change (FlexGrid::fillRows). With no rows the grid
-// is left as it is.
-void FillGridRows(FlexGrid &grid, const QList<QStringList> &rows);
+// texts into them in one change (FlexGrid::fillRows), counting them off to
+// the progress when there is one. With no rows the grid is left as it is.
+void FillGridRows(FlexGrid &grid, const QList<QStringList> &rows, const Progress &progress = {});
 
 } // namespace kr

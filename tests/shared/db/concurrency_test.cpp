@@ -2,6 +2,7 @@
 // deleted meanwhile is refused, and nothing either of them wrote is lost.
 
 #include "support/testdb.h"
+#include "support/wait_bound.h"
 
 #include "shared/db/database.h"
 #include "shared/db/workfolder.h"
@@ -11,6 +12,7 @@
 #include <QDate>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -204,6 +206,9 @@ TEST(DbConcurrency, TwoProcessesAddingToOneRowLoseNothing)
         }
         _exit(rc);
     }
+    // Both retry a refused write without end: a fault that refuses them for
+    // ever, or a child that hangs, meets the bound (the child killed).
+    kr::test::WaitBound bound("the two processes adding", std::chrono::seconds(60), [pid] { ::kill(pid, SIGKILL); });
     addOnes(t.db());
     int status = 0;
     waitpid(pid, &status, 0);

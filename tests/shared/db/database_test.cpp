@@ -1,4 +1,5 @@
 #include "support/testdb.h"
+#include "support/wait_bound.h"
 
 #include "shared/db/database.h"
 #include "shared/db/passwords.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -459,6 +462,11 @@ TEST(DbConcurrency, WriterWaitsForAnotherProcess)
         }
         _exit(rc);
     }
+    // A child that dies before it holds the lock ends the read (no writer is
+    // left); one that hangs is killed at the bound.
+    close(ready[1]);
+    kr::test::WaitBound bound("the other workstation's process", std::chrono::seconds(30),
+                              [pid] { ::kill(pid, SIGKILL); });
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     // The other process holds the write lock now.

@@ -418,6 +418,46 @@ TEST(FlexGrid, FillingInOneCallReplacesTheRowsBelowTheHeading)
     EXPECT_EQ(g.rowHeight(0), 600);   // the heading keeps its height through the fills
 }
 
+// A long fill tells how far it has come; stopped, it leaves the grid as it
+// was, texts and widths too (a text that widened its column before the stop
+// included).
+TEST(FlexGrid, AFillCountsOffItsRowsAndAStoppedOneLeavesTheGridAsItWas)
+{
+    constexpr int kRows = 3000;
+    QList<QStringList> rows;
+    for (int r = 0; r < kRows; ++r)
+        rows << QStringList{QString::number(r), listText(r, 1)};
+    rows[10][1] = QString(60, QChar(0x4F1A));   // wider than its column
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped half-way" : "to the end");
+        FlexGrid g;
+        g.setCols(2);
+        g.setColWidth(1, 1500);
+        g.fillRows(1, {{QStringLiteral("1"), QStringLiteral("前の一覧")}});
+        const int width = g.drawnColWidth(1);
+        qint64 lastDone = -1, lastTotal = -1;
+        const Progress progress = [&](qint64 done, qint64 total) {
+            EXPECT_GE(done, lastDone);
+            lastDone = done;
+            lastTotal = total;
+            return !(stop && done >= kRows / 2);
+        };
+        if (stop) {
+            EXPECT_THROW(g.fillRows(1, rows, progress), WorkCancelled);
+            EXPECT_EQ(g.rows(), 2);
+            EXPECT_EQ(g.textMatrix(1, 1), QStringLiteral("前の一覧"));
+            EXPECT_EQ(g.drawnColWidth(1), width);
+        } else {
+            g.fillRows(1, rows, progress);
+            EXPECT_EQ(lastDone, kRows);
+            EXPECT_EQ(g.rows(), kRows + 1);
+            EXPECT_EQ(g.textMatrix(kRows, 0), QString::number(kRows - 1));
+            EXPECT_GT(g.drawnColWidth(1), width);
+        }
+        EXPECT_EQ(lastTotal, kRows);
+    }
+}
+
 TEST(FlexGrid, ColoursAndMarksStayWithTheirRowAndColumn)
 {
     struct Case {

@@ -4,11 +4,15 @@
 // キャンセル is pressed, or at the connection's busy timeout. A given-up wait
 // writes nothing. The second workstation is a second connection on the same
 // file holding BEGIN IMMEDIATE; timers play the user and the other workstation.
+// Every wait has a bound of the test's own besides: a wait that would not end
+// has the other workstation give its lock up and fails the test, instead of
+// hanging the run.
 
 #include "shared/ui/lock_wait.h"
 
 #include "support/screenshot.h"
 #include "support/testdb.h"
+#include "support/wait_bound.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +23,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,6 +31,13 @@
 
 namespace kr::test {
 namespace {
+
+using namespace std::chrono_literals;
+
+// Longer than any wait of these tests lasts when it works (the longest ends
+// at a busy timeout of 700 ms), shorter than the 30 s the unanswered ones
+// would otherwise wait.
+constexpr std::chrono::milliseconds kWaitBound = 10s;
 
 // Counts its paints, so a test sees whether the screen was drawn during the wait.
 class PaintCounter : public QWidget {
@@ -58,8 +70,9 @@ protected:
     }
     int64_t rows() { return tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Waited")).toInt64(); }
     // The save: one transaction, as every screen's.
-    bool save()
+    bool save(std::chrono::milliseconds within = kWaitBound)
     {
+        WaitBound bound("the save's wait for the lock", within, [this] { other->rollback(); });
         try {
             InTransaction(tdb.db(), [&] { tdb.db().exec(QStringLiteral("INSERT INTO Waited VALUES (1)")); });
             return true;
@@ -156,6 +169,21 @@ TEST_F(LockWait, TheWaitIsBoundedEscGivesItUpAndTheScreenKeepsPainting)
     EXPECT_EQ(rows(), 0);
 }
 
+// The bound itself: a wait that would not end (nobody answers the window,
+// the busy timeout far away) fails its test at the bound, the lock given up
+// from outside, long before the busy timeout.
+TEST_F(LockWait, AWaitThatWouldNotEndFailsAtTheTestsOwnBound)
+{
+    tdb.db().setBusyTimeout(600000);
+    QElapsedTimer clock;
+    clock.start();
+    bool saved = false;
+    EXPECT_NONFATAL_FAILURE(saved = save(1s), "did not end by itself within its bound");
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(saved);   // the lock given up, the save went through
+    EXPECT_EQ(ui::LockWaitWindow::shownWindow(), nullptr);
+}
+
 } // namespace
 
 // The wait window as the user sees it, over a screen, under a virtual X
@@ -184,6 +212,7 @@ TEST(UiScreenshot, LockWaitWindowUnderAVirtualXServer)
                 w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
                 return true;
             });
+            WaitBound bound("the save's wait for the lock", kWaitBound, [&] { other->rollback(); });
             EXPECT_THROW(InTransaction(tdb.db(), [&] { tdb.db().exec(QStringLiteral("INSERT INTO Waited VALUES (1)")); }),
                          DbError);
             EXPECT_TRUE(saved);

@@ -74,6 +74,11 @@ void SelectMembers(Database &db, const SearchInput &in, const Selection &selecti
     db.exec(QStringLiteral("DELETE FROM TempJoken WHERE KaiinNo IN (SELECT KaiinNo FROM KaiinHaigyouData)"));
 }
 
+void ClearSelection(Database &db)
+{
+    db.exec(QStringLiteral("DELETE FROM TempJoken"));
+}
+
 QList<QStringList> MemberRows(Database &db, const SearchInput &in)
 {
     Params params;

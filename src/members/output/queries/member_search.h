@@ -23,6 +23,8 @@ namespace kr::output {
 // committee and those with any closing-of-practice record. Writes only the
 // connection's work table, so a write lock held elsewhere does not stop it.
 void SelectMembers(Database &db, const SearchInput &in, const Selection &selection);
+// Empties TempJoken: a search that was stopped selects nobody.
+void ClearSelection(Database &db);
 
 // Grid rows of the selection in TempJoken: members (member layout), in branch
 // then number order or reading order; with a district only those whose office

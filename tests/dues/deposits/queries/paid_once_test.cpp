@@ -284,20 +284,26 @@ struct SoakLog {
     std::vector<SoakPayment> payments;
     std::vector<SoakDeposit> deposits;
     std::map<DepositKind, Currency> deposited;   // amounts entered, edits included
-    int paidElsewhere = 0, otherRefusals = 0, lockFailures = 0;
+    std::map<Calendar, int> paidElsewhere;   // saves refused for a month another one paid
+    int otherRefusals = 0, lockFailures = 0;
     QStringList errors;
 };
+
+// The rounds that force a collision: every workstation pays the first month
+// of member 1071 listed due, on the association calendar, then on the
+// federation one.
+constexpr int kForcedRounds = 2;
 
 // One workstation's round: what it lists (before the round's barrier) and
 // the save it then runs, recording what the save reported.
 std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog &log, int round)
 {
-    const int32_t member = round == 0 ? 1071 : (rng() % 2 ? 1071 : 1072);
-    const DepositKind kind = round == 0 ? DepositKind::Association
-                                        : (rng() % 2 ? DepositKind::Association : DepositKind::Federation);
+    const bool forced = round < kForcedRounds;
+    const int32_t member = forced ? 1071 : (rng() % 2 ? 1071 : 1072);
+    const DepositKind kind = forced ? (round == 0 ? DepositKind::Association : DepositKind::Federation)
+                                    : (rng() % 2 ? DepositKind::Association : DepositKind::Federation);
     const Calendar calendar = CalendarOfDeposit(kind);
-    // The first round has every workstation pay the first month listed due.
-    const unsigned action = round == 0 ? 0 : rng() % 6;
+    const unsigned action = forced ? 0 : rng() % 6;
     switch (action) {
     case 0:
     case 1: {   // payments of one or two of the first months listed due
@@ -305,7 +311,7 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
                                                  QStringLiteral("3"))
                                 .period;
         const auto due = ListDueMonths(db, calendar, {.kaiinNo = member, .sibuCode = 0, .district = {}}, *period, QStringLiteral("2026/5/1"));
-        const size_t from = round == 0 ? 0 : rng() % 3, n = round == 0 ? 1 : 1 + rng() % 2;
+        const size_t from = forced ? 0 : rng() % 3, n = forced ? 1 : 1 + rng() % 2;
         std::vector<PaymentSaveRow> rows;
         for (size_t i = from; i < due.size() && rows.size() < n; ++i)
             rows.push_back({.isNew = true, .kaiinNo = due[i].kaiinNo, .sibuCode = due[i].sibuCode,
@@ -316,7 +322,7 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
             const PaymentSaveResult res = SavePayments(db, calendar, rows);
             const SaveReport r = ReportOfPaymentSave(res);
             if (r.kind == SaveReport::PaidElsewhere)
-                ++log.paidElsewhere;
+                ++log.paidElsewhere[calendar];
             if (r.kind != SaveReport::Stored) {
                 log.otherRefusals += r.kind != SaveReport::PaidElsewhere;
                 return;
@@ -379,7 +385,7 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
             const TransferPostResult res = PostTransfer(db, kind, plan);
             const SaveReport r = ReportOfTransfer(res);
             if (r.kind == SaveReport::PaidElsewhere)
-                ++log.paidElsewhere;
+                ++log.paidElsewhere[CalendarOfDeposit(kind)];
             if (r.kind != SaveReport::Stored) {
                 log.otherRefusals += r.kind != SaveReport::PaidElsewhere;
                 return;
@@ -412,9 +418,11 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
 
 // Four workstations, each on its own connection, in rounds: each lists, all
 // wait until every one has listed, then each saves what it chose (payments,
-// deposits, deposit edits, transfers, deletions of its own payments). A save
-// that meets another workstation's lock for longer than the busy timeout
-// counts as not stored.
+// deposits, deposit edits, transfers, deletions of its own payments). The
+// first two rounds force a collision: every workstation pays the same month,
+// on the association calendar (NyukinData), then on the federation calendar
+// (RenmeiData). A save that meets another workstation's lock for longer than
+// the busy timeout counts as not stored.
 TEST(PaidOnce, WorkstationsSavingSideBySidePayEachMonthOnceAndLoseNoSave)
 {
     constexpr int kWorkstations = 4;
@@ -458,17 +466,20 @@ TEST(PaidOnce, WorkstationsSavingSideBySidePayEachMonthOnceAndLoseNoSave)
     std::vector<SoakPayment> stored;
     std::map<DepositKind, Currency> deposited;
     std::vector<SoakDeposit> depositsStored;
-    int paidElsewhere = 0;
+    std::map<Calendar, int> paidElsewhere;
     for (const SoakLog &log : logs) {
         EXPECT_EQ(log.errors, QStringList());
-        paidElsewhere += log.paidElsewhere;
+        for (const auto &[c, n] : log.paidElsewhere)
+            paidElsewhere[c] += n;
         stored.insert(stored.end(), log.payments.begin(), log.payments.end());
         depositsStored.insert(depositsStored.end(), log.deposits.begin(), log.deposits.end());
         for (const auto &[k, v] : log.deposited)
             deposited[k] = deposited[k] + v;
     }
-    // Every workstation listed the same month in the first round: one stored it.
-    EXPECT_GE(paidElsewhere, kWorkstations - 1);
+    // Every workstation listed the same month in each forced round, on the
+    // association calendar and on the federation one: one stored it each time.
+    EXPECT_GE(paidElsewhere[Calendar::Association], kWorkstations - 1);
+    EXPECT_GE(paidElsewhere[Calendar::Federation], kWorkstations - 1);
 
     for (const Calendar c : {Calendar::Association, Calendar::Federation}) {
         SCOPED_TRACE(CalendarTable(c).toStdString());

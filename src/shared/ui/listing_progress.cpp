@@ -1,0 +1,41 @@
+#include "listing_progress.h"
+
+namespace kr::ui {
+
+ListingProgress::ListingProgress(Database &db, const QString &title)
+    // A screen's caption stands apart from the window's icon by a blank of its own.
+    : window_(title.trimmed(), ProgressWindow::Cancel::Yes),
+      ticks_(db, [this] { window_.keepAlive(); }, [this] { return window_.cancelRequested(); })
+{
+    window_.setUnit(QStringLiteral("件"));
+    window_.step(QStringLiteral("検索しています･････"));
+}
+
+void ListingProgress::making(qint64 done, qint64 total)
+{
+    if (!window_.report(QStringLiteral("一覧を作っています･････"), done, total))
+        throw WorkCancelled();
+}
+
+Progress ListingProgress::filling()
+{
+    return [this](qint64 done, qint64 total) { return window_.report(QStringLiteral("一覧に表示しています･････"), done, total); };
+}
+
+bool RunListing(Database &db, const QString &title, const std::function<void(ListingProgress &)> &work)
+{
+    try {
+        ListingProgress listing(db, title);
+        work(listing);
+    } catch (const WorkCancelled &) {
+        return false;
+    }
+    return true;
+}
+
+QString ListingStoppedText()
+{
+    return QStringLiteral("検索を中止しました。");
+}
+
+} // namespace kr::ui

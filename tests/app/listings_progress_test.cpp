@@ -1,0 +1,203 @@
+// The listings that can read the whole association, over a generated one,
+// each with nothing narrowing it as the office starts it: it shows the
+// progress window under the screen's caption and lists its rows; stopped with
+// キャンセル it shows nothing and says so.
+
+#include "association.h"
+#include "support/go_ahead_interaction.h"
+#include "support/progress_helpers.h"
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include "dues/deposits/henkin_frm.h"
+#include "dues/lists/minyukin_frm.h"
+#include "dues/payments/new_syoki_frm.h"
+#include "dues/payments/payment_entry_form.h"
+#include "members/output/kaiinjoken_frm.h"
+#include "shared/db/workfolder.h"
+#include "shared/dbaccess.h"
+#include "shared/settings.h"
+#include "shared/ui/flexgrid.h"
+#include "shared/ui/listing_progress.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kr::test {
+namespace {
+
+constexpr int kFirstYear = 2025, kLastYear = 2026;
+
+// The headings of the progress windows shown.
+class ProgressHeadings : public QObject {
+public:
+    ProgressHeadings() { qApp->installEventFilter(this); }
+    ~ProgressHeadings() override { qApp->removeEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto *p = qobject_cast<Progress_frm *>(o))
+                seen << p->heading->text();
+        return false;
+    }
+};
+
+struct Listing {
+    const char *label;
+    std::function<std::unique_ptr<Form>()> open;   // made, shown and init run
+    std::function<void(Form &)> run;               // the listing, as the office starts it
+    std::function<FlexGrid *(Form &)> grid;
+    // The status line after the listing; null: the screen has none and
+    // says it in a notice.
+    std::function<QString(Form &)> status;
+};
+
+template <class F>
+std::unique_ptr<Form> opened(const std::function<void(F &)> &setUp = {})
+{
+    auto f = std::make_unique<F>();
+    ScaleForm(*f);
+    showActive(*f);
+    f->init();
+    if (setUp)
+        setUp(*f);
+    return f;
+}
+
+void f10(Form &f)
+{
+    pressKey(Qt::Key_F10, Qt::NoModifier, f.focusWidget() ? f.focusWidget() : &f);
+}
+
+template <class F>
+Listing paymentsListing(const char *label)
+{
+    return {label,
+            [] { return opened<F>([](F &f) { f.chknyukin->click(); }); },
+            f10,
+            [](Form &f) { return as<F>(f).List; },
+            [](Form &f) { return as<F>(f).message->text(); }};
+}
+
+const Listing kListings[] = {
+    {"返金処理, 会費, every box empty", [] { return opened<Henkin_frm>(); }, f10,
+     [](Form &f) { return as<Henkin_frm>(f).List; }, [](Form &f) { return as<Henkin_frm>(f).message->text(); }},
+    paymentsListing<Nyukin_frm>("会費入金, 入金, no dates"),
+    paymentsListing<KivoraRenmei_frm>("連盟入金, 入金, no dates"),
+    {"条件別一覧表, 入金, every year",
+     [] {
+         return opened<Minyukin_frm>([](Minyukin_frm &f) {
+             f.OptNyukin->setChecked(true);
+             f.ebox(1)->setText(QString::number(kFirstYear));
+             f.ebox(2)->setText(QStringLiteral("4"));
+             f.ebox(3)->setText(QString::number(kLastYear + 1));
+             f.ebox(4)->setText(QStringLiteral("3"));
+         });
+     },
+     f10, [](Form &f) { return as<Minyukin_frm>(f).List; }, [](Form &f) { return as<Minyukin_frm>(f).message->text(); }},
+    {"年間データ, 表示, every year and branch",
+     [] {
+         return opened<NewSyoki_frm>([](NewSyoki_frm &f) {
+             f.ebox(0)->setText(QString::number(kFirstYear));
+             f.ebox(1)->setText(QString::number(kLastYear));
+         });
+     },
+     [](Form &f) { as<NewSyoki_frm>(f).cmdDisp->click(); }, [](Form &f) { return as<NewSyoki_frm>(f).List; },
+     [](Form &f) { return as<NewSyoki_frm>(f).message->text(); }},
+    {"会員条件別, no condition", [] { return opened<KaiinJoken_frm>(); }, f10,
+     [](Form &f) { return as<KaiinJoken_frm>(f).List; }, nullptr},
+};
+
+class ListingsProgress : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new QTemporaryDir;
+        bench::AssociationOptions o;
+        o.folder = folder_->path();
+        o.members = 150;
+        o.years = kLastYear - kFirstYear + 1;
+        o.seed = 11;
+        o.today = QDate(kLastYear, 12, 12);
+        o.loginPassword = QStringLiteral("login-for-test");
+        o.duesPassword = QStringLiteral("dues-for-test");
+        bench::GenerateAssociation(o);
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override
+    {
+        const QString folder = folder_->path();
+        SetDb(OpenWorkDatabase(QDir(folder).filePath(QStringLiteral("KR.MDB")), DatabaseKey(folder)));
+        KaikeiStart = QDate(kLastYear, 4, 1);
+        KaikeiEnd = QDate(kLastYear + 1, 3, 31);
+        KaikeiYear = int16_t(kLastYear);
+    }
+    void TearDown() override
+    {
+        HelpKanji_frm::unload();
+        CloseDb();
+    }
+
+    static QTemporaryDir *folder_;
+    ScopedCurrentDir cwd{folder_->path()};
+};
+
+QTemporaryDir *ListingsProgress::folder_ = nullptr;
+
+TEST_F(ListingsProgress, EachShowsTheProgressWindowAndStopsOnCancelShowingNothing)
+{
+    for (const Listing &l : kListings) {
+        SCOPED_TRACE(l.label);
+        GoAheadInteraction seam;
+        std::unique_ptr<Form> f = l.open();
+        const QString caption = f->windowTitle().trimmed();
+        {
+            ProgressShownAfter atOnce(0);
+            ProgressHeadings headings;
+            l.run(*f);
+            EXPECT_EQ(headings.seen, QStringList{caption});
+        }
+        EXPECT_GT(l.grid(*f)->rows(), 1);
+        if (l.status) {
+            EXPECT_NE(l.status(*f), ui::ListingStoppedText());
+        }
+        EXPECT_EQ(seam.texts, QStringList());
+
+        // Stopped, over the list just shown: nothing of either stays.
+        {
+            CancelWhenProgressShows cancel;
+            l.run(*f);
+            EXPECT_EQ(cancel.heading, caption);
+        }
+        EXPECT_EQ(l.grid(*f)->rows(), 1);
+        if (l.status) {
+            EXPECT_EQ(l.status(*f), ui::ListingStoppedText());
+            EXPECT_EQ(seam.texts, QStringList());
+        } else {
+            EXPECT_EQ(seam.texts, QStringList{ui::ListingStoppedText()});
+        }
+        f->close();
+    }
+}
+
+} // namespace
+} // namespace kr::test
