@@ -387,9 +387,6 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
         case DeclaredDate::Kind::OneBox:
             parts = {{d.year, QStringLiteral("２００５／６／１")}};
             break;
-        case DeclaredDate::Kind::Time:
-            parts = {{d.year, QStringLiteral("１２：３０")}};
-            break;
         case DeclaredDate::Kind::Parts:
             parts = {{d.year, QStringLiteral("２００５")}};
             if (d.month)
@@ -423,8 +420,6 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
             switch (d.kind) {
             case DeclaredDate::Kind::OneBox:
                 return TextToDate(t[0]).value_or(QDate()).toString(Qt::ISODate);
-            case DeclaredDate::Kind::Time:
-                return t[0];
             case DeclaredDate::Kind::Parts:
                 return DateOfBoxes(t[0], t.value(1, QStringLiteral("1")), t.value(2, QStringLiteral("1")))
                         .value_or(QDate())
