@@ -295,6 +295,10 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             typeOver(box, typed);
             const QString held = box->text();
             EXPECT_EQ(held, heldAfterTyping(box, typed)) << "the box does not hold what was typed, narrowed";
+            // The cut to the box's bytes, as Enter and leaving the box make it,
+            // leaves the number whole.
+            TruncateToMaxBytes(box.data());
+            EXPECT_EQ(box->text(), held) << "the cut to the box's bytes shortened the number";
             const TypedNumber expected = CheckNumberBox(box);
             seam.texts.clear();
             if (spec.useKey == 0)
@@ -304,10 +308,6 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             if (expected.ok()) {
                 EXPECT_FALSE(anyOf(seam.texts, boxNotices(spec)))
                         << "a number refused: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
-                // Whatever the key made of the box, it holds no other number.
-                if (box && ReadTypedNumber(box->text(), spec.rule).ok())
-                    EXPECT_EQ(ReadTypedNumber(box->text(), spec.rule).whole, expected.whole)
-                            << "read as another number: " << box->text().toStdString();
                 continue;
             }
             EXPECT_TRUE(seam.texts.contains(NumberBoxNotice(spec, expected.fault)))
@@ -346,6 +346,8 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             typeOver(cell.box, typed);
             const QString held = cell.box->text();
             EXPECT_EQ(held, heldAfterTyping(cell.box, typed)) << "the editor does not hold what was typed, narrowed";
+            TruncateToMaxBytes(cell.box);
+            EXPECT_EQ(cell.box->text(), held) << "the cut to the editor's bytes shortened the number";
             const QString refusal = NumberCellRefusal(cell.spec, held, 1);
             seam.texts.clear();
             press(cell.box, Qt::Key_Return);
@@ -385,9 +387,6 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
         case DeclaredDate::Kind::OneBox:
             parts = {{d.year, QStringLiteral("２００５／６／１")}};
             break;
-        case DeclaredDate::Kind::Time:
-            parts = {{d.year, QStringLiteral("１２：３０")}};
-            break;
         case DeclaredDate::Kind::Parts:
             parts = {{d.year, QStringLiteral("２００５")}};
             if (d.month)
@@ -421,8 +420,6 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
             switch (d.kind) {
             case DeclaredDate::Kind::OneBox:
                 return TextToDate(t[0]).value_or(QDate()).toString(Qt::ISODate);
-            case DeclaredDate::Kind::Time:
-                return t[0];
             case DeclaredDate::Kind::Parts:
                 return DateOfBoxes(t[0], t.value(1, QStringLiteral("1")), t.value(2, QStringLiteral("1")))
                         .value_or(QDate())

@@ -147,7 +147,7 @@ void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const Shown
 NumberRule FieldNumberRule(const FieldBinding &f, const ColumnType &type);
 // Declares the Number and Amount fields of a screen's table as number boxes
 // (named by their captions), stored by the key useKey (0: Enter in the box);
-// the boxes of a date in three boxes are declared as read with their date.
+// the Date fields are declared as dates (in one box or in three).
 void DeclareNumberFields(Database &db, const QString &table, const FieldBindings &fields, int useKey);
 
 // Holds an entry box to its limit in CP932 bytes. The limit is the box's

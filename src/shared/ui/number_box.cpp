@@ -85,7 +85,7 @@ private:
     QList<int> columns_;
 };
 
-// A declared date or time, as a child of its first box.
+// A declared date, as a child of its first box.
 class DateTag : public QObject {
 public:
     DateTag(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLineEdit *day, int order)
@@ -189,11 +189,6 @@ void DeclareDateBox(QLineEdit *box)
 void DeclareDateBoxes(QLineEdit *year, QLineEdit *month, QLineEdit *day)
 {
     declareDate(DeclaredDate::Kind::Parts, year, month, day);
-}
-
-void DeclareTimeBox(QLineEdit *box)
-{
-    declareDate(DeclaredDate::Kind::Time, box, nullptr, nullptr);
 }
 
 QList<DeclaredDate> DeclaredDates(const QWidget *window)

@@ -6,8 +6,9 @@
 // text gives a notice naming the box and puts the focus there, with the
 // typing kept.
 //
-// Boxes of dates and times are declared here too. Every box declared as
-// holding a number, a date or a time (and a cell editor over such a column)
+// Boxes of dates are declared here too (a time of day is typed as hour and
+// minute number boxes). Every box declared as holding a number or a date
+// (and a cell editor over such a column)
 // keeps what is typed narrowed (KeepNarrowed, fields.h): full-width digits
 // each count two bytes, and cut to the box's byte length they would be read
 // as a shorter number without a word.
@@ -103,16 +104,14 @@ void DeclareDateBox(QLineEdit *box);
 // day (a period's end), or a year alone, leave the others null. A year box
 // read on its own (a fiscal year) may be declared a number box instead.
 void DeclareDateBoxes(QLineEdit *year, QLineEdit *month = nullptr, QLineEdit *day = nullptr);
-// A time of day typed in one box ("9:30").
-void DeclareTimeBox(QLineEdit *box);
 // The columns of a grid whose cell editor takes dates.
 void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<int> columns);
 
-// A declared date or time of a window, with its boxes.
+// A declared date of a window, with its boxes.
 struct DeclaredDate {
-    enum class Kind { OneBox, Parts, Time };
+    enum class Kind { OneBox, Parts };
     Kind kind = Kind::OneBox;
-    QLineEdit *year = nullptr;    // the one box of a date or time
+    QLineEdit *year = nullptr;    // the one box of a date in one box
     QLineEdit *month = nullptr;
     QLineEdit *day = nullptr;
 };
@@ -124,7 +123,7 @@ struct DateCells {
     QList<int> columns;
 };
 QList<DateCells> DeclaredDateCells(const QWidget *window);
-// Whether the box was declared as holding a date, a part of one or a time.
+// Whether the box was declared as holding a date or a part of one.
 bool IsDeclaredDateBox(const QWidget *box);
 
 } // namespace kr

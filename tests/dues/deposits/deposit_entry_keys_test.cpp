@@ -80,7 +80,7 @@ TEST_F(DepositKeyPins, AssociationDepositScreen)
         {"Enter in the day checks no date", eb(2), "30", Qt::Key_Return, eb(3),
          [](AzukariForm &f) { f.ebox(1)->setText(QStringLiteral("2")); },
          PinBoxTexts<AzukariForm>({0, 1, 2}, {"2007", "2", "30"})},
-        {"no narrowing", eb(1), "１", Qt::Key_Return, eb(2), {}, PinBoxTexts<AzukariForm>({1}, {"１"})},
+        {"a full-width month is kept narrowed", eb(1), "１", Qt::Key_Return, eb(2), {}, PinBoxTexts<AzukariForm>({1}, {"1"})},
         {"Up goes back", eb(1), nullptr, Qt::Key_Up, eb(0)},
         {"Enter in the member box looks him up and goes to the branch", eb(3), "123", Qt::Key_Return, cb(0), {},
          [](AzukariForm &f) {
@@ -208,7 +208,7 @@ TEST_F(DepositKeyPins, AssociationTransferScreen)
         {"a Heisei year", eb(3), "h18", Qt::Key_Return, eb(4), {}, PinBoxTexts<HurikaeForm>({3}, {"2006"})},
         {"other text stays", eb(3), "abc", Qt::Key_Return, eb(4), {}, PinBoxTexts<HurikaeForm>({3}, {"abc"})},
         {"the last year empty", eb(5), "", Qt::Key_Return, eb(6), {}, PinBoxTexts<HurikaeForm>({5}, {"0"})},
-        {"a month box", eb(4), "１", Qt::Key_Return, eb(5), {}, PinBoxTexts<HurikaeForm>({4}, {"１"})},
+        {"a month box keeps a full-width month narrowed", eb(4), "１", Qt::Key_Return, eb(5), {}, PinBoxTexts<HurikaeForm>({4}, {"1"})},
         {"the day checks no date", eb(2), "30", Qt::Key_Return, eb(3),
          [](HurikaeForm &f) { f.ebox(1)->setText(QStringLiteral("2")); },
          PinBoxTexts<HurikaeForm>({0, 1, 2}, {"2007", "2", "30"})},
@@ -334,7 +334,7 @@ TEST_F(DepositKeyPins, OlderTransferScreen)
          {QStringLiteral("会員番号は不正です。")}},
         {"F6 in the member box", eb(7), nullptr, Qt::Key_F6, eb(0), {},
          [](HurikaeForm &f) { EXPECT_EQ(f.sNamae->text(), QStringLiteral("鈴木")); }, {}, "Azukari", "200"},
-        {"no narrowing", eb(1), "１", Qt::Key_Return, eb(2), {}, PinBoxTexts<HurikaeForm>({1}, {"１"})},
+        {"a full-width month is kept narrowed", eb(1), "１", Qt::Key_Return, eb(2), {}, PinBoxTexts<HurikaeForm>({1}, {"1"})},
     };
     RunKeyPins<HurikaeForm>(PinScreenOn<Hurikae_frm, HurikaeForm>(kPinDay), pins);
 }
@@ -348,7 +348,7 @@ TEST_F(DepositKeyPins, RefundScreen)
         {"the day checks no date", eb(2), "30", Qt::Key_Return, eb(3),
          [](Henkin_frm &f) { f.ebox(1)->setText(QStringLiteral("2")); },
          PinBoxTexts<Henkin_frm>({0, 1, 2}, {"2007", "2", "30"})},
-        {"no narrowing", eb(1), "１", Qt::Key_Return, eb(2), {}, PinBoxTexts<Henkin_frm>({1}, {"１"})},
+        {"a full-width month is kept narrowed", eb(1), "１", Qt::Key_Return, eb(2), {}, PinBoxTexts<Henkin_frm>({1}, {"1"})},
         {"the member box goes to the branch", eb(3), "123", Qt::Key_Return, cb(0), {},
          [](Henkin_frm &f) { EXPECT_EQ(f.sNamae->text(), QStringLiteral("山田太郎")); }},
         {"an unknown member stays", eb(3), "999", Qt::Key_Return, eb(3), {}, {}, {kNoMember}},

@@ -2,6 +2,7 @@
 
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/text/typed_number.h"
 
 #include <cmath>
 
@@ -12,9 +13,10 @@ namespace {
 QString iso(QDate d) { return d.toString(Qt::ISODate); }
 
 // The number of a box as the search reads it: its digits, "." and "-".
+// Typed full-width, the same number.
 Value numberParam(const QString &text)
 {
-    const double v = ValDigits(text);
+    const double v = ValDigits(NarrowNumberText(text));
     if (v == std::floor(v) && std::abs(v) < 2147483648.0)
         return Value::lng(int32_t(v));
     return Value::dbl(v);
@@ -89,7 +91,7 @@ SelectionResult BuildSelection(const SearchInput &in, QDate today)
     // Age and years of membership: exactly N full years on the base date.
     auto years = [&](const QString &n, const QString &by, const QString &bm, const QString &bd,
                      const QString &column) -> bool {
-        const double v = ValDigits(n);
+        const double v = ValDigits(NarrowNumberText(n));
         if (v == 0)
             return true;
         const auto base = DateOfBoxes(by, bm, bd);

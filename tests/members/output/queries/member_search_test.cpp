@@ -61,6 +61,8 @@ TEST_F(MemberSearch, EachConditionAloneAndCombined)
         {"admission impossible date is dropped", [](SearchInput &in) { in.admYear = "2005"; in.admMonth = "2"; in.admDay = "30"; },
          "1,2,7,9,11,3,4,8,10,12"},
         {"admission year and month", [](SearchInput &in) { in.admYear = "2005"; in.admMonth = "6"; }, "3,4"},
+        {"admission typed full-width", [](SearchInput &in) { in.admYear = "２００５"; in.admMonth = "６"; in.admDay = "１５"; }, "3"},
+        {"admission year and month typed full-width", [](SearchInput &in) { in.admYear = "２００５"; in.admMonth = "６"; }, "3,4"},
         {"admission year and day without month: none", [](SearchInput &in) { in.admYear = "2005"; in.admDay = "1"; },
          "1,2,7,9,11,3,4,8,10,12"},
         {"admission month and day", [](SearchInput &in) { in.admMonth = "4"; in.admDay = "1"; }, "1,2"},
