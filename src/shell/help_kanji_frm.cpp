@@ -8,10 +8,10 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/placement.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -389,16 +389,23 @@ void HelpKanji_frm::fitListWidth()
     const Control *c = control(List);
     if (!c)
         return;
-    if (designListWidth_ <= 0) {
-        designListWidth_ = c->width;
-        designWindowWidth_ = width();
-    }
+    // The designed width at the scale the dialog is drawn at.
+    const double s = scale() > 0 ? scale() : 1.0;
+    if (designListWidth_ <= 0)
+        designListWidth_ = c->width / s;
+    const double least = designListWidth_ * s;
     const double need = List->headings().isEmpty()
-        ? designListWidth_
-        : std::max<double>(designListWidth_, List->widthShowingAllColumns() * kTwipsPerPixel);
+        ? least
+        : std::max<double>(least, List->widthShowingAllColumns() * kTwipsPerPixel);
     setTwips(List, c->left, c->top, need, c->height);
-    const int grown = TwipsToPixels(c->left + need) - TwipsToPixels(c->left + designListWidth_);
-    setFixedSize(designWindowWidth_ + grown, height());
+    const int grown = TwipsToPixels(c->left + need) - TwipsToPixels(c->left + least);
+    setFixedSize(TwipsToPixels(widthTwips()) + grown, height());
+    ui::KeepOnScreen(*this);
+}
+
+void HelpKanji_frm::scaled()
+{
+    fitListWidth();
 }
 
 void HelpKanji_frm::Btn_Click()
@@ -557,33 +564,8 @@ void HelpKanji_frm::changeEvent(QEvent *e)
         activated();
 }
 
-// Over the window the search was started from (the active one when it
-// opens), kept on that window's screen; with no such window, the screen's
-// middle.
-void HelpKanji_frm::centerOverOpener()
-{
-    QWidget *opener = QApplication::activeWindow();
-    if (opener == this)
-        opener = nullptr;
-    if (!opener && parentWidget())
-        opener = parentWidget()->window();
-    QScreen *scr = opener ? opener->screen() : screen();
-    if (!scr)
-        scr = QGuiApplication::primaryScreen();
-    if (!scr)
-        return;
-    const QRect area = scr->availableGeometry();
-    const QPoint middle = opener ? opener->geometry().center() : area.center();
-    const QSize size = frameGeometry().size();
-    const int x = qBound(area.left(), middle.x() - size.width() / 2, qMax(area.left(), area.right() + 1 - size.width()));
-    const int y = qBound(area.top(), middle.y() - size.height() / 2, qMax(area.top(), area.bottom() + 1 - size.height()));
-    move(x, y);
-}
-
 void HelpKanji_frm::showEvent(QShowEvent *e)
 {
-    if (!e->spontaneous())
-        centerOverOpener();
     LookupDialog::showEvent(e);
     activated();
 }

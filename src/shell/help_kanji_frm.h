@@ -83,6 +83,7 @@ protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void scaled() override;
 
 private:
     friend class DefaultInstance<HelpKanji_frm>;
@@ -96,10 +97,8 @@ private:
     void loadList();
     void showColumns(const QList<GridColumn> &cols, const QStringList &headings);
     void fitListWidth();
-    double designListWidth_ = 0;   // twips
-    int designWindowWidth_ = 0;    // pixels
+    double designListWidth_ = 0;   // twips at scale 1
     void activated();
-    void centerOverOpener();
     void clearSearchBoxes();
     void focusReadingBox();
 };

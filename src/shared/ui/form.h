@@ -198,9 +198,16 @@ public:
     QTabWidget *addTabControl(const QStringList &pages, Twips at, int tabIndex = -1, FontOpts f = {});
 
     // ---- scaling (once per loaded window) and centring
+    // Scales the window by the screen scale, or by as much of it as lets the
+    // window fit the free area of the screen it opens on (its caller's), and
+    // centres it there.
     void scaleForm();
     void centerForm();
     bool isScaled() const;
+    // The scale the window is drawn at; 0 before it is scaled.
+    double scale() const { return scale_; }
+    // Whether it is drawn smaller than the screen scale, to fit its screen.
+    bool fittedToScreen() const { return fittedToScreen_; }
     // Grows the window, never shrinks it, until every control it shows lies
     // inside with a small margin: designed sizes were measured for another
     // font, and a frame cut by the window's edge hides what it holds. Done
@@ -210,6 +217,11 @@ public:
     // side, does not fit, into the free room beside it on its line (its
     // neighbours stay where they are). Done when the window is scaled and shown.
     void fitButtonCaptions();
+    // Widens the window by px, keeping its design: the controls named widen
+    // with it, a control centred in the window stays centred, one that lies
+    // right of the widened ones moves right, the rest stay. A window that is
+    // shown stays over the middle of where it was, inside its screen.
+    void widenWindow(int px, const QList<QWidget *> &widening);
 
     // ---- focus
     void focusNextField(int tabIndex);
@@ -330,6 +342,9 @@ protected:
     virtual bool isFieldVisible(const QWidget *field) const;
     // Asked before the window closes; false keeps it open.
     virtual bool queryClose() { return true; }
+    // The window was just scaled: a window whose size follows its contents
+    // takes it here, before it is placed.
+    virtual void scaled() {}
 
     void closeEvent(QCloseEvent *e) override;
     void hideEvent(QHideEvent *e) override;
@@ -339,6 +354,8 @@ private:
     friend class KeyPreviewFilter;
     QList<Control> controls_;
     double width_ = 0, height_ = 0;
+    double scale_ = 0;
+    bool fittedToScreen_ = false;
     bool keyPreview_ = true;
     bool fieldMovement_ = true;
     bool returnsToMenu_ = false;
@@ -348,6 +365,7 @@ private:
     int add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
             const QString &font, double points);
     void place(const Control &c);
+    void applyScale(double s);
     QWidget *findCandidate(int target) const;
     void searchField(int target, int step);
     void tabToNext(const Control &from, bool forward);

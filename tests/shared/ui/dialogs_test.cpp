@@ -5,6 +5,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fonts.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/placement.h"
 #include "support/ui_helpers.h"
 
 #include <QApplication>
@@ -346,11 +347,11 @@ TEST_F(DialogsTest, ADialogIsPlacedOverItsCaller)
     caller.show();
     QWidget dialog;
     dialog.resize(100, 50);
-    ui::CenterOver(dialog, caller);
+    ui::CenterOver(dialog, &caller);
     EXPECT_EQ(dialog.geometry().center().x() / 10, caller.frameGeometry().center().x() / 10);
     EXPECT_EQ(dialog.geometry().center().y() / 10, caller.frameGeometry().center().y() / 10);
     caller.move(-350, -250);
-    ui::CenterOver(dialog, caller);
+    ui::CenterOver(dialog, &caller);
     const QRect room = caller.screen()->availableGeometry();
     EXPECT_TRUE(room.contains(dialog.geometry())) << dialog.x() << "," << dialog.y();
 }
@@ -369,5 +370,6 @@ TEST_F(DialogsTest, AnyWindowCanBeShownModallyThroughTheSeam)
     ui::ExecModal(lookup);
     EXPECT_EQ(box->text(), QStringLiteral("山田"));
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].caption, QStringLiteral("さがす"));
+    // Scaled on the way, as every window the seam shows (the blank is the mark).
+    EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" さがす"));
 }

@@ -7,6 +7,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
+#include "shared/ui/placement.h"
 #include "support/ui_helpers.h"
 
 #include <QCheckBox>
@@ -358,11 +359,13 @@ TEST_F(FormTest, ScaleFormAtOnePointTwo)
             EXPECT_EQ(v->verticalHeader()->defaultSectionSize(), std::lround(designedRow * 1.2));
     }
 
-    // The window grows and is centred on the screen.
+    // The window grows and is centred on the screen: its frame, as the
+    // window system will draw it, in the middle of the free area.
     EXPECT_EQ(s.size(), QSize(480, 360));
-    const QRect screen = s.screen()->geometry();
-    EXPECT_EQ(s.x(), screen.x() + (screen.width() - 480) / 2);
-    EXPECT_EQ(s.y(), screen.y() + (screen.height() - 360) / 2);
+    const QRect screen = s.screen()->availableGeometry();
+    const QRect frame(s.pos(), s.size().grownBy(ui::FrameMargins(s)));
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.y();
 
     // Scaled once: a second call changes nothing and the title keeps one blank.
     ScaleForm(s);
