@@ -8,7 +8,6 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
-#include "shared/ui/placement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -367,7 +366,7 @@ void HelpKanji_frm::loadList()
     if (rows.isEmpty())
         return;
     FillGridRows(*List, rows);
-    fitListWidth();
+    fitContents();
 }
 
 // The columns of the key with their captions over them, before anything is
@@ -379,33 +378,13 @@ void HelpKanji_frm::showColumns(const QList<GridColumn> &cols, const QStringList
         List->setRows(0);
     }
     List->setHeadings(headings);
-    fitListWidth();
+    fitContents();
 }
 
-// Every column in view: the list widens (never below its design) and the
-// dialog with it; a narrower list of a later key gives the room back.
-void HelpKanji_frm::fitListWidth()
+// Every column of a key in view; before a key, the list as designed.
+void HelpKanji_frm::fitContents()
 {
-    const Control *c = control(List);
-    if (!c)
-        return;
-    // The designed width at the scale the dialog is drawn at.
-    const double s = scale() > 0 ? scale() : 1.0;
-    if (designListWidth_ <= 0)
-        designListWidth_ = c->width / s;
-    const double least = designListWidth_ * s;
-    const double need = List->headings().isEmpty()
-        ? least
-        : std::max<double>(least, List->widthShowingAllColumns() * kTwipsPerPixel);
-    setTwips(List, c->left, c->top, need, c->height);
-    const int grown = TwipsToPixels(c->left + need) - TwipsToPixels(c->left + least);
-    setFixedSize(TwipsToPixels(widthTwips()) + grown, height());
-    ui::KeepOnScreen(*this);
-}
-
-void HelpKanji_frm::scaled()
-{
-    fitListWidth();
+    fitListWidth(!List->headings().isEmpty());
 }
 
 void HelpKanji_frm::Btn_Click()
@@ -502,7 +481,7 @@ void HelpKanji_frm::resetToDesign()
     clearSearchBoxes();
     List->setRows(0);
     List->setHeadings({});
-    fitListWidth();
+    fitContents();
     tBox->hide();
     iCaption(1)->setText(QString::fromUtf8(kDesignCaption));
     for (QWidget *w : {static_cast<QWidget *>(KensakuKana), static_cast<QWidget *>(KensakuTel),

@@ -83,7 +83,7 @@ protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    void scaled() override;
+    void fitContents() override;
 
 private:
     friend class DefaultInstance<HelpKanji_frm>;
@@ -96,8 +96,6 @@ private:
 
     void loadList();
     void showColumns(const QList<GridColumn> &cols, const QStringList &headings);
-    void fitListWidth();
-    double designListWidth_ = 0;   // twips at scale 1
     void activated();
     void clearSearchBoxes();
     void focusReadingBox();

@@ -30,6 +30,7 @@ MessageDialog::MessageDialog(const QString &caption, int widthTwips, int heightT
 QLabel *MessageDialog::addMessage(Twips at, LabelOpts o)
 {
     message_ = addLabel(QString(), at, o);
+    ui::KeepLinesWhole(*message_);
     return message_;
 }
 
@@ -40,8 +41,6 @@ QString MessageDialog::shownText() const
 
 void MessageDialog::run()
 {
-    ScaleForm(*this);
-    fitContents();
     ui::ExecModal(*this);
 }
 
@@ -366,8 +365,6 @@ void ShowMessageWindow(const QString &message)
         messageForm->setAttribute(Qt::WA_DeleteOnClose);   // the close box unloads it
     }
     messageForm->message->setText(message);
-    ScaleForm(*messageForm);
-    messageForm->fitContents();
     ui::ShowModeless(*messageForm);
 }
 

@@ -35,7 +35,7 @@ public:
     // modally through the seam.
     void run();
     // Widens or lengthens the scaled dialog to hold its text.
-    virtual void fitContents();
+    void fitContents() override;
 
 protected:
     MessageDialog(const QString &caption, int widthTwips, int heightTwips, Picture kind, Twips pictureAt);
@@ -82,9 +82,12 @@ public:
     // dialog is scaled).
     void showThirdChoice();
 
+    // The question in the frame's caption and the choices whole: the frame
+    // and the window widen to hold them.
+    void fitContents() override;
+
 protected:
     void onCloseBox() override;
-    void fitContents() override;
 
 private:
     bool closed_ = false;

@@ -420,7 +420,7 @@ void Form::scaleForm()
     // The screens give their grids' column widths for the screen scale.
     for (FlexGrid *g : findChildren<FlexGrid *>())
         g->setWidthZoom(s / wanted);
-    scaled();
+    fitContents();
     centerForm();
 }
 

@@ -222,6 +222,10 @@ public:
     // right of the widened ones moves right, the rest stay. A window that is
     // shown stays over the middle of where it was, inside its screen.
     void widenWindow(int px, const QList<QWidget *> &widening);
+    // Sizes the window for what it holds (a message, a list's columns):
+    // done once it is scaled and each time before it is placed to open.
+    // Nothing by default.
+    virtual void fitContents() {}
 
     // ---- focus
     void focusNextField(int tabIndex);
@@ -342,9 +346,6 @@ protected:
     virtual bool isFieldVisible(const QWidget *field) const;
     // Asked before the window closes; false keeps it open.
     virtual bool queryClose() { return true; }
-    // The window was just scaled: a window whose size follows its contents
-    // takes it here, before it is placed.
-    virtual void scaled() {}
 
     void closeEvent(QCloseEvent *e) override;
     void hideEvent(QHideEvent *e) override;

@@ -152,6 +152,7 @@ void SystemMessageBox::showEvent(QShowEvent *e)
         return;
     placed_ = true;
     if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        KeepLinesWhole(*label);
         // A line that reads as one is not broken where the box can widen.
         const QFontMetrics fm(label->font());
         int widest = 0;

@@ -1,6 +1,7 @@
 #include "shared/ui/lock_wait.h"
 
 #include "shared/ui/placement.h"
+#include "shared/ui/twips.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -48,6 +49,9 @@ QDialog *LockWaitWindow::shownWindow()
 
 void LockWaitWindow::show(const QString &remaining)
 {
+    // Made afresh when the screen scale changed since it was last shown.
+    if (window_ && ui::WindowScale(*window_) != ScaleFactor())
+        window_.reset();
     if (!window_) {
         window_ = std::make_unique<QDialog>();
         window_->setObjectName(QStringLiteral("LockWait_frm"));

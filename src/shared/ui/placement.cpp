@@ -31,6 +31,7 @@ bool canCall(const QWidget *w, const QWidget *opening)
 
 const char *const kScaleProperty = "kr_scale";
 const char *const kFittedProperty = "kr_scaleFitted";
+const char *const kLinesWholeProperty = "kr_linesWhole";
 
 // A title bar and a border as the desktops draw them, for a window whose
 // frame nothing tells yet.
@@ -141,6 +142,16 @@ bool IsOneSentence(const QString &line)
     return !t.isEmpty() && (stop < 0 || stop == t.size() - 1);
 }
 
+void KeepLinesWhole(QWidget &label)
+{
+    label.setProperty(kLinesWholeProperty, true);
+}
+
+bool KeepsLinesWhole(const QWidget &label)
+{
+    return label.property(kLinesWholeProperty).toBool();
+}
+
 double WindowScale(const QWidget &window)
 {
     if (const auto *form = qobject_cast<const Form *>(&window))
@@ -168,6 +179,7 @@ void PrepareWindow(QWidget &window, QWidget *caller)
         form->scaleForm();
         // What showing the window would still widen, widened now: it is
         // placed at the size it opens with.
+        form->fitContents();
         form->fitButtonCaptions();
         form->fitWindowToControls();
     } else if (WindowScale(window) == 0) {

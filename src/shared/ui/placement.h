@@ -59,6 +59,10 @@ void SetWindowScale(QWidget &window, double scale, bool fitted);
 // widen to hold it: a count ("20 / 21 テーブル") or one sentence (no "。"
 // but at its end).
 bool IsOneSentence(const QString &line);
+// Marks a label whose window widens to keep such lines whole (a message, a
+// count); the layout check holds the window to it.
+void KeepLinesWhole(QWidget &label);
+bool KeepsLinesWhole(const QWidget &label);
 
 // Everything before a window opens, once per loaded window for the first
 // two: scaled (a form by its controls, another window by its font), given

@@ -51,8 +51,11 @@ Progress_frm::Progress_frm(const QString &title, bool cancellable)
     addControl(bar, ControlKind::Other, {240, 900, 3540, 285});
     count = addLabel(QString(), {3840, 900, 1320, 285},
                      {.font = ui::kPGothic, .points = 9.75, .align = Qt::AlignRight | Qt::AlignVCenter});
-    // A count is never broken: the window widens to hold it (fitTexts).
+    // A count is never broken: the window widens to hold it (fitContents), and
+    // the step and the heading where they read as one.
     count->setWordWrap(false);
+    for (QLabel *l : {heading, message, count})
+        ui::KeepLinesWhole(*l);
     Cancel = nullptr;
     if (cancellable) {
         Cancel = addButton(QStringLiteral("キャンセル"), {1950, 1380, 1500, 435}, 0);
@@ -80,17 +83,15 @@ QString Progress_frm::shownText() const
     return message->text();
 }
 
-void Progress_frm::fitTexts()
+void Progress_frm::fitContents()
 {
     // The texts keep their lines: the window widens, never narrows while
     // the work goes on, as far as its screen allows.
     int extra = 0;
     for (QLabel *l : {heading, message, count}) {
-        const QString text = l->text();
-        if (text.isEmpty() || text.contains(QLatin1Char('\n')))
-            continue;
-        const int need = l->fontMetrics().horizontalAdvance(text) + 1;
-        extra = std::max(extra, need - l->contentsRect().width());
+        for (const QString &line : l->text().split(QLatin1Char('\n')))
+            if (ui::IsOneSentence(line))
+                extra = std::max(extra, l->fontMetrics().horizontalAdvance(line) + 1 - l->contentsRect().width());
     }
     if (extra <= 0)
         return;
@@ -273,7 +274,7 @@ void ProgressWindow::apply()
         f.bar->setRange(0, 0);
         f.count->clear();
     }
-    f.fitTexts();
+    f.fitContents();
 }
 
 } // namespace ui

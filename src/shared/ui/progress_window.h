@@ -40,7 +40,7 @@ public:
     void allowCancel(bool on);
     // Widens the window where the heading, the step or the count would not
     // fit on its line.
-    void fitTexts();
+    void fitContents() override;
 
 protected:
     bool queryClose() override;
