@@ -32,6 +32,7 @@
 #include "dues/register/kaiin_kaihi_meisai_frm.h"
 #include "members/hojin_frm.h"
 #include "members/rireki_frm.h"
+#include "requests/seikyu_frm.h"
 #include "minutes/budget/help_yosan_frm.h"
 #include "minutes/help_kanji_yakuin_frm.h"
 #include "shell/help_chiku_frm.h"
@@ -54,6 +55,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -593,10 +595,12 @@ TEST_P(LayoutFit, TheSearchDialogShowsEveryListWhole)
         auto &help = HelpKanji_frm::instance();
         help.init(key, key == QStringLiteral("Hojo") ? someMemberWithAssistants : QString());
         help.Btn_Click();
+        ui::PrepareWindow(help);   // as it opens: scaled, sized, placed
         showActive(help);
         QApplication::processEvents();
         LayoutCheck check(QStringLiteral("さがす ") + key);
         check.window(help);
+        check.opened(help, nullptr);
         seam.faults << check.faults;
         FlexGrid &list = *help.List;
         EXPECT_EQ(list.headings().size(), list.cols());
@@ -645,6 +649,7 @@ TEST_P(LayoutFit, TheDialogsOpenAtTheirCallersScaleInsideTheScreen)
     HelpKaiinKaihi_frm::instance().init(manyBranches);
     ui::ExecModal(HelpKaiinKaihi_frm::instance());
     HelpKanji_frm::instance().init(QStringLiteral("Kaiin"), QString());
+    HelpKanji_frm::instance().Btn_Click();
     ui::ExecModal(HelpKanji_frm::instance());
     // The questions and notices.
     ChooseBox(QStringLiteral("既存の12,345件（入金済12か月）を作り直しますか。"),
@@ -703,6 +708,37 @@ TEST_P(LayoutFit, TheDialogsOpenAtTheirCallersScaleInsideTheScreen)
     EXPECT_TRUE(seam.faults.isEmpty()) << seam.faults.size() << " faults:\n"
                                        << seam.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
+// The booklet register shows a form number of its full 20 characters, in
+// its box and as the last number beside it.
+TEST_P(LayoutFit, TheBookletRegisterHoldsAWholeFormNumber)
+{
+    CheckingInteraction seam;
+    std::unique_ptr<QWidget> w(CreateScreen(QStringLiteral("Seikyu_frm")));
+    auto &f = static_cast<Seikyu_frm &>(*w);
+    ScaleForm(f);
+    showActive(f);
+    f.runInit();
+    const QString number = QStringLiteral("AB-00000000000000001");
+    ASSERT_EQ(number.size(), 20);
+    for (QLineEdit *box : {f.ebox(6), f.ebox(8)}) {
+        box->setText(number);
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+        // The box draws its text two pixels in from each side of that.
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(number), text.width() - 4) << describe(box).toStdString();
+        EXPECT_EQ(box->text(), number);
+    }
+    for (QLabel *end : {f.sEdSeikyuNo, f.sEdSeikyuNo2}) {
+        end->setText(number);
+        EXPECT_LE(end->fontMetrics().horizontalAdvance(number), end->contentsRect().width()) << describe(end).toStdString();
+    }
+    LayoutCheck check(QStringLiteral("Seikyu_frm"));
+    check.window(f);
+    EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+    f.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, LayoutFit, ::testing::Values("1", "1.5"),

@@ -657,8 +657,8 @@ void FlexGrid::setWidthZoom(double zoom)
     if (zoom <= 0 || qFuzzyCompare(zoom, widthZoom_))
         return;
     widthZoom_ = zoom;
-    for (int c = 0; c < cols(); ++c)
-        applyWidth(c);
+    // Texts that fitted the wider columns were not measured.
+    refit();
 }
 
 int FlexGrid::widthNeededFor(const QString &text) const

@@ -563,8 +563,8 @@ void Form::widenWindow(int px, const QList<QWidget *> &widening)
         const QRect r = before[i];
         if (widening.contains(w)) {
             c.width += add;
-        } else if (w->parentWidget() == this && std::abs(2 * r.center().x() + 1 - width()) <= 3) {
-            c.left += add / 2;   // centred in the window
+        } else if (w->parentWidget() == this && std::abs(2 * r.center().x() + 1 - width()) <= width() / 10) {
+            c.left += add / 2;   // about the middle of the window: it stays there
         } else {
             // Right of a widened control on its line.
             for (int j = 0; j < controls_.size(); ++j) {

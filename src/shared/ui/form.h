@@ -218,8 +218,8 @@ public:
     // neighbours stay where they are). Done when the window is scaled and shown.
     void fitButtonCaptions();
     // Widens the window by px, keeping its design: the controls named widen
-    // with it, a control centred in the window stays centred, one that lies
-    // right of the widened ones moves right, the rest stay. A window that is
+    // with it, a control about the middle of the window stays there, one
+    // that lies right of a widened one on its line moves right, the rest stay. A window that is
     // shown stays over the middle of where it was, inside its screen.
     void widenWindow(int px, const QList<QWidget *> &widening);
     // Sizes the window for what it holds (a message, a list's columns):
