@@ -5,6 +5,7 @@
 // (scripts/screenshot-layout keeps them).
 
 #include "association.h"
+#include "app/roster_picks.h"
 #include "app/every_screen.h"
 #include "support/screenshot.h"
 #include "support/testdb.h"
@@ -292,12 +293,14 @@ void takeFitPictures(const QString &folder)
     SetDb(OpenWorkDatabase(file, DatabaseKey(data.path())));
     ScopedCurrentDir cwd(data.path());
     RegisterEveryScreen();
-    const QString member = db().scalar(QStringLiteral(
-        "SELECT MIN(KaiinNo) FROM (SELECT KaiinNo FROM KaiinKaihi GROUP BY KaiinNo HAVING COUNT(*) = 1)")).toString();
-    const int32_t manyBranches = int32_t(db().scalar(QStringLiteral(
-        "SELECT KaiinNo FROM KaiinKaihi GROUP BY KaiinNo ORDER BY COUNT(*) DESC, KaiinNo LIMIT 1")).toInt64());
+    const RosterMember picked = MemberWithBothCalendars();
+    const QString member = picked.kaiinNo;
+    const int32_t manyBranches = MemberOnMostBranches();
     const Currency savedScale = ScreenScale;
     const int savedShowAfter = ui::ProgressWindow::showAfterMs();
+    // The month windows show the months of the accounting year that began then.
+    const QDate savedStart = KaikeiStart;
+    KaikeiStart = QDate(picked.nendo, 4, 1);
     PicturingInteraction seam(folder);
     for (const char *scale : {"1", "1.5"}) {
         ScreenScale = *Currency::parse(QString::fromLatin1(scale));
@@ -404,6 +407,7 @@ void takeFitPictures(const QString &folder)
         roster.close();
     }
     ScreenScale = savedScale;
+    KaikeiStart = savedStart;
     CloseDb();
 }
 

@@ -9,6 +9,7 @@
 // window could widen to hold it.
 
 #include "association.h"
+#include "app/roster_picks.h"
 #include "app/every_screen.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -619,11 +620,13 @@ TEST_P(LayoutFit, TheDialogsOpenAtTheirCallersScaleInsideTheScreen)
 {
     CheckingInteraction seam;
     seam.screen = QStringLiteral("KaiinKaihi_frm");
-    const QString member = db().scalar(QStringLiteral(
-        "SELECT MIN(KaiinNo) FROM (SELECT KaiinNo FROM KaiinKaihi GROUP BY KaiinNo HAVING COUNT(*) = 1)")).toString();
-    const int32_t manyBranches = int32_t(db().scalar(QStringLiteral(
-        "SELECT KaiinNo FROM KaiinKaihi GROUP BY KaiinNo ORDER BY COUNT(*) DESC, KaiinNo LIMIT 1")).toInt64());
+    const RosterMember picked = MemberWithBothCalendars();
+    const QString member = picked.kaiinNo;
+    const int32_t manyBranches = MemberOnMostBranches();
     ASSERT_FALSE(member.isEmpty());
+    // The month windows show the months of the accounting year that began then.
+    const QDate savedStart = KaikeiStart;
+    KaikeiStart = QDate(picked.nendo, 4, 1);
     std::unique_ptr<QWidget> w(CreateScreen(QStringLiteral("KaiinKaihi_frm")));
     auto &roster = static_cast<KaiinKaihi_frm &>(*w);
     ScaleForm(roster);
@@ -635,6 +638,8 @@ TEST_P(LayoutFit, TheDialogsOpenAtTheirCallersScaleInsideTheScreen)
     ASSERT_TRUE(roster.DispKaiin());
     roster.chkRenmei->setChecked(true);
     roster.ShowMeisai();
+    EXPECT_GT(KaiinKaihiMeisai_frm::instance().List->rows(), 0);   // months listed, "26/04" among them
+    EXPECT_GT(KaiinRenmeiMeisai_frm::instance().List->rows(), 0);
     showActive(roster);
     // The print dialog, the corporate details, the roster pick and the search.
     {
@@ -700,6 +705,7 @@ TEST_P(LayoutFit, TheDialogsOpenAtTheirCallersScaleInsideTheScreen)
         other->rollback();
     }
     roster.close();
+    KaikeiStart = savedStart;
 
     for (const char *title : {"会員会費", "連盟会費", "印刷", "法人情報", "会員", "さがす", "選択", "Merovan", "支部データ抽出", "お待ちください"})
         EXPECT_TRUE(std::any_of(seam.seen.cbegin(), seam.seen.cend(),
