@@ -137,7 +137,7 @@ TEST_F(DialogsTest, ChooseBoxOfThreeChoices)
         {"the third", answer::choose(2), 2},
         {"the first", answer::choose(0), 0},
         {"close box", answer::closeBox(), std::nullopt},
-        {"Esc", [](QWidget &w) { kr::test::pressKey(Qt::Key_Escape, Qt::NoModifier, &w); }, std::nullopt},
+        {"Esc", answer::esc(), std::nullopt},
     };
     for (const char *scale : {"1", "1.5"}) {
         ScreenScale = *Currency::parse(QString::fromLatin1(scale));
