@@ -20,8 +20,10 @@
 namespace kr {
 
 namespace {
-// Marks the widgets a screen has laid over a cell.
+// Marks the widgets a screen has laid over a cell, with the cell.
 const char *const kCellEditorProperty = "kr_cellEditor";
+const char *const kCellGridProperty = "kr_cellGrid";
+const char *const kCellRowProperty = "kr_cellRow";
 } // namespace
 
 
@@ -985,6 +987,8 @@ void FlexGrid::placeOverCell(QWidget *editor) const
     editor->setGeometry(QRect(at, r.size()));
     editor->raise();
     editor->setProperty(kCellEditorProperty, true);
+    editor->setProperty(kCellGridProperty, QVariant::fromValue(static_cast<QObject *>(const_cast<FlexGrid *>(this))));
+    editor->setProperty(kCellRowProperty, row_);
     if (!IsDeclaredStack(editor, this))
         DeclareStack({editor, const_cast<FlexGrid *>(this)});
 }
@@ -1002,6 +1006,17 @@ void HideCellEditors(QWidget &window)
     for (QWidget *w : window.findChildren<QWidget *>())
         if (w->isVisible() && w->property(kCellEditorProperty).toBool())
             w->hide();
+}
+
+void HideStaleCellEditors(QWidget &window)
+{
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->property(kCellEditorProperty).toBool())
+            continue;
+        const auto *grid = qobject_cast<const FlexGrid *>(w->property(kCellGridProperty).value<QObject *>());
+        if (!grid || grid->row() != w->property(kCellRowProperty).toInt())
+            w->hide();
+    }
 }
 
 // ---- colours

@@ -200,5 +200,10 @@ bool IsCellEditor(const QWidget *w);
 // Hides every editor laid over a cell of the window's grids: after a
 // refused save, no editor stays over a row with a text that is not its own.
 void HideCellEditors(QWidget &window);
+// Hides the editors of the window that no longer stand over the current row
+// of their grid (the grid moved on under them): done after every modal
+// window, so that a notice never leaves an editor over a row whose text it
+// does not hold.
+void HideStaleCellEditors(QWidget &window);
 
 } // namespace kr

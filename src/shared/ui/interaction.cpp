@@ -1,5 +1,6 @@
 #include "interaction.h"
 
+#include "flexgrid.h"
 #include "placement.h"
 
 #include <QApplication>
@@ -202,8 +203,11 @@ Interaction *SetInteraction(Interaction *interaction)
 
 void ExecModal(QWidget &window)
 {
-    PrepareWindow(window);
+    QPointer<QWidget> caller = CallerWindow(&window);
+    PrepareWindow(window, caller);
     CurrentInteraction().exec(window);
+    if (caller)
+        HideStaleCellEditors(*caller);
 }
 
 void ShowModeless(QWidget &window, const std::function<void(QWidget &)> &place)

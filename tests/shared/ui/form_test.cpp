@@ -5,6 +5,7 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/ui/boundary.h"
+#include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/placement.h"
@@ -433,7 +434,8 @@ TEST_F(FormTest, ARefusedSaveLeavesNoCellEditorOverARow)
         SelectAllText(editor);
     };
     kr::test::ScriptedInteraction script;
-    script.then(kr::test::answer::ok()).then(kr::test::answer::ok()).then(kr::test::answer::ok());
+    for (int i = 0; i < 5; ++i)
+        script.then(kr::test::answer::ok());
 
     layEditor();
     ui::Guarded([&] { throw RefusedInput(QStringLiteral("予算は他の端末で変更されているため、保存できませんでした。"), s.List); });
@@ -447,6 +449,16 @@ TEST_F(FormTest, ARefusedSaveLeavesNoCellEditorOverARow)
     ui::Guarded([&] { throw RefusedInput(QStringLiteral("予算の金額が正しくありません。"), editor); });
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(s.focusWidget(), editor);
+
+    // A save refused with a notice alone: an editor the grid moved away from
+    // goes, one still over the current row stays.
+    layEditor();
+    s.List->setRow(3);
+    AlertBox(QStringLiteral("他の画面か端末で変更されたため保存できませんでした。"));
+    EXPECT_FALSE(editor->isVisible());
+    layEditor();
+    AlertBox(QStringLiteral("保存する明細がありません。"));
+    EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(script.pending(), 0);
 }
 
