@@ -388,7 +388,7 @@ void takeFitPictures(const QString &folder)
             QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
                 if (QDialog *wait = ui::LockWaitWindow::shownWindow()) {
                     poll.stop();
-                    QApplication::processEvents();
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(wait));
                     saved = SaveWindow(wait, dir.filePath(QStringLiteral("fit-lockwait") + seam.suffix + QStringLiteral(".png")));
                     wait->reject();
                 }

@@ -397,7 +397,7 @@ void Form::scaleForm()
     const QSize room = ui::InnerRoom(*this, ui::CallerWindow(this));
     double s = wanted;
     for (int attempt = 0;; ++attempt) {
-        applyScale(s);
+        applyScale(s, wanted);
         if (width_ <= 0 || height_ <= 0 || attempt == 4 || (width() <= room.width() && height() <= room.height()))
             break;
         const double share = std::min(double(room.width()) / width(), double(room.height()) / height());
@@ -417,15 +417,12 @@ void Form::scaleForm()
     }
     scale_ = s;
     fittedToScreen_ = s < wanted - 1e-9;
-    // The screens give their grids' column widths for the screen scale.
-    for (FlexGrid *g : findChildren<FlexGrid *>())
-        g->setWidthZoom(s / wanted);
-    fitContents();
     centerForm();
 }
 
-void Form::applyScale(double s)
+void Form::applyScale(double s, double wanted)
 {
+    scale_ = s;
     // Every control's text grows or shrinks with its place: a caption or a
     // tab heading kept at its designed size is cut off in a smaller window
     // and looks lost in a larger one.
@@ -447,11 +444,15 @@ void Form::applyScale(double s)
             }
         }
     }
+    // The screens give their grids' column widths for the screen scale.
+    for (FlexGrid *g : findChildren<FlexGrid *>())
+        g->setWidthZoom(s / wanted);
     width_ *= s;
     height_ *= s;
     if (width_ > 0 && height_ > 0)
         setFixedSize(TwipsToPixels(width_), TwipsToPixels(height_));
     fitButtonCaptions();
+    fitContents();
     fitWindowToControls();
 }
 

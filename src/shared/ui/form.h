@@ -366,7 +366,8 @@ private:
     int add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
             const QString &font, double points);
     void place(const Control &c);
-    void applyScale(double s);
+    // Scales the design by s, the grids' column widths by s / wanted.
+    void applyScale(double s, double wanted);
     QWidget *findCandidate(int target) const;
     void searchField(int target, int step);
     void tabToNext(const Control &from, bool forward);

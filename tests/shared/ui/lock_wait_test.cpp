@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -234,7 +235,8 @@ TEST(UiScreenshot, LockWaitWindowUnderAVirtualXServer)
                 QDialog *w = ui::LockWaitWindow::shownWindow();
                 if (!w)
                     return false;
-                QApplication::processEvents();
+                // Drawn once the window system has shown it.
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
                 saved = SaveScreen(QDir(dir).filePath(QStringLiteral("lockwait.png")), w->frameGeometry());
                 w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
                 return true;
