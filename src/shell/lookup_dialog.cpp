@@ -76,8 +76,11 @@ void LookupDialog::fitListWidth(bool toColumns)
     if (designListWidth_ <= 0)
         designListWidth_ = c->width / s;
     const double least = designListWidth_ * s;
+    // No wider than the screen lets the dialog be: beyond, the list scrolls.
+    const double most = double(ui::InnerRoom(*this, ui::CallerWindow(this)).width()
+                               - (TwipsToPixels(widthTwips()) - TwipsToPixels(least))) * kTwipsPerPixel;
     const double need = toColumns && List->cols() > 0
-        ? std::max<double>(least, List->widthShowingAllColumns() * kTwipsPerPixel)
+        ? std::max<double>(least, std::min<double>(most, List->widthShowingAllColumns() * kTwipsPerPixel))
         : least;
     setTwips(List, c->left, c->top, need, c->height);
     const int grown = TwipsToPixels(c->left + need) - TwipsToPixels(c->left + least);

@@ -77,8 +77,9 @@ protected:
     void chooseClickedRow();
 
     // Every column of the list in view: the list widens (never below its
-    // design) and the dialog with it; a narrower list later gives the room
-    // back. At its design width when toColumns is false.
+    // design, never past what the screen lets the dialog take) and the
+    // dialog with it; a narrower list later gives the room back. At its
+    // design width when toColumns is false.
     void fitListWidth(bool toColumns = true);
     // The list's columns in view before the dialog opens.
     void fitContents() override;
