@@ -24,6 +24,6 @@ kr_screenshots() {
   # The screen, platform and font resolution of the tests' own run under
   # xvfb-run (tests/support/screenshot.cpp).
   KR_VIRTUAL_X=1 KR_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$build/tests/$target" --gtest_filter="$filter"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/$target" --gtest_filter="$filter"
   kr_screenshot_dir="$out"
 }

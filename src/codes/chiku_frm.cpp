@@ -300,7 +300,7 @@ void Chiku_frm::openLookup()
     // taken over at the next press.
     HelpChiku_frm &help = HelpChiku_frm::instance();
     help.init(cbox(0));
-    ui::CurrentInteraction().showModeless(help);
+    ui::ShowModeless(help);
     if (!HelpChiku_frm::Selected)
         return;
     ebox(0)->setText(HelpChiku_frm::SelCode);

@@ -754,7 +754,7 @@ void Kaiin_frm::F6_Click(int index)
     auto viewer = [this](const char *kind) {
         Rireki_frm &v = Rireki_frm::instance();
         v.init(QString::fromLatin1(kind), boxText(1));
-        ui::CurrentInteraction().showModeless(v);
+        ui::ShowModeless(v);
     };
     switch (index) {
     case 0: {

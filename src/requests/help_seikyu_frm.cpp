@@ -68,8 +68,6 @@ HelpSeikyu_frm::HelpSeikyu_frm()
 
 void HelpSeikyu_frm::init(int32_t kaiinNo)
 {
-    // In the middle of the screen at its designed size.
-    centerForm();
     Selected = false;
     kaiinNo_ = kaiinNo;
     if (kaiinNo != 0) {

@@ -57,7 +57,7 @@ const BookletBoxes kBookletBoxes[] = {
 
 Seikyu_frm::Seikyu_frm()
 {
-    setDesign(QStringLiteral("請求"), 7800, 6300);
+    setDesign(QStringLiteral("請求"), 8300, 6300);
     setReturnsToMenu(true);
     Title = addLabel(QStringLiteral("職務請求用紙登録"), {300, 150, 4500, 450}, {.points = 14, .caption = true});
     const LabelOpts cap{.caption = true};
@@ -93,9 +93,10 @@ Seikyu_frm::Seikyu_frm()
         caption("綴りNo", top);
         ebox.set(first, addTextBox({1600, top, 1300, 315}, first, number));
         caption("統一用紙No", top + 450);
-        ebox.set(first + 1, addTextBox({1600, top + 450, 2200, 315}, first + 1, {.maxLength = 20, .ime = Ime::Off}));
-        addLabel(QStringLiteral("～"), {3900, top + 465, 300, 285});
-        end = addLabel(QString(), {4250, top + 450, 2200, 315});
+        // A form number of its whole 20 characters in view, the first and the last.
+        ebox.set(first + 1, addTextBox({1600, top + 450, 3000, 315}, first + 1, {.maxLength = 20, .ime = Ime::Off}));
+        addLabel(QStringLiteral("～"), {4700, top + 465, 300, 285});
+        end = addLabel(QString(), {5050, top + 450, 3000, 315});
         end->setFrameShape(QFrame::Panel);
         end->setFrameShadow(QFrame::Sunken);
     };

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -367,7 +366,7 @@ void HelpKanji_frm::loadList()
     if (rows.isEmpty())
         return;
     FillGridRows(*List, rows);
-    fitListWidth();
+    fitContents();
 }
 
 // The columns of the key with their captions over them, before anything is
@@ -379,26 +378,13 @@ void HelpKanji_frm::showColumns(const QList<GridColumn> &cols, const QStringList
         List->setRows(0);
     }
     List->setHeadings(headings);
-    fitListWidth();
+    fitContents();
 }
 
-// Every column in view: the list widens (never below its design) and the
-// dialog with it; a narrower list of a later key gives the room back.
-void HelpKanji_frm::fitListWidth()
+// Every column of a key in view; before a key, the list as designed.
+void HelpKanji_frm::fitContents()
 {
-    const Control *c = control(List);
-    if (!c)
-        return;
-    if (designListWidth_ <= 0) {
-        designListWidth_ = c->width;
-        designWindowWidth_ = width();
-    }
-    const double need = List->headings().isEmpty()
-        ? designListWidth_
-        : std::max<double>(designListWidth_, List->widthShowingAllColumns() * kTwipsPerPixel);
-    setTwips(List, c->left, c->top, need, c->height);
-    const int grown = TwipsToPixels(c->left + need) - TwipsToPixels(c->left + designListWidth_);
-    setFixedSize(designWindowWidth_ + grown, height());
+    fitListWidth(!List->headings().isEmpty());
 }
 
 void HelpKanji_frm::Btn_Click()
@@ -495,7 +481,7 @@ void HelpKanji_frm::resetToDesign()
     clearSearchBoxes();
     List->setRows(0);
     List->setHeadings({});
-    fitListWidth();
+    fitContents();
     tBox->hide();
     iCaption(1)->setText(QString::fromUtf8(kDesignCaption));
     for (QWidget *w : {static_cast<QWidget *>(KensakuKana), static_cast<QWidget *>(KensakuTel),
@@ -557,33 +543,8 @@ void HelpKanji_frm::changeEvent(QEvent *e)
         activated();
 }
 
-// Over the window the search was started from (the active one when it
-// opens), kept on that window's screen; with no such window, the screen's
-// middle.
-void HelpKanji_frm::centerOverOpener()
-{
-    QWidget *opener = QApplication::activeWindow();
-    if (opener == this)
-        opener = nullptr;
-    if (!opener && parentWidget())
-        opener = parentWidget()->window();
-    QScreen *scr = opener ? opener->screen() : screen();
-    if (!scr)
-        scr = QGuiApplication::primaryScreen();
-    if (!scr)
-        return;
-    const QRect area = scr->availableGeometry();
-    const QPoint middle = opener ? opener->geometry().center() : area.center();
-    const QSize size = frameGeometry().size();
-    const int x = qBound(area.left(), middle.x() - size.width() / 2, qMax(area.left(), area.right() + 1 - size.width()));
-    const int y = qBound(area.top(), middle.y() - size.height() / 2, qMax(area.top(), area.bottom() + 1 - size.height()));
-    move(x, y);
-}
-
 void HelpKanji_frm::showEvent(QShowEvent *e)
 {
-    if (!e->spontaneous())
-        centerOverOpener();
     LookupDialog::showEvent(e);
     activated();
 }

@@ -83,6 +83,7 @@ protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void fitContents() override;
 
 private:
     friend class DefaultInstance<HelpKanji_frm>;
@@ -95,11 +96,7 @@ private:
 
     void loadList();
     void showColumns(const QList<GridColumn> &cols, const QStringList &headings);
-    void fitListWidth();
-    double designListWidth_ = 0;   // twips
-    int designWindowWidth_ = 0;    // pixels
     void activated();
-    void centerOverOpener();
     void clearSearchBoxes();
     void focusReadingBox();
 };

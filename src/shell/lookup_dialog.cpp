@@ -1,6 +1,7 @@
 #include "lookup_dialog.h"
 
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/placement.h"
 
 #include <QLineEdit>
 
@@ -63,6 +64,33 @@ void LookupDialog::chooseClickedRow()
     if (List->mouseRow() >= 0 && List->mouseRow() < List->fixedRows())
         return;
     choose();
+}
+
+void LookupDialog::fitListWidth(bool toColumns)
+{
+    const Control *c = List ? control(List) : nullptr;
+    if (!c)
+        return;
+    // The designed width at the scale the dialog is drawn at.
+    const double s = scale() > 0 ? scale() : 1.0;
+    if (designListWidth_ <= 0)
+        designListWidth_ = c->width / s;
+    const double least = designListWidth_ * s;
+    // No wider than the screen lets the dialog be: beyond, the list scrolls.
+    const double most = double(ui::InnerRoom(*this, ui::CallerWindow(this)).width()
+                               - (TwipsToPixels(widthTwips()) - TwipsToPixels(least))) * kTwipsPerPixel;
+    const double need = toColumns && List->cols() > 0
+        ? std::max<double>(least, std::min<double>(most, List->widthShowingAllColumns() * kTwipsPerPixel))
+        : least;
+    setTwips(List, c->left, c->top, need, c->height);
+    const int grown = TwipsToPixels(c->left + need) - TwipsToPixels(c->left + least);
+    setFixedSize(TwipsToPixels(widthTwips()) + grown, height());
+    ui::KeepOnScreen(*this);
+}
+
+void LookupDialog::fitContents()
+{
+    fitListWidth();
 }
 
 void LookupDialog::cancel()

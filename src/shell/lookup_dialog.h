@@ -76,6 +76,14 @@ protected:
     // What a click on the list does: the heading chooses nothing.
     void chooseClickedRow();
 
+    // Every column of the list in view: the list widens (never below its
+    // design, never past what the screen lets the dialog take) and the
+    // dialog with it; a narrower list later gives the room back. At its
+    // design width when toColumns is false.
+    void fitListWidth(bool toColumns = true);
+    // The list's columns in view before the dialog opens.
+    void fitContents() override;
+
     // The current row becomes the dialog's choice.
     virtual void choose() = 0;
     // Esc. By default the results are emptied and the dialog hides, staying
@@ -100,6 +108,7 @@ protected:
 
 private:
     bool enterInListChooses_ = false;
+    double designListWidth_ = 0;   // twips at scale 1
 
     void moveRowCursor(int row);
 };

@@ -1,29 +1,45 @@
-// Pictures of the screens whose text once did not fit, over the generator's
-// small association, taken under a virtual X server with the X platform, to
-// look at by eye (scripts/screenshot-layout keeps them).
+// Pictures of the screens whose text once did not fit, and of the windows
+// that once opened past the screen's edges or at another scale than their
+// caller, over the generator's small association, taken under a virtual X
+// server of 1280 x 1024 with the X platform, to look at by eye
+// (scripts/screenshot-layout keeps them).
 
 #include "association.h"
+#include "app/roster_picks.h"
 #include "app/every_screen.h"
 #include "support/screenshot.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_meisai_frm.h"
+#include "members/hojin_frm.h"
 #include "members/kaiin_frm.h"
+#include "requests/seikyu_frm.h"
+#include "shared/report/prt_frm.h"
 #include "shared/db/workfolder.h"
 #include "shared/dbaccess.h"
 #include "shared/settings.h"
+#include "shared/ui/dialogs.h"
 #include "shared/ui/fonts.h"
 #include "shared/ui/form.h"
+#include "shared/ui/lock_wait.h"
+#include "shared/ui/placement.h"
+#include "shared/ui/progress_window.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/screen_registry.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +204,7 @@ void takeLayoutPictures(const QString &folder)
         auto &help = HelpKanji_frm::instance();
         help.init(QStringLiteral("Kaiin"), QString());
         help.Btn_Click();
+        ui::PrepareWindow(help);   // as it opens
         showActive(help);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
         EXPECT_TRUE(SaveWindow(&help, dir.filePath(QStringLiteral("search") + suffix + QStringLiteral(".png"))));
@@ -195,6 +212,215 @@ void takeLayoutPictures(const QString &folder)
     }
     ScreenScale = savedScale;
     CloseDb();
+}
+
+// Modal windows and windows beside their caller are pictured as they open,
+// under the names given in turn, then closed as by their close box;
+// message boxes are shown as the desktop shows them.
+class PicturingInteraction : public ui::Interaction {
+public:
+    explicit PicturingInteraction(QString dir) : dir_(std::move(dir)), previous_(ui::SetInteraction(this)) {}
+    ~PicturingInteraction() override { ui::SetInteraction(previous_); }
+    QStringList names;    // the pictures to take, in turn
+    QString suffix;
+    QStringList taken;
+
+    void exec(QWidget &window) override
+    {
+        QPointer<QWidget> w(&window);
+        picture(window);
+        if (w)
+            w->close();
+        if (w && w->isVisible())
+            w->hide();
+    }
+    void showModeless(QWidget &window) override { picture(window); }
+    int messageBox(const ui::MessageBoxRequest &request) override
+    {
+        ui::SystemMessageBox box(request);
+        picture(box);
+        box.close();
+        return ui::SafeAnswer(request.buttons);
+    }
+    bool openDocument(const QString &) override { return false; }
+
+    void picture(QWidget &window)
+    {
+        window.show();
+        if (names.isEmpty())
+            return;
+        const QString name = names.takeFirst();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << name.toStdString();
+        EXPECT_TRUE(SaveWindow(&window, QDir(dir_).filePath(name + suffix + QStringLiteral(".png"))));
+        taken << name;
+    }
+
+private:
+    QString dir_;
+    ui::Interaction *previous_;
+};
+
+// The screens wider or taller than the screen at 1.5, and the windows that
+// once kept their scale-1 size, font or place, at both scales.
+const QStringList &fitPictureNames()
+{
+    static const QStringList names = {
+        QStringLiteral("fit-kaiingaijoken"), QStringLiteral("fit-seikyulist"), QStringLiteral("fit-hyosyo"),
+        QStringLiteral("fit-kaiinjoken"), QStringLiteral("fit-nyukinlist"), QStringLiteral("fit-seikyu"),
+        QStringLiteral("fit-kaiinkaihi"), QStringLiteral("fit-meisai"), QStringLiteral("fit-meisai-renmei"),
+        QStringLiteral("fit-print"), QStringLiteral("fit-hojin"), QStringLiteral("fit-pick"),
+        QStringLiteral("fit-search"), QStringLiteral("fit-choose"), QStringLiteral("fit-alert"),
+        QStringLiteral("fit-msgbox"), QStringLiteral("fit-progress"), QStringLiteral("fit-lockwait"),
+    };
+    return names;
+}
+
+void takeFitPictures(const QString &folder)
+{
+    const QDir dir(folder);
+    ui::InstallFontSubstitutions();
+    QTemporaryDir data;
+    bench::AssociationOptions o;
+    o.folder = data.path();
+    o.members = 200;
+    o.years = 2;
+    o.seed = 7;
+    o.today = QDate(2026, 12, 12);
+    o.loginPassword = QStringLiteral("login-for-test");
+    o.duesPassword = QStringLiteral("dues-for-test");
+    bench::GenerateAssociation(o);
+    const QString file = QDir(data.path()).filePath(QStringLiteral("KR.MDB"));
+    SetDb(OpenWorkDatabase(file, DatabaseKey(data.path())));
+    ScopedCurrentDir cwd(data.path());
+    RegisterEveryScreen();
+    const RosterMember picked = MemberWithBothCalendars();
+    const QString member = picked.kaiinNo;
+    const int32_t manyBranches = MemberOnMostBranches();
+    const Currency savedScale = ScreenScale;
+    const int savedShowAfter = ui::ProgressWindow::showAfterMs();
+    // The month windows show the months of the accounting year that began then.
+    const QDate savedStart = KaikeiStart;
+    KaikeiStart = QDate(picked.nendo, 4, 1);
+    PicturingInteraction seam(folder);
+    for (const char *scale : {"1", "1.5"}) {
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        seam.suffix = ScreenScale.toDouble() == 1 ? QString() : QStringLiteral("-1.5");
+        const auto screen = [&](const char *name, const char *picture, const std::function<void(Form &)> &show) {
+            std::unique_ptr<QWidget> w(CreateScreen(QString::fromLatin1(name)));
+            auto *form = qobject_cast<Form *>(w.get());
+            ScaleForm(*form);
+            showActive(*form);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+            form->runInit();
+            if (show)
+                show(*form);
+            EXPECT_TRUE(SaveWindow(form, dir.filePath(QString::fromLatin1(picture) + seam.suffix + QStringLiteral(".png"))));
+            form->close();
+        };
+        screen("KaiinGaiJoken_frm", "fit-kaiingaijoken", {});
+        screen("SeikyuList_frm", "fit-seikyulist", {});
+        screen("Hyosyo_frm", "fit-hyosyo", {});
+        screen("KaiinJoken_frm", "fit-kaiinjoken", [](Form &f) { key(f, Qt::Key_F10); });
+        screen("NyukinList_frm", "fit-nyukinlist", {});
+        screen("Seikyu_frm", "fit-seikyu", [](Form &f) {
+            for (QLineEdit *box : {static_cast<Seikyu_frm &>(f).ebox(6), static_cast<Seikyu_frm &>(f).ebox(8)})
+                box->setText(QStringLiteral("AB-00000000000000001"));
+        });
+
+        // The roster, with the windows it opens over itself.
+        std::unique_ptr<QWidget> w(CreateScreen(QStringLiteral("KaiinKaihi_frm")));
+        auto &roster = static_cast<KaiinKaihi_frm &>(*w);
+        ScaleForm(roster);
+        showActive(roster);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&roster));
+        roster.runInit();
+        typeOver(roster.ebox(0), member);
+        EXPECT_TRUE(roster.DispKaiin());
+        EXPECT_TRUE(SaveWindow(&roster, dir.filePath(QStringLiteral("fit-kaiinkaihi") + seam.suffix + QStringLiteral(".png"))));
+        roster.chkRenmei->setChecked(true);
+        seam.names = {QStringLiteral("fit-meisai"), QStringLiteral("fit-meisai-renmei")};
+        roster.ShowMeisai();
+        showActive(roster);
+        seam.names = {QStringLiteral("fit-print")};
+        {
+            Prt_frm print;
+            ui::ExecModal(print);
+        }
+        seam.names = {QStringLiteral("fit-hojin")};
+        {
+            Hojin_frm corporate(&roster);
+            corporate.init(QStringLiteral("12345"), member, QStringLiteral("山田 太郎"));
+            ui::ExecModal(corporate);
+        }
+        seam.names = {QStringLiteral("fit-pick")};
+        HelpKaiinKaihi_frm::instance().init(manyBranches);
+        ui::ExecModal(HelpKaiinKaihi_frm::instance());
+        seam.names = {QStringLiteral("fit-search")};
+        auto &search = HelpKanji_frm::instance();
+        search.init(QStringLiteral("Kaiin"), QString());
+        search.Btn_Click();
+        ui::ExecModal(search);
+        seam.names = {QStringLiteral("fit-choose")};
+        ChooseBox(QStringLiteral("既存の12,345件（入金済12か月）を作り直しますか。"),
+                  {QStringLiteral("はい：作り直し、ない分も作成"), QStringLiteral("いいえ：ない分だけ作成"), QStringLiteral("中止")},
+                  1);
+        seam.names = {QStringLiteral("fit-alert")};
+        AlertBox(QStringLiteral("該当する会員の会費名簿が登録されていないため、明細を表示できるデータがありません。"));
+        seam.names = {QStringLiteral("fit-msgbox")};
+        ui::MsgBox(QStringLiteral("プリンタがインストールされていないため、印刷できません。"), ui::MsgButtons::Ok,
+                   ui::MsgIcon::Exclamation);
+        {
+            ui::ProgressWindow::setShowAfterMs(0);
+            ui::ProgressWindow progress(QStringLiteral("支部データ抽出"), ui::ProgressWindow::Cancel::Yes);
+            progress.setUnit(QStringLiteral("件"));
+            progress.report(QStringLiteral("会費データを書き出しています･････"), 5604, 8481);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(progress.window()));
+            EXPECT_TRUE(SaveWindow(progress.window(),
+                                   dir.filePath(QStringLiteral("fit-progress") + seam.suffix + QStringLiteral(".png"))));
+            ui::ProgressWindow::setShowAfterMs(savedShowAfter);
+        }
+        {
+            auto other = OpenWorkDatabase(file, DatabaseKey(data.path()));
+            other->begin();
+            db().setBusyTimeout(30000);
+            QTimer poll;
+            bool saved = false;
+            QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+                if (QDialog *wait = ui::LockWaitWindow::shownWindow()) {
+                    poll.stop();
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(wait));
+                    saved = SaveWindow(wait, dir.filePath(QStringLiteral("fit-lockwait") + seam.suffix + QStringLiteral(".png")));
+                    wait->reject();
+                }
+            });
+            poll.start(20);
+            EXPECT_THROW(InTransaction(db(), [] { db().exec(QStringLiteral("UPDATE Sibu SET Namae = Namae")); }),
+                         DbError);
+            EXPECT_TRUE(saved);
+            other->rollback();
+        }
+        KaiinKaihiMeisai_frm::unload();
+        KaiinRenmeiMeisai_frm::unload();
+        HelpKaiinKaihi_frm::unload();
+        HelpKanji_frm::unload();
+        delete LoadedRequestForm();
+        roster.close();
+    }
+    ScreenScale = savedScale;
+    KaikeiStart = savedStart;
+    CloseDb();
+}
+
+// The pictures taken under a virtual X server (scripts/screenshot-layout keeps them).
+TEST(LayoutScreenshot, WindowsAtTheScreenScaleInsideTheScreenUnderAVirtualXServer)
+{
+    VirtualXScreenshots shots;
+    if (!shots.take(takeFitPictures))
+        return;
+    QStringList names;
+    for (const QString &n : fitPictureNames())
+        names << n << n + QStringLiteral("-1.5");
+    shots.expectTextDrawn(names);
 }
 
 // The pictures taken under a virtual X server (scripts/screenshot-layout keeps them).

@@ -23,7 +23,7 @@ QString currentTestName()
     return QString::fromLatin1(t->test_suite_name()) + QChar('.') + QString::fromLatin1(t->name());
 }
 
-// This program again, only the current test, on a 1024x768 screen of its own
+// This program again, only the current test, on a 1280x1024 screen of its own
 // with the X platform; the fonts at 96 dpi so that the pictures do not vary.
 // Skips the test when xvfb-run is not installed.
 void runUnderXvfb(const QString &dir, QByteArray *log)
@@ -39,7 +39,7 @@ void runUnderXvfb(const QString &dir, QByteArray *log)
     env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                           QApplication::applicationFilePath(),
                           QStringLiteral("--gtest_filter=") + currentTestName()});
     ASSERT_TRUE(child.waitForStarted());

@@ -9,8 +9,11 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on a screen of the size the offices use (1280 x 1024 at 96
+    // dots per inch), so that windows are scaled and placed as there.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KR_SOURCE_DIR "/tests/support/offscreen-screen.json");
     kr::ui::Application app(argc, argv);
     // Whether long work shows its progress window would depend on how fast
     // the machine is: it shows only where a test asks for it.

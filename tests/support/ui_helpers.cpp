@@ -233,6 +233,14 @@ Step closeBox()
     return [](QWidget &window) { window.close(); };
 }
 
+Step esc()
+{
+    return [](QWidget &window) {
+        QWidget *focus = window.focusWidget();
+        pressKey(Qt::Key_Escape, Qt::NoModifier, focus ? focus : &window);
+    };
+}
+
 } // namespace answer
 
 } // namespace kr::test

@@ -97,6 +97,7 @@ Step choose(int option);           // Confirm_frm: clicks OptBtn(option), then O
 Step type(const QString &text);    // types into the focused box (replacing its selection), then Enter
 Step typeThenTab(const QString &text);
 Step closeBox();                   // closes the window as its close box does
+Step esc();                        // presses Esc where the window's focus is
 } // namespace answer
 
 } // namespace kr::test

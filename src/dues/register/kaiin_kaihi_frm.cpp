@@ -17,6 +17,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/placement.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
 #include "shell/zip_to_address.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace kr {
@@ -559,7 +559,7 @@ void KaiinKaihi_frm::openMissingList()
 {
     auto &list = HelpKaihi_frm::instance();
     list.init(ebox(0));
-    ui::CurrentInteraction().showModeless(list);
+    ui::ShowModeless(list);
 }
 
 // ---------------------------------------------------------------- details
@@ -570,13 +570,8 @@ void KaiinKaihi_frm::openMissingList()
 void KaiinKaihi_frm::placeBeside(QWidget &window, bool left)
 {
     const QRect frame = frameGeometry();
-    const QScreen *s = screen();
-    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QSize size = window.frameGeometry().size();
-    int x = left ? frame.left() - size.width() - 8 : frame.right() + 8;
-    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - size.width()));
-    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - size.height()));
-    window.move(x, y);
+    const int width = window.size().grownBy(ui::FrameMargins(window)).width();
+    ui::MoveInside(window, {left ? frame.left() - width - 8 : frame.right() + 8, frame.top()}, this);
 }
 
 void KaiinKaihi_frm::ShowMeisai()
@@ -589,13 +584,11 @@ void KaiinKaihi_frm::ShowMeisai()
     const int year = KaikeiStart.year();
     auto &assoc = KaiinKaihiMeisai_frm::instance();
     assoc.init(CurKaiinNo, year, RowSibuCode);
-    placeBeside(assoc, true);
-    ui::CurrentInteraction().showModeless(assoc);
+    ui::ShowModeless(assoc, [this](QWidget &w) { placeBeside(w, true); });
     if (chkRenmei->isChecked()) {
         auto &fed = KaiinRenmeiMeisai_frm::instance();
         fed.init(CurKaiinNo, year, RowSibuCode);
-        placeBeside(fed, false);
-        ui::CurrentInteraction().showModeless(fed);
+        ui::ShowModeless(fed, [this](QWidget &w) { placeBeside(w, false); });
     }
 }
 

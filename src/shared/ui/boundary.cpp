@@ -1,6 +1,7 @@
 #include "boundary.h"
 
 #include "dialogs.h"
+#include "flexgrid.h"
 #include "form.h"
 #include "interaction.h"
 #include "lock_wait.h"
@@ -87,15 +88,26 @@ static void handle(const std::exception &e)
     }
     // Copied before the notice runs its own events.
     QPointer<QWidget> field;
-    if (const auto *r = dynamic_cast<const RefusedInput *>(&e))
-        field = r->field();
+    QPointer<QWidget> window;
+    bool typingInEditor = false;
+    const auto *refused = dynamic_cast<const RefusedInput *>(&e);
+    if (refused) {
+        field = refused->field();
+        window = field ? field->window() : QApplication::activeWindow();
+        typingInEditor = field ? IsCellEditor(field) : window && IsCellEditor(window->focusWidget());
+    }
     AlertBox(NoticeOf(e));
-    if (!field)
-        return;
-    if (auto *box = qobject_cast<QLineEdit *>(field.data()))
-        SelectAllText(box);
-    else
-        field->setFocus(Qt::OtherFocusReason);
+    if (field) {
+        if (auto *box = qobject_cast<QLineEdit *>(field.data()))
+            SelectAllText(box);
+        else
+            field->setFocus(Qt::OtherFocusReason);
+    }
+    // A refusal of what a cell editor holds leaves it there to be mended;
+    // any other (a save refused) leaves no editor over a row, where it may
+    // stand over another row than its text's.
+    if (refused && window && !typingInEditor)
+        HideCellEditors(*window);
 }
 
 void HandleEscapedError(std::exception_ptr error)

@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 #include "interaction.h"
+#include "placement.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -29,6 +30,7 @@ MessageDialog::MessageDialog(const QString &caption, int widthTwips, int heightT
 QLabel *MessageDialog::addMessage(Twips at, LabelOpts o)
 {
     message_ = addLabel(QString(), at, o);
+    ui::KeepLinesWhole(*message_);
     return message_;
 }
 
@@ -39,17 +41,40 @@ QString MessageDialog::shownText() const
 
 void MessageDialog::run()
 {
-    ScaleForm(*this);
-    fitMessage();
     ui::ExecModal(*this);
 }
 
-// A message longer than its designed lines makes its label taller; what
-// lies below moves down and the window grows by as much.
+void MessageDialog::fitContents()
+{
+    fitMessage();
+}
+
+int MessageDialog::widthToSpare() const
+{
+    return std::max(0, ui::InnerRoom(*this, ui::CallerWindow(this)).width() - width());
+}
+
+// A line of the message that reads as one (a count, one sentence) widens
+// the window rather than break, as far as the screen allows; a message
+// longer than its designed lines then makes its label taller, what lies
+// below moves down and the window grows by as much.
 void MessageDialog::fitMessage()
 {
     if (!message_ || message_->text().isEmpty() || !message_->wordWrap())
         return;
+    const QFontMetrics fm(message_->font());
+    int widest = 0;
+    for (const QString &line : message_->text().split(QLatin1Char('\n')))
+        if (ui::IsOneSentence(line))
+            widest = std::max(widest, fm.horizontalAdvance(line) + 1);
+    const int has = message_->contentsRect().width() - 2 * message_->margin();
+    if (widest > has) {
+        QList<QWidget *> widening{message_};
+        for (const auto &c : controls())
+            if (c.kind == ControlKind::TextBox && c.widget)
+                widening << c.widget;
+        widenWindow(std::min(widest - has, widthToSpare()), widening);
+    }
     const int extra = message_->heightForWidth(message_->width()) - message_->height();
     if (extra <= 0)
         return;
@@ -154,22 +179,63 @@ Alert_frm::Alert_frm()
     connect(Btn(3), &QPushButton::clicked, this, &QWidget::close);
 }
 
+namespace {
+// The designed step between two choices, and the window's designed size.
+constexpr int kChoiceStep = 480;
+constexpr int kConfirmWidth = 6600, kConfirmHeight = 2205;
+} // namespace
+
 Confirm_frm::Confirm_frm()
-    : MessageDialog(QStringLiteral("選択"), 6600, 2205, Picture::Speaker, {120, 480})
+    : MessageDialog(QStringLiteral("選択"), kConfirmWidth, kConfirmHeight, Picture::Speaker, {120, 480})
 {
     Frame = addFrame(QString(), {750, 150, 5670, 1395}, 0, {.font = ui::kGothic, .points = 11.25});
     OptBtn.set(0, addOptionButton(QString(), {210, 480, 3855, 240}, 1, {.font = ui::kPGothic, .points = 12, .in = Frame}));
-    OptBtn.set(1, addOptionButton(QString(), {210, 960, 3855, 240}, 2, {.font = ui::kPGothic, .points = 12, .in = Frame}));
-    OptBtn.set(2, addOptionButton(QString(), {210, 1110, 3855, 240}, 2, {.font = ui::kPGothic, .points = 12, .in = Frame}));
+    OptBtn.set(1, addOptionButton(QString(), {210, 480 + kChoiceStep, 3855, 240}, 2,
+                                  {.font = ui::kPGothic, .points = 12, .in = Frame}));
+    OptBtn.set(2, addOptionButton(QString(), {210, 480 + 2 * kChoiceStep, 3855, 240}, 2,
+                                  {.font = ui::kPGothic, .points = 12, .in = Frame}));
     OptBtn(2)->hide();
     Btn.set(0, addButton(QStringLiteral("OK"), {2430, 1725, 1395, 375}, 3));
     Image1 = picture_;
     connect(Btn(0), &QPushButton::clicked, this, &QWidget::hide);
+    // Esc is the close box: it takes no choice, and so changes nothing.
+    bindKey(Qt::Key_Escape, [this] { close(); });
+}
+
+void Confirm_frm::showThirdChoice()
+{
+    if (isScaled() || !OptBtn(2)->isHidden())
+        return;
+    // A line of its own below the second, as far from it as the second is
+    // from the first: the frame, the OK button and the window make room.
+    setDesign(windowTitle(), kConfirmWidth, kConfirmHeight + kChoiceStep);
+    for (QWidget *w : {static_cast<QWidget *>(Frame), static_cast<QWidget *>(Btn(0))}) {
+        const Control &c = *control(w);
+        const bool frame = w == Frame;
+        setTwips(w, c.left, frame ? c.top : c.top + kChoiceStep, c.width, frame ? c.height + kChoiceStep : c.height);
+    }
+    OptBtn(2)->show();
 }
 
 QString Confirm_frm::shownText() const
 {
     return Frame->title();
+}
+
+// The question is the frame's caption, which cannot break: the frame and
+// the window widen to hold it, and the choices to hold theirs.
+void Confirm_frm::fitContents()
+{
+    const int padding = 8;
+    int extra = QFontMetrics(Frame->font()).horizontalAdvance(Frame->title()) + 2 * padding - Frame->width();
+    QList<QWidget *> widening{Frame};
+    for (QRadioButton *b : OptBtn.widgets()) {
+        widening << b;
+        if (!b->isHidden())
+            extra = std::max(extra, b->sizeHint().width() - b->width());
+    }
+    if (extra > 0)
+        widenWindow(std::min(extra, widthToSpare()), widening);
 }
 
 void Confirm_frm::onCloseBox()
@@ -235,13 +301,8 @@ std::optional<int> ChooseBox(const QString &message, const QStringList &choices,
     Confirm_frm f;
     f.Frame->setTitle(message);
     const int n = int(std::min<qsizetype>(choices.size(), 3));
-    if (n == 3) {
-        // Three lines share the frame's height.
-        const int step = (f.OptBtn(1)->y() - f.OptBtn(0)->y()) * 3 / 4;
-        f.OptBtn(1)->move(f.OptBtn(1)->x(), f.OptBtn(0)->y() + step);
-        f.OptBtn(2)->move(f.OptBtn(2)->x(), f.OptBtn(0)->y() + 2 * step);
-        f.OptBtn(2)->show();
-    }
+    if (n == 3)
+        f.showThirdChoice();
     for (int i = 0; i < n; ++i)
         f.OptBtn(i)->setText(choices[i]);
     // The choice that destroys nothing holds the focus and so is selected
@@ -304,8 +365,7 @@ void ShowMessageWindow(const QString &message)
         messageForm->setAttribute(Qt::WA_DeleteOnClose);   // the close box unloads it
     }
     messageForm->message->setText(message);
-    ScaleForm(*messageForm);
-    ui::CurrentInteraction().showModeless(*messageForm);
+    ui::ShowModeless(*messageForm);
 }
 
 void HideMessageWindow()

@@ -34,6 +34,8 @@ public:
     // Scales and centres the dialog (once per loaded window), then shows it
     // modally through the seam.
     void run();
+    // Widens or lengthens the scaled dialog to hold its text.
+    void fitContents() override;
 
 protected:
     MessageDialog(const QString &caption, int widthTwips, int heightTwips, Picture kind, Twips pictureAt);
@@ -42,6 +44,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     // What the close box does before the window goes (select a choice).
     virtual void onCloseBox() {}
+    // Pixels the window may still widen by on its screen.
+    int widthToSpare() const;
 
     QLabel *picture_ = nullptr;
     QLabel *message_ = nullptr;
@@ -62,7 +66,8 @@ public:
     QLabel *Image1;
 };
 
-// The question with two choices; the first is selected when it opens.
+// The question with two or three choices; the one that destroys nothing is
+// selected when it opens. Esc and the close box take none.
 class Confirm_frm : public MessageDialog {
     Q_OBJECT
 public:
@@ -73,6 +78,13 @@ public:
     ControlArray<QPushButton> Btn;      // Btn(0), "OK": hides the dialog
     QLabel *Image1;
     bool closedByCloseBox() const { return closed_; }
+    // Shows OptBtn(2) on a line of its own below the others (before the
+    // dialog is scaled).
+    void showThirdChoice();
+
+    // The question in the frame's caption and the choices whole: the frame
+    // and the window widen to hold them.
+    void fitContents() override;
 
 protected:
     void onCloseBox() override;

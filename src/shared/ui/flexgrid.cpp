@@ -19,6 +19,14 @@
 
 namespace kr {
 
+namespace {
+// Marks the widgets a screen has laid over a cell, with the cell.
+const char *const kCellEditorProperty = "kr_cellEditor";
+const char *const kCellGridProperty = "kr_cellGrid";
+const char *const kCellRowProperty = "kr_cellRow";
+} // namespace
+
+
 // ---------------------------------------------------------------- model
 
 // The cells: texts in one flat array, row by row, and the rarer side data
@@ -662,8 +670,22 @@ int FlexGrid::drawnColWidth(int col) const
 {
     if (col < 0 || col >= widths_.size())
         return 0;
-    const int px = TwipsToPixels(colWidth(col));
+    const int px = givenPixels(col);
     return px <= 0 ? 0 : std::max(px, fits_[col]);
+}
+
+int FlexGrid::givenPixels(int col) const
+{
+    return TwipsToPixels(colWidth(col) * widthZoom_);
+}
+
+void FlexGrid::setWidthZoom(double zoom)
+{
+    if (zoom <= 0 || qFuzzyCompare(zoom, widthZoom_))
+        return;
+    widthZoom_ = zoom;
+    // Texts that fitted the wider columns were not measured.
+    refit();
 }
 
 int FlexGrid::widthNeededFor(const QString &text) const
@@ -704,7 +726,7 @@ void FlexGrid::fitText(int col, const QString &text)
 {
     if (text.isEmpty() || col < 0 || col >= fits_.size())
         return;
-    const int has = std::max(TwipsToPixels(colWidth(col)), fits_[col]);
+    const int has = std::max(givenPixels(col), fits_[col]);
     // Most texts are far shorter than their column: no measuring for them.
     if (int(text.size()) * emPixels_ + 2 * emPixels_ <= has)
         return;
@@ -727,7 +749,7 @@ void FlexGrid::fitText(int col, const QString &text)
     if (need <= fits_[col])
         return;
     fits_[col] = need;
-    if (need > TwipsToPixels(colWidth(col)))
+    if (need > givenPixels(col))
         applyWidth(col);
 }
 
@@ -1000,8 +1022,37 @@ void FlexGrid::placeOverCell(QWidget *editor) const
     const QPoint at = host ? host->mapFromGlobal(global) : global;
     editor->setGeometry(QRect(at, r.size()));
     editor->raise();
+    editor->setProperty(kCellEditorProperty, true);
+    editor->setProperty(kCellGridProperty, QVariant::fromValue(static_cast<QObject *>(const_cast<FlexGrid *>(this))));
+    editor->setProperty(kCellRowProperty, row_);
     if (!IsDeclaredStack(editor, this))
         DeclareStack({editor, const_cast<FlexGrid *>(this)});
+}
+
+bool IsCellEditor(const QWidget *w)
+{
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (w->property(kCellEditorProperty).toBool())
+            return true;
+    return false;
+}
+
+void HideCellEditors(QWidget &window)
+{
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if (w->isVisible() && w->property(kCellEditorProperty).toBool())
+            w->hide();
+}
+
+void HideStaleCellEditors(QWidget &window)
+{
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->property(kCellEditorProperty).toBool())
+            continue;
+        const auto *grid = qobject_cast<const FlexGrid *>(w->property(kCellGridProperty).value<QObject *>());
+        if (!grid || grid->row() != w->property(kCellRowProperty).toInt())
+            w->hide();
+    }
 }
 
 // ---- colours

@@ -86,6 +86,11 @@ public:
     void setColWidth(int col, int twips);
     // Pixels a column is drawn with: its width, widened to its widest text.
     int drawnColWidth(int col) const;
+    // The share of the widths given for the screen scale that the columns
+    // are drawn with: below 1 in a window drawn smaller than the screen
+    // scale to fit its screen (1 by default).
+    void setWidthZoom(double zoom);
+    double widthZoom() const { return widthZoom_; }
     // Pixels a column needs to show this text whole in the grid's font.
     int widthNeededFor(const QString &text) const;
     // Captions in a heading band above the rows, outside the cells: for a
@@ -164,6 +169,7 @@ private:
     QList<int> widths_;        // twips, -1: default
     QList<int> fits_;          // pixels the widest text of each column needs
     QStringList headings_;
+    double widthZoom_ = 1;
     int emPixels_ = 0;         // no character is wider
     int textMargins_ = 0;      // pixels a cell draws beside its text
     // Each character's advance in the grid's font: their sum bounds a text's
@@ -177,6 +183,8 @@ private:
     void syncView();
     void moveCurrentTo(int row, int col);
     void applyWidth(int col);
+    // Pixels of the width the screen gave a column, at the zoom.
+    int givenPixels(int col) const;
     // Widens the column for a text written into it.
     void fitText(int col, const QString &text);
     // Measures every text of the grid again (a new font, a new fill).
@@ -193,5 +201,17 @@ private:
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
 };
+
+// Whether the widget is (or lies in) an editor a screen laid over a cell
+// with placeOverCell.
+bool IsCellEditor(const QWidget *w);
+// Hides every editor laid over a cell of the window's grids: after a
+// refused save, no editor stays over a row with a text that is not its own.
+void HideCellEditors(QWidget &window);
+// Hides the editors of the window that no longer stand over the current row
+// of their grid (the grid moved on under them): done after every modal
+// window, so that a notice never leaves an editor over a row whose text it
+// does not hold.
+void HideStaleCellEditors(QWidget &window);
 
 } // namespace kr

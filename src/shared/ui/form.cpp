@@ -4,6 +4,7 @@
 #include "fields.h"
 #include "flexgrid.h"
 #include "fonts.h"
+#include "placement.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 
@@ -382,7 +383,46 @@ void Form::scaleForm()
     if (isScaled())
         return;
     setWindowTitle(QLatin1Char(' ') + windowTitle());
-    const double s = ScreenScale.toDouble();
+    const double wanted = ScreenScale.toDouble();
+    // The design, kept to start again from it at a smaller scale.
+    const QList<Control> designed = controls_;
+    const double designedWidth = width_, designedHeight = height_;
+    const QSize leastSize = minimumSize(), mostSize = maximumSize(), size0 = size();
+    QList<QPair<QPointer<FlexGrid>, int>> rowHeights;
+    for (FlexGrid *g : findChildren<FlexGrid *>())
+        rowHeights.append({g, g->table()->verticalHeader()->defaultSectionSize()});
+    // A window larger than the free area of its screen is drawn at the
+    // share of the scale that fits it, so that all of it, its buttons
+    // included, can be reached.
+    const QSize room = ui::InnerRoom(*this, ui::CallerWindow(this));
+    double s = wanted;
+    for (int attempt = 0;; ++attempt) {
+        applyScale(s, wanted);
+        if (width_ <= 0 || height_ <= 0 || attempt == 4 || (width() <= room.width() && height() <= room.height()))
+            break;
+        const double share = std::min(double(room.width()) / width(), double(room.height()) / height());
+        s *= std::min(share, 0.99);
+        controls_ = designed;
+        width_ = designedWidth;
+        height_ = designedHeight;
+        for (const auto &c : controls_)
+            place(c);
+        for (const auto &[g, px] : rowHeights)
+            if (g)
+                for (QTableView *v : g->findChildren<QTableView *>())
+                    v->verticalHeader()->setDefaultSectionSize(px);
+        setMinimumSize(leastSize);
+        setMaximumSize(mostSize);
+        resize(size0);
+    }
+    scale_ = s;
+    fittedToScreen_ = s < wanted - 1e-9;
+    centerForm();
+}
+
+void Form::applyScale(double s, double wanted)
+{
+    scale_ = s;
     // Every control's text grows or shrinks with its place: a caption or a
     // tab heading kept at its designed size is cut off in a smaller window
     // and looks lost in a larger one.
@@ -404,13 +444,16 @@ void Form::scaleForm()
             }
         }
     }
+    // The screens give their grids' column widths for the screen scale.
+    for (FlexGrid *g : findChildren<FlexGrid *>())
+        g->setWidthZoom(s / wanted);
     width_ *= s;
     height_ *= s;
     if (width_ > 0 && height_ > 0)
         setFixedSize(TwipsToPixels(width_), TwipsToPixels(height_));
     fitButtonCaptions();
+    fitContents();
     fitWindowToControls();
-    centerForm();
 }
 
 // A control's place in its container, in pixels; null for one not laid out
@@ -501,15 +544,60 @@ void Form::fitWindowToControls()
         setMinimumSize(std::max(minimumWidth(), needW), std::max(minimumHeight(), needH));
         resize(std::max(width(), needW), std::max(height(), needH));
     }
+    ui::KeepOnScreen(*this);
+}
+
+void Form::widenWindow(int px, const QList<QWidget *> &widening)
+{
+    if (px <= 0)
+        return;
+    const double add = double(px) * kTwipsPerPixel;
+    // Places before the change, in their containers.
+    QList<QRect> before;
+    for (const auto &c : controls_)
+        before << (c.widget ? c.widget->geometry() : QRect());
+    for (int i = 0; i < controls_.size(); ++i) {
+        Control &c = controls_[i];
+        QWidget *w = c.widget;
+        if (!w)
+            continue;
+        const QRect r = before[i];
+        if (widening.contains(w)) {
+            c.width += add;
+        } else if (w->parentWidget() == this && std::abs(2 * r.center().x() + 1 - width()) <= width() / 10) {
+            c.left += add / 2;   // about the middle of the window: it stays there
+        } else {
+            // Right of a widened control on its line.
+            for (int j = 0; j < controls_.size(); ++j) {
+                QWidget *o = controls_[j].widget;
+                const QRect q = before[j];
+                if (o && widening.contains(o) && o->parentWidget() == w->parentWidget()
+                    && q.top() <= r.bottom() && r.top() <= q.bottom() && q.right() < r.left()) {
+                    c.left += add;
+                    break;
+                }
+            }
+        }
+        place(c);
+    }
+    if (width_ > 0)
+        width_ += add;
+    const QPoint at = pos();
+    if (minimumSize() == maximumSize()) {
+        setFixedSize(width() + px, height());
+    } else {
+        setMinimumWidth(minimumWidth() + px);
+        resize(width() + px, height());
+    }
+    if (isVisible()) {
+        move(at.x() - px / 2, at.y());
+        ui::KeepOnScreen(*this);
+    }
 }
 
 void Form::centerForm()
 {
-    QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (scr) {
-        const QRect g = scr->geometry();
-        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
-    }
+    ui::CenterOnScreen(*this, ui::CallerWindow(this));
     for (auto &c : controls_) {
         switch (c.kind) {
         case ControlKind::CommandButton:

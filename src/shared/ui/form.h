@@ -198,9 +198,16 @@ public:
     QTabWidget *addTabControl(const QStringList &pages, Twips at, int tabIndex = -1, FontOpts f = {});
 
     // ---- scaling (once per loaded window) and centring
+    // Scales the window by the screen scale, or by as much of it as lets the
+    // window fit the free area of the screen it opens on (its caller's), and
+    // centres it there.
     void scaleForm();
     void centerForm();
     bool isScaled() const;
+    // The scale the window is drawn at; 0 before it is scaled.
+    double scale() const { return scale_; }
+    // Whether it is drawn smaller than the screen scale, to fit its screen.
+    bool fittedToScreen() const { return fittedToScreen_; }
     // Grows the window, never shrinks it, until every control it shows lies
     // inside with a small margin: designed sizes were measured for another
     // font, and a frame cut by the window's edge hides what it holds. Done
@@ -210,6 +217,15 @@ public:
     // side, does not fit, into the free room beside it on its line (its
     // neighbours stay where they are). Done when the window is scaled and shown.
     void fitButtonCaptions();
+    // Widens the window by px, keeping its design: the controls named widen
+    // with it, a control about the middle of the window stays there, one
+    // that lies right of a widened one on its line moves right, the rest stay. A window that is
+    // shown stays over the middle of where it was, inside its screen.
+    void widenWindow(int px, const QList<QWidget *> &widening);
+    // Sizes the window for what it holds (a message, a list's columns):
+    // done once it is scaled and each time before it is placed to open.
+    // Nothing by default.
+    virtual void fitContents() {}
 
     // ---- focus
     void focusNextField(int tabIndex);
@@ -339,6 +355,8 @@ private:
     friend class KeyPreviewFilter;
     QList<Control> controls_;
     double width_ = 0, height_ = 0;
+    double scale_ = 0;
+    bool fittedToScreen_ = false;
     bool keyPreview_ = true;
     bool fieldMovement_ = true;
     bool returnsToMenu_ = false;
@@ -348,6 +366,8 @@ private:
     int add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
             const QString &font, double points);
     void place(const Control &c);
+    // Scales the design by s, the grids' column widths by s / wanted.
+    void applyScale(double s, double wanted);
     QWidget *findCandidate(int target) const;
     void searchField(int target, int step);
     void tabToNext(const Control &from, bool forward);

@@ -1,9 +1,13 @@
 #include "interaction.h"
 
+#include "flexgrid.h"
+#include "placement.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -45,8 +49,6 @@ public:
         window.setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
         HideWatcher watcher(&window, &loop);
-        if (QWidget *caller = QApplication::activeWindow(); caller && caller != &window)
-            CenterOver(window, *caller);
         window.show();
         window.raise();
         window.activateWindow();
@@ -68,51 +70,8 @@ public:
 
     int messageBox(const MessageBoxRequest &r) override
     {
-        QMessageBox box;
-        box.setWindowTitle(r.title);
-        // The system's message box breaks the line at a carriage return,
-        // alone as well as before a line feed; Qt breaks only at the feed.
-        QString shown = r.text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        box.setText(shown);
-        box.setTextFormat(Qt::PlainText);
-        switch (r.icon) {
-        case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::None: break;
-        }
-        struct B { QMessageBox::StandardButton sb; int result; };
-        QList<B> buttons;
-        switch (r.buttons) {
-        case MsgButtons::Ok: buttons = {{QMessageBox::Ok, MsgOk}}; break;
-        case MsgButtons::OkCancel: buttons = {{QMessageBox::Ok, MsgOk}, {QMessageBox::Cancel, MsgCancel}}; break;
-        case MsgButtons::AbortRetryIgnore:
-            buttons = {{QMessageBox::Abort, MsgAbort}, {QMessageBox::Retry, MsgRetry}, {QMessageBox::Ignore, MsgIgnore}};
-            break;
-        case MsgButtons::YesNoCancel:
-            buttons = {{QMessageBox::Yes, MsgYes}, {QMessageBox::No, MsgNo}, {QMessageBox::Cancel, MsgCancel}};
-            break;
-        case MsgButtons::YesNo: buttons = {{QMessageBox::Yes, MsgYes}, {QMessageBox::No, MsgNo}}; break;
-        case MsgButtons::RetryCancel: buttons = {{QMessageBox::Retry, MsgRetry}, {QMessageBox::Cancel, MsgCancel}}; break;
-        }
-        QMessageBox::StandardButtons all;
-        for (const auto &b : buttons)
-            all |= b.sb;
-        box.setStandardButtons(all);
-        // Enter alone, the close box and Esc give the answer that destroys nothing.
-        const int safe = SafeAnswer(r.buttons);
-        for (const auto &b : buttons)
-            if (b.result == safe) {
-                box.setDefaultButton(b.sb);
-                box.setEscapeButton(b.sb);
-            }
-        const int clicked = box.exec();
-        for (const auto &b : buttons)
-            if (b.sb == clicked)
-                return b.result;
-        return safe;
+        SystemMessageBox box(r);
+        return box.answerOf(box.exec());
     }
 
     bool openDocument(const QString &path) override
@@ -136,16 +95,85 @@ QString ProgramTitle()
     return QStringLiteral("Merovan");
 }
 
-void CenterOver(QWidget &window, const QWidget &caller)
+SystemMessageBox::SystemMessageBox(const MessageBoxRequest &r) : safe_(SafeAnswer(r.buttons))
 {
-    const QRect over = caller.frameGeometry();
-    QPoint at = over.center() - QPoint(window.width() / 2, window.height() / 2);
-    if (const QScreen *screen = caller.screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - window.width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - window.height())));
+    setWindowTitle(r.title);
+    // The system's message box breaks the line at a carriage return,
+    // alone as well as before a line feed; Qt breaks only at the feed.
+    QString shown = r.text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setText(shown);
+    setTextFormat(Qt::PlainText);
+    switch (r.icon) {
+    case MsgIcon::Stop: setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: break;
     }
-    window.move(at);
+    switch (r.buttons) {
+    case MsgButtons::Ok: buttons_ = {{QMessageBox::Ok, MsgOk}}; break;
+    case MsgButtons::OkCancel: buttons_ = {{QMessageBox::Ok, MsgOk}, {QMessageBox::Cancel, MsgCancel}}; break;
+    case MsgButtons::AbortRetryIgnore:
+        buttons_ = {{QMessageBox::Abort, MsgAbort}, {QMessageBox::Retry, MsgRetry}, {QMessageBox::Ignore, MsgIgnore}};
+        break;
+    case MsgButtons::YesNoCancel:
+        buttons_ = {{QMessageBox::Yes, MsgYes}, {QMessageBox::No, MsgNo}, {QMessageBox::Cancel, MsgCancel}};
+        break;
+    case MsgButtons::YesNo: buttons_ = {{QMessageBox::Yes, MsgYes}, {QMessageBox::No, MsgNo}}; break;
+    case MsgButtons::RetryCancel: buttons_ = {{QMessageBox::Retry, MsgRetry}, {QMessageBox::Cancel, MsgCancel}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const auto &b : buttons_)
+        all |= b.button;
+    setStandardButtons(all);
+    // Enter alone, the close box and Esc give the answer that destroys nothing.
+    for (const auto &b : buttons_)
+        if (b.result == safe_) {
+            setDefaultButton(b.button);
+            setEscapeButton(b.button);
+        }
+    caller_ = CallerWindow(this);
+    PrepareWindow(*this, caller_);
+}
+
+int SystemMessageBox::answerOf(int clicked) const
+{
+    for (const auto &b : buttons_)
+        if (b.button == clicked)
+            return b.result;
+    return safe_;
+}
+
+void SystemMessageBox::showEvent(QShowEvent *e)
+{
+    // The box takes its size as it is shown.
+    QMessageBox::showEvent(e);
+    if (placed_)
+        return;
+    placed_ = true;
+    if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        KeepLinesWhole(*label);
+        // A line that reads as one is not broken where the box can widen.
+        const QFontMetrics fm(label->font());
+        int widest = 0;
+        for (const QString &line : label->text().split(QLatin1Char('\n')))
+            if (IsOneSentence(line))
+                widest = std::max(widest, fm.horizontalAdvance(line) + 2 * label->margin() + 2);
+        const int room = ScreenRoom(*this, caller_).width() - FrameMargins(*this).left() - FrameMargins(*this).right()
+            - (width() - label->width());
+        if (widest > label->width() && widest <= room) {
+            label->setMinimumWidth(widest);
+            QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(label, QEvent::LayoutRequest);
+            if (label->width() < widest) {
+                // The box would not widen as far: broken, but not cut.
+                label->setMinimumWidth(0);
+                QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+            }
+        }
+    }
+    CenterOver(*this, caller_);
 }
 
 int SafeAnswer(MsgButtons buttons)
@@ -175,7 +203,20 @@ Interaction *SetInteraction(Interaction *interaction)
 
 void ExecModal(QWidget &window)
 {
+    QPointer<QWidget> caller = CallerWindow(&window);
+    PrepareWindow(window, caller);
     CurrentInteraction().exec(window);
+    if (caller)
+        HideStaleCellEditors(*caller);
+}
+
+void ShowModeless(QWidget &window, const std::function<void(QWidget &)> &place)
+{
+    QWidget *caller = CallerWindow(&window);
+    PrepareWindow(window, caller);
+    if (place)
+        place(window);
+    CurrentInteraction().showModeless(window);
 }
 
 int MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)

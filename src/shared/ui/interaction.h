@@ -6,7 +6,12 @@
 // windows; a test installs its own, which answers from a script and records
 // what was shown, so that no test waits for a person.
 
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -54,13 +59,38 @@ QString ProgramTitle();
 // give: the one that destroys nothing (Cancel, else No), else the first.
 int SafeAnswer(MsgButtons buttons);
 
-// Places a dialog over the middle of the window that called it, kept on the
-// caller's screen.
-void CenterOver(QWidget &window, const QWidget &caller);
-
-// Modal showing of any window (dialog forms, lookup dialogs, QDialogs): over
-// the window that is active when it is called.
+// Modal showing of any window (dialog forms, lookup dialogs, QDialogs):
+// scaled, sized and placed over the window that opens it (placement.h),
+// then shown through the seam.
 void ExecModal(QWidget &window);
+// Showing of a window that stays open beside its caller, the same way; a
+// place given replaces the place over the caller (it is called once the
+// window has its size).
+void ShowModeless(QWidget &window, const std::function<void(QWidget &)> &place = {});
+
+// The system message box as the desktop shows it: the text at the screen
+// scale, a line that is one sentence or a count kept whole where the box can
+// widen to hold it, over the window that caused it.
+class SystemMessageBox : public QMessageBox {
+public:
+    explicit SystemMessageBox(const MessageBoxRequest &request);
+    // The answer of the button clicked (exec's result); the answer that
+    // destroys nothing for none.
+    int answerOf(int clicked) const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    struct Button {
+        QMessageBox::StandardButton button;
+        int result;
+    };
+    QList<Button> buttons_;
+    int safe_;
+    QPointer<QWidget> caller_;
+    bool placed_ = false;
+};
 // The system message box; an empty title gives the program's title, so no
 // box goes up untitled.
 int MsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,

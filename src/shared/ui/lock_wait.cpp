@@ -1,5 +1,8 @@
 #include "shared/ui/lock_wait.h"
 
+#include "shared/ui/placement.h"
+#include "shared/ui/twips.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -44,8 +47,11 @@ QDialog *LockWaitWindow::shownWindow()
     return currentWaitWindow;
 }
 
-void LockWaitWindow::show()
+void LockWaitWindow::show(const QString &remaining)
 {
+    // Made afresh when the screen scale changed since it was last shown.
+    if (window_ && ui::WindowScale(*window_) != ScaleFactor())
+        window_.reset();
     if (!window_) {
         window_ = std::make_unique<QDialog>();
         window_->setObjectName(QStringLiteral("LockWait_frm"));
@@ -68,8 +74,10 @@ void LockWaitWindow::show()
         layout->addWidget(remaining_);
         layout->addLayout(buttons);
     }
-    if (QWidget *over = QApplication::activeWindow())
-        window_->move(over->geometry().center() - window_->rect().center());
+    remaining_->setText(remaining);
+    // Sized for its texts before it is placed over the window that waits;
+    // the notice that may follow opens over that window too.
+    ui::PrepareWindow(*window_);
     window_->setWindowModality(Qt::ApplicationModal);
     window_->show();
     window_->raise();
@@ -88,12 +96,12 @@ bool LockWaitWindow::wait(qint64 waitedMs, qint64 limitMs)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         cursor_ = true;
     }
+    const qint64 seconds = (limitMs - waitedMs + 999) / 1000;
+    const QString remaining = QStringLiteral("最長であと %1 秒待ちます。").arg(seconds);
     if (!shown_ && waitedMs >= kShowAfterMs)
-        show();
-    if (shown_) {
-        const qint64 seconds = (limitMs - waitedMs + 999) / 1000;
-        remaining_->setText(QStringLiteral("最長であと %1 秒待ちます。").arg(seconds));
-    }
+        show(remaining);
+    else if (shown_)
+        remaining_->setText(remaining);
     runEventsFor(20, shown_);
     return !cancelled_;
 }

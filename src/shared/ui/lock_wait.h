@@ -34,7 +34,7 @@ public:
     static QDialog *shownWindow();
 
 private:
-    void show();
+    void show(const QString &remaining);
     std::unique_ptr<QDialog> window_;
     QLabel *remaining_ = nullptr;
     bool shown_ = false;

@@ -1,6 +1,7 @@
 #include "progress_window.h"
 
 #include "fonts.h"
+#include "placement.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -50,6 +51,11 @@ Progress_frm::Progress_frm(const QString &title, bool cancellable)
     addControl(bar, ControlKind::Other, {240, 900, 3540, 285});
     count = addLabel(QString(), {3840, 900, 1320, 285},
                      {.font = ui::kPGothic, .points = 9.75, .align = Qt::AlignRight | Qt::AlignVCenter});
+    // A count is never broken: the window widens to hold it (fitContents), and
+    // the step and the heading where they read as one.
+    count->setWordWrap(false);
+    for (QLabel *l : {heading, message, count})
+        ui::KeepLinesWhole(*l);
     Cancel = nullptr;
     if (cancellable) {
         Cancel = addButton(QStringLiteral("キャンセル"), {1950, 1380, 1500, 435}, 0);
@@ -75,6 +81,22 @@ void Progress_frm::paintEvent(QPaintEvent *e)
 QString Progress_frm::shownText() const
 {
     return message->text();
+}
+
+void Progress_frm::fitContents()
+{
+    // The texts keep their lines: the window widens, never narrows while
+    // the work goes on, as far as its screen allows.
+    int extra = 0;
+    for (QLabel *l : {heading, message, count}) {
+        for (const QString &line : l->text().split(QLatin1Char('\n')))
+            if (ui::IsOneSentence(line))
+                extra = std::max(extra, l->fontMetrics().horizontalAdvance(line) + 1 - l->contentsRect().width());
+    }
+    if (extra <= 0)
+        return;
+    const int spare = ui::InnerRoom(*this, ui::CallerWindow(this)).width() - width();
+    widenWindow(std::min(extra, std::max(0, spare)), {heading, message, count});
 }
 
 void Progress_frm::allowCancel(bool on)
@@ -217,12 +239,12 @@ void ProgressWindow::show()
 {
     frm_ = new Progress_frm(title_, cancellable_);
     Progress_frm &f = *frm_;
+    QWidget *caller = ui::CallerWindow(&f);
     ScaleForm(f);
-    // Over the window the work was started from.
-    if (QWidget *over = QApplication::activeWindow(); over && over != &f)
-        f.move(over->frameGeometry().center() - f.rect().center());
     f.allowCancel(cancelAllowed_);
     apply();
+    // At the size its texts need, over the window the work was started from.
+    ui::PrepareWindow(f, caller);
     f.setWindowModality(Qt::ApplicationModal);
     f.show();
     f.raise();
@@ -252,6 +274,7 @@ void ProgressWindow::apply()
         f.bar->setRange(0, 0);
         f.count->clear();
     }
+    f.fitContents();
 }
 
 } // namespace ui

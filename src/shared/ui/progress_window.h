@@ -38,6 +38,9 @@ public:
     bool cancelRequested() const { return cancelRequested_; }
     // The work's last part (its commit) can no longer stop.
     void allowCancel(bool on);
+    // Widens the window where the heading, the step or the count would not
+    // fit on its line.
+    void fitContents() override;
 
 protected:
     bool queryClose() override;

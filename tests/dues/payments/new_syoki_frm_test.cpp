@@ -106,11 +106,11 @@ TEST_F(YearDataScreen, ExistingRowsAskOnceAndEveryAnswerWorks)
     SeedCalendarRow(tdb.db(), Calendar::Association, 1, 2006, 1, {1, 1});
     auto f = open<NewSyoki_frm>();
     years(*f, "2006", "2006");
-    // 中止, the close box and OK on the choice it opens with: nothing reset;
-    // the first two leave everything, the grid shown included, as it was.
+    // 中止, the close box, Esc and OK on the choice it opens with: nothing
+    // reset; the first three leave everything, the grid shown included, as it was.
     f->List->setRows(2);
     f->List->setTextMatrix(1, 1, QStringLiteral("表示中"));
-    for (auto step : {answer::choose(2), answer::closeBox()}) {
+    for (auto step : {answer::choose(2), answer::closeBox(), answer::esc()}) {
         ScriptedInteraction s;
         s.then(step);
         f->Command->click();

@@ -5,6 +5,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fonts.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/placement.h"
 #include "support/ui_helpers.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <QScreen>
 
@@ -123,28 +126,88 @@ TEST_F(DialogsTest, ConfirmBoxOpensOnTheAnswerThatChangesNothing)
     EXPECT_FALSE(ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ")));
 }
 
-// Three choices: the one named opens selected, OK confirms the one chosen,
-// the close box chooses none.
+// Three choices: each on a line of its own inside the frame at every scale,
+// the one named (the one that destroys nothing) opens selected, OK confirms
+// the one chosen, the close box and Esc choose none (the caller's 中止).
 TEST_F(DialogsTest, ChooseBoxOfThreeChoices)
 {
-    const QStringList choices{QStringLiteral("はい：作り直し"), QStringLiteral("いいえ：ない分だけ"), QStringLiteral("中止")};
+    const QStringList choices{QStringLiteral("はい：作り直し、ない分も作成"), QStringLiteral("いいえ：ない分だけ作成"),
+                              QStringLiteral("中止")};
     struct Case { const char *name; kr::test::Step step; std::optional<int> expect; };
     const Case cases[] = {
         {"OK untouched", answer::ok(), 1},
         {"the third", answer::choose(2), 2},
         {"the first", answer::choose(0), 0},
         {"close box", answer::closeBox(), std::nullopt},
+        {"Esc", answer::esc(), std::nullopt},
     };
-    for (const auto &c : cases) {
+    for (const char *scale : {"1", "1.5"}) {
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(scale) + " " + c.name);
+            ScriptedInteraction script;
+            script.then([&c](QWidget &w) {
+                auto &f = static_cast<Confirm_frm &>(w);
+                EXPECT_TRUE(f.OptBtn(2)->isVisible());
+                EXPECT_EQ(f.OptBtn(2)->text(), QStringLiteral("中止"));
+                EXPECT_TRUE(f.OptBtn(1)->isChecked());
+                EXPECT_EQ(f.focusWidget(), f.OptBtn(1));
+                const QRect inFrame = f.Frame->contentsRect();
+                for (int i = 0; i < 3; ++i) {
+                    const QRect r = f.OptBtn(i)->geometry();
+                    EXPECT_TRUE(inFrame.contains(r)) << i;
+                    EXPECT_GE(r.width(), f.OptBtn(i)->sizeHint().width()) << i;   // its caption whole
+                    if (i > 0)
+                        EXPECT_GT(r.top(), f.OptBtn(i - 1)->geometry().bottom()) << i;   // apart
+                }
+                EXPECT_GT(f.Btn(0)->y(), f.Frame->geometry().bottom());
+                EXPECT_TRUE(f.rect().contains(f.Btn(0)->geometry()));
+                c.step(w);
+            });
+            EXPECT_EQ(ChooseBox(QStringLiteral("既存の12,345件（入金済12か月）を作り直しますか。"), choices, 1), c.expect);
+            EXPECT_EQ(script.pending(), 0);
+        }
+    }
+}
+
+// A notice or a question that is one sentence stays on one line: the
+// dialog widens to hold it, as far as the screen allows; longer text
+// breaks and the dialog grows taller instead.
+TEST_F(DialogsTest, AOneSentenceMessageStaysOnOneLine)
+{
+    const QString sentence = QStringLiteral("該当する会員の会費名簿が登録されていないため、明細を表示できません。");
+    const QString question = QStringLiteral("既存の12,345件（入金済12か月）と連盟会費の12,345件を作り直しますか。");
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
         ScriptedInteraction script;
-        script.then([&c](QWidget &w) {
-            auto &f = static_cast<Confirm_frm &>(w);
-            EXPECT_TRUE(f.OptBtn(2)->isVisible());
-            EXPECT_EQ(f.OptBtn(2)->text(), QStringLiteral("中止"));
-            EXPECT_LT(f.OptBtn(2)->geometry().bottom(), f.Frame->height());   // inside its frame
-            c.step(w);
+        script.then([&](QWidget &w) {
+            auto &f = static_cast<Alert_frm &>(w);
+            EXPECT_GE(f.message->contentsRect().width(), f.message->fontMetrics().horizontalAdvance(sentence));
+            EXPECT_LT(f.message->heightForWidth(f.message->width()), 2 * f.message->fontMetrics().lineSpacing());
+            EXPECT_TRUE(f.rect().contains(f.Btn(3)->geometry()));
+            // OK stays about the middle.
+            EXPECT_LE(std::abs(2 * f.Btn(3)->geometry().center().x() + 1 - f.width()), f.width() / 10);
+            answer::ok()(w);
         });
-        EXPECT_EQ(ChooseBox(QStringLiteral("作り直しますか。"), choices, 1), c.expect) << c.name;
+        script.then([&](QWidget &w) {
+            auto &f = static_cast<Confirm_frm &>(w);
+            EXPECT_GE(f.Frame->width(), QFontMetrics(f.Frame->font()).horizontalAdvance(question));
+            answer::ok()(w);
+        });
+        // Three sentences wider than the screen: broken, the window inside the screen.
+        script.then([&](QWidget &w) {
+            auto &f = static_cast<Alert_frm &>(w);
+            const QRect room = f.screen()->availableGeometry();
+            EXPECT_LE(f.width(), room.width());
+            EXPECT_GE(f.message->heightForWidth(f.message->width()), 2 * f.message->fontMetrics().lineSpacing());
+            EXPECT_GE(f.message->height(), f.message->heightForWidth(f.message->width()));   // every line in view
+            answer::ok()(w);
+        });
+        AlertBox(sentence);
+        ConfirmBox(question, QStringLiteral("はい"), QStringLiteral("いいえ"));
+        AlertBox((sentence + sentence + sentence).repeated(2));
+        EXPECT_EQ(script.pending(), 0);
     }
 }
 
@@ -346,11 +409,11 @@ TEST_F(DialogsTest, ADialogIsPlacedOverItsCaller)
     caller.show();
     QWidget dialog;
     dialog.resize(100, 50);
-    ui::CenterOver(dialog, caller);
+    ui::CenterOver(dialog, &caller);
     EXPECT_EQ(dialog.geometry().center().x() / 10, caller.frameGeometry().center().x() / 10);
     EXPECT_EQ(dialog.geometry().center().y() / 10, caller.frameGeometry().center().y() / 10);
     caller.move(-350, -250);
-    ui::CenterOver(dialog, caller);
+    ui::CenterOver(dialog, &caller);
     const QRect room = caller.screen()->availableGeometry();
     EXPECT_TRUE(room.contains(dialog.geometry())) << dialog.x() << "," << dialog.y();
 }
@@ -369,5 +432,6 @@ TEST_F(DialogsTest, AnyWindowCanBeShownModallyThroughTheSeam)
     ui::ExecModal(lookup);
     EXPECT_EQ(box->text(), QStringLiteral("山田"));
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].caption, QStringLiteral("さがす"));
+    // Scaled on the way, as every window the seam shows (the blank is the mark).
+    EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" さがす"));
 }

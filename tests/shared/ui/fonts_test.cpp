@@ -124,6 +124,6 @@ TEST(UiScreenshot, DialogsAndGridUnderAVirtualXServer)
         return;
     const QImage screen(shots.picture(QStringLiteral("screen")));
     ASSERT_FALSE(screen.isNull()) << shots.log().constData();
-    EXPECT_EQ(screen.size(), QSize(1024, 768));
+    EXPECT_EQ(screen.size(), QSize(1280, 1024));
     shots.expectTextDrawn(kWindowPictures);
 }

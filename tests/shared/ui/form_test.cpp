@@ -5,8 +5,11 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/ui/boundary.h"
+#include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
+#include "shared/ui/placement.h"
+#include "shared/ui/twips.h"
 #include "support/ui_helpers.h"
 
 #include <QCheckBox>
@@ -358,11 +361,13 @@ TEST_F(FormTest, ScaleFormAtOnePointTwo)
             EXPECT_EQ(v->verticalHeader()->defaultSectionSize(), std::lround(designedRow * 1.2));
     }
 
-    // The window grows and is centred on the screen.
+    // The window grows and is centred on the screen: its frame, as the
+    // window system will draw it, in the middle of the free area.
     EXPECT_EQ(s.size(), QSize(480, 360));
-    const QRect screen = s.screen()->geometry();
-    EXPECT_EQ(s.x(), screen.x() + (screen.width() - 480) / 2);
-    EXPECT_EQ(s.y(), screen.y() + (screen.height() - 360) / 2);
+    const QRect screen = s.screen()->availableGeometry();
+    const QRect frame(s.pos(), s.size().grownBy(ui::FrameMargins(s)));
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.y();
 
     // Scaled once: a second call changes nothing and the title keeps one blank.
     ScaleForm(s);
@@ -376,6 +381,85 @@ TEST_F(FormTest, ScaleFormAtOnePointTwo)
     EXPECT_FALSE(s.tabStop(s.List));
     EXPECT_TRUE(s.tabStop(s.ebox(0)));
     EXPECT_TRUE(s.tabStop(s.cbox));
+}
+
+// A window wider and taller than the free area of its screen at the screen
+// scale is drawn at the share of the scale that fits it: whole, buttons
+// included, its fonts and its grid's columns at that share.
+TEST_F(FormTest, AWindowLargerThanItsScreenIsDrawnAtTheScaleThatFitsIt)
+{
+    Form big;
+    big.setDesign(QStringLiteral("大きな画面"), 22500, 15000);   // 1500 x 1000 at scale 1
+    FlexGrid *grid = big.addGrid({150, 150, 20000, 12000});
+    grid->setCols(2);
+    QPushButton *back = big.addButton(QStringLiteral("ESC:戻る"), {20000, 14000, 2400, 450});
+    ScreenScale = *Currency::parse(QStringLiteral("1.5"));
+    grid->setColWidth(0, ScaledTwips(1500));   // as the screens give widths: for the screen scale
+    ScaleForm(big);
+
+    EXPECT_TRUE(big.fittedToScreen());
+    const double s = big.scale();
+    EXPECT_LT(s, 1.0);   // 1280 x 1024 holds less than the design at scale 1
+    const QRect room = big.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(QRect(big.pos(), big.size().grownBy(ui::FrameMargins(big)))))
+        << big.x() << "," << big.y() << " " << big.width() << "x" << big.height();
+    EXPECT_TRUE(big.rect().contains(back->geometry()));
+    EXPECT_NEAR(back->font().pointSizeF(), 9 * s, 0.05);
+    EXPECT_DOUBLE_EQ(grid->widthZoom(), s / 1.5);
+    EXPECT_NEAR(grid->drawnColWidth(0), 1500 * s / kTwipsPerPixel, 1.0);
+    EXPECT_DOUBLE_EQ(ui::WindowScale(big), s);
+
+    // A window that fits is drawn at the screen scale itself.
+    TestScreen small;
+    ScaleForm(small);
+    EXPECT_DOUBLE_EQ(small.scale(), 1.5);
+    EXPECT_FALSE(small.fittedToScreen());
+}
+
+// After a refused save no editor stays laid over a cell, where it would
+// stand over another row than its text's; a refusal of what the editor
+// holds leaves it there to be mended.
+TEST_F(FormTest, ARefusedSaveLeavesNoCellEditorOverARow)
+{
+    TestScreen s;
+    QLineEdit *editor = s.addTextBox({0, 0, 0, 0}, -1);
+    s.List->setRows(4);
+    ScaleForm(s);
+    kr::test::showActive(s);
+    const auto layEditor = [&] {
+        s.List->setRow(2);
+        s.List->setCol(1);
+        s.List->placeOverCell(editor);
+        editor->show();
+        SelectAllText(editor);
+    };
+    kr::test::ScriptedInteraction script;
+    for (int i = 0; i < 5; ++i)
+        script.then(kr::test::answer::ok());
+
+    layEditor();
+    ui::Guarded([&] { throw RefusedInput(QStringLiteral("予算は他の端末で変更されているため、保存できませんでした。"), s.List); });
+    EXPECT_FALSE(editor->isVisible());
+
+    layEditor();
+    ui::Guarded([&] { throw RefusedInput(QStringLiteral("年度を入力してください。"), s.ebox(0)); });
+    EXPECT_FALSE(editor->isVisible());
+
+    layEditor();
+    ui::Guarded([&] { throw RefusedInput(QStringLiteral("予算の金額が正しくありません。"), editor); });
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(s.focusWidget(), editor);
+
+    // A save refused with a notice alone: an editor the grid moved away from
+    // goes, one still over the current row stays.
+    layEditor();
+    s.List->setRow(3);
+    AlertBox(QStringLiteral("他の画面か端末で変更されたため保存できませんでした。"));
+    EXPECT_FALSE(editor->isVisible());
+    layEditor();
+    AlertBox(QStringLiteral("保存する明細がありません。"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(script.pending(), 0);
 }
 
 TEST_F(FormTest, ScaleFormAtPointSeven)

@@ -10,6 +10,13 @@
 
 #include "shared/ui/lock_wait.h"
 
+#include "shared/settings.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/form.h"
+#include "shared/ui/placement.h"
+#include "support/ui_helpers.h"
+
 #include "support/screenshot.h"
 #include "support/testdb.h"
 #include "support/wait_bound.h"
@@ -20,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -184,6 +192,54 @@ TEST_F(LockWait, AWaitThatWouldNotEndFailsAtTheTestsOwnBound)
     EXPECT_EQ(ui::LockWaitWindow::shownWindow(), nullptr);
 }
 
+// The wait window opens over the middle of the screen that waits, at the
+// size its texts need and at the screen scale; the notice the screen gives
+// after キャンセル opens over that screen too, even before the window
+// system has made it active again.
+TEST_F(LockWait, TheWaitAndTheNoticeAfterItOpenOverTheWaitingScreen)
+{
+    const Currency savedScale = ScreenScale;
+    ScreenScale = *Currency::parse(QStringLiteral("1.5"));
+    Form screen;
+    screen.setDesign(QStringLiteral("会費入金"), 9000, 6000);
+    ScaleForm(screen);
+    screen.move(60, 40);
+    test::showActive(screen);
+    tdb.db().setBusyTimeout(30000);
+    QRect waitFrame;
+    QSize waitSize, waitNeeds;
+    double waitScale = 0;
+    WhenReady(&timers, [&] {
+        QDialog *w = ui::LockWaitWindow::shownWindow();
+        if (!w)
+            return false;
+        waitFrame = w->frameGeometry();
+        waitSize = w->size();
+        waitNeeds = w->minimumSizeHint();
+        waitScale = ui::WindowScale(*w);
+        w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        return true;
+    });
+    EXPECT_FALSE(save());
+    const QPoint middle = screen.frameGeometry().center();
+    EXPECT_LE((waitFrame.center() - middle).manhattanLength(), 4) << waitFrame.x() << "," << waitFrame.y();
+    EXPECT_GE(waitSize.width(), waitNeeds.width());
+    EXPECT_GE(waitSize.height(), waitNeeds.height());
+    EXPECT_DOUBLE_EQ(waitScale, 1.5);
+
+    QApplication::setActiveWindow(nullptr);
+    test::ScriptedInteraction script;
+    QRect noticeFrame;
+    script.then([&](QWidget &w) {
+        noticeFrame = QRect(w.pos(), w.size().grownBy(ui::FrameMargins(w)));
+        test::answer::ok()(w);
+    });
+    AlertBox(ui::LockedNotice());
+    EXPECT_LE((noticeFrame.center() - middle).manhattanLength(), 4) << noticeFrame.x() << "," << noticeFrame.y();
+    other->rollback();
+    ScreenScale = savedScale;
+}
+
 } // namespace
 
 // The wait window as the user sees it, over a screen, under a virtual X
@@ -207,7 +263,8 @@ TEST(UiScreenshot, LockWaitWindowUnderAVirtualXServer)
                 QDialog *w = ui::LockWaitWindow::shownWindow();
                 if (!w)
                     return false;
-                QApplication::processEvents();
+                // Drawn once the window system has shown it.
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
                 saved = SaveScreen(QDir(dir).filePath(QStringLiteral("lockwait.png")), w->frameGeometry());
                 w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
                 return true;

@@ -3,6 +3,7 @@
 // キャンセル only where the work may stop, and goes with the work; and a
 // picture of it over a screen, taken under a virtual X server.
 
+#include "shared/settings.h"
 #include "shared/ui/progress_window.h"
 #include "support/progress_helpers.h"
 #include "support/screenshot.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -85,6 +88,34 @@ TEST(ProgressWindow, CountsStepsAndWorkWithoutACount)
     EXPECT_EQ(w.window()->message->text(), QStringLiteral("保存中"));
     EXPECT_EQ(w.window()->count->text(), QString());
     EXPECT_EQ(w.window()->bar->maximum(), 0);
+}
+
+// A count is never broken, a step that reads as one is kept on its line:
+// the window widens to hold them, at the screen scale, over the screen.
+TEST(ProgressWindow, CountsAndStepsStayOnOneLine)
+{
+    ShowAfter delay(0);
+    const Currency saved = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        ProgressWindow w(QStringLiteral("支部データ抽出"), ProgressWindow::Cancel::Yes);
+        w.setUnit(QStringLiteral("テーブル"));
+        w.report(QStringLiteral("テーブルを書き出しています･････"), 20, 21);
+        ASSERT_NE(w.window(), nullptr);
+        QTest::qWait(60);
+        w.setUnit(QStringLiteral("件"));
+        w.report(QStringLiteral("会費データと連盟会費データを会員ごとに読み込んでいます･････"), 5604, 8481);
+        Progress_frm &f = *w.window();
+        EXPECT_EQ(f.count->text(), QStringLiteral("5,604 / 8,481 件"));
+        EXPECT_DOUBLE_EQ(f.scale(), ScreenScale.toDouble());
+        for (QLabel *l : {f.heading, f.message, f.count})
+            EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        EXPECT_FALSE(f.count->wordWrap());
+        EXPECT_TRUE(f.rect().contains(f.Cancel->geometry()));
+        EXPECT_TRUE(f.screen()->availableGeometry().contains(f.frameGeometry()));
+    }
+    ScreenScale = saved;
 }
 
 TEST(ProgressWindow, StopsOnlyWhereTheWorkMay)

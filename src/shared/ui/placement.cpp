@@ -1,0 +1,212 @@
+#include "placement.h"
+
+#include "form.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kr::ui {
+
+namespace {
+
+// The callers of the windows opened lately, the latest last.
+QList<QPointer<QWidget>> &callers()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+bool canCall(const QWidget *w, const QWidget *opening)
+{
+    return w && w != opening && w->isWindow() && w->isVisible() && !w->isMinimized()
+        && !(opening && opening->isAncestorOf(w));
+}
+
+const char *const kScaleProperty = "kr_scale";
+const char *const kFittedProperty = "kr_scaleFitted";
+const char *const kLinesWholeProperty = "kr_linesWhole";
+
+// A title bar and a border as the desktops draw them, for a window whose
+// frame nothing tells yet.
+const QMargins kUsualFrame(8, 31, 8, 8);
+
+QMargins marginsOf(const QWidget &w)
+{
+    const QRect f = w.frameGeometry(), g = w.geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+QSize frameSize(const QWidget &window)
+{
+    return window.size().grownBy(FrameMargins(window));
+}
+
+} // namespace
+
+QWidget *CallerWindow(const QWidget *opening)
+{
+    if (QWidget *active = QApplication::activeWindow(); canCall(active, opening))
+        return active;
+    const auto &list = callers();
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (canCall(list[i].data(), opening))
+            return list[i].data();
+    return nullptr;
+}
+
+void RememberCaller(QWidget *caller)
+{
+    if (!caller)
+        return;
+    caller = caller->window();
+    auto &list = callers();
+    list.removeIf([caller](const QPointer<QWidget> &w) { return !w || w == caller; });
+    list.append(caller);
+    constexpr qsizetype kKept = 16;
+    if (list.size() > kKept)
+        list.remove(0, list.size() - kKept);
+}
+
+QRect ScreenRoom(const QWidget &window, const QWidget *caller)
+{
+    QScreen *s = caller ? caller->screen() : nullptr;
+    if (!s)
+        s = window.screen();
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QMargins FrameMargins(const QWidget &window)
+{
+    if (window.isVisible())
+        return marginsOf(window);
+    // The program's windows share one kind of frame: one already shown tells it.
+    if (QWidget *caller = CallerWindow(&window))
+        return marginsOf(*caller);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (canCall(w, &window))
+            return marginsOf(*w);
+    return kUsualFrame;
+}
+
+QSize InnerRoom(const QWidget &window, const QWidget *caller)
+{
+    const QMargins m = FrameMargins(window);
+    return ScreenRoom(window, caller).size().shrunkBy(m);
+}
+
+void MoveInside(QWidget &window, QPoint frameTopLeft, const QWidget *caller)
+{
+    const QRect room = ScreenRoom(window, caller);
+    const QSize frame = frameSize(window);
+    const int x = std::clamp(frameTopLeft.x(), room.left(), std::max(room.left(), room.left() + room.width() - frame.width()));
+    const int y = std::clamp(frameTopLeft.y(), room.top(), std::max(room.top(), room.top() + room.height() - frame.height()));
+    // A window's position is that of its frame.
+    window.move(x, y);
+}
+
+void KeepOnScreen(QWidget &window)
+{
+    const QPoint at = window.isVisible() ? window.frameGeometry().topLeft() : window.pos();
+    const QRect room = ScreenRoom(window, nullptr);
+    if (QRect(at, frameSize(window)).intersected(room) != QRect(at, frameSize(window)))
+        MoveInside(window, at, nullptr);
+}
+
+void CenterOver(QWidget &window, const QWidget *caller)
+{
+    const QSize frame = frameSize(window);
+    const QPoint middle = caller ? caller->frameGeometry().center() : ScreenRoom(window, nullptr).center();
+    MoveInside(window, middle - QPoint(frame.width() / 2, frame.height() / 2), caller);
+}
+
+void CenterOnScreen(QWidget &window, const QWidget *caller)
+{
+    const QSize frame = frameSize(window);
+    const QPoint middle = ScreenRoom(window, caller).center();
+    MoveInside(window, middle - QPoint(frame.width() / 2, frame.height() / 2), caller);
+}
+
+bool IsOneSentence(const QString &line)
+{
+    const QString t = line.trimmed();
+    const qsizetype stop = t.indexOf(QChar(u'。'));
+    return !t.isEmpty() && (stop < 0 || stop == t.size() - 1);
+}
+
+void KeepLinesWhole(QWidget &label)
+{
+    label.setProperty(kLinesWholeProperty, true);
+}
+
+bool KeepsLinesWhole(const QWidget &label)
+{
+    return label.property(kLinesWholeProperty).toBool();
+}
+
+double WindowScale(const QWidget &window)
+{
+    if (const auto *form = qobject_cast<const Form *>(&window))
+        return form->scale();
+    return window.property(kScaleProperty).toDouble();
+}
+
+bool WindowFittedToScreen(const QWidget &window)
+{
+    if (const auto *form = qobject_cast<const Form *>(&window))
+        return form->fittedToScreen();
+    return window.property(kFittedProperty).toBool();
+}
+
+void SetWindowScale(QWidget &window, double scale, bool fitted)
+{
+    window.setProperty(kScaleProperty, scale);
+    window.setProperty(kFittedProperty, fitted);
+}
+
+void PrepareWindow(QWidget &window, QWidget *caller)
+{
+    RememberCaller(caller);
+    if (auto *form = qobject_cast<Form *>(&window)) {
+        form->scaleForm();
+        // What showing the window would still widen, widened now: it is
+        // placed at the size it opens with.
+        form->fitContents();
+        form->fitButtonCaptions();
+        form->fitWindowToControls();
+    } else if (WindowScale(window) == 0) {
+        // A window that lays itself out (a system dialog, a preview): its
+        // text at the scale, its size from its layout, no larger than the
+        // screen.
+        const double s = ScaleFactor();
+        QFont f = window.font();
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * s);
+        else if (f.pixelSize() > 0)
+            f.setPixelSize(int(std::lround(f.pixelSize() * s)));
+        window.setFont(f);
+        if (QLayout *l = window.layout())
+            l->activate();
+        const QSize room = InnerRoom(window, caller);
+        QSize size = window.isVisible() || window.testAttribute(Qt::WA_Resized) ? window.size() : window.sizeHint();
+        size = size.expandedTo(window.minimumSizeHint()).boundedTo(room);
+        window.resize(size);
+        SetWindowScale(window, s, false);
+    }
+    CenterOver(window, caller);
+}
+
+void PrepareWindow(QWidget &window)
+{
+    PrepareWindow(window, CallerWindow(&window));
+}
+
+} // namespace kr::ui
