@@ -149,9 +149,7 @@ void HistoryGrid::setBox()
     const bool allDates = current_->kind && !HistoryTableOf(*current_->kind).reason;
     const bool direct = grid_->col() == 1 || (!design_.imeByColumnOnly && allDates);
     setDirectInput(box_, direct);
-    QFont f = box_->font();
-    f.setPointSizeF(11);
-    box_->setFont(f);
+    SetEditorPoints(box_, 11);
     grid_->placeOverCell(box_);
     // A wide reason column: the box ends where the grid does.
     const int right = grid_->x() + grid_->width() - 2;

@@ -114,9 +114,7 @@ void RosterScreen::gridClicked()
 
 void RosterScreen::ShowMemberEditor()
 {
-    QFont f = YakuinBox->font();
-    f.setPointSizeF(11);
-    YakuinBox->setFont(f);
+    SetEditorPoints(YakuinBox, 11);
     List->placeOverCell(YakuinBox);
     YakuinBox->show();
     YakuinBox->setText(List->textMatrix(List->row(), List->col()));

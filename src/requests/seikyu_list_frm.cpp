@@ -254,9 +254,7 @@ void SeikyuList_frm::EditCheckDate(int row)
 {
     List->setRow(row);
     List->setCol(ColCheckDate);
-    QFont font = tBox->font();
-    font.setPointSizeF(11);
-    tBox->setFont(font);
+    SetEditorPoints(tBox, 11);
     List->placeOverCell(tBox);
     tBox->setText(List->textMatrix(row, ColCheckDate));
     tBox->setVisible(true);

@@ -9,9 +9,7 @@ namespace kr {
 
 void LayRowCursor(FlexGrid *list, QLineEdit *box)
 {
-    QFont f = box->font();
-    f.setPointSizeF(11);
-    box->setFont(f);
+    SetEditorPoints(box, 11);
     list->placeOverCell(box);
     box->setVisible(true);
     box->setText(list->text());

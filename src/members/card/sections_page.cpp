@@ -165,9 +165,7 @@ void SectionsPage::YakuinBoxShow()
     QLineEdit *box = card_.YakuinBox;
     const bool title = grid->col() == 4;
     box->setAttribute(Qt::WA_InputMethodEnabled, title);
-    QFont f = box->font();
-    f.setPointSizeF(11);
-    box->setFont(f);
+    SetEditorPoints(box, 11);
     grid->placeOverCell(box);
     box->show();
     box->setText(grid->text());

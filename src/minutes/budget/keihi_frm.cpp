@@ -218,9 +218,7 @@ void Keihi_frm::ShowEditBox()
     const bool japanese = List->col() == TekiyoCol;
     tBox->setAttribute(Qt::WA_InputMethodEnabled, japanese);
     tBox->setProperty("kr_ime", int(japanese ? Ime::Hiragana : Ime::Off));
-    QFont f = tBox->font();
-    f.setPointSizeF(11);
-    tBox->setFont(f);
+    SetEditorPoints(tBox, 11);
     List->placeOverCell(tBox);
     tBox->show();
     tBox->setText(List->text());

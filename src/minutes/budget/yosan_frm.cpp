@@ -234,9 +234,7 @@ bool Yosan_frm::SaveBudget()
 
 void Yosan_frm::placeEditBox(FlexGrid *grid, QLineEdit *box)
 {
-    QFont f = box->font();
-    f.setPointSizeF(11);
-    box->setFont(f);
+    SetEditorPoints(box, 11);
     grid->placeOverCell(box);
     box->show();
     box->setText(grid->textMatrix(grid->row(), grid->col()));

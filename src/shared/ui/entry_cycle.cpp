@@ -174,9 +174,8 @@ void CellEditor::open()
         return;
     grid_->placeOverCell(box_);
     if (design_.points > 0) {
-        QFont f = grid_->font();
-        f.setPointSizeF(design_.points);
-        box_->setFont(f);
+        box_->setFont(grid_->font());
+        SetEditorPoints(box_, design_.points);
     }
     box_->show();
     box_->raise();

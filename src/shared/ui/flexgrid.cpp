@@ -1,6 +1,7 @@
 #include "flexgrid.h"
 
 #include "form.h"
+#include "placement.h"
 #include "twips.h"
 
 #include <QAbstractTableModel>
@@ -1027,6 +1028,14 @@ void FlexGrid::placeOverCell(QWidget *editor) const
     editor->setProperty(kCellRowProperty, row_);
     if (!IsDeclaredStack(editor, this))
         DeclareStack({editor, const_cast<FlexGrid *>(this)});
+}
+
+void SetEditorPoints(QWidget *editor, double designPoints)
+{
+    const double scale = ui::WindowScale(*editor->window());
+    QFont f = editor->font();
+    f.setPointSizeF(designPoints * (scale > 0 ? scale : 1.0));
+    editor->setFont(f);
 }
 
 bool IsCellEditor(const QWidget *w)

@@ -202,6 +202,9 @@ private:
     void changeEvent(QEvent *e) override;
 };
 
+// Gives an editor laid over a cell its designed font size at the scale its
+// window is drawn at.
+void SetEditorPoints(QWidget *editor, double designPoints);
 // Whether the widget is (or lies in) an editor a screen laid over a cell
 // with placeOverCell.
 bool IsCellEditor(const QWidget *w);
