@@ -5,6 +5,7 @@
 // (scripts/screenshot-layout keeps them).
 
 #include "association.h"
+#include "support/test_association.h"
 #include "app/roster_picks.h"
 #include "app/every_screen.h"
 #include "support/screenshot.h"
@@ -168,15 +169,7 @@ void takeLayoutPictures(const QString &folder)
     const QDir dir(folder);
     ui::InstallFontSubstitutions();
     QTemporaryDir data;
-    bench::AssociationOptions o;
-    o.folder = data.path();
-    o.members = 200;
-    o.years = 2;
-    o.seed = 7;
-    o.today = QDate(2026, 12, 12);
-    o.loginPassword = QStringLiteral("login-for-test");
-    o.duesPassword = QStringLiteral("dues-for-test");
-    bench::GenerateAssociation(o);
+    test::GenerateTestAssociation(data.path(), 200, 2, 7, QDate(2026, 12, 12));
     SetDb(OpenWorkDatabase(QDir(data.path()).filePath(QStringLiteral("KR.MDB")), DatabaseKey(data.path())));
     ScopedCurrentDir cwd(data.path());
     RegisterEveryScreen();
@@ -280,15 +273,7 @@ void takeFitPictures(const QString &folder)
     const QDir dir(folder);
     ui::InstallFontSubstitutions();
     QTemporaryDir data;
-    bench::AssociationOptions o;
-    o.folder = data.path();
-    o.members = 200;
-    o.years = 2;
-    o.seed = 7;
-    o.today = QDate(2026, 12, 12);
-    o.loginPassword = QStringLiteral("login-for-test");
-    o.duesPassword = QStringLiteral("dues-for-test");
-    bench::GenerateAssociation(o);
+    test::GenerateTestAssociation(data.path(), 200, 2, 7, QDate(2026, 12, 12));
     const QString file = QDir(data.path()).filePath(QStringLiteral("KR.MDB"));
     SetDb(OpenWorkDatabase(file, DatabaseKey(data.path())));
     ScopedCurrentDir cwd(data.path());

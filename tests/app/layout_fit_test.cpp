@@ -9,6 +9,7 @@
 // window could widen to hold it.
 
 #include "association.h"
+#include "support/test_association.h"
 #include "app/roster_picks.h"
 #include "app/every_screen.h"
 #include "support/testdb.h"
@@ -449,15 +450,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new QTemporaryDir;
-        bench::AssociationOptions o;
-        o.folder = folder_->path();
-        o.members = 200;
-        o.years = 2;
-        o.seed = 7;
-        o.today = kFitToday;
-        o.loginPassword = QStringLiteral("login-for-test");
-        o.duesPassword = QStringLiteral("dues-for-test");
-        bench::GenerateAssociation(o);
+        test::GenerateTestAssociation(folder_->path(), 200, 2, 7, kFitToday);
     }
     static void TearDownTestSuite()
     {

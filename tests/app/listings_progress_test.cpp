@@ -4,6 +4,7 @@
 // キャンセル it shows nothing and says so.
 
 #include "association.h"
+#include "support/test_association.h"
 #include "support/go_ahead_interaction.h"
 #include "support/progress_helpers.h"
 #include "support/testdb.h"
@@ -128,15 +129,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new QTemporaryDir;
-        bench::AssociationOptions o;
-        o.folder = folder_->path();
-        o.members = 150;
-        o.years = kLastYear - kFirstYear + 1;
-        o.seed = 11;
-        o.today = QDate(kLastYear, 12, 12);
-        o.loginPassword = QStringLiteral("login-for-test");
-        o.duesPassword = QStringLiteral("dues-for-test");
-        bench::GenerateAssociation(o);
+        test::GenerateTestAssociation(folder_->path(), 150, kLastYear - kFirstYear + 1, 11, QDate(kLastYear, 12, 12));
     }
     static void TearDownTestSuite()
     {

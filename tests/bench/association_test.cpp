@@ -4,6 +4,7 @@
 // them, and a postal directory loads as in a new working folder.
 
 #include "association.h"
+#include "support/test_association.h"
 #include "support/testdb.h"
 
 #include "exchange/queries/branch_exchange.h"
@@ -30,15 +31,7 @@ const QDate kToday(2026, 12, 12);
 
 AssociationOptions smallOptions(const QString &folder, uint64_t seed = 7)
 {
-    AssociationOptions o;
-    o.folder = folder;
-    o.members = 200;
-    o.years = 2;
-    o.seed = seed;
-    o.today = kToday;
-    o.loginPassword = QStringLiteral("login-for-test");
-    o.duesPassword = QStringLiteral("dues-for-test");
-    return o;
+    return test::TestAssociationOptions(folder, 200, 2, seed, kToday);
 }
 
 std::unique_ptr<Database> openFolder(const QString &folder)

@@ -2,6 +2,7 @@
 // calendars counted member by member, for the newest year and one before.
 
 #include "association.h"
+#include "support/test_association.h"
 
 #include "dues/lists/queries/totals_oracle.h"
 #include "dues/lists/queries/yearly_totals.h"
@@ -20,15 +21,7 @@ namespace {
 TEST(GeneratedYearlyTotals, CellsReconcileWithTheCalendars)
 {
     QTemporaryDir dir;
-    bench::AssociationOptions o;
-    o.folder = dir.path();
-    o.members = 300;
-    o.years = 7;
-    o.seed = 11;
-    o.today = QDate(2026, 12, 12);
-    o.loginPassword = QStringLiteral("login-for-test");
-    o.duesPassword = QStringLiteral("dues-for-test");
-    bench::GenerateAssociation(o);
+    test::GenerateTestAssociation(dir.path(), 300, 7, 11, QDate(2026, 12, 12));
     auto db = OpenWorkDatabase(QDir(dir.path()).filePath(QStringLiteral("KR.MDB")), DatabaseKey(dir.path()));
     for (int year : {2026, 2025}) {
         SCOPED_TRACE(year);
