@@ -8,6 +8,9 @@
 #include "shared/ui/form.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -28,6 +31,18 @@ inline std::unique_ptr<Kaiin_frm> OpenCardOn(int kaiinNo)
     auto f = OpenCard();
     typeOver(f->boxWidget(1), QString::number(kaiinNo));
     press(f->boxWidget(1), Qt::Key_Return);
+    return f;
+}
+
+// The member loaded, then one of his assistants typed on the 補助者 tab and
+// Enter pressed; the assistant's name shows that it was found.
+inline std::unique_ptr<Kaiin_frm> OpenCardOnAssistant(int kaiinNo, int hojoCode, const QString &hojoName)
+{
+    auto f = OpenCardOn(kaiinNo);
+    f->SSTab1->setCurrentIndex(4);
+    typeOver(f->boxWidget(29), QString::number(hojoCode));
+    press(f->boxWidget(29), Qt::Key_Return);
+    EXPECT_EQ(f->ebox(31)->text(), hojoName);
     return f;
 }
 

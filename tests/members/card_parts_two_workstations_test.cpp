@@ -103,12 +103,7 @@ std::unique_ptr<Kaiin_frm> OpenMember() { return OpenCardOn(1230); }
 // The card with the member's assistant 3601 shown on its tab.
 std::unique_ptr<Kaiin_frm> OpenAssistant()
 {
-    auto f = OpenCardOn(1230);
-    f->SSTab1->setCurrentIndex(4);
-    typeOver(f->boxWidget(29), QStringLiteral("3601"));
-    press(f->boxWidget(29), Qt::Key_Return);
-    EXPECT_EQ(f->ebox(31)->text(), QStringLiteral("補助花子"));
-    return f;
+    return OpenCardOnAssistant(1230, 3601, QStringLiteral("補助花子"));
 }
 
 // The row of a code ticked in the code table and taken into the member's list.
