@@ -13,6 +13,7 @@
 #include "shared/settings.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/progress_window.h"
+#include "support/stand_in.h"
 #include "support/progress_helpers.h"
 #include "support/report_fixture.h"
 #include "support/ui_helpers.h"
@@ -205,12 +206,7 @@ TEST_F(ProtocolTest, DirectPrintingWithoutAPrinterSaysSoBeforeConvertingAnything
     // An office program that leaves a mark whenever it is asked to convert.
     const QString mark = QDir(dir()).filePath(QStringLiteral("converted"));
     const QString fake = QDir(dir()).filePath(QStringLiteral("marking-office"));
-    {
-        QFile f(fake);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\nexit 1\n").arg(mark).toUtf8());
-    }
-    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(test::WriteStandIn(fake, QStringLiteral("#!/bin/sh\ntouch '%1'\nexit 1\n").arg(mark)));
     report::SetOfficeProgram(fake);
     report::SetPrintToFile(QString());
 
@@ -245,18 +241,12 @@ TEST_F(ProtocolTest, TheOfficesTemporaryFolderGoesWithTheConversion)
 {
     const QString recorded = QDir(dir()).filePath(QStringLiteral("office-tmp"));
     const QString fake = QDir(dir()).filePath(QStringLiteral("tidy-office"));
-    {
-        QFile f(fake);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\n"
+    ASSERT_TRUE(test::WriteStandIn(fake, QStringLiteral("#!/bin/sh\n"
                                "echo \"$TMPDIR\" > '%1'\n"
                                "mkdir \"$TMPDIR/lu-office.tmp\"\n"
                                "while [ $# -gt 0 ]; do [ \"$1\" = --outdir ] && out=\"$2\"; last=\"$1\"; shift; done\n"
                                "echo pdf > \"$out/$(basename \"$last\" .xlsx).pdf\"\n")
-                    .arg(recorded)
-                    .toUtf8());
-    }
-    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                    .arg(recorded)));
     report::SetOfficeProgram(fake);
     const QStringList pdfs = report::ConvertToPdf({QDir(dir()).filePath(QStringLiteral("Prt/試験帳票.xlsx"))}, dir());
     report::SetOfficeProgram(QString());
@@ -276,12 +266,7 @@ TEST_F(ProtocolTest, AConversionStopsFromItsProgressWindow)
 {
     // An office program that never finishes.
     const QString fake = QDir(dir()).filePath(QStringLiteral("slow-office"));
-    {
-        QFile f(fake);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nexec sleep 600\n");
-    }
-    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(test::WriteStandIn(fake, QStringLiteral("#!/bin/sh\nexec sleep 600\n")));
     report::SetOfficeProgram(fake);
     test::CancelWhenProgressShows cancel;
     QString message;

@@ -9,6 +9,7 @@
 #include "shared/report/pdfprint.h"
 #include "shared/report/report.h"
 #include "shared/settings.h"
+#include "support/stand_in.h"
 #include "support/report_fixture.h"
 #include "support/ui_helpers.h"
 
@@ -136,11 +137,7 @@ protected:
     QString officeWithoutKit() const
     {
         const QString path = QDir(dir()).filePath(QStringLiteral("plain-office"));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("#!/bin/sh\nexec \"%1\" \"$@\"\n").arg(report::OfficeProgram()).toUtf8());
-        f.close();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        test::WriteStandIn(path, QStringLiteral("#!/bin/sh\nexec \"%1\" \"$@\"\n").arg(report::OfficeProgram()));
         return path;
     }
 };
@@ -307,10 +304,7 @@ TEST_F(WarmOfficeTest, ALongConversionOfALiveOfficeIsWaitedFor)
         f.write("%PDF-1.4 made by the stand-in\n");
     }
     const QString worker = QDir(dir()).filePath(QStringLiteral("slow-worker"));
-    {
-        QFile f(worker);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\n"
+    ASSERT_TRUE(test::WriteStandIn(worker, QStringLiteral("#!/bin/sh\n"
                                "echo ready\n"
                                "while read request book pdf; do\n"
                                "  i=0\n"
@@ -318,10 +312,7 @@ TEST_F(WarmOfficeTest, ALongConversionOfALiveOfficeIsWaitedFor)
                                "  cp '%1' \"${pdf#file://}\"\n"
                                "  echo ok\n"
                                "done\n")
-                    .arg(made)
-                    .toUtf8());
-    }
-    QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                    .arg(made)));
     report::SetOfficeWorkerProgram(worker);
 
     const QStringList pdfs = report::ConvertToPdf({plainBook()}, dir());
