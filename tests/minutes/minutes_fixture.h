@@ -2,6 +2,7 @@
 // What the minutes and roster screen tests share: a database with code
 // tables and fixture members standing in for the register, and typing helpers.
 
+#include "shared/settings.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -41,6 +42,27 @@ protected:
     int64_t count(const QString &sql, const Params &p = {}) { return scalar(sql, p).toInt64(); }
 
     TempDb tdb;
+};
+
+// The screens in the fiscal period that begins on 2006-04-01, where the
+// budget and expense tests keep their rows; the program's period is given
+// back afterwards.
+class MinutesScreensOf2006 : public MinutesScreens {
+protected:
+    void SetUp() override
+    {
+        MinutesScreens::SetUp();
+        savedStart_ = KaikeiStart;
+        KaikeiStart = QDate(2006, 4, 1);
+    }
+    void TearDown() override
+    {
+        KaikeiStart = savedStart_;
+        MinutesScreens::TearDown();
+    }
+
+private:
+    QDate savedStart_;
 };
 
 inline void clickGridCell(FlexGrid *grid, int row, int col)

@@ -79,19 +79,8 @@ void enterTyped(QLineEdit *box, const QString &text)
     pressKey(Qt::Key_Return, Qt::NoModifier, box);
 }
 
-class MinutesTwoWorkstations : public MinutesScreens {
+class MinutesTwoWorkstations : public MinutesScreensOf2006 {
 protected:
-    void SetUp() override
-    {
-        MinutesScreens::SetUp();
-        savedStart_ = KaikeiStart;
-        KaikeiStart = QDate(2006, 4, 1);
-    }
-    void TearDown() override
-    {
-        KaikeiStart = savedStart_;
-        MinutesScreens::TearDown();
-    }
     // Every row of the tables, sorted, as text.
     QStringList dump(const QStringList &tables)
     {
@@ -111,7 +100,6 @@ protected:
         return out;
     }
     QString probe(const char *sql) { return scalar(QString::fromUtf8(sql)).toString(); }
-    QDate savedStart_;
 };
 
 QString sectionRow(int row, bool deleted = false)

@@ -15,21 +15,18 @@
 namespace kr::test {
 namespace {
 
-class Budget : public MinutesScreens {
+class Budget : public MinutesScreensOf2006 {
 protected:
     void SetUp() override
     {
-        MinutesScreens::SetUp();
-        savedStart_ = KaikeiStart;
-        KaikeiStart = QDate(2006, 4, 1);
+        MinutesScreensOf2006::SetUp();
         exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES"
              " (2006, 1, 1, 0, 100000), (2006, 2, 0, 2, 30000), (2005, 1, 1, 0, 5)");
     }
     void TearDown() override
     {
-        KaikeiStart = savedStart_;
         HelpYosan_frm::unload();
-        MinutesScreens::TearDown();
+        MinutesScreensOf2006::TearDown();
     }
     std::unique_ptr<Yosan_frm> open()
     {
@@ -49,7 +46,6 @@ protected:
                                                      st.value(2).toString(), st.value(3).toString());
         return out;
     }
-    QDate savedStart_;
 };
 
 void enterYear(Yosan_frm &f, const QString &year)

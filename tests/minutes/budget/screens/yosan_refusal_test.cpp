@@ -13,21 +13,13 @@
 namespace kr::test {
 namespace {
 
-class BudgetRefusal : public MinutesScreens {
+class BudgetRefusal : public MinutesScreensOf2006 {
 protected:
     void SetUp() override
     {
-        MinutesScreens::SetUp();
-        savedStart_ = KaikeiStart;
-        KaikeiStart = QDate(2006, 4, 1);
+        MinutesScreensOf2006::SetUp();
         exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, 1, 1, 0, 100000)");
     }
-    void TearDown() override
-    {
-        KaikeiStart = savedStart_;
-        MinutesScreens::TearDown();
-    }
-    QDate savedStart_;
 };
 
 // The amount typed on the first line moves the editor to the second; the
