@@ -130,26 +130,32 @@ void narrowOverColumns(QLineEdit *box)
 
 } // namespace
 
-void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, NumberCellSpec>> columns)
+namespace {
+
+// An editor's declaration of one kind of column replaces its earlier one of
+// that kind; the editor then narrows over whichever columns it now has.
+template <class Tag, class Columns>
+void RedeclareCells(QLineEdit *editorBox, FlexGrid *grid, Columns columns)
 {
     for (QObject *child : editorBox->children()) {
-        if (dynamic_cast<NumberCellsTag *>(child))
+        if (dynamic_cast<Tag *>(child))
             delete child;
     }
     if (!columns.isEmpty())
-        new NumberCellsTag(editorBox, grid, std::move(columns));
+        new Tag(editorBox, grid, std::move(columns));
     narrowOverColumns(editorBox);
+}
+
+} // namespace
+
+void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, NumberCellSpec>> columns)
+{
+    RedeclareCells<NumberCellsTag>(editorBox, grid, std::move(columns));
 }
 
 void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<int> columns)
 {
-    for (QObject *child : editorBox->children()) {
-        if (dynamic_cast<DateCellsTag *>(child))
-            delete child;
-    }
-    if (!columns.isEmpty())
-        new DateCellsTag(editorBox, grid, std::move(columns));
-    narrowOverColumns(editorBox);
+    RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns));
 }
 
 QList<DateCells> DeclaredDateCells(const QWidget *window)
