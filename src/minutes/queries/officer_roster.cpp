@@ -230,9 +230,26 @@ GridOfficerPosts gridOfficerPosts(Database &db, const GridLike &grid)
     // A row's department: the one its name names; a department no longer in
     // Bu keeps the code the row was listed with, so that a row nobody
     // touched reads as it was shown.
+    // The department names are read once, not once a row; the first row of a
+    // name wins, and names compare as the column does (ASCII letters without
+    // regard to case).
+    auto folded = [](QString t) {
+        for (QChar &c : t)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        return t;
+    };
+    QHash<QString, Value> deptByName;
+    {
+        Statement st(db, QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY rowid"));
+        while (st.next()) {
+            const QString name = st.value(1).isNull() ? QString() : folded(st.value(1).toString());
+            if (!st.value(1).isNull() && !deptByName.contains(name))
+                deptByName.insert(name, st.value(0));
+        }
+    }
     auto dept = [&](int r) {
-        const Value code = db.scalar(QStringLiteral("SELECT Code FROM Bu WHERE Namae = ? LIMIT 1"),
-                                     {Value::text(grid.textMatrix(r, Dept))});
+        const Value code = deptByName.value(folded(grid.textMatrix(r, Dept)), Value::null());
         return int16_t(code.isNull() ? DigitsAsLong(grid.textMatrix(r, DeptCode)) : NullToZero(code).toInt64());
     };
     // Vice presidents
