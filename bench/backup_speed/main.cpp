@@ -65,13 +65,12 @@ int main(int argc, char **argv)
             QFile::copy(QDir(source).filePath(QString::fromLatin1(name)), QDir(dir.path()).filePath(QString::fromLatin1(name)));
         const QString mdb = QDir(dir.path()).filePath(QStringLiteral("KR.MDB"));
         bytes = QFileInfo(mdb).size();
-        auto db = OpenWorkDatabase(mdb, key);
-        db->exec(QStringLiteral("INSERT INTO TempKaiin (\"会員番号\", \"氏名\", \"フリガナ\") SELECT KaiinNo, Namae, Kana FROM Kaiin"));
-        workRows = db->scalar(QStringLiteral("SELECT count(*) FROM TempKaiin")).toInt64();
         // The fresh copy settles on disk first, untimed: its write-back
         // would otherwise land on the timed flushes.
         ::sync();
 
+        // Copied plainly before any connection opens the file: a descriptor
+        // closed beside a connection would drop its locks.
         QElapsedTimer t;
         t.start();
         if (!plainCopy(mdb, QDir(dir.path()).filePath(QStringLiteral("plain.MDB")))) {
@@ -80,6 +79,10 @@ int main(int argc, char **argv)
         }
         copyS.push_back(t.nsecsElapsed() / 1e9);
         QFile::remove(QDir(dir.path()).filePath(QStringLiteral("plain.MDB")));
+
+        auto db = OpenWorkDatabase(mdb, key);
+        db->exec(QStringLiteral("INSERT INTO TempKaiin (\"会員番号\", \"氏名\", \"フリガナ\") SELECT KaiinNo, Namae, Kana FROM Kaiin"));
+        workRows = db->scalar(QStringLiteral("SELECT count(*) FROM TempKaiin")).toInt64();
         ::sync();
 
         t.restart();

@@ -284,6 +284,7 @@ QMap<QString, QByteArray> receiveFolderOf(const QString &workDir)
     QMap<QString, QByteArray> out;
     const QDir recv(exchange::ReceiveFolder(workDir));
     for (const QString &name : recv.entryList(QDir::Files | QDir::Hidden)) {
+        EXPECT_FALSE(Database::isOpenInThisProcess(recv.filePath(name))) << "read beside a connection: " << name.toStdString();
         QFile f(recv.filePath(name));
         out[name] = name.endsWith(QLatin1String(".lzh")) || !f.open(QIODevice::ReadOnly) ? QByteArray() : f.readAll();
     }

@@ -4,6 +4,7 @@
 // widget-free programs use test_main_core.cpp.)
 #include "shared/ui/boundary.h"
 #include "shared/ui/progress_window.h"
+#include "support/other_workstation.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KR_SOURCE_DIR "/tests/support/offscreen-screen.json");
     kr::ui::Application app(argc, argv);
+    if (const int served = kr::test::ServeAsOtherWorkstation(argc, argv); served >= 0)
+        return served;
     // Whether long work shows its progress window would depend on how fast
     // the machine is: it shows only where a test asks for it.
     kr::ui::ProgressWindow::setShowAfterMs(-1);

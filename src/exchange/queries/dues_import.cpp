@@ -215,15 +215,15 @@ const DuesListing &listingOf(const QList<DuesListing> &all, const QString &table
 
 // Starts writing the file's changed pages to disk without waiting for them,
 // so that the disk works while the copy goes on and the commit's flush finds
-// little left to write.
-void startWriteBack(const QString &path)
+// little left to write. The descriptor is one the backup keeps open from
+// before its connection opens the file until after it has closed it: one
+// opened and closed meanwhile would drop the connection's locks.
+void startWriteBack(const QFile &file)
 {
 #ifdef Q_OS_LINUX
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        ::sync_file_range(f.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
-    Q_UNUSED(path);
+    Q_UNUSED(file);
 #endif
 }
 
@@ -248,11 +248,9 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
     // a killed backup left.
     RemoveLeftoverWork(folder);
     const QString path = BackupWorkPath(folder, name);
-    {
-        QFile empty(path);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw AsWriteErrorOf(FileWriteError(path, empty), backup);
-    }
+    QFile made(path);
+    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw AsWriteErrorOf(FileWriteError(path, made), backup);
     try {
         auto w = Database::open(dbPath, key);
         w->attach(path, kBackupAlias, key);
@@ -268,18 +266,21 @@ QString writeBackup(const QString &dbPath, const QByteArray &key, const QString 
                 // The same columns in the same order: whole rows are copied
                 // as stored, without being taken apart.
                 w->exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2").arg(kBackupAlias, QuoteIdentifier(t)));
-                startWriteBack(path);
+                startWriteBack(made);
                 ++tablesDone;
             }
             work.stopPoint();
         });
         w->detach(kBackupAlias);
         w.reset();
+        made.close();
         return PlaceBackup(path, folder, name);
     } catch (const DbError &e) {
+        made.close();
         RemoveUnfinishedDatabase(path);
         throw AsWriteErrorOf(e, backup);
     } catch (...) {
+        made.close();
         RemoveUnfinishedDatabase(path);
         throw;
     }

@@ -15,9 +15,78 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace kr {
+
+// ---------------------------------------------------------------------------
+// The database files this process holds open on its connections
+//
+// On POSIX systems closing any descriptor of a file drops every lock the
+// process holds on it: a file opened and closed beside the engine (to read
+// its header) would hand the write lock of a connection to another
+// workstation mid-transaction. The engine shares its own descriptors and
+// locks among the connections of the process, so a second connection is
+// safe; nothing else may open a file while a connection has it.
+
+namespace {
+
+std::mutex openFilesMutex;
+QHash<QString, int> openFiles;   // identity -> connections (a main or an attached file each)
+
+// One file however its path is spelled: its device and inode where there
+// are such, else its canonical path.
+QString fileIdentity(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return QStringLiteral("%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+#endif
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+#ifdef Q_OS_WIN
+    return (canonical.isEmpty() ? fi.absoluteFilePath() : canonical).toLower();
+#else
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+#endif
+}
+
+} // namespace
+
+void Database::holdFile(const QString &schema)
+{
+    const char *file = sqlite3_db_filename(db_, schema.toUtf8().constData());
+    if (!file || !*file)
+        return;
+    const QString id = fileIdentity(QString::fromUtf8(file));
+    std::lock_guard<std::mutex> lock(openFilesMutex);
+    ++openFiles[id];
+    heldFiles_.insert(schema.toLower(), id);
+}
+
+void Database::releaseFile(const QString &schema)
+{
+    const auto it = heldFiles_.find(schema.toLower());
+    if (it == heldFiles_.end())
+        return;
+    std::lock_guard<std::mutex> lock(openFilesMutex);
+    if (--openFiles[*it] <= 0)
+        openFiles.remove(*it);
+    heldFiles_.erase(it);
+}
+
+bool Database::isOpenInThisProcess(const QString &path)
+{
+    const QString id = fileIdentity(path);
+    std::lock_guard<std::mutex> lock(openFilesMutex);
+    return openFiles.contains(id);
+}
 
 // ---------------------------------------------------------------------------
 // Database
@@ -51,12 +120,20 @@ void Database::checkFile(const QString &path)
     if (fi.size() == 0)
         throw DbError(dberr::UnrecognizedFormat,
                       QStringLiteral("データベース ファイル '%1' が空です (0 バイト)。データベースがありません。").arg(name));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(dberr::FileNotFound, QStringLiteral("データベース ファイル '%1' を読めません。").arg(name));
-    if (f.read(16) == QByteArray("SQLite format 3\0", 16))
-        throw DbError(dberr::UnrecognizedFormat,
-                      QStringLiteral("'%1' は暗号化されていないデータベースです。このプログラムのデータベースではありません。").arg(name));
+    {
+        // The header is read only while no connection of this process has
+        // the file (a file a connection holds was checked when it opened);
+        // a connection that opens meanwhile waits for the read to end.
+        std::lock_guard<std::mutex> lock(openFilesMutex);
+        if (!openFiles.contains(fileIdentity(path))) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                throw DbError(dberr::FileNotFound, QStringLiteral("データベース ファイル '%1' を読めません。").arg(name));
+            if (f.read(16) == QByteArray("SQLite format 3\0", 16))
+                throw DbError(dberr::UnrecognizedFormat,
+                              QStringLiteral("'%1' は暗号化されていないデータベースです。このプログラムのデータベースではありません。").arg(name));
+        }
+    }
     // An encrypted file is whole pages; anything else was cut off.
     if (fi.size() % 4096 != 0)
         throw DbError(dberr::UnrecognizedFormat,
@@ -74,6 +151,8 @@ std::unique_ptr<Database> Database::open(const QString &path, const QByteArray &
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &d->db_, flags, nullptr);
     if (rc != SQLITE_OK)
         d->raise(rc);
+    // Before the first read takes a lock.
+    d->holdFile(QStringLiteral("main"));
     // Everything from here on, the first read included, waits for another
     // workstation's lock like any other statement.
     sqlite3_busy_handler(d->db_, &Database::onBusy, d.get());
@@ -115,6 +194,8 @@ Database::~Database()
     stmtCache_.clear();
     if (db_)
         sqlite3_close_v2(db_);
+    for (const QString &schema : heldFiles_.keys())
+        releaseFile(schema);
 }
 
 void Database::exec(const QString &sql, const Params &params)
@@ -166,12 +247,37 @@ void Database::begin()
     ++depth_;
 }
 
+bool Database::failedAfterCommit(int rc) const
+{
+    // Having written a commit through, the engine gives its lock back; a
+    // failure to do so (the lock already lost) is told by the statement all
+    // the same, though the rows are stored and the transaction is over.
+    if ((rc & 0xff) != SQLITE_IOERR || !sqlite3_get_autocommit(db_))
+        return false;
+    const int ext = sqlite3_extended_errcode(db_);
+    return ext == SQLITE_IOERR_UNLOCK || ext == SQLITE_IOERR_RDLOCK;
+}
+
+void Database::commitWork()
+{
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    busyOver();
+    // A save that stored its rows is not told it failed.
+    if (rc != SQLITE_OK && !failedAfterCommit(rc))
+        raise(rc);
+}
+
+void Database::commitDeferred()
+{
+    commitWork();
+}
+
 void Database::commit()
 {
     if (depth_ <= 0)
         return;
     if (depth_ == 1)
-        execControl(QStringLiteral("COMMIT"));
+        commitWork();
     else
         execControl(QStringLiteral("RELEASE kr_%1").arg(depth_ - 1));
     --depth_;
@@ -198,6 +304,7 @@ void Database::attach(const QString &path, const QString &alias, const QByteArra
         throw DbError(dberr::General, QStringLiteral("別名が不正です。"));
     exec(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(alias),
          {Value::text(path), Value::text(QString::fromUtf8(cipherKeyForm(key)))});
+    holdFile(alias);
     tableInfo_.clear();
     shapes_.clear();
 }
@@ -222,6 +329,7 @@ void Database::detach(const QString &alias)
     // Kept statements on the file's tables would hold it open.
     dropUnusedStatements();
     execScript(QStringLiteral("DETACH DATABASE %1").arg(alias));
+    releaseFile(alias);
 }
 
 const QList<QPair<QString, ColumnType>> &Database::tableInfo(const QString &table)

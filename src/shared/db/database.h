@@ -180,8 +180,14 @@ public:
     // left exactly as it was.
     static std::unique_ptr<Database> open(const QString &path, const QByteArray &key, bool create = false);
     // The checks open() makes before it touches an existing file: present,
-    // not empty, whole pages, not a plain database. Throws DbError.
+    // not empty, whole pages, not a plain database. Throws DbError. The
+    // header is read only while no connection of this process has the file.
     static void checkFile(const QString &path);
+    // Whether a connection of this process has the file open (as its main
+    // file or attached). Such a file is read and written only through the
+    // engine: on POSIX systems closing any other descriptor of it would drop
+    // the locks the connection holds.
+    static bool isOpenInThisProcess(const QString &path);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -202,9 +208,15 @@ public:
     // Transactions. begin() takes the write lock at once (BEGIN IMMEDIATE) and
     // waits out another writer for the busy timeout; nested calls use savepoints.
     void begin();
+    // A commit that failed has stored nothing; one whose rows are stored
+    // returns, even where the engine reports a failure after the rows went
+    // through (giving its lock back).
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // The COMMIT of a transaction begun by the script "BEGIN"
+    // (InDeferredTransaction), reported as commit() reports it.
+    void commitDeferred();
 
     // Another encrypted file under an alias, with its own key (empty key: plain file).
     void attach(const QString &path, const QString &alias, const QByteArray &key);
@@ -228,6 +240,11 @@ private:
     sqlite3 *db_ = nullptr;
     QString path_;
     int depth_ = 0;
+    // The files this connection has open, by schema (main and the attached
+    // ones), known to the whole process while they are.
+    QHash<QString, QString> heldFiles_;
+    void holdFile(const QString &schema);
+    void releaseFile(const QString &schema);
     // The wait for another connection's lock (the engine's busy handler).
     int busyTimeoutMs_ = kBusyTimeoutMs;
     std::chrono::steady_clock::time_point busySince_{};
@@ -242,6 +259,9 @@ private:
     CachedStatement *cachedStatement(const QString &sql);
     void dropUnusedStatements();
     void execControl(const QString &sql);   // transaction control: tables stay as read
+    void commitWork();
+    // The engine's failure rc came after the transaction had committed.
+    bool failedAfterCommit(int rc) const;
     // How record sets write into a table, by table and field list.
     QHash<QString, std::shared_ptr<WriteShape>> shapes_;
     std::shared_ptr<WriteShape> writeShape(const QString &schema, const QString &table, const QStringList &columns,
@@ -288,7 +308,7 @@ void InDeferredTransaction(Database &db, F &&f)
     db.execScript(QStringLiteral("BEGIN"));
     try {
         f();
-        db.execScript(QStringLiteral("COMMIT"));
+        db.commitDeferred();
     } catch (...) {
         try {
             db.execScript(QStringLiteral("ROLLBACK"));

@@ -138,6 +138,7 @@ int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt
 
 bool Statement::next()
 {
+    const bool ownCommit = sqlite3_get_autocommit(db_.db_) && !sqlite3_stmt_readonly(stmt_);
     const int rc = sqlite3_step(stmt_);
     db_.busyOver();
     // A table changed since the types were read (the engine prepared the text anew).
@@ -147,7 +148,11 @@ bool Statement::next()
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    // A write outside a transaction commits by itself: stored is stored.
+    const bool stored = ownCommit && db_.failedAfterCommit(rc);
     sqlite3_reset(stmt_);
+    if (stored)
+        return false;
     db_.raise(rc);
 }
 

@@ -52,8 +52,10 @@ INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (31, 
 INSERT INTO Azukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, orgGaku) VALUES (41, 101, 3, 202604, '2026-07-01', 10000000, NULL);
 )";
 
+// A file no connection of this process has open.
 QByteArray fileBytes(const QString &path)
 {
+    EXPECT_FALSE(Database::isOpenInThisProcess(path)) << "read beside a connection: " << path.toStdString();
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }

@@ -56,8 +56,10 @@ public:
     {
         return Database::open(file(code), pw.toUtf8());
     }
+    // A file no connection of this process has open.
     static QByteArray bytes(const QString &path)
     {
+        EXPECT_FALSE(Database::isOpenInThisProcess(path)) << "read beside a connection: " << path.toStdString();
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
     }
@@ -150,6 +152,7 @@ TEST_F(ExtractTest, RowsInTheFileAndStampsAtHome)
         EXPECT_EQ(f->scalar(QStringLiteral("SELECT SousinBi FROM KaiinHenkouData")).toString(), QStringLiteral("2025/01/10"));
         EXPECT_EQ(f->scalar(QStringLiteral("SELECT Log FROM Sibu")).toString(), QStringLiteral("0042"));
         EXPECT_EQ(f->scalar(QStringLiteral("SELECT contents FROM UserOP WHERE Code = 999")).toString(), QStringLiteral("3"));
+        f.reset();
         // The archive holds the file under its plain name.
         const QList<lzh::Member> m = lzh::ReadArchive(ExchangeArchivePath(fresh.dir(), 3));
         ASSERT_EQ(m.size(), 1);

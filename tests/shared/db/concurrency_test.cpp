@@ -1,6 +1,7 @@
 // Two workstations on one file: an edit of a row the other one changed or
 // deleted meanwhile is refused, and nothing either of them wrote is lost.
 
+#include "support/other_workstation.h"
 #include "support/testdb.h"
 #include "support/wait_bound.h"
 
@@ -39,6 +40,20 @@ protected:
         other = t.openAnother();
     }
 
+    // The other workstation writes, on the second connection or as a
+    // process of its own (started the first time it is asked to).
+    void writeElsewhere(bool inAnotherProcess, const QString &sql)
+    {
+        if (!inAnotherProcess) {
+            other->exec(sql);
+            return;
+        }
+        if (!process)
+            process = std::make_unique<kr::test::OtherWorkstation>(t.path());
+        ASSERT_EQ(process->ask(QStringLiteral("exec ") + sql), QStringLiteral("ok"));
+    }
+    std::unique_ptr<kr::test::OtherWorkstation> process;
+
     // The whole stored row, as the engine holds it.
     QString storedRow()
     {
@@ -72,11 +87,13 @@ TEST_F(RowConflict, EditOfARowChangedMeanwhileIsRefused)
         {"flag", "UPDATE R SET Flag = 0", "Flag"},
     };
     for (const Case &c : cases) {
-        for (bool inTransaction : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (inTransaction ? " in a transaction" : ""));
+        for (const auto &[inTransaction, inAnotherProcess] : {std::pair(false, false), std::pair(true, false),
+                                                              std::pair(false, true), std::pair(true, true)}) {
+            SCOPED_TRACE(std::string(c.what) + (inTransaction ? " in a transaction" : "")
+                         + (inAnotherProcess ? ", changed by another process" : ""));
             db.exec(QStringLiteral("UPDATE R SET Namae='abc', Gaku=1200.5, Ritu=0.1, Hi='2006-04-01', Flag=1, Biko='memo'"));
             Recordset rs(db, QStringLiteral("SELECT * FROM R WHERE Code = 1"));
-            other->exec(QString::fromUtf8(c.sql));
+            writeElsewhere(inAnotherProcess, QString::fromUtf8(c.sql));
             const QString theirs = storedRow();
 
             rs.edit();
@@ -105,11 +122,13 @@ TEST_F(RowConflict, EditOfARowChangedMeanwhileIsRefused)
 
 TEST_F(RowConflict, EditOfARowDeletedMeanwhileIsRefused)
 {
-    for (bool inTransaction : {false, true}) {
-        SCOPED_TRACE(inTransaction);
+    for (const auto &[inTransaction, inAnotherProcess] : {std::pair(false, false), std::pair(true, false),
+                                                          std::pair(false, true), std::pair(true, true)}) {
+        SCOPED_TRACE(std::string(inTransaction ? "in a transaction" : "alone")
+                     + (inAnotherProcess ? ", deleted by another process" : ""));
         db.exec(QStringLiteral("INSERT OR IGNORE INTO R (Code, Namae) VALUES (1, 'abc')"));
         Recordset rs(db, QStringLiteral("SELECT * FROM R WHERE Code = 1"));
-        other->exec(QStringLiteral("DELETE FROM R WHERE Code = 1"));
+        writeElsewhere(inAnotherProcess, QStringLiteral("DELETE FROM R WHERE Code = 1"));
         rs.edit();
         rs.setField(QStringLiteral("Namae"), QStringLiteral("x"));
         if (inTransaction) {

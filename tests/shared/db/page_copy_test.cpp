@@ -4,6 +4,8 @@
 #include "shared/db/page_copy.h"
 #include "support/testdb.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,10 +32,26 @@ public:
                                      " SELECT printf('%07d', i), '東京都', hex(randomblob(60)), hex(randomblob(60)) FROM r"));
     }
     QString target() const { return QDir(tdb.dir()).filePath(QStringLiteral("copy.MDB")); }
+    // A file no connection of this process has open.
     static QByteArray bytes(const QString &path)
     {
+        EXPECT_FALSE(Database::isOpenInThisProcess(path)) << "read beside a connection: " << path.toStdString();
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    // The connection's file as stored, read through the engine's own
+    // descriptor: one opened and closed beside it would drop its locks.
+    static QByteArray storedBytes(Database &db)
+    {
+        sqlite3_file *file = nullptr;
+        sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+        sqlite3_int64 size = 0;
+        if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+            return QByteArray("(unreadable)");
+        QByteArray out(qsizetype(size), Qt::Uninitialized);
+        if (file->pMethods->xRead(file, out.data(), int(size), 0) != SQLITE_OK)
+            return QByteArray("(unreadable)");
+        return out;
     }
     int kaiin(Database &d) { return int(d.scalar(QStringLiteral("SELECT count(*) FROM Kaiin")).toInt64()); }
 
@@ -72,7 +90,7 @@ TEST_F(PageCopyTest, TheFileAsStoredAtOneMomentUnderTheSameKey)
     EXPECT_EQ(reports.last(), qMakePair(size, size));
     for (int i = 1; i < reports.size(); ++i)
         EXPECT_LT(reports[i - 1].first, reports[i].first);
-    EXPECT_TRUE(bytes(target()) == bytes(tdb.path()));
+    EXPECT_TRUE(bytes(target()) == storedBytes(tdb.db()));
 
     auto copy = Database::open(target(), TempDb::key());
     EXPECT_EQ(copy->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

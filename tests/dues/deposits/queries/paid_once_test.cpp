@@ -12,6 +12,7 @@
 #include "dues/register/queries/calendar.h"
 #include "shared/text/convert.h"
 
+#include "support/other_workstation.h"
 #include "support/qstring.h"
 #include "support/testdb.h"
 
@@ -192,26 +193,30 @@ int64_t LivePaymentsOf(Database &db, Calendar c, int32_t kaiinNo, int32_t nenGet
 // that found the fault). Each workstation lists first; then the first saves,
 // then the second. The second save's contested row comes after a month only
 // it pays, so the refusal names that row and must drop the other month too.
-TEST(PaidOnce, TheSecondOfTwoWorkstationsThatListedAMonthAsDueIsRefused)
+namespace {
+
+using Prepare = std::function<PreparedSave(Database &)>;
+struct PaidTwiceCase {
+    const char *what;
+    Calendar calendar;
+    std::function<void(Database &)> before;   // on the first workstation, before either lists
+    Prepare first, second;
+    SaveReport secondReports;
+    int16_t febCell;        // February afterwards
+    int febPayments;        // live payments of February afterwards
+};
+const YearMonth kFeb{2027, 2}, kJune{2026, 6}, kJuly{2026, 7};
+
+const std::vector<PaidTwiceCase> &PaidTwiceCases()
 {
-    const YearMonth feb{2027, 2}, june{2026, 6}, july{2026, 7};
-    using Prepare = std::function<PreparedSave(Database &)>;
+    const YearMonth feb = kFeb, june = kJune, july = kJuly;
     auto pay = [](Calendar c, std::vector<YearMonth> ms, bool withStored = false) -> Prepare {
         return [=](Database &db) { return PreparePaymentSave(db, c, 1071, ms, withStored); };
     };
     auto transfer = [](DepositKind k, std::vector<YearMonth> ms) -> Prepare {
         return [=](Database &db) { return PrepareTransfer(db, k, 1071, ms); };
     };
-    struct Case {
-        const char *what;
-        Calendar calendar;
-        std::function<void(Database &)> before;   // on the first workstation, before either lists
-        Prepare first, second;
-        SaveReport secondReports;
-        int16_t febCell;        // February afterwards
-        int febPayments;        // live payments of February afterwards
-    };
-    const Case cases[] = {
+    static const std::vector<PaidTwiceCase> cases = {
         {"payment, payment", Calendar::Association, {}, pay(Calendar::Association, {feb}),
          pay(Calendar::Association, {june, feb}), {SaveReport::PaidElsewhere, 1}, kPaid, 1},
         {"payment, payment (federation)", Calendar::Federation, {}, pay(Calendar::Federation, {feb}),
@@ -236,32 +241,68 @@ TEST(PaidOnce, TheSecondOfTwoWorkstationsThatListedAMonthAsDueIsRefused)
          [=](Database &db) { ASSERT_EQ(PreparePaymentSave(db, Calendar::Association, 1071, {feb})().kind, SaveReport::Stored); },
          pay(Calendar::Association, {july}), pay(Calendar::Association, {june}, true), {SaveReport::Stored, -1}, kPaid, 1},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        test::TempDb t;
-        SeedPaidOnceFixture(t.db(), {1071}, {kPaidOnceYear});
-        for (const char *table : {"KaihiAzukari", "Azukari"})
-            t.db().exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
-                                       " VALUES (1, 1071, 1, 202604, '2026-04-01', 20000)")
-                            .arg(QLatin1String(table)));
-        Database &a = t.db();
-        const auto b = t.openAnother();
-        if (c.before)
-            c.before(a);
-        const PreparedSave first = c.first(a);
-        const PreparedSave second = c.second(*b);
-        ASSERT_EQ(first().kind, SaveReport::Stored);
-        const QString afterFirst = DuesTablesAsStored(a);
-        EXPECT_EQ(second(), c.secondReports);
-        if (c.secondReports.kind != SaveReport::Stored) {
-            EXPECT_EQ(DuesTablesAsStored(a), afterFirst);   // nothing of the refused save
+    return cases;
+}
+
+// The second workstation as a process of its own: "prepare <case>" lists,
+// "save" saves and answers what the save reported ("<kind> <row>").
+const test::WorkstationRole kSecondWorkstation("paid-twice-second", [](Database &db) -> test::WorkstationServe {
+    auto prepared = std::make_shared<PreparedSave>();
+    return [&db, prepared](const QString &line) {
+        if (line.startsWith(QLatin1String("prepare "))) {
+            *prepared = PaidTwiceCases().at(size_t(line.mid(8).toInt())).second(db);
+            return QStringLiteral("ok");
         }
-        EXPECT_EQ(LivePaymentsOf(a, c.calendar, 1071, feb.nenGetu()), c.febPayments);
-        const MonthCells cells = ReadYearRow(a, c.calendar, 1071, kPaidOnceYear, kPaidOnceBranch).value_or(AllMonths(9));
-        EXPECT_EQ(cells[size_t(CellIndexOfMonth(feb.month))], c.febCell);
-        // The month the refused save paid beside it stays due.
-        if (c.secondReports.kind != SaveReport::Stored) {
-            EXPECT_EQ(cells[size_t(CellIndexOfMonth(june.month))], kDue);
+        const SaveReport r = (*prepared)();
+        return QStringLiteral("%1 %2").arg(int(r.kind)).arg(r.row);
+    };
+});
+
+} // namespace
+
+TEST(PaidOnce, TheSecondOfTwoWorkstationsThatListedAMonthAsDueIsRefused)
+{
+    for (const bool secondIsAProcess : {false, true}) {
+        for (size_t i = 0; i < PaidTwiceCases().size(); ++i) {
+            const PaidTwiceCase &c = PaidTwiceCases()[i];
+            SCOPED_TRACE(std::string(c.what) + (secondIsAProcess ? " (the second a process of its own)" : ""));
+            test::TempDb t;
+            SeedPaidOnceFixture(t.db(), {1071}, {kPaidOnceYear});
+            for (const char *table : {"KaihiAzukari", "Azukari"})
+                t.db().exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                                           " VALUES (1, 1071, 1, 202604, '2026-04-01', 20000)")
+                                .arg(QLatin1String(table)));
+            Database &a = t.db();
+            if (c.before)
+                c.before(a);
+            const PreparedSave first = c.first(a);
+            PreparedSave second;
+            std::unique_ptr<Database> b;
+            std::unique_ptr<test::OtherWorkstation> process;
+            if (secondIsAProcess) {
+                process = std::make_unique<test::OtherWorkstation>(t.path(), QByteArray(), QStringLiteral("paid-twice-second"));
+                ASSERT_EQ(process->ask(QStringLiteral("prepare %1").arg(i)), QStringLiteral("ok"));
+                second = [&] {
+                    const QStringList r = process->ask(QStringLiteral("save")).split(QLatin1Char(' '));
+                    return SaveReport{SaveReport::Kind(r.value(0).toInt()), r.value(1).toInt()};
+                };
+            } else {
+                b = t.openAnother();
+                second = c.second(*b);
+            }
+            ASSERT_EQ(first().kind, SaveReport::Stored);
+            const QString afterFirst = DuesTablesAsStored(a);
+            EXPECT_EQ(second(), c.secondReports);
+            if (c.secondReports.kind != SaveReport::Stored) {
+                EXPECT_EQ(DuesTablesAsStored(a), afterFirst);   // nothing of the refused save
+            }
+            EXPECT_EQ(LivePaymentsOf(a, c.calendar, 1071, kFeb.nenGetu()), c.febPayments);
+            const MonthCells cells = ReadYearRow(a, c.calendar, 1071, kPaidOnceYear, kPaidOnceBranch).value_or(AllMonths(9));
+            EXPECT_EQ(cells[size_t(CellIndexOfMonth(kFeb.month))], c.febCell);
+            // The month the refused save paid beside it stays due.
+            if (c.secondReports.kind != SaveReport::Stored) {
+                EXPECT_EQ(cells[size_t(CellIndexOfMonth(kJune.month))], kDue);
+            }
         }
     }
 }
