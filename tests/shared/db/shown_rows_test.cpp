@@ -2,6 +2,7 @@
 // additions, changes and removals are seen, a row shown empty and filled
 // elsewhere included.
 
+#include "support/other_workstation.h"
 #include "support/testdb.h"
 
 #include "shared/db/database.h"
@@ -24,12 +25,18 @@ protected:
     void SetUp() override
     {
         db.execScript(QStringLiteral(
-            "CREATE TABLE L (Code LONG PRIMARY KEY, KaiinNo LONG, Namae TEXT(20) COLLATE NOCASE, Biko MEMO);"
-            "INSERT INTO L VALUES (1, 7, 'a', NULL);"
-            "INSERT INTO L VALUES (2, 7, 'b', ' ');"
-            "INSERT INTO L VALUES (3, 8, 'c', 'x');"));
+            "CREATE TABLE L (Code LONG PRIMARY KEY, KaiinNo LONG, Namae TEXT(20) COLLATE NOCASE, Biko MEMO);"));
+        seed();
         other = t.openAnother();
         shown.take(db, QStringLiteral("SELECT Code, Namae, Biko FROM L WHERE KaiinNo = ? ORDER BY Code"), {Value(7)});
+    }
+
+    void seed()
+    {
+        db.execScript(QStringLiteral("DELETE FROM L;"
+                                     "INSERT INTO L VALUES (1, 7, 'a', NULL);"
+                                     "INSERT INTO L VALUES (2, 7, 'b', ' ');"
+                                     "INSERT INTO L VALUES (3, 8, 'c', 'x');"));
     }
 
     std::optional<ShownRows::RowElsewhere> firstOf(std::initializer_list<int> codes)
@@ -58,14 +65,26 @@ TEST_F(ShownRowsTest, TheWholeListIsStillStoredOnlyWhileNothingOfItChanged)
         {"a row added", "INSERT INTO L VALUES (9, 7, 'n', NULL)", false},
         {"a row removed", "DELETE FROM L WHERE Code = 1", false},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        other->exec(QStringLiteral("BEGIN"));
-        other->exec(QString::fromUtf8(c.sql));
-        // Seen from this workstation while the other's change stands.
-        other->exec(QStringLiteral("COMMIT"));
-        EXPECT_EQ(shown.stillStored(db), c.still);
-        shown.take(db, QStringLiteral("SELECT Code, Namae, Biko FROM L WHERE KaiinNo = ? ORDER BY Code"), {Value(7)});
+    // The other workstation on a second connection, then as a process of its own.
+    std::unique_ptr<kr::test::OtherWorkstation> process;
+    for (const bool inAnotherProcess : {false, true}) {
+        if (inAnotherProcess) {
+            seed();
+            process = std::make_unique<kr::test::OtherWorkstation>(t.path());
+        }
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inAnotherProcess ? ", by another process" : ""));
+            shown.take(db, QStringLiteral("SELECT Code, Namae, Biko FROM L WHERE KaiinNo = ? ORDER BY Code"), {Value(7)});
+            if (process) {
+                ASSERT_EQ(process->ask(QStringLiteral("write ") + QString::fromUtf8(c.sql)), QStringLiteral("stored"));
+            } else {
+                other->exec(QStringLiteral("BEGIN"));
+                other->exec(QString::fromUtf8(c.sql));
+                // Seen from this workstation while the other's change stands.
+                other->exec(QStringLiteral("COMMIT"));
+            }
+            EXPECT_EQ(shown.stillStored(db), c.still);
+        }
     }
 }
 
