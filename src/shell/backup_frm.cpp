@@ -2,6 +2,7 @@
 
 #include "program.h"
 
+#include "shared/db/attached_file.h"
 #include "shared/db/page_copy.h"
 #include "shared/db/workfolder.h"
 #include "shared/dbaccess.h"
@@ -68,26 +69,18 @@ void completeCopy(Database &db, const QString &path, const QByteArray &key)
             anyRows = true;
     if (!anyRows)
         return;
-    db.attach(path, kBackupFileAlias, key);
-    try {
-        // As above: a journal would only outlive a failed write beside the
-        // file that is removed.
-        db.execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF;").arg(kBackupFileAlias));
-        // Deferred: the copy alone is written; KR.MDB's write lock is held
-        // by the backup's own connection.
-        InDeferredTransaction(db, [&] {
-            // Made from the same statement: the same columns in the same order.
-            for (const WorkTable &t : work)
-                db.exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM temp.%2").arg(kBackupFileAlias, QuoteIdentifier(t.name)));
-        });
-    } catch (...) {
-        try {
-            db.detach(kBackupFileAlias);
-        } catch (...) {
-        }
-        throw;
-    }
-    db.detach(kBackupFileAlias);
+    AttachedFile copy(db, path, kBackupFileAlias, key);
+    // As above: a journal would only outlive a failed write beside the
+    // file that is removed.
+    db.execScript(QStringLiteral("PRAGMA %1.journal_mode = OFF;").arg(kBackupFileAlias));
+    // Deferred: the copy alone is written; KR.MDB's write lock is held
+    // by the backup's own connection.
+    InDeferredTransaction(db, [&] {
+        // Made from the same statement: the same columns in the same order.
+        for (const WorkTable &t : work)
+            db.exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM temp.%2").arg(kBackupFileAlias, QuoteIdentifier(t.name)));
+    });
+    copy.detach();
 }
 
 } // namespace

@@ -291,53 +291,97 @@ QMap<QString, QByteArray> receiveFolderOf(const QString &workDir)
     return out;
 }
 
-// An archive whose .mdb is not the branch's dues file is unpacked, read and
-// not kept: 受信 holds what it held before (the copy of an earlier 表示
-// included), the notice names the file by its name in 受信, nothing is
-// proved.
-TEST_F(ImportScreen, AnArchiveWhoseFileIsNoDuesFileLeavesTheReceiveFolderAsBefore)
+// A file that is not the branch's dues file, as an archive unpacked into
+// 受信 or as a file read where it lies, is read and refused: 受信 holds what
+// it held before (the copy of an earlier 表示 included), the notice names the
+// file, nothing is proved. The refusal leaves nothing behind: the branch's
+// good archive, chosen next on the same screen, previews and imports.
+TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFollows)
 {
+    auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray good = bytesOf(archive);
     choose(u("港支部"));
     show(QStringLiteral("42"), archive);
     ASSERT_EQ(f->provenBranch(), 3);
     const QMap<QString, QByteArray> before = receiveFolderOf(tdb.dir());
     ASSERT_EQ(before.keys(), QStringList({"kr3.lzh", "kr3.mdb"}));
 
-    const QString tables = QDir(tdb.dir()).filePath(QStringLiteral("tables.mdb"));
-    exchange::CreateExchangeFile(tables, QStringLiteral("42"));
-    Database::open(tables, "42")->execScript(QStringLiteral("INSERT INTO Sibu (Code, Namae, Log) VALUES (3, 'x', 42); DROP TABLE Renmei;"));
+    // A copy of the branch's file with one change made to it.
+    const QString goodFile = QDir(exchange::ReceiveFolder(tdb.dir())).filePath(QStringLiteral("kr3.mdb"));
+    auto changed = [&](const QString &name, const QString &sql) {
+        const QString path = QDir(tdb.dir()).filePath(name);
+        QFile::remove(path);
+        QFile::copy(goodFile, path);
+        Database::open(path, "42")->execScript(sql);
+        return bytesOf(path);
+    };
     const QString otherKey = QDir(tdb.dir()).filePath(QStringLiteral("other.mdb"));
     exchange::CreateExchangeFile(otherKey, QStringLiteral("7"));
-    auto bytesOf = [](const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     const QString notOurs = u("データベースを開けません。パスワードが違うか、データベースではありません。");
     const struct {
         const char *label;
         QByteArray mdb;
-        QString cause;
+        QString cause;   // empty: not the branch's file
     } cases[] = {
         {"not a database at all", QByteArray(1 << 20, 'x'), notOurs},
         {"a database under another password", bytesOf(otherKey), notOurs},
-        {"a database without a dues table", bytesOf(tables), u("テーブル 'Renmei' がありません。")},
+        {"a database without a dues table", changed("table.mdb", "DROP TABLE Renmei;"), u("テーブル 'Renmei' がありません。")},
+        {"a dues table without a column", changed("column.mdb", "ALTER TABLE Renmei DROP COLUMN HHizuke;"),
+         u("テーブル 'Renmei' に列 'HHizuke' がありません。")},
+        {"another branch's file", changed("branch.mdb", "UPDATE Sibu SET Code = 5;"), QString()},
     };
+    const QString unpackedDir = QDir(tdb.dir()).filePath(QStringLiteral("unpacked"));
+    ASSERT_TRUE(QDir().mkpath(unpackedDir));
+    int imports = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        ASSERT_FALSE(c.mdb.isEmpty());
-        QFile a(archive);
-        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-        a.write(lzh::BuildArchive(c.mdb, QStringLiteral("kr3.mdb"), QDateTime::currentDateTime()));
-        a.close();
-        ScriptedInteraction script;
-        script.then(answer::type(QStringLiteral("42"))).then(pick(archive)).thenMsgBox(ui::MsgOk);
-        key(Qt::Key_F10);
-        const QString target = QDir::toNativeSeparators(QDir(exchange::ReceiveFolder(tdb.dir())).filePath("kr3.mdb"));
-        EXPECT_EQ(script.messageBoxes().value(0).text, u("会費ファイルを開けません。\n") + target + QStringLiteral(": ") + c.cause);
-        EXPECT_EQ(receiveFolderOf(tdb.dir()), before);
-        EXPECT_TRUE(f->DuesFilePath.isEmpty());
-        EXPECT_EQ(f->provenBranch(), 0);
-        EXPECT_EQ(f->List->rows(), 1);
+        for (const bool unpackedFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (unpackedFile ? ", read where it lies" : ", unpacked"));
+            ASSERT_FALSE(c.mdb.isEmpty());
+            const QString chosen = unpackedFile ? QDir(unpackedDir).filePath(QStringLiteral("kr3.mdb")) : archive;
+            QFile a(chosen);
+            ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+            a.write(unpackedFile ? c.mdb : lzh::BuildArchive(c.mdb, QStringLiteral("kr3.mdb"), QDateTime::currentDateTime()));
+            a.close();
+            f->optKaitou->setChecked(unpackedFile);
+            {
+                ScriptedInteraction script;
+                script.then(answer::type(QStringLiteral("42"))).then(pick(chosen)).thenMsgBox(ui::MsgOk);
+                key(Qt::Key_F10);
+                const QString target = QDir::toNativeSeparators(unpackedFile ? chosen : goodFile);
+                EXPECT_EQ(script.messageBoxes().value(0).text,
+                          c.cause.isEmpty() ? u("選択した支部の会費ファイルではありません。")
+                                            : u("会費ファイルを開けません。\n") + target + QStringLiteral(": ") + c.cause);
+                EXPECT_EQ(receiveFolderOf(tdb.dir()), before);
+                EXPECT_EQ(f->DuesFilePath.isEmpty(), !unpackedFile);   // an unpacked file stays chosen
+                EXPECT_EQ(f->provenBranch(), 0);
+                EXPECT_EQ(f->List->rows(), 1);
+            }
+
+            // The good archive next, on the same screen.
+            QFile g(archive);
+            ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+            g.write(good);
+            g.close();
+            f->optKaitou->setChecked(false);
+            {
+                ScriptedInteraction script;
+                script.then(answer::type(QStringLiteral("42"))).then(pick(archive));
+                key(Qt::Key_F10);
+                EXPECT_TRUE(script.messageBoxes().isEmpty()) << script.messageBoxes().value(0).text.toStdString();
+            }
+            EXPECT_EQ(f->provenBranch(), 3);
+            EXPECT_EQ(f->List->rows(), 9);
+            EXPECT_EQ(column(0).value(0), imports == 0 ? u("済") : u("既存"));
+            ScriptedInteraction script;
+            script.thenMsgBox(ui::MsgOk);
+            key(Qt::Key_F3);
+            EXPECT_EQ(script.messageBoxes().value(0).text, u("終了"));
+            ++imports;
+            EXPECT_EQ(count("SELECT count(*) FROM Nyukin WHERE JusinBi = ?", {Value::text(QDate::currentDate().toString(Qt::ISODate))}), 2);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The branch extraction screen offscreen: the password proof, the list, its
 // counts and sorting, F1, F2 and F3.
 #include "exchange/kaiin_nukidasi_frm.h"
+#include "support/connection_state.h"
 #include "support/qstring.h"
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/exchange_fixture.h"
@@ -195,6 +196,68 @@ TEST_F(ExtractionScreen, F3ExtractsOnceAfterTheProof)
     script.thenMsgBox(ui::MsgOk);
     key(Qt::Key_F3);
     EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)でパスワードを確認して下さい。"));
+}
+
+// The branch's file in 送信 that cannot be written into is refused, naming
+// it; the screen and the connection are left as they were, and once the
+// office puts the branch's good file there the same screen extracts.
+TEST_F(ExtractionScreen, ARefusedFileIsFollowedByTheGoodOne)
+{
+    const QString file = exchange::ExchangeFilePath(tdb.dir(), 3);
+    ASSERT_TRUE(QDir().mkpath(exchange::ExchangeFolder(tdb.dir())));
+    const auto changed = [&](const QString &sql) {
+        return [&file, sql] {
+            exchange::CreateExchangeFile(file, QStringLiteral("42"));
+            Database::open(file, "42")->execScript(sql);
+        };
+    };
+    const struct {
+        const char *label;
+        std::function<void()> prepare;
+        QString cause;
+    } cases[] = {
+        {"not a database",
+         [&file] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+         },
+         u("データベースを開けません。パスワードが違うか、データベースではありません。")},
+        {"another password", [&file] { exchange::CreateExchangeFile(file, QStringLiteral("7")); },
+         u("データベースを開けません。パスワードが違うか、データベースではありません。")},
+        {"a missing table", changed(QStringLiteral("DROP TABLE KaiinKaihi;")), u("テーブル 'KaiinKaihi' がありません。")},
+        {"a missing column", changed(QStringLiteral("ALTER TABLE Hojo DROP COLUMN Fax;")),
+         u("テーブル 'Hojo' に列 'Fax' がありません。")},
+    };
+    const QString state = ConnectionState(tdb.db());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(file);
+        c.prepare();
+        choose(u("港支部"));
+        show(QStringLiteral("42"));
+        ASSERT_EQ(f->provenBranch(), 3);
+        {
+            ScriptedInteraction script;
+            script.thenMsgBox(ui::MsgOk);
+            key(Qt::Key_F3);
+            EXPECT_EQ(script.messageBoxes().value(0).text,
+                      u("抜き出しできませんでした。\n") + QDir::toNativeSeparators(file) + QStringLiteral(": ") + c.cause);
+        }
+        EXPECT_TRUE(f->Command(3)->isEnabled());
+        EXPECT_EQ(ConnectionState(tdb.db()), state);
+
+        QFile::remove(file);
+        exchange::CreateExchangeFile(file, QStringLiteral("42"));
+        show(QStringLiteral("42"));
+        ScriptedInteraction script;
+        script.thenMsgBox(ui::MsgOk);
+        key(Qt::Key_F3);
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("終了"));
+        EXPECT_TRUE(f->Command(3)->isEnabled());
+        EXPECT_EQ(ConnectionState(tdb.db()), state);
+        EXPECT_EQ(Database::open(file, "42")->scalar(QStringLiteral("SELECT count(*) FROM Kaiin")).toInt(), 4);
+    }
 }
 
 TEST_F(ExtractionScreen, CountsHaveThousandsCommas)

@@ -8,6 +8,7 @@
 
 #include "shared/db/workfolder.h"
 #include "shared/ui/progress_window.h"
+#include "support/connection_state.h"
 #include "support/crash_child.h"
 
 #include <QPushButton>
@@ -197,6 +198,7 @@ TEST_F(BackupTest, ACrashOrAFullDiskLeavesNothingUnderABackupsName)
         {"during the page copy", rlim_t(size / 2)},
         {"while the work tables are added", rlim_t(size + 8192)},
     };
+    const QString state = test::ConnectionState(d);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(test::RunUntilKilled([&] { FullBackup(d, tdb.dir(), at, test::TempDb::key()); }, c.limit), SIGXFSZ);
@@ -225,7 +227,9 @@ TEST_F(BackupTest, ACrashOrAFullDiskLeavesNothingUnderABackupsName)
                              .arg(QDir::toNativeSeparators(backupDir().filePath(name))));
         // The killed backup's work file went first, this one's after the failure.
         EXPECT_EQ(backupDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-        EXPECT_FALSE(d.inTransaction());
+        // Nothing of the failed backup stays with the connection (the copy
+        // it attached to add the work tables included).
+        EXPECT_EQ(test::ConnectionState(d), state);
     }
     // With room again the backup takes its own name and opens.
     const QString path = FullBackup(d, tdb.dir(), at, test::TempDb::key());
@@ -233,6 +237,7 @@ TEST_F(BackupTest, ACrashOrAFullDiskLeavesNothingUnderABackupsName)
     EXPECT_EQ(backupDir().entryList(QDir::Files | QDir::Hidden), QStringList{name});
     auto copy = Database::open(path, test::TempDb::key());
     EXPECT_EQ(copy->scalar(QStringLiteral("SELECT count(*) FROM TempKaiin")).toInt(), 3000);
+    EXPECT_EQ(test::ConnectionState(d), state);
 }
 #endif
 

@@ -3,6 +3,7 @@
 #include "dues/register/queries/calendar.h"
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/rules/lzh_archive.h"
+#include "shared/db/attached_file.h"
 #include "shared/db/workfolder.h"
 
 #include <QDir>
@@ -50,13 +51,14 @@ QStringList readTables()
     return t;
 }
 
-// The dues file attached read-only for the life of this object.
+// The dues file attached read-only for the life of this object. A file
+// refused here is detached by the member that holds it, as the constructor
+// that throws runs no destructor of its own.
 class AttachedDuesFile {
 public:
     AttachedDuesFile(Database &db, const QString &path, const QString &password) : db_(db)
     {
         AttachExchangeFileReadOnly(path, password);
-        attached_ = true;
         for (const QString &t : readTables()) {
             QStringList have;
             for (const auto &c : typedColumnsOf(db_, kDuesAlias, t))
@@ -67,15 +69,6 @@ public:
                 if (!have.contains(c.first, Qt::CaseInsensitive))
                     throw DbError(dberr::FieldNotFound,
                                   QStringLiteral("テーブル '%1' に列 '%2' がありません。").arg(t, c.first));
-        }
-    }
-    ~AttachedDuesFile()
-    {
-        if (!attached_)
-            return;
-        try {
-            db_.detach(kDuesAlias);
-        } catch (...) {
         }
     }
     AttachedDuesFile(const AttachedDuesFile &) = delete;
@@ -94,14 +87,11 @@ private:
         if (!QFileInfo(path).isFile())
             throw DbError(dberr::FileNotFound, QStringLiteral("ファイルがありません。"));
         Database::checkFile(path);
-        db_.attachReadOnly(path, kDuesAlias, password.toUtf8());
+        attached_.emplace(db_, path, kDuesAlias, password.toUtf8(), true);
         try {
             db_.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(kDuesAlias));
         } catch (const DbError &e) {
-            try {
-                db_.detach(kDuesAlias);
-            } catch (...) {
-            }
+            attached_.reset();
             if (e.number() == dberr::BadPassword || e.number() == dberr::UnrecognizedFormat)
                 throw DbError(dberr::BadPassword, QStringLiteral("パスワードが違うか、データベースではありません。"));
             throw;
@@ -109,7 +99,7 @@ private:
     }
 
     Database &db_;
-    bool attached_ = false;
+    std::optional<AttachedFile> attached_;
 };
 
 QString orderOf(const QString &table)

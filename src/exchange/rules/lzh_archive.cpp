@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <new>
 #include <queue>
 #include <vector>
@@ -454,18 +455,14 @@ public:
         if (!file_.file.open(QIODevice::ReadOnly))
             throw LzhError(QStringLiteral("書庫を開けません。"));
         file_.size = file_.file.size();
-        stream_ = lha_input_stream_new(&kCountedFileType, &file_);
-        reader_ = stream_ ? lha_reader_new(stream_) : nullptr;
+        // Each held by a member that frees it, so that a reader refused here
+        // leaves no stream behind.
+        stream_.reset(lha_input_stream_new(&kCountedFileType, &file_));
+        if (stream_)
+            reader_.reset(lha_reader_new(stream_.get()));
         if (!reader_)
             throw std::bad_alloc();
-        lha_reader_set_dir_policy(reader_, LHA_READER_DIR_PLAIN);
-    }
-    ~ArchiveWalk()
-    {
-        if (reader_)
-            lha_reader_free(reader_);
-        if (stream_)
-            lha_input_stream_free(stream_);
+        lha_reader_set_dir_policy(reader_.get(), LHA_READER_DIR_PLAIN);
     }
     ArchiveWalk(const ArchiveWalk &) = delete;
     ArchiveWalk &operator=(const ArchiveWalk &) = delete;
@@ -473,7 +470,7 @@ public:
     // The next member, or null after the last.
     const Entry *next()
     {
-        LHAFileHeader *h = lha_reader_next_file(reader_);
+        LHAFileHeader *h = lha_reader_next_file(reader_.get());
         if (!h) {
             atEnd();
             return nullptr;
@@ -514,7 +511,7 @@ public:
         quint64 got = 0;
         uint16_t crc = 0;
         size_t n;
-        while ((n = lha_reader_read(reader_, buf.data(), buf.size())) > 0) {
+        while ((n = lha_reader_read(reader_.get(), buf.data(), buf.size())) > 0) {
             got += n;
             if (got > limit)   // the library stops at the declared size; this is a second guard
                 throw LzhError(QStringLiteral("%1 が上限の %2 バイトを超えました。").arg(entry_.name).arg(limit));
@@ -548,9 +545,15 @@ private:
                                                              : QStringLiteral("書庫の見出しが壊れています。"));
     }
 
+    struct FreeStream {
+        void operator()(LHAInputStream *s) const { lha_input_stream_free(s); }
+    };
+    struct FreeReader {
+        void operator()(LHAReader *r) const { lha_reader_free(r); }
+    };
     CountedFile file_;
-    LHAInputStream *stream_ = nullptr;
-    LHAReader *reader_ = nullptr;
+    std::unique_ptr<LHAInputStream, FreeStream> stream_;
+    std::unique_ptr<LHAReader, FreeReader> reader_;   // after the stream it reads: freed first
     LHAFileHeader *header_ = nullptr;
     Entry entry_;
     qint64 nextHeaderAt_ = -1;   // where the header after the current member begins

@@ -331,22 +331,34 @@ void KaiinJoken_frm::DispJoken()
         return;
     }
     WaitCursor wait;
-    // Every member when no condition narrows the search: it shows how far
-    // it has come and can be stopped.
-    const bool listed = ui::RunListing(*Db, windowTitle(), [&](ui::ListingProgress &listing) {
-        SelectMembers(*Db, in, *r.selection);
-        SearchedMembers = SelectedMemberNumbers(*Db);
-        if (Kaiin->isChecked())
-            showRows(Layout::Member, MemberRows(*Db, in), &listing);
-        else
-            showRows(Layout::Assistant, AssistantRows(*Db, in), &listing);
-    });
-    if (!listed) {
-        // Stopped: nobody selected, nothing shown.
+    // Stopped or failed midway (a lock given up), the search leaves nobody
+    // selected and nothing shown: the work table would otherwise hold a part
+    // of it, which the workbook would export under the earlier list.
+    auto forget = [&](std::optional<QList<int32_t>> searched) {
         ClearSelection(*Db);
-        SearchedMembers = QList<int32_t>();
+        SearchedMembers = searched;
         showRows(Kaiin->isChecked() ? Layout::Member : Layout::Assistant, {});
         sNinsuu->clear();
+    };
+    bool listed = false;
+    try {
+        // Every member when no condition narrows the search: it shows how far
+        // it has come and can be stopped.
+        listed = ui::RunListing(*Db, windowTitle(), [&](ui::ListingProgress &listing) {
+            SelectMembers(*Db, in, *r.selection);
+            SearchedMembers = SelectedMemberNumbers(*Db);
+            if (Kaiin->isChecked())
+                showRows(Layout::Member, MemberRows(*Db, in), &listing);
+            else
+                showRows(Layout::Assistant, AssistantRows(*Db, in), &listing);
+        });
+    } catch (...) {
+        // The workbook asks for a search, as before any.
+        forget(std::nullopt);
+        throw;
+    }
+    if (!listed) {
+        forget(QList<int32_t>());
         AlertBox(ui::ListingStoppedText());
     }
 }

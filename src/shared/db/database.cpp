@@ -4,6 +4,7 @@
 // engine errors live beside it (statement.cpp, recordset.cpp, column_values.cpp,
 // error_mapping.cpp).
 
+#include "attached_file.h"
 #include "database_internal.h"
 
 #include <QDir>
@@ -330,6 +331,32 @@ void Database::detach(const QString &alias)
     dropUnusedStatements();
     execScript(QStringLiteral("DETACH DATABASE %1").arg(alias));
     releaseFile(alias);
+}
+
+AttachedFile::AttachedFile(Database &db, const QString &path, const QString &alias, const QByteArray &key, bool readOnly)
+    : db_(db), alias_(alias)
+{
+    if (readOnly)
+        db_.attachReadOnly(path, alias, key);
+    else
+        db_.attach(path, alias, key);
+    attached_ = true;
+}
+
+AttachedFile::~AttachedFile()
+{
+    try {
+        detach();
+    } catch (...) {
+    }
+}
+
+void AttachedFile::detach()
+{
+    if (!attached_)
+        return;
+    db_.detach(alias_);
+    attached_ = false;
 }
 
 const QList<QPair<QString, ColumnType>> &Database::tableInfo(const QString &table)

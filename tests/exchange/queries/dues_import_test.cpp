@@ -6,6 +6,7 @@
 #include "exchange/lzh_craft.h"
 #include "exchange/rules/lzh_archive.h"
 #include "shared/db/workfolder.h"
+#include "support/connection_state.h"
 #include "support/crash_child.h"
 #include "support/qstring.h"
 #include "support/testdb.h"
@@ -249,6 +250,72 @@ TEST_F(DuesImportTest, FilesThatAreNotTheBranchsWriteNothing)
         EXPECT_TRUE(pv.message.startsWith(QStringLiteral("会費ファイルを開けません。\n")));
     }
     EXPECT_EQ(tables(tdb.db()), before);
+}
+
+// Whatever refuses a file or ends the import before its commit leaves the
+// connection as it found it: no file attached, no transaction, the work
+// tables and the page cache as they were. The branch's good file is then
+// previewed and imported as if the refused one had never been chosen.
+TEST_F(DuesImportTest, ARefusalOrAFailureLeavesTheConnectionForTheGoodFile)
+{
+    const QString good = makeFile();
+    auto changed = [&](const char *name, const QString &sql) {
+        const QString p = makeFile(3, true, QString::fromLatin1(name));
+        Database::open(p, "42")->execScript(sql);
+        return p;
+    };
+    const QString junk = QDir(ReceiveFolder(tdb.dir())).filePath("junk.mdb");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QString otherKey = QDir(ReceiveFolder(tdb.dir())).filePath("key.mdb");
+    CreateExchangeFile(otherKey, QStringLiteral("99"));
+    DuesImportHooks failing;
+    failing.progress = [](const QString &text) {
+        if (text == QStringLiteral("連盟会費データ取り込み中"))
+            throw DbError(dberr::General, QStringLiteral("injected"));
+    };
+    DuesImportHooks stopped;
+    stopped.steps = [](const QString &step, qint64, qint64) { return step != QStringLiteral("連盟会費データ取り込み中"); };
+    DuesImportHooks failingCommit;
+    failingCommit.committing = [] { throw DbError(dberr::DiskIo, QStringLiteral("injected")); };
+    const struct {
+        const char *label;
+        QString path;
+        DuesImportHooks hooks;   // none: the file itself is refused, by the preview too
+    } cases[] = {
+        {"not a database", junk, {}},
+        {"another password", otherKey, {}},
+        {"a missing table", changed("table.mdb", "DROP TABLE Azukari;"), {}},
+        {"a missing column", changed("column.mdb", "ALTER TABLE Renmei DROP COLUMN HHizuke;"), {}},
+        {"another branch", makeFile(5, true, QStringLiteral("branch.mdb")), {}},
+        {"a failure among the rows", good, failing},
+        {"a stop among the rows", good, stopped},
+        {"a failure at the commit", good, failingCommit},
+    };
+    const QString state = kr::test::ConnectionState(tdb.db());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString before = tables(tdb.db());
+        if (!c.hooks.progress && !c.hooks.steps && !c.hooks.committing) {
+            const DuesPreview p = PreviewDuesFile(tdb.db(), c.path, "42", 3);
+            EXPECT_FALSE(p.ok);
+            EXPECT_EQ(kr::test::ConnectionState(tdb.db()), state);
+        }
+        const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(c.path), c.hooks);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(tables(tdb.db()), before);
+        EXPECT_EQ(kr::test::ConnectionState(tdb.db()), state);
+
+        const DuesPreview p = PreviewDuesFile(tdb.db(), good, "42", 3);
+        EXPECT_TRUE(p.ok) << p.message.toStdString();
+        const DuesImportResult next = ImportDues(tdb.db(), TempDb::key(), request(good));
+        EXPECT_TRUE(next.ok) << next.message.toStdString();
+        EXPECT_EQ(kr::test::ConnectionState(tdb.db()), state);
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM Nyukin WHERE JusinBi = '2026-07-20'"), QStringLiteral("3"));
 }
 
 TEST_F(DuesImportTest, AFailureMidwayLeavesTheTablesAsTheBackupHoldsThem)

@@ -3,6 +3,7 @@
 #include "exchange/queries/dues_import.h"
 #include "exchange/rules/lzh_archive.h"
 #include "exchange/queries/exchange_fixture.h"
+#include "support/connection_state.h"
 #include "support/crash_child.h"
 #include "support/testdb.h"
 
@@ -263,6 +264,61 @@ TEST_F(ExtractTest, AFailureLeavesNoStampAndThePreviousPair)
         EXPECT_EQ(QDir(ExchangeFolder(tdb.dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList({QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
         EXPECT_FALSE(tdb.db().inTransaction());
+    }
+}
+
+// The branch's file in 送信 that the extraction cannot use, or a failure or
+// a stop midway, leaves the connection as it found it (no transaction, no
+// work rows, the page cache as set); with the branch's good file in its
+// place the next extraction writes it.
+TEST_F(ExtractTest, ARefusalOrAFailureLeavesTheConnectionForTheNextExtraction)
+{
+    const auto good = [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("42")); };
+    const auto changed = [](const QString &sql) {
+        return [sql](ExtractTest &t) {
+            CreateExchangeFile(t.file(), QStringLiteral("42"));
+            t.openFile()->execScript(sql);
+        };
+    };
+    ExtractHooks failingArchive;
+    failingArchive.writeArchive = [](const QString &, const QString &) { throw lzh::LzhError(QStringLiteral("injected")); };
+    ExtractHooks stopped;
+    stopped.steps = [](const QString &step, qint64, qint64) { return step != QStringLiteral("書き出し中"); };
+    ExtractHooks failingCommit;
+    failingCommit.committing = [] { throw DbError(dberr::DiskIo, QStringLiteral("injected")); };
+    const struct {
+        const char *label;
+        std::function<void(ExtractTest &)> prepare;
+        ExtractHooks hooks;
+    } cases[] = {
+        {"not a database", [](ExtractTest &t) { write(t.file(), QByteArray(8192, 'x')); }, {}},
+        {"another password", [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("99")); }, {}},
+        {"a missing table", changed(QStringLiteral("DROP TABLE KaiinKaihi;")), {}},
+        {"a missing column", changed(QStringLiteral("ALTER TABLE Hojo DROP COLUMN Fax;")), {}},
+        {"a failing archive", good, failingArchive},
+        {"a stop among the tables", good, stopped},
+        {"a failure at the commit", good, failingCommit},
+    };
+    ASSERT_TRUE(QDir().mkpath(ExchangeFolder(tdb.dir())));
+    const QString state = kr::test::ConnectionState(tdb.db());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(file());
+        c.prepare(*this);
+        const int stampsBefore = stampsAtHome();
+        const ExtractResult refused = run(request(), c.hooks);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(stampsAtHome(), stampsBefore);
+        EXPECT_EQ(kr::test::ConnectionState(tdb.db()), state);
+
+        QFile::remove(file());
+        good(*this);
+        const ExtractResult next = run(request());
+        EXPECT_TRUE(next.ok) << next.message.toStdString();
+        EXPECT_EQ(kr::test::ConnectionState(tdb.db()), state);
+        EXPECT_EQ(openFile()->scalar(QStringLiteral("SELECT count(*) FROM Kaiin")).toInt(), 4);
+        EXPECT_EQ(QDir(ExchangeFolder(tdb.dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
     }
 }
 

@@ -237,6 +237,46 @@ TEST_F(MemberExports, WorkbookOfTheLastSearchReadsBackOnBothSheets)
     }
 }
 
+// A search that fails midway (here on another workstation's lock, given up)
+// leaves nobody selected and nothing listed, whatever the earlier search
+// listed: the workbook asks for a search instead of exporting a part of the
+// failed one, and the next search lists and exports as if none had failed.
+TEST_F(MemberExports, ASearchThatFailsLeavesNobodySelectedForTheWorkbook)
+{
+    f->ebox(0)->setText("1");
+    f->ebox(1)->setText("4");
+    f->Command(10)->click();
+    const int listed = f->List->rows();
+    ASSERT_GT(listed, 1);
+    tdb.db().setBusyTimeout(50);
+    auto other = tdb.openAnother();
+    other->execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(10)->click();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("他の端末がデータを使用中です。しばらくしてからやり直してください。")});
+    }
+    other->execScript(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->sNinsuu->text(), QString());
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT count(*) FROM TempJoken")).toInt(), 0);
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(12)->click();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("表示(F10)で会員を検索してから、Excel保存を行ってください。")});
+        EXPECT_TRUE(script.opened().isEmpty());
+    }
+    f->Command(10)->click();
+    EXPECT_EQ(f->List->rows(), listed);
+    ScriptedInteraction script;
+    f->Command(12)->click();
+    EXPECT_EQ(script.opened().size(), 1);
+    for (const QString &path : script.opened())
+        QFile::remove(path);
+}
+
 // With no program to open it the workbook stays in the Excel folder, which
 // the notice names; without the folder nothing is written, and that is said.
 TEST_F(MemberExports, WorkbookStaysInTheExcelFolderAndIsNamed)
