@@ -7,7 +7,7 @@
 //   (an input method's commit, a paste), naming the box, nothing stored;
 // - every editor laid over a grid declares the text columns it writes, and
 //   over each it stops taking characters at the column's size, typed key by
-//   key, committed or pasted.
+//   key, committed or pasted; a box of several lines stops at its length.
 // Then the member card's number and the voucher's 摘要 as the office meets them.
 
 #include "support/go_ahead_interaction.h"
@@ -35,6 +35,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
 
@@ -251,6 +252,39 @@ TEST_P(TypingLimits, EveryCellEditorStopsAtItsTextColumnsSize)
             EXPECT_EQ(cells.box->text(), held) << "typed into a full cell";
             cells.box->hide();
         }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
+{
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open();
+    ASSERT_NE(form, nullptr);
+    for (QPlainTextEdit *memo : form->findChildren<QPlainTextEdit *>()) {
+        if (!form->control(memo) || memo->isReadOnly())
+            continue;
+        const int bytes = MemoByteLimit(memo);
+        SCOPED_TRACE(QStringLiteral("%1@%2,%3 of %4 bytes").arg(memo->accessibleName()).arg(memo->x()).arg(memo->y())
+                             .arg(bytes).toStdString());
+        ASSERT_GT(bytes, 0) << "a box of several lines with no length";
+        ShowPageOf(memo);
+        if (!memo->isVisible() || !memo->isEnabled())
+            continue;
+        const QString typed = repeated(QStringLiteral("あ"), bytes / 2 + 5);
+        memo->setFocus(Qt::OtherFocusReason);
+        memo->clear();
+        typeText(typed, memo);
+        EXPECT_EQ(memo->toPlainText(), LeftBytes(typed, bytes)) << "typed key by key";
+        memo->clear();
+        QGuiApplication::clipboard()->setText(typed);
+        memo->paste();
+        EXPECT_EQ(memo->toPlainText(), LeftBytes(typed, bytes)) << "pasted";
+        // A text the program shows is not cut.
+        memo->clearFocus();
+        memo->setPlainText(typed);
+        EXPECT_EQ(memo->toPlainText(), typed);
+        memo->clear();
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }

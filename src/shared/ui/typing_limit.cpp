@@ -15,8 +15,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kr {
 
@@ -166,6 +171,45 @@ private:
     QString held_;
 };
 
+// A memo box's length, as a child of the box: what the user puts in beyond
+// it is left out, from the end of what came in.
+class MemoBytesTag : public QObject {
+public:
+    MemoBytesTag(QPlainTextEdit *box, int bytes) : QObject(box), box_(box), bytes_(bytes)
+    {
+        setObjectName(QStringLiteral("kr_memo_bytes"));
+        QObject::connect(box->document(), &QTextDocument::contentsChange, this,
+                         [this](int at, int, int added) { holdToLength(at, added); });
+    }
+    int bytes() const { return bytes_; }
+
+private:
+    void holdToLength(int at, int added)
+    {
+        // Only typing: a row shown (set while the box has no focus) stays whole.
+        if (cutting_ || added <= 0 || !box_ || !box_->hasFocus())
+            return;
+        const QString text = box_->toPlainText();
+        const int over = SjisByteCount(text) - bytes_;
+        if (over <= 0)
+            return;
+        // The document may count its closing separator among what came.
+        const int end = std::min(at + added, int(text.size()));
+        const QString came = text.mid(at, end - at);
+        const QString kept = LeftBytes(came, SjisByteCount(came) - over);
+        QTextCursor cut(box_->document());
+        cut.setPosition(at + int(kept.size()));
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cutting_ = true;
+        cut.removeSelectedText();
+        cutting_ = false;
+    }
+
+    QPointer<QPlainTextEdit> box_;
+    int bytes_;
+    bool cutting_ = false;
+};
+
 TextCellsTag *textCellsOf(const QWidget *box)
 {
     return box ? box->findChild<TextCellsTag *>(QStringLiteral("kr_text_cells"), Qt::FindDirectChildrenOnly) : nullptr;
@@ -178,6 +222,21 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
     if (!box || box->findChild<LongerThanBoxGuard *>(QStringLiteral("kr_longer_than_box"), Qt::FindDirectChildrenOnly))
         return;
     new LongerThanBoxGuard(box, std::move(notice));
+}
+
+void HoldMemoToBytes(QPlainTextEdit *box, int bytes)
+{
+    if (!box || bytes <= 0)
+        return;
+    delete box->findChild<MemoBytesTag *>(QStringLiteral("kr_memo_bytes"), Qt::FindDirectChildrenOnly);
+    new MemoBytesTag(box, bytes);
+}
+
+int MemoByteLimit(const QPlainTextEdit *box)
+{
+    const auto *tag = box ? box->findChild<MemoBytesTag *>(QStringLiteral("kr_memo_bytes"), Qt::FindDirectChildrenOnly)
+                          : nullptr;
+    return tag ? tag->bytes() : 0;
 }
 
 void DeclareTextCells(QLineEdit *editorBox, FlexGrid *grid, QList<TextCellColumn> columns)

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace kr {
@@ -27,6 +28,14 @@ class FlexGrid;
 // the notice is shown, naming the box, with the focus on it. A single key
 // beyond the length is left out, as in every box.
 void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
+
+// A box of several lines holds to its length in CP932 bytes as the user
+// types, commits or pastes into it: what passes the length is left out, as a
+// line box's own maxLength leaves it out. Text set by the program (a row
+// shown) is never cut here. Form::addMemoBox does this for a box with a length.
+void HoldMemoToBytes(QPlainTextEdit *box, int bytes);
+// The length a box of several lines holds to; 0 for none.
+int MemoByteLimit(const QPlainTextEdit *box);
 
 // A text column of a grid under a cell editor and its stored size in CP932
 // bytes (the column's declared size).
