@@ -12,6 +12,7 @@
 #include "shared/ui/interaction.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +69,15 @@ void HistoryGrid::head(const QString &arg)
     for (int i = 0; k->kind && i < int(HistoryTableOf(*k->kind).dates.size()); ++i)
         dateColumns << 1 + i;
     DeclareDateCells(box_, grid_, dateColumns);
+    // The reason after the dates, stored with its size.
+    QList<TextCellColumn> reason;
+    if (k->kind) {
+        const HistoryTable &t = HistoryTableOf(*k->kind);
+        if (t.reason)
+            reason.append({1 + int(t.dates.size()),
+                           db().columnType(QLatin1String(t.table), QLatin1String(t.reason)).size});
+    }
+    DeclareTextCells(box_, grid_, reason);
 }
 
 void HistoryGrid::empty()

@@ -7,6 +7,8 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/settings.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +37,7 @@ AgendaTab::AgendaTab(Form &screen, QWidget *page) : QObject(page), screen_(scree
     screen.connectCommand(uncheckAll, &QPushButton::clicked, [this] { UncheckAllGian(); });
     screen.connectCommand(List, &FlexGrid::clicked, [this] { cellClicked(); });
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+    DeclareTextCells(tBox, List, {{gian::Text, db().columnType(QStringLiteral("GijirokuGian"), QStringLiteral("Gian")).size}});
 }
 
 void AgendaTab::SetGianHeader()

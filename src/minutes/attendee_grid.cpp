@@ -14,6 +14,8 @@
 #include "shared/ui/interaction.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/number_box.h"
+#include "shared/settings.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,10 @@ AttendeeGrid::AttendeeGrid(Form &screen, QWidget *parent, Use use, int left, int
     screen.setTabStop(tBoxMeibo, false);
     tBoxMeibo->hide();
     DeclareNumberCells(tBoxMeibo, ListMeibo, attendeeAmountColumns());
+    // The name of one who is no member, stored with the row.
+    const QString nameTable = use_ == Use::Minutes ? QStringLiteral("GijirokuSyuseki") : QStringLiteral("GKotuhi");
+    DeclareTextCells(tBoxMeibo, ListMeibo,
+                     {{meibo::Namae, db().columnType(nameTable, QStringLiteral("Namae")).size}});
     const int below = top + 420 + gridHeight + 30;
     screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {left, below, 3600, 285}, {.in = parent});
     screen.addLabel(QStringLiteral("※　懇談会の出欠を入れる場合は　1=出席 2=欠席"), {left + 3800, below, 5000, 285},

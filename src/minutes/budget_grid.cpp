@@ -10,6 +10,8 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/number_box.h"
+#include "shared/settings.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,9 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
     ListYosan->setFixedCols(0);
     tBoxYosan = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
     DeclareNumberCells(tBoxYosan, ListYosan, {{yosan::Gaku, plannedAmountSpec()}});
+    const QString linesTable = use_ == Use::Minutes ? QStringLiteral("GijirokuYosan") : QStringLiteral("GKeihi");
+    DeclareTextCells(tBoxYosan, ListYosan,
+                     {{yosan::Tekiyo, db().columnType(linesTable, QStringLiteral("Tekiyo")).size}});
     screen.setTabStop(tBoxYosan, false);
     tBoxYosan->hide();
     if (use_ == Use::Minutes) {

@@ -11,6 +11,7 @@
 #include "shared/ui/interaction.h"
 #include "shared/ui/number_box.h"
 #include "shell/help_kanji_frm.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -60,6 +61,7 @@ void RosterScreen::addRosterGrid()
     YakuinBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
     setTabStop(YakuinBox, false);
     YakuinBox->hide();
+    DeclareTextCells(YakuinBox, List, {});   // member numbers only
     cellCombo_ = addComboBox({0, 0, 0, 0}, -1);
     setTabStop(cellCombo_, false);
     cellCombo_->hide();

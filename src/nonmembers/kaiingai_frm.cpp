@@ -103,8 +103,8 @@ KaiinGai_frm::KaiinGai_frm()
     top += step;
     caption("ファックス", top);
     ebox.set(8, addTextBox({left, top, 2200, 315}, 10, {.maxLength = 13, .ime = Ime::Off}));
-    DeclareNotANumberBox(ebox(7));   // telephone and fax numbers are text
-    DeclareNotANumberBox(ebox(8));
+    DeclareDigitsBox(ebox(7));   // telephone and fax numbers: text of digits
+    DeclareDigitsBox(ebox(8));
     top += step;
     caption("区分", top);
     cbox.set(2, addComboBox({left, top, 3000, 315}, kDivisionTab));

@@ -19,6 +19,7 @@
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shell/help_kanji_frm.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,6 +111,7 @@ SeikyuList_frm::SeikyuList_frm()
     tBox->hide();
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     DeclareDateCells(tBox, List, {ColCheckDate});
+    DeclareTextCells(tBox, List, {});   // the date of a check only
     Command.set(2, addButton(QStringLiteral("一覧表.(F2)"), {300, 8550, 1650, 435}, 13));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2150, 8550, 1650, 435}, 14));
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {12000, 8550, 1650, 435}, 15));

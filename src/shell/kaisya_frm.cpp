@@ -79,9 +79,9 @@ Kaisya_frm::Kaisya_frm()
     };
 
     DeclareNumberFields(db(), QStringLiteral("Com"), fields_, Qt::Key_F10);
-    // Telephone and fax numbers are text, kept as typed.
-    DeclareNotANumberBox(ebox(1));
-    DeclareNotANumberBox(ebox(2));
+    // Telephone and fax numbers are text of digits.
+    DeclareDigitsBox(ebox(1));
+    DeclareDigitsBox(ebox(2));
 
     // Every change of a box is held to its length in Shift-JIS bytes.
     for (QLineEdit *box : ebox.widgets())

@@ -2,6 +2,7 @@
 
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/placement.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 
@@ -33,6 +34,7 @@ void LookupDialog::addRowCursor(int tabIndex)
     tBox = addTextBox({0, 0, 0, 0}, tabIndex);
     setTabStop(tBox, false);
     DeclareStack({tBox, List});
+    DeclareTextCells(tBox, List, {});   // it marks the row: nothing typed is taken back
     tBox->hide();
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }

@@ -17,6 +17,7 @@
 #include "support/screen_walk.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
+#include "support/walk_tools.h"
 
 #include "dues/lists/minyukin_letters.h"
 #include "members/kaiin_frm.h"
@@ -67,15 +68,6 @@ const QStringList &walkTexts()
     return texts;
 }
 
-// Full-width digits: the count given.
-QString fullWidthDigits(int count)
-{
-    QString digits;
-    for (int i = 0; i < count; ++i)
-        digits += QChar(char16_t(0xFF11 + (i % 9)));   // １ to ９
-    return digits;
-}
-
 // What the walk types into the box: the common texts, then, for a box with
 // a byte length, full-width digits as many as it takes in half-width and
 // one more.
@@ -84,7 +76,7 @@ QStringList textsFor(const QLineEdit *box)
     QStringList texts = walkTexts();
     const int limit = box->maxLength();
     if (limit > 0 && limit < 32767)
-        texts << fullWidthDigits(limit) << fullWidthDigits(limit + 1);
+        texts << FullWidthDigits(limit) << FullWidthDigits(limit + 1);
     return texts;
 }
 
@@ -93,47 +85,6 @@ QStringList textsFor(const QLineEdit *box)
 QString heldAfterTyping(const QLineEdit *box, const QString &typed)
 {
     return NarrowedBoxText(typed).left(box->maxLength());
-}
-
-void registerAllScreens()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterShellScreens();
-    RegisterEveryScreen();
-}
-
-std::vector<std::string> screenNames()
-{
-    registerAllScreens();
-    std::vector<std::string> names;
-    for (const QString &name : RegisteredScreens())
-        names.push_back(name.toStdString());
-    return names;
-}
-
-// Every row of every table, as text: what a refusal must leave as it was.
-QString dumpTables(Database &db)
-{
-    QStringList tables;
-    {
-        Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        while (names.next())
-            tables << names.value(0).toString();
-    }
-    QString dump;
-    for (const QString &table : tables) {
-        dump += table + u'\n';
-        Statement rows(db, QStringLiteral("SELECT * FROM %1").arg(QuoteIdentifier(table)));
-        while (rows.next()) {
-            for (int i = 0; i < rows.columnCount(); ++i)
-                dump += rows.value(i).toString() + u'\t';
-            dump += u'\n';
-        }
-    }
-    return dump;
 }
 
 // What a screen needs shown before its boxes reach their saves.
@@ -154,21 +105,6 @@ Preparation preparationOf(const QString &name)
         };
     }
     return {};
-}
-
-// Brings the page holding the box to the front, as a click on its tab does.
-void showPageOf(QWidget *box)
-{
-    for (QWidget *w = box; w; w = w->parentWidget()) {
-        auto *parent = w->parentWidget();
-        if (!parent)
-            break;
-        if (auto *tabs = qobject_cast<QTabWidget *>(parent->parentWidget())) {
-            const int index = tabs->indexOf(w);
-            if (index >= 0)
-                tabs->setCurrentIndex(index);
-        }
-    }
 }
 
 // Every notice a refusal of the box can give.
@@ -203,30 +139,13 @@ QStringList cellNotices(const NumberCellSpec &spec, int dataRow)
     return notices;
 }
 
-class NumberBoxes : public ScreenWalkTest<::testing::TestWithParam<std::string>> {
+class NumberBoxes : public BoxWalkTest {
 protected:
-    void SetUp() override
-    {
-        ScreenWalkTest::SetUp();
-        // A member and the company, for the lookups and the saves the boxes reach.
-        tdb.db().exec(QStringLiteral("INSERT INTO Com (Kaisya) VALUES ('キヴォラ事務所')"));
-        tdb.db().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) "
-                                     "VALUES (1, 'K1', '一郎', 'ｲﾁﾛｳ', 1, 0)"));
-    }
-
     // The screen opened as the menu opens it, prepared.
     std::unique_ptr<Form> open(const QString &name)
     {
-        std::unique_ptr<QWidget> w(CreateScreen(name));
-        auto *form = qobject_cast<Form *>(w.get());
-        if (!form)
-            return nullptr;
-        w.release();
-        std::unique_ptr<Form> f(form);
-        ScaleForm(*f);
-        showActive(*f);
-        f->runInit();
-        if (const Preparation prepare = preparationOf(name); prepare && f->isVisible())
+        std::unique_ptr<Form> f = openScreen(name);
+        if (const Preparation prepare = preparationOf(name); f && prepare && f->isVisible())
             prepare(*f);
         return f;
     }
@@ -285,12 +204,12 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             QPointer<QLineEdit> box = boxes[i];
             const NumberBoxSpec spec = *NumberBoxSpecOf(box);
             SCOPED_TRACE(QStringLiteral("%1 / %2: %3").arg(name, spec.caption, typed.left(24)).toStdString());
-            showPageOf(box);
+            ShowPageOf(box);
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) {
                 ADD_FAILURE() << "the box cannot be typed into";
                 break;
             }
-            const QString before = dumpTables(tdb.db());
+            const QString before = DumpTables(tdb.db());
             box->setFocus(Qt::OtherFocusReason);
             typeOver(box, typed);
             const QString held = box->text();
@@ -315,7 +234,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             ASSERT_TRUE(box) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), box.data());
             EXPECT_EQ(box->text(), held);
-            EXPECT_EQ(dumpTables(tdb.db()), before) << "a refusal stored something";
+            EXPECT_EQ(DumpTables(tdb.db()), before) << "a refusal stored something";
         }
     }
 
@@ -336,13 +255,13 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             if (!cell.grid || cell.grid->rows() <= cell.grid->fixedRows())
                 break;   // no row to type into on this screen as opened
             const int row = cell.grid->fixedRows();
-            showPageOf(cell.grid);
+            ShowPageOf(cell.grid);
             cell.grid->setRow(row);
             cell.grid->setCol(cell.col);
             cell.grid->placeOverCell(cell.box);
             cell.box->show();
             cell.box->setFocus(Qt::OtherFocusReason);
-            const QString before = dumpTables(tdb.db());
+            const QString before = DumpTables(tdb.db());
             typeOver(cell.box, typed);
             const QString held = cell.box->text();
             EXPECT_EQ(held, heldAfterTyping(cell.box, typed)) << "the editor does not hold what was typed, narrowed";
@@ -359,7 +278,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             EXPECT_TRUE(seam.texts.contains(refusal)) << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
             EXPECT_EQ(QApplication::focusWidget(), cell.box);
             EXPECT_EQ(cell.box->text(), held);
-            EXPECT_EQ(dumpTables(tdb.db()), before) << "a refusal stored something";
+            EXPECT_EQ(DumpTables(tdb.db()), before) << "a refusal stored something";
         }
     }
 
@@ -397,7 +316,7 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
         }
         const QString where = d.year->accessibleName().isEmpty() ? d.year->objectName() : d.year->accessibleName();
         SCOPED_TRACE(QStringLiteral("%1 / %2@%3,%4").arg(name, where).arg(d.year->x()).arg(d.year->y()).toStdString());
-        showPageOf(d.year);
+        ShowPageOf(d.year);
         for (const auto &[box, typed] : parts) {
             ASSERT_TRUE(box) << "the screen closed";
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) {
@@ -433,7 +352,7 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, NumberBoxes, ::testing::ValuesIn(screenNames()),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, NumberBoxes, ::testing::ValuesIn(WalkedScreenNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace

@@ -123,8 +123,8 @@ KaiinKaihi_frm::KaiinKaihi_frm()
     ebox.set(8, addTextBox({boxX, 6810, 2100, 315}, 8, {.maxLength = 12, .ime = Ime::Off}));
     caption("ファックス", 7230);
     ebox.set(9, addTextBox({boxX, 7230, 2100, 315}, 9, {.maxLength = 12, .ime = Ime::Off}));
-    DeclareNotANumberBox(ebox(8));   // telephone and fax numbers are text
-    DeclareNotANumberBox(ebox(9));
+    DeclareDigitsBox(ebox(8));   // telephone and fax numbers: text of digits
+    DeclareDigitsBox(ebox(9));
     chkEinen = addCheckBox(QStringLiteral("永年免除"), {labelX, 7650, 1500, 315});
     chkRenmei = addCheckBox(QStringLiteral("連盟会員"), {labelX, 8070, 1500, 315});
     addLabel(QStringLiteral("入会年月日"), {boxX, 8085, 1200, 285}, cap);

@@ -47,9 +47,12 @@ void CardLayout::box(int i, Twips at)
         card_.ebox.set(i, line);
         // Typed half-width and neither a date, a postal code nor one of the
         // card's two numbers (the member number and the assistant code,
-        // declared with their readings): text, a telephone number, an
-        // address of the net or the office's own numbering, kept as typed.
-        if (f->ime == InputMode::Off && !DateGroupOf(i) && !IsPostalCodeField(*f) && i != 1 && i != 29)
+        // declared with their readings): a telephone number, kept whole
+        // with its digits narrowed, or text, an address of the net or the
+        // office's own numbering, kept as typed.
+        if (IsDigitsField(*f))
+            DeclareDigitsBox(line);
+        else if (f->ime == InputMode::Off && !DateGroupOf(i) && !IsPostalCodeField(*f) && i != 1 && i != 29)
             DeclareNotANumberBox(line);
     }
 }

@@ -9,6 +9,7 @@
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -54,6 +55,9 @@ void SectionsPage::build(QWidget *page)
     c.Yakuincbox = c.addComboBox({0, 0, 2400, 300}, -1, {.in = page});
     c.YakuinBox->hide();
     c.Yakuincbox->hide();
+    // The post's title typed by hand is stored with its size.
+    DeclareTextCells(c.YakuinBox, c.ListYakuin,
+                     {{4, db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae")).size}});
     c.cmdBukaiSave = lay.saveButton("専門部会･役員保存");
 
     sections_.attach(c, c.ListBukai, c.ListBukaiMoto, c.cmdBukaiIns, c.cmdBukaiDel);

@@ -1,5 +1,8 @@
 #include "card_fields.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kr::members {
 
 namespace {
@@ -202,6 +205,17 @@ const CardField *FindCardField(int box, bool list)
 bool IsPostalCodeField(const CardField &f)
 {
     return !f.list && (f.enter == OnEnter::AddressTwoLines || f.enter == OnEnter::AddressOneLine);
+}
+
+bool IsDigitsField(const CardField &f)
+{
+    static constexpr int kDigitsBoxes[] = {
+        17, 18, 24, 25,                                        // home and office
+        36, 37,                                                // the assistant
+        103, 104, 108, 109, 46, 45, 111, 110, 115, 114, 119, 118,   // the offices of the domicile tab
+        72,                                                    // Fnet
+    };
+    return !f.list && std::find(std::begin(kDigitsBoxes), std::end(kDigitsBoxes), f.box) != std::end(kDigitsBoxes);
 }
 
 std::optional<DateGroup> DateGroupOf(int box)

@@ -15,6 +15,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_interface.h"
 #include "shared/ui/grid_tools.h"
@@ -92,6 +93,7 @@ Keihi_frm::Keihi_frm()
                                                                          ? AmountTooLargeText() : QString();
                                                              }}}});
     DeclareDateCells(tBox, List, {DateCol});
+    DeclareTextCells(tBox, List, {{TekiyoCol, db().columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo")).size}});
     // 0 or nothing in the code box is a new voucher; in the member box, no member.
     NumberRule code = CodeRule();
     code.min = 0;

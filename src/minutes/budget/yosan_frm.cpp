@@ -12,6 +12,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,8 @@ Yosan_frm::Yosan_frm()
     }
     DeclareNumberCells(tBox, List, {{kAmountCol, budgetCellSpec()}});
     DeclareNumberCells(tBox1, List1, {{kAmountCol, budgetCellSpec()}});
+    DeclareTextCells(tBox, List, {});   // amounts only
+    DeclareTextCells(tBox1, List1, {});
     DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("年度"),
                                             .rule = FourDigitYearRule(),
                                             .blank = BlankNumber::Refused,

@@ -44,6 +44,44 @@ QString NarrowText(const QString &text)
     return ToHalfWidthKatakana(out);
 }
 
+bool IsTypedDash(QChar c)
+{
+    switch (c.unicode()) {
+    case 0xFF0D:   // －
+    case 0x2212:   // −
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013:   // ‐ ‑ ‒ –
+    case 0x30FC: case 0xFF70:   // ー ｰ
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool isKana(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3041 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F);
+}
+
+} // namespace
+
+QString NarrowDigitsAndDashes(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t u = out[i].unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)              // ０-９
+            out[i] = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0xFF08 || u == 0xFF09)        // （ ）
+            out[i] = QChar(char16_t(u - 0xFEE0));
+        else if (IsTypedDash(out[i]) && !((u == 0x30FC || u == 0xFF70) && i > 0 && isKana(out[i - 1])))
+            out[i] = u'-';
+    }
+    return out;
+}
+
 QString ReadingToHalfWidth(const QString &text)
 {
     QString katakana;

@@ -15,6 +15,18 @@ QString ToHalfWidthKatakana(const QString &text);
 // ("ＡＢ１　ガ" -> "AB1 ｶﾞ"). Kanji and hiragana stay.
 QString NarrowText(const QString &text);
 
+// Whether the character is a dash as Japanese input methods type "-": the
+// full-width hyphen-minus, the minus sign, the hyphens and dashes, and the
+// long-vowel mark the kana mode gives (full- or half-width).
+bool IsTypedDash(QChar c);
+
+// What a box of digits in practice keeps (a telephone or fax number, a
+// number on a network): full-width digits and parentheses half-width and
+// every typed dash "-", so "０５４－１１１－２２２２" is "054-111-2222".
+// Letters, kana and the rest stay as typed; a long-vowel mark after kana
+// ("センター") stays the mark it is there.
+QString NarrowDigitsAndDashes(const QString &text);
+
 // A reading typed in any form to the stored one: hiragana to katakana, then
 // full-width to half-width alike for katakana, Latin letters, digits and signs
 // ("たなか　ＡＢ１" -> "ﾀﾅｶ AB1").

@@ -1,5 +1,7 @@
 #include "shared/text/typed_number.h"
 
+#include "shared/text/kana.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -46,8 +48,7 @@ QString NarrowNumberText(const QString &text)
             c = u' ';
         else if (u == 0xFFE5)                     // ￥
             c = QChar(char16_t(0x00A5));
-        else if (u == 0x2212 || u == 0x2010 || u == 0x2011 || u == 0x2012 || u == 0x2013
-                 || u == 0x30FC || u == 0xFF70)   // minus, hyphens, a long-vowel mark typed in kana mode
+        else if (IsTypedDash(c))                  // minus, hyphens, a long-vowel mark typed in kana mode
             c = u'-';
     }
     return out;

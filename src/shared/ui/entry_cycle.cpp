@@ -3,6 +3,7 @@
 #include "flexgrid.h"
 #include "dialogs.h"
 #include "form.h"
+#include "typing_limit.h"
 
 #include "shared/text/convert.h"
 #include "shared/text/kana.h"
@@ -139,7 +140,7 @@ QLineEdit *AddCellBox(Form &form, BoxOpts opts)
 CellEditor::CellEditor(FlexGrid *grid, QLineEdit *box, CellEditorDesign design)
     : grid_(grid), box_(box), design_(std::move(design))
 {
-    declareNumberColumns();
+    declareColumns();
     // The box would stand over another cell once the rows moved under it.
     QObject::connect(grid, &FlexGrid::scrolled, box, &QWidget::hide);
     // Nor may it stay over a row taken out of the grid (a deletion, a new
@@ -226,20 +227,24 @@ bool CellEditor::key(int key)
     }
 }
 
-void CellEditor::declareNumberColumns()
+void CellEditor::declareColumns()
 {
     if (!box_ || !grid_)
         return;
     QList<QPair<int, NumberCellSpec>> columns;
     QList<int> dates;
+    QList<TextCellColumn> texts;
     for (const CellStep &s : design_.steps) {
         if (s.number)
             columns.append({s.col, *s.number});
         if (s.date)
             dates.append(s.col);
+        if (s.textBytes > 0)
+            texts.append({s.col, s.textBytes});
     }
     DeclareNumberCells(box_, grid_, columns);
     DeclareDateCells(box_, grid_, dates);
+    DeclareTextCells(box_, grid_, texts);
 }
 
 void CellEditor::enter(const CellStep &s, int r, int c)

@@ -132,6 +132,9 @@ struct CellStep {
     // A column of dates (or of years and months): typed full-width, the
     // editor keeps it narrowed.
     bool date = false;
+    // A column of text: its stored size in CP932 bytes, where the editor
+    // stops taking characters (DeclareTextCells); 0: none.
+    int textBytes = 0;
     // After the cell is written: false keeps the editor where it is (a store that failed).
     std::function<bool()> commit = {};
     std::function<void()> after = {};   // after the cell is written (totals)
@@ -167,7 +170,7 @@ public:
     void setSteps(QList<CellStep> steps)
     {
         design_.steps = std::move(steps);
-        declareNumberColumns();
+        declareColumns();
     }
 
     // Over the grid's current cell.
@@ -178,7 +181,7 @@ public:
 
 private:
     const CellStep *stepAt(int col) const;
-    void declareNumberColumns();
+    void declareColumns();
     // After a move: over the new cell, or, where it may not open, the box
     // goes and the grid takes the focus (the box never stays over another cell).
     void openOrLeave();

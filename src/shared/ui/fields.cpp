@@ -422,11 +422,25 @@ QString narrowedSigns(const QString &text)
 {
     QString out = NarrowText(text);
     for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u == 0xFF70 || u == 0x30FC || u == 0x2212 || u == 0x2010 || u == 0x2011 || u == 0x2012 || u == 0x2013)
+        if (IsTypedDash(c))
             c = u'-';
     }
     return out;
+}
+
+using Narrowing = QString (*)(const QString &);
+
+// That a box narrows, and how, as a child of the box: it lives and dies with it.
+class NarrowingTag : public QObject {
+public:
+    explicit NarrowingTag(QLineEdit *box);
+    std::function<bool()> applies;   // empty: always
+    Narrowing narrow = narrowedSigns;
+};
+
+NarrowingTag *narrowingOf(const QLineEdit *box)
+{
+    return box ? box->findChild<NarrowingTag *>(QStringLiteral("kr_narrowing"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 // The box's text narrowed, the cursor kept after the same characters.
@@ -434,29 +448,27 @@ void narrowTyping(QLineEdit *box)
 {
     if (!KeptNarrowed(box))
         return;
+    const Narrowing narrow = narrowingOf(box)->narrow;
     const QString text = box->text();
-    const QString narrowed = narrowedSigns(text);
+    const QString narrowed = narrow(text);
     if (narrowed == text)
         return;
-    const qsizetype cursor = narrowedSigns(text.left(box->cursorPosition())).size();
+    const qsizetype cursor = narrow(text.left(box->cursorPosition())).size();
     box->setText(narrowed);
     box->setCursorPosition(int(cursor));
 }
 
-// That a box narrows, as a child of the box: it lives and dies with it.
-class NarrowingTag : public QObject {
-public:
-    explicit NarrowingTag(QLineEdit *box) : QObject(box)
-    {
-        setObjectName(QStringLiteral("kr_narrowing"));
-        QObject::connect(box, &QLineEdit::textEdited, this, [box] { narrowTyping(box); });
-    }
-    std::function<bool()> applies;   // empty: always
-};
-
-NarrowingTag *narrowingOf(const QLineEdit *box)
+NarrowingTag::NarrowingTag(QLineEdit *box) : QObject(box)
 {
-    return box ? box->findChild<NarrowingTag *>(QStringLiteral("kr_narrowing"), Qt::FindDirectChildrenOnly) : nullptr;
+    setObjectName(QStringLiteral("kr_narrowing"));
+    QObject::connect(box, &QLineEdit::textEdited, this, [box] { narrowTyping(box); });
+}
+
+// The box's narrowing, made the first time.
+NarrowingTag *narrowingFor(QLineEdit *box)
+{
+    NarrowingTag *tag = narrowingOf(box);
+    return tag ? tag : new NarrowingTag(box);
 }
 
 } // namespace
@@ -510,7 +522,7 @@ void TruncateToMaxBytes(QLineEdit *box)
     if (!box)
         return;
     const QString text = box->text();
-    const QString cut = TruncateToMaxBytes(KeptNarrowed(box) ? narrowedSigns(text) : text, box->maxLength());
+    const QString cut = TruncateToMaxBytes(KeptBoxText(box, text), box->maxLength());
     if (cut != text)
         box->setText(cut);
 }
@@ -524,10 +536,29 @@ void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies)
 {
     if (!box)
         return;
-    NarrowingTag *tag = narrowingOf(box);
-    if (!tag)
-        tag = new NarrowingTag(box);
+    NarrowingTag *tag = narrowingFor(box);
     tag->applies = std::move(applies);
+    tag->narrow = narrowedSigns;
+}
+
+void KeepDigitsNarrowed(QLineEdit *box)
+{
+    if (!box)
+        return;
+    NarrowingTag *tag = narrowingFor(box);
+    tag->applies = {};
+    tag->narrow = NarrowDigitsAndDashes;
+}
+
+bool KeepsDigitsNarrowed(const QLineEdit *box)
+{
+    const NarrowingTag *tag = narrowingOf(box);
+    return tag && tag->narrow == NarrowDigitsAndDashes;
+}
+
+QString KeptBoxText(const QLineEdit *box, const QString &text)
+{
+    return KeptNarrowed(box) ? narrowingOf(box)->narrow(text) : text;
 }
 
 bool KeptNarrowed(const QLineEdit *box)

@@ -170,8 +170,16 @@ void KeepNarrowed(QLineEdit *box);
 // numbers or dates, which also edits columns of text. A later call replaces
 // the condition.
 void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies);
+// Keeps a box of digits in practice (a telephone or fax number) with its
+// digits and dashes half-width (NarrowDigitsAndDashes) as they come and
+// before TruncateToMaxBytes cuts, so "０５４－１１１－２２２２" stays whole
+// in a box of 12 bytes; letters and kana in it stay as typed.
+void KeepDigitsNarrowed(QLineEdit *box);
+bool KeepsDigitsNarrowed(const QLineEdit *box);
 // Whether the box narrows its text now.
 bool KeptNarrowed(const QLineEdit *box);
+// A text as the box keeps it: narrowed the box's way where it narrows now.
+QString KeptBoxText(const QLineEdit *box, const QString &text);
 // The text as a narrowed box keeps it.
 QString NarrowedBoxText(const QString &text);
 

@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "fonts.h"
 #include "placement.h"
+#include "typing_limit.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 
@@ -262,6 +263,7 @@ QPlainTextEdit *Form::addMemoBox(Twips at, int tabIndex, BoxOpts o)
     box->setTabChangesFocus(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     applyIme(box, o.ime);
+    HoldMemoToBytes(box, o.maxLength);
     add(box, ControlKind::TextBox, at, tabIndex, o.in, o.font, o.points);
     return box;
 }

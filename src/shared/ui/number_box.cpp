@@ -3,6 +3,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 #include <QObject>
@@ -235,11 +236,21 @@ void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec)
         delete old;
     new NumberBoxTag(box, std::move(spec), nextOrder++);
     KeepNarrowed(box);
+    RefuseLongerThanBox(box, [box] {
+        const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+        return spec ? NumberBoxNotice(*spec, NumberFault::TooLarge) : QString();
+    });
 }
 
 void DeclareNotANumberBox(QLineEdit *box)
 {
     box->setProperty("kr_not_a_number", true);
+}
+
+void DeclareDigitsBox(QLineEdit *box)
+{
+    DeclareNotANumberBox(box);
+    KeepDigitsNarrowed(box);
 }
 
 bool IsDeclaredNotANumber(const QWidget *box)

@@ -11,7 +11,10 @@
 // (and a cell editor over such a column)
 // keeps what is typed narrowed (KeepNarrowed, fields.h): full-width digits
 // each count two bytes, and cut to the box's byte length they would be read
-// as a shorter number without a word.
+// as a shorter number without a word. For the same reason a number box
+// refuses a number that comes in one piece longer than the box (an input
+// method's commit, a paste: RefuseLongerThanBox, typing_limit.h) with its
+// notice of a number too large.
 //
 // The declaration stays with the box, so the boxes of a window can be listed
 // whatever page or frame holds them.
@@ -56,6 +59,11 @@ void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec);
 // forgotten. It keeps what was typed.
 void DeclareNotANumberBox(QLineEdit *box);
 bool IsDeclaredNotANumber(const QWidget *box);
+// A box of text that holds digits in practice (a telephone or fax number, a
+// number on a network): declared as no number, it keeps its full-width
+// digits and dashes narrowed (KeepDigitsNarrowed, fields.h), so a number
+// typed full-width is stored whole; letters and kana stay as typed.
+void DeclareDigitsBox(QLineEdit *box);
 // The declaration of a box; null for a box declared as none.
 const NumberBoxSpec *NumberBoxSpecOf(const QWidget *box);
 // Every declared box of a window, in the order of declaration.

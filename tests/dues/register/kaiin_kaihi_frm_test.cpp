@@ -177,6 +177,24 @@ TEST_F(RosterScreen, NewAndEditedRegistrationWithItsCalendars)
     EXPECT_EQ(script.pending(), 0);
 }
 
+TEST_F(RosterScreen, TelephoneAndFaxTypedFullWidthAreStoredWhole)
+{
+    registration(1, 2, "2006-04-01");
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "1");
+    ASSERT_FALSE(f->NewEntry);
+    // As a Japanese keyboard types them: the dash in the kana mode is the long-vowel mark.
+    typeOver(f->ebox(8), QStringLiteral("０５２ー１２３ー４５６７"));
+    typeOver(f->ebox(9), QStringLiteral("０５４－１１１－２２２２"));
+    press(f->ebox(9), Qt::Key_F8);
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(roster("Tel", 1, 2).toString(), QStringLiteral("052-123-4567"));
+    EXPECT_EQ(roster("Fax", 1, 2).toString(), QStringLiteral("054-111-2222"));
+    show(*f, "1");
+    EXPECT_EQ(f->ebox(9)->text(), QStringLiteral("054-111-2222"));
+}
+
 TEST_F(RosterScreen, AFailedSaveSaysSoAndKeepsTheEntries)
 {
     // The calendar write fails after the roster row was written: neither stays.

@@ -48,3 +48,21 @@ TEST(HalfWidthKatakana, NarrowingOfTypedText)
     for (const auto &c : cases)
         EXPECT_EQ(NarrowText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stored)) << c.typed;
 }
+
+TEST(HalfWidthKatakana, DigitsAndDashesOfATelephoneNumber)
+{
+    const struct { const char *typed, *stored; } cases[] = {
+        {"０５４－１１１－２２２２", "054-111-2222"},
+        {"０５４ー１１１ー２２２２", "054-111-2222"},   // the kana mode's long-vowel mark
+        {"０５４ｰ１１１−２２２２", "054-111-2222"},     // half-width mark, minus sign
+        {"０５４‐１１１–２２２２", "054-111-2222"},     // hyphen, en dash
+        {"（０５４）１１１－２２２２", "(054)111-2222"},
+        {"ー１２", "-12"},
+        {"０５４－１１１ センター", "054-111 センター"},  // kana and their long-vowel mark stay
+        {"ｾﾝﾀｰ１", "ｾﾝﾀｰ1"},
+        {"ＡＢ　内線１２", "ＡＢ　内線12"},            // letters, kanji and the wide space stay
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NarrowDigitsAndDashes(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stored)) << c.typed;
+}

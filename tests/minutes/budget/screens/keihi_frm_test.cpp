@@ -120,7 +120,8 @@ TEST_F(Vouchers, NewVoucherLineEntryAndSave)
 }
 
 // The editor keeps full-width dates and amounts narrowed, and a description
-// as typed: one longer than its column is stored cut to the column's bytes.
+// as typed: it stops taking one at its column's bytes, so the line is stored
+// as it shows.
 TEST_F(Vouchers, FullWidthDatesAndAmountsAndAnOverLongDescription)
 {
     auto f = open();
@@ -132,7 +133,7 @@ TEST_F(Vouchers, FullWidthDatesAndAmountsAndAnOverLongDescription)
     cell(*f, QStringLiteral("２００６／６／１"));
     EXPECT_EQ(f->List->textMatrix(1, 0), "2006/6/1");
     cell(*f, description);
-    EXPECT_EQ(f->List->textMatrix(1, 1), description);
+    EXPECT_EQ(f->List->textMatrix(1, 1), description.left(127));
     cell(*f, QStringLiteral("１０００００"));
     EXPECT_EQ(f->List->textMatrix(1, 2), "100000");
     pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);

@@ -1,0 +1,263 @@
+#include "shared/ui/typing_limit.h"
+
+#include "shared/text/sjis.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/flexgrid.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kr {
+
+namespace {
+
+// The box's text with a piece put in place of the selection or at the cursor.
+QString withInserted(const QLineEdit *box, const QString &piece)
+{
+    QString text = box->text();
+    if (box->hasSelectedText())
+        return text.replace(box->selectionStart(), box->selectionLength(), piece);
+    return text.insert(box->cursorPosition(), piece);
+}
+
+// Refuses what would pass a box's length in one piece, as a child of the box.
+class LongerThanBoxGuard : public QObject {
+public:
+    LongerThanBoxGuard(QLineEdit *box, std::function<QString()> notice)
+        : QObject(box), box_(box), notice_(std::move(notice))
+    {
+        setObjectName(QStringLiteral("kr_longer_than_box"));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched != box_ || box_->isReadOnly())
+            return false;
+        switch (e->type()) {
+        case QEvent::InputMethod: {
+            auto *im = static_cast<QInputMethodEvent *>(e);
+            if (!refused(im->commitString()))
+                return false;
+            // The composition ends without its text.
+            QInputMethodEvent none;
+            QCoreApplication::sendEvent(box_, &none);
+            return true;
+        }
+        case QEvent::KeyPress:
+            return static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste) && refused(clipboardText());
+        case QEvent::ContextMenu:
+            showMenu(static_cast<QContextMenuEvent *>(e)->globalPos());
+            return true;
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(e);
+            if (!drop->mimeData() || !refused(drop->mimeData()->text()))
+                return false;
+            drop->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+    // Whether the piece is refused; the notice then follows once the event is done.
+    bool refused(const QString &piece)
+    {
+        if (piece.size() <= 1 || box_->maxLength() <= 0)
+            return false;
+        if (SjisByteCount(KeptBoxText(box_, withInserted(box_, piece))) <= box_->maxLength())
+            return false;
+        QTimer::singleShot(0, box_, [box = box_, notice = notice_] {
+            if (box)
+                ui::Guarded([&] { throw RefusedInput(notice(), box); });
+        });
+        return true;
+    }
+
+    // The box's own menu, its paste going through the same check.
+    void showMenu(const QPoint &at)
+    {
+        QMenu *menu = box_->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() != QStringLiteral("edit-paste"))
+                continue;
+            QObject::disconnect(action, &QAction::triggered, box_, nullptr);
+            QObject::connect(action, &QAction::triggered, box_, [this] {
+                if (!refused(clipboardText()))
+                    box_->paste();
+            });
+        }
+        menu->popup(at);
+    }
+
+    QPointer<QLineEdit> box_;
+    std::function<QString()> notice_;
+};
+
+// The text columns of a cell editor, as a child of its box: past a column's
+// size the characters just put in are left out.
+class TextCellsTag : public QObject {
+public:
+    TextCellsTag(QLineEdit *box, FlexGrid *grid, QList<TextCellColumn> columns)
+        : QObject(box), box_(box), grid_(grid), columns_(std::move(columns)), held_(box->text())
+    {
+        setObjectName(QStringLiteral("kr_text_cells"));
+        QObject::connect(box, &QLineEdit::textEdited, this, [this] { holdToColumn(); });
+        // The text as it stands after any change, a cut made here included.
+        QObject::connect(box, &QLineEdit::textChanged, this, [this] { held_ = box_->text(); });
+    }
+    FlexGrid *grid() const { return grid_; }
+    const QList<TextCellColumn> &columns() const { return columns_; }
+
+private:
+    int limit() const
+    {
+        if (!grid_)
+            return 0;
+        for (const TextCellColumn &c : columns_)
+            if (c.col == grid_->col())
+                return c.bytes;
+        return 0;
+    }
+
+    void holdToColumn()
+    {
+        const int bytes = limit();
+        const QString now = box_->text();
+        if (bytes <= 0 || SjisByteCount(now) <= bytes)
+            return;
+        // What came in is what lies between the part before and the part
+        // after that the edit left as they were.
+        const QString &before = held_;
+        qsizetype head = 0;
+        while (head < now.size() && head < before.size() && now[head] == before[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < now.size() - head && tail < before.size() - head
+               && now[now.size() - 1 - tail] == before[before.size() - 1 - tail])
+            ++tail;
+        const QString added = now.mid(head, now.size() - head - tail);
+        const int room = bytes - (SjisByteCount(now) - SjisByteCount(added));
+        const QString kept = LeftBytes(added, room);
+        box_->setText(now.left(head) + kept + now.right(tail));
+        box_->setCursorPosition(int(head + kept.size()));
+    }
+
+    QPointer<QLineEdit> box_;
+    QPointer<FlexGrid> grid_;
+    QList<TextCellColumn> columns_;
+    QString held_;
+};
+
+// A memo box's length, as a child of the box: what the user puts in beyond
+// it is left out, from the end of what came in.
+class MemoBytesTag : public QObject {
+public:
+    MemoBytesTag(QPlainTextEdit *box, int bytes) : QObject(box), box_(box), bytes_(bytes)
+    {
+        setObjectName(QStringLiteral("kr_memo_bytes"));
+        QObject::connect(box->document(), &QTextDocument::contentsChange, this,
+                         [this](int at, int, int added) { holdToLength(at, added); });
+    }
+    int bytes() const { return bytes_; }
+
+private:
+    void holdToLength(int at, int added)
+    {
+        // Only typing: a row shown (set while the box has no focus) stays whole.
+        if (cutting_ || added <= 0 || !box_ || !box_->hasFocus())
+            return;
+        const QString text = box_->toPlainText();
+        const int over = SjisByteCount(text) - bytes_;
+        if (over <= 0)
+            return;
+        // The document may count its closing separator among what came.
+        const int end = std::min(at + added, int(text.size()));
+        const QString came = text.mid(at, end - at);
+        const QString kept = LeftBytes(came, SjisByteCount(came) - over);
+        QTextCursor cut(box_->document());
+        cut.setPosition(at + int(kept.size()));
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cutting_ = true;
+        cut.removeSelectedText();
+        cutting_ = false;
+    }
+
+    QPointer<QPlainTextEdit> box_;
+    int bytes_;
+    bool cutting_ = false;
+};
+
+TextCellsTag *textCellsOf(const QWidget *box)
+{
+    return box ? box->findChild<TextCellsTag *>(QStringLiteral("kr_text_cells"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace
+
+void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
+{
+    if (!box || box->findChild<LongerThanBoxGuard *>(QStringLiteral("kr_longer_than_box"), Qt::FindDirectChildrenOnly))
+        return;
+    new LongerThanBoxGuard(box, std::move(notice));
+}
+
+void HoldMemoToBytes(QPlainTextEdit *box, int bytes)
+{
+    if (!box || bytes <= 0)
+        return;
+    delete box->findChild<MemoBytesTag *>(QStringLiteral("kr_memo_bytes"), Qt::FindDirectChildrenOnly);
+    new MemoBytesTag(box, bytes);
+}
+
+int MemoByteLimit(const QPlainTextEdit *box)
+{
+    const auto *tag = box ? box->findChild<MemoBytesTag *>(QStringLiteral("kr_memo_bytes"), Qt::FindDirectChildrenOnly)
+                          : nullptr;
+    return tag ? tag->bytes() : 0;
+}
+
+void DeclareTextCells(QLineEdit *editorBox, FlexGrid *grid, QList<TextCellColumn> columns)
+{
+    delete textCellsOf(editorBox);
+    new TextCellsTag(editorBox, grid, std::move(columns));
+}
+
+QList<TextCells> DeclaredTextCells(const QWidget *window)
+{
+    QList<TextCells> cells;
+    for (QObject *o : window->findChildren<QObject *>(QStringLiteral("kr_text_cells"))) {
+        if (auto *tag = dynamic_cast<TextCellsTag *>(o))
+            cells.append(TextCells{tag->grid(), static_cast<QLineEdit *>(tag->parent()), tag->columns()});
+    }
+    return cells;
+}
+
+bool IsDeclaredTextCellEditor(const QWidget *box)
+{
+    return textCellsOf(box) != nullptr;
+}
+
+} // namespace kr

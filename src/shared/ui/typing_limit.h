@@ -1,0 +1,62 @@
+#pragma once
+// What a box takes when more than one character comes at once.
+//
+// Qt holds an entry box to its maxLength by leaving out whatever passes it,
+// also of an input method's commit or a paste: eleven digits committed into
+// a box of ten would be another number, shown and used without a word. A
+// box of a number therefore refuses such a piece whole. The editor laid over
+// a grid's text column has no length of its own; it is held to the column's
+// stored size in CP932 bytes, stopping as an entry box stops, so that what
+// it shows is what the save keeps.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace kr {
+
+class FlexGrid;
+
+// An input method's commit, a paste or a drop of more than one character
+// whose text, as the box keeps it (narrowed where it narrows), would pass the
+// box's maxLength in CP932 bytes is not taken: the box keeps what it held and
+// the notice is shown, naming the box, with the focus on it. A single key
+// beyond the length is left out, as in every box.
+void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
+
+// A box of several lines holds to its length in CP932 bytes as the user
+// types, commits or pastes into it: what passes the length is left out, as a
+// line box's own maxLength leaves it out. Text set by the program (a row
+// shown) is never cut here. Form::addMemoBox does this for a box with a length.
+void HoldMemoToBytes(QPlainTextEdit *box, int bytes);
+// The length a box of several lines holds to; 0 for none.
+int MemoByteLimit(const QPlainTextEdit *box);
+
+// A text column of a grid under a cell editor and its stored size in CP932
+// bytes (the column's declared size).
+struct TextCellColumn {
+    int col = 0;
+    int bytes = 0;
+};
+// Declares the text columns a cell editor writes into its grid: over one of
+// them the editor stops taking characters at its size (the part of a commit
+// or a paste that passes it is left out, the text around it kept). An editor
+// that writes no text (numbers and dates, or a cursor that takes nothing
+// back) is declared with no columns, so that the editors of a window can be
+// told from boxes forgotten. A later call replaces the columns.
+void DeclareTextCells(QLineEdit *editorBox, FlexGrid *grid, QList<TextCellColumn> columns);
+
+struct TextCells {
+    FlexGrid *grid = nullptr;
+    QLineEdit *box = nullptr;
+    QList<TextCellColumn> columns;
+};
+QList<TextCells> DeclaredTextCells(const QWidget *window);
+bool IsDeclaredTextCellEditor(const QWidget *box);
+
+} // namespace kr
