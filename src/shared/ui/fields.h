@@ -69,9 +69,10 @@ public:
     // row: nothing shown).
     void take(const ShownRow &row, const QList<QWidget *> &boxes);
     // Right after the boxes were emptied because rs has no row: every column
-    // of rs counts as shown Null, so that a save into a row another
-    // workstation added meanwhile writes only the boxes the user filled, and
-    // refuses those whose column it filled too.
+    // of rs counts as shown blank (a check unticked), so that a save into a
+    // row another workstation added meanwhile writes only the boxes the user
+    // filled, and refuses those whose column it filled with a value that
+    // does not show blank.
     void takeNone(const Recordset &rs, const FieldBindings &fields);
     // The columns a pending edit sets from changed boxes are noted (WriteFields,
     // SetChangedField); once the edit is stored, written() takes them as shown
