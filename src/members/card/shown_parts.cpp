@@ -52,10 +52,9 @@ void MemberSideRow::takeStored(Database &db, int32_t kaiinNo)
         shown_.take(rs, boxes());
         return;
     }
-    ShownRow none;
-    for (const FieldBinding &f : fields_)
-        none.set(f.column, Value::null());
-    shown_.take(none, boxes());
+    // Blank boxes: a row another workstation's first save stores meanwhile
+    // holds what was shown wherever it left its boxes blank too.
+    shown_.takeNone(rs, fields_);
 }
 
 void MemberSideRow::show(Database &db, int32_t kaiinNo)
