@@ -395,6 +395,42 @@ TEST_F(CardParts, OfficesShownWithoutARowTakeABlankStoredSinceAsShown)
     }
 }
 
+// A save of the card keeps what another workstation changed meanwhile in a
+// box the user left alone; the card then shows it as stored, and a second
+// save of that box from the same card is no change made elsewhere.
+TEST_F(CardParts, AfterASaveTheCardShowsWhatWasKeptFromElsewhere)
+{
+    struct Case {
+        const char *part;
+        const char *elsewhere;   // changes the column of box `kept`
+        int typed, kept;         // the box typed before the first save, the box kept from elsewhere
+        const char *keptText;    // as the card shows it after the save
+        QPushButton *Kaiin_frm::*save;
+        const char *probe;       // typed/kept as stored after the second save
+    };
+    const Case cases[] = {
+        {"the member row", "UPDATE Kaiin SET Fax='03-9999' WHERE KaiinNo=1230", 17, 18, "03-9999",
+         &Kaiin_frm::cmdRenrakuSave, "SELECT Tel || '/' || Fax FROM Kaiin WHERE KaiinNo=1230"},
+        {"the secondary offices", "UPDATE KaiinHonsekiData SET Tel2='06-7' WHERE KaiinNo=1230", 107, 46, "06-7",
+         &Kaiin_frm::cmdHonsekiSave, "SELECT Addr1 || '/' || Tel2 FROM KaiinHonsekiData WHERE KaiinNo=1230"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        seed();
+        auto f = OpenMember();
+        elsewhere(c.elsewhere);
+        f->setBoxText(c.typed, QStringLiteral("A1"));
+        ScriptedInteraction script;
+        (f.get()->*c.save)->click();
+        EXPECT_TRUE(script.texts().isEmpty());
+        EXPECT_EQ(f->boxText(c.kept), QString::fromUtf8(c.keptText));
+        f->setBoxText(c.kept, QStringLiteral("A2"));
+        (f.get()->*c.save)->click();
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+        EXPECT_EQ(stored(c.probe), QStringLiteral("A1/A2"));
+    }
+}
+
 TEST_F(CardParts, AnEntryAddedWhereNoneWasShownIsKeptBesideTheOneAddedElsewhere)
 {
     seed();

@@ -69,6 +69,17 @@ void MemberSideRow::show(Database &db, int32_t kaiinNo)
     takeStored(db, kaiinNo);
 }
 
+void MemberSideRow::showStored(Database &db, int32_t kaiinNo)
+{
+    if (shown_.empty())
+        return;
+    Recordset rs(db, QStringLiteral("SELECT * FROM %1 WHERE KaiinNo=?").arg(table_), {Value(kaiinNo)});
+    if (rs.eof())
+        return;
+    stored_ = true;
+    shown_.showStored(rs, fields_);
+}
+
 void MemberSideRow::clear()
 {
     shown_.clear();

@@ -299,6 +299,21 @@ void ShownRecord::dropPending() const
     pending_.clear();
 }
 
+void ShownRecord::showStored(const Recordset &rs, const FieldBindings &fields)
+{
+    if (!taken_ || rs.eof())
+        return;
+    for (const FieldBinding &f : fields) {
+        const Value stored = rs.field(f.column);
+        if (changed(f) || row_.stillShows(f.column, stored))
+            continue;
+        ShowFields(rs, {f});
+        row_.set(f.column, stored);
+        for (const QWidget *box : boxesOf({f}))
+            boxes_.insert(box, boxState(box));
+    }
+}
+
 void ShownRecord::clear()
 {
     taken_ = false;

@@ -80,6 +80,12 @@ public:
     // them when the edit is not stored.
     void noteWrite(const QString &column, const QList<QWidget *> &boxes) const;
     void written(const Recordset &rs);
+    // After a save, with the row as now stored: a field the user did not
+    // change whose stored value is no longer the one shown (another
+    // workstation's change, which the save kept) is shown as stored and
+    // taken as shown, so that the screen shows the truth and the next save
+    // compares with it. A box the user changed keeps its typing.
+    void showStored(const Recordset &rs, const FieldBindings &fields);
     void dropPending() const;
     void clear();
     bool empty() const { return !taken_; }
