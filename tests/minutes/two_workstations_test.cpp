@@ -450,6 +450,28 @@ TEST_F(MinutesTwoWorkstations, ABudgetYearShownWithoutRowsTakesA0StoredSinceAsSh
     }
 }
 
+// A header save keeps what another workstation changed meanwhile in a box
+// the user left alone; the minutes then show it as stored, and a second save
+// of that box from the same screen is no change made elsewhere.
+TEST_F(MinutesTwoWorkstations, AfterAHeaderSaveTheMinutesShowWhatWasKeptFromElsewhere)
+{
+    tdb.db().execScript(QString::fromUtf8(kMinutesSeed));
+    auto form = openMinutes();
+    auto &f = static_cast<Gijiroku_frm &>(*form);
+    tdb.openAnother()->exec(QStringLiteral("UPDATE Gijiroku SET Basyo = 'B会場', KaigiCode = 2 WHERE Code = 1"));
+    f.setBoxText(2, QStringLiteral("A議題"));
+    ScriptedInteraction script;
+    f.SaveHeader();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(f.boxText(9), QStringLiteral("B会場"));
+    EXPECT_EQ(f.cbox(0)->currentText(), QStringLiteral("総会"));
+    f.setBoxText(9, QStringLiteral("A会場"));
+    f.SaveHeader();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+    EXPECT_EQ(probe("SELECT Gidai2 || '/' || Basyo || '/' || KaigiCode FROM Gijiroku WHERE Code = 1"),
+              QStringLiteral("A議題/A会場/2"));
+}
+
 // What a page's own save stored is what it shows from then on: saved again
 // it is no change made elsewhere, while another page of a record stored anew
 // shows the record's empty list, so that a list written elsewhere meanwhile
