@@ -246,6 +246,7 @@ void Hyosyo_frm::ShowCandidates()
     RefDate = *date;
     List->setRows(1);
     SetKaiinGridHead();
+    sNinsuu->clear();   // the last listing's count goes with its rows
 
     std::optional<Condition> condition;
     if (!cbox->currentText().isEmpty()) {

@@ -587,6 +587,7 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
         NewFlag = startFlag;
         heldKaiinNo_ = heldBefore;
         shown_ = shownBefore;
+        savedFields_.clear();
         for (CardPage *page : pages)
             page->saveEnded(false);
     };
@@ -619,12 +620,17 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
         tx.commit();
         for (CardPage *page : pages)
             page->saveEnded(true);
-        // A member stored anew is shown from now on as he was stored.
-        if (shown_.empty() && heldKaiinNo_) {
+        // A member stored anew is shown from now on as he was stored; of one
+        // shown before, the saved pages show what another workstation
+        // changed meanwhile in boxes the user left alone.
+        if (heldKaiinNo_ && (shown_.empty() || !savedFields_.isEmpty())) {
             Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=?"), {Value(*heldKaiinNo_)});
-            if (!rs.eof())
+            if (!rs.eof() && shown_.empty())
                 shown_.take(rs, watchedBoxes());
+            else if (!rs.eof())
+                shown_.showStored(rs, savedFields_);
         }
+        savedFields_.clear();
     } catch (const DbError &e) {
         // The transaction is rolled back by now: nothing of it is stored.
         rollBackCard();
@@ -705,6 +711,7 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     rs.update();
     shown_.written(rs);
     rs.close();
+    savedFields_ += fields;
     NewFlag = false;
     heldKaiinNo_ = n.value;
     return SaveResult::stored();

@@ -173,6 +173,7 @@ private:
     // The member whose row the card holds in member mode: a save writes that
     // row only, whatever number is typed over the header meanwhile.
     std::optional<int32_t> heldKaiinNo_;
+    FieldBindings savedFields_;   // of the member row, written by the saves of the running transaction
     // The member's row and every box as the card showed them: a save writes
     // what the user changed since, and never over a change made elsewhere.
     ShownRecord shown_;

@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include <functional>
 #include <optional>
 
 namespace kr {
@@ -308,26 +309,41 @@ void Gijiroku_frm::LoadRecord()
     NewRecordMode = false;
     heldCode_ = code;
     setBoxText(0, NullToStr(rs[QStringLiteral("Code")]));
-    setBoxText(1, NullToStr(rs[QStringLiteral("Gidai1")]));
-    setBoxText(2, NullToStr(rs[QStringLiteral("Gidai2")]));
-    setBoxText(9, NullToStr(rs[QStringLiteral("Basyo")]));
-    setBoxText(10, NullToStr(rs[QStringLiteral("Tekiyo")]));
-    for (const DateBoxes &d : kDates) {
-        const Value v = rs[QString::fromLatin1(d.column)];
-        const bool usable = IsUsableDate(v);
-        const QDate date = usable ? v.toDate() : QDate();
-        setBoxText(d.year, usable ? QString::number(date.year()) : QString());
-        setBoxText(d.month, usable ? QString::number(date.month()) : QString());
-        setBoxText(d.day, usable ? QString::number(date.day()) : QString());
-    }
-    setBoxText(15, NumToStr(NullToZero(rs[QStringLiteral("Jikan")])));
-    setBoxText(16, NumToStr(NullToZero(rs[QStringLiteral("Fun")])));
-    for (const HeaderBox &c : kHeaderCombos)
-        SelectComboByItemData(cbox(c.box), NullToZero(rs[QString::fromLatin1(c.column)]));
+    showHeader(rs, false);
     shown_.take(rs, headerBoxes());
     for (MinutesTab *p : pages_)
         if (p)
             p->load(code);
+}
+
+void Gijiroku_frm::showHeader(const Recordset &rs, bool keptOnly)
+{
+    const auto show = [&](const char *name, const QList<QWidget *> &boxes, const std::function<void(const Value &)> &fill) {
+        const QString column = QString::fromLatin1(name);
+        const Value stored = rs[column];
+        if (keptOnly) {
+            if (shown_.changed(boxes) || shown_.row().stillShows(column, stored))
+                return;
+            shown_.noteWrite(column, boxes);
+        }
+        fill(stored);
+    };
+    for (const HeaderBox &t : kHeaderTexts)
+        show(t.column, {ebox(t.box)}, [&](const Value &v) { setBoxText(t.box, NullToStr(v)); });
+    for (const DateBoxes &d : kDates)
+        show(d.column, {ebox(d.year), ebox(d.month), ebox(d.day)}, [&](const Value &v) {
+            const bool usable = IsUsableDate(v);
+            const QDate date = usable ? v.toDate() : QDate();
+            setBoxText(d.year, usable ? QString::number(date.year()) : QString());
+            setBoxText(d.month, usable ? QString::number(date.month()) : QString());
+            setBoxText(d.day, usable ? QString::number(date.day()) : QString());
+        });
+    for (const HeaderBox &t : kHeaderTimes)
+        show(t.column, {ebox(t.box)}, [&](const Value &v) { setBoxText(t.box, NumToStr(NullToZero(v))); });
+    for (const HeaderBox &c : kHeaderCombos)
+        show(c.column, {cbox(c.box)}, [&](const Value &v) { SelectComboByItemData(cbox(c.box), NullToZero(v)); });
+    if (keptOnly)
+        shown_.written(rs);
 }
 
 QList<QWidget *> Gijiroku_frm::headerBoxes() const
@@ -549,10 +565,15 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
         NewRecordMode = false;
         heldCode_ = number;
         setBoxText(0, QString::number(number));
-        // A record stored anew is shown from now on as it was stored.
-        if (wasNew && header) {
+        // A record stored anew is shown from now on as it was stored; of one
+        // shown before, the header shows what another workstation changed
+        // meanwhile in boxes the user left alone.
+        if (header) {
             Recordset rs(db(), QStringLiteral("SELECT * FROM Gijiroku WHERE Code = ?"), {Value::lng(number)});
-            shown_.take(rs, headerBoxes());
+            if (wasNew)
+                shown_.take(rs, headerBoxes());
+            else
+                showHeader(rs, true);
         }
         if (renumbered)
             AlertBox(QStringLiteral("マスターは、No.%1で登録しました。").arg(number));

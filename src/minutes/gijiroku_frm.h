@@ -95,6 +95,10 @@ private:
     // made elsewhere.
     ShownRecord shown_;
     QList<QWidget *> headerBoxes() const;
+    // The header's boxes from the record's row; keptOnly (after a save):
+    // only the boxes the user left alone whose column was changed elsewhere
+    // since it was shown, taken as shown from then on.
+    void showHeader(const Recordset &rs, bool keptOnly);
     QList<MinutesTab *> pages_;
     QString fileFolder_;   // where the document dialog last looked
 

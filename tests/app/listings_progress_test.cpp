@@ -66,6 +66,9 @@ struct Listing {
     // The status line after the listing; null: the screen has none and
     // says it in a notice.
     std::function<QString(Form &)> status;
+    // The totals and counts beside the grid, and the status line.
+    std::function<QList<QLabel *>(Form &)> totals;
+    std::function<QLabel *(Form &)> statusLine;
 };
 
 template <class F>
@@ -92,12 +95,16 @@ Listing paymentsListing(const char *label)
             [] { return opened<F>([](F &f) { f.chknyukin->click(); }); },
             f10,
             [](Form &f) { return as<F>(f).List; },
-            [](Form &f) { return as<F>(f).message->text(); }};
+            [](Form &f) { return as<F>(f).message->text(); },
+            [](Form &f) { return QList<QLabel *>{as<F>(f).sNinsuu, as<F>(f).sGokei}; },
+            [](Form &f) { return as<F>(f).message; }};
 }
 
 const Listing kListings[] = {
     {"返金処理, 会費, every box empty", [] { return opened<Henkin_frm>(); }, f10,
-     [](Form &f) { return as<Henkin_frm>(f).List; }, [](Form &f) { return as<Henkin_frm>(f).message->text(); }},
+     [](Form &f) { return as<Henkin_frm>(f).List; }, [](Form &f) { return as<Henkin_frm>(f).message->text(); },
+     [](Form &f) { return QList<QLabel *>{as<Henkin_frm>(f).sNinsuu, as<Henkin_frm>(f).sGokei}; },
+     [](Form &f) { return as<Henkin_frm>(f).message; }},
     paymentsListing<Nyukin_frm>("会費入金, 入金, no dates"),
     paymentsListing<KivoraRenmei_frm>("連盟入金, 入金, no dates"),
     {"条件別一覧表, 入金, every year",
@@ -110,7 +117,9 @@ const Listing kListings[] = {
              f.ebox(4)->setText(QStringLiteral("3"));
          });
      },
-     f10, [](Form &f) { return as<Minyukin_frm>(f).List; }, [](Form &f) { return as<Minyukin_frm>(f).message->text(); }},
+     f10, [](Form &f) { return as<Minyukin_frm>(f).List; }, [](Form &f) { return as<Minyukin_frm>(f).message->text(); },
+     [](Form &f) { return QList<QLabel *>{as<Minyukin_frm>(f).sNinsuu, as<Minyukin_frm>(f).sGokei}; },
+     [](Form &f) { return as<Minyukin_frm>(f).message; }},
     {"年間データ, 表示, every year and branch",
      [] {
          return opened<NewSyoki_frm>([](NewSyoki_frm &f) {
@@ -119,9 +128,11 @@ const Listing kListings[] = {
          });
      },
      [](Form &f) { as<NewSyoki_frm>(f).cmdDisp->click(); }, [](Form &f) { return as<NewSyoki_frm>(f).List; },
-     [](Form &f) { return as<NewSyoki_frm>(f).message->text(); }},
+     [](Form &f) { return as<NewSyoki_frm>(f).message->text(); }, [](Form &) { return QList<QLabel *>{}; },
+     [](Form &f) { return as<NewSyoki_frm>(f).message; }},
     {"会員条件別, no condition", [] { return opened<KaiinJoken_frm>(); }, f10,
-     [](Form &f) { return as<KaiinJoken_frm>(f).List; }, nullptr},
+     [](Form &f) { return as<KaiinJoken_frm>(f).List; }, nullptr,
+     [](Form &f) { return QList<QLabel *>{as<KaiinJoken_frm>(f).sNinsuu}; }, nullptr},
 };
 
 class ListingsProgress : public ::testing::Test {
@@ -188,6 +199,41 @@ TEST_F(ListingsProgress, EachShowsTheProgressWindowAndStopsOnCancelShowingNothin
         } else {
             EXPECT_EQ(seam.texts, QStringList{ui::ListingStoppedText()});
         }
+        f->close();
+    }
+}
+
+// What the last listing showed beside its grid (its totals and counts, its
+// status) is gone the moment the next listing starts, before its search:
+// never the old figures beside the new headings while it runs.
+TEST_F(ListingsProgress, EachEmptiesTheLastListingsTotalsAsItStarts)
+{
+    for (const Listing &l : kListings) {
+        SCOPED_TRACE(l.label);
+        GoAheadInteraction seam;
+        std::unique_ptr<Form> f = l.open();
+        l.run(*f);
+        const QString last = QStringLiteral("前の一覧の値");
+        for (QLabel *total : l.totals(*f))
+            total->setText(last);
+        if (l.statusLine)
+            l.statusLine(*f)->setText(last);
+        QStringList totalsAtStart;
+        QString statusAtStart;
+        int starts = 0;
+        ui::WatchListingStarts([&](const QString &) {
+            ++starts;
+            for (QLabel *total : l.totals(*f))
+                totalsAtStart << total->text();
+            if (l.statusLine)
+                statusAtStart = l.statusLine(*f)->text();
+        });
+        l.run(*f);
+        ui::WatchListingStarts({});
+        EXPECT_EQ(starts, 1);
+        for (const QString &total : totalsAtStart)
+            EXPECT_EQ(total, QString());
+        EXPECT_NE(statusAtStart, last);
         f->close();
     }
 }

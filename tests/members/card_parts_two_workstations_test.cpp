@@ -344,6 +344,93 @@ TEST_F(CardParts, APartShownEmptyAndFilledElsewhereIsChangedElsewhere)
     }
 }
 
+// The secondary offices of a member who has no row for them, shown blank on
+// two cards. What card B's first save stores holds blanks wherever B typed
+// nothing, as card A was shown: A's own box is stored beside it. Only the
+// same box typed on both is refused, and A stores it once shown again.
+TEST_F(CardParts, OfficesShownWithoutARowTakeABlankStoredSinceAsShown)
+{
+    struct Case {
+        const char *name;
+        int bBox;             // the box card B types into (0: B saves with nothing typed)
+        const char *stored;   // Addr1/Tel2 after A's save
+        bool refused;
+    };
+    const Case cases[] = {
+        {"B types another box", 46, "A端末の住所/06-2", false},
+        {"B saves with nothing typed", 0, "A端末の住所/-", false},
+        {"B types the same box", 107, "B端末の住所/-", true},
+    };
+    const char *probe = "SELECT COALESCE(Addr1, '-') || '/' || COALESCE(NULLIF(TRIM(Tel2), ''), '-')"
+                        " FROM KaiinHonsekiData WHERE KaiinNo=1230";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seed();
+        tdb.db().exec(QStringLiteral("DELETE FROM KaiinHonsekiData"));
+        auto a = OpenMember();
+        auto b = OpenMember();
+        if (c.bBox)
+            b->setBoxText(c.bBox, c.bBox == 46 ? QStringLiteral("06-2") : QStringLiteral("B端末の住所"));
+        {
+            ScriptedInteraction script;
+            b->cmdHonsekiSave->click();
+            ASSERT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+        }
+        a->setBoxText(107, QStringLiteral("A端末の住所"));
+        ScriptedInteraction script;
+        if (c.refused)
+            script.then(answer::ok());
+        a->cmdHonsekiSave->click();
+        EXPECT_EQ(script.texts(),
+                  c.refused ? QStringList{ChangedElsewhereText("従たる事務所1の所在地")} : QStringList());
+        EXPECT_EQ(stored(probe), QString::fromUtf8(c.stored));
+        if (!c.refused)
+            continue;
+        a = OpenMember();
+        a->setBoxText(107, QStringLiteral("A端末の住所"));
+        ScriptedInteraction again;
+        a->cmdHonsekiSave->click();
+        EXPECT_TRUE(again.texts().isEmpty());
+        EXPECT_EQ(stored(probe), QStringLiteral("A端末の住所/-"));
+    }
+}
+
+// A save of the card keeps what another workstation changed meanwhile in a
+// box the user left alone; the card then shows it as stored, and a second
+// save of that box from the same card is no change made elsewhere.
+TEST_F(CardParts, AfterASaveTheCardShowsWhatWasKeptFromElsewhere)
+{
+    struct Case {
+        const char *part;
+        const char *elsewhere;   // changes the column of box `kept`
+        int typed, kept;         // the box typed before the first save, the box kept from elsewhere
+        const char *keptText;    // as the card shows it after the save
+        QPushButton *Kaiin_frm::*save;
+        const char *probe;       // typed/kept as stored after the second save
+    };
+    const Case cases[] = {
+        {"the member row", "UPDATE Kaiin SET Fax='03-9999' WHERE KaiinNo=1230", 17, 18, "03-9999",
+         &Kaiin_frm::cmdRenrakuSave, "SELECT Tel || '/' || Fax FROM Kaiin WHERE KaiinNo=1230"},
+        {"the secondary offices", "UPDATE KaiinHonsekiData SET Tel2='06-7' WHERE KaiinNo=1230", 107, 46, "06-7",
+         &Kaiin_frm::cmdHonsekiSave, "SELECT Addr1 || '/' || Tel2 FROM KaiinHonsekiData WHERE KaiinNo=1230"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        seed();
+        auto f = OpenMember();
+        elsewhere(c.elsewhere);
+        f->setBoxText(c.typed, QStringLiteral("A1"));
+        ScriptedInteraction script;
+        (f.get()->*c.save)->click();
+        EXPECT_TRUE(script.texts().isEmpty());
+        EXPECT_EQ(f->boxText(c.kept), QString::fromUtf8(c.keptText));
+        f->setBoxText(c.kept, QStringLiteral("A2"));
+        (f.get()->*c.save)->click();
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+        EXPECT_EQ(stored(c.probe), QStringLiteral("A1/A2"));
+    }
+}
+
 TEST_F(CardParts, AnEntryAddedWhereNoneWasShownIsKeptBesideTheOneAddedElsewhere)
 {
     seed();

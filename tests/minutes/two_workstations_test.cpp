@@ -388,6 +388,90 @@ TEST_F(MinutesTwoWorkstations, ChangesElsewhereStayAndTheSameItemIsNeverOverwrit
     }
 }
 
+// A year with no budget rows, shown on two copies. What copy B's save stores
+// (its typed line and a 0 row for every other listed line) holds, line by
+// line, what copy A was shown: 0 where nothing was typed. So A's own line is
+// stored beside it; only the same line typed with another amount on both is
+// refused, and A stores it once shown again.
+TEST_F(MinutesTwoWorkstations, ABudgetYearShownWithoutRowsTakesA0StoredSinceAsShown)
+{
+    struct Case {
+        const char *name;
+        int bRow;             // the department line B types (0: none)
+        const char *stored;   // 総務部/研修部/税務部会/登記部会 after A's save
+        bool refused;
+    };
+    const Case cases[] = {
+        {"B types another line", 1, "100000/7000/0/0", false},
+        {"B saves with nothing typed", 0, "0/7000/0/0", false},
+        {"B types the same line", 2, "0/100000/0/0", true},
+    };
+    const auto typeLine = [](Yosan_frm &f, int row, const char *amount) {
+        clickGridCell(f.List, row, 2);
+        typeText(QString::fromUtf8(amount), f.tBox);
+        pressKey(Qt::Key_Return, Qt::NoModifier, f.tBox);
+    };
+    const auto stored = [this] {
+        return probe("SELECT group_concat(a, '/') FROM (SELECT COALESCE(Yosan, '-') AS a FROM Yosan WHERE Nendo = 2006"
+                     " ORDER BY BukaiCode, BuCode)");
+    };
+    const auto open2006 = [] { return openScreen<Yosan_frm>([](Yosan_frm &f) { enterTyped(f.ebox(0), "2006"); }); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM Yosan"));
+        auto a = open2006();
+        auto b = open2006();
+        auto &fa = static_cast<Yosan_frm &>(*a);
+        auto &fb = static_cast<Yosan_frm &>(*b);
+        if (c.bRow)
+            typeLine(fb, c.bRow, "100000");
+        {
+            ScriptedInteraction script;
+            pressKey(Qt::Key_F10, Qt::NoModifier, &fb);
+            ASSERT_TRUE(script.texts().isEmpty());
+        }
+        typeLine(fa, 2, "7000");
+        ScriptedInteraction script;
+        if (c.refused)
+            script.then(answer::ok());
+        pressKey(Qt::Key_F10, Qt::NoModifier, &fa);
+        EXPECT_EQ(script.texts(), c.refused ? QStringList{ChangedElsewhereText("研修部")} : QStringList());
+        EXPECT_EQ(stored(), QString::fromUtf8(c.stored));
+        if (!c.refused)
+            continue;
+        // Shown again, A's amount is stored over what it now shows.
+        enterTyped(fa.ebox(0), "2006");
+        EXPECT_EQ(fa.List->textMatrix(2, 2), QStringLiteral("100000"));
+        typeLine(fa, 2, "7000");
+        ScriptedInteraction again;
+        pressKey(Qt::Key_F10, Qt::NoModifier, &fa);
+        EXPECT_TRUE(again.texts().isEmpty());
+        EXPECT_EQ(stored(), QStringLiteral("0/7000/0/0"));
+    }
+}
+
+// A header save keeps what another workstation changed meanwhile in a box
+// the user left alone; the minutes then show it as stored, and a second save
+// of that box from the same screen is no change made elsewhere.
+TEST_F(MinutesTwoWorkstations, AfterAHeaderSaveTheMinutesShowWhatWasKeptFromElsewhere)
+{
+    tdb.db().execScript(QString::fromUtf8(kMinutesSeed));
+    auto form = openMinutes();
+    auto &f = static_cast<Gijiroku_frm &>(*form);
+    tdb.openAnother()->exec(QStringLiteral("UPDATE Gijiroku SET Basyo = 'B会場', KaigiCode = 2 WHERE Code = 1"));
+    f.setBoxText(2, QStringLiteral("A議題"));
+    ScriptedInteraction script;
+    f.SaveHeader();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(f.boxText(9), QStringLiteral("B会場"));
+    EXPECT_EQ(f.cbox(0)->currentText(), QStringLiteral("総会"));
+    f.setBoxText(9, QStringLiteral("A会場"));
+    f.SaveHeader();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+    EXPECT_EQ(probe("SELECT Gidai2 || '/' || Basyo || '/' || KaigiCode FROM Gijiroku WHERE Code = 1"),
+              QStringLiteral("A議題/A会場/2"));
+}
+
 // What a page's own save stored is what it shows from then on: saved again
 // it is no change made elsewhere, while another page of a record stored anew
 // shows the record's empty list, so that a list written elsewhere meanwhile

@@ -64,6 +64,12 @@ TEST_F(SettingsTwoWorkstations, ChangesElsewhereStayAndTheSameColumnIsNeverOverw
         {"function, the same column", true, nullptr, "UPDATE zSysFunc SET contents='2' WHERE Code=1", "1.5",
          {ChangedElsewhereText("内容")}, "2"},
         {"function, row deleted", true, nullptr, "DELETE FROM zSysFunc", "1.5", {}, "1.5"},
+        // A blank stored elsewhere (another copy's save with nothing typed) is what was shown.
+        {"company shown without a row, added elsewhere with the same column blank", false, "DELETE FROM com",
+         "INSERT INTO com (Ki, Tel, Fax) VALUES (1, ' ', '03-3333-3333')", "03-9999-9999", {},
+         "03-9999-9999|03-3333-3333"},
+        {"function shown without a row, added elsewhere blank", true, "DELETE FROM zSysFunc",
+         "INSERT INTO zSysFunc (Code, contents) VALUES (1, ' ')", "1.5", {}, "1.5"},
         {"function shown without a row, added elsewhere", true, "DELETE FROM zSysFunc",
          "INSERT INTO zSysFunc (Code, contents) VALUES (1, '2')", "1.5", {ChangedElsewhereText("内容")}, "2"},
     };

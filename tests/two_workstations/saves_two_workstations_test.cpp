@@ -23,6 +23,7 @@
 #include "dues/deposits/henkin_frm.h"
 #include "dues/payments/new_syoki_frm.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_meisai_frm.h"
 #include "dues/register/kaihi_frm.h"
 #include "requests/seikyu_list_frm.h"
 #include "shell/help_kanji_frm.h"
@@ -126,6 +127,7 @@ protected:
     {
         HelpKaiinKaihi_frm::unload();
         HelpKanji_frm::unload();
+        KaiinKaihiMeisai_frm::unload();
     }
     void exec(const char *script) { tdb.db().execScript(QString::fromUtf8(script)); }
     QString probe(const char *sql) { return tdb.db().scalar(QString::fromUtf8(sql)).toString(); }
@@ -533,6 +535,142 @@ TEST_F(SavesTwoWorkstations, EverySaveKeepsWhatAnotherWorkstationStored)
     KaikeiHeiseiYear = 18;
     runAll({BookletTicks(), AwardRecording(), ConditionField(), ConditionPosts(), YearlyRates(), Deposits(), Refunds(),
             YearData(), Rollover()});
+}
+
+// A year without rates shown blank on two copies. A blank box is stored as
+// 0, so what copy B's save stores holds what copy A was shown wherever B
+// typed nothing: A's own rate is stored beside it. Only the same rate typed
+// with another amount on both is refused, and A stores it once shown again.
+TEST_F(SavesTwoWorkstations, AYearShownWithoutRatesTakesA0StoredSinceAsShown)
+{
+    const QDate start = KaikeiStart, end = KaikeiEnd;
+    const int16_t year = KaikeiYear, heisei = KaikeiHeiseiYear;
+    struct Case {
+        const char *name;
+        int bBox;             // the box B types 3200 into (0: none)
+        const char *stored;   // Nyukaikin:Kaihi:Renmei of 2007 after A's save
+        bool refused;
+    };
+    const Case cases[] = {
+        {"B types another rate", 1, "3200:3000:0", false},
+        {"B saves with nothing typed", 0, "0:3000:0", false},
+        {"B types the same rate", 2, "0:3200:0", true},
+    };
+    const auto opened = [] {
+        auto f = Opened<Kaihi_frm>();
+        EXPECT_EQ(static_cast<Kaihi_frm &>(*f).ebox(0)->text(), QStringLiteral("2007"));
+        return f;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KaikeiStart = QDate(2006, 4, 1);
+        exec("DELETE FROM Kaihi; INSERT INTO Kaihi (Nendo, Nyukaikin, Kaihi, Renmei) VALUES (2006, 10000, 3000, 500);"
+             "DELETE FROM com; INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2006-04-01', '2007-03-31');");
+        auto a = opened();
+        auto b = opened();
+        auto &fa = static_cast<Kaihi_frm &>(*a);
+        auto &fb = static_cast<Kaihi_frm &>(*b);
+        if (c.bBox)
+            typeOver(fb.ebox(c.bBox), QStringLiteral("3200"));
+        {
+            ScriptedInteraction script;
+            press(fb.ebox(1), Qt::Key_F10);
+            ASSERT_TRUE(alerts(script).isEmpty());
+        }
+        typeOver(fa.ebox(2), QStringLiteral("3000"));
+        ScriptedInteraction script;
+        if (c.refused)
+            script.then(answer::ok());
+        press(fa.ebox(2), Qt::Key_F10);
+        EXPECT_EQ(alerts(script), c.refused ? QStringList{ChangedElsewhereText("会費")} : QStringList());
+        const char *probeSql = "SELECT Nyukaikin || ':' || Kaihi || ':' || Renmei FROM Kaihi WHERE Nendo = 2007";
+        EXPECT_EQ(probe(probeSql), QString::fromUtf8(c.stored));
+        if (!c.refused)
+            continue;
+        // Shown again, A's rate is stored over the one it now shows.
+        typeOver(fa.ebox(0), QStringLiteral("2007"));
+        press(fa.ebox(0), Qt::Key_Return);
+        EXPECT_EQ(fa.ebox(2)->text(), QStringLiteral("3,200"));
+        typeOver(fa.ebox(2), QStringLiteral("3000"));
+        ScriptedInteraction again;
+        press(fa.ebox(2), Qt::Key_F10);
+        EXPECT_TRUE(alerts(again).isEmpty());
+        EXPECT_EQ(probe(probeSql), QStringLiteral("0:3000:0"));
+    }
+    KaikeiStart = start;
+    KaikeiEnd = end;
+    KaikeiYear = year;
+    KaikeiHeiseiYear = heisei;
+}
+
+// A month save keeps a month another workstation set meanwhile; the screen
+// then shows that month as stored and holds it as shown, so that the next
+// save of it, from the same screen, is no change made elsewhere.
+TEST_F(SavesTwoWorkstations, AMonthSaveShowsTheMonthKeptFromElsewhere)
+{
+    KaikeiStart = QDate(2006, 4, 1);
+    KaikeiEnd = QDate(2007, 3, 31);
+    KaikeiYear = 2006;
+    struct Screen {
+        const char *name;
+        std::function<Form *()> open;
+        std::function<void(Form &, int month, const char *code)> type;   // month: 0 = April
+        std::function<QString(Form &, int month)> shown;
+        std::function<void(Form &)> save;
+    };
+    std::unique_ptr<Form> yearData;
+    const Screen screens[] = {
+        {"calendar month window",
+         [] {
+             auto &w = KaiinKaihiMeisai_frm::instance();
+             ScaleForm(w);
+             showActive(w);
+             w.init(123, 2006, 5);
+             return static_cast<Form *>(&w);
+         },
+         [](Form &f, int month, const char *code) {
+             static_cast<KaiinKaihiMeisai_frm &>(f).List->setTextMatrix(month, 2, QString::fromUtf8(code));
+         },
+         [](Form &f, int month) { return static_cast<KaiinKaihiMeisai_frm &>(f).List->textMatrix(month, 2); },
+         [](Form &f) { static_cast<KaiinKaihiMeisai_frm &>(f).Command(0)->click(); }},
+        {"year data",
+         [&yearData] {
+             yearData = Opened<NewSyoki_frm>();
+             auto &n = static_cast<NewSyoki_frm &>(*yearData);
+             n.ebox(0)->setText(QStringLiteral("2006"));
+             n.ebox(1)->setText(QStringLiteral("2006"));
+             n.cmdDisp->click();
+             return yearData.get();
+         },
+         [](Form &f, int month, const char *code) {
+             static_cast<NewSyoki_frm &>(f).List->setTextMatrix(1, 5 + month, QString::fromUtf8(code));
+         },
+         [](Form &f, int month) { return static_cast<NewSyoki_frm &>(f).List->textMatrix(1, 5 + month); },
+         [](Form &f) { static_cast<NewSyoki_frm &>(f).SaveYearDataRow(1); }},
+    };
+    const char *months = "SELECT \"4\" || ',' || \"5\" || ',' || \"6\" FROM NyukinData WHERE KaiinNo = 123";
+    for (const Screen &sc : screens) {
+        SCOPED_TRACE(sc.name);
+        exec((kDuesMember + "DELETE FROM NyukinData;"
+              "INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode, \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\","
+              " \"11\", \"12\", \"1\", \"2\", \"3\") VALUES (123, 2006, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);")
+                 .c_str());
+        Form &f = *sc.open();
+        ASSERT_EQ(sc.shown(f, 1), QStringLiteral("-1"));
+        tdb.openAnother()->execScript(QStringLiteral("UPDATE NyukinData SET \"5\" = 1 WHERE KaiinNo = 123"));
+        sc.type(f, 0, "1");
+        ScriptedInteraction script;
+        sc.save(f);
+        EXPECT_TRUE(alerts(script).isEmpty());
+        EXPECT_EQ(probe(months), QStringLiteral("1,1,-1"));
+        EXPECT_EQ(sc.shown(f, 1), QStringLiteral("1")) << "May as stored elsewhere";
+        // May saved back to due from this screen: no change made elsewhere any more.
+        sc.type(f, 1, "-1");
+        sc.save(f);
+        EXPECT_TRUE(alerts(script).isEmpty());
+        EXPECT_EQ(probe(months), QStringLiteral("1,-1,-1"));
+        EXPECT_EQ(sc.shown(f, 0), QStringLiteral("1"));
+    }
 }
 
 } // namespace

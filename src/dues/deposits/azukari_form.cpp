@@ -379,11 +379,12 @@ void AzukariForm::AzukariDisp()
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
-    message->setText(QStringLiteral("検索中・・・・・・・・"));
-    message->repaint();
     tBox->hide();
     List->setRows(1);
     AzukariListHead();
+    AzukariTotal();   // the last listing's totals go with its rows
+    message->setText(QStringLiteral("検索中・・・・・・・・"));
+    message->repaint();
     const auto deposits = ListOpenDeposits(db(), variant_.kind, filter);
     QList<QStringList> texts;
     texts.reserve(qsizetype(deposits.size()));

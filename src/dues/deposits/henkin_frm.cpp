@@ -212,13 +212,16 @@ void Henkin_frm::HenkinDisp()
     message->repaint();
     List->setRows(1);
     writeHeading(IsDepositSource(src));
-    ninsuu_ = 0;
-    gokei_ = Currency();
     // Every payment of the association when nothing narrows it: the
     // listing shows how far it has come and can be stopped.
     int64_t ninsuu = 0;
     Currency gokei;
-    const bool listed = ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) {
+    const auto emptyTotals = [this] {
+        ninsuu_ = 0;
+        gokei_ = Currency();
+        GokeiDisp();
+    };
+    const bool listed = ui::RunListing(db(), windowTitle(), emptyTotals, [&](ui::ListingProgress &listing) {
         const auto rows = ListRefundRows(db(), src, filter);
         QList<QStringList> texts;
         texts.reserve(qsizetype(rows.size()));

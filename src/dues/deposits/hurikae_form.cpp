@@ -323,6 +323,7 @@ void HurikaeForm::HurikaeDisp()
     ListHead();
     listAzukari->setRows(1);
     AzukariHead();
+    GokeiDisp();   // the last listing's totals go with its rows
     DepositFilter filter;
     const auto no = ReadMemberNumberBox(ebox(7));
     if (no)

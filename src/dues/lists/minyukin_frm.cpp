@@ -490,7 +490,11 @@ void Minyukin_frm::ShowList()
 
     // Every payment of ten years when nothing narrows the list: the
     // listing shows how far it has come and can be stopped.
-    const bool listed = ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) {
+    const auto emptyTotals = [this] {
+        sNinsuu->clear();
+        sGokei->clear();
+    };
+    const bool listed = ui::RunListing(db(), windowTitle(), emptyTotals, [&](ui::ListingProgress &listing) {
         if (IsArrearsList(kind)) {
             const ArrearsFilter f{c.kaiinNo, c.sibuCode, c.bounds};
             ArrearsList l = kind == ListKind::Minyu ? ListDuesArrears(db(), f) : ListFederationArrears(db(), f);

@@ -248,7 +248,8 @@ void NewSyoki_frm::Display()
     // Every calendar row of every year when nothing narrows the list: the
     // listing shows how far it has come and can be stopped.
     std::vector<MonthCells> shown;
-    if (!ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) {
+    // The status of the last listing (stopped, or the legend of its codes) goes with it.
+    if (!ui::RunListing(db(), windowTitle(), [this] { message->clear(); }, [&](ui::ListingProgress &listing) {
             const auto rows = ListYearData(db(), sel);
             QList<QStringList> texts;
             texts.reserve(qsizetype(rows.size()));
@@ -308,7 +309,10 @@ bool NewSyoki_frm::SaveYearDataRow(int row)
     case MonthsWrite::Outcome::Unchanged:
         break;
     }
-    shown_[size_t(row - 1)] = cells;
+    // What is stored now, a month another workstation set meanwhile with it.
+    shown_[size_t(row - 1)] = written.stored;
+    for (int i = 0; i < kCellCount; ++i)
+        List->setTextMatrix(row, kFirstMonthCol + i, QString::number(written.stored[size_t(i)]));
     return true;
 }
 

@@ -333,10 +333,15 @@ void PaymentEntryForm::list(bool complete)
     tBox->hide();
     List->setRows(1);
     WriteGridHeader();
-    count_ = 0;
-    total_ = Currency();
-    if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid()) {
+    // The last listing's totals go with its rows, before the calendars are
+    // completed and the listing runs.
+    const auto emptyTotals = [this] {
+        count_ = 0;
+        total_ = Currency();
         ShowTotals();
+    };
+    emptyTotals();
+    if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid()) {
         AlertBox(QStringLiteral("入金日を入れて下さい。"));
         return;
     }
@@ -389,10 +394,8 @@ void PaymentEntryForm::list(bool complete)
             return ListPayments(db(), variant_.calendar, payFilter, range, complete && !variant_.earlier);
         };
     }
-    if (!ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) { showRows(read(), listing); })) {
-        count_ = 0;
-        total_ = Currency();
-        ShowTotals();
+    if (!ui::RunListing(db(), windowTitle(), emptyTotals, [&](ui::ListingProgress &listing) { showRows(read(), listing); })) {
+        emptyTotals();
         message->setText(ui::ListingStoppedText());
         return;
     }

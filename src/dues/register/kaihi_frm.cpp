@@ -115,10 +115,23 @@ void Kaihi_frm::ClrScreen()
     ClearForm(*this);
     newRecord_ = true;
     shownYear_.reset();
-    shown_.clear();
     const int start = KaikeiStart.isValid() ? KaikeiStart.year() : QDate::currentDate().year();
-    ebox(0)->setText(QString::number(NextRateYear(db(), start)));
+    const int next = NextRateYear(db(), start);
+    ebox(0)->setText(QString::number(next));
     ebox(0)->selectAll();
+    showBlank(next);
+}
+
+// Blank boxes for a year without rates: a blank is stored as 0, so a row
+// another workstation stores for the year meanwhile holds what was shown
+// where its rate is 0 (see SaveRates).
+void Kaihi_frm::showBlank(int year)
+{
+    ShownRow blank;
+    for (const char *column : kAmountColumns)
+        blank.setDefault(QString::fromLatin1(column), Value::currency(Currency()));
+    shown_.take(blank, {ebox(1), ebox(2), ebox(3)});
+    blankYear_ = year;
 }
 
 // The year box as a four-digit year; an empty box (or 0) is 0 when that
@@ -149,9 +162,11 @@ void Kaihi_frm::Display()
         ClrScreen();
         ebox(0)->setText(typed);
         newRecord_ = true;
+        showBlank(year);
         return;
     }
     newRecord_ = false;
+    blankYear_.reset();
     shownYear_ = year;
     ebox(0)->setText(QString::number(year));
     for (int i = 0; i < 3; ++i)
@@ -202,8 +217,11 @@ bool Kaihi_frm::Register()
     for (int i = 0; i < 3; ++i)
         if (shown_.changed(ebox(i + 1)))
             shown.changed.append(QString::fromLatin1(kAmountColumns[i]));
+    // Blank boxes were shown for this year only: another year typed over it
+    // is added as it stands, or refused when it has rates.
+    const bool asShown = !newRecord_ || blankYear_ == year;
     RateSaveResult result;
-    if (!SaveWithNotice([&] { result = SaveRates(db(), year, newRecord_, rates, allowJump, &shown); }))
+    if (!SaveWithNotice([&] { result = SaveRates(db(), year, newRecord_, rates, allowJump, asShown ? &shown : nullptr); }))
         return false;
     if (result.outcome == RateSaveOutcome::ChangedElsewhere) {
         for (int i = 0; i < 3; ++i)

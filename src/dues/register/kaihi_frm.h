@@ -47,7 +47,10 @@ private:
 
     bool newRecord_ = true;
     std::optional<int> shownYear_;   // the year whose row the amounts were read from
-    ShownRecord shown_;              // that row as read, and the boxes as they showed it
+    std::optional<int> blankYear_;   // the year without a row the blank boxes were shown for
+    ShownRecord shown_;              // that row as read (or blank), and the boxes as they showed it
+
+    void showBlank(int year);
 };
 
 } // namespace kr

@@ -178,7 +178,15 @@ bool CalendarDetailForm::SaveMonths()
     case MonthsWrite::Outcome::Unchanged:
         break;
     }
-    shown_ = cells;
+    // What is stored now, a month another workstation set meanwhile with it.
+    shown_ = written.stored;
+    for (int i = 0; i < kCellCount; ++i) {
+        const int code = written.stored[size_t(i)];
+        List->setTextMatrix(i, 1, CellStatusText(code));
+        List->setTextMatrix(i, kCodeColumn, QString::number(code));
+    }
+    if (tBox->isVisible())
+        tBox->setText(List->textMatrix(List->row(), kCodeColumn));
     return true;
 }
 

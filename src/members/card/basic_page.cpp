@@ -215,7 +215,10 @@ CardPage::SaveResult BasicPage::save(SaveMode)
 
 void BasicPage::saveEnded(bool committed)
 {
+    const bool saved = committed && rollback_.begun();
     rollback_.end(committed, remark_);
+    if (saved)
+        remark_.showStored(db(), memberNo());
 }
 
 void BasicPage::shown()

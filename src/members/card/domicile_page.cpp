@@ -93,7 +93,10 @@ CardPage::SaveResult DomicilePage::save(SaveMode)
 
 void DomicilePage::saveEnded(bool committed)
 {
+    const bool saved = committed && rollback_.begun();
     rollback_.end(committed, offices_);
+    if (saved)
+        offices_.showStored(db(), memberNo());
 }
 
 void DomicilePage::shown()

@@ -52,10 +52,9 @@ void MemberSideRow::takeStored(Database &db, int32_t kaiinNo)
         shown_.take(rs, boxes());
         return;
     }
-    ShownRow none;
-    for (const FieldBinding &f : fields_)
-        none.set(f.column, Value::null());
-    shown_.take(none, boxes());
+    // Blank boxes: a row another workstation's first save stores meanwhile
+    // holds what was shown wherever it left its boxes blank too.
+    shown_.takeNone(rs, fields_);
 }
 
 void MemberSideRow::show(Database &db, int32_t kaiinNo)
@@ -68,6 +67,17 @@ void MemberSideRow::show(Database &db, int32_t kaiinNo)
             ShowFields(rs, fields_);
     }
     takeStored(db, kaiinNo);
+}
+
+void MemberSideRow::showStored(Database &db, int32_t kaiinNo)
+{
+    if (shown_.empty())
+        return;
+    Recordset rs(db, QStringLiteral("SELECT * FROM %1 WHERE KaiinNo=?").arg(table_), {Value(kaiinNo)});
+    if (rs.eof())
+        return;
+    stored_ = true;
+    shown_.showStored(rs, fields_);
 }
 
 void MemberSideRow::clear()

@@ -66,6 +66,9 @@ public:
     // gone. With nothing shown (a new member) the row is written whole, as
     // its first save. True when anything was written.
     bool save(Database &db, int32_t kaiinNo);
+    // Once the card's save is committed: a box the user left alone shows
+    // what another workstation stored in it meanwhile, taken as shown.
+    void showStored(Database &db, int32_t kaiinNo);
 
 private:
     QString table_;
@@ -83,6 +86,7 @@ template <class T>
 class SaveRollback {
 public:
     void begin(const T &state) { before_ = state; }
+    bool begun() const { return before_.has_value(); }
     void end(bool committed, T &state)
     {
         if (!committed && before_)

@@ -344,7 +344,7 @@ void KaiinJoken_frm::DispJoken()
     try {
         // Every member when no condition narrows the search: it shows how far
         // it has come and can be stopped.
-        listed = ui::RunListing(*Db, windowTitle(), [&](ui::ListingProgress &listing) {
+        listed = ui::RunListing(*Db, windowTitle(), [this] { sNinsuu->clear(); }, [&](ui::ListingProgress &listing) {
             SelectMembers(*Db, in, *r.selection);
             SearchedMembers = SelectedMemberNumbers(*Db);
             if (Kaiin->isChecked())
@@ -365,12 +365,14 @@ void KaiinJoken_frm::DispJoken()
 
 void KaiinJoken_frm::DispYakuinList()
 {
+    sNinsuu->clear();
     WaitCursor wait;
     showRows(Layout::Officer, OfficerRows(*Db));
 }
 
 void KaiinJoken_frm::DispBukaiList()
 {
+    sNinsuu->clear();
     WaitCursor wait;
     showRows(Layout::Committee, CommitteeRows(*Db));
 }

@@ -4,7 +4,7 @@ namespace kr {
 
 void ShownRow::take(const Recordset &rs)
 {
-    values_.clear();
+    clear();
     if (rs.eof())
         return;
     for (int i = 0; i < rs.fieldCount(); ++i)
@@ -14,12 +14,38 @@ void ShownRow::take(const Recordset &rs)
 void ShownRow::set(const QString &column, const Value &value)
 {
     values_.insert(column.toLower(), value);
+    defaults_.remove(column.toLower());
+}
+
+void ShownRow::setDefault(const QString &column, const Value &value)
+{
+    values_.insert(column.toLower(), value);
+    defaults_.insert(column.toLower());
+}
+
+bool ShownRow::stillShows(const QString &column, const Value &stored) const
+{
+    const QString key = column.toLower();
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd())
+        return true;
+    return defaults_.contains(key) ? ShowsAsDefault(stored, *it) : stored == *it;
+}
+
+bool ShowsAsDefault(const Value &stored, const Value &shownDefault)
+{
+    const auto blank = [](const Value &v) { return v.isNull() || v.isEmpty() || (v.isText() && v.toString().trimmed().isEmpty()); };
+    if (blank(shownDefault))
+        return blank(stored);
+    if (shownDefault.isNumeric())
+        return stored.isNull() || (stored.isNumeric() && stored.toCurrency() == shownDefault.toCurrency());
+    return stored == shownDefault;
 }
 
 std::optional<QString> ColumnChangedElsewhere(const Recordset &rs, const ShownRow &shown, const QStringList &columns)
 {
     for (const QString &column : columns)
-        if (shown.has(column) && rs.field(column) != shown.value(column))
+        if (!shown.stillShows(column, rs.field(column)))
             return column;
     return std::nullopt;
 }

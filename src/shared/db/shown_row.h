@@ -10,6 +10,7 @@
 #include "shared/db/database.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,14 +25,35 @@ public:
     void take(const Recordset &rs);
     // One value, for rows a screen shows from a query of its own.
     void set(const QString &column, const Value &value);
-    void clear() { values_.clear(); }
+    // What the screen showed in a column of a row that did not exist (0,
+    // blank, 未入). A row stored there since is compared with it as shown:
+    // one holding a value that shows the same (Null for 0, a blank text for
+    // blank) is no change made elsewhere; one holding another value is.
+    void setDefault(const QString &column, const Value &value);
+    void clear()
+    {
+        values_.clear();
+        defaults_.clear();
+    }
     bool empty() const { return values_.isEmpty(); }
+    // Whether a stored row was shown, not only the defaults of a missing one.
+    bool stored() const { return values_.size() > defaults_.size(); }
     bool has(const QString &column) const { return values_.contains(column.toLower()); }
+    bool isDefault(const QString &column) const { return defaults_.contains(column.toLower()); }
     Value value(const QString &column) const { return values_.value(column.toLower(), Value::null()); }
+    // Whether the stored value of the column is still the one shown (a
+    // column not shown counts as unchanged).
+    bool stillShows(const QString &column, const Value &stored) const;
 
 private:
     QHash<QString, Value> values_;   // by lower-case column
+    QSet<QString> defaults_;         // the columns shown with a default for a missing row
 };
+
+// Whether a stored value shows as the default a screen showed for a missing
+// row: any blank (Null, Empty, a text of blanks) for a blank, Null or the
+// same number for a number, else the same value.
+bool ShowsAsDefault(const Value &stored, const Value &shownDefault);
 
 // The first of the columns whose stored value in the current row of rs is no
 // longer the one shown (a column not shown counts as unchanged); nullopt when

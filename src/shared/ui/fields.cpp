@@ -264,9 +264,14 @@ void ShownRecord::take(const ShownRow &row, const QList<QWidget *> &boxes)
 
 void ShownRecord::takeNone(const Recordset &rs, const FieldBindings &fields)
 {
+    // Blank boxes and unticked checks: a row stored since that shows the
+    // same (Null, blanks, 0) is no change made elsewhere.
     ShownRow none;
     for (int i = 0; i < rs.fieldCount(); ++i)
-        none.set(rs.fieldName(i), Value::null());
+        none.setDefault(rs.fieldName(i), Value::null());
+    for (const FieldBinding &f : fields)
+        if (f.kind == FieldKind::Check)
+            none.setDefault(f.column, Value::boolean(false));
     take(none, boxesOf(fields));
 }
 
@@ -292,6 +297,21 @@ void ShownRecord::written(const Recordset &rs)
 void ShownRecord::dropPending() const
 {
     pending_.clear();
+}
+
+void ShownRecord::showStored(const Recordset &rs, const FieldBindings &fields)
+{
+    if (!taken_ || rs.eof())
+        return;
+    for (const FieldBinding &f : fields) {
+        const Value stored = rs.field(f.column);
+        if (changed(f) || row_.stillShows(f.column, stored))
+            continue;
+        ShowFields(rs, {f});
+        row_.set(f.column, stored);
+        for (const QWidget *box : boxesOf({f}))
+            boxes_.insert(box, boxState(box));
+    }
 }
 
 void ShownRecord::clear()

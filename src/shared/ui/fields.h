@@ -69,9 +69,10 @@ public:
     // row: nothing shown).
     void take(const ShownRow &row, const QList<QWidget *> &boxes);
     // Right after the boxes were emptied because rs has no row: every column
-    // of rs counts as shown Null, so that a save into a row another
-    // workstation added meanwhile writes only the boxes the user filled, and
-    // refuses those whose column it filled too.
+    // of rs counts as shown blank (a check unticked), so that a save into a
+    // row another workstation added meanwhile writes only the boxes the user
+    // filled, and refuses those whose column it filled with a value that
+    // does not show blank.
     void takeNone(const Recordset &rs, const FieldBindings &fields);
     // The columns a pending edit sets from changed boxes are noted (WriteFields,
     // SetChangedField); once the edit is stored, written() takes them as shown
@@ -79,6 +80,12 @@ public:
     // them when the edit is not stored.
     void noteWrite(const QString &column, const QList<QWidget *> &boxes) const;
     void written(const Recordset &rs);
+    // After a save, with the row as now stored: a field the user did not
+    // change whose stored value is no longer the one shown (another
+    // workstation's change, which the save kept) is shown as stored and
+    // taken as shown, so that the screen shows the truth and the next save
+    // compares with it. A box the user changed keeps its typing.
+    void showStored(const Recordset &rs, const FieldBindings &fields);
     void dropPending() const;
     void clear();
     bool empty() const { return !taken_; }

@@ -22,8 +22,26 @@ Progress ListingProgress::filling()
     return [this](qint64 done, qint64 total) { return window_.report(QStringLiteral("一覧に表示しています･････"), done, total); };
 }
 
-bool RunListing(Database &db, const QString &title, const std::function<void(ListingProgress &)> &work)
+namespace {
+std::function<void(const QString &)> &listingStartWatch()
 {
+    static std::function<void(const QString &)> watch;
+    return watch;
+}
+} // namespace
+
+void WatchListingStarts(std::function<void(const QString &title)> watch)
+{
+    listingStartWatch() = std::move(watch);
+}
+
+bool RunListing(Database &db, const QString &title, const std::function<void()> &emptyTotals,
+                const std::function<void(ListingProgress &)> &work)
+{
+    if (emptyTotals)
+        emptyTotals();
+    if (const auto &watch = listingStartWatch())
+        watch(title);
     try {
         ListingProgress listing(db, title);
         work(listing);

@@ -8,8 +8,13 @@
 // nothing, so it can stop anywhere, in the middle of a statement too, and the
 // grid is left as it was before the rows went in.
 //
+// What the screen shows of its last listing beside the grid (totals, counts,
+// status) is emptied the moment the new one starts, before the search: the
+// old figures never stand beside the new headings while it runs.
+//
 //   QList<QStringList> texts;
-//   if (!ui::RunListing(db(), windowTitle(), [&](ui::ListingProgress &listing) {
+//   if (!ui::RunListing(db(), windowTitle(), [&] { sNinsuu->clear(); sGokei->clear(); },
+//                       [&](ui::ListingProgress &listing) {
 //           const auto rows = ListSomething(db(), filter);   // 検索しています
 //           for (size_t i = 0; i < rows.size(); ++i) {
 //               listing.making(i, rows.size());             // 一覧を作っています n / m 件
@@ -46,10 +51,16 @@ private:
     StatementTicks ticks_;
 };
 
-// Runs the listing under its progress window; false when キャンセル stopped
-// it: whatever it gathered is of no use, and the caller shows that it stopped
+// Empties what the screen shows of its last listing (emptyTotals), then runs
+// the listing under its progress window; false when キャンセル stopped it:
+// whatever it gathered is of no use, and the caller shows that it stopped
 // (ListingStoppedText).
-bool RunListing(Database &db, const QString &title, const std::function<void(ListingProgress &)> &work);
+bool RunListing(Database &db, const QString &title, const std::function<void()> &emptyTotals,
+                const std::function<void(ListingProgress &)> &work);
+
+// For tests: called with the title each time a listing starts, once the
+// screen's totals are emptied and before the search; none by default.
+void WatchListingStarts(std::function<void(const QString &title)> watch);
 
 // What a screen says in its status line after a stopped listing.
 QString ListingStoppedText();

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
+#include <functional>
+
 namespace kr::test {
 namespace {
 
@@ -116,6 +118,52 @@ TEST_F(DepositScreen, AddStoreAndDeleteADeposit)
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("削除しますか。")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
     EXPECT_EQ(f->List->rows(), 1);
+}
+
+// A stored deposit holding Null in every column but its code, member and
+// branch is listed 済 and left untouched: a new deposit saved beside it is
+// stored, on both screens, and the untouched row is neither refused for what
+// it holds nor written.
+TEST_F(DepositScreen, ANewDepositIsStoredBesideAnUntouchedRowOfNulls)
+{
+    struct Screen {
+        const char *name;
+        const char *table;
+        std::function<std::unique_ptr<AzukariForm>()> open;
+    };
+    const Screen screens[] = {
+        {"association", "KaihiAzukari", [this] { return std::unique_ptr<AzukariForm>(openOn<Azukari_frm>(QDate(2007, 1, 5))); }},
+        {"federation", "Azukari", [this] { return std::unique_ptr<AzukariForm>(openOn<RenmeiAzukari_frm>(QDate(2007, 1, 5))); }},
+    };
+    for (const Screen &sc : screens) {
+        SCOPED_TRACE(sc.name);
+        const QString t = QString::fromLatin1(sc.table);
+        exec(QStringLiteral("DELETE FROM %1").arg(t));
+        exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode) VALUES (1, 123, 3)").arg(t));
+        const QString nulls = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Code = 1 AND NenGetu IS NULL AND Hizuke IS NULL"
+                                             " AND Gaku IS NULL AND HHizuke IS NULL AND FHizuke IS NULL AND orgGaku IS NULL")
+                                  .arg(t);
+        auto f = sc.open();
+        lookUp(*f, QStringLiteral("123"));
+        press(f->ebox(3), Qt::Key_F10);
+        ASSERT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("済"));
+        press(f->ebox(3), Qt::Key_F9);
+        ASSERT_EQ(f->List->rows(), 3);
+        edit(*f, 2, 5, QStringLiteral("5000"));
+        ScriptedInteraction s;
+        press(f->ebox(3), Qt::Key_F5);
+        EXPECT_TRUE(s.texts().isEmpty()) << s.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Code = 2 AND Hizuke = '2007-01-05' AND Gaku = 5000")
+                            .arg(t)),
+                  1);
+        EXPECT_EQ(count(nulls), 1) << "the untouched row is not written";
+        EXPECT_EQ(f->List->textMatrix(2, 0), QStringLiteral("済"));
+        // Saved again with nothing changed: nothing refused, nothing written.
+        press(f->ebox(3), Qt::Key_F5);
+        EXPECT_TRUE(s.texts().isEmpty());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), 2);
+    }
 }
 
 TEST_F(DepositScreen, RefusedInputWritesNothing)

@@ -52,12 +52,14 @@ TEST(ListingProgress, StopsWhereverItIsAndLeavesTheGridAsItWas)
         grid.setCols(1);
         grid.fillRows(1, {{QStringLiteral("前の一覧")}});
         QString heading;
+        QString total = QStringLiteral("12,000");   // the last listing's
         int64_t read = 0, made = 0;
         const auto stopHere = [&](Phase p) {
             if (c.stopAt == p)
                 shownProgressWindow()->Cancel->click();
         };
-        const bool listed = ui::RunListing(db, QStringLiteral("返金"), [&](ui::ListingProgress &listing) {
+        const bool listed = ui::RunListing(db, QStringLiteral("返金"), [&] { total.clear(); }, [&](ui::ListingProgress &listing) {
+            EXPECT_TRUE(total.isEmpty()) << "emptied before the search";
             ASSERT_NE(shownProgressWindow(), nullptr);
             heading = shownProgressWindow()->heading->text();
             stopHere(Phase::Statement);

@@ -128,11 +128,28 @@ std::vector<Deposit> OpenDepositsOfMember(Database &db, DepositKind kind, int32_
                         {Value(kaiinNo)});
 }
 
+bool DepositRowChanged(const DepositSaveRow &r)
+{
+    if (r.gaku != r.listedGaku)
+        return true;
+    if (TrimBlanks(r.date).isEmpty())
+        return r.listedDate.isValid();
+    const auto d = ReadDateText(r.date);
+    return !d || *d != r.listedDate;
+}
+
 DepositSaveResult SaveDeposits(Database &db, DepositKind kind, const std::vector<DepositSaveRow> &rows)
 {
     DepositSaveResult res;
     res.codes.assign(rows.size(), 0);
-    const RowDatesAndMonths read = ReadRowDatesAndMonths(rows);
+    // A stored row is written only when its date or amount was changed: one
+    // left as listed is not read, whatever it holds (a Null date or month);
+    // its month is never written.
+    const RowDatesAndMonths read = ReadRowDatesAndMonths(rows, [](const DepositSaveRow &r) {
+        if (r.isNew)
+            return RowReads{};
+        return RowReads{DepositRowChanged(r), false};
+    });
     if (read.badRow >= 0) {
         res.outcome = read.badDate ? DepositSaveResult::Outcome::BadDate : DepositSaveResult::Outcome::BadMonth;
         res.badRow = read.badRow;
@@ -155,10 +172,10 @@ DepositSaveResult SaveDeposits(Database &db, DepositKind kind, const std::vector
             codes[i] = code;
             continue;
         }
+        if (!DepositRowChanged(r))
+            continue;
         const bool newDate = dates[i] != r.listedDate;
         const bool newGaku = r.gaku != r.listedGaku;
-        if (!newDate && !newGaku)
-            continue;
         if (!stillOpenAsListed(db, t, r.code, r.listedDate, r.listedGaku)) {
             res.outcome = DepositSaveResult::Outcome::Changed;
             res.badRow = int(i);

@@ -72,18 +72,23 @@ struct DepositSaveRow {
     QDate listedDate;
     Currency listedGaku;
 };
+// Whether the user changed a stored row's date or amount since it was listed
+// (a blank date for a deposit listed without one is no change).
+bool DepositRowChanged(const DepositSaveRow &r);
 struct DepositSaveResult {
     enum class Outcome { Saved, BadDate, BadMonth, Changed } outcome = Outcome::Saved;
     int badRow = -1;              // index into the rows of the row that stopped the save
     std::vector<int32_t> codes;   // per row: the new Code of an added row, else 0
 };
-// Reads every date and month first, then in one transaction adds each new
+// Reads first the date and month of every new row and the date of every
+// stored row the user changed, then in one transaction adds each new
 // row (Code = the table's largest + 1, taken inside the transaction) and
 // rewrites the date or amount of each stored row whose date or amount the
 // user changed since it was listed (only the one changed), but only while
 // that deposit is still open with the listed date and amount: otherwise
 // nothing at all is written (Changed). A stored row the user did not change
-// is neither written nor compared: what another workstation did to it stays.
+// is neither read, written nor compared, whatever it holds (a Null date or
+// month): what another workstation did to it stays.
 DepositSaveResult SaveDeposits(Database &db, DepositKind kind, const std::vector<DepositSaveRow> &rows);
 
 // Deletes an open deposit that still holds the listed date and amount.

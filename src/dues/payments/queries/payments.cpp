@@ -255,7 +255,11 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
 {
     PaymentSaveResult res;
     res.codes.assign(rows.size(), 0);
-    const RowDatesAndMonths read = ReadRowDatesAndMonths(rows);
+    // A stored row is only marked again when it is still as listed: what it
+    // holds is compared, never refused.
+    const RowDatesAndMonths read = ReadRowDatesAndMonths(rows, [](const PaymentSaveRow &r) {
+        return r.isNew ? RowReads{} : RowReads{false, false};
+    });
     if (read.badRow >= 0) {
         res.outcome = read.badDate ? PaymentSaveResult::Outcome::BadDate : PaymentSaveResult::Outcome::BadMonth;
         res.badRow = read.badRow;
@@ -289,6 +293,10 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
             MarkCalendar(db, calendar, MarkRule::Set, r.kaiinNo, months[i], kPaid, r.sibuCode);
             done.codes[i] = code;
             ++done.added;
+            continue;
+        }
+        if (months[i] == 0) {   // no month to mark again
+            ++done.skipped;
             continue;
         }
         Recordset rs(db, QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE Code = ?"), {Value(r.code)});

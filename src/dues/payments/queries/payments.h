@@ -94,30 +94,38 @@ int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filt
 
 
 // The date ("yyyy/m/d") and month ("yyyy/mm") of every row a save is handed,
-// read before anything is written; the first row whose date or month does
-// not read stops the reading.
+// read before anything is written. must(row) says which of the two the save
+// needs of a row (a row it adds needs both, a stored row it leaves as listed
+// neither); the first row where a needed one does not read stops the
+// reading. What a row need not hold and does not read is an invalid date or
+// month 0, whatever the row holds (a stored Null included).
 struct RowDatesAndMonths {
     std::vector<QDate> dates;
     std::vector<int32_t> months;
     int badRow = -1;         // the row that did not read; -1 when every row did
     bool badDate = false;    // its date did not read (else its month)
 };
-template <class Row>
-RowDatesAndMonths ReadRowDatesAndMonths(const std::vector<Row> &rows)
+struct RowReads {
+    bool date = true;
+    bool month = true;
+};
+template <class Row, class Must>
+RowDatesAndMonths ReadRowDatesAndMonths(const std::vector<Row> &rows, Must must)
 {
     RowDatesAndMonths read;
     read.dates.resize(rows.size());
     read.months.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
+        const RowReads needs = must(rows[i]);
         const auto d = ReadDateText(rows[i].date);
-        const auto m = d ? NenGetuOfYearMonth(rows[i].yearMonth) : std::nullopt;
-        if (!d || !m) {
+        const auto m = NenGetuOfYearMonth(rows[i].yearMonth);
+        if ((needs.date && !d) || (needs.month && !m)) {
             read.badRow = int(i);
-            read.badDate = !d;
+            read.badDate = needs.date && !d;
             return read;
         }
-        read.dates[i] = *d;
-        read.months[i] = *m;
+        read.dates[i] = d.value_or(QDate());
+        read.months[i] = m.value_or(0);
     }
     return read;
 }
@@ -144,12 +152,13 @@ struct PaymentSaveResult {
     std::vector<int32_t> codes;  // per row: the code of the row added, or 0
     int added = 0;
     int remarked = 0;            // "済" rows found unchanged and unrefunded: month marked paid again
-    int skipped = 0;             // "済" rows changed, refunded or removed meanwhile: nothing written
+    int skipped = 0;             // "済" rows changed, refunded or removed meanwhile, or without a month: nothing written
 };
 // Adds one payment row per "○" row (Code = the largest + 1) and marks its
 // month paid; re-marks the month of a "済" row only while the stored row still
-// holds what the grid shows and is not refunded. Every date and month is
-// read before anything is written; one transaction.
+// holds what the grid shows and is not refunded. Every "○" row's date and
+// month is read before anything is written; a "済" row's are never refused
+// (one without a month that reads, a stored Null, is skipped); one transaction.
 // Two workstations may both have listed a month as due: each "○" row's month
 // is checked still due inside the transaction, just before its row is added
 // (-1 in its year row, or inside the registration's window when the row is

@@ -323,14 +323,14 @@ MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo,
         for (int i = 0; i < kCellCount; ++i)
             if (cells[size_t(i)] != shown[size_t(i)])
                 months.append(i);
+        // A Null cell was shown as 0 (not due): a mark filled into it elsewhere counts.
+        w.stored = cellsOf(rs);
         if (months.isEmpty()) {
             w.outcome = MonthsWrite::Outcome::Unchanged;
             return w;
         }
-        // A Null cell was shown as 0 (not due): a mark filled into it elsewhere counts.
-        const MonthCells stored = cellsOf(rs);
         for (int i : months) {
-            if (stored[size_t(i)] != shown[size_t(i)]) {
+            if (w.stored[size_t(i)] != shown[size_t(i)]) {
                 w.outcome = MonthsWrite::Outcome::ChangedElsewhere;
                 w.month = i;
                 return w;
@@ -340,6 +340,8 @@ MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo,
         for (int i : months)
             rs.setField(rs.fieldName(kFirstCellField + i), Value::integer(cells[size_t(i)]));
         rs.update();
+        rs.close();
+        w.stored = ReadYearRow(db, calendar, kaiinNo, nendo, sibuCode).value_or(w.stored);
         return w;
     });
 }

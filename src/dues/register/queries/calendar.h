@@ -87,9 +87,13 @@ std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t k
 // months keep what is stored, also a change made elsewhere (compared and
 // written in one transaction). Nothing is written when the row is gone or
 // one of those months was changed elsewhere, which is named by its index.
+// The row as stored once the months are written (or found unchanged) is
+// given back, so that the screen shows a month another workstation set
+// meanwhile and compares the next save with it.
 struct MonthsWrite {
     enum class Outcome { Written, Unchanged, Gone, ChangedElsewhere } outcome = Outcome::Written;
-    int month = -1;   // ChangedElsewhere: the cell index (0 = April)
+    int month = -1;       // ChangedElsewhere: the cell index (0 = April)
+    MonthCells stored{};  // Written, Unchanged: the twelve cells as now stored
 };
 MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,
                                const MonthCells &shown, const MonthCells &cells);

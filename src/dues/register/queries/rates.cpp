@@ -52,7 +52,10 @@ RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &ra
     return InTransaction(db, [&] {
         RateSaveResult r;
         Recordset rs(db, QStringLiteral("SELECT * FROM Kaihi WHERE Nendo = ?"), {Value(nendo)});
-        if (newEntry && !rs.eof()) {
+        // A new year shown blank: a row stored for it since is compared
+        // with the blanks (0) as with a row shown.
+        const bool shownBlank = newEntry && shown && !shown->row.empty() && !shown->row.stored();
+        if (newEntry && !rs.eof() && !shownBlank) {
             r.outcome = RateSaveOutcome::Exists;
             return r;
         }
@@ -63,14 +66,15 @@ RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &ra
         QList<std::pair<QString, Value>> values{{QStringLiteral("Nyukaikin"), Value(rates.nyukaikin)},
                                                 {QStringLiteral("Kaihi"), Value(rates.kaihi)},
                                                 {QStringLiteral("Renmei"), Value(rates.renmei)}};
-        if (!newEntry && shown && !shown->row.empty()) {
+        if (!rs.eof() && shown && !shown->row.empty()) {
             if (const auto column = KeepChangedColumns(rs, shown->row, shown->changed, values)) {
                 shown->changedElsewhere = *column;
                 r.outcome = RateSaveOutcome::ChangedElsewhere;
                 return r;
             }
         }
-        if (newEntry) {
+        const bool adding = rs.eof();
+        if (adding) {
             rs.addNew();
             rs.setField(QStringLiteral("Nendo"), Value::integer(int16_t(nendo)));
         } else {
@@ -78,7 +82,10 @@ RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &ra
         }
         for (const auto &[column, value] : values)
             rs.setField(column, value);
-        rs.update();
+        if (adding || !values.isEmpty())
+            rs.update();
+        else
+            rs.cancelUpdate();
         rs.close();
 
         Recordset com(db, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));

@@ -58,7 +58,10 @@ struct RateSaveResult {
 // the same year leaves the period as it is.
 // An edit with the row as shown writes only the rates the user changed, and
 // nothing (the period not moved either) while one of them was changed
-// elsewhere since it was shown.
+// elsewhere since it was shown. A new year shown blank (`shown` holding the
+// rates as defaults 0) whose row another workstation stored meanwhile is
+// such an edit: a rate stored there as 0 is as shown, another is a change
+// made elsewhere. Without `shown` that row gives Exists.
 RateSaveResult SaveRates(Database &db, int nendo, bool newEntry, const Rates &rates, bool allowJump,
                          ShownRates *shown = nullptr);
 

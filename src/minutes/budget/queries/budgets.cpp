@@ -28,6 +28,8 @@ QList<BudgetLine> budgetLines(Database &db, const char *table, const char *codeF
             for (int i = 2; i < st.columnCount(); ++i)
                 line.row.set(st.columnName(i), st.value(i));
             line.amount = NullToZero(st.value(yosan)).toCurrency();
+        } else {
+            line.row.setDefault(QStringLiteral("Yosan"), Value::currency(Currency()));
         }
         out.append(line);
     }
@@ -49,12 +51,16 @@ qsizetype checkBudgetKind(Database &db, int16_t nendo, const char *codeField, co
             continue;
         }
         auto rs = std::make_unique<Recordset>(db, sql, Params{Value::integer(r.code), Value::integer(nendo)});
-        if (!r.shown.empty() && rs->eof()) {
+        if (r.shown.stored() && rs->eof()) {
             status = BudgetSaveStatus::RowGone;
             return i;
         }
-        // Shown without a row: one stored since is a change made elsewhere.
-        if ((r.shown.empty() && !rs->eof()) || (!rs->eof() && ColumnChangedElsewhere(*rs, r.shown, {yosan}))) {
+        // Shown without a row, the amount was 0: a row stored since with 0
+        // (or none) holds what was shown, one with another amount does not.
+        ShownRow shown = r.shown;
+        if (!shown.stored())
+            shown.setDefault(yosan, Value::currency(Currency()));
+        if (!rs->eof() && ColumnChangedElsewhere(*rs, shown, {yosan})) {
             status = BudgetSaveStatus::ChangedElsewhere;
             return i;
         }

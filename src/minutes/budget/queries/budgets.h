@@ -19,7 +19,7 @@ struct BudgetLine {
     int16_t code = 0;
     QString name;
     Currency amount;   // 0 when the year has no row for it
-    ShownRow row;      // the row the amount is of, as stored; empty when none
+    ShownRow row;      // the row the amount is of, as stored; the shown 0 as a default when none
 };
 
 // Every department (Bu) or section (Bukai) in code order with its budget of
@@ -41,7 +41,7 @@ struct BudgetAmount {
 };
 enum class BudgetSaveStatus {
     Saved,
-    ChangedElsewhere,   // a code's budget was changed (or first stored) elsewhere since it was shown
+    ChangedElsewhere,   // a code's budget was changed (or first stored with another amount) elsewhere since it was shown
     RowGone,            // the row shown for a code was deleted elsewhere
 };
 struct BudgetSaveResult {
@@ -58,7 +58,8 @@ struct BudgetSaveResult {
 // a row for every department and section listed; a row stored meanwhile is
 // never overwritten. Codes not listed, and other years, stay as they are.
 // When a changed code's stored budget is no longer the one shown (or its
-// shown row is gone) nothing is written and the result names it.
+// shown row is gone) nothing is written and the result names it; a code
+// shown without a row was shown 0, so a row stored since with 0 is as shown.
 BudgetSaveResult SaveBudgets(Database &db, int16_t nendo, const QList<BudgetAmount> &departments,
                              const QList<BudgetAmount> &sections);
 

@@ -153,6 +153,30 @@ TEST_F(Payments, SaveNumbersRowsMarksMonthsAndRemarksOnlyUnchangedRows)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin")), 4);
 }
 
+// A stored payment holding Null in every column but its code, member and
+// branch is listed 済 with a blank month, date and amount: the save beside it
+// stores the new rows and leaves it as it is, unread and unwritten.
+TEST_F(Payments, ANewPaymentIsStoredBesideAStoredRowOfNulls)
+{
+    member(123, 2);
+    roster(123, 2, Value(QDate(2000, 1, 1)), Value());
+    SeedCalendarRow(d(), Calendar::Association, 123, 2006, 2, CellsOf(AllMonths(-1)));
+    exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode) VALUES (41, 123, 2)"));
+    const std::vector<PaymentSaveRow> rows{
+        {.code = 41, .kaiinNo = 123, .sibuCode = 2},
+        {.isNew = true, .kaiinNo = 123, .sibuCode = 2, .yearMonth = QStringLiteral("2006/04"),
+         .date = QStringLiteral("2006/11/5"), .gaku = Currency::fromInt(3000)},
+    };
+    const auto res = SavePayments(d(), Calendar::Association, rows);
+    EXPECT_EQ(res.outcome, PaymentSaveResult::Outcome::Saved);
+    EXPECT_EQ(res.codes, (std::vector<int32_t>{0, 42}));
+    EXPECT_EQ(res.skipped, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE Code = 41 AND NenGetu IS NULL AND Hizuke IS NULL"
+                                   " AND Gaku IS NULL AND HHizuke IS NULL")),
+              1);
+    EXPECT_EQ(read(Calendar::Association, 123, 2006, 2)[0], 1);
+}
+
 TEST_F(Payments, ReversalMarksTheMonthDueOnlyWhenNoPaymentRemains)
 {
     member(7, 1);

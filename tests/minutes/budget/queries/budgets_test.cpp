@@ -38,7 +38,7 @@ TEST_F(Budgets, SaveWritesEachChangedCodeIntoItsRowOfTheYear)
     const auto sections = SectionBudgets(tdb.db(), 2006);
     ASSERT_EQ(depts.size(), 3);
     EXPECT_EQ(depts[0].amount, yen(100));   // the first row of the code
-    EXPECT_TRUE(depts[2].row.empty());
+    EXPECT_FALSE(depts[2].row.stored());   // shown 0 without a row
     // Code 2 is not listed: its row stays; code 1 is one row from now on.
     const auto r = SaveBudgets(tdb.db(), 2006, {{1, yen(1000), depts[0].row}, {3, yen(30), depts[2].row}},
                                {{7, yen(70), sections[0].row}});
