@@ -52,13 +52,17 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     const LabelOpts cap{.caption = true};
 
     Title = addLabel(variant_.title, {300, 150, 5400, 450}, {.points = 15.75, .caption = true});
-    const DateEntry date = AddDateEntry(*this, 11100, 180, 0);
+    const DateEntry date = AddDateEntry(*this, 11100, 180, 0,
+                                        {.kind = DateKind::Happening, .caption = QStringLiteral("振替日"),
+                                         .useKeys = {Qt::Key_F4}});
     SetDateBoxes(ebox, 0, date);
     addLabel(QStringLiteral("預り年月"), {300, 765, 1100, 285}, cap);
-    const DateEntry from = AddYearMonthEntry(*this, 1500, 750, 3, 4);
+    const DateBoxSpec months{.kind = DateKind::Happening, .caption = QStringLiteral("預り年月"),
+                             .useKeys = {Qt::Key_F10}};
+    const DateEntry from = AddYearMonthEntry(*this, 1500, 750, 3, 4, months);
     SetDateBoxes(ebox, 3, from);
     addLabel(QStringLiteral("～"), {3400, 765, 300, 285});
-    const DateEntry to = AddYearMonthEntry(*this, 3750, 750, 5, 6);
+    const DateEntry to = AddYearMonthEntry(*this, 3750, 750, 5, 6, months);
     SetDateBoxes(ebox, 5, to);
     const MemberEntry member = AddMemberEntry(*this, 1170, 7);
     ebox.set(7, member.number);
@@ -86,8 +90,8 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     const NumberCellSpec amountCell = AmountCellSpec(variant_.rateHeader);
     cells_ = CellEditor(List, tBox, {
         .steps = {
-            {.col = mMonth, .enterCol = mDate, .date = true},
-            {.col = mDate, .enterCol = mGaku, .date = true},
+            {.col = mMonth, .enterCol = mDate, .date = DateKind::Ahead},
+            {.col = mDate, .enterCol = mGaku, .date = DateKind::Happening},
             {.col = mGaku, .nextRowCol = mDate, .leftCol = mDate, .number = amountCell, .after = [this, amountCell] {
                  ShowCellNumber(*List, mGaku, amountCell);
                  showRests();
@@ -479,6 +483,7 @@ void HurikaeForm::ExcludeClick()
 
 void HurikaeForm::Transfer()
 {
+    RefuseDeclaredDate(ebox(0));
     tBox->hide();
     const auto deposits = depositRows();
     const auto months = monthRows();

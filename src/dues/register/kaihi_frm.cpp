@@ -74,8 +74,9 @@ Kaihi_frm::Kaihi_frm()
         QLineEdit *box = ebox(i);
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
     }
+    // Saving a year's rates makes its row, and may move the fiscal period to it.
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); }, BlankNumber::Nothing,
-                   Qt::Key_F10);
+                   Qt::Key_F10, MakesRows{.key = Qt::Key_F10});
     for (int i = 1; i < 4; ++i) {
         const QString caption = QString::fromUtf8(kAmountCaptions[i - 1]);
         DeclareNumberBox(ebox(i), {.caption = caption,
@@ -182,6 +183,7 @@ bool Kaihi_frm::Register()
     const int year = readYearOrRefuse(true);
     if (year == 0)
         return false;
+    RefuseYearsForRows(db(), year, year, ebox(0));
     Rates rates;
     Currency *amounts[] = {&rates.nyukaikin, &rates.kaihi, &rates.renmei};
     for (int i = 0; i < 3; ++i)
