@@ -41,49 +41,6 @@
 namespace kr::test {
 namespace {
 
-std::vector<std::string> walkedScreens()
-{
-    RegisterShellScreens();
-    RegisterEveryScreen();
-    std::vector<std::string> names;
-    for (const QString &name : RegisteredScreens())
-        names.push_back(name.toStdString());
-    return names;
-}
-
-// Every row of every table, as text: what a refusal must leave as it was.
-QString tableRows(Database &db)
-{
-    QStringList tables;
-    {
-        Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        while (names.next())
-            tables << names.value(0).toString();
-    }
-    QString rows;
-    for (const QString &table : tables) {
-        rows += table + u'\n';
-        Statement st(db, QStringLiteral("SELECT * FROM %1").arg(QuoteIdentifier(table)));
-        while (st.next()) {
-            for (int i = 0; i < st.columnCount(); ++i)
-                rows += st.value(i).toString() + u'\t';
-            rows += u'\n';
-        }
-    }
-    return rows;
-}
-
-// Brings the page holding the box to the front, as a click on its tab does.
-void bringPageForward(QWidget *box)
-{
-    for (QWidget *w = box; w && w->parentWidget(); w = w->parentWidget()) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget())) {
-            if (const int index = tabs->indexOf(w); index >= 0)
-                tabs->setCurrentIndex(index);
-        }
-    }
-}
-
 bool typable(const QLineEdit *box)
 {
     return box && box->isVisible() && box->isEnabled() && !box->isReadOnly();
@@ -230,7 +187,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
             SCOPED_TRACE(QStringLiteral("%1 / %2 (%3)").arg(name, d.spec.caption).arg(year).toStdString());
             EXPECT_NE(d.spec.kind, DateKind::Unstated) << "a date box that does not say what it records";
             EXPECT_FALSE(d.spec.caption.isEmpty()) << "a date box without a name for its notices";
-            bringPageForward(d.year);
+            BringPageForward(d.year);
             if (!typable(d.year)) {
                 ADD_FAILURE() << "the box cannot be typed into";
                 break;
@@ -238,14 +195,14 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
             typeDate(d, year);
             const QString notice = DeclaredDateNotice(d);
             ASSERT_TRUE(notice.startsWith(d.spec.caption + QStringLiteral("は"))) << notice.toStdString();
-            const QString before = tableRows(tdb.db());
+            const QString before = TableRows(tdb.db());
             QPointer<QLineEdit> box = d.year;
             seam.texts.clear();
             useDate(d);
             EXPECT_TRUE(seam.texts.contains(notice)) << "shown: " << seam.texts.join(u" / ").toStdString();
             ASSERT_TRUE(box) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), box.data());
-            EXPECT_EQ(tableRows(tdb.db()), before) << "a refused date stored something";
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
 
             // A date the office can mean, in the same boxes: taken.
             typeDate(d, QDate::currentDate().year());
@@ -269,7 +226,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
                 if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
                     break;   // no row to type into on this screen as opened
                 const int row = c.grid->fixedRows();
-                bringPageForward(c.grid);
+                BringPageForward(c.grid);
                 c.grid->setRow(row);
                 c.grid->setCol(col);
                 c.grid->placeOverCell(c.box);
@@ -278,11 +235,11 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
                 typeOver(c.box, QStringLiteral("%1/1/1").arg(year));
                 const QString notice = DateCellNotice(c, col, c.box->text(), 1);
                 ASSERT_FALSE(notice.isEmpty());
-                const QString before = tableRows(tdb.db());
+                const QString before = TableRows(tdb.db());
                 seam.texts.clear();
                 press(c.box, Qt::Key_Return);
                 EXPECT_TRUE(seam.texts.contains(notice)) << "shown: " << seam.texts.join(u" / ").toStdString();
-                EXPECT_EQ(tableRows(tdb.db()), before) << "a refused date stored something";
+                EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
             }
         }
     }
@@ -320,7 +277,7 @@ TEST_P(DateAndYearBoxes, EveryBoxWhoseYearMakesRowsRefusesAYearOutsideTheOffices
             const RowsBox &b = boxes[i];
             QPointer<QLineEdit> box = b.box;
             SCOPED_TRACE(QStringLiteral("%1 / box %2 (%3)").arg(name).arg(i).arg(year).toStdString());
-            bringPageForward(box);
+            BringPageForward(box);
             if (!typable(box)) {
                 ADD_FAILURE() << "the box cannot be typed into";
                 break;
@@ -334,14 +291,14 @@ TEST_P(DateAndYearBoxes, EveryBoxWhoseYearMakesRowsRefusesAYearOutsideTheOffices
                     press(box, Qt::Key_Return);
             };
             box->setFocus(Qt::OtherFocusReason);
-            const QString before = tableRows(tdb.db());
+            const QString before = TableRows(tdb.db());
             seam.texts.clear();
             use();
             EXPECT_TRUE(seam.texts.contains(YearForRowsNotice(years, year)))
                     << "shown: " << seam.texts.join(u" / ").toStdString();
             ASSERT_TRUE(box && refused) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), refused.data());
-            EXPECT_EQ(tableRows(tdb.db()), before) << "a refused year made rows";
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refused year made rows";
 
             // The current year in every box: its use goes on.
             for (const RowsBox &each : boxes)
@@ -356,7 +313,7 @@ TEST_P(DateAndYearBoxes, EveryBoxWhoseYearMakesRowsRefusesAYearOutsideTheOffices
     EXPECT_FALSE(ProgramEnded());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, DateAndYearBoxes, ::testing::ValuesIn(walkedScreens()),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, DateAndYearBoxes, ::testing::ValuesIn(WalkedScreenNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace

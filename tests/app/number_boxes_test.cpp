@@ -95,47 +95,6 @@ QString heldAfterTyping(const QLineEdit *box, const QString &typed)
     return NarrowedBoxText(typed).left(box->maxLength());
 }
 
-void registerAllScreens()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterShellScreens();
-    RegisterEveryScreen();
-}
-
-std::vector<std::string> screenNames()
-{
-    registerAllScreens();
-    std::vector<std::string> names;
-    for (const QString &name : RegisteredScreens())
-        names.push_back(name.toStdString());
-    return names;
-}
-
-// Every row of every table, as text: what a refusal must leave as it was.
-QString dumpTables(Database &db)
-{
-    QStringList tables;
-    {
-        Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        while (names.next())
-            tables << names.value(0).toString();
-    }
-    QString dump;
-    for (const QString &table : tables) {
-        dump += table + u'\n';
-        Statement rows(db, QStringLiteral("SELECT * FROM %1").arg(QuoteIdentifier(table)));
-        while (rows.next()) {
-            for (int i = 0; i < rows.columnCount(); ++i)
-                dump += rows.value(i).toString() + u'\t';
-            dump += u'\n';
-        }
-    }
-    return dump;
-}
-
 // What a screen needs shown before its boxes reach their saves.
 using Preparation = std::function<void(Form &)>;
 Preparation preparationOf(const QString &name)
@@ -154,21 +113,6 @@ Preparation preparationOf(const QString &name)
         };
     }
     return {};
-}
-
-// Brings the page holding the box to the front, as a click on its tab does.
-void showPageOf(QWidget *box)
-{
-    for (QWidget *w = box; w; w = w->parentWidget()) {
-        auto *parent = w->parentWidget();
-        if (!parent)
-            break;
-        if (auto *tabs = qobject_cast<QTabWidget *>(parent->parentWidget())) {
-            const int index = tabs->indexOf(w);
-            if (index >= 0)
-                tabs->setCurrentIndex(index);
-        }
-    }
 }
 
 // Every notice a refusal of the box can give.
@@ -285,12 +229,12 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             QPointer<QLineEdit> box = boxes[i];
             const NumberBoxSpec spec = *NumberBoxSpecOf(box);
             SCOPED_TRACE(QStringLiteral("%1 / %2: %3").arg(name, spec.caption, typed.left(24)).toStdString());
-            showPageOf(box);
+            BringPageForward(box);
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) {
                 ADD_FAILURE() << "the box cannot be typed into";
                 break;
             }
-            const QString before = dumpTables(tdb.db());
+            const QString before = TableRows(tdb.db());
             box->setFocus(Qt::OtherFocusReason);
             typeOver(box, typed);
             const QString held = box->text();
@@ -315,7 +259,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             ASSERT_TRUE(box) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), box.data());
             EXPECT_EQ(box->text(), held);
-            EXPECT_EQ(dumpTables(tdb.db()), before) << "a refusal stored something";
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
         }
     }
 
@@ -336,13 +280,13 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             if (!cell.grid || cell.grid->rows() <= cell.grid->fixedRows())
                 break;   // no row to type into on this screen as opened
             const int row = cell.grid->fixedRows();
-            showPageOf(cell.grid);
+            BringPageForward(cell.grid);
             cell.grid->setRow(row);
             cell.grid->setCol(cell.col);
             cell.grid->placeOverCell(cell.box);
             cell.box->show();
             cell.box->setFocus(Qt::OtherFocusReason);
-            const QString before = dumpTables(tdb.db());
+            const QString before = TableRows(tdb.db());
             typeOver(cell.box, typed);
             const QString held = cell.box->text();
             EXPECT_EQ(held, heldAfterTyping(cell.box, typed)) << "the editor does not hold what was typed, narrowed";
@@ -359,7 +303,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             EXPECT_TRUE(seam.texts.contains(refusal)) << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
             EXPECT_EQ(QApplication::focusWidget(), cell.box);
             EXPECT_EQ(cell.box->text(), held);
-            EXPECT_EQ(dumpTables(tdb.db()), before) << "a refusal stored something";
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
         }
     }
 
@@ -397,7 +341,7 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
         }
         const QString where = d.year->accessibleName().isEmpty() ? d.year->objectName() : d.year->accessibleName();
         SCOPED_TRACE(QStringLiteral("%1 / %2@%3,%4").arg(name, where).arg(d.year->x()).arg(d.year->y()).toStdString());
-        showPageOf(d.year);
+        BringPageForward(d.year);
         for (const auto &[box, typed] : parts) {
             ASSERT_TRUE(box) << "the screen closed";
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) {
@@ -433,7 +377,7 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, NumberBoxes, ::testing::ValuesIn(screenNames()),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, NumberBoxes, ::testing::ValuesIn(WalkedScreenNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace

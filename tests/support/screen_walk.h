@@ -16,10 +16,13 @@
 #include "support/testdb.h"
 
 #include <QStringList>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kr::test {
 
@@ -58,5 +61,49 @@ private:
     std::function<void(const std::exception &)> savedFatal_;
     std::function<void(int)> savedEnd_;
 };
+
+// The names of every screen the menu can open, for the walks' parameters.
+inline std::vector<std::string> WalkedScreenNames()
+{
+    RegisterShellScreens();
+    RegisterEveryScreen();
+    std::vector<std::string> names;
+    for (const QString &name : RegisteredScreens())
+        names.push_back(name.toStdString());
+    return names;
+}
+
+// Every row of every table, as text: what a refusal must leave as it was.
+inline QString TableRows(Database &db)
+{
+    QStringList tables;
+    {
+        Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        while (names.next())
+            tables << names.value(0).toString();
+    }
+    QString rows;
+    for (const QString &table : tables) {
+        rows += table + u'\n';
+        Statement st(db, QStringLiteral("SELECT * FROM %1").arg(QuoteIdentifier(table)));
+        while (st.next()) {
+            for (int i = 0; i < st.columnCount(); ++i)
+                rows += st.value(i).toString() + u'\t';
+            rows += u'\n';
+        }
+    }
+    return rows;
+}
+
+// Brings the page holding the box to the front, as a click on its tab does.
+inline void BringPageForward(QWidget *box)
+{
+    for (QWidget *w = box; w && w->parentWidget(); w = w->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget())) {
+            if (const int index = tabs->indexOf(w); index >= 0)
+                tabs->setCurrentIndex(index);
+        }
+    }
+}
 
 } // namespace kr::test

@@ -9,6 +9,7 @@
 #include "dues/register/rules/roster_rules.h"
 
 #include "shared/dates/dates.h"
+#include "shared/lookups/fiscal_years.h"
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -532,6 +533,19 @@ void HurikaeForm::Transfer()
         AlertBox(QStringLiteral("会員番号%1の振替額がﾁｪｯｸした預り金を超えています。振替しませんでした。")
                      .arg(plan.kaiinNo));
         return;
+    }
+    // Posting a month makes its calendar row where the year has none: a
+    // month typed into a year the office does not hold makes nothing.
+    {
+        const YearsThatMakeRows years = YearsForRows(db());
+        for (const PlannedPayment &p : plan.payments) {
+            const QString notice = YearForRowsNotice(years, p.nenGetu / 100);
+            if (notice.isEmpty())
+                continue;
+            showRow(p.row + 1);
+            AlertBox(QStringLiteral("%1行目の").arg(p.row + 1) + notice);
+            return;
+        }
     }
     TransferPostResult res;
     if (!SaveWithNotice([&] { res = PostTransfer(db(), variant_.kind, plan); }))

@@ -183,11 +183,11 @@ bool Kaihi_frm::Register()
     const int year = readYearOrRefuse(true);
     if (year == 0)
         return false;
-    RefuseYearsForRows(db(), year, year, ebox(0));
     Rates rates;
     Currency *amounts[] = {&rates.nyukaikin, &rates.kaihi, &rates.renmei};
     for (int i = 0; i < 3; ++i)
         *amounts[i] = readRateAmount(ebox(i + 1));
+    RefuseYearsForRows(db(), year, year, ebox(0));
     // In update mode only the year whose amounts are on screen is written.
     if (!newRecord_ && shownYear_ != year) {
         AlertBox(QStringLiteral("データが異常です。"));

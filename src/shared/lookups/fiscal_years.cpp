@@ -17,7 +17,7 @@ namespace {
 // The fiscal year of the office's current period; that of today when none is set.
 int currentPeriodYear(QDate today)
 {
-    return KaikeiStart.isValid() ? int(KaikeiYear) : FiscalYearOf(today);
+    return KaikeiStart.isValid() ? KaikeiStart.year() : FiscalYearOf(today);
 }
 
 } // namespace

@@ -310,14 +310,20 @@ void RefuseDateEndingIn(const QLineEdit *box)
 
 QString DateCellNotice(const DateCells &cells, int col, const QString &text, int dataRow)
 {
-    const auto date = TextToDate(text);
+    // A column of years and months ("2006/04") reads as the month's first day.
+    DatePrecision precision = DatePrecision::Day;
+    auto date = TextToDate(text);
+    if (!date && !TrimBlanks(text).isEmpty()) {
+        date = TextToDate(TrimBlanks(text) + QStringLiteral("/1"));
+        precision = DatePrecision::Month;
+    }
     if (!date || !cells.grid)
         return {};
     for (const auto &[column, kind] : cells.columns) {
         if (column != col)
             continue;
         const QString caption = QStringLiteral("%1行目の%2").arg(dataRow).arg(TrimBlanks(cells.grid->textMatrix(0, col)));
-        return TypedDateNotice(caption, kind, *date);
+        return TypedDateNotice(caption, kind, *date, precision);
     }
     return {};
 }
