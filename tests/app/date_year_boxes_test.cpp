@@ -146,25 +146,7 @@ protected:
         ScreenWalkTest::TearDown();
     }
 
-    // The screen opened as the menu opens it; the member card shows member 1.
-    std::unique_ptr<Form> open(const QString &name)
-    {
-        std::unique_ptr<QWidget> w(CreateScreen(name));
-        auto *form = qobject_cast<Form *>(w.get());
-        if (!form)
-            return nullptr;
-        w.release();
-        std::unique_ptr<Form> f(form);
-        ScaleForm(*f);
-        showActive(*f);
-        f->runInit();
-        if (name == QStringLiteral("Kaiin_frm") && f->isVisible()) {
-            auto &card = static_cast<Kaiin_frm &>(*f);
-            typeOver(card.boxWidget(1), QStringLiteral("1"));
-            press(card.boxWidget(1), Qt::Key_Return);
-        }
-        return f;
-    }
+    std::unique_ptr<Form> open(const QString &name) { return OpenWalkedScreen(name); }
 
     QDate savedStart_, savedEnd_;
     int16_t savedYear_ = 0;

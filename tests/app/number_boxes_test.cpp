@@ -95,26 +95,6 @@ QString heldAfterTyping(const QLineEdit *box, const QString &typed)
     return NarrowedBoxText(typed).left(box->maxLength());
 }
 
-// What a screen needs shown before its boxes reach their saves.
-using Preparation = std::function<void(Form &)>;
-Preparation preparationOf(const QString &name)
-{
-    if (name == QStringLiteral("Kaiin_frm")) {
-        return [](Form &form) {
-            auto &card = static_cast<Kaiin_frm &>(form);
-            typeOver(card.boxWidget(1), QStringLiteral("1"));
-            press(card.boxWidget(1), Qt::Key_Return);
-        };
-    }
-    if (name == QStringLiteral("Yosan_frm")) {
-        return [](Form &form) {   // the year offered, shown: the budget grids get their rows
-            if (auto *year = qobject_cast<QLineEdit *>(form.focusWidget()))
-                press(year, Qt::Key_Return);
-        };
-    }
-    return {};
-}
-
 // Every notice a refusal of the box can give.
 QStringList boxNotices(const NumberBoxSpec &spec)
 {
@@ -159,21 +139,7 @@ protected:
     }
 
     // The screen opened as the menu opens it, prepared.
-    std::unique_ptr<Form> open(const QString &name)
-    {
-        std::unique_ptr<QWidget> w(CreateScreen(name));
-        auto *form = qobject_cast<Form *>(w.get());
-        if (!form)
-            return nullptr;
-        w.release();
-        std::unique_ptr<Form> f(form);
-        ScaleForm(*f);
-        showActive(*f);
-        f->runInit();
-        if (const Preparation prepare = preparationOf(name); prepare && f->isVisible())
-            prepare(*f);
-        return f;
-    }
+    std::unique_ptr<Form> open(const QString &name) { return OpenWalkedScreen(name); }
 };
 
 TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)

@@ -13,14 +13,19 @@
 #include "shell/help_yubin_frm.h"
 #include "shell/program.h"
 #include "shell/screen_registry.h"
+#include "members/kaiin_frm.h"
+#include "shared/ui/form.h"
 #include "support/testdb.h"
+#include "support/ui_helpers.h"
 
+#include <QLineEdit>
 #include <QStringList>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +76,33 @@ inline std::vector<std::string> WalkedScreenNames()
     for (const QString &name : RegisteredScreens())
         names.push_back(name.toStdString());
     return names;
+}
+
+// The screen opened as the menu opens it, shown as its boxes need to reach
+// their saves: the member card with member 1, the budgets with the year offered.
+inline std::unique_ptr<Form> OpenWalkedScreen(const QString &name)
+{
+    std::unique_ptr<QWidget> w(CreateScreen(name));
+    auto *form = qobject_cast<Form *>(w.get());
+    if (!form)
+        return nullptr;
+    w.release();
+    std::unique_ptr<Form> f(form);
+    ScaleForm(*f);
+    showActive(*f);
+    f->runInit();
+    if (!f->isVisible())
+        return f;
+    if (name == QStringLiteral("Kaiin_frm")) {
+        auto &card = static_cast<Kaiin_frm &>(*f);
+        typeOver(card.boxWidget(1), QStringLiteral("1"));
+        press(card.boxWidget(1), Qt::Key_Return);
+    } else if (name == QStringLiteral("Yosan_frm")) {
+        // The year offered, shown: the budget grids get their rows.
+        if (auto *year = qobject_cast<QLineEdit *>(f->focusWidget()))
+            press(year, Qt::Key_Return);
+    }
+    return f;
 }
 
 // Every row of every table, as text: what a refusal must leave as it was.
