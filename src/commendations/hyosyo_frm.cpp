@@ -98,7 +98,8 @@ Hyosyo_frm::Hyosyo_frm()
     ebox.set(2, addTextBox({9480, 750, 480, 360}, 3, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
     addLabel(QStringLiteral("日　:現在"), {9990, 780, 1200, 300});
     // The date the lists are drawn up for, read as a date.
-    DeclareDateBoxes(ebox(0), ebox(1), ebox(2));
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("基準日"), .useKeys = {Qt::Key_F10}},
+                     ebox(0), ebox(1), ebox(2));
 
     addLabel(QStringLiteral("該当"), {7560, 1290, 600, 300});
     sNinsuu = addLabel(QString(), {8160, 1260, 1080, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});

@@ -65,9 +65,9 @@ void HistoryGrid::head(const QString &arg)
     SetGridColumns(*grid_, cols);
     // The date columns follow the number column; typed full-width, the
     // editor keeps them narrowed.
-    QList<int> dateColumns;
+    QList<QPair<int, DateKind>> dateColumns;
     for (int i = 0; k->kind && i < int(HistoryTableOf(*k->kind).dates.size()); ++i)
-        dateColumns << 1 + i;
+        dateColumns.append({1 + i, HistoryDateKind(HistoryTableOf(*k->kind).dates[i])});
     DeclareDateCells(box_, grid_, dateColumns);
     // The reason after the dates, stored with its size.
     QList<TextCellColumn> reason;
@@ -259,6 +259,10 @@ void HistoryGrid::saveRow(int row)
         const auto d = TextToDate(text);
         if (!d || d->year() <= 1900) {
             AlertBox(NotDateNotice(QString::fromUtf8(current_->headings[i])));
+            return;
+        }
+        if (const QString notice = DateCellNotice(box_, 1 + i, text, row); !notice.isEmpty()) {
+            AlertBox(notice);
             return;
         }
         r.dates.append(d);

@@ -86,7 +86,11 @@ Kaiin_frm::Kaiin_frm()
                                            cmdHojoSave,  cmdHonsekiSave, cmdHTHSave};
     for (int i = 0; i < tabSaves.size(); ++i) {
         CardPage *page = pages_[i].get();
-        connectCommand(tabSaves[i], &QPushButton::clicked, [this, page] { runSaves({page}, SaveMode::ThisTab); });
+        QPushButton *save = tabSaves[i];
+        connectCommand(save, &QPushButton::clicked, [this, page, save] {
+            RefuseDatesWithin(save->parentWidget());
+            runSaves({page}, SaveMode::ThisTab);
+        });
     }
     F6.onClicked(this, [this](int i) { F6_Click(i); });
 }
@@ -562,6 +566,7 @@ bool Kaiin_frm::KaiinSaveAll()
         throw RefusedInput(QStringLiteral("管理番号が入っていません。"), ebox(0));
     if (TrimBlanks(boxText(3)).isEmpty())
         throw RefusedInput(QStringLiteral("名前が入っていません。"), ebox(3));
+    RefuseDatesWithin(this);
     QList<CardPage *> all;
     for (const auto &page : pages_)
         all.append(page.get());

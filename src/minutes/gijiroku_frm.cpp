@@ -191,8 +191,13 @@ void Gijiroku_frm::buildLayout()
                                                        .rule = IntegerColumnRule(),
                                                        .useKey = Qt::Key_F10});
     // The parts of the dates are read with their dates.
-    for (const DateBoxes &d : kDates)
-        DeclareDateBoxes(lineBox(d.year), lineBox(d.month), lineBox(d.day));
+    const char *const dateCaptions[] = {"開催年月日", "開催年月日", "決済年月日"};
+    for (int i = 0; i < 3; ++i) {
+        const DateBoxes &d = kDates[i];
+        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(dateCaptions[i]),
+                          .useKeys = {Qt::Key_F10}},
+                         lineBox(d.year), lineBox(d.month), lineBox(d.day));
+    }
 
     SSTab1 = addTabControl({QStringLiteral("議案"), QStringLiteral("出席者"), QStringLiteral("予算")},
                            {120, 5010, 10860, 3600});

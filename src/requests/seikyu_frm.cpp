@@ -106,7 +106,8 @@ Seikyu_frm::Seikyu_frm()
     DeclareRequestNumberBox(ebox(1), QStringLiteral("会員番号"), 0);
     DeclareRequestNumberBox(ebox(5), QStringLiteral("綴りNo"), Qt::Key_F10);
     DeclareRequestNumberBox(ebox(7), QStringLiteral("綴りNo"), Qt::Key_F10);
-    DeclareDateBoxes(ebox(2), ebox(3), ebox(4));
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("年月日"), .useKeys = {Qt::Key_F10}},
+                     ebox(2), ebox(3), ebox(4));
     // The form numbers are codes: typed full-width, kept half-width whole.
     KeepNarrowed(ebox(6));
     KeepNarrowed(ebox(8));

@@ -95,8 +95,11 @@ SeikyuList_frm::SeikyuList_frm()
     dateBoxes(6, 1500, 1700, 3);
     addLabel(QStringLiteral("～"), {4200, 1715, 300, 285});
     dateBoxes(9, 4600, 1700, 6);
-    for (int first : {3, 6, 9})
-        DeclareDateBoxes(ebox(first), ebox(first + 1), ebox(first + 2));
+    // The date a tick is stored with, and the range of entry dates listed.
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("チェック日")}, ebox(3), ebox(4), ebox(5));
+    for (int first : {6, 9})
+        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("入力年月日"), .useKeys = {Qt::Key_F10}},
+                         ebox(first), ebox(first + 1), ebox(first + 2));
     KeepNarrowed(ebox(2));   // a form number: a code, kept half-width
     michk = addOptionButton(QStringLiteral("未チェック"), {7600, 800, 1800, 315});
     sumichk = addOptionButton(QStringLiteral("チェック済"), {7600, 1200, 1800, 315});
@@ -110,7 +113,7 @@ SeikyuList_frm::SeikyuList_frm()
     setTabStop(tBox, false);
     tBox->hide();
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
-    DeclareDateCells(tBox, List, {ColCheckDate});
+    DeclareDateCells(tBox, List, {{ColCheckDate, DateKind::Happening}});
     DeclareTextCells(tBox, List, {});   // the date of a check only
     Command.set(2, addButton(QStringLiteral("一覧表.(F2)"), {300, 8550, 1650, 435}, 13));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2150, 8550, 1650, 435}, 14));
@@ -275,6 +278,8 @@ void SeikyuList_frm::confirmCheckDate()
         SelectAllText(tBox);
         return;
     }
+    if (const QString notice = DateCellNotice(tBox, ColCheckDate, tBox->text(), editRow_); !notice.isEmpty())
+        throw RefusedInput(notice, tBox);
     const int row = editRow_;
     editRow_ = -1;
     tBox->hide();

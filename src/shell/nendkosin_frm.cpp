@@ -37,14 +37,21 @@ NendKosin_frm::NendKosin_frm()
     DeclareNumberBox(ebox(3), NumberBoxSpec{.caption = QStringLiteral("新年度"),
                                             .rule = NumberRule{NumberShape::Whole, 0, 9999},
                                             .useKey = Qt::Key_F10});
-    // The current year and the two periods, shown and typed over as dates.
-    DeclareDateBoxes(ebox(0));
-    for (int i : {1, 2, 4, 5})
-        DeclareDateBox(ebox(i));
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {450, 3375, 4800, 285});
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 3900, 1920, 435}, 11));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2310, 3900, 1500, 435}, 10));
     Command.set(3, addButton(QStringLiteral("保存(F10)"), {3900, 3900, 1500, 435}, 9));
+    // The current year and the two periods, shown and typed over as dates:
+    // the periods the office works in, read when the year is turned.
+    const auto period = [save = Command(3)](const char *caption) {
+        return DateBoxSpec{.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = {Qt::Key_F10},
+                           .useButton = save};
+    };
+    DeclareDateBoxes(period("年度"), ebox(0));
+    DeclareDateBox(ebox(1), period("期間の始め"));
+    DeclareDateBox(ebox(2), period("期間の終わり"));
+    DeclareDateBox(ebox(4), period("新年度の期間の始め"));
+    DeclareDateBox(ebox(5), period("新年度の期間の終わり"));
     Command.onClicked(this, [this](int i) { onCommand(i); });
     bindKey(Qt::Key_Escape, [this] { onCommand(0); });
     bindKey(Qt::Key_F1, [this] { onCommand(1); });

@@ -87,26 +87,6 @@ QString heldAfterTyping(const QLineEdit *box, const QString &typed)
     return NarrowedBoxText(typed).left(box->maxLength());
 }
 
-// What a screen needs shown before its boxes reach their saves.
-using Preparation = std::function<void(Form &)>;
-Preparation preparationOf(const QString &name)
-{
-    if (name == QStringLiteral("Kaiin_frm")) {
-        return [](Form &form) {
-            auto &card = static_cast<Kaiin_frm &>(form);
-            typeOver(card.boxWidget(1), QStringLiteral("1"));
-            press(card.boxWidget(1), Qt::Key_Return);
-        };
-    }
-    if (name == QStringLiteral("Yosan_frm")) {
-        return [](Form &form) {   // the year offered, shown: the budget grids get their rows
-            if (auto *year = qobject_cast<QLineEdit *>(form.focusWidget()))
-                press(year, Qt::Key_Return);
-        };
-    }
-    return {};
-}
-
 // Every notice a refusal of the box can give.
 QStringList boxNotices(const NumberBoxSpec &spec)
 {
@@ -142,13 +122,7 @@ QStringList cellNotices(const NumberCellSpec &spec, int dataRow)
 class NumberBoxes : public BoxWalkTest {
 protected:
     // The screen opened as the menu opens it, prepared.
-    std::unique_ptr<Form> open(const QString &name)
-    {
-        std::unique_ptr<Form> f = openScreen(name);
-        if (const Preparation prepare = preparationOf(name); f && prepare && f->isVisible())
-            prepare(*f);
-        return f;
-    }
+    std::unique_ptr<Form> open(const QString &name) { return OpenWalkedScreen(name); }
 };
 
 TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
@@ -204,12 +178,12 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             QPointer<QLineEdit> box = boxes[i];
             const NumberBoxSpec spec = *NumberBoxSpecOf(box);
             SCOPED_TRACE(QStringLiteral("%1 / %2: %3").arg(name, spec.caption, typed.left(24)).toStdString());
-            ShowPageOf(box);
+            BringPageForward(box);
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) {
                 ADD_FAILURE() << "the box cannot be typed into";
                 break;
             }
-            const QString before = DumpTables(tdb.db());
+            const QString before = TableRows(tdb.db());
             box->setFocus(Qt::OtherFocusReason);
             typeOver(box, typed);
             const QString held = box->text();
@@ -234,7 +208,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             ASSERT_TRUE(box) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), box.data());
             EXPECT_EQ(box->text(), held);
-            EXPECT_EQ(DumpTables(tdb.db()), before) << "a refusal stored something";
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
         }
     }
 
@@ -255,13 +229,13 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             if (!cell.grid || cell.grid->rows() <= cell.grid->fixedRows())
                 break;   // no row to type into on this screen as opened
             const int row = cell.grid->fixedRows();
-            ShowPageOf(cell.grid);
+            BringPageForward(cell.grid);
             cell.grid->setRow(row);
             cell.grid->setCol(cell.col);
             cell.grid->placeOverCell(cell.box);
             cell.box->show();
             cell.box->setFocus(Qt::OtherFocusReason);
-            const QString before = DumpTables(tdb.db());
+            const QString before = TableRows(tdb.db());
             typeOver(cell.box, typed);
             const QString held = cell.box->text();
             EXPECT_EQ(held, heldAfterTyping(cell.box, typed)) << "the editor does not hold what was typed, narrowed";
@@ -278,7 +252,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             EXPECT_TRUE(seam.texts.contains(refusal)) << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
             EXPECT_EQ(QApplication::focusWidget(), cell.box);
             EXPECT_EQ(cell.box->text(), held);
-            EXPECT_EQ(DumpTables(tdb.db()), before) << "a refusal stored something";
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
         }
     }
 
@@ -316,7 +290,7 @@ TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)
         }
         const QString where = d.year->accessibleName().isEmpty() ? d.year->objectName() : d.year->accessibleName();
         SCOPED_TRACE(QStringLiteral("%1 / %2@%3,%4").arg(name, where).arg(d.year->x()).arg(d.year->y()).toStdString());
-        ShowPageOf(d.year);
+        BringPageForward(d.year);
         for (const auto &[box, typed] : parts) {
             ASSERT_TRUE(box) << "the screen closed";
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) {

@@ -134,7 +134,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
     for (const QPointer<QLineEdit> &box : boxes) {
         ASSERT_TRUE(box) << "the screen closed";
         SCOPED_TRACE(whereIs(box).toStdString());
-        ShowPageOf(box);
+        BringPageForward(box);
         // Key by key, the kana mode's long-vowel mark for the dash too.
         for (const QString &typed : {fax, QStringLiteral("０５４ー１１１ー２２２２")}) {
             typeOver(box, typed);
@@ -172,12 +172,12 @@ TEST_P(TypingLimits, EveryNumberBoxRefusesANumberLongerThanItselfGivenAtOnce)
             continue;   // the box has no length to pass
         const NumberBoxSpec spec = *NumberBoxSpecOf(box);
         SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(spec.caption).arg(length).toStdString());
-        ShowPageOf(box);
+        BringPageForward(box);
         if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
             continue;   // the number walk fails on a box that cannot be typed into
         for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
             box->clear();
-            const QString before = DumpTables(tdb.db());
+            const QString before = TableRows(tdb.db());
             seam.texts.clear();
             giveAtOnce(box, FullWidthDigits(length + 1), how);
             ASSERT_TRUE(box) << "the screen closed on a refusal";
@@ -185,7 +185,7 @@ TEST_P(TypingLimits, EveryNumberBoxRefusesANumberLongerThanItselfGivenAtOnce)
                     << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
             EXPECT_EQ(box->text(), QString()) << "a part of the number was taken";
             EXPECT_EQ(QApplication::focusWidget(), box.data());
-            EXPECT_EQ(DumpTables(tdb.db()), before) << "a refusal stored something";
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
             // As many digits as the box holds come in whole.
             giveAtOnce(box, FullWidthDigits(length), how);
             EXPECT_EQ(box->text(), NarrowNumberText(FullWidthDigits(length)));
@@ -223,7 +223,7 @@ TEST_P(TypingLimits, EveryCellEditorStopsAtItsTextColumnsSize)
             ASSERT_TRUE(cells.grid && cells.box);
             SCOPED_TRACE(QStringLiteral("column %1 of %2 bytes").arg(column.col).arg(column.bytes).toStdString());
             ASSERT_GT(column.bytes, 0);
-            ShowPageOf(cells.grid);
+            BringPageForward(cells.grid);
             if (cells.grid->rows() <= cells.grid->fixedRows())
                 cells.grid->setRows(cells.grid->fixedRows() + 1);
             const QString typed = repeated(QStringLiteral("あ"), column.bytes / 2 + 5);
@@ -268,7 +268,7 @@ TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
         SCOPED_TRACE(QStringLiteral("%1@%2,%3 of %4 bytes").arg(memo->accessibleName()).arg(memo->x()).arg(memo->y())
                              .arg(bytes).toStdString());
         ASSERT_GT(bytes, 0) << "a box of several lines with no length";
-        ShowPageOf(memo);
+        BringPageForward(memo);
         if (!memo->isVisible() || !memo->isEnabled())
             continue;
         const QString typed = repeated(QStringLiteral("あ"), bytes / 2 + 5);

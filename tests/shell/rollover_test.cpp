@@ -130,7 +130,7 @@ TEST_F(RolloverTest, PeriodEndingBeforeItStartsIsRefused)
 {
     const struct {
         const char *start, *end;
-    } cases[] = {{"2029/04/01", "2028/3/31"}, {"2007/4/1", "2007/4/1"}, {"2008.4.1", "2007.3.31"}};
+    } cases[] = {{"2027/04/01", "2026/3/31"}, {"2007/4/1", "2007/4/1"}, {"2008.4.1", "2007.3.31"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start);
         NendKosin_frm f;

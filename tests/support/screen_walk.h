@@ -13,13 +13,21 @@
 #include "shell/help_yubin_frm.h"
 #include "shell/program.h"
 #include "shell/screen_registry.h"
+#include "members/kaiin_frm.h"
+#include "shared/ui/form.h"
 #include "support/testdb.h"
+#include "support/ui_helpers.h"
 
+#include <QLineEdit>
 #include <QStringList>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kr::test {
 
@@ -58,5 +66,83 @@ private:
     std::function<void(const std::exception &)> savedFatal_;
     std::function<void(int)> savedEnd_;
 };
+
+// The names of every screen the menu can open, for the walks' parameters.
+inline std::vector<std::string> WalkedScreenNames()
+{
+    RegisterShellScreens();
+    RegisterEveryScreen();
+    std::vector<std::string> names;
+    for (const QString &name : RegisteredScreens())
+        names.push_back(name.toStdString());
+    return names;
+}
+
+// The screen opened as the menu opens it.
+inline std::unique_ptr<Form> OpenScreenAsMenu(const QString &name)
+{
+    std::unique_ptr<QWidget> w(CreateScreen(name));
+    auto *form = qobject_cast<Form *>(w.get());
+    if (!form)
+        return nullptr;
+    w.release();
+    std::unique_ptr<Form> f(form);
+    ScaleForm(*f);
+    showActive(*f);
+    f->runInit();
+    return f;
+}
+
+// The screen opened as the menu opens it, shown as its boxes need to reach
+// their saves: the member card with member 1, the budgets with the year offered.
+inline std::unique_ptr<Form> OpenWalkedScreen(const QString &name)
+{
+    std::unique_ptr<Form> f = OpenScreenAsMenu(name);
+    if (!f || !f->isVisible())
+        return f;
+    if (name == QStringLiteral("Kaiin_frm")) {
+        auto &card = static_cast<Kaiin_frm &>(*f);
+        typeOver(card.boxWidget(1), QStringLiteral("1"));
+        press(card.boxWidget(1), Qt::Key_Return);
+    } else if (name == QStringLiteral("Yosan_frm")) {
+        // The year offered, shown: the budget grids get their rows.
+        if (auto *year = qobject_cast<QLineEdit *>(f->focusWidget()))
+            press(year, Qt::Key_Return);
+    }
+    return f;
+}
+
+// Every row of every table, as text: what a refusal must leave as it was.
+inline QString TableRows(Database &db)
+{
+    QStringList tables;
+    {
+        Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        while (names.next())
+            tables << names.value(0).toString();
+    }
+    QString rows;
+    for (const QString &table : tables) {
+        rows += table + u'\n';
+        Statement st(db, QStringLiteral("SELECT * FROM %1").arg(QuoteIdentifier(table)));
+        while (st.next()) {
+            for (int i = 0; i < st.columnCount(); ++i)
+                rows += st.value(i).toString() + u'\t';
+            rows += u'\n';
+        }
+    }
+    return rows;
+}
+
+// Brings the page holding the box to the front, as a click on its tab does.
+inline void BringPageForward(QWidget *box)
+{
+    for (QWidget *w = box; w && w->parentWidget(); w = w->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget())) {
+            if (const int index = tabs->indexOf(w); index >= 0)
+                tabs->setCurrentIndex(index);
+        }
+    }
+}
 
 } // namespace kr::test

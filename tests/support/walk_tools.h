@@ -1,8 +1,7 @@
 #pragma once
 // What the checks that type into the boxes of every registered screen
 // share: the screens' names as parameters, a fixture that opens each as the
-// menu opens it over the company and one member, every table's rows as text,
-// the page of a tab control brought to the front and full-width digits.
+// menu opens it over the company and one member, and full-width digits.
 
 #include "support/screen_walk.h"
 #include "support/ui_helpers.h"
@@ -22,58 +21,6 @@
 #include <vector>
 
 namespace kr::test {
-
-// Every screen the program registers, by class name, for a test's parameters.
-inline std::vector<std::string> WalkedScreenNames()
-{
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        RegisterShellScreens();
-        RegisterEveryScreen();
-    }
-    std::vector<std::string> names;
-    for (const QString &name : RegisteredScreens())
-        names.push_back(name.toStdString());
-    return names;
-}
-
-// Every row of every table, as text: what a refusal must leave as it was.
-inline QString DumpTables(Database &db)
-{
-    QStringList tables;
-    {
-        Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        while (names.next())
-            tables << names.value(0).toString();
-    }
-    QString dump;
-    for (const QString &table : tables) {
-        dump += table + u'\n';
-        Statement rows(db, QStringLiteral("SELECT * FROM %1").arg(QuoteIdentifier(table)));
-        while (rows.next()) {
-            for (int i = 0; i < rows.columnCount(); ++i)
-                dump += rows.value(i).toString() + u'\t';
-            dump += u'\n';
-        }
-    }
-    return dump;
-}
-
-// Brings the page holding the widget to the front, as a click on its tab does.
-inline void ShowPageOf(QWidget *box)
-{
-    for (QWidget *w = box; w; w = w->parentWidget()) {
-        auto *parent = w->parentWidget();
-        if (!parent)
-            break;
-        if (auto *tabs = qobject_cast<QTabWidget *>(parent->parentWidget())) {
-            const int index = tabs->indexOf(w);
-            if (index >= 0)
-                tabs->setCurrentIndex(index);
-        }
-    }
-}
 
 // Full-width digits, the count given.
 inline QString FullWidthDigits(int count)
@@ -97,19 +44,7 @@ protected:
     }
 
     // The screen opened as the menu opens it.
-    static std::unique_ptr<Form> openScreen(const QString &name)
-    {
-        std::unique_ptr<QWidget> w(CreateScreen(name));
-        auto *form = qobject_cast<Form *>(w.get());
-        if (!form)
-            return nullptr;
-        w.release();
-        std::unique_ptr<Form> f(form);
-        ScaleForm(*f);
-        showActive(*f);
-        f->runInit();
-        return f;
-    }
+    static std::unique_ptr<Form> openScreen(const QString &name) { return OpenScreenAsMenu(name); }
 };
 
 } // namespace kr::test

@@ -55,7 +55,9 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     setReturnsToMenu(true);
 
     Title = addLabel(variant_.title, {300, 150, 4500, 450}, {.points = 15.75, .caption = true});
-    const DateEntry date = AddDateEntry(*this, 6300, 180, 0);
+    const DateEntry date = AddDateEntry(*this, 6300, 180, 0,
+                                        {.kind = DateKind::Happening, .caption = QStringLiteral("預り日"),
+                                         .useKeys = {Qt::Key_F9, Qt::Key_F5}});
     SetDateBoxes(ebox, 0, date);
     const MemberEntry member = AddMemberEntry(*this, 750, 3);
     ebox.set(3, member.number);
@@ -65,7 +67,9 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     cbox.set(0, AddBranchCombo(*this, 1170, 4));
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {7800, 1140, 1700, 420}));
     addLabel(QStringLiteral("預り日"), {300, 1620, 1100, 285}, {.caption = true});
-    const auto [from, to] = AddDateRange(*this, 1500, 1605, 5);
+    const auto [from, to] = AddDateRange(*this, 1500, 1605, 5,
+                                         {.kind = DateKind::Happening, .caption = QStringLiteral("表示する預り日"),
+                                          .useKeys = {Qt::Key_F10}});
     SetDateBoxes(ebox, 4, from);
     SetDateBoxes(ebox, 7, to);
 
@@ -78,7 +82,8 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     const NumberCellSpec amountCell = AmountCellSpec(QStringLiteral("預金額"));
     cells_ = CellEditor(List, tBox, {
         .steps = {
-            {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true, .date = true},
+            {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true,
+             .date = DateKind::Happening},
             {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .number = amountCell,
              .after = [this, amountCell] {
                  ShowCellNumber(*List, azGaku, amountCell);

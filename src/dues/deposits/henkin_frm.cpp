@@ -66,7 +66,8 @@ Henkin_frm::Henkin_frm()
     setReturnsToMenu(true);
 
     Title = addLabel(QStringLiteral("会費返金処理"), {300, 150, 3600, 450}, {.points = 15.75, .caption = true});
-    const DateEntry date = AddDateEntry(*this, 4200, 180, 0);
+    const DateEntry date = AddDateEntry(*this, 4200, 180, 0,
+                                        {.kind = DateKind::Happening, .caption = QStringLiteral("返金日")});
     SetDateBoxes(ebox, 0, date);
 
     Kaihi = addOptionButton(QStringLiteral("会費"), {7100, 180, 900, 315});
@@ -83,7 +84,9 @@ Henkin_frm::Henkin_frm()
     cbox.set(1, AddDistrictCombo(*this, 1170, 5, cbox(0)));
 
     addLabel(QStringLiteral("入金年月日"), {300, 1620, 1200, 285}, {.caption = true});
-    const auto [from, to] = AddDateRange(*this, 1500, 1605, 6);
+    const auto [from, to] = AddDateRange(*this, 1500, 1605, 6,
+                                         {.kind = DateKind::Happening, .caption = QStringLiteral("入金年月日"),
+                                          .useKeys = {Qt::Key_F10}});
     SetDateBoxes(ebox, 4, from);
     SetDateBoxes(ebox, 7, to);
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {9300, 1545, 1700, 420}));
@@ -286,6 +289,7 @@ void Henkin_frm::HenkinUpdate()
 {
     if (List->rows() <= 1)
         return;
+    RefuseDeclaredDate(ebox(0));
     const auto date = ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate();
     if (!date) {
         AlertBox(QStringLiteral("返金日付を正しく入れて下さい。"));

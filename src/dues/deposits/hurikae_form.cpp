@@ -9,6 +9,7 @@
 #include "dues/register/rules/roster_rules.h"
 
 #include "shared/dates/dates.h"
+#include "shared/lookups/fiscal_years.h"
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -52,13 +53,17 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     const LabelOpts cap{.caption = true};
 
     Title = addLabel(variant_.title, {300, 150, 5400, 450}, {.points = 15.75, .caption = true});
-    const DateEntry date = AddDateEntry(*this, 11100, 180, 0);
+    const DateEntry date = AddDateEntry(*this, 11100, 180, 0,
+                                        {.kind = DateKind::Happening, .caption = QStringLiteral("振替日"),
+                                         .useKeys = {Qt::Key_F4}});
     SetDateBoxes(ebox, 0, date);
     addLabel(QStringLiteral("預り年月"), {300, 765, 1100, 285}, cap);
-    const DateEntry from = AddYearMonthEntry(*this, 1500, 750, 3, 4);
+    const DateBoxSpec months{.kind = DateKind::Happening, .caption = QStringLiteral("預り年月"),
+                             .useKeys = {Qt::Key_F10}};
+    const DateEntry from = AddYearMonthEntry(*this, 1500, 750, 3, 4, months);
     SetDateBoxes(ebox, 3, from);
     addLabel(QStringLiteral("～"), {3400, 765, 300, 285});
-    const DateEntry to = AddYearMonthEntry(*this, 3750, 750, 5, 6);
+    const DateEntry to = AddYearMonthEntry(*this, 3750, 750, 5, 6, months);
     SetDateBoxes(ebox, 5, to);
     const MemberEntry member = AddMemberEntry(*this, 1170, 7);
     ebox.set(7, member.number);
@@ -86,8 +91,8 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     const NumberCellSpec amountCell = AmountCellSpec(variant_.rateHeader);
     cells_ = CellEditor(List, tBox, {
         .steps = {
-            {.col = mMonth, .enterCol = mDate, .date = true},
-            {.col = mDate, .enterCol = mGaku, .date = true},
+            {.col = mMonth, .enterCol = mDate, .date = DateKind::Ahead},
+            {.col = mDate, .enterCol = mGaku, .date = DateKind::Happening},
             {.col = mGaku, .nextRowCol = mDate, .leftCol = mDate, .number = amountCell, .after = [this, amountCell] {
                  ShowCellNumber(*List, mGaku, amountCell);
                  showRests();
@@ -480,6 +485,7 @@ void HurikaeForm::ExcludeClick()
 
 void HurikaeForm::Transfer()
 {
+    RefuseDeclaredDate(ebox(0));
     tBox->hide();
     const auto deposits = depositRows();
     const auto months = monthRows();
@@ -528,6 +534,19 @@ void HurikaeForm::Transfer()
         AlertBox(QStringLiteral("会員番号%1の振替額がﾁｪｯｸした預り金を超えています。振替しませんでした。")
                      .arg(plan.kaiinNo));
         return;
+    }
+    // Posting a month makes its calendar row where the year has none: a
+    // month typed into a year the office does not hold makes nothing.
+    {
+        const YearsThatMakeRows years = YearsForRows(db());
+        for (const PlannedPayment &p : plan.payments) {
+            const QString notice = YearForRowsNotice(years, p.nenGetu / 100);
+            if (notice.isEmpty())
+                continue;
+            showRow(p.row + 1);
+            AlertBox(QStringLiteral("%1行目の").arg(p.row + 1) + notice);
+            return;
+        }
     }
     TransferPostResult res;
     if (!SaveWithNotice([&] { res = PostTransfer(db(), variant_.kind, plan); }))

@@ -226,10 +226,14 @@ Minyukin_frm::Minyukin_frm()
     DeclareNotANumberBox(ebox(6));
     DeclareNotANumberBox(ebox(5));
     // The collection period's two ends, and the letters' two dates.
-    DeclareDateBoxes(ebox(1), ebox(2));
-    DeclareDateBoxes(ebox(3), ebox(4));
-    DeclareDateBoxes(ebox(7), ebox(8), ebox(9));
-    DeclareDateBoxes(ebox(10), ebox(11), ebox(12));
+    const DateBoxSpec period{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間"), .useKeys = {Qt::Key_F10}};
+    DeclareDateBoxes(period, ebox(1), ebox(2));
+    DeclareDateBoxes(period, ebox(3), ebox(4));
+    const QList<int> letterKeys{Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F2, Qt::Key_F3};
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("発行日"), .useKeys = letterKeys},
+                     ebox(7), ebox(8), ebox(9));
+    DeclareDateBoxes({.kind = DateKind::Ahead, .caption = QStringLiteral("納入期日"), .useKeys = letterKeys},
+                     ebox(10), ebox(11), ebox(12));
     // The label position the direct mail starts at; a number out of 1 to 21
     // starts at the first.
     report::DeclareLabelStartBox(dmNo);
@@ -447,6 +451,8 @@ void Minyukin_frm::ShowList()
 {
     const ListKind kind = selectedKind();
     // The period first: a refused period leaves the list shown as it is.
+    RefuseDeclaredDate(ebox(1));
+    RefuseDeclaredDate(ebox(3));
     const auto start = ReadPeriodEnd(ebox(1)->text(), ebox(2)->text());
     const auto end = ReadPeriodEnd(ebox(3)->text(), ebox(4)->text());
     if (!start || !end) {
@@ -689,6 +695,9 @@ void Minyukin_frm::runOutput(MinyukinOutput which)
         AlertBox(QStringLiteral("この出力は準備中です。"));
         return;
     }
+    // The letters carry their dates: one the office cannot mean goes on no letter.
+    RefuseDeclaredDate(ebox(7));
+    RefuseDeclaredDate(ebox(10));
     it->second(*this);
 }
 

@@ -30,32 +30,37 @@ QLabel *addUnit(Form &f, const QString &unit, int left, int top)
 
 // ---------------------------------------------------------------- layout
 
-DateEntry AddYearMonthEntry(Form &f, int left, int top, int yearTabIndex, int monthTabIndex)
+DateEntry AddYearMonthEntry(Form &f, int left, int top, int yearTabIndex, int monthTabIndex, const DateBoxSpec &spec)
 {
     DateEntry d;
     d.year = f.addTextBox({left, top, 720, 315}, yearTabIndex, kYearBox);
     addUnit(f, QStringLiteral("年"), left + 750, top);
     d.month = f.addTextBox({left + 1050, top, 450, 315}, monthTabIndex, kTwoDigitBox);
     d.monthUnit = addUnit(f, QStringLiteral("月"), left + 1530, top);
-    DeclareDateBoxes(d.year, d.month);
+    DeclareDateEntry(d, spec);
     return d;
 }
 
-DateEntry AddDateEntry(Form &f, int left, int top, int tabIndex)
+DateEntry AddDateEntry(Form &f, int left, int top, int tabIndex, const DateBoxSpec &spec)
 {
-    DateEntry d = AddYearMonthEntry(f, left, top, tabIndex, tabIndex + 1);
+    DateEntry d = AddYearMonthEntry(f, left, top, tabIndex, tabIndex + 1, spec);
     d.day = f.addTextBox({left + 1830, top, 450, 315}, tabIndex + 2, kTwoDigitBox);
     addUnit(f, QStringLiteral("日"), left + 2310, top);
-    DeclareDateBoxes(d.year, d.month, d.day);
+    DeclareDateEntry(d, spec);
     return d;
 }
 
-std::pair<DateEntry, DateEntry> AddDateRange(Form &f, int left, int top, int tabIndex)
+std::pair<DateEntry, DateEntry> AddDateRange(Form &f, int left, int top, int tabIndex, const DateBoxSpec &spec)
 {
-    const DateEntry from = AddDateEntry(f, left, top, tabIndex);
+    const DateEntry from = AddDateEntry(f, left, top, tabIndex, spec);
     f.addLabel(QStringLiteral("～"), {left + 2610, top + 15, 300, 285});
-    const DateEntry to = AddDateEntry(f, left + 2940, top, tabIndex + 3);
+    const DateEntry to = AddDateEntry(f, left + 2940, top, tabIndex + 3, spec);
     return {from, to};
+}
+
+void DeclareDateEntry(const DateEntry &d, const DateBoxSpec &spec)
+{
+    DeclareDateBoxes(spec, d.year, d.month, d.day);
 }
 
 void SetDateBoxes(ControlArray<QLineEdit> &ebox, int first, const DateEntry &d)

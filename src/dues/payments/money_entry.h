@@ -30,11 +30,14 @@ struct DateEntry {
     QLineEdit *day = nullptr;
     QLabel *monthUnit = nullptr;
 };
-// A date whose year box stands at left; tab indexes tabIndex, +1, +2.
-DateEntry AddDateEntry(Form &f, int left, int top, int tabIndex);
-DateEntry AddYearMonthEntry(Form &f, int left, int top, int yearTabIndex, int monthTabIndex);
+// A date whose year box stands at left; tab indexes tabIndex, +1, +2. The
+// boxes are declared as a date of the spec.
+DateEntry AddDateEntry(Form &f, int left, int top, int tabIndex, const DateBoxSpec &spec);
+DateEntry AddYearMonthEntry(Form &f, int left, int top, int yearTabIndex, int monthTabIndex, const DateBoxSpec &spec);
 // Two dates with "～" between them; tab indexes tabIndex to tabIndex + 5.
-std::pair<DateEntry, DateEntry> AddDateRange(Form &f, int left, int top, int tabIndex);
+std::pair<DateEntry, DateEntry> AddDateRange(Form &f, int left, int top, int tabIndex, const DateBoxSpec &spec);
+// Declares the date's boxes again, as with a button made after them.
+void DeclareDateEntry(const DateEntry &d, const DateBoxSpec &spec);
 // The date's boxes as ebox(first), ebox(first + 1) (and ebox(first + 2)).
 void SetDateBoxes(ControlArray<QLineEdit> &ebox, int first, const DateEntry &d);
 

@@ -80,9 +80,6 @@ NewSyoki_frm::NewSyoki_frm()
     ebox.set(2, addTextBox({1300, 1650, 1400, 360}, 3,
                            {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11.25}));
     F6.set(0, addLookupButton({2760, 1635, 420, 390}));
-    const auto yearNotice = [](NumberFault) { return kBadYears; };
-    DeclareYearBox(ebox(0), QStringLiteral("年度"), yearNotice);
-    DeclareYearBox(ebox(1), QStringLiteral("年度"), yearNotice);
     DeclareMemberNumberBox(ebox(2), BlankNumber::Nothing);
     sNamae = addLabel(QString(), {3300, 1680, 4500, 315}, {.font = gothic, .points = 11.25});
 
@@ -102,6 +99,10 @@ NewSyoki_frm::NewSyoki_frm()
     message = addLabel(QString(), {300, 9870, 7000, 285}, cap);
     cmdExcel = addButton(QStringLiteral("Excel"), {9900, 9780, 1300, 450});
     Command = addButton(QStringLiteral("実行"), {11390, 9780, 1300, 450});
+    // 実行 makes the rows of every year from the first box to the second.
+    for (int i : {0, 1})
+        DeclareYearBox(ebox(i), QStringLiteral("年度"), [](NumberFault) { return kBadYears; }, BlankNumber::Nothing, 0,
+                       MakesRows{.button = Command});
 
     Kaihi->setChecked(true);
     minyukin->setChecked(true);
@@ -340,7 +341,7 @@ void NewSyoki_frm::ExportToExcel()
 void NewSyoki_frm::CreateYearData()
 {
     const YearDataSelection sel = readSelection();
-    RefuseLateCalendarYear(sel.years.last, ebox(1));
+    RefuseYearsForRows(db(), sel.years.first, sel.years.last, ebox(0), ebox(1));
     const int16_t mark = nyukin->isChecked() ? kPaid : kDue;
     const ExistingYearRows existing = CountExistingYearRows(db(), sel);
     bool reset = false;

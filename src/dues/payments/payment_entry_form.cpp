@@ -67,7 +67,9 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
 
     Title = addLabel(variant_.title, {300, 150, 5000, 450}, {.points = 15.75, .caption = true});
     addLabel(QStringLiteral("入金日"), {6600, 195, 900, 285}, cap);
-    const DateEntry date = AddDateEntry(*this, 7500, 180, 0);
+    const DateEntry date = AddDateEntry(*this, 7500, 180, 0,
+                                        {.kind = DateKind::Happening, .caption = QStringLiteral("入金日"),
+                                         .useKeys = {Qt::Key_F5, Qt::Key_F10}});
     SetDateBoxes(ebox, 0, date);
     const MemberEntry member = AddMemberEntry(*this, 750, 3, 3600);
     ebox.set(3, member.number);
@@ -79,9 +81,12 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     chkminyu = addCheckBox(QStringLiteral("未入金"), {300, 1605, 1100, 315});
     addLabel(QStringLiteral("徴収期間"), {1500, 1620, 1100, 285}, cap);
     // The earlier screen's period is of whole fiscal years: its months stay April, unseen.
-    const DateEntry periodFrom = AddYearMonthEntry(*this, 2700, 1605, 6, earlier ? 14 : 7);
+    // The collection period's due months look ahead; their fiscal years are
+    // those whose calendars 表示 completes.
+    DateBoxSpec periodSpec{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間")};
+    const DateEntry periodFrom = AddYearMonthEntry(*this, 2700, 1605, 6, earlier ? 14 : 7, periodSpec);
     addLabel(QStringLiteral("～"), {4560, 1620, 300, 285});
-    const DateEntry periodTo = AddYearMonthEntry(*this, 4890, 1605, earlier ? 7 : 8, earlier ? 15 : 9);
+    const DateEntry periodTo = AddYearMonthEntry(*this, 4890, 1605, earlier ? 7 : 8, earlier ? 15 : 9, periodSpec);
     SetDateBoxes(ebox, 4, periodFrom);
     SetDateBoxes(ebox, 6, periodTo);
     if (earlier) {
@@ -92,10 +97,16 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
 
     chknyukin = addCheckBox(QStringLiteral("入金"), {300, 2040, 1100, 315});
     addLabel(QStringLiteral("入金年月日"), {1500, 2055, 1200, 285}, cap);
-    const auto [paidFrom, paidTo] = AddDateRange(*this, 2700, 2040, earlier ? 8 : 10);
+    const auto [paidFrom, paidTo] = AddDateRange(*this, 2700, 2040, earlier ? 8 : 10,
+                                                 {.kind = DateKind::Happening, .caption = QStringLiteral("入金年月日"),
+                                                  .useKeys = {Qt::Key_F10}});
     SetDateBoxes(ebox, 8, paidFrom);
     SetDateBoxes(ebox, 11, paidTo);
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {9300, 1980, 1500, 420}));
+    periodSpec.useButton = Command(10);
+    periodSpec.makesRows = MakesRows{.key = earlier ? int(Qt::Key_F10) : 0, .button = Command(10)};
+    DeclareDateEntry(periodFrom, periodSpec);
+    DeclareDateEntry(periodTo, periodSpec);
 
     List = addGrid({300, 2550, 10500, 4650});
     List->setFixedCols(0);
@@ -307,6 +318,8 @@ void PaymentEntryForm::CheckDisplayList()
 void PaymentEntryForm::list(bool complete)
 {
     const bool due = chkminyu->isChecked();
+    for (int first : {0, 4, 6, 8, 11})
+        RefuseDeclaredDate(ebox(first));
     std::optional<CollectionPeriod> period;
     if (due) {
         const auto r = ReadCollectionPeriod(ebox(4)->text(), ebox(5)->text(), ebox(6)->text(), ebox(7)->text());
@@ -325,6 +338,9 @@ void PaymentEntryForm::list(bool complete)
         if (!r.period)
             throw RefusedInput(QStringLiteral("徴収期間は西暦4桁の年と1～12の月で入れて下さい。"), ebox(4));
         period = r.period;
+        // Completing makes a calendar row for every year of the period.
+        if (complete)
+            RefuseYearsForRows(db(), period->firstNendo, period->lastNendo, ebox(4), ebox(6));
     }
     PaymentFilter filter;
     readFilter(filter);

@@ -81,13 +81,14 @@ QString YearNotice()
 }
 
 void DeclareYearBox(QLineEdit *box, const QString &caption, std::function<QString(NumberFault)> notice,
-                    BlankNumber blank, int useKey)
+                    BlankNumber blank, int useKey, std::optional<MakesRows> makesRows)
 {
     DeclareNumberBox(box, {.caption = caption,
                            .rule = {NumberShape::Code, 1000, 9999},
                            .blank = blank,
                            .notice = std::move(notice),
-                           .useKey = useKey});
+                           .useKey = useKey,
+                           .makesRows = makesRows});
 }
 
 void DeclareMonthBox(QLineEdit *box, const QString &caption, int useKey)
@@ -100,18 +101,6 @@ void DeclareDayBox(QLineEdit *box, const QString &caption, int useKey)
 {
     DeclareNumberBox(box, {.caption = caption, .rule = {NumberShape::Code, 1, 31}, .blank = BlankNumber::Nothing,
                            .useKey = useKey});
-}
-
-int LatestCalendarYear()
-{
-    // Without a fiscal period (an office not yet set up) only the four digits bound it.
-    return KaikeiStart.isValid() ? KaikeiYear + 1 : 9999;
-}
-
-void RefuseLateCalendarYear(int year, QLineEdit *box)
-{
-    if (year > LatestCalendarYear())
-        throw RefusedInput(QStringLiteral("年度は%1年度までにして下さい。").arg(LatestCalendarYear()), box);
 }
 
 std::optional<int> ReadTypedYear(const QString &text)

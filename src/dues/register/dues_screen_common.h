@@ -49,16 +49,11 @@ QString YearNotice();
 // A year box of the dues screens declared as a number box: a four-digit
 // western year ("h" and a Heisei year are read as well, by the year reading).
 void DeclareYearBox(QLineEdit *box, const QString &caption, std::function<QString(NumberFault)> notice = {},
-                    BlankNumber blank = BlankNumber::Nothing, int useKey = 0);
+                    BlankNumber blank = BlankNumber::Nothing, int useKey = 0,
+                    std::optional<MakesRows> makesRows = std::nullopt);
 // A month box (1 to 12) and a day box (1 to 31).
 void DeclareMonthBox(QLineEdit *box, const QString &caption, int useKey = 0);
 void DeclareDayBox(QLineEdit *box, const QString &caption, int useKey = 0);
-// The latest fiscal year whose calendars are made: the one after the current
-// fiscal period, whose work is the coming year (9999 while no period is set).
-int LatestCalendarYear();
-// Refuses a fiscal year later than that, naming the box, before anything is
-// made: a year typed wrong would make calendars up to year 9999.
-void RefuseLateCalendarYear(int year, QLineEdit *box);
 
 // The year a typed text stands for: full-width digits narrowed, then a
 // western year of four digits or "h" and a Heisei year.

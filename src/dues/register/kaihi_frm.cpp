@@ -74,8 +74,9 @@ Kaihi_frm::Kaihi_frm()
         QLineEdit *box = ebox(i);
         connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
     }
+    // Saving a year's rates makes its row, and may move the fiscal period to it.
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); }, BlankNumber::Nothing,
-                   Qt::Key_F10);
+                   Qt::Key_F10, MakesRows{.key = Qt::Key_F10});
     for (int i = 1; i < 4; ++i) {
         const QString caption = QString::fromUtf8(kAmountCaptions[i - 1]);
         DeclareNumberBox(ebox(i), {.caption = caption,
@@ -201,6 +202,7 @@ bool Kaihi_frm::Register()
     Currency *amounts[] = {&rates.nyukaikin, &rates.kaihi, &rates.renmei};
     for (int i = 0; i < 3; ++i)
         *amounts[i] = readRateAmount(ebox(i + 1));
+    RefuseYearsForRows(db(), year, year, ebox(0));
     // In update mode only the year whose amounts are on screen is written.
     if (!newRecord_ && shownYear_ != year) {
         AlertBox(QStringLiteral("データが異常です。"));

@@ -63,7 +63,6 @@ KaiinKaihi_frm::KaiinKaihi_frm()
             addLabel(QString::fromUtf8(parts[k]), {x, y + 15, 270, 285});
             x += 300;
         }
-        DeclareDateBoxes(ebox(first), ebox(first + 1), ebox(first + 2));
     };
     auto display = [&](int x, int y, int w) { return addLabel(QString(), {x, y + 15, w, 285}); };
 
@@ -131,6 +130,17 @@ KaiinKaihi_frm::KaiinKaihi_frm()
     date(kRenmeiEntry, 3060, 8070);
     addLabel(QStringLiteral("退会年月日"), {boxX, 8505, 1200, 285}, cap);
     date(kRenmeiLeave, 3060, 8490);
+    // The roster's dates, stored by F8; the date of a change of branch by its own button.
+    const auto rosterDate = [&](int first, const char *caption, QList<int> keys, QAbstractButton *button) {
+        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = std::move(keys),
+                          .useButton = button},
+                         ebox(first), ebox(first + 1), ebox(first + 2));
+    };
+    rosterDate(kEntry, "入会年月日", {Qt::Key_F8}, nullptr);
+    rosterDate(kLeave, "退会年月日", {Qt::Key_F8}, nullptr);
+    rosterDate(kChange, "変更年月日", {}, cmdOldSave);
+    rosterDate(kRenmeiEntry, "連盟入会年月日", {Qt::Key_F8}, nullptr);
+    rosterDate(kRenmeiLeave, "連盟退会年月日", {Qt::Key_F8}, nullptr);
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {labelX, 8940, 6000, 285});
     const char *buttons[] = {"ESC:戻る", "画面ｸﾘｱ(F1)", "削除(F2)", "保存(F8)", "明細表示(F10)"};
     for (int i = 0; i < 5; ++i)
@@ -178,7 +188,10 @@ KaiinKaihi_frm::KaiinKaihi_frm()
             ebox(i)->clear();
         goTo(ebox(4));
     });
-    connectCommand(cmdOldSave, &QPushButton::clicked, [this] { ApplySibuHenkou(); });
+    connectCommand(cmdOldSave, &QPushButton::clicked, [this] {
+        RefuseDeclaredDate(ebox(kChange));
+        ApplySibuHenkou();
+    });
 }
 
 void KaiinKaihi_frm::init()

@@ -54,7 +54,9 @@ CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption
     tBox = addTextBox({0, 0, 0, 0}, 1, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
     setTabStop(tBox, false);
     tBox->hide();
-    DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); });
+    // Enter shows the year, making its calendar row where it has none.
+    DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); }, BlankNumber::Nothing, 0,
+                   MakesRows{});
     DeclareNumberCells(tBox, List, {{kCodeColumn, codeCell()}});
     message = addLabel(QStringLiteral("-1= 未納  0=対象外\u30001=入金"), {150, 4560, 3000, 285});
     Command.set(0, addButton(QStringLiteral("保存"), {1950, 4860, 1200, 420}));
@@ -114,7 +116,7 @@ void CalendarDetailForm::LoadYear()
     const auto year = ReadTypedYear(ebox(0)->text());
     if (!year)
         throw RefusedInput(YearNotice(), ebox(0));
-    RefuseLateCalendarYear(*year, ebox(0));
+    RefuseYearsForRows(db(), *year, *year, ebox(0));
     nendo_ = *year;
     if (!ReadYearRow(db(), calendar_, kaiinNo_, nendo_, sibuCode_)) {
         // A year is made only for a registration on the roster.

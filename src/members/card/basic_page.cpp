@@ -48,11 +48,11 @@ void BasicPage::build(QWidget *page)
 {
     Kaiin_frm &c = card_;
     CardLayout lay(c, page, tab());
-    lay.dateBoxes("入会年月日", 4, 150, CardRow(0));
-    lay.dateBoxes("登録年月日", 7, 150, CardRow(1));
-    lay.dateBoxes("発行年月日", 77, 150, CardRow(2));
-    lay.dateBoxes("有効年月日", 84, 150, CardRow(3));
-    lay.dateBoxes("生年月日", 10, 150, CardRow(4));
+    lay.dateBoxes("入会年月日", 4, 150, CardRow(0), DateKind::Happening);
+    lay.dateBoxes("登録年月日", 7, 150, CardRow(1), DateKind::Happening);
+    lay.dateBoxes("発行年月日", 77, 150, CardRow(2), DateKind::Happening);
+    lay.dateBoxes("有効年月日", 84, 150, CardRow(3), DateKind::Ahead);
+    lay.dateBoxes("生年月日", 10, 150, CardRow(4), DateKind::Happening);
     c.sNenrei = lay.valueLabel({4150, CardRow(4) + 30, 500, 285});
     lay.label(QStringLiteral("歳"), {4700, CardRow(4) + 30, 300, 285});
     lay.caption(QStringLiteral("性別"), 150, CardRow(5));

@@ -93,7 +93,7 @@ void CardLayout::phoneAndFax(int tel, int fax, int top, const QString &faxCaptio
     box(fax, {4450, top, 1700, 315});
 }
 
-void CardLayout::dateBoxes(const char *caption, int year, int left, int top)
+void CardLayout::dateBoxes(const char *caption, int year, int left, int top, DateKind kind, const char *name)
 {
     if (caption)
         this->caption(QString::fromUtf8(caption), left, top);
@@ -104,7 +104,8 @@ void CardLayout::dateBoxes(const char *caption, int year, int left, int top)
     label(QStringLiteral("月"), {x + 1450, top + 30, 240, 285});
     box(year + 2, {x + 1710, top, 450, 315});
     label(QStringLiteral("日"), {x + 2180, top + 30, 240, 285});
-    DeclareDateBoxes(card_.ebox(year), card_.ebox(year + 1), card_.ebox(year + 2));
+    DeclareDateBoxes({.kind = kind, .caption = QString::fromUtf8(name ? name : caption), .useKeys = {Qt::Key_F10}},
+                     card_.ebox(year), card_.ebox(year + 1), card_.ebox(year + 2));
 }
 
 QLabel *CardLayout::label(const QString &text, Twips at)

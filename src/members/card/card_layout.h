@@ -5,6 +5,7 @@
 // number alone; the card lays out its header with the same helper.
 
 #include "members/rules/card_fields.h"
+#include "shared/dates/dates.h"
 #include "shared/ui/twips.h"
 
 #include <QString>
@@ -42,7 +43,9 @@ public:
     void textBox(const char *caption, int box, int left, int top, int width);
     // A caption (none when null) and the year, month and day boxes from
     // `year` on, with 年, 月 and 日 after them.
-    void dateBoxes(const char *caption, int year, int left, int top);
+    // A date's three boxes under the caption, declared with what the date
+    // records; name: how a notice names it where the caption does not.
+    void dateBoxes(const char *caption, int year, int left, int top, DateKind kind, const char *name = nullptr);
     // The telephone line of an address: 電話 with ebox(tel), then the fax
     // caption (its wording differs between tabs) with ebox(fax).
     void phoneAndFax(int tel, int fax, int top, const QString &faxCaption);

@@ -35,13 +35,13 @@ void HistoriesPage::build(QWidget *page)
 {
     Kaiin_frm &c = card_;
     CardLayout lay(c, page, tab());
-    lay.dateBoxes("変更年月日", 42, 150, CardRow(0));
+    lay.dateBoxes("変更年月日", 42, 150, CardRow(0), DateKind::Happening);
     lay.caption(QStringLiteral("変更事由"), 150, CardRow(1));
     lay.box(48, {1500, CardRow(1), 3300, 700});
-    lay.dateBoxes("取消年月日", 49, 150, CardRow(3));
+    lay.dateBoxes("取消年月日", 49, 150, CardRow(3), DateKind::Happening);
     lay.caption(QStringLiteral("取消事由"), 150, CardRow(4));
     lay.box(52, {1500, CardRow(4), 3300, 700});
-    lay.dateBoxes("廃業年月日", 53, 150, CardRow(6));
+    lay.dateBoxes("廃業年月日", 53, 150, CardRow(6), DateKind::Happening);
     lay.caption(QStringLiteral("廃業事由"), 150, CardRow(7));
     lay.list(3, {1500, CardRow(7), 3000, 315});
     c.cbox(3)->setEditable(true);
@@ -58,11 +58,11 @@ void HistoriesPage::build(QWidget *page)
     c.sTitleKaiin = lay.caption(QString(), 4950, CardRow(0), 3000);
     c.ListHenkou = lay.grid({4950, CardRow(0) + 330, 6950, 4500});
     c.tBoxKaiin = c.addTextBox({0, 0, 600, 300}, -1, {.in = page});
-    lay.dateBoxes("処分年月日1", 57, 150, CardRow(8));
-    lay.dateBoxes("処分年月日2", 60, 150, CardRow(9));
-    lay.dateBoxes("再発行年月日", 63, 150, CardRow(10));
-    lay.dateBoxes("業務停止期間", 66, 150, CardRow(11));
-    lay.dateBoxes("～", 69, 150, CardRow(12));
+    lay.dateBoxes("処分年月日1", 57, 150, CardRow(8), DateKind::Happening);
+    lay.dateBoxes("処分年月日2", 60, 150, CardRow(9), DateKind::Happening);
+    lay.dateBoxes("再発行年月日", 63, 150, CardRow(10), DateKind::Happening);
+    lay.dateBoxes("業務停止期間", 66, 150, CardRow(11), DateKind::Happening);
+    lay.dateBoxes("～", 69, 150, CardRow(12), DateKind::Ahead, "業務停止期間の終わり");
     c.cmdHTHSave = lay.saveButton("保存");
 
     HistoryGridDesign design{

@@ -122,8 +122,10 @@ KaiinJoken_frm::KaiinJoken_frm()
                                             .blank = BlankNumber::Nothing,
                                             .useKey = Qt::Key_F10});
     // The entry date, and the base dates of the age and of the years.
-    for (int first : {2, 6, 10})
-        DeclareDateBoxes(ebox(first), ebox(first + 1), ebox(first + 2));
+    const std::pair<int, const char *> selectionDates[] = {{2, "入会年月日"}, {6, "年齢の基準日"}, {10, "年数の基準年月日"}};
+    for (const auto &[first, caption] : selectionDates)
+        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = {Qt::Key_F10}},
+                         ebox(first), ebox(first + 1), ebox(first + 2));
 
     // The line above the grid.
     const int bar = row(5) + 60;

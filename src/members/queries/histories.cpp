@@ -76,6 +76,12 @@ const HistoryTable &HistoryTableOf(HistoryKind kind)
     return tables[int(kind)];
 }
 
+DateKind HistoryDateKind(const char *column)
+{
+    const QLatin1String c(column);
+    return c == QLatin1String("edTeisiBi") || c == QLatin1String("KosinBi") ? DateKind::Ahead : DateKind::Happening;
+}
+
 QString HistoryRowsSql(HistoryKind kind, bool oneEda)
 {
     const HistoryTable &t = HistoryTableOf(kind);

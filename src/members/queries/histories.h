@@ -3,6 +3,7 @@
 // (its table, owner column, date columns and reason), and the reads and
 // writes every kind shares. Rows are numbered per owner by Eda.
 
+#include "shared/dates/dates.h"
 #include "shared/db/value.h"
 
 #include <QDate>
@@ -30,6 +31,9 @@ struct HistoryTable {
     const char *reason;          // null: the kind has none
 };
 const HistoryTable &HistoryTableOf(HistoryKind kind);
+// What a date column of a history records: the end of a suspension and a
+// renewal's validity look ahead, the others are what happened.
+DateKind HistoryDateKind(const char *column);
 
 using DateList = QList<std::optional<QDate>>;
 

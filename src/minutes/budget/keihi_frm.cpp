@@ -92,7 +92,7 @@ Keihi_frm::Keihi_frm()
                                                                          || fault == NumberFault::TooSmall
                                                                          ? AmountTooLargeText() : QString();
                                                              }}}});
-    DeclareDateCells(tBox, List, {DateCol});
+    DeclareDateCells(tBox, List, {{DateCol, DateKind::Happening}});
     DeclareTextCells(tBox, List, {{TekiyoCol, db().columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo")).size}});
     // 0 or nothing in the code box is a new voucher; in the member box, no member.
     NumberRule code = CodeRule();
@@ -244,6 +244,8 @@ void Keihi_frm::editEnter()
             text = shortDate(QDate::currentDate());
         else if (!TextToDate(text))
             text.clear();
+        else if (const QString notice = DateCellNotice(tBox, DateCol, text, r - List->fixedRows() + 1); !notice.isEmpty())
+            throw RefusedInput(notice, tBox);
         List->setTextMatrix(r, DateCol, text);
         moveTo(r, TekiyoCol);
         break;

@@ -29,7 +29,7 @@ ReportScreen::ReportScreen(const ReportScreenDesign &design) : design_(design)
     addLabel(QStringLiteral("年度"), {300, 815, 700, 285}, {.caption = true});
     ebox.set(0, addTextBox({1050, 800, 800, 315}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
     // A year, western or Heisei ("h18"), read as a year rather than as a number.
-    DeclareDateBoxes(ebox(0));
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("年度"), .useKeys = {Qt::Key_F10}}, ebox(0));
 }
 
 void ReportScreen::addReportFrame()

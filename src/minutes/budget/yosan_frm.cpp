@@ -102,7 +102,9 @@ Yosan_frm::Yosan_frm()
                                             .rule = FourDigitYearRule(),
                                             .blank = BlankNumber::Refused,
                                             .notice = [](NumberFault) { return BadYearText(); },
-                                            .useKey = 0});
+                                            .useKey = 0,
+                                            // Saving writes a row for every department and section of the year.
+                                            .makesRows = MakesRows{.key = Qt::Key_F10}});
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     connect(List1, &FlexGrid::scrolled, tBox1, &QWidget::hide);
 
@@ -202,6 +204,7 @@ void Yosan_frm::stepYear(int delta)
 bool Yosan_frm::SaveBudget()
 {
     const int year = typedYear();
+    RefuseYearsForRows(db(), year, year, ebox(0));
     // The grids belong to the year they were shown for; another year in the
     // box would receive amounts that were never its own.
     if (!shownYear_ || *shownYear_ != year) {

@@ -49,6 +49,17 @@ std::optional<EraYear> EraOf(QDate date);
 // year. FormatEraDate(2006-04-01, "ggge年mm月dd日") is "平成18年04月01日".
 QString FormatEraDate(QDate date, const QString &pattern);
 
+// ---- What a typed date records ----------------------------------------
+
+// What a date typed in a box records, which bounds the dates it takes
+// (shared/lookups/fiscal_years.h). Every date box says it with its
+// declaration.
+enum class DateKind {
+    Unstated,    // not said: a box the checks of every screen report
+    Happening,   // what happens in the office: admissions, payments, meetings, vouchers...
+    Ahead,       // what looks ahead: validity, deadlines, due dates
+};
+
 // ---- Reading date texts -------------------------------------------------
 //
 // Every reading of a typed date, year or month takes full-width digits,

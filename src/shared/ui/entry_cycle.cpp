@@ -232,13 +232,13 @@ void CellEditor::declareColumns()
     if (!box_ || !grid_)
         return;
     QList<QPair<int, NumberCellSpec>> columns;
-    QList<int> dates;
+    QList<QPair<int, DateKind>> dates;
     QList<TextCellColumn> texts;
     for (const CellStep &s : design_.steps) {
         if (s.number)
             columns.append({s.col, *s.number});
         if (s.date)
-            dates.append(s.col);
+            dates.append({s.col, *s.date});
         if (s.textBytes > 0)
             texts.append({s.col, s.textBytes});
     }
@@ -250,8 +250,10 @@ void CellEditor::declareColumns()
 void CellEditor::enter(const CellStep &s, int r, int c)
 {
     const QString text = box_->text();
-    if (s.number) {
-        const QString refusal = NumberCellRefusal(*s.number, text, r - grid_->fixedRows() + 1);
+    if (s.number || s.date) {
+        const int dataRow = r - grid_->fixedRows() + 1;
+        const QString refusal = s.number ? NumberCellRefusal(*s.number, text, dataRow)
+                                         : DateCellNotice(box_, c, text, dataRow);
         if (!refusal.isEmpty()) {
             AlertBox(refusal);
             if (box_) {

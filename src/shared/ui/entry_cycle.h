@@ -129,9 +129,10 @@ struct CellStep {
     // with a notice naming the row and the column, before accept, and the
     // editor stays with the typing.
     std::optional<NumberCellSpec> number = {};
-    // A column of dates (or of years and months): typed full-width, the
-    // editor keeps it narrowed.
-    bool date = false;
+    // A column of dates (or of years and months) with what they record: typed
+    // full-width, the editor keeps it narrowed; a date out of the bounds of
+    // its kind is refused naming the row and the column, before accept.
+    std::optional<DateKind> date = {};
     // A column of text: its stored size in CP932 bytes, where the editor
     // stops taking characters (DeclareTextCells); 0: none.
     int textBytes = 0;

@@ -1,4 +1,5 @@
 #include "shared/ui/fields.h"
+#include "shared/lookups/fiscal_years.h"
 
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
@@ -185,6 +186,11 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
             const auto date = typedDate(f);
             if (!date)
                 return FieldRefusal{i, f.box, QStringLiteral("%1は正しい日付ではありません。").arg(name)};
+            if (date->isDate()) {
+                const QString notice = TypedDateNotice(name, f.dateKind, date->toDate());
+                if (!notice.isEmpty())
+                    return FieldRefusal{i, f.box, notice};
+            }
             values.append(*date);
             continue;
         }
@@ -522,10 +528,11 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
         auto *box = qobject_cast<QLineEdit *>(f.box);
         if (f.kind == FieldKind::Date && box) {
             // Year, month and day are read with their date.
+            const DateBoxSpec spec{.kind = f.dateKind, .caption = captionOf(f), .useKeys = {useKey}};
             if (threeBoxes(f))
-                DeclareDateBoxes(box, f.month, f.day);
+                DeclareDateBoxes(spec, box, f.month, f.day);
             else
-                DeclareDateBox(box);
+                DeclareDateBox(box, spec);
             continue;
         }
         if (!box || (f.kind != FieldKind::Number && f.kind != FieldKind::Amount))

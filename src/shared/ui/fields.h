@@ -11,6 +11,7 @@
 // typing.
 
 #include "shared/db/database.h"
+#include "shared/dates/dates.h"
 #include "shared/db/shown_row.h"
 #include "shared/text/typed_number.h"
 
@@ -43,6 +44,7 @@ struct FieldBinding {
     QLineEdit *day = nullptr;
     QString format{};              // Number/Amount shown by FormatRight ("##", "#0.00"); empty: plain
     QString caption{};             // the field's name in a refusal; the column when empty
+    DateKind dateKind = DateKind::Unstated;   // a Date field: what it records, which bounds it
 };
 using FieldBindings = QList<FieldBinding>;
 

@@ -715,6 +715,10 @@ void Form::clearForm()
 
 void Form::bindKey(int qtKey, std::function<void()> command)
 {
+    command = [this, qtKey, run = std::move(command)] {
+        RefuseDeclaredDates(this, qtKey, nullptr);
+        run();
+    };
     for (auto &k : keyCommands_) {
         if (k.key == qtKey) {
             k.command = std::move(command);
@@ -799,6 +803,10 @@ bool Form::dispatchKey(QWidget *receiver, QKeyEvent *e)
         int k = key == Qt::Key_Enter ? int(Qt::Key_Return) : key;
         if (fieldMovement_ && (c->kind == ControlKind::TextBox || c->kind == ControlKind::ComboBox))
             k = MapTabKey(*e);
+        // A date is refused as its last box is left, before the screen's Enter work uses it.
+        if (k == Qt::Key_Return)
+            if (auto *box = qobject_cast<QLineEdit *>(field))
+                RefuseDateEndingIn(box);
         handled = fieldKeyDown(field, k, mods);
     }
     // Tab never walks Qt's own focus chain.

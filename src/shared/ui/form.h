@@ -20,6 +20,7 @@
 // opening work goes through the error boundary of boundary.h.
 
 #include "boundary.h"
+#include "number_box.h"
 
 #include "twips.h"
 
@@ -88,7 +89,13 @@ public:
     {
         for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
             const int i = it.key();
-            QObject::connect(it.value(), &W::clicked, context, [fn, i] { ui::Guarded([&] { fn(i); }); });
+            W *w = it.value();
+            QObject::connect(w, &W::clicked, context, [fn, i, w] {
+                ui::Guarded([&] {
+                    RefuseDeclaredDates(w->window(), 0, w);
+                    fn(i);
+                });
+            });
         }
     }
 
@@ -245,6 +252,8 @@ public:
     // A command run by a key wherever the focus is, before the key reaches
     // keyDown and the focused control; the key is consumed. Declared in the
     // constructor; a later binding of the same key replaces the earlier.
+    // The dates declared as used by the key (or the button of a command) are
+    // checked against the bounds of their kind before the command runs.
     struct KeyCommand {
         int key = 0;   // Qt key code; any modifiers
         std::function<void()> command;
@@ -266,8 +275,12 @@ public:
         for (const ButtonCommand &c : commands) {
             if (c.key)
                 bindKey(c.key, c.command);
-            if (Button *b = c.button >= 0 ? buttons(c.button) : nullptr)
-                connectCommand(b, &Button::clicked, c.command);
+            if (Button *b = c.button >= 0 ? buttons(c.button) : nullptr) {
+                connectCommand(b, &Button::clicked, [this, key = c.key, b, command = c.command] {
+                    RefuseDeclaredDates(this, key, b);
+                    command();
+                });
+            }
         }
     }
     // The Enter work and order of the screen's entry boxes as data

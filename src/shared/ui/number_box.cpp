@@ -1,10 +1,13 @@
 #include "shared/ui/number_box.h"
 
+#include "shared/lookups/fiscal_years.h"
+#include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/typing_limit.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
@@ -73,36 +76,41 @@ private:
 // The date columns of a cell editor, as a child of its box.
 class DateCellsTag : public QObject {
 public:
-    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<int> columns)
+    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<QPair<int, DateKind>> columns)
         : QObject(box), grid_(grid), columns_(std::move(columns))
     {
         setObjectName(QStringLiteral("kr_date_cells"));
     }
     FlexGrid *grid() const { return grid_; }
-    const QList<int> &columns() const { return columns_; }
+    const QList<QPair<int, DateKind>> &columns() const { return columns_; }
 
 private:
     QPointer<FlexGrid> grid_;
-    QList<int> columns_;
+    QList<QPair<int, DateKind>> columns_;
 };
 
 // A declared date, as a child of its first box.
 class DateTag : public QObject {
 public:
-    DateTag(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLineEdit *day, int order)
-        : QObject(year), kind_(kind), month_(month), day_(day), order_(order)
+    DateTag(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLineEdit *day, DateBoxSpec spec, int order)
+        : QObject(year), kind_(kind), month_(month), day_(day), spec_(std::move(spec)),
+          useButton_(spec_.useButton), order_(order)
     {
         setObjectName(QStringLiteral("kr_date"));
     }
     DeclaredDate date() const
     {
-        return {kind_, static_cast<QLineEdit *>(parent()), month_.data(), day_.data()};
+        DateBoxSpec spec = spec_;
+        spec.useButton = useButton_.data();
+        return {kind_, static_cast<QLineEdit *>(parent()), month_.data(), day_.data(), spec};
     }
     int order() const { return order_; }
 
 private:
     DeclaredDate::Kind kind_;
     QPointer<QLineEdit> month_, day_;
+    DateBoxSpec spec_;
+    QPointer<QAbstractButton> useButton_;
     int order_;
 };
 
@@ -117,8 +125,9 @@ bool overNumberOrDateColumn(const QLineEdit *box)
                 if (column.first == cells->grid()->col())
                     return true;
         } else if (auto *dates = dynamic_cast<DateCellsTag *>(child); dates && dates->grid()) {
-            if (dates->columns().contains(dates->grid()->col()))
-                return true;
+            for (const auto &column : dates->columns())
+                if (column.first == dates->grid()->col())
+                    return true;
         }
     }
     return false;
@@ -154,7 +163,7 @@ void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, N
     RedeclareCells<NumberCellsTag>(editorBox, grid, std::move(columns));
 }
 
-void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<int> columns)
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns)
 {
     RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns));
 }
@@ -171,13 +180,13 @@ QList<DateCells> DeclaredDateCells(const QWidget *window)
 
 namespace {
 
-void declareDate(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLineEdit *day)
+void declareDate(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLineEdit *day, DateBoxSpec spec)
 {
     for (QObject *child : year->children()) {
         if (dynamic_cast<DateTag *>(child))
             delete child;
     }
-    new DateTag(kind, year, month, day, nextOrder++);
+    new DateTag(kind, year, month, day, std::move(spec), nextOrder++);
     for (QLineEdit *part : {year, month, day}) {
         if (!part)
             continue;
@@ -188,14 +197,154 @@ void declareDate(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLi
 
 } // namespace
 
-void DeclareDateBox(QLineEdit *box)
+void DeclareDateBox(QLineEdit *box, DateBoxSpec spec)
 {
-    declareDate(DeclaredDate::Kind::OneBox, box, nullptr, nullptr);
+    declareDate(DeclaredDate::Kind::OneBox, box, nullptr, nullptr, std::move(spec));
 }
 
-void DeclareDateBoxes(QLineEdit *year, QLineEdit *month, QLineEdit *day)
+void DeclareDateBoxes(DateBoxSpec spec, QLineEdit *year, QLineEdit *month, QLineEdit *day)
 {
-    declareDate(DeclaredDate::Kind::Parts, year, month, day);
+    declareDate(DeclaredDate::Kind::Parts, year, month, day, std::move(spec));
+}
+
+namespace {
+
+// A month or day part typed: its number, nothing for a text that is none.
+std::optional<int> partNumber(const QString &text, int largest)
+{
+    const TypedNumber n = ReadTypedNumber(text, {NumberShape::Code, 1, largest});
+    return n.ok() ? std::optional<int>(int(n.whole)) : std::nullopt;
+}
+
+// The date the declared boxes hold, with how much of it was typed; nothing
+// for blank boxes and texts that are no date.
+std::optional<std::pair<QDate, DatePrecision>> typedDateOf(const DeclaredDate &d)
+{
+    if (!d.year)
+        return std::nullopt;
+    if (d.kind == DeclaredDate::Kind::OneBox) {
+        const auto date = TextToDate(d.year->text());
+        return date ? std::optional(std::pair{*date, DatePrecision::Day}) : std::nullopt;
+    }
+    if (TrimBlanks(d.year->text()).isEmpty())
+        return std::nullopt;
+    const auto year = ReadFourDigitYear(NarrowNumberText(d.year->text()));
+    if (!year)
+        return std::nullopt;
+    const bool hasMonth = d.month && !TrimBlanks(d.month->text()).isEmpty();
+    const bool hasDay = hasMonth && d.day && !TrimBlanks(d.day->text()).isEmpty();
+    if (!hasMonth)
+        return std::pair{QDate(*year, 1, 1), DatePrecision::Year};
+    const auto month = partNumber(d.month->text(), 12);
+    if (!month)
+        return std::nullopt;
+    if (!hasDay)
+        return std::pair{QDate(*year, *month, 1), DatePrecision::Month};
+    const auto day = partNumber(d.day->text(), 31);
+    const QDate date = day ? QDate(*year, *month, *day) : QDate();
+    return date.isValid() ? std::optional(std::pair{date, DatePrecision::Day}) : std::nullopt;
+}
+
+QString captionOfDate(const DeclaredDate &d)
+{
+    if (!d.spec.caption.isEmpty())
+        return d.spec.caption;
+    return d.year->accessibleName();
+}
+
+} // namespace
+
+QString DeclaredDateNotice(const DeclaredDate &date)
+{
+    const auto typed = typedDateOf(date);
+    if (!typed)
+        return {};
+    return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second);
+}
+
+void RefuseDeclaredDates(const QWidget *window, int key, const QObject *button)
+{
+    if (!window || (key == 0 && !button))
+        return;
+    for (const DeclaredDate &d : DeclaredDates(window)) {
+        const bool used = (key != 0 && d.spec.useKeys.contains(key)) || (button && d.spec.useButton == button);
+        if (!used)
+            continue;
+        if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
+            throw RefusedInput(notice, d.year);
+    }
+}
+
+void RefuseDatesWithin(const QWidget *scope)
+{
+    if (!scope)
+        return;
+    for (const DeclaredDate &d : DeclaredDates(scope)) {
+        if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
+            throw RefusedInput(notice, d.year);
+    }
+}
+
+void RefuseDeclaredDate(QLineEdit *firstBox)
+{
+    for (QObject *child : firstBox->children()) {
+        if (auto *tag = dynamic_cast<DateTag *>(child)) {
+            if (const QString notice = DeclaredDateNotice(tag->date()); !notice.isEmpty())
+                throw RefusedInput(notice, firstBox);
+        }
+    }
+}
+
+void RefuseDateEndingIn(const QLineEdit *box)
+{
+    if (!box || !IsDeclaredDateBox(box))
+        return;
+    for (const DeclaredDate &d : DeclaredDates(box->window())) {
+        const QLineEdit *last = d.day ? d.day : d.month ? d.month : d.year;
+        if (last != box)
+            continue;
+        if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
+            throw RefusedInput(notice, d.year);
+        return;
+    }
+}
+
+QString DateCellNotice(const DateCells &cells, int col, const QString &text, int dataRow)
+{
+    // A column of years and months ("2006/04") reads as the month's first day.
+    DatePrecision precision = DatePrecision::Day;
+    auto date = TextToDate(text);
+    if (!date && !TrimBlanks(text).isEmpty()) {
+        date = TextToDate(TrimBlanks(text) + QStringLiteral("/1"));
+        precision = DatePrecision::Month;
+    }
+    if (!date || !cells.grid)
+        return {};
+    for (const auto &[column, kind] : cells.columns) {
+        if (column != col)
+            continue;
+        const QString caption = QStringLiteral("%1行目の%2").arg(dataRow).arg(TrimBlanks(cells.grid->textMatrix(0, col)));
+        return TypedDateNotice(caption, kind, *date, precision);
+    }
+    return {};
+}
+
+QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text, int dataRow)
+{
+    for (QObject *child : editorBox->children()) {
+        if (auto *tag = dynamic_cast<DateCellsTag *>(child))
+            return DateCellNotice(DateCells{tag->grid(), nullptr, tag->columns()}, col, text, dataRow);
+    }
+    return {};
+}
+
+void RefuseYearsForRows(Database &db, int firstYear, int lastYear, QWidget *box, QWidget *lastBox)
+{
+    const YearsThatMakeRows years = YearsForRows(db);
+    if (const QString notice = YearForRowsNotice(years, firstYear); !notice.isEmpty())
+        throw RefusedInput(notice, box);
+    if (const QString notice = YearForRowsNotice(years, lastYear); !notice.isEmpty())
+        throw RefusedInput(notice, lastBox ? lastBox : box);
 }
 
 QList<DeclaredDate> DeclaredDates(const QWidget *window)

@@ -19,6 +19,7 @@
 // The declaration stays with the box, so the boxes of a window can be listed
 // whatever page or frame holds them.
 
+#include "shared/dates/dates.h"
 #include "shared/text/typed_number.h"
 
 #include <QList>
@@ -27,12 +28,22 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
-namespace kr { class FlexGrid; }
+namespace kr { class Database; class FlexGrid; }
 
 namespace kr {
+
+// The key (or, where no key does it, the button; neither: Enter in the box)
+// by which a box's year makes rows: it refuses a fiscal year outside those
+// for which rows are made (YearsForRows), naming the box, before anything is
+// made.
+struct MakesRows {
+    int key = 0;
+    QAbstractButton *button = nullptr;
+};
 
 enum class BlankNumber {
     Zero,      // an empty box stands for 0
@@ -50,6 +61,8 @@ struct NumberBoxSpec {
     // The key that stores or uses what the box holds (Qt::Key_F10...); 0:
     // Enter in the box. Lets a check walk every box of every screen.
     int useKey = 0;
+    // A year box whose year is a fiscal year for which the program makes rows.
+    std::optional<MakesRows> makesRows{};
 };
 
 void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec);
@@ -106,14 +119,29 @@ QList<NumberCell> DeclaredNumberCells(const QWidget *window);
 
 // ---------------------------------------------------------------- dates and times
 
+// What a date box records and who uses it, said with its declaration.
+struct DateBoxSpec {
+    DateKind kind = DateKind::Unstated;
+    QString caption{};
+    // The keys (Qt::Key_F10...), the first the one that stores it, or the
+    // button that store or use the date: before their command runs, a date
+    // out of the bounds of its kind is refused naming the box. Neither: the
+    // screen's Enter work uses it.
+    QList<int> useKeys{};
+    QAbstractButton *useButton = nullptr;
+    // Its year is a fiscal year for which the program makes rows.
+    std::optional<MakesRows> makesRows{};
+};
+
 // A date typed in one box ("2006/4/1", "H18/4/1", "2006年4月1日").
-void DeclareDateBox(QLineEdit *box);
+void DeclareDateBox(QLineEdit *box, DateBoxSpec spec);
 // A date typed in a year, a month and a day box; a year and month without a
 // day (a period's end), or a year alone, leave the others null. A year box
 // read on its own (a fiscal year) may be declared a number box instead.
-void DeclareDateBoxes(QLineEdit *year, QLineEdit *month = nullptr, QLineEdit *day = nullptr);
-// The columns of a grid whose cell editor takes dates.
-void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<int> columns);
+void DeclareDateBoxes(DateBoxSpec spec, QLineEdit *year, QLineEdit *month = nullptr, QLineEdit *day = nullptr);
+// The columns of a grid whose cell editor takes dates, each with what it
+// records; a refusal names the row and the column's heading.
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns);
 
 // A declared date of a window, with its boxes.
 struct DeclaredDate {
@@ -122,16 +150,46 @@ struct DeclaredDate {
     QLineEdit *year = nullptr;    // the one box of a date in one box
     QLineEdit *month = nullptr;
     QLineEdit *day = nullptr;
+    DateBoxSpec spec{};
 };
 QList<DeclaredDate> DeclaredDates(const QWidget *window);
 // A grid's columns of dates under a cell editor.
 struct DateCells {
     FlexGrid *grid = nullptr;
     QLineEdit *box = nullptr;
-    QList<int> columns;
+    QList<QPair<int, DateKind>> columns;
 };
 QList<DateCells> DeclaredDateCells(const QWidget *window);
 // Whether the box was declared as holding a date or a part of one.
 bool IsDeclaredDateBox(const QWidget *box);
+
+// The refusal of what the declared date's boxes hold, when it is a date out
+// of the bounds of its kind; empty for blank boxes, a date inside its bounds,
+// and a text that is no date (left to the screen's own reading).
+QString DeclaredDateNotice(const DeclaredDate &date);
+// Refuses, naming its box, the first date of the window declared as used by
+// the key or the button (a null button and a key of 0 match none) that lies
+// out of its bounds. Run before every command a key or a button runs.
+void RefuseDeclaredDates(const QWidget *window, int key, const QObject *button);
+// Refuses the first declared date inside the widget out of its bounds,
+// whoever uses it (a page saved by its own button).
+void RefuseDatesWithin(const QWidget *scope);
+// The same for the one date whose first box is given.
+void RefuseDeclaredDate(QLineEdit *firstBox);
+// The same for the date whose last box (its day, else its month, else its
+// one box) is given, as Enter leaves it; nothing for any other box.
+void RefuseDateEndingIn(const QLineEdit *box);
+// The refusal of a date typed in a cell of a declared date column, naming
+// the row and the column's heading; empty for a blank cell, a text that is no
+// date, or a date inside the bounds of the column's kind.
+QString DateCellNotice(const DateCells &cells, int col, const QString &text, int dataRow);
+// The same for the date columns declared with the editor's box.
+QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text, int dataRow);
+
+// Refuses, on the box, fiscal years outside those for which rows are made
+// (YearsForRows) before anything is made: "年度は%1年度までにして下さい。" or
+// "年度は%1年度からにして下さい。".
+// A refusal of the last year goes to lastBox where one is given.
+void RefuseYearsForRows(Database &db, int firstYear, int lastYear, QWidget *box, QWidget *lastBox = nullptr);
 
 } // namespace kr

@@ -219,6 +219,14 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
         {"month 00", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/0")); },
          [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
          QStringLiteral("2行目の年月が正しくありません。振替しませんでした。")},
+        // The rates start in 2005 and the period is 2006's: a month of a year
+        // outside 2005 to 2007 would make a calendar row.
+        {"month past the next fiscal year", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2099/4")); },
+         [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
+         QStringLiteral("2行目の年度は2007年度までにして下さい。")},
+        {"month before the first year held", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2005/3")); },
+         [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
+         QStringLiteral("2行目の年度は2005年度からにして下さい。")},
         {"edited month already paid", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/11")); },
          [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
          QStringLiteral("2行目の年月は他の端末で入金済みになっています。振替しませんでした。")},

@@ -151,12 +151,15 @@ TEST_F(YearDataScreen, RefusedYearsWriteNothing)
         EXPECT_EQ(s.texts().size(), 1) << a;
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
-    // Calendars are made up to the year after the current period (2006's):
-    // a later last year is refused naming its box, and the box that keeps
-    // four characters of "10000" holds no range at all.
+    // Calendars are made from the first year the office holds to the year
+    // after the current period (both 2006's): a later last year or an
+    // earlier first is refused naming its box, and the box that keeps four
+    // characters of "10000" holds no range at all.
     const QString late = QStringLiteral("年度は2007年度までにして下さい。");
+    const QString early = QStringLiteral("年度は2006年度からにして下さい。");
     const QString badYears = QStringLiteral("年度は西暦4桁で、始めの年度を終わりの年度以前に入れて下さい。");
     for (const auto &[a, b, notice] : {std::tuple{"2006", "9999", late}, std::tuple{"2008", "2008", late},
+                                       std::tuple{"1206", "1206", early}, std::tuple{"1000", "2006", early},
                                        std::tuple{"2006", "10000", badYears}}) {
         f->ebox(0)->setText(QString::fromUtf8(a));
         typeOver(f->ebox(1), QString::fromUtf8(b));

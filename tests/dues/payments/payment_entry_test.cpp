@@ -13,6 +13,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -198,6 +199,50 @@ TEST_F(PaymentScreen, RefusedInputWritesNothing)
     f->ebox(2)->setText(QStringLiteral("5"));
     f->Command(10)->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+}
+
+// 表示 completes the calendars of every fiscal year of the period: a period
+// ending in 2100 (or starting before the office's first year) makes none and
+// says why, on the box of the year; the period of the coming year then
+// completes as before.
+TEST_F(PaymentScreen, APeriodPastTheNextFiscalYearMakesNoCalendars)
+{
+    const auto calendarRows = [this] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")) + count(QStringLiteral("SELECT COUNT(*) FROM RenmeiData"));
+    };
+    for (const bool federation : {false, true}) {
+        SCOPED_TRACE(federation ? "連盟" : "会費");
+        std::unique_ptr<PaymentEntryForm> f;
+        if (federation)
+            f = openOn<KivoraRenmei_frm>(QDate(2006, 11, 5));
+        else
+            f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+        f->ebox(3)->setText(QStringLiteral("123"));
+        const int before = calendarRows();
+        const struct {
+            const char *y1, *m1, *y2, *m2;
+            int refusedBox;
+            const char *notice;
+        } cases[] = {
+            {"2006", "4", "2100", "3", 6, "年度は2007年度までにして下さい。"},
+            {"2006", "4", "2008", "4", 6, "年度は2007年度までにして下さい。"},
+            {"2005", "4", "2007", "3", 4, "年度は2006年度からにして下さい。"},
+        };
+        for (const auto &c : cases) {
+            period(*f, c.y1, c.m1, c.y2, c.m2);
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            f->Command(10)->click();
+            EXPECT_EQ(s.texts(), QStringList{QString::fromUtf8(c.notice)}) << c.y2;
+            EXPECT_EQ(calendarRows(), before) << c.y2;
+            EXPECT_EQ(f->focusWidget(), f->ebox(c.refusedBox)) << c.y2;
+        }
+        // The next 表示 over the years the office works in completes them.
+        period(*f, "2006", "4", "2008", "3");
+        f->Command(10)->click();
+        EXPECT_EQ(calendarRows(), before + 2);
+        EXPECT_EQ(f->message->text(), QStringLiteral("検索終了"));
+    }
 }
 
 // Another workstation pays, or makes not due, a month this screen listed as

@@ -140,6 +140,7 @@ TEST_F(KaihiScreen, RefusesYearsAndAmountsThatAreNotNumbers)
 
 TEST_F(KaihiScreen, ReadsFullWidthYearsAndAmountsAsTheNumbersTheyShow)
 {
+    rates(2001, 0, 0, 0);   // the office holds the years from 2001
     ScriptedInteraction script;
     auto f = open<Kaihi_frm>();
     struct Case { QString year, amount; int nendo, kaihi; };
@@ -173,6 +174,7 @@ TEST_F(KaihiScreen, TheFiscalPeriodMovesOnlyForward)
         press(f->ebox(2), Qt::Key_F10);
     };
     auto period = [&] { return scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(); };
+    rates(2001, 0, 0, 0);   // the office holds the years from 2001
     save("2005");   // an earlier year: the rates only
     EXPECT_EQ(period(), QDate(2006, 4, 1));
     EXPECT_EQ(KaikeiYear, 2006);
@@ -182,15 +184,22 @@ TEST_F(KaihiScreen, TheFiscalPeriodMovesOnlyForward)
     EXPECT_EQ(KaikeiStart, QDate(2007, 4, 1));
     EXPECT_EQ(KaikeiYear, 2007);
     EXPECT_EQ(KaikeiHeiseiYear, 19);
-    script.thenMsgBox(ui::MsgNo);
-    save("2010");   // a jump is asked first; No saves the rates only
+    // Rates are made up to the year after the current period only: a jump
+    // past it is refused on the year, and nothing is stored or moved.
+    script.then(answer::ok());
+    save("2010");
+    EXPECT_EQ(script.texts().last(), QStringLiteral("年度は2008年度までにして下さい。"));
     EXPECT_EQ(period(), QDate(2007, 4, 1));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi WHERE Nendo = 2010")), 1);
-    script.thenMsgBox(ui::MsgYes);
-    save("2009");
-    EXPECT_EQ(period(), QDate(2009, 4, 1));
-    EXPECT_EQ(KaikeiYear, 2009);
-    EXPECT_EQ(script.messageBoxes().size(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi WHERE Nendo = 2010")), 0);
+    // Nor are the rates of a year before the first the office holds.
+    script.then(answer::ok());
+    save("2000");
+    EXPECT_EQ(script.texts().last(), QStringLiteral("年度は2001年度からにして下さい。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi WHERE Nendo = 2000")), 0);
+    save("2008");
+    EXPECT_EQ(period(), QDate(2008, 4, 1));
+    EXPECT_EQ(KaikeiYear, 2008);
+    EXPECT_TRUE(script.messageBoxes().isEmpty());
 }
 
 TEST_F(KaihiScreen, DeletesAfterTheQuestion)

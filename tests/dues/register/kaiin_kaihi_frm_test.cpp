@@ -371,12 +371,16 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     typeOver(assoc->ebox(0), QStringLiteral("06"));
     press(assoc->ebox(0), Qt::Key_Return);
     EXPECT_EQ(alerts(script).last(), QStringLiteral("年度は西暦4桁で入力してください。"));
-    // Nor does a year after the coming one (the current period is 2006's).
-    for (const char *late : {"2008", "9999"}) {
+    // Nor does a year after the coming one (the current period is 2006's),
+    // nor one before the first the office holds (its period of 2006).
+    for (const auto &[typed, notice] : {std::pair{"2008", "年度は2007年度までにして下さい。"},
+                                        std::pair{"9999", "年度は2007年度までにして下さい。"},
+                                        std::pair{"2005", "年度は2006年度からにして下さい。"},
+                                        std::pair{"1000", "年度は2006年度からにして下さい。"}}) {
         script.then(answer::ok());
-        typeOver(assoc->ebox(0), QString::fromUtf8(late));
+        typeOver(assoc->ebox(0), QString::fromUtf8(typed));
         press(assoc->ebox(0), Qt::Key_Return);
-        EXPECT_EQ(alerts(script).last(), QStringLiteral("年度は2007年度までにして下さい。"));
+        EXPECT_EQ(alerts(script).last(), QString::fromUtf8(notice));
         EXPECT_EQ(assoc->focusWidget(), assoc->ebox(0));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
     }

@@ -400,7 +400,7 @@ TEST_F(EntryCycleTest, DeclaredBoxesKeepFullWidthTypingNarrowed)
                                       .number = NumberCellSpec{.caption = QStringLiteral("金額"), .rule = AmountRule()}},
                                      {.col = 2, .enterCol = 3}}});
     DeclareNumberBox(s->ebox(5), {.caption = QStringLiteral("入会金"), .rule = AmountRule()});
-    DeclareDateBoxes(s->ebox(0), s->ebox(1), s->ebox(2));
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("日付")}, s->ebox(0), s->ebox(1), s->ebox(2));
     const struct {
         int box;
         const char *typed, *held, *left;   // as typed, and once the box is left

@@ -1,0 +1,48 @@
+#pragma once
+// The years and dates the office can mean: the fiscal years for which the
+// program makes rows (calendars, year data, budgets, rates), and the bounds of
+// a typed date by what it records.
+
+#include "shared/dates/dates.h"
+#include "shared/db/database.h"
+
+#include <QDate>
+#include <QString>
+
+namespace kr {
+
+// The fiscal year the date lies in (April to March).
+int FiscalYearOf(QDate date);
+
+// The fiscal years for which rows are made: from the first the office holds
+// (its oldest rates or fiscal period) to the one after the current fiscal
+// period. An office with neither starts at the first year the program reads
+// (the first era); one without a period ends after the fiscal year of today.
+struct YearsThatMakeRows {
+    int first = 0;
+    int last = 0;
+};
+YearsThatMakeRows YearsForRows(Database &db, QDate today = QDate::currentDate());
+// "年度は%1年度までにして下さい。" or "年度は%1年度からにして下さい。" for a year
+// outside them; empty for a year inside.
+QString YearForRowsNotice(const YearsThatMakeRows &years, int year);
+
+// The fiscal year typed dates are measured from: the office's current period
+// or the fiscal year of today, whichever is later (an office that has not yet
+// turned its year still records what happens today).
+int WorkingFiscalYear(QDate today = QDate::currentDate());
+// The latest date of a kind: a date of what happens in the office up to the
+// end of the fiscal year after the working one; a date that looks ahead up
+// to the end of 2100.
+QDate LatestDateOf(DateKind kind, QDate today = QDate::currentDate());
+// The first date the program reads: the first day of the first era.
+QDate EarliestTypedDate();
+// The refusal of a typed date of the kind outside its bounds, naming the box
+// ("入金日は2028/03/31までの日付にして下さい。"); empty for a date inside. A
+// date of a year and month alone (or a year alone) is given as its first day
+// and counts as inside up to the month's (the year's) last.
+enum class DatePrecision { Day, Month, Year };
+QString TypedDateNotice(const QString &caption, DateKind kind, QDate date, DatePrecision precision = DatePrecision::Day,
+                        QDate today = QDate::currentDate());
+
+} // namespace kr

@@ -1,0 +1,107 @@
+// The fiscal years for which rows are made and the bounds of typed dates by
+// what they record.
+
+#include "shared/lookups/fiscal_years.h"
+#include "shared/settings.h"
+#include "support/qstring.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+
+namespace {
+
+// The office's fiscal period for one test, put back after it.
+class FiscalYearsTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        savedStart_ = KaikeiStart;
+        savedYear_ = KaikeiYear;
+    }
+    void TearDown() override
+    {
+        KaikeiStart = savedStart_;
+        KaikeiYear = savedYear_;
+        test::DbTest::TearDown();
+    }
+    static void setPeriod(int year)
+    {
+        KaikeiStart = year ? QDate(year, 4, 1) : QDate();
+        KaikeiYear = int16_t(year);
+    }
+
+private:
+    QDate savedStart_;
+    int16_t savedYear_ = 0;
+};
+
+} // namespace
+
+TEST_F(FiscalYearsTest, RowsAreMadeFromTheFirstYearHeldToTheOneAfterTheCurrent)
+{
+    const QDate today(2026, 12, 13);
+    // Nothing held: from the first era's year; no period: after today's fiscal year.
+    setPeriod(0);
+    EXPECT_EQ(YearsForRows(tdb.db(), today).first, 1868);
+    EXPECT_EQ(YearsForRows(tdb.db(), today).last, 2027);
+    // A period of 2006 and rates from 2004: 2004 to 2007, whatever the clock.
+    setPeriod(2006);
+    exec("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (3, '2006-04-01', '2007-03-31')");
+    EXPECT_EQ(YearsForRows(tdb.db(), today).first, 2006);
+    exec("INSERT INTO Kaihi (Nendo, Kaihi) VALUES (2004, 3000), (2006, 3000)");
+    // An older period counts as well.
+    exec("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2002-04-01', '2003-03-31')");
+    const YearsThatMakeRows years = YearsForRows(tdb.db(), today);
+    EXPECT_EQ(years.first, 2002);
+    EXPECT_EQ(years.last, 2007);
+    const struct {
+        int year;
+        const char *notice;
+    } cases[] = {
+        {2002, ""}, {2007, ""},
+        {2008, "年度は2007年度までにして下さい。"},
+        {9999, "年度は2007年度までにして下さい。"},
+        {2001, "年度は2002年度からにして下さい。"},
+        {1000, "年度は2002年度からにして下さい。"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(YearForRowsNotice(years, c.year), u(c.notice)) << c.year;
+}
+
+TEST_F(FiscalYearsTest, TypedDatesAreBoundedByWhatTheyRecord)
+{
+    setPeriod(2006);
+    const QDate today(2006, 11, 5);   // fiscal year 2006: what happens goes up to 2008/03/31
+    const struct {
+        DateKind kind;
+        QDate date;
+        DatePrecision precision;
+        const char *notice;
+    } cases[] = {
+        {DateKind::Happening, QDate(2008, 3, 31), DatePrecision::Day, ""},
+        {DateKind::Happening, QDate(2008, 4, 1), DatePrecision::Day, "入金日は2008/03/31までの日付にして下さい。"},
+        {DateKind::Happening, QDate(2008, 3, 1), DatePrecision::Month, ""},
+        {DateKind::Happening, QDate(2008, 4, 1), DatePrecision::Month, "入金日は2008/03/31までの日付にして下さい。"},
+        {DateKind::Happening, QDate(9999, 12, 31), DatePrecision::Day, "入金日は2008/03/31までの日付にして下さい。"},
+        {DateKind::Ahead, QDate(2100, 12, 31), DatePrecision::Day, ""},
+        {DateKind::Ahead, QDate(2101, 1, 1), DatePrecision::Day, "入金日は2100/12/31までの日付にして下さい。"},
+        // Not before the first era the program reads (明治, 1868/09/08).
+        {DateKind::Ahead, QDate(1868, 9, 8), DatePrecision::Day, ""},
+        {DateKind::Ahead, QDate(1868, 9, 7), DatePrecision::Day, "入金日は1868/09/08からの日付にして下さい。"},
+        {DateKind::Happening, QDate(1868, 9, 1), DatePrecision::Month, ""},
+        {DateKind::Happening, QDate(1868, 1, 1), DatePrecision::Year, ""},
+        {DateKind::Happening, QDate(1867, 1, 1), DatePrecision::Year, "入金日は1868/09/08からの日付にして下さい。"},
+        {DateKind::Happening, QDate(1000, 1, 1), DatePrecision::Day, "入金日は1868/09/08からの日付にして下さい。"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TypedDateNotice(u("入金日"), c.kind, c.date, c.precision, today), u(c.notice))
+                << c.date.toString(Qt::ISODate).toStdString();
+    // An office that has not yet turned its year still records what happens
+    // now: the clock's fiscal year counts when it is the later.
+    EXPECT_EQ(LatestDateOf(DateKind::Happening, QDate(2026, 12, 13)), QDate(2028, 3, 31));
+    EXPECT_EQ(LatestDateOf(DateKind::Happening, QDate(2027, 3, 31)), QDate(2028, 3, 31));
+    EXPECT_EQ(LatestDateOf(DateKind::Happening, QDate(2027, 4, 1)), QDate(2029, 3, 31));
+}
