@@ -145,6 +145,9 @@ int Form::add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
     c.width = at.width;
     c.height = at.height;
     c.fontSize = w->font().pointSizeF();
+    // The size as designed, whatever the scale later makes of it: what the
+    // layout check measures the drawn font against.
+    w->setProperty(ui::kDesignPointsProperty, c.fontSize);
     c.tabIndex = tabIndex;
     controls_.append(c);
     place(controls_.last());
