@@ -51,6 +51,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -309,6 +310,9 @@ TEST_P(LayoutFit, TheSearchDialogShowsEveryListWhole)
         for (int c = 0; c < list.cols(); ++c)
             EXPECT_FALSE(list.headings().value(c).isEmpty()) << c;
         EXPECT_LE(list.widthShowingAllColumns(), list.width());
+        // The headings at the size of the dialog's captions beside the list.
+        EXPECT_EQ(QFontInfo(list.table()->horizontalHeader()->font()).pixelSize(),
+                  QFontInfo(help.iCaption(1)->font()).pixelSize());
         help.hide();
     }
     EXPECT_TRUE(seam.faults.isEmpty()) << seam.faults.join(QLatin1Char('\n')).toStdString();
@@ -561,7 +565,7 @@ TEST(LayoutCheckItself, FindsAWindowDrawnAtTheWrongScaleWhateverItsMark)
         {"marks left at 1", [&] {
              auto f = card();
              ScaleForm(*f);
-             static QStyle *plain = QStyleFactory::create(QApplication::style()->name());
+             static QStyle *plain = QStyleFactory::create(QStringLiteral("Fusion"));
              for (QAbstractButton *b : f->findChildren<QAbstractButton *>())
                  b->setStyle(plain);
              return std::unique_ptr<QWidget>(std::move(f));

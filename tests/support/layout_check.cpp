@@ -71,8 +71,9 @@ QString plainCaption(QString s)
     return s;
 }
 
-// The pixels a line of text covers when drawn: its advance or its ink,
-// whichever reaches further (a quarter pixel is no visible cut).
+// The pixels a line of text takes when drawn: its advance (a quarter
+// pixel is no visible cut). A style that measures the ink instead gives a
+// final 。, drawn in the left half of its cell, too little room.
 int drawnWidth(const QFont &font, const QString &line)
 {
     QString t = line;
@@ -80,9 +81,7 @@ int drawnWidth(const QFont &font, const QString &line)
         t.chop(1);
     if (t.isEmpty())
         return 0;
-    const QFontMetricsF fm(font);
-    const qreal reach = std::max(fm.horizontalAdvance(t), fm.boundingRect(t).right());
-    return int(std::ceil(reach - 0.25));
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(t) - 0.25));
 }
 
 // Whether a widget and every container up to the window are shown; pages of
@@ -330,10 +329,12 @@ QList<QPair<const QWidget *, double>> drawnRatios(const QWidget &window)
     return out;
 }
 
-// Two scales that one font size in whole pixels cannot tell apart.
+// Two scales that fonts drawn in whole pixels cannot tell apart: a pixel
+// of the font's own size, and the rounding of the smaller fonts the
+// window's scale was measured on.
 bool sameScale(double a, double b, double designPx)
 {
-    return std::abs(a - b) * designPx <= 1.0 + 1e-6 || std::abs(a - b) <= 0.04;
+    return std::abs(a - b) <= 1.0 / designPx + 0.05;
 }
 
 } // namespace

@@ -357,6 +357,8 @@ QLabel *Form::addPicture(const QPixmap &picture, Twips at, QWidget *in)
     auto *l = new QLabel(in ? in : this);
     l->setPixmap(picture);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Drawn at its place's size: at the window's scale, as the text beside it.
+    l->setScaledContents(true);
     add(l, ControlKind::Picture, at, -1, in, QString(), 0);
     return l;
 }

@@ -215,10 +215,13 @@ void SystemMessageBox::widenForMessage()
         setFixedSize(w, height());
     }
     l->activate();
-    // Taller by what the lines take at that width.
-    const int taller = message_->heightForWidth(message_->width()) - message_->height();
-    if (taller > 0) {
-        setFixedSize(width(), height() + taller);
+    // Taller by what the lines take at that width: the message's place
+    // holds them all.
+    const int lines = message_->heightForWidth(message_->width());
+    if (message_->height() < lines) {
+        message_->setMinimumHeight(lines);
+        l->activate();
+        setFixedSize(width(), std::max(height(), l->totalMinimumSize().height()));
         l->activate();
     }
     widening_ = false;

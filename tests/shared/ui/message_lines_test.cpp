@@ -8,9 +8,12 @@
 #include "shared/ui/fonts.h"
 #include "shared/ui/message_lines.h"
 #include "support/layout_check.h"
+#include "support/screenshot.h"
 #include "support/ui_helpers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTest>
 #include <QFontMetricsF>
 #include <QGroupBox>
 
@@ -151,4 +154,37 @@ TEST_F(MessageWindows, NoticesAndQuestionsReadWholeAtBothScales)
 }
 
 } // namespace
+
+// A two-sentence refusal as the office sees it, over a screen, at scales 1
+// and 1.5, under a virtual X server (scripts/screenshot-ui keeps the pictures).
+TEST(UiScreenshot, ATwoSentenceRefusalAtBothScalesUnderAVirtualXServer)
+{
+    VirtualXScreenshots shots;
+    if (!shots.take([](const QString &dir) {
+            const Currency saved = ScreenScale;
+            for (const char *scale : {"1", "1.5"}) {
+                ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+                const QString suffix = ScreenScale.toDouble() == 1 ? QString() : QStringLiteral("-1.5");
+                Form screen;
+                screen.setDesign(QStringLiteral("予算"), 9000, 6000);
+                ScaleForm(screen);
+                showActive(screen);
+                ScriptedInteraction script;
+                for (const QString &name : {QStringLiteral("refusal"), QStringLiteral("refusal-long")})
+                    script.then([dir, name, suffix](QWidget &w) {
+                        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+                        EXPECT_TRUE(SaveWindow(&w, QDir(dir).filePath(name + suffix + QStringLiteral(".png"))));
+                        answer::ok()(w);
+                    });
+                AlertBox(kNotice);
+                // The same refusal three times over: wider than the screen, broken between sentences.
+                AlertBox(kNotice.repeated(3));
+            }
+            ScreenScale = saved;
+        }))
+        return;
+    shots.expectTextDrawn({QStringLiteral("refusal"), QStringLiteral("refusal-1.5"), QStringLiteral("refusal-long"),
+                           QStringLiteral("refusal-long-1.5")});
+}
+
 } // namespace kr::test
