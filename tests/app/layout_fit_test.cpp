@@ -1,12 +1,11 @@
 // Text fits where it is drawn, on every screen the main menu can open and on
 // the dialogs they show, over a generated association at the screen scales
-// the offices use, on a screen of 1280 x 1024: no grid cell, heading, caption
-// or button text wider than its place by the font's metrics, no two visible
-// controls on one another unless declared as a stack, every control inside
-// its window and its frame, every window inside the screen and drawn at the
-// scale of its caller (the screen scale, or the share of it that fits the
-// screen), and no count or one-sentence message broken over lines where its
-// window could widen to hold it.
+// the offices use, on a screen of 1280 x 1024, as the layout check of
+// support/layout_check.h judges what each window draws: texts whole in
+// their places (no character cut), controls apart and inside their windows,
+// fonts and check marks drawn at the window's scale and the window at its
+// caller's (measured, not the scale recorded for it), and messages read
+// whole, broken only between sentences or phrases.
 
 #include "association.h"
 #include "support/test_association.h"
