@@ -4,7 +4,9 @@
 #include "shared/ui/placement.h"
 #include "shared/ui/typing_limit.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace kr {
 
@@ -71,6 +73,7 @@ void LookupDialog::fitListWidth(bool toColumns)
     const Control *c = List ? control(List) : nullptr;
     if (!c)
         return;
+    matchHeadingsToCaptions();
     // The designed width at the scale the dialog is drawn at.
     const double s = scale() > 0 ? scale() : 1.0;
     if (designListWidth_ <= 0)
@@ -91,6 +94,23 @@ void LookupDialog::fitListWidth(bool toColumns)
 void LookupDialog::fitContents()
 {
     fitListWidth();
+}
+
+// The list's headings are captions of the dialog as its other captions are:
+// drawn at their size (the dialog's own font, at its scale), not at the
+// larger size of the list's rows.
+void LookupDialog::matchHeadingsToCaptions()
+{
+    if (!List)
+        return;
+    QHeaderView *h = List->table()->horizontalHeader();
+    QFont f = List->font();
+    f.setPointSizeF(font().pointSizeF() * (scale() > 0 ? scale() : 1.0));
+    if (h->font() == f)
+        return;
+    h->setFont(f);
+    // Columns measured again for captions of that size.
+    List->setHeadings(List->headings());
 }
 
 void LookupDialog::cancel()

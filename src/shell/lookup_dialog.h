@@ -79,7 +79,8 @@ protected:
     // Every column of the list in view: the list widens (never below its
     // design, never past what the screen lets the dialog take) and the
     // dialog with it; a narrower list later gives the room back. At its
-    // design width when toColumns is false.
+    // design width when toColumns is false. The headings are drawn at the
+    // size of the dialog's captions first.
     void fitListWidth(bool toColumns = true);
     // The list's columns in view before the dialog opens.
     void fitContents() override;
@@ -111,6 +112,7 @@ private:
     double designListWidth_ = 0;   // twips at scale 1
 
     void moveRowCursor(int row);
+    void matchHeadingsToCaptions();
 };
 
 } // namespace kr

@@ -1,18 +1,18 @@
 // Text fits where it is drawn, on every screen the main menu can open and on
 // the dialogs they show, over a generated association at the screen scales
-// the offices use, on a screen of 1280 x 1024: no grid cell, heading, caption
-// or button text wider than its place by the font's metrics, no two visible
-// controls on one another unless declared as a stack, every control inside
-// its window and its frame, every window inside the screen and drawn at the
-// scale of its caller (the screen scale, or the share of it that fits the
-// screen), and no count or one-sentence message broken over lines where its
-// window could widen to hold it.
+// the offices use, on a screen of 1280 x 1024, as the layout check of
+// support/layout_check.h judges what each window draws: texts whole in
+// their places (no character cut), controls apart and inside their windows,
+// fonts and check marks drawn at the window's scale and the window at its
+// caller's (measured, not the scale recorded for it), and messages read
+// whole, broken only between sentences or phrases.
 
 #include "association.h"
 #include "support/test_association.h"
 #include "app/roster_picks.h"
 #include "app/every_screen.h"
 #include "support/testdb.h"
+#include "support/layout_check.h"
 #include "support/ui_helpers.h"
 
 #include "dues/lists/minyukin_letters.h"
@@ -23,8 +23,10 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/fonts.h"
 #include "shared/ui/form.h"
 #include "shared/ui/lock_wait.h"
+#include "shared/ui/message_lines.h"
 #include "shared/ui/placement.h"
 #include "shared/ui/progress_window.h"
 #include "shared/report/prt_frm.h"
@@ -48,6 +50,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -58,6 +61,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
@@ -75,307 +79,8 @@
 namespace kr::test {
 namespace {
 
-// Room a button keeps on each side of its caption.
-constexpr int kButtonPadding = 3;
-
-QString describe(const QWidget *w)
-{
-    QString text;
-    if (auto *l = qobject_cast<const QLabel *>(w))
-        text = l->text();
-    else if (auto *b = qobject_cast<const QAbstractButton *>(w))
-        text = b->text();
-    else if (auto *g = qobject_cast<const QGroupBox *>(w))
-        text = g->title();
-    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-    return QStringLiteral("%1「%2」(%3,%4 %5x%6)")
-        .arg(QString::fromLatin1(w->metaObject()->className()), text.left(20))
-        .arg(r.x())
-        .arg(r.y())
-        .arg(r.width())
-        .arg(r.height());
-}
-
-QString plainCaption(QString s)
-{
-    // A single & marks the key letter and is not drawn.
-    s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    s.remove(QLatin1Char('&'));
-    s.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return s;
-}
-
-// Whether a widget and every container up to the window are shown; pages of
-// a tab control behind the front one do not count.
-bool shown(const QWidget *w)
-{
-    return w->isVisible() && !w->visibleRegion().isNull();
-}
-
-bool parked(const Form &form, const QWidget *w)
-{
-    const Form::Control *c = form.control(w);
-    return c && c->left < -kParkOffset / 2;
-}
-
 // The screen the offices use, which the test programs' offscreen screen is.
 const QSize kOfficeScreen(1280, 1024);
-
-class LayoutCheck {
-public:
-    explicit LayoutCheck(QString where) : where_(std::move(where)) {}
-    QStringList faults;
-
-    void window(QWidget &win)
-    {
-        texts(win);
-        lines(win);
-        if (auto *form = qobject_cast<Form *>(&win))
-            places(*form);
-    }
-
-    // A window as it opened: inside the screen, and drawn at the screen
-    // scale as its caller is (either may be drawn at the share of it that
-    // fits the screen).
-    void opened(QWidget &win, const QWidget *caller)
-    {
-        const QRect screen = win.screen() ? win.screen()->availableGeometry() : QRect();
-        const QRect frame = win.frameGeometry();
-        if (!screen.contains(frame))
-            fault(QStringLiteral("outside the screen %1x%2: the window at %3,%4 %5x%6")
-                      .arg(screen.width()).arg(screen.height())
-                      .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
-        const double scale = ui::WindowScale(win), screenScale = ScaleFactor();
-        const auto same = [](double a, double b) { return std::abs(a - b) < 1e-6; };
-        if (scale <= 0) {
-            fault(QStringLiteral("not scaled (screen scale %1)").arg(screenScale));
-            return;
-        }
-        if (!same(scale, screenScale) && !ui::WindowFittedToScreen(win))
-            fault(QStringLiteral("scaled %1 at the screen scale %2").arg(scale).arg(screenScale));
-        if (!caller)
-            return;
-        const double callerScale = ui::WindowScale(*caller);
-        if (callerScale > 0 && !same(scale, callerScale) && !ui::WindowFittedToScreen(win)
-            && !ui::WindowFittedToScreen(*caller))
-            fault(QStringLiteral("scaled %1, its caller %2").arg(scale).arg(callerScale));
-    }
-
-    // A dialog's lists show every column, none behind the scroll bar.
-    void listsWhole(QWidget &win)
-    {
-        for (FlexGrid *g : win.findChildren<FlexGrid *>())
-            if (shown(g) && g->cols() > 0 && g->widthShowingAllColumns() > g->width())
-                fault(QStringLiteral("list needs %1 px to show every column: %2")
-                          .arg(g->widthShowingAllColumns()).arg(describe(g)));
-    }
-
-private:
-    QString where_;
-
-    void fault(const QString &what) { faults << where_ + QStringLiteral(": ") + what; }
-
-    // A label whose window widens for its lines: a count or a one-sentence
-    // line on one line, unless the window would not fit the screen wider.
-    void lines(QWidget &win)
-    {
-        const QRect screen = win.screen() ? win.screen()->availableGeometry() : QRect();
-        for (QLabel *l : win.findChildren<QLabel *>()) {
-            if (!shown(l) || !ui::KeepsLinesWhole(*l))
-                continue;
-            const QFontMetrics fm(l->font());
-            const int has = l->contentsRect().width() - 2 * l->margin();
-            for (const QString &line : l->text().split(QLatin1Char('\n'))) {
-                if (!ui::IsOneSentence(line))
-                    continue;
-                const int need = fm.horizontalAdvance(line);
-                if (need > has && win.frameGeometry().width() + need - has <= screen.width())
-                    fault(QStringLiteral("「%1」broken over lines: needs %2 px, has %3, and the window could widen: %4")
-                              .arg(line).arg(need).arg(has).arg(describe(l)));
-            }
-        }
-    }
-
-    void texts(QWidget &win)
-    {
-        for (QWidget *w : win.findChildren<QWidget *>()) {
-            if (!shown(w))
-                continue;
-            if (auto *form = qobject_cast<Form *>(&win); form && parked(*form, w))
-                continue;
-            if (auto *g = qobject_cast<FlexGrid *>(w))
-                grid(*g);
-            else if (auto *l = qobject_cast<QLabel *>(w))
-                label(*l);
-            else if (auto *b = qobject_cast<QPushButton *>(w))
-                button(*b);
-            else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
-                check(*static_cast<QAbstractButton *>(w));
-            else if (auto *f = qobject_cast<QGroupBox *>(w))
-                frame(*f);
-            else if (auto *t = qobject_cast<QTabBar *>(w))
-                tabs(*t);
-            else if (auto *c = qobject_cast<QComboBox *>(w))
-                combo(*c);
-        }
-    }
-
-    void grid(FlexGrid &g)
-    {
-        QTableView *t = g.table();
-        const QFontMetrics fm(t->font());
-        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
-        const int line = t->showGrid() ? 1 : 0;
-        QHeaderView *header = t->horizontalHeader();
-        const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        for (int c = 0; c < g.cols(); ++c) {
-            if (t->isColumnHidden(c))
-                continue;
-            const QString caption = header->isVisible() ? g.headings().value(c) : QString();
-            const int captionNeeds = header->fontMetrics().horizontalAdvance(caption) + 2 * headerMargin;
-            if (!caption.isEmpty() && captionNeeds > header->sectionSize(c))
-                fault(QStringLiteral("heading「%1」needs %2 px, has %3 in %4").arg(caption).arg(captionNeeds)
-                          .arg(header->sectionSize(c)).arg(describe(&g)));
-            const int room = t->columnWidth(c) - 2 * margin - line;
-            for (int r = 0; r < g.rows(); ++r) {
-                const QString s = g.textMatrix(r, c);
-                if (!s.isEmpty() && fm.horizontalAdvance(s) > room) {
-                    fault(QStringLiteral("grid cell (%1,%2)「%3」needs %4 px, has %5 in %6")
-                              .arg(r).arg(c).arg(s).arg(fm.horizontalAdvance(s)).arg(room).arg(describe(&g)));
-                    break;   // one per column is enough to see it
-                }
-            }
-        }
-    }
-
-    void label(QLabel &l)
-    {
-        if (l.text().isEmpty() || l.textFormat() == Qt::RichText)
-            return;
-        const QRect cr = l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin());
-        const QFontMetrics fm(l.font());
-        if (l.wordWrap()) {
-            const QRect need = fm.boundingRect(QRect(0, 0, cr.width(), 100000), Qt::TextWordWrap, l.text());
-            // The first line takes the font's height, each further one its line spacing.
-            const auto lines = [&fm](int height) {
-                return 1 + std::max(0, int(std::lround(double(height - fm.height()) / fm.lineSpacing())));
-            };
-            const int linesNeeded = lines(need.height());
-            const int linesHeld = 1 + std::max(0, (cr.height() - fm.height()) / fm.lineSpacing());
-            if (linesNeeded > linesHeld || need.width() > cr.width())
-                fault(QStringLiteral("label needs %1 lines, holds %2: %3")
-                          .arg(linesNeeded).arg(linesHeld).arg(describe(&l)));
-        } else {
-            int widest = 0;
-            for (const QString &part : l.text().split(QLatin1Char('\n')))
-                widest = std::max(widest, fm.horizontalAdvance(part));
-            if (widest > cr.width())
-                fault(QStringLiteral("label needs %1 px: %2").arg(widest).arg(describe(&l)));
-        }
-    }
-
-    void button(QPushButton &b)
-    {
-        const QString s = plainCaption(b.text());
-        if (s.isEmpty())
-            return;
-        int need = QFontMetrics(b.font()).horizontalAdvance(s) + 2 * kButtonPadding;
-        if (!b.icon().isNull())
-            need += b.iconSize().width() + 4;
-        if (need > b.width())
-            fault(QStringLiteral("button needs %1 px: %2").arg(need).arg(describe(&b)));
-    }
-
-    void check(QAbstractButton &b)
-    {
-        if (b.text().isEmpty())
-            return;
-        if (b.sizeHint().width() > b.width())
-            fault(QStringLiteral("caption needs %1 px: %2").arg(b.sizeHint().width()).arg(describe(&b)));
-    }
-
-    void frame(QGroupBox &f)
-    {
-        if (f.title().isEmpty())
-            return;
-        const int need = QFontMetrics(f.font()).horizontalAdvance(plainCaption(f.title())) + 2 * kButtonPadding;
-        if (need > f.width())
-            fault(QStringLiteral("frame title needs %1 px: %2").arg(need).arg(describe(&f)));
-    }
-
-    void tabs(QTabBar &t)
-    {
-        const QFontMetrics fm(t.font());
-        for (int i = 0; i < t.count(); ++i) {
-            const QRect r = t.tabRect(i);
-            const int need = fm.horizontalAdvance(plainCaption(t.tabText(i)));
-            if (r.width() < need || r.right() >= t.width())
-                fault(QStringLiteral("tab「%1」needs %2 px, has %3 of %4").arg(t.tabText(i)).arg(need)
-                          .arg(r.width()).arg(describe(&t)));
-        }
-    }
-
-    void combo(QComboBox &c)
-    {
-        QStyleOptionComboBox opt;
-        opt.initFrom(&c);
-        opt.editable = c.isEditable();
-        const QRect field = c.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &c);
-        const int need = QFontMetrics(c.font()).horizontalAdvance(c.currentText());
-        if (need > field.width())
-            fault(QStringLiteral("combo text「%1」needs %2 px, has %3: %4").arg(c.currentText()).arg(need)
-                      .arg(field.width()).arg(describe(&c)));
-    }
-
-    // Registered controls: inside the window and their container, and none
-    // on another unless both belong to one declared stack.
-    void places(Form &form)
-    {
-        struct Placed {
-            QWidget *w;
-            ControlKind kind;
-            QRect r;   // in the window
-        };
-        QList<Placed> placed;
-        const QRect windowRect = form.rect();
-        for (const auto &c : form.controls()) {
-            QWidget *w = c.widget;
-            if (!w || !shown(w) || parked(form, w))
-                continue;
-            const QRect r(w->mapTo(&form, QPoint(0, 0)), w->size());
-            if (r.isEmpty())
-                continue;
-            if (!windowRect.contains(r))
-                fault(QStringLiteral("outside the window %1x%2: %3")
-                          .arg(windowRect.width()).arg(windowRect.height()).arg(describe(w)));
-            QWidget *parent = w->parentWidget();
-            if (parent && parent != &form && !QRect(QPoint(0, 0), parent->size()).contains(w->geometry()))
-                fault(QStringLiteral("outside its container %1: %2").arg(describe(parent), describe(w)));
-            placed.append({w, c.kind, r});
-        }
-        for (int i = 0; i < placed.size(); ++i) {
-            for (int j = i + 1; j < placed.size(); ++j) {
-                const Placed &a = placed[i], &b = placed[j];
-                if (!a.r.intersects(b.r))
-                    continue;
-                if (a.w->isAncestorOf(b.w) || b.w->isAncestorOf(a.w))
-                    continue;
-                if (IsDeclaredStack(a.w, b.w))
-                    continue;
-                // A frame, a tab control, a line or a picture is drawn under
-                // what lies wholly on it.
-                const auto under = [](const Placed &back, const Placed &front) {
-                    return (back.kind == ControlKind::Frame || back.kind == ControlKind::TabControl
-                            || back.kind == ControlKind::Picture)
-                        && back.r.contains(front.r);
-                };
-                if (under(a, b) || under(b, a))
-                    continue;
-                fault(QStringLiteral("%1 lies on %2").arg(describe(a.w), describe(b.w)));
-            }
-        }
-    }
-};
 
 // Checks every modal window as it is shown, then closes it as its close box
 // would; message boxes are shown as the desktop shows them, checked, and get
@@ -604,6 +309,9 @@ TEST_P(LayoutFit, TheSearchDialogShowsEveryListWhole)
         for (int c = 0; c < list.cols(); ++c)
             EXPECT_FALSE(list.headings().value(c).isEmpty()) << c;
         EXPECT_LE(list.widthShowingAllColumns(), list.width());
+        // The headings at the size of the dialog's captions beside the list.
+        EXPECT_EQ(QFontInfo(list.table()->horizontalHeader()->font()).pixelSize(),
+                  QFontInfo(help.iCaption(1)->font()).pixelSize());
         help.hide();
     }
     EXPECT_TRUE(seam.faults.isEmpty()) << seam.faults.join(QLatin1Char('\n')).toStdString();
@@ -730,12 +438,12 @@ TEST_P(LayoutFit, TheBookletRegisterHoldsAWholeFormNumber)
         opt.initFrom(box);
         const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
         // The box draws its text two pixels in from each side of that.
-        EXPECT_LE(box->fontMetrics().horizontalAdvance(number), text.width() - 4) << describe(box).toStdString();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(number), text.width() - 4) << box->objectName().toStdString();
         EXPECT_EQ(box->text(), number);
     }
     for (QLabel *end : {f.sEdSeikyuNo, f.sEdSeikyuNo2}) {
         end->setText(number);
-        EXPECT_LE(end->fontMetrics().horizontalAdvance(number), end->contentsRect().width()) << describe(end).toStdString();
+        EXPECT_LE(end->fontMetrics().horizontalAdvance(number), end->contentsRect().width()) << end->text().toStdString();
     }
     LayoutCheck check(QStringLiteral("Seikyu_frm"));
     check.window(f);
@@ -762,7 +470,7 @@ TEST(LayoutCheckItself, ReportsEachFaultOfAWindowMadeWithThem)
     // A one-sentence message broken over two lines in a window that could widen.
     QLabel *message = w.addLabel(QStringLiteral("該当するデータがありません。"), {2400, 1500, 1200, 1200});
     ui::KeepLinesWhole(*message);
-    // Not scaled, and standing past the screen's left edge.
+    // Standing past the screen's left edge.
     w.move(-50, 100);
     showActive(w);
     QApplication::processEvents();
@@ -772,7 +480,7 @@ TEST(LayoutCheckItself, ReportsEachFaultOfAWindowMadeWithThem)
     check.opened(w, nullptr);
     const QStringList expected = {QStringLiteral(" lies on "), QStringLiteral("label needs "),
                                   QStringLiteral("outside the window"), QStringLiteral("broken over lines"),
-                                  QStringLiteral("outside the screen"), QStringLiteral("not scaled")};
+                                  QStringLiteral("outside the screen")};
     for (const QString &kind : expected)
         EXPECT_EQ(check.faults.filter(kind).size(), 1) << kind.toStdString() << " in:\n"
                                                        << check.faults.join(QLatin1Char('\n')).toStdString();
@@ -783,7 +491,7 @@ TEST(LayoutCheckItself, ReportsEachFaultOfAWindowMadeWithThem)
         << check.faults.filter(QStringLiteral(" lies on ")).first().toStdString();
 
     // Scaled on its caller's scale and inside the screen, the same window
-    // has none of the last two.
+    // is no longer outside the screen.
     ScaleForm(w);
     QApplication::processEvents();
     LayoutCheck again(QStringLiteral("見本"));
@@ -792,13 +500,144 @@ TEST(LayoutCheckItself, ReportsEachFaultOfAWindowMadeWithThem)
     // A dialog drawn at another scale than its caller's is reported.
     Form dialog;
     dialog.setDesign(QStringLiteral("見本の問い"), 3000, 1500);
+    dialog.addLabel(QStringLiteral("問い"), {150, 150, 1500, 300});
     const Currency saved = ScreenScale;
     ScreenScale = Currency::fromInt(2);
     ScaleForm(dialog);
     ScreenScale = saved;
+    showActive(dialog);
     LayoutCheck other(QStringLiteral("見本の問い"));
     other.opened(dialog, &w);
     EXPECT_EQ(other.faults.filter(QStringLiteral(", its caller ")).size(), 1) << other.faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// A window drawn at another scale than its caller's is found by what it
+// draws, whatever scale the placement code recorded for it: each window of
+// its own, at the screen scale 1.5.
+TEST(LayoutCheckItself, FindsAWindowDrawnAtTheWrongScaleWhateverItsMark)
+{
+    const Currency saved = ScreenScale;
+    ScreenScale = *Currency::parse(QStringLiteral("1.5"));
+    // A card with a caption, a box, a check box and an option button.
+    const auto card = [] {
+        auto f = std::make_unique<Form>();
+        f->setDesign(QStringLiteral("見本の会員"), 6000, 2000);
+        f->addLabel(QStringLiteral("会員番号"), {150, 150, 1200, 300});
+        f->addTextBox({1500, 150, 1500, 300}, 0);
+        f->addCheckBox(QStringLiteral("削除会員"), {150, 600, 1800, 300});
+        f->addOptionButton(QStringLiteral("法人"), {2100, 600, 1800, 300});
+        return f;
+    };
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        QStringList faults;   // what the check says of it
+    } cases[] = {
+        {"scaled as its caller", [&] {
+             auto f = card();
+             ScaleForm(*f);
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {}},
+        // Marked 1.5, drawn at 1: a window that lays itself out, its font
+        // never scaled.
+        {"marked, its font left at 1", [] {
+             auto w = std::make_unique<QWidget>();
+             w->setWindowTitle(QStringLiteral("見本の通知"));
+             auto *label = new QLabel(QStringLiteral("保存しました。"), w.get());
+             label->move(10, 10);
+             w->resize(300, 100);
+             ui::SetWindowScale(*w, 1.5, false);
+             return w;
+         },
+         {QStringLiteral("drawn at scale 1.00 at the screen scale 1.5")}},
+        // Scaled, then one control's font put back to its design.
+        {"one control left at 1", [&] {
+             auto f = card();
+             ScaleForm(*f);
+             QCheckBox *box = f->findChild<QCheckBox *>();
+             box->setFont(ui::DesignFont(QString(), 9));
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {QStringLiteral("font drawn at scale 1.00 in a window drawn at 1.50")}},
+        // Scaled, but the marks drawn by a style that sizes them at scale 1.
+        {"marks left at 1", [&] {
+             auto f = card();
+             ScaleForm(*f);
+             static QStyle *plain = QStyleFactory::create(QStringLiteral("Fusion"));
+             for (QAbstractButton *b : f->findChildren<QAbstractButton *>())
+                 b->setStyle(plain);
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {QStringLiteral("mark drawn"), QStringLiteral("mark drawn")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w = c.make();
+        showActive(*w);
+        QApplication::processEvents();
+        LayoutCheck check(QString::fromUtf8(c.name));
+        check.window(*w);
+        check.opened(*w, nullptr);
+        ASSERT_EQ(check.faults.size(), c.faults.size()) << check.faults.join(QLatin1Char('\n')).toStdString();
+        for (int i = 0; i < c.faults.size(); ++i)
+            EXPECT_TRUE(check.faults[i].contains(c.faults[i])) << check.faults[i].toStdString();
+    }
+    ScreenScale = saved;
+}
+
+// A message broken inside a word and a character cut are found on what is
+// drawn: Qt's own line breaking, which breaks between any two kanji, in a
+// window as wide as the screen; a question's title one pixel short. Laid out
+// as the message windows lay it out, the same text has neither.
+TEST(LayoutCheckItself, FindsAMessageBrokenInsideAWordAndACutCharacter)
+{
+    const QString notice = QStringLiteral("「予算」は他の端末で変更されています。表示し直してから入力してください。");
+    const QFont font = ui::DesignFont(ui::kGothic, 9);
+    const int upToInside = int(std::ceil(QFontMetricsF(font).horizontalAdvance(
+                               QStringLiteral("「予算」は他の端末で変更されています。表示し直してから入"))));
+    QWidget wide;
+    wide.setWindowTitle(QStringLiteral("見本の通知"));
+    wide.setGeometry(0, 40, wide.screen()->availableGeometry().width() - 20, 300);
+    // Qt's word wrap: "…表示し直してから入" / "力してください。".
+    auto *qtWrapped = new QLabel(notice, &wide);
+    qtWrapped->setFont(font);
+    qtWrapped->setWordWrap(true);
+    qtWrapped->setGeometry(10, 10, upToInside + 2, 60);
+    ui::KeepLinesWhole(*qtWrapped);
+    // The question's 。 cut by its frame.
+    auto *question = new QGroupBox(QStringLiteral("削除しますか。"), &wide);
+    question->setGeometry(10, 100, 60, 80);
+    ui::SetWindowScale(wide, 1, false);
+    showActive(wide);
+    QApplication::processEvents();
+    ASSERT_EQ(ui::DrawnLines(*qtWrapped).size(), 2);
+    ASSERT_TRUE(ui::DrawnLines(*qtWrapped).first().endsWith(QStringLiteral("入")));
+
+    LayoutCheck check(QStringLiteral("見本の通知"));
+    check.window(wide);
+    EXPECT_EQ(check.faults.filter(QStringLiteral("broken inside a word at「直してから入|力してくださ」")).size(), 1)
+        << check.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(check.faults.filter(QStringLiteral("frame title「削除しますか。」cut")).size(), 1)
+        << check.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(check.faults.size(), 2) << check.faults.join(QLatin1Char('\n')).toStdString();
+
+    // The message label at the same width, the frame as wide as its title
+    // needs: between the sentences, nothing cut.
+    delete qtWrapped;
+    auto *message = new ui::MessageLabel(&wide);
+    message->setFont(font);
+    message->setText(notice);
+    message->setGeometry(10, 10, upToInside + 2, 60);
+    message->show();
+    ui::KeepLinesWhole(*message);
+    question->setFixedWidth(question->minimumSizeHint().width() + 20);
+    QApplication::processEvents();
+    LayoutCheck again(QStringLiteral("見本の通知"));
+    again.window(wide);
+    EXPECT_TRUE(again.faults.isEmpty()) << again.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(message->lines(), (QStringList{QStringLiteral("「予算」は他の端末で変更されています。"),
+                                             QStringLiteral("表示し直してから入力してください。")}));
 }
 
 } // namespace

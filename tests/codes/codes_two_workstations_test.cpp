@@ -6,6 +6,7 @@
 
 #include "codes_fixture.h"
 #include "support/changed_elsewhere.h"
+#include "support/layout_check.h"
 
 #include "codes/chiku_frm.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 class CodesTwoWorkstations : public CodesTest {
 protected:
+    // Every refusal this table shows is laid out and checked at scales 1 and 1.5.
+    NoticesReadWhole notices;
     void SetUp() override { exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央支部'), (2, '北支部')")); }
     void seed()
     {

@@ -5,6 +5,7 @@
 // written), and an assistant deleted elsewhere is refused.
 
 #include "support/changed_elsewhere.h"
+#include "support/layout_check.h"
 #include "members/card_fixture.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -27,6 +28,8 @@ namespace {
 
 class AssistantTwoWorkstations : public ::testing::Test {
 protected:
+    // Every refusal this table shows is laid out and checked at scales 1 and 1.5.
+    NoticesReadWhole notices;
     void SetUp() override
     {
         KaikeiYear = 2024;

@@ -8,6 +8,7 @@
 // other workstation is a second connection on the same file.
 
 #include "support/changed_elsewhere.h"
+#include "support/layout_check.h"
 #include "members/card_fixture.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -57,6 +58,8 @@ QStringList Everything(Database &db)
 
 class CardParts : public ::testing::Test {
 public:
+    // Every refusal this table shows is laid out and checked at scales 1 and 1.5.
+    NoticesReadWhole notices;
     void SetUp() override
     {
         KaikeiYear = 2024;

@@ -6,6 +6,7 @@
 // is a second connection on the same file.
 
 #include "support/changed_elsewhere.h"
+#include "support/layout_check.h"
 #include "members/card_fixture.h"
 #include "support/testdb.h"
 #include "support/qstring.h"
@@ -32,6 +33,8 @@ namespace {
 
 class TwoCards : public ::testing::Test {
 protected:
+    // Every refusal this table shows is laid out and checked at scales 1 and 1.5.
+    NoticesReadWhole notices;
     void SetUp() override
     {
         KaikeiYear = 2024;

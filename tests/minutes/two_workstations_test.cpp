@@ -10,6 +10,7 @@
 
 #include "minutes_fixture.h"
 #include "support/changed_elsewhere.h"
+#include "support/layout_check.h"
 
 #include "minutes/agenda_tab.h"
 #include "minutes/attendee_grid.h"
@@ -81,6 +82,8 @@ void enterTyped(QLineEdit *box, const QString &text)
 
 class MinutesTwoWorkstations : public MinutesScreensOf2006 {
 protected:
+    // Every refusal this table shows is laid out and checked at scales 1 and 1.5.
+    NoticesReadWhole notices;
     // Every row of the tables, sorted, as text.
     QStringList dump(const QStringList &tables)
     {

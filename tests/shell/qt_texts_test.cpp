@@ -5,6 +5,8 @@
 
 #include "shared/ui/interaction.h"
 
+#include "support/ui_helpers.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -39,6 +41,7 @@ protected:
 TEST_F(QtTextsTest, MessageBoxButtonsAreJapanese)
 {
     QString cancel, ok;
+    test::DesktopWindows desktop;   // the box as the desktop shows it
     QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);

@@ -131,6 +131,7 @@ void takeScaledPictures(const QString &folder, const std::function<Database &()>
         test::pressKey(Qt::Key_Return);
         bool shot = false;
         QString cancel;
+        test::DesktopWindows desktop;   // the question as the desktop shows it
         std::function<void()> answer = [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) {

@@ -5,6 +5,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/progress_window.h"
 #include "support/other_workstation.h"
+#include "support/ui_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,5 +23,7 @@ int main(int argc, char **argv)
     // the machine is: it shows only where a test asks for it.
     kr::ui::ProgressWindow::setShowAfterMs(-1);
     ::testing::InitGoogleTest(&argc, argv);
+    // A window no test scripted fails its test at once instead of waiting.
+    kr::test::UnscriptedWindowsFail unscripted;
     return RUN_ALL_TESTS();
 }

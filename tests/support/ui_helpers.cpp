@@ -1,9 +1,13 @@
 #include "ui_helpers.h"
 
+#include "layout_check.h"
+
 #include "shared/ui/dialogs.h"
 #include "shared/ui/form.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,6 +134,8 @@ Shown ScriptedInteraction::record(QWidget &window, const QString &kind)
     if (auto *f = qobject_cast<kr::Form *>(&window))
         s.text = f->shownText();
     shown_.append(s);
+    if (qobject_cast<kr::Alert_frm *>(&window))
+        NoticesReadWhole::collect(s.text, false);
     return s;
 }
 
@@ -162,6 +168,7 @@ int ScriptedInteraction::messageBox(const kr::ui::MessageBoxRequest &request)
 {
     boxes_.append(request);
     shown_.append({QStringLiteral("MsgBox"), request.title, request.text});
+    NoticesReadWhole::collect(request.text, true);
     if (script_.isEmpty() || !std::holds_alternative<int>(script_.first())) {
         ADD_FAILURE() << "unscripted message box \"" << request.title.toStdString() << "\": "
                       << request.text.toStdString();
@@ -174,6 +181,62 @@ bool ScriptedInteraction::openDocument(const QString &path)
 {
     opened_.append(path);
     return opensDocuments_;
+}
+
+// ---------------------------------------------------------------- unscripted windows
+
+QString DescribeWindow(QWidget &window)
+{
+    QString text;
+    if (auto *f = qobject_cast<kr::Form *>(&window))
+        text = f->shownText();
+    if (text.isEmpty()) {
+        QStringList labels;
+        for (QLabel *l : window.findChildren<QLabel *>())
+            if (!l->text().isEmpty() && l->isVisibleTo(&window))
+                labels << l->text();
+        text = labels.join(QStringLiteral(" / "));
+    }
+    return QStringLiteral("%1 \"%2\": %3")
+        .arg(QString::fromLatin1(window.metaObject()->className()).section(QStringLiteral("::"), -1),
+             window.windowTitle().trimmed(), text);
+}
+
+UnscriptedWindowsFail::UnscriptedWindowsFail()
+    : desktop_(kr::ui::CurrentInteraction()), previous_(kr::ui::SetInteraction(this))
+{
+}
+
+UnscriptedWindowsFail::~UnscriptedWindowsFail()
+{
+    kr::ui::SetInteraction(previous_);
+}
+
+void UnscriptedWindowsFail::exec(QWidget &window)
+{
+    ADD_FAILURE() << "a window the test did not script: " << DescribeWindow(window).toStdString();
+    QPointer<QWidget> w(&window);
+    window.close();
+    if (w && w->isVisible())
+        w->hide();
+}
+
+void UnscriptedWindowsFail::showModeless(QWidget &window)
+{
+    desktop_.showModeless(window);
+}
+
+int UnscriptedWindowsFail::messageBox(const kr::ui::MessageBoxRequest &request)
+{
+    ADD_FAILURE() << "a message box the test did not script: \"" << request.title.toStdString() << "\": "
+                  << request.text.toStdString();
+    return kr::ui::SafeAnswer(request.buttons);
+}
+
+bool UnscriptedWindowsFail::openDocument(const QString &path)
+{
+    ADD_FAILURE() << "a document handed to the desktop that the test did not script: " << path.toStdString();
+    return false;
 }
 
 // ---------------------------------------------------------------- answers

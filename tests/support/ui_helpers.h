@@ -90,6 +90,46 @@ private:
     Shown record(QWidget &window, const QString &kind = QString());
 };
 
+// The seam in force in every test program where no test installed another
+// (test_main.cpp): a modal window or message box that no script answers
+// fails the test at once, naming its text, and is closed as by its close
+// box (a message box gets the answer that destroys nothing), instead of
+// waiting for a person until the runner's timeout. So does a document
+// handed to the desktop. Windows beside their caller show as on the desktop.
+class UnscriptedWindowsFail : public kr::ui::Interaction {
+public:
+    UnscriptedWindowsFail();
+    ~UnscriptedWindowsFail() override;
+    UnscriptedWindowsFail(const UnscriptedWindowsFail &) = delete;
+    UnscriptedWindowsFail &operator=(const UnscriptedWindowsFail &) = delete;
+    void exec(QWidget &window) override;
+    void showModeless(QWidget &window) override;
+    int messageBox(const kr::ui::MessageBoxRequest &request) override;
+    bool openDocument(const QString &path) override;
+
+private:
+    kr::ui::Interaction &desktop_;
+    kr::ui::Interaction *previous_;
+};
+
+// For its lifetime, modal windows show as the desktop shows them and wait
+// until something of the test's own (a timer) answers them: for the tests
+// of the desktop's own windows.
+class DesktopWindows {
+public:
+    DesktopWindows() : previous_(kr::ui::SetInteraction(nullptr)) {}
+    ~DesktopWindows() { kr::ui::SetInteraction(previous_); }
+    DesktopWindows(const DesktopWindows &) = delete;
+    DesktopWindows &operator=(const DesktopWindows &) = delete;
+
+private:
+    kr::ui::Interaction *previous_;
+};
+
+// What a window shows, to name it: its class, its title and its message
+// (a form's shown text, else the texts of its labels).
+QString DescribeWindow(QWidget &window);
+
 // Ready-made answers for the four message dialogs.
 namespace answer {
 Step ok();                         // clicks the window's "OK" button

@@ -13,6 +13,7 @@
 // the save. The other workstation is a second connection on the same file.
 
 #include "support/changed_elsewhere.h"
+#include "support/layout_check.h"
 #include "support/qstring.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -113,6 +114,8 @@ struct Adapter {
 
 class SavesTwoWorkstations : public ::testing::Test {
 protected:
+    // Every refusal this table shows is laid out and checked at scales 1 and 1.5.
+    NoticesReadWhole notices;
     TempDb tdb;
     ScopedCurrentDir cwd{tdb.dir()};
 

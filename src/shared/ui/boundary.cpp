@@ -5,6 +5,7 @@
 #include "form.h"
 #include "interaction.h"
 #include "lock_wait.h"
+#include "scaled_style.h"
 
 #include "shared/db/database.h"
 
@@ -141,6 +142,7 @@ bool Guarded(const std::function<void()> &code)
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv), lockWait_(std::make_unique<LockWaitWindow>())
 {
+    InstallScaledStyle();
     SetLockWaiter(lockWait_.get());
 }
 

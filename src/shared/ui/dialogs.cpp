@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 #include "interaction.h"
+#include "message_lines.h"
 #include "placement.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kr {
 
@@ -29,7 +31,16 @@ MessageDialog::MessageDialog(const QString &caption, int widthTwips, int heightT
 
 QLabel *MessageDialog::addMessage(Twips at, LabelOpts o)
 {
-    message_ = addLabel(QString(), at, o);
+    auto *label = new ui::MessageLabel(this);
+    label->setAlignment(o.align);
+    QFont f = label->font();
+    if (!o.font.isEmpty())
+        f.setFamily(o.font);
+    if (o.points > 0)
+        f.setPointSizeF(o.points);
+    label->setFont(f);
+    addControl(label, ControlKind::Label, at);
+    message_ = label;
     ui::KeepLinesWhole(*message_);
     return message_;
 }
@@ -54,26 +65,23 @@ int MessageDialog::widthToSpare() const
     return std::max(0, ui::InnerRoom(*this, ui::CallerWindow(this)).width() - width());
 }
 
-// A line of the message that reads as one (a count, one sentence) widens
-// the window rather than break, as far as the screen allows; a message
-// longer than its designed lines then makes its label taller, what lies
-// below moves down and the window grows by as much.
+// The message is read whole: the window widens until every line of it fits
+// on one, as far as the screen allows; a line still longer breaks between
+// its sentences, else its phrases (message_lines.h), its label grows
+// taller, what lies below moves down and the window grows by as much.
 void MessageDialog::fitMessage()
 {
-    if (!message_ || message_->text().isEmpty() || !message_->wordWrap())
+    auto *label = qobject_cast<ui::MessageLabel *>(message_);
+    if (!label || label->text().isEmpty())
         return;
-    const QFontMetrics fm(message_->font());
-    int widest = 0;
-    for (const QString &line : message_->text().split(QLatin1Char('\n')))
-        if (ui::IsOneSentence(line))
-            widest = std::max(widest, fm.horizontalAdvance(line) + 1);
-    const int has = message_->contentsRect().width() - 2 * message_->margin();
-    if (widest > has) {
+    const int need = int(std::ceil(ui::WholeLinesWidth(label->text(), QFontMetricsF(label->font())))) + 1;
+    const int has = int(std::floor(label->textWidth()));
+    if (need > has) {
         QList<QWidget *> widening{message_};
         for (const auto &c : controls())
             if (c.kind == ControlKind::TextBox && c.widget)
                 widening << c.widget;
-        widenWindow(std::min(widest - has, widthToSpare()), widening);
+        widenWindow(std::min(need - has, widthToSpare()), widening);
     }
     const int extra = message_->heightForWidth(message_->width()) - message_->height();
     if (extra <= 0)

@@ -146,6 +146,9 @@ int Form::add(QWidget *w, ControlKind kind, Twips at, int tabIndex, QWidget *in,
     c.width = at.width;
     c.height = at.height;
     c.fontSize = w->font().pointSizeF();
+    // The size as designed, whatever the scale later makes of it: what the
+    // layout check measures the drawn font against.
+    w->setProperty(ui::kDesignPointsProperty, c.fontSize);
     c.tabIndex = tabIndex;
     controls_.append(c);
     place(controls_.last());
@@ -356,6 +359,8 @@ QLabel *Form::addPicture(const QPixmap &picture, Twips at, QWidget *in)
     auto *l = new QLabel(in ? in : this);
     l->setPixmap(picture);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Drawn at its place's size: at the window's scale, as the text beside it.
+    l->setScaledContents(true);
     add(l, ControlKind::Picture, at, -1, in, QString(), 0);
     return l;
 }

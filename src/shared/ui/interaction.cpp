@@ -1,12 +1,14 @@
 #include "interaction.h"
 
 #include "flexgrid.h"
+#include "message_lines.h"
 #include "placement.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kr::ui {
 
@@ -147,33 +150,81 @@ int SystemMessageBox::answerOf(int clicked) const
 
 void SystemMessageBox::showEvent(QShowEvent *e)
 {
+    if (!placed_) {
+        // The text is drawn as every message of the program is: read whole
+        // where the box can widen, else broken between sentences or phrases
+        // (message_lines.h). Qt's label, which breaks anywhere, gives its
+        // place to one that does.
+        if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            auto *grid = qobject_cast<QGridLayout *>(layout());
+            const int at = grid ? grid->indexOf(label) : -1;
+            if (at >= 0) {
+                int row = 0, column = 0, rows = 1, columns = 1;
+                grid->getItemPosition(at, &row, &column, &rows, &columns);
+                message_ = new MessageLabel(this);
+                message_->setObjectName(QStringLiteral("kr_message"));
+                message_->setFont(label->font());
+                message_->setAlignment(label->alignment());
+                message_->setContentsMargins(label->contentsMargins());
+                message_->setMargin(label->margin());
+                message_->setText(label->text());
+                KeepLinesWhole(*message_);
+                label->hide();
+                grid->addWidget(message_, row, column, rows, columns);
+            }
+        }
+    }
     // The box takes its size as it is shown.
     QMessageBox::showEvent(e);
     if (placed_)
         return;
     placed_ = true;
-    if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
-        KeepLinesWhole(*label);
-        // A line that reads as one is not broken where the box can widen.
-        const QFontMetrics fm(label->font());
-        int widest = 0;
-        for (const QString &line : label->text().split(QLatin1Char('\n')))
-            if (IsOneSentence(line))
-                widest = std::max(widest, fm.horizontalAdvance(line) + 2 * label->margin() + 2);
-        const int room = ScreenRoom(*this, caller_).width() - FrameMargins(*this).left() - FrameMargins(*this).right()
-            - (width() - label->width());
-        if (widest > label->width() && widest <= room) {
-            label->setMinimumWidth(widest);
-            QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
-            QCoreApplication::sendPostedEvents(label, QEvent::LayoutRequest);
-            if (label->width() < widest) {
-                // The box would not widen as far: broken, but not cut.
-                label->setMinimumWidth(0);
-                QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
-            }
-        }
-    }
+    widenForMessage();
     CenterOver(*this, caller_);
+}
+
+bool SystemMessageBox::event(QEvent *e)
+{
+    const bool done = QMessageBox::event(e);
+    // The box sizes itself again at each layout request, no wider than a
+    // fixed share of the screen.
+    if (e->type() == QEvent::LayoutRequest && placed_)
+        widenForMessage();
+    return done;
+}
+
+// Wider, up to the free width of the screen, until the message's lines are
+// whole; taller by what its lines then take.
+void SystemMessageBox::widenForMessage()
+{
+    QLayout *l = layout();
+    if (!message_ || !l || widening_)
+        return;
+    widening_ = true;
+    // Wider until the message's place holds its lines whole (the layout
+    // may give only part of the added width to it), or the screen is full.
+    const int whole = int(std::ceil(WholeLinesWidth(message_->text(), QFontMetricsF(message_->font())))) + 1;
+    const QMargins frame = FrameMargins(*this);
+    const int room = ScreenRoom(*this, caller_).width() - frame.left() - frame.right();
+    for (int round = 0; round < 4; ++round) {
+        l->activate();
+        const int short_ = whole - int(std::floor(message_->textWidth()));
+        const int w = std::min(room, width() + std::max(0, short_));
+        if (w <= width())
+            break;
+        setFixedSize(w, height());
+    }
+    l->activate();
+    // Taller by what the lines take at that width: the message's place
+    // holds them all.
+    const int lines = message_->heightForWidth(message_->width());
+    if (message_->height() < lines) {
+        message_->setMinimumHeight(lines);
+        l->activate();
+        setFixedSize(width(), std::max(height(), l->totalMinimumSize().height()));
+        l->activate();
+    }
+    widening_ = false;
 }
 
 int SafeAnswer(MsgButtons buttons)

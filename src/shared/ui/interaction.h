@@ -17,6 +17,8 @@ class QWidget;
 
 namespace kr::ui {
 
+class MessageLabel;
+
 // Buttons and icons of the system message box, with the values Windows' own
 // message box gives them (MB_YESNO 4, MB_ICONSTOP 16) and its answers below
 // (IDOK 1 ... IDNO 7): the offices run the program on Windows, where a number
@@ -69,8 +71,9 @@ void ExecModal(QWidget &window);
 void ShowModeless(QWidget &window, const std::function<void(QWidget &)> &place = {});
 
 // The system message box as the desktop shows it: the text at the screen
-// scale, a line that is one sentence or a count kept whole where the box can
-// widen to hold it, over the window that caused it.
+// scale, laid out as every message of the program (message_lines.h): read
+// whole where the box can widen up to the screen's width, else broken
+// between sentences or phrases; over the window that caused it.
 class SystemMessageBox : public QMessageBox {
 public:
     explicit SystemMessageBox(const MessageBoxRequest &request);
@@ -80,8 +83,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
+    void widenForMessage();
     struct Button {
         QMessageBox::StandardButton button;
         int result;
@@ -89,7 +94,9 @@ private:
     QList<Button> buttons_;
     int safe_;
     QPointer<QWidget> caller_;
+    MessageLabel *message_ = nullptr;
     bool placed_ = false;
+    bool widening_ = false;
 };
 // The system message box; an empty title gives the program's title, so no
 // box goes up untitled.

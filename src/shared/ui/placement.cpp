@@ -50,6 +50,8 @@ QSize frameSize(const QWidget &window)
 
 } // namespace
 
+const char *const kDesignPointsProperty = "kr_designPoints";
+
 QWidget *CallerWindow(const QWidget *opening)
 {
     if (QWidget *active = QApplication::activeWindow(); canCall(active, opening))

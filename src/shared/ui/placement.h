@@ -52,6 +52,9 @@ void CenterOnScreen(QWidget &window, const QWidget *caller);
 double WindowScale(const QWidget &window);
 // Whether the window was drawn smaller than the screen scale to fit its screen.
 bool WindowFittedToScreen(const QWidget &window);
+// The widget property holding a form control's font size as designed, in
+// points at scale 1.
+extern const char *const kDesignPointsProperty;
 // Records the scale a window is drawn at (the forms record their own).
 void SetWindowScale(QWidget &window, double scale, bool fitted);
 

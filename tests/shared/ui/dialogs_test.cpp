@@ -387,6 +387,7 @@ TEST_F(DialogsTest, TheDesktopMessageBoxBreaksTheLineAtACarriageReturn)
                                         "\r\nもう一度");
     QString shownText;
     int buttons = 0;
+    kr::test::DesktopWindows desktop;
     QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
