@@ -216,6 +216,9 @@ void ShowModeless(QWidget &window, const std::function<void(QWidget &)> &place)
     PrepareWindow(window, caller);
     if (place)
         place(window);
+    else if (caller)
+        // Over the middle of its caller where that hides none of its buttons.
+        PlaceBeside(window, *caller, window.pos());
     CurrentInteraction().showModeless(window);
 }
 
