@@ -1,10 +1,12 @@
 #include "placement.h"
 
+#include "file_dialog.h"
 #include "form.h"
 #include "twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -258,6 +260,8 @@ void PrepareWindow(QWidget &window, QWidget *caller)
         else if (f.pixelSize() > 0)
             f.setPixelSize(int(std::lround(f.pixelSize() * s)));
         window.setFont(f);
+        if (auto *files = qobject_cast<QFileDialog *>(&window))
+            FitFileDialog(*files);
         if (QLayout *l = window.layout())
             l->activate();
         const QSize room = InnerRoom(window, caller);
