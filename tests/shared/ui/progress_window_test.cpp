@@ -219,6 +219,23 @@ void takeProgressPictures(const QString &dir)
     ASSERT_TRUE(test::SaveWindow(w.window(), QDir(dir).filePath(QStringLiteral("progress-window.png"))));
 }
 
+// The window at two counts of one step, at both scales: one width throughout.
+void takeProgressCountPictures(const QString &dir)
+{
+    ShowAfter delay(0);
+    test::AtBothScales([&](const QString &scale) {
+        ProgressWindow w(QStringLiteral("会費データ読込"), ProgressWindow::Cancel::Yes);
+        w.setUnit(QStringLiteral("件"));
+        for (qint64 done : {7, 12480}) {
+            w.report(QStringLiteral("会費データを読み込んでいます･････"), done, 12480);
+            ASSERT_NE(w.window(), nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window()));
+            ASSERT_TRUE(test::SaveWindow(w.window(), QDir(dir).filePath(QStringLiteral("progress-%1-%2.png").arg(scale).arg(done))));
+            QTest::qWait(60);
+        }
+    });
+}
+
 } // namespace
 
 TEST(UiScreenshot, ProgressWindowUnderAVirtualXServer)
@@ -227,4 +244,13 @@ TEST(UiScreenshot, ProgressWindowUnderAVirtualXServer)
     if (!shots.take(takeProgressPictures))
         return;
     shots.expectTextDrawn({QStringLiteral("progress"), QStringLiteral("progress-window")});
+}
+
+TEST(UiScreenshot, ProgressWindowAtTwoCountsAndTwoScalesUnderAVirtualXServer)
+{
+    test::VirtualXScreenshots shots;
+    if (!shots.take(takeProgressCountPictures))
+        return;
+    shots.expectTextDrawn({QStringLiteral("progress-1-7"), QStringLiteral("progress-1-12480"),
+                           QStringLiteral("progress-1.5-7"), QStringLiteral("progress-1.5-12480")});
 }
