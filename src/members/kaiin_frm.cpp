@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTextCursor>
 
@@ -271,16 +272,17 @@ void Kaiin_frm::focusField(QWidget *field)
 {
     // A field on a tab behind the one shown brings its tab to the front, so
     // that the movement along the tab order can be followed.
-    for (int i = 0; i < SSTab1->count(); ++i) {
-        if (SSTab1->currentIndex() != i && SSTab1->widget(i)->isAncestorOf(field)) {
-            followingFocus_ = true;
-            SSTab1->setCurrentIndex(i);
-            followingFocus_ = false;
-            break;
-        }
-    }
+    revealField(field);
     Form::focusField(field);
     caretToEnd(field);
+}
+
+void Kaiin_frm::revealField(QWidget *field)
+{
+    // A tab brought forward for a field is not picked by the user: its page's
+    // own work on being shown (selecting its first box) stays undone.
+    const QScopedValueRollback following(followingFocus_, true);
+    Form::revealField(field);
 }
 
 void Kaiin_frm::fieldLostFocus(QWidget *field)
@@ -619,7 +621,7 @@ bool Kaiin_frm::runSaves(const QList<CardPage *> &pages, SaveMode mode)
             for (const QString &note : notes)
                 AlertBox(note);
             if (refusals.first().box)
-                refusals.first().box->setFocus(Qt::OtherFocusReason);
+                ShowField(refusals.first().box);
             return false;
         }
         tx.commit();

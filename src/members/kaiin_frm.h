@@ -155,6 +155,7 @@ public:
 protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void focusField(QWidget *field) override;
+    void revealField(QWidget *field) override;
     void fieldGotFocus(QWidget *field) override;
     void closeEvent(QCloseEvent *e) override;
     void fieldLostFocus(QWidget *field) override;

@@ -470,7 +470,7 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
     auto refuse = [](const MinutesTab::SaveResult &r) {
         AlertBox(r.notice);
         if (r.box)
-            r.box->setFocus(Qt::OtherFocusReason);
+            ShowField(r.box);
         return false;
     };
     const int32_t typed = typedCode();

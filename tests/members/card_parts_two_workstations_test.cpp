@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -286,6 +287,47 @@ TEST_F(CardParts, TheCardsPartsOutsideTheMemberRowKeepEveryChangeMadeElsewhere)
 TEST_F(CardParts, TheAssistantsEntriesKeepEveryChangeMadeElsewhere)
 {
     RunFamily(*this, AssistantParts());
+}
+
+// A refusal naming a box on a tab behind the one shown brings that tab
+// forward with the focus in the box, by F10 from another tab and again by the
+// part's own save after the user went back to that other tab.
+TEST_F(CardParts, ARefusalShowsTheTabAndTheBoxItNames)
+{
+    const struct {
+        const char *part;
+        std::function<QWidget *(Kaiin_frm &)> box;
+    } cases[] = {
+        {"備考", [](Kaiin_frm &f) { return f.boxWidget(83); }},
+        {"役員", [](Kaiin_frm &f) -> QWidget * { return f.ListYakuin; }},
+        {"その他資格", [](Kaiin_frm &f) -> QWidget * { return f.ListetcSikaku; }},
+        {"従たる事務所1の所在地", [](Kaiin_frm &f) { return f.boxWidget(107); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.part);
+        const auto part = std::find_if(MemberCardParts().begin(), MemberCardParts().end(),
+                                       [&](const Part &p) { return qstrcmp(p.name, c.part) == 0; });
+        ASSERT_NE(part, MemberCardParts().end());
+        seed();
+        ScriptedInteraction script;
+        script.then(answer::ok()).then(answer::ok());
+        auto f = part->open();
+        showActive(*f);
+        elsewhere(part->changed);
+        part->type(*f);
+        QWidget *box = c.box(*f);
+        const std::function<void()> saves[] = {[&] { press(f->boxWidget(17), Qt::Key_F10); },
+                                               [&] { part->save(*f); }};
+        for (const auto &save : saves) {
+            f->SSTab1->setCurrentIndex(1);   // 連絡先
+            save();
+            EXPECT_TRUE(f->SSTab1->currentWidget()->isAncestorOf(box)) << f->SSTab1->tabText(f->SSTab1->currentIndex()).toStdString();
+            // The card's own focus: the one it has once active again after the notice.
+            QWidget *focus = f->focusWidget();
+            EXPECT_TRUE(focus && (focus == box || box->isAncestorOf(focus)));
+        }
+        EXPECT_EQ(script.texts(), QStringList(2, ChangedElsewhereText(c.part)));
+    }
 }
 
 TEST_F(CardParts, APartShownEmptyAndFilledElsewhereIsChangedElsewhere)

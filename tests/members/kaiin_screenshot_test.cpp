@@ -131,5 +131,42 @@ TEST_F(KaiinScreenshot, MemberCardTabsAndCorporateDetailsUnderAVirtualXServer)
         shots.expectTextDrawn(kKaiinPictures);
 }
 
+// The card's first tab and さがす with its results, at both scales.
+TEST_F(KaiinScreenshot, FirstTabAndSearchAtTwoScalesUnderAVirtualXServer)
+{
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([](const QString &folder) {
+        const QDir dir(folder);
+        ui::InstallFontSubstitutions();
+        AtBothScales([&](const QString &scale) {
+            HelpKanji_frm::unload();
+            ScriptedInteraction script;
+            Kaiin_frm f;
+            ScaleForm(f);
+            showActive(f);
+            f.init();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            f.ebox(1)->setText(QStringLiteral("101"));
+            pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(1));
+            f.SSTab1->setCurrentIndex(0);
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiin-0-%1.png").arg(scale))));
+            script.then([&](QWidget &w) {
+                auto &help = static_cast<HelpKanji_frm &>(w);
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&help));
+                help.KensakuKanji->setText(QStringLiteral("山田"));
+                help.Btn_Click();
+                EXPECT_TRUE(SaveWindow(&help, dir.filePath(QStringLiteral("sagasu-%1.png").arg(scale))));
+                help.close();
+            });
+            f.F6(0)->click();
+            f.close();
+        });
+        HelpKanji_frm::unload();
+    });
+    if (taken)
+        shots.expectTextDrawn({QStringLiteral("kaiin-0-1"), QStringLiteral("kaiin-0-1.5"), QStringLiteral("sagasu-1"),
+                               QStringLiteral("sagasu-1.5")});
+}
+
 } // namespace
 } // namespace kr::test

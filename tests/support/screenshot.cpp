@@ -1,5 +1,7 @@
 #include "screenshot.h"
 
+#include "shared/settings.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -106,6 +108,16 @@ bool SaveScreen(const QString &path, const QRect &area)
 bool SaveWindow(QWidget *w, const QString &path)
 {
     return SaveScreen(path, w->frameGeometry());
+}
+
+void AtBothScales(const std::function<void(const QString &scale)> &shoot)
+{
+    const Currency saved = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        shoot(QString::fromLatin1(scale));
+    }
+    ScreenScale = saved;
 }
 
 } // namespace kr::test

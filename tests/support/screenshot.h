@@ -50,5 +50,8 @@ private:
 bool SaveScreen(const QString &path, const QRect &area = QRect());
 // The window w with its frame.
 bool SaveWindow(QWidget *w, const QString &path);
+// Runs shoot at each screen scale the offices use, 1 and 1.5, handing it the
+// scale as a picture names it ("1", "1.5"); the scale is restored after.
+void AtBothScales(const std::function<void(const QString &scale)> &shoot);
 
 } // namespace kr::test

@@ -578,13 +578,17 @@ void KaiinKaihi_frm::openMissingList()
 // ---------------------------------------------------------------- details
 
 // The association window to the left of the screen, the federation window
-// to its right, both within the screen's free area, so that neither hides
-// the other or the roster.
+// to its right, within the screen's free area; where the screen leaves no
+// room beside it, they go where they hide none of its buttons nor each other.
 void KaiinKaihi_frm::placeBeside(QWidget &window, bool left)
 {
     const QRect frame = frameGeometry();
     const int width = window.size().grownBy(ui::FrameMargins(window)).width();
-    ui::MoveInside(window, {left ? frame.left() - width - 8 : frame.right() + 8, frame.top()}, this);
+    QList<const QWidget *> others;
+    for (QWidget *w : {static_cast<QWidget *>(KaiinKaihiMeisai_frm::loaded()),
+                       static_cast<QWidget *>(KaiinRenmeiMeisai_frm::loaded())})
+        others.append(w);
+    ui::PlaceBeside(window, *this, {left ? frame.left() - width - 8 : frame.right() + 8, frame.top()}, others);
 }
 
 void KaiinKaihi_frm::ShowMeisai()
@@ -602,6 +606,9 @@ void KaiinKaihi_frm::ShowMeisai()
         auto &fed = KaiinRenmeiMeisai_frm::instance();
         fed.init(CurKaiinNo, year, RowSibuCode);
         ui::ShowModeless(fed, [this](QWidget &w) { placeBeside(w, false); });
+        // Placed first, the association window could not leave room for
+        // this one: placed again beside both.
+        placeBeside(assoc, true);
     }
 }
 

@@ -30,6 +30,7 @@ struct Report {
     bool outputBroken = false;  // pages cannot be converted or printed in this report
     QList<xlsx::PageSnapshot> pending;   // direct-print pages waiting for CloseExcel
     QSet<QString> shown;        // each notice once per report
+    QStringList copies;         // the "Excel保存" copies written
 };
 
 std::unique_ptr<Report> current;
@@ -40,6 +41,22 @@ void notify(Report &r, const QString &message)
         return;
     r.shown.insert(message);
     AlertBox(message);
+}
+
+// A print that could not be made, told with where the "Excel保存" copies
+// written meanwhile are: the office looks for them there instead.
+void notifyNotPrinted(Report &r, const QString &message)
+{
+    if (r.copies.isEmpty()) {
+        notify(r, message);
+        return;
+    }
+    const QString where = r.copies.size() == 1
+        ? QStringLiteral("Excel保存のコピーは保存しました。\n") + QDir::toNativeSeparators(r.copies.front())
+        : QStringLiteral("Excel保存のコピー（%1件）はフォルダ「%2」に保存しました。")
+              .arg(r.copies.size())
+              .arg(QDir::toNativeSeparators(QFileInfo(r.copies.front()).absolutePath()));
+    notify(r, message + QLatin1Char('\n') + where);
 }
 
 QString relativeName(const QString &folder, const QString &file)
@@ -91,7 +108,7 @@ void putOut(Report &r)
             previewPage(r);
         } catch (const xlsx::Error &e) {
             r.outputBroken = true;
-            notify(r, e.message());
+            notifyNotPrinted(r, e.message());
         }
     } else {
         r.pending.append(r.wb->snapshot());
@@ -123,7 +140,7 @@ void printPending(Report &r)
         report::PrintPdfFiles(pdfs, QString(), r.name);
     } catch (const xlsx::Error &e) {
         r.outputBroken = true;
-        notify(r, e.message());
+        notifyNotPrinted(r, e.message());
     }
     r.pending.clear();
 }
@@ -269,6 +286,7 @@ void SaveExcelCopy()
     const QString path = FreeWorkbookPath(folder, r.name, pageTime);
     try {
         r.wb->save(path);
+        r.copies.append(path);
     } catch (const xlsx::Error &) {
         notify(r, QStringLiteral("Excel保存のコピー「%1」を保存できませんでした。").arg(QFileInfo(path).fileName()));
     }

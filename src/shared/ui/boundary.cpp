@@ -98,12 +98,8 @@ static void handle(const std::exception &e)
         typingInEditor = field ? IsCellEditor(field) : window && IsCellEditor(window->focusWidget());
     }
     AlertBox(NoticeOf(e));
-    if (field) {
-        if (auto *box = qobject_cast<QLineEdit *>(field.data()))
-            SelectAllText(box);
-        else
-            field->setFocus(Qt::OtherFocusReason);
-    }
+    if (field)
+        ShowField(field);
     // A refusal of what a cell editor holds leaves it there to be mended;
     // any other (a save refused) leaves no editor over a row, where it may
     // stand over another row than its text's.

@@ -239,6 +239,10 @@ public:
     void focusPrevField(int tabIndex);
     void setFocusControl(int index);
     void clearForm();
+    // Brings forward every tab page that holds the field, so that it can be
+    // seen: before the focus goes to it by the movement or by a refusal
+    // that names it.
+    virtual void revealField(QWidget *field);
 
     // ---- keys
     // The form sees each key before the focused control; on by default.
@@ -416,8 +420,11 @@ int MapTabKey(int keyCode, int shift);
 // The same on a Qt key event: Tab and Backtab with Shift alone give
 // Qt::Key_Up, Tab otherwise Qt::Key_Return; Qt::Key_Enter gives Qt::Key_Return.
 int MapTabKey(const QKeyEvent &e);
-// Focus into the box with its whole text selected.
+// Focus into the box with its whole text selected, its tab page brought forward.
 void SelectAllText(QLineEdit *box);
+// Shows the box a notice named: the tab page holding it brought forward and
+// the focus in it (a text box with its whole text selected).
+void ShowField(QWidget *field);
 // Empties every text box and unselects every combo box of the window.
 void ClearForm(Form &form);
 

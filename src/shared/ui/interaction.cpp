@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -138,6 +139,12 @@ SystemMessageBox::SystemMessageBox(const MessageBoxRequest &r) : safe_(SafeAnswe
         }
     caller_ = CallerWindow(this);
     PrepareWindow(*this, caller_);
+    // As wide as its title bar needs to show the title beside the frame's
+    // buttons: a box of one word ("終了") would otherwise hide it.
+    if (auto *row = findChild<QDialogButtonBox *>()) {
+        const int bar = std::max(FrameMargins(*this).top(), fontMetrics().height() * 3 / 2);
+        row->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 4 * bar);
+    }
 }
 
 int SystemMessageBox::answerOf(int clicked) const
@@ -267,6 +274,9 @@ void ShowModeless(QWidget &window, const std::function<void(QWidget &)> &place)
     PrepareWindow(window, caller);
     if (place)
         place(window);
+    else if (caller)
+        // Over the middle of its caller where that hides none of its buttons.
+        PlaceBeside(window, *caller, window.pos());
     CurrentInteraction().showModeless(window);
 }
 

@@ -65,9 +65,10 @@ int SafeAnswer(MsgButtons buttons);
 // scaled, sized and placed over the window that opens it (placement.h),
 // then shown through the seam.
 void ExecModal(QWidget &window);
-// Showing of a window that stays open beside its caller, the same way; a
-// place given replaces the place over the caller (it is called once the
-// window has its size).
+// Showing of a window that stays open beside its caller, the same way, over
+// its caller where that covers none of the caller's buttons, else nearby
+// (PlaceBeside); a place given replaces that (it is called once the window
+// has its size).
 void ShowModeless(QWidget &window, const std::function<void(QWidget &)> &place = {});
 
 // The system message box as the desktop shows it: the text at the screen

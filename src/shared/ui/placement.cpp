@@ -1,16 +1,21 @@
 #include "placement.h"
 
+#include "file_dialog.h"
 #include "form.h"
 #include "twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kr::ui {
 
@@ -137,6 +142,68 @@ void CenterOnScreen(QWidget &window, const QWidget *caller)
     MoveInside(window, middle - QPoint(frame.width() / 2, frame.height() / 2), caller);
 }
 
+void PlaceBeside(QWidget &window, const QWidget &caller, QPoint wanted, const QList<const QWidget *> &others)
+{
+    const QRect room = ScreenRoom(window, &caller);
+    const QSize frame = frameSize(window);
+    QList<QRect> buttons;
+    for (const QAbstractButton *b : caller.findChildren<QAbstractButton *>())
+        if (qobject_cast<const QPushButton *>(b) && b->isVisibleTo(&caller) && b->width() > 0)
+            buttons.append(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+    QList<QRect> windows;
+    for (const QWidget *w : others)
+        if (w && w != &window && w->isVisible())
+            windows.append(w->frameGeometry());
+    const auto inside = [&](QPoint p) {
+        return QPoint(std::clamp(p.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())),
+                      std::clamp(p.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+    };
+    // The places worth trying: the one asked, and each edge of the screen,
+    // the caller, its buttons and the other windows that a side of the
+    // window may rest against.
+    const int gap = 4;
+    QList<int> xs = {wanted.x(), room.left(), room.right() + 1 - frame.width()};
+    QList<int> ys = {wanted.y(), room.top(), room.bottom() + 1 - frame.height()};
+    QList<QRect> edges = buttons + windows;
+    edges.append(caller.frameGeometry());
+    for (const QRect &r : edges) {
+        xs << r.left() - gap - frame.width() << r.right() + 1 + gap;
+        ys << r.top() - gap - frame.height() << r.bottom() + 1 + gap;
+    }
+    // Worst a button more than half hidden (out of reach), then another
+    // window more than half hidden, then another window partly hidden, then
+    // a button partly hidden, then the way from the place asked.
+    struct Cost {
+        int hidden, hiddenWindows, windows, touched;
+        qint64 distance;
+        auto operator<=>(const Cost &) const = default;
+    };
+    QPoint best = inside(wanted);
+    std::optional<Cost> bestCost;
+    for (int x : xs) {
+        for (int y : ys) {
+            const QPoint at = inside(QPoint(x, y));
+            const QRect r(at, frame);
+            Cost c{0, 0, 0, 0, qint64(at.x() - wanted.x()) * (at.x() - wanted.x()) + qint64(at.y() - wanted.y()) * (at.y() - wanted.y())};
+            for (const QRect &b : buttons) {
+                const QRect covered = r.intersected(b);
+                c.hidden += 2 * qint64(covered.width()) * covered.height() > qint64(b.width()) * b.height();
+                c.touched += !covered.isEmpty();
+            }
+            for (const QRect &w : windows) {
+                const QRect covered = r.intersected(w);
+                c.hiddenWindows += 2 * qint64(covered.width()) * covered.height() > qint64(w.width()) * w.height();
+                c.windows += !covered.isEmpty();
+            }
+            if (!bestCost || c < *bestCost) {
+                bestCost = c;
+                best = at;
+            }
+        }
+    }
+    window.move(best);
+}
+
 bool IsOneSentence(const QString &line)
 {
     const QString t = line.trimmed();
@@ -195,6 +262,8 @@ void PrepareWindow(QWidget &window, QWidget *caller)
         else if (f.pixelSize() > 0)
             f.setPixelSize(int(std::lround(f.pixelSize() * s)));
         window.setFont(f);
+        if (auto *files = qobject_cast<QFileDialog *>(&window))
+            FitFileDialog(*files);
         if (QLayout *l = window.layout())
             l->activate();
         const QSize room = InnerRoom(window, caller);

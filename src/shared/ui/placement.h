@@ -10,6 +10,7 @@
 // the activation back, it is the window that one opened over, so that a
 // notice after a wait or a refusal opens over the screen that caused it.
 
+#include <QList>
 #include <QMargins>
 #include <QString>
 #include <QPoint>
@@ -47,6 +48,13 @@ void CenterOver(QWidget &window, const QWidget *caller);
 // Places a window in the middle of the free area of the screen its caller
 // is on (its own screen without one).
 void CenterOnScreen(QWidget &window, const QWidget *caller);
+// Places a window that stays open beside its caller: at the place asked
+// (frame top left) where that covers none of the caller's buttons nor the
+// windows named, else at the nearest place inside the caller's screen that
+// covers none of them; where the screen leaves no such place, at one that
+// leaves every button at least half uncovered (within reach of a click),
+// touching as few as it can.
+void PlaceBeside(QWidget &window, const QWidget &caller, QPoint wanted, const QList<const QWidget *> &others = {});
 
 // The screen scale a window is drawn at; 0 for one that was never scaled.
 double WindowScale(const QWidget &window);

@@ -93,10 +93,29 @@ void Progress_frm::fitContents()
             if (ui::IsOneSentence(line))
                 extra = std::max(extra, l->fontMetrics().horizontalAdvance(line) + 1 - l->contentsRect().width());
     }
+    if (!largestCount_.isEmpty()) {
+        // Each digit as the widest digit of the font: a count with fewer or
+        // narrower digits never needs more.
+        const QFontMetrics fm = count->fontMetrics();
+        QChar widest = u'0';
+        for (char16_t d = u'1'; d <= u'9'; ++d)
+            if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widest))
+                widest = QChar(d);
+        QString room = largestCount_;
+        for (QChar &c : room)
+            if (c.isDigit())
+                c = widest;
+        extra = std::max(extra, fm.horizontalAdvance(room) + 1 - count->contentsRect().width());
+    }
     if (extra <= 0)
         return;
     const int spare = ui::InnerRoom(*this, ui::CallerWindow(this)).width() - width();
     widenWindow(std::min(extra, std::max(0, spare)), {heading, message, count});
+}
+
+void Progress_frm::setLargestCount(const QString &count)
+{
+    largestCount_ = count;
 }
 
 void Progress_frm::allowCancel(bool on)
@@ -265,10 +284,10 @@ void ProgressWindow::apply()
         if (f.bar->maximum() != kBarSteps)
             f.bar->setRange(0, kBarSteps);
         f.bar->setValue(int(std::clamp<double>(double(done_) / double(total_), 0.0, 1.0) * kBarSteps));
-        QString text = groupedNumber((done_ + per_ / 2) / per_) + QStringLiteral(" / ") + groupedNumber((total_ + per_ / 2) / per_);
-        if (!unit_.isEmpty())
-            text += QLatin1Char(' ') + unit_;
-        f.count->setText(text);
+        const QString unit = unit_.isEmpty() ? QString() : QLatin1Char(' ') + unit_;
+        const QString total = groupedNumber((total_ + per_ / 2) / per_);
+        f.count->setText(groupedNumber((done_ + per_ / 2) / per_) + QStringLiteral(" / ") + total + unit);
+        f.setLargestCount(total + QStringLiteral(" / ") + total + unit);
     } else {
         // No count: the bar only shows that the work goes on.
         f.bar->setRange(0, 0);

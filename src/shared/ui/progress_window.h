@@ -39,8 +39,12 @@ public:
     // The work's last part (its commit) can no longer stop.
     void allowCancel(bool on);
     // Widens the window where the heading, the step or the count would not
-    // fit on its line.
+    // fit on its line; the count's room is that of the largest count.
     void fitContents() override;
+    // The largest count the work will show ("168 / 168 MB"): the window is
+    // made wide enough for any count up to it at once, so that it neither
+    // widens nor moves while it counts.
+    void setLargestCount(const QString &count);
 
 protected:
     bool queryClose() override;
@@ -48,6 +52,7 @@ protected:
 
 private:
     bool cancelRequested_ = false;
+    QString largestCount_;
     void requestCancel();
 };
 

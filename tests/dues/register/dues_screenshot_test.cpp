@@ -86,5 +86,39 @@ TEST_F(DuesScreenshot, RatesRosterAndCalendarWindowsUnderAVirtualXServer)
         shots.expectTextDrawn(kDuesPictures);
 }
 
+// The roster with both calendar windows open beside it, at both scales, in
+// one picture: where the windows stand against the roster's buttons.
+TEST_F(DuesScreenshot, RosterWithBothCalendarWindowsAtTwoScalesUnderAVirtualXServer)
+{
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([](const QString &folder) {
+        const QDir dir(folder);
+        ui::InstallFontSubstitutions();
+        AtBothScales([&](const QString &scale) {
+            KaiinKaihiMeisai_frm::unload();
+            KaiinRenmeiMeisai_frm::unload();
+            ScriptedInteraction script;
+            KaiinKaihi_frm f;
+            ScaleForm(f);
+            showActive(f);
+            f.init();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            typeOver(f.ebox(0), QStringLiteral("101"));
+            press(f.ebox(0), Qt::Key_Return);
+            press(f.ebox(5), Qt::Key_F10);
+            auto *assoc = KaiinKaihiMeisai_frm::loaded();
+            auto *fed = KaiinRenmeiMeisai_frm::loaded();
+            ASSERT_TRUE(assoc && fed && QTest::qWaitForWindowExposed(assoc) && QTest::qWaitForWindowExposed(fed));
+            ASSERT_TRUE(SaveScreen(dir.filePath(QStringLiteral("kaiinkaihi-calendars-%1.png").arg(scale)),
+                                   f.frameGeometry().united(assoc->frameGeometry()).united(fed->frameGeometry())));
+            f.close();
+        });
+        KaiinKaihiMeisai_frm::unload();
+        KaiinRenmeiMeisai_frm::unload();
+    });
+    if (taken)
+        shots.expectTextDrawn({QStringLiteral("kaiinkaihi-calendars-1"), QStringLiteral("kaiinkaihi-calendars-1.5")});
+}
+
 } // namespace
 } // namespace kr::test

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 namespace kr::test {
@@ -344,6 +345,51 @@ TEST_F(RosterScreen, SeveralRegistrationsAndThePickDialog)
     EXPECT_FALSE(HelpKaiinKaihi_frm::instance().Selected);
     EXPECT_TRUE(HelpKaiinKaihi_frm::instance().SelSibuCode.isEmpty());
     EXPECT_EQ(script.pending(), 0);
+}
+
+// The two calendar windows open inside the screen; where it leaves room
+// beside the roster they hide neither its buttons nor each other, where it
+// does not (1.5) they leave every button of the roster within reach.
+TEST_F(RosterScreen, TheCalendarWindowsHideNoButtonOfTheRoster)
+{
+    registration(2, 1, "2006-10-15", 0, 1);
+    const Currency saved = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        KaiinKaihiMeisai_frm::unload();
+        KaiinRenmeiMeisai_frm::unload();
+        ScriptedInteraction script;
+        auto f = open<KaiinKaihi_frm>();
+        show(*f, "2");
+        press(f->ebox(5), Qt::Key_F10);
+        auto *assoc = KaiinKaihiMeisai_frm::loaded();
+        auto *fed = KaiinRenmeiMeisai_frm::loaded();
+        ASSERT_TRUE(assoc && fed);
+        const QRect screen = f->screen()->availableGeometry();
+        // At 1.5 the roster leaves no room beside it on a 1280 px wide screen.
+        const bool roomBeside = f->frameGeometry().left() >= assoc->frameGeometry().width()
+            && screen.right() - f->frameGeometry().right() >= fed->frameGeometry().width();
+        for (QWidget *w : {static_cast<QWidget *>(assoc), static_cast<QWidget *>(fed)}) {
+            SCOPED_TRACE(w->windowTitle().toStdString());
+            EXPECT_TRUE(screen.contains(w->frameGeometry()));
+            for (QPushButton *b : f->findChildren<QPushButton *>()) {
+                if (!b->isVisible())
+                    continue;
+                const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
+                const QRect covered = w->frameGeometry().intersected(button);
+                if (roomBeside)
+                    EXPECT_TRUE(covered.isEmpty()) << b->text().toStdString();
+                else   // at least half of it left to click
+                    EXPECT_LE(2 * covered.width() * covered.height(), button.width() * button.height())
+                        << b->text().toStdString();
+            }
+        }
+        if (roomBeside)
+            EXPECT_FALSE(assoc->frameGeometry().intersects(fed->frameGeometry()));
+        f->close();
+    }
+    ScreenScale = saved;
 }
 
 TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)

@@ -163,8 +163,11 @@ TEST_F(ProtocolTest, ExcelSaveKeepsOneCopyPerPageAndReplacesNone)
         names.append(xlsx::Workbook::open(QDir(excelDir()).filePath(name))->cell("B3").text);
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("佐藤一郎"), QStringLiteral("山田太郎"), QStringLiteral("鈴木花子")}));
-    // The pages could not be printed: said once, at the end, not as success.
-    EXPECT_EQ(script.texts().mid(1), QStringList{kNoOffice});
+    // The pages could not be printed: said once, at the end, not as success,
+    // with where the copies are.
+    EXPECT_EQ(script.texts().mid(1),
+              QStringList{kNoOffice + QStringLiteral("\nExcel保存のコピー（3件）はフォルダ「%1」に保存しました。")
+                                          .arg(QDir::toNativeSeparators(QFileInfo(excelDir()).absoluteFilePath()))});
 }
 
 TEST_F(ProtocolTest, MissingExcelFolderAndMissingOfficeAreEachToldOnce)
@@ -219,18 +222,35 @@ TEST_F(ProtocolTest, DirectPrintingWithoutAPrinterSaysSoBeforeConvertingAnything
         {"none the default", {QStringLiteral("事務所のプリンタ")},
          QStringLiteral("通常使うプリンタが決まっていないため、印刷できません。印刷ダイアログでプリンタを選んでください。")},
     };
-    qsizetype copied = 0;
+    // The notice says where the copies are, as the office then looks for them there.
+    const QString excel = QDir::toNativeSeparators(QFileInfo(excelDir()).absoluteFilePath());
+    const struct {
+        const char *what;
+        QList<Member> members;
+        bool excelSave;
+    } runs[] = {{"three copies", kThree, true}, {"one copy", kThree.mid(0, 1), true}, {"no copy", kThree, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.printers);
         SetPrinterSystem(std::make_unique<NoDefaultPrinter>(c.names));
-        ScriptedInteraction script;
-        script.then(okWithExcelSave(true)).then(kr::test::answer::ok());
-        ASSERT_TRUE(PrintMembers(kThree));
-        EXPECT_EQ(script.texts().mid(1), QStringList{c.notice});
-        EXPECT_EQ(script.pending(), 0);
-        EXPECT_FALSE(QFile::exists(mark)) << "a page was converted";
-        EXPECT_EQ(copies().size(), copied + 3);
-        copied = copies().size();
+        for (const auto &run : runs) {
+            SCOPED_TRACE(run.what);
+            const QStringList before = copies();
+            ScriptedInteraction script;
+            script.then(okWithExcelSave(run.excelSave)).then(kr::test::answer::ok());
+            ASSERT_TRUE(PrintMembers(run.members));
+            QStringList made = copies();
+            for (const QString &name : before)
+                made.removeAll(name);
+            ASSERT_EQ(made.size(), run.excelSave ? run.members.size() : 0);
+            QString notice = c.notice;
+            if (made.size() == 1)
+                notice += QStringLiteral("\nExcel保存のコピーは保存しました。\n") + excel + QDir::separator() + made.front();
+            else if (!made.isEmpty())
+                notice += QStringLiteral("\nExcel保存のコピー（3件）はフォルダ「%1」に保存しました。").arg(excel);
+            EXPECT_EQ(script.texts().mid(1), QStringList{notice});
+            EXPECT_EQ(script.pending(), 0);
+            EXPECT_FALSE(QFile::exists(mark)) << "a page was converted";
+        }
     }
     report::SetOfficeProgram(QString());
 }

@@ -3,6 +3,7 @@
 
 #include "shared/settings.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/file_dialog.h"
 #include "shared/ui/fonts.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/placement.h"
@@ -435,4 +436,33 @@ TEST_F(DialogsTest, AnyWindowCanBeShownModallyThroughTheSeam)
     ASSERT_EQ(script.shown().size(), 1);
     // Scaled on the way, as every window the seam shows (the blank is the mark).
     EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" さがす"));
+}
+
+// A box of one word still shows its title whole in its title bar.
+TEST_F(DialogsTest, AMessageBoxIsWideEnoughForItsTitle)
+{
+    for (const char *text : {"終了", "完了"}) {
+        SCOPED_TRACE(text);
+        ui::MessageBoxRequest r;
+        r.text = QString::fromUtf8(text);
+        r.title = ui::ProgramTitle();
+        ui::SystemMessageBox box(r);
+        box.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(box.windowTitle().trimmed().isEmpty());
+        EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(box.windowTitle()) + 4 * box.fontMetrics().height());
+        box.close();
+    }
+}
+
+// Sizes in the file dialogs as the office reads them.
+TEST(OfficeFileSize, KilobytesRoundedUpThenMegabytes)
+{
+    const struct {
+        qint64 bytes;
+        const char *shown;
+    } cases[] = {{0, "0 KB"},           {1, "1 KB"},           {1024, "1 KB"},          {1025, "2 KB"},
+                 {1024 * 1023, "1,023 KB"}, {1024 * 1024, "1.0 MB"}, {3565158, "3.4 MB"}, {qint64(168) << 20, "168 MB"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ui::OfficeFileSize(c.bytes), QString::fromUtf8(c.shown)) << c.bytes;
 }

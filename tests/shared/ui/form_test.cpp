@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -459,6 +460,38 @@ TEST_F(FormTest, ARefusedSaveLeavesNoCellEditorOverARow)
     layEditor();
     AlertBox(QStringLiteral("保存する明細がありません。"));
     EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(script.pending(), 0);
+}
+
+// Whatever screen holds tabs: a box a refusal names on a page behind the one
+// shown brings its page forward and takes the focus, a text box with its
+// whole text selected.
+TEST_F(FormTest, ARefusalBringsTheTabPageOfItsBoxForward)
+{
+    Form s;
+    s.setDesign(QStringLiteral("タブ画面"), 6000, 4500);
+    QTabWidget *tabs = s.addTabControl({QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")},
+                                       {100, 100, 5000, 3000});
+    QLineEdit *first = s.addTextBox({100, 100, 2000, 300}, 0, {.in = tabs->widget(0)});
+    QLineEdit *second = s.addTextBox({100, 100, 2000, 300}, 1, {.in = tabs->widget(1)});
+    QPlainTextEdit *memo = s.addMemoBox({100, 500, 2000, 900}, 2, {.in = tabs->widget(2)});
+    second->setText(QStringLiteral("123"));
+    ScaleForm(s);
+    kr::test::showActive(s);
+    kr::test::ScriptedInteraction script;
+    script.then(kr::test::answer::ok()).then(kr::test::answer::ok());
+    const struct {
+        QWidget *box;
+        int page;
+    } cases[] = {{second, 1}, {memo, 2}};
+    for (const auto &c : cases) {
+        tabs->setCurrentIndex(0);
+        SelectAllText(first);
+        ui::Guarded([&] { throw RefusedInput(QStringLiteral("正しくありません。"), c.box); });
+        EXPECT_EQ(tabs->currentIndex(), c.page);
+        EXPECT_EQ(s.focusWidget(), c.box);
+    }
+    EXPECT_EQ(second->selectedText(), QStringLiteral("123"));
     EXPECT_EQ(script.pending(), 0);
 }
 

@@ -118,6 +118,42 @@ TEST(ProgressWindow, CountsAndStepsStayOnOneLine)
     ScreenScale = saved;
 }
 
+// While it counts the window keeps the width and the place it opened with:
+// it opens wide enough for its largest count.
+TEST(ProgressWindow, KeepsOneWidthAndPlaceWhileItCounts)
+{
+    ShowAfter delay(0);
+    const struct {
+        const char *unit;
+        qint64 per, total;
+        QList<qint64> done;
+        const char *last;
+    } cases[] = {
+        {"件", 1, 1000000, {1, 99, 10000, 888888, 1000000}, "1,000,000 / 1,000,000 件"},
+        {"MB", 1 << 20, qint64(12000) << 20, {0, qint64(8) << 20, qint64(888) << 20, qint64(11999) << 20},
+         "11,999 / 12,000 MB"},
+        {"", 1, 20, {1, 8, 20}, "20 / 20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.unit);
+        ProgressWindow w(QStringLiteral("会費データ読込"), ProgressWindow::Cancel::Yes);
+        w.setUnit(QString::fromUtf8(c.unit), c.per);
+        QRect opened;
+        for (qint64 done : c.done) {
+            w.report(QStringLiteral("読み込んでいます･････"), done, c.total);
+            ASSERT_NE(w.window(), nullptr);
+            Progress_frm &f = *w.window();
+            if (opened.isNull())
+                opened = f.geometry();
+            EXPECT_EQ(f.geometry(), opened) << f.count->text().toStdString();
+            EXPECT_GE(f.count->contentsRect().width(), f.count->fontMetrics().horizontalAdvance(f.count->text()));
+            // The window is brought up to date a few times a second.
+            QTest::qWait(60);
+        }
+        EXPECT_EQ(w.window()->count->text(), QString::fromUtf8(c.last));
+    }
+}
+
 TEST(ProgressWindow, StopsOnlyWhereTheWorkMay)
 {
     ShowAfter delay(0);
@@ -183,6 +219,23 @@ void takeProgressPictures(const QString &dir)
     ASSERT_TRUE(test::SaveWindow(w.window(), QDir(dir).filePath(QStringLiteral("progress-window.png"))));
 }
 
+// The window at two counts of one step, at both scales: one width throughout.
+void takeProgressCountPictures(const QString &dir)
+{
+    ShowAfter delay(0);
+    test::AtBothScales([&](const QString &scale) {
+        ProgressWindow w(QStringLiteral("会費データ読込"), ProgressWindow::Cancel::Yes);
+        w.setUnit(QStringLiteral("件"));
+        for (qint64 done : {7, 12480}) {
+            w.report(QStringLiteral("会費データを読み込んでいます･････"), done, 12480);
+            ASSERT_NE(w.window(), nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window()));
+            ASSERT_TRUE(test::SaveWindow(w.window(), QDir(dir).filePath(QStringLiteral("progress-%1-%2.png").arg(scale).arg(done))));
+            QTest::qWait(60);
+        }
+    });
+}
+
 } // namespace
 
 TEST(UiScreenshot, ProgressWindowUnderAVirtualXServer)
@@ -191,4 +244,13 @@ TEST(UiScreenshot, ProgressWindowUnderAVirtualXServer)
     if (!shots.take(takeProgressPictures))
         return;
     shots.expectTextDrawn({QStringLiteral("progress"), QStringLiteral("progress-window")});
+}
+
+TEST(UiScreenshot, ProgressWindowAtTwoCountsAndTwoScalesUnderAVirtualXServer)
+{
+    test::VirtualXScreenshots shots;
+    if (!shots.take(takeProgressCountPictures))
+        return;
+    shots.expectTextDrawn({QStringLiteral("progress-1-7"), QStringLiteral("progress-1-12480"),
+                           QStringLiteral("progress-1.5-7"), QStringLiteral("progress-1.5-12480")});
 }
