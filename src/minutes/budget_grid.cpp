@@ -41,6 +41,7 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
     ListYosan->setFixedCols(0);
     tBoxYosan = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
     DeclareNumberCells(tBoxYosan, ListYosan, {{yosan::Gaku, plannedAmountSpec()}});
+    DeclareDateCells(tBoxYosan, ListYosan, {{yosan::Hizuke, DateKind::Happening}});
     const QString linesTable = use_ == Use::Minutes ? QStringLiteral("GijirokuYosan") : QStringLiteral("GKeihi");
     DeclareTextCells(tBoxYosan, ListYosan,
                      {{yosan::Tekiyo, db().columnType(linesTable, QStringLiteral("Tekiyo")).size}});
@@ -206,6 +207,14 @@ bool BudgetGrid::fieldKey(QWidget *field, int key)
     const QString text = tBoxYosan->text();
     if (key == Qt::Key_Return) {
         if (c == yosan::Hizuke) {
+            // A date the office cannot mean stays in the box, named by its row.
+            if (const QString notice = DateCellNotice(tBoxYosan, c, text, r - ListYosan->fixedRows() + 1);
+                !notice.isEmpty()) {
+                AlertBox(notice);
+                tBoxYosan->setFocus();
+                tBoxYosan->selectAll();
+                return true;
+            }
             ListYosan->setTextMatrix(r, c, text);
             ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
             moveEditor(r, yosan::Tekiyo);
