@@ -194,6 +194,42 @@ TEST_P(TypingLimits, EveryNumberBoxRefusesANumberLongerThanItselfGivenAtOnce)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
+TEST_P(TypingLimits, EveryBoxOfADateRefusesADateLongerThanItselfGivenAtOnce)
+{
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open();
+    ASSERT_NE(form, nullptr);
+    for (const DeclaredDate &date : DeclaredDates(form.get())) {
+        const QString caption = date.spec.caption.isEmpty() ? date.year->accessibleName() : date.spec.caption;
+        for (QPointer<QLineEdit> box : {date.year, date.month, date.day}) {
+            if (!box || box->maxLength() <= 0 || box->maxLength() >= 32767)
+                continue;
+            const int length = box->maxLength();
+            SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(caption).arg(length).toStdString());
+            BringPageForward(box);
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
+                continue;   // the date walk fails on a box that cannot be typed into
+            for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+                box->clear();
+                const QString before = TableRows(tdb.db());
+                seam.texts.clear();
+                giveAtOnce(box, FullWidthDigits(length + 1), how);
+                ASSERT_TRUE(box) << "the screen closed on a refusal";
+                EXPECT_TRUE(seam.texts.contains(DateTooLongNotice(caption)))
+                        << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
+                EXPECT_EQ(box->text(), QString()) << "a part of the date was taken";
+                EXPECT_EQ(QApplication::focusWidget(), box.data());
+                EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
+                // As many digits as the box holds come in whole.
+                giveAtOnce(box, FullWidthDigits(length), how);
+                EXPECT_EQ(box->text(), NarrowNumberText(FullWidthDigits(length)));
+                box->clear();
+            }
+        }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
 TEST_P(TypingLimits, EveryCellEditorStopsAtItsTextColumnsSize)
 {
     GoAheadInteraction seam;

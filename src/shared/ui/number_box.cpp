@@ -186,16 +186,25 @@ void declareDate(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLi
         if (dynamic_cast<DateTag *>(child))
             delete child;
     }
+    const QString caption = spec.caption.isEmpty() ? year->accessibleName() : spec.caption;
     new DateTag(kind, year, month, day, std::move(spec), nextOrder++);
     for (QLineEdit *part : {year, month, day}) {
         if (!part)
             continue;
         part->setProperty(kDatePart, true);
         KeepNarrowed(part);
+        // A year of five digits pasted is no year cut to four: refused whole.
+        if (!part->findChild<QObject *>(QStringLiteral("kr_longer_than_box"), Qt::FindDirectChildrenOnly))
+            RefuseLongerThanBox(part, [caption] { return DateTooLongNotice(caption); });
     }
 }
 
 } // namespace
+
+QString DateTooLongNotice(const QString &caption)
+{
+    return QStringLiteral("%1は正しい日付ではありません。").arg(caption);
+}
 
 void DeclareDateBox(QLineEdit *box, DateBoxSpec spec)
 {

@@ -133,6 +133,9 @@ struct DateBoxSpec {
     std::optional<MakesRows> makesRows{};
 };
 
+// What a box of a date says of a date longer than itself given at once (an
+// input method's commit, a paste), which it refuses rather than cut.
+QString DateTooLongNotice(const QString &caption);
 // A date typed in one box ("2006/4/1", "H18/4/1", "2006年4月1日").
 void DeclareDateBox(QLineEdit *box, DateBoxSpec spec);
 // A date typed in a year, a month and a day box; a year and month without a
