@@ -8,6 +8,7 @@
 #include "support/ui_helpers.h"
 
 #include "exchange/kaihi_read_frm.h"
+#include "shell/qt_texts.h"
 #include "exchange/kaiin_nukidasi_frm.h"
 #include "exchange/queries/branch_exchange.h"
 #include "exchange/queries/dues_import.h"
@@ -107,6 +108,7 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
     VirtualXScreenshots shots;
     const bool taken = shots.take([&](const QString &folder) {
         ui::InstallFontSubstitutions();
+        InstallQtJapanese();   // the file dialog speaks as in the program
         KaihiRead_frm f;
         ScaleForm(f);
         showActive(f);
@@ -115,9 +117,15 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
         f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
         {
             ScriptedInteraction script;
-            script.then(answer::type(QStringLiteral("42"))).then([archive](QWidget &w) {
+            script.then(answer::type(QStringLiteral("42"))).then([archive, folder](QWidget &w) {
                 auto &d = static_cast<QFileDialog &>(w);
                 d.selectFile(archive);
+                // The dialog as the office sees it: whole captions, sizes in KB.
+                d.show();
+                if (QTest::qWaitForWindowExposed(&d)) {
+                    QTest::qWait(100);
+                    SaveScreen(QDir(folder).filePath(QStringLiteral("kaihi-read-file.png")), d.frameGeometry());
+                }
                 if (auto *name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
                     name->setText(archive);
                 static_cast<QDialog &>(d).done(QDialog::Accepted);
@@ -146,7 +154,8 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
         f.close();
     });
     if (taken)
-        shots.expectTextDrawn({QStringLiteral("kaihi-read"), QStringLiteral("kaihi-read-progress")});
+        shots.expectTextDrawn({QStringLiteral("kaihi-read"), QStringLiteral("kaihi-read-progress"),
+                               QStringLiteral("kaihi-read-file")});
 }
 
 // The dues import screen while a branch's archive is unpacked and then read:
