@@ -447,30 +447,36 @@ TEST_F(CardParts, AfterASaveTheCardShowsWhatWasKeptFromElsewhere)
 {
     struct Case {
         const char *part;
+        std::function<std::unique_ptr<Kaiin_frm>()> open;
         const char *elsewhere;   // changes the column of box `kept`
         int typed, kept;         // the box typed before the first save, the box kept from elsewhere
         const char *keptText;    // as the card shows it after the save
-        QPushButton *Kaiin_frm::*save;
+        std::function<void(Kaiin_frm &)> save;
         const char *probe;       // typed/kept as stored after the second save
     };
     const Case cases[] = {
-        {"the member row", "UPDATE Kaiin SET Fax='03-9999' WHERE KaiinNo=1230", 17, 18, "03-9999",
-         &Kaiin_frm::cmdRenrakuSave, "SELECT Tel || '/' || Fax FROM Kaiin WHERE KaiinNo=1230"},
-        {"the secondary offices", "UPDATE KaiinHonsekiData SET Tel2='06-7' WHERE KaiinNo=1230", 107, 46, "06-7",
-         &Kaiin_frm::cmdHonsekiSave, "SELECT Addr1 || '/' || Tel2 FROM KaiinHonsekiData WHERE KaiinNo=1230"},
+        {"the member row", OpenMember, "UPDATE Kaiin SET Fax='03-9999' WHERE KaiinNo=1230", 17, 18, "03-9999",
+         ClickButton(&Kaiin_frm::cmdRenrakuSave), "SELECT Tel || '/' || Fax FROM Kaiin WHERE KaiinNo=1230"},
+        {"the secondary offices", OpenMember, "UPDATE KaiinHonsekiData SET Tel2='06-7' WHERE KaiinNo=1230", 107, 46,
+         "06-7", ClickButton(&Kaiin_frm::cmdHonsekiSave), "SELECT Addr1 || '/' || Tel2 FROM KaiinHonsekiData WHERE KaiinNo=1230"},
+        // The assistant's text kept is shown as its tab shows texts, trimmed.
+        {"the assistant", OpenAssistant, "UPDATE Hojo SET Tel='06-8  ' WHERE Code=3601", 37, 36, "06-8",
+         ClickButton(&Kaiin_frm::cmdHojoSave), "SELECT Fax || '/' || Tel FROM Hojo WHERE Code=3601"},
+        {"the assistant's kana", OpenAssistant, "UPDATE Hojo SET Kana='ﾋﾞｰ' WHERE Code=3601", 33, 30, "ﾋﾞｰ",
+         ClickButton(&Kaiin_frm::cmdHojoSave), "SELECT Addr1 || '/' || Kana FROM Hojo WHERE Code=3601"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.part);
         seed();
-        auto f = OpenMember();
+        auto f = c.open();
         elsewhere(c.elsewhere);
         f->setBoxText(c.typed, QStringLiteral("A1"));
         ScriptedInteraction script;
-        (f.get()->*c.save)->click();
+        c.save(*f);
         EXPECT_TRUE(script.texts().isEmpty());
         EXPECT_EQ(f->boxText(c.kept), QString::fromUtf8(c.keptText));
         f->setBoxText(c.kept, QStringLiteral("A2"));
-        (f.get()->*c.save)->click();
+        c.save(*f);
         EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
         EXPECT_EQ(stored(c.probe), QStringLiteral("A1/A2"));
     }

@@ -470,13 +470,49 @@ void HojoPage::saveEntries(SaveResult &out, int32_t code, bool fresh)
 
 void HojoPage::saveEnded(bool committed)
 {
+    const bool saved = committed && beforeSave_;
     if (!committed && beforeSave_)
         shownAssistant_ = *beforeSave_;
     beforeSave_.reset();
+    if (saved)
+        showStoredAssistant();
     std::pair<QList<ShownList>, int32_t> entries{entriesShown_, entriesOwner_};
     entriesRollback_.end(committed, entries);
     entriesShown_ = entries.first;
     entriesOwner_ = entries.second;
+}
+
+void HojoPage::showStoredAssistant()
+{
+    if (shownAssistant_.empty() || !CurHojoCode)
+        return;
+    const Recordset row = LiveAssistantRow(db(), *CurHojoCode);
+    if (row.eof() || NullToZero(row[QStringLiteral("KaiinNo")]).toInt64() != memberNo())
+        return;
+    const Assistant a = AssistantOfRow(row);
+    bool kept = false;
+    for (const AssistantColumn &c : kAssistantColumns) {
+        const QString column = QLatin1String(c.column);
+        // The management number's box is the member's own, never the assistant's.
+        if (column == QLatin1String("KanriNo"))
+            continue;
+        QList<QWidget *> boxes;
+        for (int b : c.boxes)
+            boxes.append(card_.boxWidget(b));
+        if (shownAssistant_.changed(boxes) || shownAssistant_.row().stillShows(column, row.field(column)))
+            continue;
+        // Shown as HojoDisp shows a stored assistant.
+        if (column == QLatin1String("BirthDay")) {
+            fillDates(73, a.birthDay);
+            card_.sHojonenrei->setText(a.birthDay ? ageOfGroup(73) : QString());
+        } else {
+            setText(c.boxes.first(), TrimBlanks(NullToStr(row.field(column))));
+        }
+        shownAssistant_.noteWrite(column, boxes);
+        kept = true;
+    }
+    if (kept)
+        shownAssistant_.written(row);
 }
 
 // ---------------------------------------------------------------- the history grid

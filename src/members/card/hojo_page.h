@@ -63,6 +63,10 @@ private:
     int32_t entriesOwner_ = 0;
     SaveRollback<std::pair<QList<ShownList>, int32_t>> entriesRollback_;
 
+    // Once a save of the tab is committed: a box of the assistant's row the
+    // user left alone shows what another workstation stored in it meanwhile
+    // (the save kept it), taken as shown for the next save.
+    void showStoredAssistant();
     void showEntries(int32_t code);
     void proposeValidUntil();
     // The renewal entry set from a change stored for the code: written while
