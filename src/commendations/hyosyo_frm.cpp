@@ -265,29 +265,76 @@ void Hyosyo_frm::ShowCandidates()
     AwardKaisuu = plan.awardKaisuu;
     shownCode_ = plan.conditionCode;
     shownHeading_ = plan.heading;
+    listedCondition_ = condition;
+    listedPlan_ = plan;
+    listCandidates(nullptr);
+}
+
+namespace {
+
+QString CandidateKey(int32_t kaiinNo, int32_t hojoCode)
+{
+    return QString::number(kaiinNo) + QLatin1Char('/') + QString::number(hojoCode);
+}
+
+} // namespace
+
+// The candidates of the last display as stored now. keptMarks, by person,
+// stands for the marks the listing would give the people not yet awarded:
+// the choice the user made stays, and a person not listed before is not
+// chosen unseen.
+void Hyosyo_frm::listCandidates(const QHash<QString, QString> *keptMarks)
+{
+    const DisplayPlan &plan = listedPlan_;
     // Read before the list, so that an award made elsewhere while the list
     // is read counts as made since.
     TakeShownAwards(db(), shownAwards_, AwardKubun, AwardName);
 
+    QList<CandidateRow> rows;
+    bool chosenPartOnly = true;
     switch (plan.selection) {
     case Selection::Officer: {
-        Condition c = *condition;
-        fill(SelectOfficers(db(), c), true);
+        Condition c = *listedCondition_;
+        rows = SelectOfficers(db(), c);
         break;
     }
     case Selection::Business:
-        fill(SelectKaiinByYears(db(), CutOffDate(RefDate, plan.years), AwardKubun, AwardName, AwardKaisuu), false);
+        rows = SelectKaiinByYears(db(), CutOffDate(RefDate, plan.years), AwardKubun, AwardName, AwardKaisuu);
+        chosenPartOnly = false;
         break;
     case Selection::Assistant:
         SetHojoGridHead();
-        fill(SelectHojoByYears(db(), CutOffDate(RefDate, plan.years), AwardKubun, AwardName, AwardKaisuu), false);
+        rows = SelectHojoByYears(db(), CutOffDate(RefDate, plan.years), AwardKubun, AwardName, AwardKaisuu);
+        chosenPartOnly = false;
         break;
     case Selection::Age:
-        fill(SelectByAge(db(), RefDate, plan.age, AwardName), true);
+        rows = SelectByAge(db(), RefDate, plan.age, AwardName);
         break;
     case Selection::None:
-        break;
+        return;
     }
+    if (keptMarks)
+        for (CandidateRow &r : rows)
+            if (r.mark != kMarkAwarded)
+                r.mark = keptMarks->value(CandidateKey(r.kaiinNo, r.hojoCode));
+    fill(rows, chosenPartOnly);
+}
+
+// After a save, the list as stored: the awards recorded here and those
+// recorded elsewhere meanwhile show as "済" and count as shown at the next
+// save, at the place in the list the user was.
+void Hyosyo_frm::showStoredRows()
+{
+    const bool assistant = AwardKubun == kKubunAssistant;
+    QHash<QString, QString> marks;
+    for (int r = 1; r < List->rows(); ++r)
+        marks.insert(CandidateKey(int32_t(ValDigits(List->textMatrix(r, 2))),
+                                  assistant ? int32_t(ValDigits(List->textMatrix(r, 3))) : 0),
+                     List->textMatrix(r, 0));
+    const int top = List->topRow();
+    listCandidates(&marks);
+    if (top < List->rows())
+        List->setTopRow(top);
 }
 
 // ---------------------------------------------------------------- save
@@ -321,6 +368,7 @@ void Hyosyo_frm::SaveAwards()
                                     : RowChangedElsewhereNotice(kAwardListCaption, row));
         return;
     }
+    showStoredRows();
     QStringList lines;
     if (result.stored > 0)
         lines << QStringLiteral("表彰書込み終了");

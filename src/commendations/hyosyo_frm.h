@@ -11,6 +11,9 @@
 #include "shared/ui/form.h"
 
 #include <QDate>
+#include <QHash>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -84,12 +87,17 @@ private:
     QString shownHeading_;
     // The awards of the listed people as the display saw them.
     ShownRows shownAwards_;
+    // What the last display listed by, to list it again after a save.
+    std::optional<commendations::Condition> listedCondition_;
+    commendations::DisplayPlan listedPlan_;
 
     QList<QCheckBox *> boxes() const;
     commendations::FixedKind tickedKind() const;
     void boxClicked(QCheckBox *box);
     void gridClicked();
     void fill(const QList<commendations::CandidateRow> &rows, bool chosenPartOnly);
+    void listCandidates(const QHash<QString, QString> *keptMarks);
+    void showStoredRows();
 };
 
 } // namespace kr

@@ -52,6 +52,15 @@ const GridColumn kCols[] = {
 // Tab walks the entry boxes in this order, the check-date boxes included.
 const int kTabOrder[] = {0, 1, 2, 6, 7, 8, 9, 10, 11, 3, 4, 5};
 
+// The grid cells of a listed booklet.
+QStringList BookletCells(const Booklet &b)
+{
+    return {BookletDateText(b.hizuke), b.sibuName, QString::number(b.kaiinNo), b.namae,
+            NullToStr(NullToZero(b.dno)), b.seikyuNo, b.edSeikyuNo,
+            b.ticked ? kTicked : QString(), BookletDateText(b.chizuke),
+            QString::number(b.sibuCode), QString::number(b.code), QString::number(b.eda)};
+}
+
 QString dateText(const QLineEdit *y, const QLineEdit *m, const QLineEdit *d)
 {
     return y->text() + QLatin1Char('/') + m->text() + QLatin1Char('/') + d->text();
@@ -181,16 +190,14 @@ void SeikyuList_frm::ShowList()
     message->repaint();
     {
         WaitCursor wait;
+        listed_ = f;
         const QList<Booklet> rows = ListBooklets(db(), f);
         QList<QStringList> texts;
         texts.reserve(rows.size());
         shownTicks_.clear();
         for (const Booklet &b : rows) {
             shownTicks_.insert({b.code, b.eda}, ShownCheck(b));
-            texts << QStringList{BookletDateText(b.hizuke), b.sibuName, QString::number(b.kaiinNo), b.namae,
-                                 NullToStr(NullToZero(b.dno)), b.seikyuNo, b.edSeikyuNo,
-                                 b.ticked ? kTicked : QString(), BookletDateText(b.chizuke),
-                                 QString::number(b.sibuCode), QString::number(b.code), QString::number(b.eda)};
+            texts << BookletCells(b);
         }
         FillGridRows(*List, texts);
     }
@@ -306,15 +313,32 @@ void SeikyuList_frm::SaveCheck(int row, bool marked, const std::optional<QDate> 
     case CheckOutcome::Unchanged:
         break;
     }
-    // What is stored now counts as shown for the next tick of the row.
-    ShownRow &now = shownTicks_[key];
-    now.set(QStringLiteral("Flag"), Value::integer(marked ? 1 : 0));
-    if (!marked)
-        now.set(QStringLiteral("CHizuke"), Value::null());
-    else if (date)
-        now.set(QStringLiteral("CHizuke"), Value::date(*date));
-    List->setTextMatrix(row, ColTick, marked ? kTicked : QString());
-    List->setTextMatrix(row, ColCheckDate, marked && date ? FormatDateJp(*date, 0) : QString());
+    showStoredRows();
+}
+
+// The listed rows as now stored, each in its place: a tick stored here or on
+// another workstation since the list was shown is shown and counts as shown
+// for the next tick. The rows stay those listed, in the order the user left
+// them (a row ticked here stays on a list of unticked ones); a row since
+// deleted keeps what it showed, and its next tick says so.
+void SeikyuList_frm::showStoredRows()
+{
+    BookletListFilter f = listed_;
+    f.tick = TickState::All;
+    QHash<QPair<int32_t, int16_t>, Booklet> stored;
+    for (const Booklet &b : ListBooklets(db(), f))
+        stored.insert({b.code, b.eda}, b);
+    for (int r = 1; r < List->rows(); ++r) {
+        const QPair<int32_t, int16_t> key{int32_t(ValDigits(List->textMatrix(r, ColCode))),
+                                          int16_t(ValDigits(List->textMatrix(r, ColEda)))};
+        const auto b = stored.constFind(key);
+        if (b == stored.constEnd())
+            continue;
+        shownTicks_.insert(key, ShownCheck(*b));
+        const QStringList cells = BookletCells(*b);
+        for (int c = 0; c < ColCount; ++c)
+            List->setTextMatrix(r, c, cells.at(c));
+    }
 }
 
 // ---------------------------------------------------------------- keys

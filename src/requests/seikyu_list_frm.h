@@ -8,6 +8,7 @@
 // column of an unmarked row opens the date box and Enter there stores the
 // mark; a click on a marked one removes the mark at once.
 
+#include "requests/queries/booklet_queries.h"
 #include "shared/db/shown_row.h"
 #include "shared/ui/form.h"
 
@@ -68,11 +69,14 @@ private:
     // The mark and check date of each listed booklet as shown (by code and
     // Eda, as the grid is sorted), taken again after each tick stored here.
     QHash<QPair<int32_t, int16_t>, ShownRow> shownTicks_;
+    // What the list was last chosen by, to read its rows again after a tick.
+    requests::BookletListFilter listed_;
 
     void ClearScreen();
     void SetGridHeader();
     void EditCheckDate(int row);
     void SaveCheck(int row, bool marked, const std::optional<QDate> &date);
+    void showStoredRows();
     void gridClicked();
     void sortSelectedRows(int col, bool numeric);
     void lookUpMember();

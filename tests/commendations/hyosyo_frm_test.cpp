@@ -216,17 +216,19 @@ TEST_F(CommendationScreen, ClicksMarkAndSavesOnceWithTheDisplayedAward)
     choose(QString());
     {
         ScriptedInteraction script;
-        script.then(answer::ok()).then(answer::ok());
+        script.then(answer::ok());
         key(Qt::Key_F3);
+        // The list then shows what is stored: every row awarded, none chosen,
+        // so that a second F3 records nothing twice.
         key(Qt::Key_F3);
-        EXPECT_EQ(script.texts(),
-                  (QStringList{u("表彰書込み終了"), u("2件は登録済みのため書き込みませんでした。")}));
+        EXPECT_EQ(script.texts(), (QStringList{u("表彰書込み終了")}));
     }
     EXPECT_EQ(awards(), (QStringList{u("1/1/2/永年/3//2000/01/01"), u("2/1/2/永年/1//2006/04/01"),
                                      u("3/1/2/永年/2//2006/04/01")}));
-    EXPECT_EQ(column(*f->List, 0), (QStringList{u("○"), u("○"), QString()}));
+    EXPECT_EQ(column(*f->List, 0), (QStringList{u("済"), u("済"), u("済")}));
 
     // A lock that does not clear stores nothing and says so.
+    clickCell(*f->List, 3, 0);
     clickCell(*f->List, 3, 0);
     auto other = tdb.openAnother();
     other->begin();

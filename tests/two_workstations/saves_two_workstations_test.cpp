@@ -676,5 +676,71 @@ TEST_F(SavesTwoWorkstations, AMonthSaveShowsTheMonthKeptFromElsewhere)
     }
 }
 
+// A list save keeps a row another workstation changed meanwhile; the list
+// then shows that row as stored and holds it as shown, so that the next save
+// of it, from the same screen, is no change made elsewhere.
+TEST_F(SavesTwoWorkstations, AListSaveShowsTheRowKeptFromElsewhere)
+{
+    KaikeiStart = QDate(2006, 4, 1);
+    KaikeiEnd = QDate(2007, 3, 31);
+    KaikeiYear = 2006;
+    struct Screen {
+        Adapter list;                              // its other: B's change of row X, A's save of row Y
+        std::function<QString(Form &)> shownX;     // what row X shows after A's save
+        QString expected;
+        std::function<void(Form &)> saveX;         // A's next save, of row X
+        QStringList savedNotices;
+        const char *stored;                        // the probe after it
+    };
+    const Screen screens[] = {
+        {BookletTicks(),
+         [](Form &f) { return static_cast<SeikyuList_frm &>(f).List->textMatrix(3, SeikyuList_frm::ColTick); },
+         QStringLiteral("済"),
+         // A click on a ticked row's mark takes the tick off at once.
+         On<SeikyuList_frm>([](SeikyuList_frm &f) { ClickCell(*f.List, 3, SeikyuList_frm::ColTick); }), {},
+         "1:1:2024-06-10 2:1:2024-05-01 3:0:-"},
+        {AwardRecording(),
+         [](Form &f) {
+             const FlexGrid &g = *static_cast<Hyosyo_frm &>(f).List;
+             for (int r = 1; r < g.rows(); ++r)
+                 if (g.textMatrix(r, 2) == QStringLiteral("2"))
+                     return g.textMatrix(r, 0);
+             return QString();
+         },
+         QStringLiteral("済"),
+         On<Hyosyo_frm>([](Hyosyo_frm &f) {
+             // Member 3, wherever the list now shows him.
+             for (int r = 1; r < f.List->rows(); ++r)
+                 if (f.List->textMatrix(r, 2) == QStringLiteral("3"))
+                     ClickCell(*f.List, r, 0);
+             press(f.ebox(0), Qt::Key_F3);
+         }),
+         {QStringLiteral("表彰書込み終了")}, "1:業務 2:業務 3:業務"},
+    };
+    for (const Screen &sc : screens) {
+        const Adapter &a = sc.list;
+        SCOPED_TRACE(a.name);
+        exec(a.seed.c_str());
+        std::unique_ptr<Form> f = a.open();
+        tdb.openAnother()->execScript(QString::fromUtf8(a.other.sql));
+        {
+            ScriptedInteraction script;
+            for (qsizetype i = 0; i < a.savedNotices.size(); ++i)
+                script.then(answer::ok());
+            a.type(*f);
+            a.save(*f);
+            EXPECT_EQ(alerts(script), a.savedNotices);
+        }
+        EXPECT_EQ(probe(a.probe), a.other.stored);
+        EXPECT_EQ(sc.shownX(*f), sc.expected) << "the row as stored elsewhere";
+        ScriptedInteraction script;
+        for (qsizetype i = 0; i < sc.savedNotices.size(); ++i)
+            script.then(answer::ok());
+        sc.saveX(*f);
+        EXPECT_EQ(alerts(script), sc.savedNotices);
+        EXPECT_EQ(probe(a.probe), QString::fromUtf8(sc.stored));
+    }
+}
+
 } // namespace
 } // namespace kr::test

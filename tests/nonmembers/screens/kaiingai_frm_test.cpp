@@ -300,8 +300,22 @@ TEST_F(KaiinGaiCard, ChangesElsewhereStayAndTheSameBoxIsNeverOverwritten)
         EXPECT_EQ(scalar("SELECT Tel FROM KaiinGai WHERE Code = 1").toString(), QString::fromLatin1(c.tel));
         EXPECT_EQ(scalar("SELECT Fax FROM KaiinGai WHERE Code = 1").toString(), QString::fromLatin1(c.fax));
         EXPECT_EQ(row(1), u8(c.rest));
-        if (!c.notices.isEmpty())
+        if (!c.notices.isEmpty()) {
             EXPECT_EQ(f->ebox(7)->text(), QStringLiteral("03-1234"));   // the typing stays
+            continue;
+        }
+        // The saved card leaves the screen; shown again, it shows what the
+        // other workstation stored, and a save of that box from it is no
+        // change made elsewhere.
+        EXPECT_TRUE(f->NewRecord);
+        EXPECT_TRUE(f->ebox(8)->text().isEmpty());
+        enter(f->ebox(0), QStringLiteral("1"));
+        EXPECT_EQ(f->ebox(8)->text(), QStringLiteral("052-9"));
+        typeOver(f->ebox(8), QStringLiteral("03-5678"));
+        press(f->ebox(8), Qt::Key_F10);
+        EXPECT_TRUE(script.texts().isEmpty());
+        EXPECT_EQ(scalar("SELECT Fax FROM KaiinGai WHERE Code = 1").toString(), QStringLiteral("03-5678"));
+        EXPECT_EQ(scalar("SELECT Tel FROM KaiinGai WHERE Code = 1").toString(), QStringLiteral("03-1234"));
     }
 }
 
