@@ -158,6 +158,29 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
+// Digits one more than the box holds, committed or pasted at once, are
+// refused whole with the notice, the focus on the box and nothing stored;
+// as many as it holds then come in whole.
+void ExpectRefusedWholeThenTaken(const QPointer<QLineEdit> &box, const QString &notice, GoAheadInteraction &seam,
+                                 Database &db)
+{
+    const int length = box->maxLength();
+    for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+        box->clear();
+        const QString before = TableRows(db);
+        seam.texts.clear();
+        giveAtOnce(box, FullWidthDigits(length + 1), how);
+        ASSERT_TRUE(box) << "the screen closed on a refusal";
+        EXPECT_TRUE(seam.texts.contains(notice)) << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(box->text(), QString()) << "a part of it was taken";
+        EXPECT_EQ(QApplication::focusWidget(), box.data());
+        EXPECT_EQ(TableRows(db), before) << "a refusal stored something";
+        giveAtOnce(box, FullWidthDigits(length), how);
+        EXPECT_EQ(box->text(), NarrowNumberText(FullWidthDigits(length)));
+    }
+    box->clear();
+}
+
 TEST_P(TypingLimits, EveryNumberBoxRefusesANumberLongerThanItselfGivenAtOnce)
 {
     GoAheadInteraction seam;
@@ -175,21 +198,7 @@ TEST_P(TypingLimits, EveryNumberBoxRefusesANumberLongerThanItselfGivenAtOnce)
         BringPageForward(box);
         if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
             continue;   // the number walk fails on a box that cannot be typed into
-        for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
-            box->clear();
-            const QString before = TableRows(tdb.db());
-            seam.texts.clear();
-            giveAtOnce(box, FullWidthDigits(length + 1), how);
-            ASSERT_TRUE(box) << "the screen closed on a refusal";
-            EXPECT_TRUE(seam.texts.contains(NumberBoxNotice(spec, NumberFault::TooLarge)))
-                    << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
-            EXPECT_EQ(box->text(), QString()) << "a part of the number was taken";
-            EXPECT_EQ(QApplication::focusWidget(), box.data());
-            EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
-            // As many digits as the box holds come in whole.
-            giveAtOnce(box, FullWidthDigits(length), how);
-            EXPECT_EQ(box->text(), NarrowNumberText(FullWidthDigits(length)));
-        }
+        ExpectRefusedWholeThenTaken(box, NumberBoxNotice(spec, NumberFault::TooLarge), seam, tdb.db());
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
@@ -209,22 +218,7 @@ TEST_P(TypingLimits, EveryBoxOfADateRefusesADateLongerThanItselfGivenAtOnce)
             BringPageForward(box);
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
                 continue;   // the date walk fails on a box that cannot be typed into
-            for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
-                box->clear();
-                const QString before = TableRows(tdb.db());
-                seam.texts.clear();
-                giveAtOnce(box, FullWidthDigits(length + 1), how);
-                ASSERT_TRUE(box) << "the screen closed on a refusal";
-                EXPECT_TRUE(seam.texts.contains(DateTooLongNotice(caption)))
-                        << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
-                EXPECT_EQ(box->text(), QString()) << "a part of the date was taken";
-                EXPECT_EQ(QApplication::focusWidget(), box.data());
-                EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
-                // As many digits as the box holds come in whole.
-                giveAtOnce(box, FullWidthDigits(length), how);
-                EXPECT_EQ(box->text(), NarrowNumberText(FullWidthDigits(length)));
-                box->clear();
-            }
+            ExpectRefusedWholeThenTaken(box, DateTooLongNotice(caption), seam, tdb.db());
         }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
