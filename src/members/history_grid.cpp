@@ -68,6 +68,7 @@ void HistoryGrid::head(const QString &arg)
     QList<QPair<int, DateKind>> dateColumns;
     for (int i = 0; k->kind && i < int(HistoryTableOf(*k->kind).dates.size()); ++i)
         dateColumns.append({1 + i, HistoryDateKind(HistoryTableOf(*k->kind).dates[i])});
+    SetEditorPoints(box_, 11);
     DeclareDateCells(box_, grid_, dateColumns);
     // The reason after the dates, stored with its size.
     QList<TextCellColumn> reason;

@@ -122,6 +122,7 @@ SeikyuList_frm::SeikyuList_frm()
     setTabStop(tBox, false);
     tBox->hide();
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
+    SetEditorPoints(tBox, 11);
     DeclareDateCells(tBox, List, {{ColCheckDate, DateKind::Happening}});
     DeclareTextCells(tBox, List, {});   // the date of a check only
     Command.set(2, addButton(QStringLiteral("一覧表.(F2)"), {300, 8550, 1650, 435}, 13));

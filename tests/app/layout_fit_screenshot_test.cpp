@@ -26,6 +26,7 @@
 #include "shared/ui/fonts.h"
 #include "shared/ui/form.h"
 #include "shared/ui/lock_wait.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/placement.h"
 #include "shared/ui/progress_window.h"
 #include "shell/help_kanji_frm.h"
@@ -46,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace kr::test {
 namespace {
@@ -394,6 +396,90 @@ void takeFitPictures(const QString &folder)
     ScreenScale = savedScale;
     KaikeiStart = savedStart;
     CloseDb();
+}
+
+// The date editors the offices type dates in, each open over a row with a
+// whole date (入金日 of the transfer, 預り日 of the deposits, 日付 of the
+// other expenses), and the box that ends an extraction and a reading of
+// dues (「終了」 under the program's title, over its screen), at both scales.
+const QStringList &editorPictureNames()
+{
+    static const QStringList names = {
+        QStringLiteral("editor-newhurikae"), QStringLiteral("editor-azukari"), QStringLiteral("editor-keihigiji"),
+        QStringLiteral("end-kaiinnukidasi"), QStringLiteral("end-kaihiread"),
+    };
+    return names;
+}
+
+void takeEditorPictures(const QString &folder)
+{
+    const QDir dir(folder);
+    ui::InstallFontSubstitutions();
+    QTemporaryDir data;
+    test::GenerateTestAssociation(data.path(), 200, 2, 7, QDate(2026, 12, 12));
+    SetDb(OpenWorkDatabase(QDir(data.path()).filePath(QStringLiteral("KR.MDB")), DatabaseKey(data.path())));
+    ScopedCurrentDir cwd(data.path());
+    RegisterEveryScreen();
+    const Currency savedScale = ScreenScale;
+    PicturingInteraction seam(folder);
+    for (const char *scale : {"1", "1.5"}) {
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        seam.suffix = ScreenScale.toDouble() == 1 ? QString() : QStringLiteral("-1.5");
+        const auto open = [&](const char *name) {
+            std::unique_ptr<QWidget> w(CreateScreen(QString::fromLatin1(name)));
+            auto *form = qobject_cast<Form *>(w.get());
+            ScaleForm(*form);
+            showActive(*form);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+            form->runInit();
+            return w;
+        };
+        for (const auto &[name, picture] : {std::pair{"NewHurikae_frm", "editor-newhurikae"},
+                                            std::pair{"Azukari_frm", "editor-azukari"},
+                                            std::pair{"KeihiGiji_frm", "editor-keihigiji"}}) {
+            std::unique_ptr<QWidget> w = open(name);
+            auto &form = static_cast<Form &>(*w);
+            const QList<DateCells> cells = DeclaredDateCells(&form);
+            ASSERT_FALSE(cells.isEmpty()) << name;
+            // The last date column declared: the day a payment, a deposit or
+            // an expense was made.
+            const DateCells &c = cells.last();
+            const int col = c.columns.last().first;
+            if (c.grid->rows() <= c.grid->fixedRows())
+                c.grid->setRows(c.grid->fixedRows() + 1);
+            const int row = c.grid->fixedRows();
+            c.grid->setTextMatrix(row, col, QStringLiteral("2026/12/13"));
+            c.grid->setRow(row);
+            c.grid->setCol(col);
+            c.grid->placeOverCell(c.box);
+            c.box->show();
+            c.box->setText(c.grid->text());
+            c.box->setFocus(Qt::OtherFocusReason);
+            c.box->end(false);
+            EXPECT_TRUE(SaveWindow(&form, dir.filePath(QString::fromLatin1(picture) + seam.suffix + QStringLiteral(".png"))));
+            form.close();
+        }
+        for (const auto &[name, picture] : {std::pair{"KaiinNukidasi_frm", "end-kaiinnukidasi"},
+                                            std::pair{"KaihiRead_frm", "end-kaihiread"}}) {
+            std::unique_ptr<QWidget> w = open(name);
+            seam.names = {QString::fromLatin1(picture)};
+            ui::MsgBox(QStringLiteral("終了"), ui::MsgButtons::Ok, ui::MsgIcon::None);
+            static_cast<Form &>(*w).close();
+        }
+    }
+    ScreenScale = savedScale;
+    CloseDb();
+}
+
+TEST(LayoutScreenshot, DateEditorsAndTheEndBoxUnderAVirtualXServer)
+{
+    VirtualXScreenshots shots;
+    if (!shots.take(takeEditorPictures))
+        return;
+    QStringList names;
+    for (const QString &n : editorPictureNames())
+        names << n << n + QStringLiteral("-1.5");
+    shots.expectTextDrawn(names);
 }
 
 // The pictures taken under a virtual X server (scripts/screenshot-layout keeps them).

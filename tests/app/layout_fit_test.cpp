@@ -27,6 +27,11 @@
 #include "shared/ui/form.h"
 #include "shared/ui/lock_wait.h"
 #include "shared/ui/message_lines.h"
+#include "shared/ui/entry_cycle.h"
+#include "shared/ui/interaction.h"
+#include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
+#include "support/screen_walk.h"
 #include "shared/ui/placement.h"
 #include "shared/ui/progress_window.h"
 #include "shared/report/prt_frm.h"
@@ -68,6 +73,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -451,6 +457,77 @@ TEST_P(LayoutFit, TheBookletRegisterHoldsAWholeFormNumber)
     f.close();
 }
 
+// Every editor a screen lays over its grids' cells (the date, number and
+// text columns it declares) shows the cell's text whole in its own font,
+// the date columns a date of the widest digits: over the first row of data
+// (a row of its own where the grid has none yet), as the office sees it
+// when it opens the editor there.
+TEST_P(LayoutFit, EveryCellEditorShowsItsWholeValue)
+{
+    CheckingInteraction seam;
+    QStringList checked;
+    for (const QString &name : RegisteredScreens()) {
+        SCOPED_TRACE(name.toStdString());
+        seam.screen = name;
+        std::unique_ptr<QWidget> w(CreateScreen(name));
+        auto *form = qobject_cast<Form *>(w.get());
+        ASSERT_NE(form, nullptr);
+        ScaleForm(*form);
+        showActive(*form);
+        form->runInit();
+        if (!form->isVisible())
+            continue;
+        struct Column {
+            FlexGrid *grid;
+            QLineEdit *box;
+            int col;
+            QString widest;   // empty: the cell's own text
+        };
+        QList<Column> columns;
+        for (const DateCells &cells : DeclaredDateCells(form))
+            for (const auto &[col, kind] : cells.columns)
+                columns.append({cells.grid, cells.box, col, QStringLiteral("2088/08/28")});
+        for (const NumberCell &cell : DeclaredNumberCells(form))
+            columns.append({cell.grid, cell.box, cell.col, QString()});
+        for (const TextCells &cells : DeclaredTextCells(form))
+            for (const TextCellColumn &c : cells.columns)
+                columns.append({cells.grid, cells.box, c.col, QString()});
+        for (const Column &c : columns) {
+            if (!c.grid || !c.box)
+                continue;
+            BringPageForward(c.grid);
+            if (c.grid->rows() <= c.grid->fixedRows())
+                c.grid->setRows(c.grid->fixedRows() + 1);
+            const int row = c.grid->fixedRows();
+            QString shown = c.widest.isEmpty() ? c.grid->textMatrix(row, c.col) : c.widest;
+            if (shown.isEmpty())
+                shown = QStringLiteral("1,234,567");
+            c.grid->setTextMatrix(row, c.col, shown);
+            c.grid->setRow(row);
+            c.grid->setCol(c.col);
+            c.grid->placeOverCell(c.box);
+            c.box->show();
+            c.box->setText(c.grid->text());
+            QApplication::processEvents();
+            LayoutCheck check(QStringLiteral("%1 column %2").arg(name).arg(c.col));
+            check.window(*form);
+            for (const QString &f : check.faults.filter(QStringLiteral("cell editor")))
+                seam.faults << f;
+            checked << QStringLiteral("%1 %2「%3」").arg(name).arg(c.col).arg(shown);
+            c.box->hide();
+        }
+        form->close();
+    }
+    // The three date editors the offices type in most.
+    for (const char *screen : {"NewHurikae_frm", "Azukari_frm", "KeihiGiji_frm"})
+        EXPECT_TRUE(std::any_of(checked.cbegin(), checked.cend(), [&](const QString &c) {
+            return c.startsWith(QString::fromLatin1(screen) + u' ') && c.contains(QStringLiteral("2088/08/28"));
+        })) << screen << " not checked: " << checked.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(seam.faults.isEmpty()) << seam.faults.size() << " faults:\n"
+                                       << seam.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, LayoutFit, ::testing::Values("1", "1.5"),
                          [](const auto &info) { return std::string(info.param) == "1" ? "Scale100" : "Scale150"; });
 
@@ -638,6 +715,113 @@ TEST(LayoutCheckItself, FindsAMessageBrokenInsideAWordAndACutCharacter)
     EXPECT_TRUE(again.faults.isEmpty()) << again.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(message->lines(), (QStringList{QStringLiteral("「予算」は他の端末で変更されています。"),
                                              QStringLiteral("表示し直してから入力してください。")}));
+}
+
+// An editor laid over a cell in a font wider than the grid's is found when
+// it cannot show the cell's text, on a window of its own: one as narrow as
+// the grid's font needs (the first digit of a date scrolled out of view) is
+// reported; laid over the cell by the grid, it is wide enough and passes,
+// the column widened for it. A date column declared for the editor is wide
+// enough for a whole date before the editor ever opens.
+TEST(LayoutCheckItself, FindsACellEditorThatCannotShowItsCellsText)
+{
+    Form w;
+    w.setDesign(QStringLiteral("見本の一覧"), 9000, 3600);
+    FlexGrid *grid = w.addGrid({150, 150, 8000, 2400});
+    grid->setRows(3);
+    grid->setCols(4);
+    for (int c = 1; c < 4; ++c)
+        grid->setColWidth(c, 900);
+    QLineEdit *box = AddCellBox(w, {.ime = Ime::Off});
+    SetEditorPoints(box, 11);
+    DeclareDateCells(box, grid, {{3, DateKind::Happening}});
+    ScaleForm(w);
+    showActive(w);
+    const QString date = QStringLiteral("2026/12/13");
+    grid->setTextMatrix(1, 1, date);
+    // The grid's font needs less than the editor's.
+    ASSERT_LT(grid->widthNeededFor(date), EditorWidthFor(*box, EditorFont(*box), date));
+    EXPECT_GE(grid->drawnColWidth(3), EditorWidthFor(*box, EditorFont(*box), QStringLiteral("8888/88/88")));
+    EXPECT_LT(grid->drawnColWidth(1), EditorWidthFor(*box, EditorFont(*box), date));
+
+    const auto editorFaults = [&] {
+        QApplication::processEvents();
+        LayoutCheck check(QStringLiteral("見本の一覧"));
+        check.window(w);
+        return check.faults;
+    };
+    grid->setRow(1);
+    grid->setCol(1);
+    grid->placeOverCell(box);
+    box->show();
+    box->setText(grid->text());
+    EXPECT_TRUE(editorFaults().isEmpty()) << editorFaults().join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(box->width(), EditorWidthFor(*box, box->font(), date));
+
+    // As narrow as the column was for the grid's font alone.
+    box->resize(grid->widthNeededFor(date), box->height());
+    QStringList faults = editorFaults();
+    EXPECT_EQ(faults.filter(QStringLiteral("cell editor shows「2026/12/13」in part")).size(), 1)
+        << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+
+    // The declared date column, the editor over it: a whole date shows.
+    grid->setTextMatrix(2, 3, QStringLiteral("2088/08/28"));
+    grid->setRow(2);
+    grid->setCol(3);
+    const int before = grid->drawnColWidth(3);
+    grid->placeOverCell(box);
+    box->setText(grid->text());
+    EXPECT_EQ(grid->drawnColWidth(3), before);   // wide enough already: nothing moves as it opens
+    EXPECT_TRUE(editorFaults().isEmpty()) << editorFaults().join(QLatin1Char('\n')).toStdString();
+}
+
+// A message box's title is measured as its title bar draws it, on a box of
+// its own whose title is longer than its text: a box as narrow as its text
+// and buttons (its title cut) is reported, the same box wide enough is not,
+// and the program's own box for that title and text is wide enough by
+// itself, at both scales.
+TEST(LayoutCheckItself, MeasuresAMessageBoxTitleAsDrawn)
+{
+    const QString longTitle = QStringLiteral("会費データ読込の結果のお知らせ");
+    const auto check = [](QWidget &box) {
+        box.show();
+        QApplication::processEvents();
+        LayoutCheck c(box.windowTitle());
+        c.opened(box, nullptr);
+        return c.faults.filter(QStringLiteral("title「"));
+    };
+    {
+        // A box laid out by its text and button alone, as narrow as they take.
+        QDialog box;
+        box.setWindowTitle(longTitle);
+        auto *layout = new QVBoxLayout(&box);
+        layout->addWidget(new QLabel(QStringLiteral("終了"), &box));
+        layout->addWidget(new QPushButton(QStringLiteral("OK"), &box));
+        box.setFixedSize(158, 100);
+        QStringList faults = check(box);
+        ASSERT_EQ(faults.size(), 1);
+        EXPECT_TRUE(faults.first().contains(QStringLiteral("drawn as「会費"))) << faults.first().toStdString();
+        EXPECT_TRUE(faults.first().contains(QStringLiteral("…"))) << faults.first().toStdString();
+        box.setFixedSize(1000, 100);
+        EXPECT_TRUE(check(box).isEmpty()) << check(box).join(QLatin1Char('\n')).toStdString();
+    }
+    const Currency saved = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        ui::MessageBoxRequest r;
+        r.text = QStringLiteral("終了");
+        r.title = longTitle;
+        ui::SystemMessageBox box(r);
+        EXPECT_TRUE(check(box).isEmpty()) << check(box).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ui::DrawnTitle(box, box.frameGeometry().width()), box.windowTitle());
+        box.close();
+    }
+    ScreenScale = saved;
+    // The box after an extraction or a reading, the program's title over 終了.
+    EXPECT_TRUE(MessageLayoutFaults(QStringLiteral("終了"), true).isEmpty())
+        << MessageLayoutFaults(QStringLiteral("終了"), true).join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

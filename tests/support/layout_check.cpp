@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTableView>
@@ -43,6 +44,8 @@ using Fault = std::function<void(const QString &)>;
 
 // Room a button keeps on each side of its caption.
 constexpr int kButtonPadding = 3;
+// A line edit draws its text this far in from each side of its contents.
+constexpr int kLineEditMargin = 2;
 
 QString describe(const QWidget *w)
 {
@@ -203,6 +206,44 @@ void tabs(QTabBar &t, const Fault &fault)
             fault(QStringLiteral("tab「%1」needs %2 px, has %3 of %4").arg(t.tabText(i)).arg(need)
                       .arg(r.width()).arg(describe(&t)));
     }
+}
+
+// An editor laid over a grid's cell shows its text and the cell's whole:
+// a line edit scrolls a text wider than the room inside its frame and
+// margins (its first characters out of view).
+void cellEditor(QLineEdit &box, const Fault &fault)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(&box);
+    opt.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &box) : 0;
+    const QMargins m = box.textMargins();
+    const int room = box.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &box).width() - m.left()
+        - m.right() - 2 * kLineEditMargin;
+    for (const QString &text : {box.text(), CellTextUnder(box)}) {
+        // As the box lays out its text: the advance rounded, and the caret.
+        const int need = int(std::lround(QFontMetricsF(box.font()).horizontalAdvance(text))) + 1;
+        if (!text.isEmpty() && need > room) {
+            fault(QStringLiteral("cell editor shows「%1」in part: needs %2 px, has %3: %4")
+                      .arg(text).arg(need).arg(room).arg(describe(&box)));
+            return;
+        }
+    }
+}
+
+// The title bar as the style draws it at the window's frame width: the
+// title elided where the bar leaves it too little room.
+void titleBar(QWidget &win, const Fault &fault)
+{
+    const QString title = win.windowTitle();
+    if (title.trimmed().isEmpty())
+        return;
+    const int frameWidth = win.frameGeometry().width();
+    const QString drawn = ui::DrawnTitle(win, frameWidth);
+    if (drawn != title)
+        fault(QStringLiteral("title「%1」drawn as「%2」in a title bar %3 px wide, in %4 px of %5")
+                  .arg(title, drawn).arg(frameWidth)
+                  .arg(QFontMetrics(ui::TitleBarFont(win)).horizontalAdvance(title))
+                  .arg(QFontInfo(ui::TitleBarFont(win)).pixelSize()));
 }
 
 void combo(QComboBox &c, const Fault &fault)
@@ -404,6 +445,7 @@ void LayoutCheck::opened(QWidget &win, const QWidget *caller)
         fault(QStringLiteral("outside the screen %1x%2: the window at %3,%4 %5x%6")
                   .arg(screen.width()).arg(screen.height())
                   .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+    titleBar(win, [this](const QString &what) { fault(what); });
     const double screenScale = ScaleFactor();
     // Drawn at a share of the scale, a window is right only where at the
     // whole of it it would not have fitted the screen.
@@ -526,6 +568,8 @@ void LayoutCheck::texts(QWidget &win)
             tabs(*t, f);
         else if (auto *c = qobject_cast<QComboBox *>(w))
             combo(*c, f);
+        else if (auto *e = qobject_cast<QLineEdit *>(w); e && IsCellEditor(e) && !IsCellEditor(e->parentWidget()))
+            cellEditor(*e, f);
     }
 }
 

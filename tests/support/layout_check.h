@@ -5,14 +5,17 @@
 // text or drawn line of a label wider than its place (a cut character), no
 // label holding fewer lines than it draws, no two visible controls on one
 // another unless declared as a stack, every control inside its window and
-// its frame; every control's font and every check box's and option
-// button's mark drawn at the window's scale; and the text of a message
+// its frame; an editor laid over a grid's cell showing its text and the
+// cell's whole (none scrolled out of view); every control's font and every
+// check box's and option button's mark drawn at the window's scale; and the
+// text of a message
 // read whole: each line of it on one line where the window could widen to
 // hold it, else broken between sentences where each sentence fits, and
 // never inside a word or against Japanese line breaking.
 //
-// opened() looks at a window as it opened over its caller: inside the
-// screen, and drawn (fonts measured, not the scale the placement code
+// opened() looks at a window as it opened over its caller: its title drawn
+// whole in its title bar as the style draws one at the width of its frame
+// (not elided), inside the screen, and drawn (fonts measured, not the scale the placement code
 // records) at the screen scale as its caller is; either may be drawn at the
 // share of it that fits the screen when at the whole scale it would not.
 

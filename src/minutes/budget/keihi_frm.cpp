@@ -92,6 +92,7 @@ Keihi_frm::Keihi_frm()
                                                                          || fault == NumberFault::TooSmall
                                                                          ? AmountTooLargeText() : QString();
                                                              }}}});
+    SetEditorPoints(tBox, 11);
     DeclareDateCells(tBox, List, {{DateCol, DateKind::Happening}});
     DeclareTextCells(tBox, List, {{TekiyoCol, db().columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo")).size}});
     // 0 or nothing in the code box is a new voucher; in the member box, no member.

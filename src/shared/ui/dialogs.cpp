@@ -58,6 +58,12 @@ void MessageDialog::run()
 void MessageDialog::fitContents()
 {
     fitMessage();
+    fitTitle({message_});
+}
+
+void MessageDialog::fitTitle(const QList<QWidget *> &widening)
+{
+    widenWindow(std::min(ui::WidthForTitle(*this) - width(), widthToSpare()), widening);
 }
 
 int MessageDialog::widthToSpare() const
@@ -244,6 +250,7 @@ void Confirm_frm::fitContents()
     }
     if (extra > 0)
         widenWindow(std::min(extra, widthToSpare()), widening);
+    fitTitle(widening);
 }
 
 void Confirm_frm::onCloseBox()

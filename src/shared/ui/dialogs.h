@@ -46,6 +46,9 @@ protected:
     virtual void onCloseBox() {}
     // Pixels the window may still widen by on its screen.
     int widthToSpare() const;
+    // Widens the window (those controls with it) until its title bar draws
+    // its title whole, as far as the screen allows.
+    void fitTitle(const QList<QWidget *> &widening);
 
     QLabel *picture_ = nullptr;
     QLabel *message_ = nullptr;

@@ -140,6 +140,12 @@ QLineEdit *AddCellBox(Form &form, BoxOpts opts)
 CellEditor::CellEditor(FlexGrid *grid, QLineEdit *box, CellEditorDesign design)
     : grid_(grid), box_(box), design_(std::move(design))
 {
+    // The font it opens with is known before it opens: the columns it
+    // edits keep room for what it must show in it.
+    if (design_.points > 0) {
+        box->setFont(grid->font());
+        SetEditorPoints(box, design_.points);
+    }
     declareColumns();
     // The box would stand over another cell once the rows moved under it.
     QObject::connect(grid, &FlexGrid::scrolled, box, &QWidget::hide);
@@ -173,11 +179,12 @@ void CellEditor::open()
         return;
     if (design_.opensOver && !design_.opensOver(grid_->row(), grid_->col()))
         return;
-    grid_->placeOverCell(box_);
+    // The font first: the column widens for the text in the editor's font.
     if (design_.points > 0) {
         box_->setFont(grid_->font());
         SetEditorPoints(box_, design_.points);
     }
+    grid_->placeOverCell(box_);
     box_->show();
     box_->raise();
     box_->setText(grid_->text());

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kr {
 
 FlexGrid::FlexGrid(QWidget *parent)
@@ -41,6 +43,7 @@ FlexGrid::FlexGrid(QWidget *parent)
     corner_ = new FrozenPart(this, FrozenPart::Corner);
     widths_ = {-1, -1};
     fits_ = {0, 0};
+    editorFits_ = {0, 0};
     aligns_ = {flexAlignGeneral, flexAlignGeneral};
     refit();
 
@@ -87,10 +90,12 @@ void FlexGrid::setCols(int n)
     model_->setColumnCount(n);
     widths_.resize(n);
     fits_.resize(n);
+    editorFits_.resize(n);
     aligns_.resize(n);
     for (int c = old; c < n; ++c) {
         widths_[c] = -1;
         fits_[c] = 0;
+        editorFits_[c] = 0;
         aligns_[c] = flexAlignGeneral;
         applyWidth(c);
     }
@@ -154,7 +159,7 @@ int FlexGrid::drawnColWidth(int col) const
     if (col < 0 || col >= widths_.size())
         return 0;
     const int px = givenPixels(col);
-    return px <= 0 ? 0 : std::max(px, fits_[col]);
+    return px <= 0 ? 0 : std::max({px, fits_[col], editorRoom(col)});
 }
 
 int FlexGrid::givenPixels(int col) const

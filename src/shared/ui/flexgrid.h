@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QTableView;
@@ -127,8 +128,14 @@ public:
     int cellWidth() const;
     int cellHeight() const;
     // Lays a widget (an editor box of the window) exactly over the current
-    // cell, raised above the grid.
-    void placeOverCell(QWidget *editor) const;
+    // cell, raised above the grid. Where the editor's font is wider than the
+    // grid's, the column first widens until the editor shows the cell's text
+    // whole.
+    void placeOverCell(QWidget *editor);
+    // The column keeps room for an editor laid over its cells to show each of
+    // these texts whole at the font the editor opens with (a date typed in
+    // full in a date column), measured again whenever the grid is.
+    void reserveEditorRoom(int col, const QWidget *editor, const QStringList &texts);
 
     // ---- colours
     QColor cellBackColor(int row, int col) const;   // invalid: the default
@@ -168,6 +175,13 @@ private:
     int mouseRow_ = -1, mouseCol_ = -1;
     QList<int> widths_;        // twips, -1: default
     QList<int> fits_;          // pixels the widest text of each column needs
+    QList<int> editorFits_;    // pixels an editor laid over the column needed for a cell's text
+    struct EditorRoom {
+        int col;
+        QPointer<const QWidget> editor;
+        QStringList texts;
+    };
+    QList<EditorRoom> editorRooms_;
     QStringList headings_;
     double widthZoom_ = 1;
     int emPixels_ = 0;         // no character is wider
@@ -194,6 +208,8 @@ private:
     void startFit();
     void endFit();
     int headingWidth(const QString &caption) const;
+    // Pixels a column needs for the editors laid over it.
+    int editorRoom(int col) const;
     void clampCurrent();
     void updateFrozen();
     int frozenHeight() const;   // pixels
@@ -203,11 +219,21 @@ private:
 };
 
 // Gives an editor laid over a cell its designed font size at the scale its
-// window is drawn at.
+// window is drawn at; kept with the editor, so that every placing over a cell
+// gives it again at the window's scale of that moment.
 void SetEditorPoints(QWidget *editor, double designPoints);
+// The font an editor laid over a cell shows its text in: its own, at the
+// designed size it was given (SetEditorPoints) at its window's scale.
+QFont EditorFont(const QWidget &editor);
+// Pixels an editor (a line edit, a combo box) must be wide to show the text
+// whole in the font, inside its frame and the margins it draws the text in.
+int EditorWidthFor(const QWidget &editor, const QFont &font, const QString &text);
 // Whether the widget is (or lies in) an editor a screen laid over a cell
 // with placeOverCell.
 bool IsCellEditor(const QWidget *w);
+// The text of the cell an editor was laid over last (its row, the grid's
+// current column); empty for a widget never laid over a cell.
+QString CellTextUnder(const QWidget &editor);
 // Hides every editor laid over a cell of the window's grids: after a
 // refused save, no editor stays over a row with a text that is not its own.
 void HideCellEditors(QWidget &window);

@@ -6,6 +6,15 @@
 #include "placement.h"
 #include "twips.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
+
 namespace kr {
 
 namespace {
@@ -13,6 +22,12 @@ namespace {
 const char *const kCellEditorProperty = "kr_cellEditor";
 const char *const kCellGridProperty = "kr_cellGrid";
 const char *const kCellRowProperty = "kr_cellRow";
+// The designed size of an editor's font, given again at each placing.
+const char *const kEditorPointsProperty = "kr_editorPoints";
+// A line edit draws its text this far in from each side of its contents.
+constexpr int kLineEditTextMargin = 2;
+// A size to measure a widget's frame on: what is left of it inside.
+const QRect kProbe(0, 0, 400, 40);
 } // namespace
 
 // ---- cell geometry
@@ -46,8 +61,20 @@ int FlexGrid::cellHeight() const
     return currentCellRect(table_, row_, col_).height() * kTwipsPerPixel;
 }
 
-void FlexGrid::placeOverCell(QWidget *editor) const
+void FlexGrid::placeOverCell(QWidget *editor)
 {
+    if (const QVariant points = editor->property(kEditorPointsProperty); points.isValid())
+        editor->setFont(EditorFont(*editor));
+    // The column holds the cell's text as the editor draws it, in its own
+    // font, inside its frame: else the first characters scroll out of view.
+    if (col_ >= 0 && col_ < editorFits_.size()) {
+        const int need = EditorWidthFor(*editor, editor->font(), text());
+        if (need > editorFits_[col_]) {
+            editorFits_[col_] = need;
+            if (editorRoom(col_) > table_->columnWidth(col_))
+                applyWidth(col_);
+        }
+    }
     const QRect r = currentCellRect(table_, row_, col_);
     QWidget *host = editor->parentWidget();
     const QPoint global = table_->viewport()->mapToGlobal(r.topLeft());
@@ -58,15 +85,74 @@ void FlexGrid::placeOverCell(QWidget *editor) const
     editor->setProperty(kCellGridProperty, QVariant::fromValue(static_cast<QObject *>(const_cast<FlexGrid *>(this))));
     editor->setProperty(kCellRowProperty, row_);
     if (!IsDeclaredStack(editor, this))
-        DeclareStack({editor, const_cast<FlexGrid *>(this)});
+        DeclareStack({editor, this});
+}
+
+void FlexGrid::reserveEditorRoom(int col, const QWidget *editor, const QStringList &texts)
+{
+    if (col < 0 || col >= cols() || !editor)
+        return;
+    editorRooms_.removeIf([&](const EditorRoom &r) { return !r.editor || (r.col == col && r.editor == editor); });
+    editorRooms_.append({col, editor, texts});
+    applyWidth(col);
+}
+
+int FlexGrid::editorRoom(int col) const
+{
+    int need = col < editorFits_.size() ? editorFits_[col] : 0;
+    for (const EditorRoom &r : editorRooms_) {
+        if (r.col != col || !r.editor)
+            continue;
+        const QFont font = EditorFont(*r.editor);
+        for (const QString &t : r.texts)
+            need = std::max(need, EditorWidthFor(*r.editor, font, t));
+    }
+    // The editor covers the cell, the grid line beside it stays.
+    return need > 0 && table_->showGrid() ? need + 1 : need;
 }
 
 void SetEditorPoints(QWidget *editor, double designPoints)
 {
-    const double scale = ui::WindowScale(*editor->window());
-    QFont f = editor->font();
-    f.setPointSizeF(designPoints * (scale > 0 ? scale : 1.0));
-    editor->setFont(f);
+    editor->setProperty(kEditorPointsProperty, designPoints);
+    editor->setFont(EditorFont(*editor));
+}
+
+QFont EditorFont(const QWidget &editor)
+{
+    QFont f = editor.font();
+    const QVariant points = editor.property(kEditorPointsProperty);
+    if (points.isValid()) {
+        const double scale = ui::WindowScale(*editor.window());
+        f.setPointSizeF(points.toDouble() * (scale > 0 ? scale : 1.0));
+    }
+    return f;
+}
+
+int EditorWidthFor(const QWidget &editor, const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    const int advance = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    QStyle *style = editor.style();
+    if (const auto *box = qobject_cast<const QLineEdit *>(&editor)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        opt.rect = kProbe;
+        opt.lineWidth = box->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+        const QRect contents = style->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+        const QMargins m = box->textMargins();
+        // The caret after the last character takes a pixel too.
+        return advance + (kProbe.width() - contents.width()) + m.left() + m.right() + 2 * kLineEditTextMargin + 1;
+    }
+    if (const auto *combo = qobject_cast<const QComboBox *>(&editor)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.rect = kProbe;
+        opt.editable = combo->isEditable();
+        const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        return advance + (kProbe.width() - field.width()) + 2 * kLineEditTextMargin;
+    }
+    return advance + 2 * kLineEditTextMargin;
 }
 
 bool IsCellEditor(const QWidget *w)
@@ -75,6 +161,12 @@ bool IsCellEditor(const QWidget *w)
         if (w->property(kCellEditorProperty).toBool())
             return true;
     return false;
+}
+
+QString CellTextUnder(const QWidget &editor)
+{
+    const auto *grid = qobject_cast<const FlexGrid *>(editor.property(kCellGridProperty).value<QObject *>());
+    return grid ? grid->textMatrix(editor.property(kCellRowProperty).toInt(), grid->col()) : QString();
 }
 
 void HideCellEditors(QWidget &window)

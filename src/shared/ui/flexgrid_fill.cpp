@@ -191,6 +191,9 @@ void FlexGrid::startFit()
     textMargins_ = widthNeededFor(QStringLiteral(" ")) - fm.horizontalAdvance(u' ');
     for (int &f : fits_)
         f = 0;
+    // The texts an editor was widened for may be gone; reserved room stays.
+    for (int &f : editorFits_)
+        f = 0;
 }
 
 void FlexGrid::endFit()

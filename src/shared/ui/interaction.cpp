@@ -139,12 +139,19 @@ SystemMessageBox::SystemMessageBox(const MessageBoxRequest &r) : safe_(SafeAnswe
         }
     caller_ = CallerWindow(this);
     PrepareWindow(*this, caller_);
-    // As wide as its title bar needs to show the title beside the frame's
-    // buttons: a box of one word ("終了") would otherwise hide it.
-    if (auto *row = findChild<QDialogButtonBox *>()) {
-        const int bar = std::max(FrameMargins(*this).top(), fontMetrics().height() * 3 / 2);
-        row->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 4 * bar);
-    }
+    // As wide as its title bar needs to draw the title whole beside the
+    // frame's buttons: a box of one word ("終了") would otherwise cut it.
+    fitTitle();
+}
+
+void SystemMessageBox::fitTitle()
+{
+    auto *row = findChild<QDialogButtonBox *>();
+    QLayout *l = layout();
+    if (!row || !l)
+        return;
+    const QMargins m = l->contentsMargins();
+    row->setMinimumWidth(std::max(0, WidthForTitle(*this) - m.left() - m.right()));
 }
 
 int SystemMessageBox::answerOf(int clicked) const

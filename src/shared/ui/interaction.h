@@ -88,6 +88,7 @@ protected:
 
 private:
     void widenForMessage();
+    void fitTitle();
     struct Button {
         QMessageBox::StandardButton button;
         int result;

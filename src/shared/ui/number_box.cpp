@@ -165,6 +165,15 @@ void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, N
 
 void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns)
 {
+    // A date column is wide enough for its editor to show a whole date,
+    // whichever digits it has, from the moment the screen opens.
+    QStringList dates;
+    for (char16_t d = u'0'; d <= u'9'; ++d) {
+        const QString two(2, QChar(d));
+        dates << two + two + u'/' + two + u'/' + two;
+    }
+    for (const auto &[col, kind] : columns)
+        grid->reserveEditorRoom(col, editorBox, dates);
     RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns));
 }
 

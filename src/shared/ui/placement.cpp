@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -202,6 +204,72 @@ void PlaceBeside(QWidget &window, const QWidget &caller, QPoint wanted, const QL
         }
     }
     window.move(best);
+}
+
+namespace {
+
+// The styles elide a title that leaves less than this to spare in its place.
+constexpr int kTitleSpare = 14;
+
+QStyleOptionTitleBar titleBarOption(const QWidget &window, int frameWidth)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(&window);
+    opt.text = window.windowTitle();
+    opt.icon = window.windowIcon();
+    // Whatever the window asks, window managers draw a dialog's bar with
+    // its menu and close button, and many with the buttons to minimize and
+    // maximize it too: the title is whole beside all of them.
+    opt.titleBarFlags = window.windowFlags() | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    opt.titleBarState = window.windowState() | Qt::WindowActive;
+    opt.state |= QStyle::State_Active;
+    opt.subControls = QStyle::SC_All;
+    opt.fontMetrics = QFontMetrics(TitleBarFont(window));
+    int height = FrameMargins(window).top();
+    if (height <= 0) {
+        opt.rect = QRect(0, 0, frameWidth, 0);
+        height = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, &window);
+    }
+    opt.rect = QRect(0, 0, frameWidth, height);
+    return opt;
+}
+
+int titleRoom(const QWidget &window, int frameWidth)
+{
+    const QStyleOptionTitleBar opt = titleBarOption(window, frameWidth);
+    return window.style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, &window).width()
+        - kTitleSpare;
+}
+
+} // namespace
+
+QFont TitleBarFont(const QWidget &window)
+{
+    QFont f = window.font();
+    f.setBold(true);
+    return f;
+}
+
+QString DrawnTitle(const QWidget &window, int frameWidth)
+{
+    return QFontMetrics(TitleBarFont(window)).elidedText(window.windowTitle(), Qt::ElideRight,
+                                                         titleRoom(window, frameWidth));
+}
+
+int WidthForTitle(const QWidget &window)
+{
+    const QString title = window.windowTitle();
+    if (title.trimmed().isEmpty())
+        return 0;
+    // The buttons and margins take the same width in a bar of any width.
+    constexpr int kWide = 4000;
+    const int decoration = kWide - titleRoom(window, kWide);
+    int frame = QFontMetrics(TitleBarFont(window)).horizontalAdvance(title) + decoration;
+    while (frame < kWide && DrawnTitle(window, frame) != title)
+        ++frame;
+    const QMargins m = FrameMargins(window);
+    return frame - m.left() - m.right();
 }
 
 bool IsOneSentence(const QString &line)

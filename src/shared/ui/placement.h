@@ -10,6 +10,7 @@
 // the activation back, it is the window that one opened over, so that a
 // notice after a wait or a refusal opens over the screen that caused it.
 
+#include <QFont>
 #include <QList>
 #include <QMargins>
 #include <QString>
@@ -55,6 +56,18 @@ void CenterOnScreen(QWidget &window, const QWidget *caller);
 // leaves every button at least half uncovered (within reach of a click),
 // touching as few as it can.
 void PlaceBeside(QWidget &window, const QWidget &caller, QPoint wanted, const QList<const QWidget *> &others = {});
+
+// The title bar of a window as the style draws one: the title in the
+// window's font made bold, between the buttons the window's flags give it,
+// elided at the end where the bar leaves it too little room; as high as the
+// frame's top where a window manager draws the frame, else as the style
+// makes a title bar for that font.
+QFont TitleBarFont(const QWidget &window);
+// The title as drawn in the title bar of a frame that many pixels wide.
+QString DrawnTitle(const QWidget &window, int frameWidth);
+// The least inner width at which the window's title bar draws its title
+// whole (the frame's borders added around it).
+int WidthForTitle(const QWidget &window);
 
 // The screen scale a window is drawn at; 0 for one that was never scaled.
 double WindowScale(const QWidget &window);

@@ -438,21 +438,34 @@ TEST_F(DialogsTest, AnyWindowCanBeShownModallyThroughTheSeam)
     EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" さがす"));
 }
 
-// A box of one word still shows its title whole in its title bar.
+// A box of one word still shows its title whole in its title bar, as the
+// style draws the bar at the width of the box's frame, at both scales; a
+// title longer than the program's too.
 TEST_F(DialogsTest, AMessageBoxIsWideEnoughForItsTitle)
 {
-    for (const char *text : {"終了", "完了"}) {
-        SCOPED_TRACE(text);
-        ui::MessageBoxRequest r;
-        r.text = QString::fromUtf8(text);
-        r.title = ui::ProgramTitle();
-        ui::SystemMessageBox box(r);
-        box.show();
-        QApplication::processEvents();
-        EXPECT_FALSE(box.windowTitle().trimmed().isEmpty());
-        EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(box.windowTitle()) + 4 * box.fontMetrics().height());
-        box.close();
+    const Currency saved = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        for (const char *title : {"", "会費データの読込の結果"}) {
+            for (const char *text : {"終了", "完了"}) {
+                SCOPED_TRACE(std::string(scale) + " " + title + " " + text);
+                ui::MessageBoxRequest r;
+                r.text = QString::fromUtf8(text);
+                r.title = *title ? QString::fromUtf8(title) : ui::ProgramTitle();
+                ui::SystemMessageBox box(r);
+                box.show();
+                QApplication::processEvents();
+                EXPECT_FALSE(box.windowTitle().trimmed().isEmpty());
+                EXPECT_EQ(ui::DrawnTitle(box, box.frameGeometry().width()), box.windowTitle());
+                // No wider than the title needs: a pixel less would cut it.
+                const QMargins frame = ui::FrameMargins(box);
+                EXPECT_NE(ui::DrawnTitle(box, ui::WidthForTitle(box) + frame.left() + frame.right() - 1),
+                          box.windowTitle());
+                box.close();
+            }
+        }
     }
+    ScreenScale = saved;
 }
 
 // Sizes in the file dialogs as the office reads them.
