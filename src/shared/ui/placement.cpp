@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFileDialog>
 #include <QLayout>
 #include <QPointer>
@@ -235,18 +237,39 @@ QStyleOptionTitleBar titleBarOption(const QWidget &window, int frameWidth)
     return opt;
 }
 
+// A window manager's bar takes, besides the title, about as many squares
+// of its height as this: the window's icon, the buttons to minimize,
+// maximize and close it, and a square's padding on each side of the title.
+constexpr int kFrameBarSquares = 6;
+
 int titleRoom(const QWidget &window, int frameWidth)
 {
     const QStyleOptionTitleBar opt = titleBarOption(window, frameWidth);
-    return window.style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, &window).width()
+    int room = window.style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, &window).width()
         - kTitleSpare;
+    // Where a window manager draws the frame, its bar (what the frame adds
+    // above the border) tells the size of its buttons.
+    const QMargins m = FrameMargins(window);
+    if (const int bar = m.top() - m.bottom(); bar > 0)
+        room = std::min(room, frameWidth - kFrameBarSquares * bar);
+    return room;
 }
 
 } // namespace
 
 QFont TitleBarFont(const QWidget &window)
 {
+    // The platform's own title font where it is larger than the window's
+    // (a window manager's caption font), at the window's scale.
     QFont f = window.font();
+    QFont platform = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    const double scale = WindowScale(window) > 0 ? WindowScale(window) : 1.0;
+    if (platform.pointSizeF() > 0)
+        platform.setPointSizeF(platform.pointSizeF() * scale);
+    else if (platform.pixelSize() > 0)
+        platform.setPixelSize(int(std::lround(platform.pixelSize() * scale)));
+    if (QFontInfo(platform).pixelSize() > QFontInfo(f).pixelSize())
+        f = platform;
     f.setBold(true);
     return f;
 }
