@@ -1,8 +1,9 @@
 // Every number box and every number column of a cell editor of every screen
 // the menu can open, typed into with texts that are numbers and texts that
 // are none: a box either takes the number the text stands for, or refuses it
-// with the notice naming the box, the focus on it, the typing kept and
-// nothing stored. Full-width digits as many as the box's byte length takes
+// with the notice naming the box, the focus on it, the typing kept (in a box
+// that decides what a grid lists, the value listed shown again) and nothing
+// stored. Full-width digits as many as the box's byte length takes
 // in half-width, and one more, are kept narrowed and read whole, never cut
 // to a shorter number. Every date box is typed a full-width date and reads
 // the same date as its half-width form.
@@ -37,6 +38,8 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -207,7 +210,9 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
                     << "shown: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
             ASSERT_TRUE(box) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), box.data());
-            EXPECT_EQ(box->text(), held);
+            // A box that decides what is listed beside it names the value
+            // listed again; any other keeps the typing.
+            EXPECT_EQ(box->text(), ListedValueOf(box).value_or(held));
             EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
         }
     }
@@ -258,6 +263,54 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
 
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
     EXPECT_FALSE(ProgramEnded());
+}
+
+// A number copied from a spreadsheet cell comes with a line break; one typed
+// elsewhere perhaps with blanks or a tab around it. Pasted into any number
+// box, it is what the number pasted bare is: the same text held (or the same
+// refusal of a piece longer than the box) and the same number read.
+TEST_P(NumberBoxes, ANumberPastedWithALineBreakIsTheNumberPastedBare)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    const qsizetype boxCount = DeclaredNumberBoxes(form.get()).size();
+    // What the box holds and shows after the clipboard's text is pasted over its text.
+    const auto paste = [&](QLineEdit *box, const QString &clip) {
+        typeOver(box, QString());
+        QGuiApplication::clipboard()->setText(clip);
+        seam.texts.clear();
+        pressKey(Qt::Key_V, Qt::ControlModifier, box);
+        QCoreApplication::processEvents();   // a refusal's notice follows the paste
+        return std::pair{box->text(), seam.texts};
+    };
+    for (qsizetype i = 0; i < boxCount; ++i) {
+        if (!form || !form->isVisible())
+            form = open(name);
+        ASSERT_NE(form, nullptr);
+        QPointer<QLineEdit> box = DeclaredNumberBoxes(form.get()).at(i);
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(name, NumberBoxSpecOf(box)->caption).toStdString());
+        BringPageForward(box);
+        if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
+            continue;   // the walk above names it
+        const auto bare = paste(box, QStringLiteral("1230"));
+        ASSERT_TRUE(box);
+        const TypedNumber read = CheckNumberBox(box);
+        for (const QString &clip : {QStringLiteral("1230\n"), QStringLiteral("1230\r\n"), QStringLiteral(" 1230\t"),
+                                    QStringLiteral("１２３０\r\n")}) {
+            SCOPED_TRACE(clip.toStdString());
+            const auto pasted = paste(box, clip);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(pasted.first, bare.first);
+            EXPECT_EQ(pasted.second, bare.second);
+            const TypedNumber n = CheckNumberBox(box);
+            EXPECT_EQ(n.fault, read.fault);
+            EXPECT_EQ(n.whole, read.whole);
+        }
+        typeOver(box, QString());
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
 TEST_P(NumberBoxes, EveryDateBoxReadsAFullWidthDateAsItsHalfWidthForm)

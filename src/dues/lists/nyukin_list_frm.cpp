@@ -76,6 +76,10 @@ NyukinList_frm::NyukinList_frm()
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return kBadYearNotice; }, BlankNumber::Nothing,
                    Qt::Key_F10);
     DeclareMemberNumberBox(ebox(1), BlankNumber::Nothing);
+    // The year of the list shown (its report prints it).
+    DeclareListingBox(ebox(0), [this] {
+        return shown_.year.isEmpty() ? std::nullopt : std::optional<QString>(shown_.year);
+    });
     sNamae = addLabel(QString(), {9200, 780, 2800, 315}, {.font = gothic, .points = 11.25});
     Kaihi = addOptionButton(QStringLiteral("会費"), {1300, 1230, 1000, 315});
     Renmei = addOptionButton(QStringLiteral("連盟会費"), {2400, 1230, 1400, 315});

@@ -56,6 +56,10 @@ Syukei_frm::Syukei_frm()
     Label5 = addLabel(QStringLiteral("年まで"), {7050, 825, 705, 180});
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return kBadYearNotice; }, BlankNumber::Nothing,
                    Qt::Key_F10);
+    // The year of the totals shown (their report prints it).
+    DeclareListingBox(ebox(0), [this] {
+        return shownYear_ == 0 ? std::nullopt : std::optional<QString>(QString::number(shownYear_));
+    });
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {11565, 615, 1125, 375}));
     List = addGrid({210, 1320, 12750, 7170}, -1, {.font = gothic, .points = 9});
     List->setBackColorFixed(QColor(0xE0, 0xE0, 0xE0));

@@ -390,8 +390,8 @@ void PaymentEntryForm::list(bool complete)
                 date = d.date;
                 return;
             }
-            const QString y = TrimBlanks(ebox(first)->text()), m = TrimBlanks(ebox(first + 1)->text()),
-                          dd = TrimBlanks(ebox(first + 2)->text());
+            const QString y = TrimAroundNumber(ebox(first)->text()), m = TrimAroundNumber(ebox(first + 1)->text()),
+                          dd = TrimAroundNumber(ebox(first + 2)->text());
             if (y.isEmpty() && m.isEmpty() && dd.isEmpty())
                 return;
             const auto yy = ReadFourDigitYear(y);

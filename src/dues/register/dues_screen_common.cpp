@@ -111,7 +111,7 @@ std::optional<int> ReadTypedYear(const QString &text)
 QString EnteredYearText(const QString &typed)
 {
     const QString narrowed = NarrowNumberText(typed);
-    QString number = TrimBlanks(narrowed);
+    QString number = TrimAroundNumber(narrowed);
     if (number.startsWith(u'h', Qt::CaseInsensitive)) {
         number = number.mid(1);
         if (TrimBlanks(number).isEmpty())

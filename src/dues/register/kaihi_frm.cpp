@@ -77,6 +77,10 @@ Kaihi_frm::Kaihi_frm()
     // Saving a year's rates makes its row, and may move the fiscal period to it.
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); }, BlankNumber::Nothing,
                    Qt::Key_F10, MakesRows{.key = Qt::Key_F10});
+    // The year whose stored rates the boxes show and a save edits.
+    DeclareListingBox(ebox(0), [this] {
+        return !newRecord_ && shownYear_ ? std::optional<QString>(QString::number(*shownYear_)) : std::nullopt;
+    });
     for (int i = 1; i < 4; ++i) {
         const QString caption = QString::fromUtf8(kAmountCaptions[i - 1]);
         DeclareNumberBox(ebox(i), {.caption = caption,
@@ -204,10 +208,9 @@ bool Kaihi_frm::Register()
         *amounts[i] = readRateAmount(ebox(i + 1));
     RefuseYearsForRows(db(), year, year, ebox(0));
     // In update mode only the year whose amounts are on screen is written.
-    if (!newRecord_ && shownYear_ != year) {
-        AlertBox(QStringLiteral("データが異常です。"));
-        return false;
-    }
+    // Refused, the box names the year shown again.
+    if (!newRecord_ && shownYear_ != year)
+        throw RefusedInput(QStringLiteral("データが異常です。"), ebox(0));
     bool allowJump = false;
     const auto current = CurrentPeriodYear(db());
     if (current && year - *current > 1) {

@@ -14,6 +14,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/number_box.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +58,8 @@ CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption
     // Enter shows the year, making its calendar row where it has none.
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); }, BlankNumber::Nothing, 0,
                    MakesRows{});
+    // The box names the year the grid lists and 保存 writes into.
+    DeclareListingBox(ebox(0), [this] { return std::optional<QString>(QString::number(nendo_)); });
     DeclareNumberCells(tBox, List, {{kCodeColumn, codeCell()}});
     message = addLabel(QStringLiteral("-1= 未納  0=対象外\u30001=入金"), {150, 4560, 3000, 285});
     Command.set(0, addButton(QStringLiteral("保存"), {1950, 4860, 1200, 420}));
@@ -117,17 +120,23 @@ void CalendarDetailForm::LoadYear()
     if (!year)
         throw RefusedInput(YearNotice(), ebox(0));
     RefuseYearsForRows(db(), *year, *year, ebox(0));
-    nendo_ = *year;
-    if (!ReadYearRow(db(), calendar_, kaiinNo_, nendo_, sibuCode_)) {
+    if (!ReadYearRow(db(), calendar_, kaiinNo_, *year, sibuCode_)) {
         // A year is made only for a registration on the roster.
         if (!RegistrationExists(db(), kaiinNo_, sibuCode_)) {
+            nendo_ = *year;
+            ebox(0)->setText(QString::number(nendo_));
             FillMonthList();
             AlertBox(QStringLiteral("会費名簿に登録されていません。"));
             return;
         }
-        if (!SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, nendo_ * 100, kDue, sibuCode_); }))
+        if (!SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_); })) {
+            // Not made: the grid still lists the year it listed.
+            ShowListedValue(ebox(0));
             return;
+        }
     }
+    nendo_ = *year;
+    ebox(0)->setText(QString::number(nendo_));   // "h30" lists 2018, and says so
     FillMonthList();
     if (List->rows() > 0)
         placeEditBox(0);

@@ -103,6 +103,8 @@ Keihi_frm::Keihi_frm()
                                             .rule = code,
                                             .notice = MemberNumberFaultNotice,
                                             .useKey = 0});
+    // The voucher whose lines the grid shows and a save writes.
+    DeclareListingBox(ebox(0), [this] { return std::optional<QString>(QString::number(shownCode_)); });
 
     addLabel(QStringLiteral("経費計"), {5100, 6330, 900, 300}, {.caption = true});
     sGokei = addLabel(QString(), {6000, 6300, 1650, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -286,11 +288,10 @@ bool Keihi_frm::SaveVoucher()
     if (code == 0)
         throw RefusedInput(QStringLiteral("コードを入力して下さい。"), ebox(0));
     // Only the voucher on screen is written: a code typed over it without
-    // Enter would take lines that are not its own.
-    if (code != shownCode_) {
-        AlertBox(QStringLiteral("データが異常です。"));
-        return false;
-    }
+    // Enter would take lines that are not its own. Refused, the box names
+    // the voucher shown again.
+    if (code != shownCode_)
+        throw RefusedInput(QStringLiteral("データが異常です。"), ebox(0));
     const int32_t member = int32_t(ReadWholeBox(ebox(1)));
     if (member == 0)
         throw RefusedInput(QStringLiteral("会員番号を入力して下さい。"), ebox(1));
@@ -319,10 +320,8 @@ void Keihi_frm::DeleteLine()
     if (List->rows() < 3)
         return;
     const int32_t code = int32_t(ReadWholeBox(ebox(0)));
-    if (code != shownCode_) {
-        AlertBox(QStringLiteral("データが異常です。"));
-        return;
-    }
+    if (code != shownCode_)
+        throw RefusedInput(QStringLiteral("データが異常です。"), ebox(0));
     const int r = List->row();
     if (r < 1 || r >= List->rows())
         return;

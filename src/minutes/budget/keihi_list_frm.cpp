@@ -82,6 +82,10 @@ KeihiList_frm::KeihiList_frm()
                                             .blank = BlankNumber::Refused,
                                             .notice = [](NumberFault) { return BadYearText(); },
                                             .useKey = 0});
+    // The year whose consumption the lists show.
+    DeclareListingBox(ebox(0), [this] {
+        return listedYear_ ? std::optional<QString>(QString::number(*listedYear_)) : std::nullopt;
+    });
     addLabel(QStringLiteral("予算合計"), {2200, 780, 1000, 285}, {.caption = true});
     sYosan = addLabel(QString(), {3250, 750, 1800, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     sYosan->setFrameShape(QFrame::Panel);

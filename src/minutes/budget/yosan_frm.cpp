@@ -105,6 +105,10 @@ Yosan_frm::Yosan_frm()
                                             .useKey = 0,
                                             // Saving writes a row for every department and section of the year.
                                             .makesRows = MakesRows{.key = Qt::Key_F10}});
+    // The year whose budgets the grids show and a save writes.
+    DeclareListingBox(ebox(0), [this] {
+        return shownYear_ ? std::optional<QString>(QString::number(*shownYear_)) : std::nullopt;
+    });
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     connect(List1, &FlexGrid::scrolled, tBox1, &QWidget::hide);
 
@@ -206,11 +210,10 @@ bool Yosan_frm::SaveBudget()
     const int year = typedYear();
     RefuseYearsForRows(db(), year, year, ebox(0));
     // The grids belong to the year they were shown for; another year in the
-    // box would receive amounts that were never its own.
-    if (!shownYear_ || *shownYear_ != year) {
-        AlertBox(QStringLiteral("データが異常です。"));
-        return false;
-    }
+    // box would receive amounts that were never its own. Refused, the box
+    // names the year shown again.
+    if (!shownYear_ || *shownYear_ != year)
+        throw RefusedInput(QStringLiteral("データが異常です。"), ebox(0));
     if (List->rows() <= List->fixedRows() && List1->rows() <= List1->fixedRows()) {
         AlertBox(QStringLiteral("部も専門部会も登録されていないため、保存するものがありません。"));
         return false;

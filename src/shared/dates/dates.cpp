@@ -174,7 +174,7 @@ QDate ParseDateText(const QString &text)
 
 QString ParseYearInput(const QString &text)
 {
-    const QString t = TrimBlanks(NarrowNumberText(text));
+    const QString t = TrimAroundNumber(NarrowNumberText(text));
     double year = 0;
     if (t.startsWith(u'h') || t.startsWith(u'H'))
         year = ValDigits(t.mid(1)) + 1988;
@@ -189,7 +189,7 @@ QString ParseYearInput(const QString &text)
 
 std::optional<int> ReadFourDigitYear(const QString &text, HeiseiYears heisei)
 {
-    QString t = TrimBlanks(NarrowNumberText(text));
+    QString t = TrimAroundNumber(NarrowNumberText(text));
     int add = 0;
     if (heisei == HeiseiYears::Taken && t.startsWith(u'h', Qt::CaseInsensitive)) {
         t = t.mid(1);
@@ -219,7 +219,7 @@ std::optional<QDate> DateOfBoxes(const QString &year, const QString &month, cons
 {
     if (!HasText(year) || !HasText(month) || !HasText(day))
         return std::nullopt;
-    QString y = TrimBlanks(NarrowNumberText(year));
+    QString y = TrimAroundNumber(NarrowNumberText(year));
     if (reading != DateBoxReading::AsTyped) {
         try {
             y = ParseYearInput(year);
@@ -227,7 +227,7 @@ std::optional<QDate> DateOfBoxes(const QString &year, const QString &month, cons
             return std::nullopt;   // beyond what a year box holds
         }
     }
-    const QString m = TrimBlanks(NarrowNumberText(month)), d = TrimBlanks(NarrowNumberText(day));
+    const QString m = TrimAroundNumber(NarrowNumberText(month)), d = TrimAroundNumber(NarrowNumberText(day));
     if (reading == DateBoxReading::FourDigitYearAsEntered) {
         static const QRegularExpression fourDigits(QStringLiteral("^[1-9][0-9]{3}$"));
         static const QRegularExpression oneOrTwo(QStringLiteral("^[0-9]{1,2}$"));

@@ -1,5 +1,7 @@
 #include "shared/text/convert.h"
 
+#include "shared/text/typed_number.h"
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -268,7 +270,7 @@ int32_t TextToLng(const QString &text)
 
 std::optional<int32_t> ReadWholeNumber(const QString &text)
 {
-    const QString t = TrimBlanks(text);
+    const QString t = TrimAroundNumber(text);
     if (t.isEmpty())
         return std::nullopt;
     int64_t n = 0;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int64_t kCurrencyWholeMax = std::numeric_limits<int64_t>::max() / 10000;
 
-bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+bool isAroundNumber(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x3000); }
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The integer part "1,234,567" or "1234567": commas only between groups of
@@ -54,17 +54,21 @@ QString NarrowNumberText(const QString &text)
     return out;
 }
 
+QString TrimAroundNumber(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isAroundNumber(text[from]))
+        ++from;
+    while (to > from && isAroundNumber(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
 TypedNumber ReadTypedNumber(const QString &typed, const NumberRule &rule)
 {
     TypedNumber result;
-    QString text = NarrowNumberText(typed);
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isSpaceOrTab(text[from]))
-        ++from;
-    while (to > from && isSpaceOrTab(text[to - 1]))
-        --to;
-    text = text.mid(from, to - from);
+    QString text = TrimAroundNumber(NarrowNumberText(typed));
     if (text.isEmpty()) {
         result.fault = NumberFault::Blank;
         return result;

@@ -62,6 +62,12 @@ struct TypedNumber {
 // their ASCII forms (a long-vowel mark typed for a minus included).
 QString NarrowNumberText(const QString &text);
 
+// The text without the blanks, tabs and line breaks around it: a number
+// copied from a spreadsheet cell comes with a line break after it
+// ("1230\r\n"), and is the number all the same. Every reading of a typed
+// number starts from it.
+QString TrimAroundNumber(const QString &text);
+
 TypedNumber ReadTypedNumber(const QString &text, const NumberRule &rule);
 
 // The notice for a refused number in the box of that caption

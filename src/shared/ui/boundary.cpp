@@ -5,6 +5,7 @@
 #include "form.h"
 #include "interaction.h"
 #include "lock_wait.h"
+#include "number_box.h"
 #include "scaled_style.h"
 
 #include "shared/db/database.h"
@@ -97,6 +98,10 @@ static void handle(const std::exception &e)
         window = field ? field->window() : QApplication::activeWindow();
         typingInEditor = field ? IsCellEditor(field) : window && IsCellEditor(window->focusWidget());
     }
+    // A box that decides what is listed beside it goes back to the value
+    // listed: the refused one would stand beside rows that are not its own.
+    if (field)
+        ShowListedValue(field);
     AlertBox(NoticeOf(e));
     if (field)
         ShowField(field);

@@ -256,7 +256,9 @@ void CellEditor::declareColumns()
 
 void CellEditor::enter(const CellStep &s, int r, int c)
 {
-    const QString text = box_->text();
+    // A number or a date pasted from a spreadsheet cell is written without
+    // the line break it came with.
+    const QString text = s.number || s.date ? TrimAroundNumber(box_->text()) : box_->text();
     if (s.number || s.date) {
         const int dataRow = r - grid_->fixedRows() + 1;
         const QString refusal = s.number ? NumberCellRefusal(*s.number, text, dataRow)

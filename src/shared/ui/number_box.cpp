@@ -8,6 +8,8 @@
 #include "shared/ui/typing_limit.h"
 
 #include <QAbstractButton>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
@@ -116,15 +118,26 @@ private:
 
 constexpr const char *kDatePart = "kr_date_part";
 
-// Whether the editor stands over a column of numbers or dates.
-bool overNumberOrDateColumn(const QLineEdit *box)
+// Whether the editor stands over a column of numbers.
+bool overNumberColumn(const QLineEdit *box)
 {
     for (QObject *child : box->children()) {
         if (auto *cells = dynamic_cast<NumberCellsTag *>(child); cells && cells->grid()) {
             for (const auto &column : cells->columns())
                 if (column.first == cells->grid()->col())
                     return true;
-        } else if (auto *dates = dynamic_cast<DateCellsTag *>(child); dates && dates->grid()) {
+        }
+    }
+    return false;
+}
+
+// Whether the editor stands over a column of numbers or dates.
+bool overNumberOrDateColumn(const QLineEdit *box)
+{
+    if (overNumberColumn(box))
+        return true;
+    for (QObject *child : box->children()) {
+        if (auto *dates = dynamic_cast<DateCellsTag *>(child); dates && dates->grid()) {
             for (const auto &column : dates->columns())
                 if (column.first == dates->grid()->col())
                     return true;
@@ -136,6 +149,69 @@ bool overNumberOrDateColumn(const QLineEdit *box)
 void narrowOverColumns(QLineEdit *box)
 {
     KeepNarrowedWhile(box, [box] { return overNumberOrDateColumn(box); });
+}
+
+// Whether a text shows no number of the office's own: blanks, or a 0 ("0",
+// "0.00", "¥0").
+bool showsOnlyDefault(const QString &text)
+{
+    if (TrimAroundNumber(text).isEmpty())
+        return true;
+    const TypedNumber n = ReadTypedNumber(text, AmountRule(-AmountRule().max));
+    return n.ok() && n.value == 0;
+}
+
+// Whether the event puts text into a box: a key that types, a paste, an
+// input method's commit.
+bool putsText(QEvent *e)
+{
+    if (e->type() == QEvent::InputMethod)
+        return !static_cast<QInputMethodEvent *>(e)->commitString().isEmpty();
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(e);
+    if (key->matches(QKeySequence::Paste))
+        return true;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+        return false;
+    const QString text = key->text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// A box that shows only a default the program put there (the 0 of an amount
+// not yet given, blanks) takes what is typed into it as the whole value,
+// wherever a click has put the caret: 300000 typed before a shown 0 is
+// 300,000, never 3,000,000. What the office typed itself (the box modified)
+// is edited as usual. A child of the box, installed after its other filters
+// so that a check of a pasted piece's length sees the text it replaces.
+class ShownDefaultTag : public QObject {
+public:
+    ShownDefaultTag(QLineEdit *box, std::function<bool()> applies)
+        : QObject(box), box_(box), applies_(std::move(applies))
+    {
+        setObjectName(QStringLiteral("kr_shown_default"));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == box_ && !box_->isReadOnly() && !box_->isModified() && putsText(e) && (!applies_ || applies_())
+            && !box_->text().isEmpty() && showsOnlyDefault(box_->text()))
+            box_->selectAll();
+        return false;
+    }
+
+private:
+    QPointer<QLineEdit> box_;
+    std::function<bool()> applies_;
+};
+
+void takeShownDefaultWhole(QLineEdit *box, std::function<bool()> applies)
+{
+    if (box->findChild<ShownDefaultTag *>(QStringLiteral("kr_shown_default"), Qt::FindDirectChildrenOnly))
+        return;
+    new ShownDefaultTag(box, std::move(applies));
 }
 
 } // namespace
@@ -161,6 +237,7 @@ void RedeclareCells(QLineEdit *editorBox, FlexGrid *grid, Columns columns)
 void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, NumberCellSpec>> columns)
 {
     RedeclareCells<NumberCellsTag>(editorBox, grid, std::move(columns));
+    takeShownDefaultWhole(editorBox, [editorBox] { return overNumberColumn(editorBox); });
 }
 
 void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns)
@@ -407,6 +484,52 @@ void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec)
         const NumberBoxSpec *spec = NumberBoxSpecOf(box);
         return spec ? NumberBoxNotice(*spec, NumberFault::TooLarge) : QString();
     });
+    takeShownDefaultWhole(box, {});
+}
+
+namespace {
+
+// The listed value of a listing box, as a child of the box.
+class ListingTag : public QObject {
+public:
+    ListingTag(QLineEdit *box, std::function<std::optional<QString>()> listed)
+        : QObject(box), listed_(std::move(listed))
+    {
+        setObjectName(QStringLiteral("kr_listing_box"));
+    }
+    std::optional<QString> listed() const { return listed_ ? listed_() : std::nullopt; }
+
+private:
+    std::function<std::optional<QString>()> listed_;
+};
+
+const ListingTag *listingOf(const QWidget *box)
+{
+    return box ? box->findChild<ListingTag *>(QStringLiteral("kr_listing_box"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace
+
+void DeclareListingBox(QLineEdit *box, std::function<std::optional<QString>()> listed)
+{
+    delete listingOf(box);
+    new ListingTag(box, std::move(listed));
+}
+
+std::optional<QString> ListedValueOf(const QWidget *box)
+{
+    const ListingTag *tag = listingOf(box);
+    return tag ? tag->listed() : std::nullopt;
+}
+
+void ShowListedValue(QWidget *box)
+{
+    auto *edit = qobject_cast<QLineEdit *>(box);
+    const auto listed = ListedValueOf(edit);
+    if (!edit || !listed)
+        return;
+    edit->setText(*listed);
+    edit->selectAll();
 }
 
 void DeclareNotANumberBox(QLineEdit *box)

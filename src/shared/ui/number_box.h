@@ -82,6 +82,18 @@ const NumberBoxSpec *NumberBoxSpecOf(const QWidget *box);
 // Every declared box of a window, in the order of declaration.
 QList<QLineEdit *> DeclaredNumberBoxes(const QWidget *window);
 
+// A box whose value decides what the screen lists beside it (a year whose
+// rows a grid shows, a voucher's code): `listed` gives the value listed now
+// as the box writes it, nothing while nothing is listed. A refusal naming
+// the box (RefusedInput) puts that value back, so that the box never names
+// another value than the one the grid shows and a save writes into.
+void DeclareListingBox(QLineEdit *box, std::function<std::optional<QString>()> listed);
+// The value listed beside a declared listing box; nothing for another box or
+// while nothing is listed.
+std::optional<QString> ListedValueOf(const QWidget *box);
+// Puts the listed value back into a declared listing box, its text selected.
+void ShowListedValue(QWidget *box);
+
 // The notice of a fault in the box (its own, else the common one).
 QString NumberBoxNotice(const NumberBoxSpec &spec, NumberFault fault);
 

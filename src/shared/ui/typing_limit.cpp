@@ -1,6 +1,7 @@
 #include "shared/ui/typing_limit.h"
 
 #include "shared/text/sjis.h"
+#include "shared/text/typed_number.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
@@ -62,7 +63,7 @@ protected:
             return true;
         }
         case QEvent::KeyPress:
-            return static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste) && refused(clipboardText());
+            return static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste) && pasted(clipboardText());
         case QEvent::ContextMenu:
             showMenu(static_cast<QContextMenuEvent *>(e)->globalPos());
             return true;
@@ -95,6 +96,21 @@ private:
         return true;
     }
 
+    // A paste: a number or a date copied from a spreadsheet cell comes with
+    // a line break, perhaps blanks, around it, which count neither toward
+    // the length nor into the box. True when the paste is done here (the
+    // piece refused, or put in without what surrounds it).
+    bool pasted(const QString &clip)
+    {
+        const QString piece = TrimAroundNumber(clip);
+        if (refused(piece))
+            return true;
+        if (piece == clip)
+            return false;
+        box_->insert(piece);
+        return true;
+    }
+
     // The box's own menu, its paste going through the same check.
     void showMenu(const QPoint &at)
     {
@@ -105,7 +121,7 @@ private:
                 continue;
             QObject::disconnect(action, &QAction::triggered, box_, nullptr);
             QObject::connect(action, &QAction::triggered, box_, [this] {
-                if (!refused(clipboardText()))
+                if (!pasted(clipboardText()))
                     box_->paste();
             });
         }

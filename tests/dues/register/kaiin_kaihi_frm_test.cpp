@@ -9,6 +9,7 @@
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/kaiin_kaihi_frm.h"
 #include "dues/register/kaiin_kaihi_meisai_frm.h"
+#include "dues/register/dues_screen_common.h"
 #include "dues/register/queries/calendar.h"
 
 #include "shared/ui/combo.h"
@@ -16,6 +17,8 @@
 #include "shell/help_kanji_frm.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
@@ -497,6 +500,80 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     press(f->ebox(0), Qt::Key_F1);
     EXPECT_EQ(KaiinKaihiMeisai_frm::loaded(), nullptr);
     EXPECT_EQ(KaiinRenmeiMeisai_frm::loaded(), nullptr);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+// The year box names the year the grid lists and 保存 writes into: a year
+// refused goes back to the one listed; a good year then lists, and a month
+// typed then is stored into that year.
+TEST_F(RosterScreen, ARefusedYearLeavesTheCalendarBoxOnTheYearListed)
+{
+    registration(2, 1, "2006-10-15", 0, 1);
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "2");
+    press(f->ebox(5), Qt::Key_F10);
+    auto *assoc = KaiinKaihiMeisai_frm::loaded();
+    ASSERT_TRUE(assoc);
+    typeOver(assoc->ebox(0), QStringLiteral("2006"));
+    press(assoc->ebox(0), Qt::Key_Return);
+    ASSERT_EQ(assoc->List->rows(), 12);
+    for (const auto &[typed, notice] : {std::pair{"1000", "年度は2006年度からにして下さい。"},
+                                        std::pair{"2100", "年度は2007年度までにして下さい。"},
+                                        std::pair{"abc", "年度は西暦4桁で入力してください。"},
+                                        std::pair{"06", "年度は西暦4桁で入力してください。"}}) {
+        script.then(answer::ok());
+        typeOver(assoc->ebox(0), QString::fromUtf8(typed));
+        press(assoc->ebox(0), Qt::Key_Return);
+        EXPECT_EQ(alerts(script).last(), QString::fromUtf8(notice)) << typed;
+        EXPECT_EQ(assoc->ebox(0)->text(), QStringLiteral("2006")) << typed;
+        EXPECT_EQ(assoc->List->textMatrix(0, 0), QStringLiteral("2006/04")) << typed;
+        EXPECT_EQ(assoc->nendo(), 2006) << typed;
+        EXPECT_EQ(assoc->focusWidget(), assoc->ebox(0)) << typed;
+    }
+    // Refused again after a good year: the box goes back to that one.
+    typeOver(assoc->ebox(0), QStringLiteral("2007"));
+    press(assoc->ebox(0), Qt::Key_Return);
+    ASSERT_EQ(assoc->List->rows(), 12);
+    EXPECT_EQ(assoc->List->textMatrix(0, 0), QStringLiteral("2007/04"));
+    script.then(answer::ok());
+    typeOver(assoc->ebox(0), QStringLiteral("2100"));
+    press(assoc->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(assoc->ebox(0)->text(), QStringLiteral("2007"));
+    EXPECT_EQ(assoc->List->textMatrix(9, 0), QStringLiteral("2008/01"));
+    // A 1 typed in 2008/01 and 保存 goes into fiscal 2007, the year shown.
+    assoc->List->setRow(9);
+    assoc->List->setCol(2);
+    assoc->List->placeOverCell(assoc->tBox);
+    assoc->tBox->show();
+    typeOver(assoc->tBox, QStringLiteral("1"));
+    press(assoc->tBox, Qt::Key_Return);
+    assoc->Command(0)->click();
+    EXPECT_EQ((*row(Calendar::Association, 2, 2007, 1))[9], 1);
+    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[9], -1);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+// A member number copied from a spreadsheet cell (a line break after it) or
+// typed with blanks or a tab around it is the member's number.
+TEST_F(RosterScreen, AMemberNumberPastedWithALineBreakIsTheNumber)
+{
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Kana, Namae, SibuCode) VALUES (1230, 'ｶﾜｲ', '川井', 1)"));
+    registration(1230, 1, "2006-04-01");
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    for (const char *pasted : {"1230\n", "1230\r\n", " 1230\t", "１２３０\r\n", "１２３０\n"}) {
+        SCOPED_TRACE(pasted);
+        typeOver(f->ebox(0), QString());
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        pressKey(Qt::Key_V, Qt::ControlModifier, f->ebox(0));
+        press(f->ebox(0), Qt::Key_Return);
+        EXPECT_TRUE(alerts(script).isEmpty()) << alerts(script).join(u'/').toStdString();
+        EXPECT_FALSE(f->NotFound);
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("川井"));
+        EXPECT_EQ(dues::ReadMemberNumberBox(f->ebox(0)), 1230);
+        press(f->ebox(0), Qt::Key_F1);
+    }
     EXPECT_EQ(script.pending(), 0);
 }
 

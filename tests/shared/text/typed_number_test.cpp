@@ -1,4 +1,6 @@
 #include "shared/text/typed_number.h"
+#include "shared/dates/dates.h"
+#include "shared/text/convert.h"
 #include "support/qstring.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +129,29 @@ TEST(TypedNumber, NoticesNameTheBox)
     EXPECT_EQ(NumberFaultNotice(NumberFault::TooLarge, u("2行目の金額")), u("2行目の金額の値が大きすぎます。"));
     EXPECT_EQ(NumberFaultNotice(NumberFault::NotWhole, u("日当")), u("日当は整数で入力してください。"));
     EXPECT_TRUE(NumberFaultNotice(NumberFault::None, u("日当")).isEmpty());
+}
+
+// A number copied from a spreadsheet cell comes with a line break after it,
+// one typed by hand perhaps with blanks or a tab: the number all the same,
+// in every shape and in the readings of years and of plain whole numbers.
+// A line break inside a number is no number.
+TEST(TypedNumber, ANumberPastedWithLineBreaksOrBlanksAroundItIsTheNumber)
+{
+    const char *const pasted[] = {"1230\n", "1230\r\n", " 1230\t", "１２３０\r\n", "\r\n1230", "\t１２３０　\n"};
+    for (const char *text : pasted) {
+        for (const NumberRule &rule : {LongColumnRule(), AmountRule(), CodeRule(), NumberRule{NumberShape::Fraction, 0, 9999}}) {
+            const TypedNumber n = ReadTypedNumber(u(text), rule);
+            EXPECT_TRUE(n.ok()) << text;
+            EXPECT_EQ(n.whole, 1230) << text;
+        }
+        EXPECT_EQ(ReadWholeNumber(NarrowNumberText(u(text))), 1230) << text;   // read from boxes kept narrowed
+        EXPECT_EQ(ReadFourDigitYear(u(text)), 1230) << text;
+        EXPECT_EQ(TrimAroundNumber(NarrowNumberText(u(text))), QStringLiteral("1230")) << text;
+    }
+    for (const char *text : {"12\n30", "12\r\n30", "1230\n\n5"}) {
+        EXPECT_EQ(ReadTypedNumber(u(text), CodeRule()).fault, NumberFault::NotANumber) << text;
+        EXPECT_EQ(ReadTypedNumber(u(text), AmountRule()).fault, NumberFault::NotANumber) << text;
+        EXPECT_FALSE(ReadWholeNumber(u(text))) << text;
+    }
+    EXPECT_EQ(ReadTypedNumber(u("\r\n"), AmountRule()).fault, NumberFault::Blank);
 }

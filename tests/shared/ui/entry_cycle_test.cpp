@@ -468,3 +468,62 @@ TEST_F(EntryCycleTest, ADeclaredNumberBoxReadsOrRefusesNamingItself)
         }
     }
 }
+
+// A number box or an amount editor that shows only what the program put
+// there (a 0, blanks) takes what is typed as the whole value, wherever a
+// click put the caret; once the office has typed into it, typing edits as
+// usual. An editor over a text column is left alone.
+TEST_F(EntryCycleTest, AShownZeroIsReplacedByWhatIsTypedWhereverTheCaretStands)
+{
+    auto s = shown(false, {.steps = {{.col = 1, .nextRowCol = 1,
+                                      .number = NumberCellSpec{.caption = QStringLiteral("金額"), .rule = AmountRule()}},
+                                     {.col = 2, .enterCol = 3}}});
+    DeclareNumberBox(s->ebox(5), {.caption = QStringLiteral("入会金"), .rule = AmountRule()});
+    const struct {
+        const char *shown;
+        int caret;
+        const char *typed;
+        const char *held;
+    } cases[] = {
+        {"0", 0, "300000", "300000"},
+        {"0", 1, "300000", "300000"},
+        {"0.00", 2, "5", "5"},
+        {"¥0", 0, "12", "12"},
+        {"  ", 1, "7", "7"},
+        {"10", 0, "3", "310"},      // a number shown is edited where the caret stands
+    };
+    for (const auto &c : cases) {
+        QLineEdit *box = s->ebox(5);
+        box->setText(QString::fromUtf8(c.shown));
+        box->setFocus(Qt::OtherFocusReason);
+        box->setCursorPosition(c.caret);
+        test::typeText(QString::fromUtf8(c.typed), box);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.held)) << c.shown << " / " << c.typed;
+    }
+    // A 0 the office typed itself is its own: typing before it keeps it.
+    typeOver(s->ebox(5), QStringLiteral("0"));
+    s->ebox(5)->setCursorPosition(0);
+    test::typeText(QStringLiteral("5"), s->ebox(5));
+    EXPECT_EQ(s->ebox(5)->text(), QStringLiteral("50"));
+
+    // The editor, Return into the next row's 0, the caret put before it.
+    s->List->setTextMatrix(2, 1, QStringLiteral("0"));
+    s->List->setRow(1);
+    s->List->setCol(1);
+    s->cells.open();
+    press(s->tBox, Qt::Key_Return);
+    ASSERT_EQ(s->List->row(), 2);
+    ASSERT_EQ(s->tBox->text(), QStringLiteral("0"));
+    s->tBox->setCursorPosition(0);
+    test::typeText(QStringLiteral("300000"), s->tBox);
+    press(s->tBox, Qt::Key_Return);
+    EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("300000"));
+    // Over a text column a 0 is text like any other.
+    s->List->setTextMatrix(1, 2, QStringLiteral("0"));
+    s->List->setRow(1);
+    s->List->setCol(2);
+    s->cells.open();
+    s->tBox->setCursorPosition(0);
+    test::typeText(QStringLiteral("A"), s->tBox);
+    EXPECT_EQ(s->tBox->text(), QStringLiteral("A0"));
+}

@@ -14,7 +14,7 @@ namespace kr::dues {
 
 std::optional<PeriodEnd> ReadPeriodEnd(const QString &yearText, const QString &monthText)
 {
-    const QString y = TrimBlanks(NarrowNumberText(yearText)), m = TrimBlanks(NarrowNumberText(monthText));
+    const QString y = TrimAroundNumber(NarrowNumberText(yearText)), m = TrimAroundNumber(NarrowNumberText(monthText));
     if (y.isEmpty() || m.isEmpty())
         return PeriodEnd{};
     const auto year = ReadFourDigitYear(y);

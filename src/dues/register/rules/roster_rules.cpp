@@ -19,8 +19,8 @@ static bool allDigits(const QString &s)
 DateBoxes ReadDateBoxes(const QString &year, const QString &month, const QString &day)
 {
     // Typed full-width, the same date.
-    const QString y = TrimBlanks(NarrowNumberText(year)), m = TrimBlanks(NarrowNumberText(month)),
-                  d = TrimBlanks(NarrowNumberText(day));
+    const QString y = TrimAroundNumber(NarrowNumberText(year)), m = TrimAroundNumber(NarrowNumberText(month)),
+                  d = TrimAroundNumber(NarrowNumberText(day));
     if ((y.isEmpty() || y == QLatin1String("0")) && m.isEmpty() && d.isEmpty())
         return {};
     DateBoxes r;

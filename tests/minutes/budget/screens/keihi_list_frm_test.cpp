@@ -110,17 +110,24 @@ TEST_F(ConsumptionList, RowsTotalsAndFormats)
     for (QLabel *l : {f->sKeihi, f->sRitu, f->sZan, f->sBukaiKeihi, f->sBukaiRitu, f->sBukaiZan})
         EXPECT_TRUE(l->text().isEmpty());
 
-    // A year box without a four-digit year shows the refusal and keeps the lists.
+    // A year box without a four-digit year shows the refusal and keeps the
+    // lists, by Enter or by F10; the box names the year listed again, which
+    // F10 then lists.
     typeOver(f->ebox(0), "2006");
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
     for (const char *bad : {"H18", "18"}) {
-        ScriptedInteraction script;
-        script.then(answer::ok()).then(answer::ok());
-        typeOver(f->ebox(0), bad);
-        pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(0));
+        for (int key : {Qt::Key_Return, Qt::Key_F10}) {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            typeOver(f->ebox(0), bad);
+            pressKey(key, Qt::NoModifier, f->ebox(0));
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年度が正しくありません。")});
+            EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));
+            EXPECT_EQ(f->List->rows(), 5);
+        }
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
-        EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("年度が正しくありません。"), QStringLiteral("年度が正しくありません。")}));
         EXPECT_EQ(f->List->rows(), 5);
+        EXPECT_EQ(f->listedYear(), 2006);
     }
 }
 
