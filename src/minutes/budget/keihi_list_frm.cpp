@@ -81,7 +81,9 @@ KeihiList_frm::KeihiList_frm()
                                             .rule = FourDigitYearRule(),
                                             .blank = BlankNumber::Refused,
                                             .notice = [](NumberFault) { return BadYearText(); },
-                                            .useKey = 0});
+                                            .useKey = 0,
+                                            // The year lists the budgets and expenses stored for it.
+                                            .onlyLists = YearUse{.key = Qt::Key_F10}});
     addLabel(QStringLiteral("予算合計"), {2200, 780, 1000, 285}, {.caption = true});
     sYosan = addLabel(QString(), {3250, 750, 1800, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     sYosan->setFrameShape(QFrame::Panel);
@@ -192,6 +194,7 @@ void KeihiList_frm::ShowList()
     const auto year = ReadBudgetYear(ebox(0)->text());
     if (!year)
         throw RefusedInput(BadYearText(), ebox(0));
+    RefuseListedYear(ebox(0));
     message->setText(QStringLiteral("検索中････････"));
     const auto departments = DepartmentConsumption(db(), *year);
     const auto sections = SectionConsumption(db(), *year);
