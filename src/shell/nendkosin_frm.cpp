@@ -34,20 +34,23 @@ NendKosin_frm::NendKosin_frm()
     ebox.set(3, addTextBox({1530, 2370, 780, 315}, 3, {.maxLength = 4, .ime = Ime::Off}));
     ebox.set(4, addTextBox({1530, 2820, 1530, 315}, 4, {.maxLength = 10, .ime = Ime::Off}));
     ebox.set(5, addTextBox({3450, 2820, 1530, 315}, 5, {.maxLength = 10, .ime = Ime::Off}));
-    DeclareNumberBox(ebox(3), NumberBoxSpec{.caption = QStringLiteral("新年度"),
-                                            .rule = NumberRule{NumberShape::Whole, 0, 9999},
-                                            .useKey = Qt::Key_F10});
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {450, 3375, 4800, 285});
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 3900, 1920, 435}, 11));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2310, 3900, 1500, 435}, 10));
     Command.set(3, addButton(QStringLiteral("保存(F10)"), {3900, 3900, 1500, 435}, 9));
-    // The current year and the two periods, shown and typed over as dates:
-    // the periods the office works in, read when the year is turned.
+    // The current and the new fiscal year, shown and typed over as years
+    // (neither makes rows: the new period follows from its dates; a new year
+    // of 0 turns nothing), and the two periods, shown and typed over as
+    // dates: the periods the office works in, read when the year is turned.
+    for (const auto &[i, caption] : {std::pair{0, "年度"}, std::pair{3, "新年度"}})
+        DeclareNumberBox(ebox(i), NumberBoxSpec{.caption = QString::fromUtf8(caption),
+                                                .rule = NumberRule{NumberShape::Whole, 0, 9999},
+                                                .useKey = Qt::Key_F10,
+                                                .onlyLists = YearUse{.key = Qt::Key_F10, .button = Command(3)}});
     const auto period = [save = Command(3)](const char *caption) {
         return DateBoxSpec{.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = {Qt::Key_F10},
                            .useButton = save};
     };
-    DeclareDateBoxes(period("年度"), ebox(0));
     DeclareDateBox(ebox(1), period("期間の始め"));
     DeclareDateBox(ebox(2), period("期間の終わり"));
     DeclareDateBox(ebox(4), period("新年度の期間の始め"));
@@ -117,10 +120,15 @@ bool NendKosin_frm::Register()
 {
     // No new year: nothing is moved on, and the office is told so before
     // the proposal comes back.
+    // The current year is not read back, but a save does not pass over a
+    // year box that holds no year, or a year out of those the office can mean.
+    ReadWholeBox(ebox(0));
+    RefuseListedYear(ebox(0));
     if (ReadWholeBox(ebox(3)) == 0) {
         AlertBox(QStringLiteral("新年度が入力されていません。年度更新はしませんでした。"));
         return true;
     }
+    RefuseListedYear(ebox(3));
     // The separators the other date boxes take: "/", "-" and ".".
     const auto start = TextToDate(DotToSlash(NarrowNumberText(ebox(4)->text())));
     const auto end = TextToDate(DotToSlash(NarrowNumberText(ebox(5)->text())));

@@ -1,13 +1,17 @@
-// Every date box and every box whose year makes rows, on every screen the
-// menu can open, typed what the office cannot mean: a date far in the future
-// and one before the first era the program reads, a fiscal year past the one
-// after the current and one before the first the office holds. Each is
-// refused by the key or button that uses the box, with a notice naming the
-// box, the focus on it and no table changed; then a date or year it can mean
-// is taken by the same box.
+// Every date box and every box that takes a fiscal year, on every screen
+// the menu can open, typed what the office cannot mean: a date far in the
+// future and one before the first era the program reads, a fiscal year past
+// the one after the current and one before the first the office holds (a
+// year that makes rows) or before the first era (a year that only lists).
+// Each is refused by the key or button that uses the box, with a notice
+// naming the box, the focus on it and no table changed; then a date or year
+// it can mean is taken by the same box.
 //
 // The boxes are found by their declarations: a date box declared without
-// saying what it records fails the walk.
+// saying what it records, or whose kind differs from the table below (or
+// that the table does not know), fails the walk; so does a box of a fiscal
+// year that does not say whether its year makes rows or only lists, and a
+// fiscal year declared as a date.
 
 #include "app/every_screen.h"
 #include "support/go_ahead_interaction.h"
@@ -25,6 +29,7 @@
 #include "shell/screen_registry.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -35,29 +40,153 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kr::test {
 namespace {
 
+constexpr DateKind H = DateKind::Happening;   // what happens in the office
+constexpr DateKind A = DateKind::Ahead;       // what looks ahead
+
+// What every date box and date column of the program records, by screen and
+// caption (a column by its heading), fixed here rather than read from the
+// declarations so that a box declared with the wrong kind is caught.
+struct DateRow {
+    std::vector<const char *> screens;
+    const char *caption;
+    DateKind kind;
+    bool column = false;   // a column of a grid's cell editor
+};
+const std::vector<DateRow> &dateTable()
+{
+    static const std::vector<DateRow> table = {
+        {{"Kaisya_frm"}, "消費税率の日付", A},
+        {{"NendKosin_frm"}, "期間の始め", H},
+        {{"NendKosin_frm"}, "期間の終わり", H},
+        {{"NendKosin_frm"}, "新年度の期間の始め", H},
+        {{"NendKosin_frm"}, "新年度の期間の終わり", H},
+        // The member card: 基本, 変更･取消･廃業 and 補助者 (発行, 有効 and 変更
+        // on two pages, of one kind).
+        {{"Kaiin_frm"}, "入会年月日", H},
+        {{"Kaiin_frm"}, "登録年月日", H},
+        {{"Kaiin_frm"}, "発行年月日", H},
+        {{"Kaiin_frm"}, "有効年月日", A},
+        {{"Kaiin_frm"}, "生年月日", H},
+        {{"Kaiin_frm"}, "変更年月日", H},
+        {{"Kaiin_frm"}, "取消年月日", H},
+        {{"Kaiin_frm"}, "廃業年月日", H},
+        {{"Kaiin_frm"}, "処分年月日1", H},
+        {{"Kaiin_frm"}, "処分年月日2", H},
+        {{"Kaiin_frm"}, "再発行年月日", H},
+        {{"Kaiin_frm"}, "業務停止期間", H},   // its start
+        {{"Kaiin_frm"}, "業務停止期間の終わり", A},
+        {{"Kaiin_frm"}, "誕生日", H},
+        {{"Kaiin_frm"}, "設置年月日", H},
+        {{"Kaiin_frm"}, "廃止年月日", H},
+        // The card's history grids.
+        {{"Kaiin_frm"}, "変更日", H, true},
+        {{"Kaiin_frm"}, "取消日", H, true},
+        {{"Kaiin_frm"}, "廃業日", H, true},
+        {{"Kaiin_frm"}, "処分日１", H, true},
+        {{"Kaiin_frm"}, "処分日２", H, true},
+        {{"Kaiin_frm"}, "再発行日", H, true},
+        {{"Kaiin_frm"}, "停止開始", H, true},
+        {{"Kaiin_frm"}, "停止終了", A, true},
+        {{"Kaiin_frm"}, "設置", H, true},
+        {{"Kaiin_frm"}, "変更", H, true},
+        {{"Kaiin_frm"}, "廃止", H, true},
+        {{"Kaiin_frm"}, "有効年月日", A, true},
+        {{"KaiinJoken_frm"}, "入会年月日", H},
+        {{"KaiinJoken_frm"}, "年齢の基準日", H},
+        {{"KaiinJoken_frm"}, "年数の基準年月日", H},
+        {{"KaiinKaihi_frm"}, "入会年月日", H},
+        {{"KaiinKaihi_frm"}, "退会年月日", H},
+        {{"KaiinKaihi_frm"}, "連盟入会年月日", H},
+        {{"KaiinKaihi_frm"}, "連盟退会年月日", H},
+        {{"KaiinKaihi_frm"}, "変更年月日", H},
+        // The payment screens.
+        {{"Nyukin_frm", "KivoraRenmei_frm"}, "入金日", H},
+        {{"Nyukin_frm", "KivoraRenmei_frm"}, "徴収期間", A},
+        {{"Nyukin_frm", "KivoraRenmei_frm", "Henkin_frm"}, "入金年月日", H},
+        {{"Azukari_frm", "RenmeiAzukari_frm"}, "預り日", H},
+        {{"Azukari_frm", "RenmeiAzukari_frm"}, "表示する預り日", H},
+        {{"Azukari_frm", "RenmeiAzukari_frm"}, "預り日", H, true},
+        {{"NewHurikae_frm", "RenmeiHurikae_frm"}, "振替日", H},
+        {{"NewHurikae_frm", "RenmeiHurikae_frm"}, "預り年月", H},
+        {{"NewHurikae_frm", "RenmeiHurikae_frm"}, "年月", A, true},
+        {{"NewHurikae_frm", "RenmeiHurikae_frm"}, "入金日", H, true},
+        {{"Henkin_frm"}, "返金日", H},
+        {{"Minyukin_frm"}, "徴収期間", A},
+        {{"Minyukin_frm"}, "発行日", H},
+        {{"Minyukin_frm"}, "納入期日", A},
+        {{"Seikyu_frm"}, "年月日", H},
+        {{"SeikyuList_frm"}, "チェック日", H},
+        {{"SeikyuList_frm"}, "入力年月日", H},
+        {{"SeikyuList_frm"}, "ﾁｪｯｸ日付", H, true},
+        {{"Hyosyo_frm"}, "基準日", H},
+        {{"Gijiroku_frm"}, "開催年月日", H},
+        {{"Gijiroku_frm"}, "決済年月日", H},
+        // The budget grid of the minutes' 予算 tab, and the same grid on the
+        // expense screen.
+        {{"Gijiroku_frm", "KeihiGiji_frm"}, "日付", H, true},
+    };
+    return table;
+}
+
+// The kind the table gives a date box (a column) of the screen; nothing for
+// one it does not know.
+std::optional<DateKind> tableKind(const QString &screen, const QString &caption, bool column)
+{
+    for (const DateRow &row : dateTable()) {
+        if (row.column != column || caption != QString::fromUtf8(row.caption))
+            continue;
+        for (const char *name : row.screens) {
+            if (screen == QLatin1String(name))
+                return row.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+// The day after the last date of what happens: a date box of what happens
+// refuses it, one that looks ahead takes it.
+QDate dayAfterWhatHappens()
+{
+    return LatestDateOf(H).addDays(1);
+}
+
+QString happeningBoundNotice(const QString &caption)
+{
+    return QStringLiteral("%1は%2までの日付にして下さい。")
+            .arg(caption, LatestDateOf(H).toString(QStringLiteral("yyyy/MM/dd")));
+}
+
 bool typable(const QLineEdit *box)
 {
     return box && box->isVisible() && box->isEnabled() && !box->isReadOnly();
 }
 
-// The boxes of a date typed as the year given, January 1st.
-void typeDate(const DeclaredDate &d, int year)
+// The boxes of a date typed as the date given (its year and month where the
+// date has no day box).
+void typeDate(const DeclaredDate &d, QDate date)
 {
     if (d.kind == DeclaredDate::Kind::OneBox) {
-        typeOver(d.year, QStringLiteral("%1/1/1").arg(year));
+        typeOver(d.year, QStringLiteral("%1/%2/%3").arg(date.year()).arg(date.month()).arg(date.day()));
         return;
     }
-    typeOver(d.year, QString::number(year));
+    typeOver(d.year, QString::number(date.year()));
     if (d.month)
-        typeOver(d.month, QStringLiteral("1"));
+        typeOver(d.month, QString::number(date.month()));
     if (d.day)
-        typeOver(d.day, QStringLiteral("1"));
+        typeOver(d.day, QString::number(date.day()));
+}
+
+// The same, as the year given, January 1st.
+void typeDate(const DeclaredDate &d, int year)
+{
+    typeDate(d, QDate(year, 1, 1));
 }
 
 QLineEdit *lastBoxOf(const DeclaredDate &d)
@@ -97,24 +226,57 @@ bool anyYearBoundNotice(const QStringList &shown)
     return false;
 }
 
-// A box whose year makes rows, with the way it is used.
-struct RowsBox {
+// A box that takes a fiscal year, with the way it is used and whether its
+// year makes rows or only lists.
+struct FiscalYearBox {
     QLineEdit *box = nullptr;
-    MakesRows use;
+    YearUse use;
+    bool makesRows = true;
 };
 
-QList<RowsBox> rowsBoxesOf(const QWidget *window)
+QList<FiscalYearBox> yearBoxesOf(const QWidget *window)
 {
-    QList<RowsBox> boxes;
+    QList<FiscalYearBox> boxes;
     for (QLineEdit *box : DeclaredNumberBoxes(window)) {
-        if (const NumberBoxSpec *spec = NumberBoxSpecOf(box); spec && spec->makesRows)
-            boxes.append({box, *spec->makesRows});
+        const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+        if (spec->makesRows)
+            boxes.append({box, *spec->makesRows, true});
+        else if (spec->onlyLists)
+            boxes.append({box, *spec->onlyLists, false});
     }
     for (const DeclaredDate &d : DeclaredDates(window)) {
         if (d.spec.makesRows)
-            boxes.append({d.year, *d.spec.makesRows});
+            boxes.append({d.year, *d.spec.makesRows, true});
     }
     return boxes;
+}
+
+// The boxes of fiscal years that do not say whether their year makes rows or
+// only lists (or say both), and the fiscal years declared as dates.
+QStringList yearBoxFaultsOf(const QWidget *window)
+{
+    QStringList faults;
+    for (QLineEdit *box : DeclaredNumberBoxes(window)) {
+        const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+        const bool fiscalYear = spec->caption.contains(QStringLiteral("年度"))
+                || (spec->rule.min >= 1000 && spec->rule.max == 9999);
+        if (spec->makesRows && spec->onlyLists)
+            faults << spec->caption + QStringLiteral(": both makes rows and only lists");
+        else if (fiscalYear && !spec->makesRows && !spec->onlyLists)
+            faults << spec->caption + QStringLiteral(": a year that neither makes rows nor only lists");
+    }
+    for (const DeclaredDate &d : DeclaredDates(window)) {
+        if (d.kind == DeclaredDate::Kind::Parts && !d.month)
+            faults << d.spec.caption + QStringLiteral(": a fiscal year declared as a date");
+    }
+    return faults;
+}
+
+// The shared wording of a year out of the years given.
+QString yearBoundNotice(const YearsThatMakeRows &years, int year)
+{
+    return year > years.last ? QStringLiteral("年度は%1年度までにして下さい。").arg(years.last)
+                             : QStringLiteral("年度は%1年度からにして下さい。").arg(years.first);
 }
 
 class DateAndYearBoxes : public ScreenWalkTest<::testing::TestWithParam<std::string>> {
@@ -229,36 +391,140 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
     EXPECT_FALSE(ProgramEnded());
 }
 
-TEST_P(DateAndYearBoxes, EveryBoxWhoseYearMakesRowsRefusesAYearOutsideTheOffices)
+TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
 {
     const QString name = QString::fromStdString(GetParam());
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
-    const YearsThatMakeRows years = YearsForRows(tdb.db());
-    ASSERT_EQ(years.first, 2005);
-    ASSERT_EQ(years.last, 2007);
-    const qsizetype count = rowsBoxesOf(form.get()).size();
+    const QDate after = dayAfterWhatHappens();
+    const qsizetype count = DeclaredDates(form.get()).size();
     for (qsizetype i = 0; i < count; ++i) {
-        for (const int year : {years.last + 1, years.first - 1}) {
+        form = open(name);
+        ASSERT_NE(form, nullptr);
+        const QList<DeclaredDate> dates = DeclaredDates(form.get());
+        ASSERT_EQ(dates.size(), count);
+        const DeclaredDate d = dates[i];
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(name, d.spec.caption).toStdString());
+        const std::optional<DateKind> kind = tableKind(name, d.spec.caption, false);
+        if (!kind) {
+            ADD_FAILURE() << "a date box the table does not know";
+            continue;
+        }
+        EXPECT_EQ(int(d.spec.kind), int(*kind)) << "declared as recording what it does not";
+        BringPageForward(d.year);
+        if (!typable(d.year)) {
+            ADD_FAILURE() << "the box cannot be typed into";
+            continue;
+        }
+        typeDate(d, after);
+        QPointer<QLineEdit> box = d.year;
+        const QString before = TableRows(tdb.db());
+        seam.texts.clear();
+        useDate(d);
+        if (*kind == H) {
+            EXPECT_TRUE(seam.texts.contains(happeningBoundNotice(d.spec.caption)))
+                    << "shown: " << seam.texts.join(u" / ").toStdString();
+            ASSERT_TRUE(box) << "the screen closed on a refusal";
+            EXPECT_EQ(QApplication::focusWidget(), box.data());
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
+        } else {
+            EXPECT_FALSE(anyDateBoundNotice(seam.texts)) << "shown: " << seam.texts.join(u" / ").toStdString();
+        }
+    }
+
+    // The date columns of the cell editors, over the grid's first row of data.
+    if (!form || !form->isVisible())
+        form = open(name);
+    const QList<DateCells> cells = DeclaredDateCells(form.get());
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        for (qsizetype k = 0; k < cells[i].columns.size(); ++k) {
+            if (!form || !form->isVisible())
+                form = open(name);
+            const DateCells c = DeclaredDateCells(form.get()).at(i);
+            const auto [col, declared] = c.columns[k];
+            const QString heading = c.grid ? c.grid->textMatrix(0, col).trimmed() : QString();
+            SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name).arg(col).arg(heading).toStdString());
+            const std::optional<DateKind> kind = tableKind(name, heading, true);
+            if (!kind) {
+                ADD_FAILURE() << "a date column the table does not know";
+                continue;
+            }
+            EXPECT_EQ(int(declared), int(*kind)) << "declared as recording what it does not";
+            if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
+                continue;   // no row to type into on this screen as opened
+            BringPageForward(c.grid);
+            c.grid->setRow(c.grid->fixedRows());
+            c.grid->setCol(col);
+            c.grid->placeOverCell(c.box);
+            c.box->show();
+            c.box->setFocus(Qt::OtherFocusReason);
+            typeOver(c.box, after.toString(QStringLiteral("yyyy/M/d")));
+            const QString before = TableRows(tdb.db());
+            seam.texts.clear();
+            press(c.box, Qt::Key_Return);
+            if (*kind == H) {
+                EXPECT_TRUE(seam.texts.contains(happeningBoundNotice(QStringLiteral("1行目の") + heading)))
+                        << "shown: " << seam.texts.join(u" / ").toStdString();
+                EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
+            } else {
+                EXPECT_FALSE(anyDateBoundNotice(seam.texts)) << "shown: " << seam.texts.join(u" / ").toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+    EXPECT_FALSE(ProgramEnded());
+}
+
+TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    const QStringList faults = yearBoxFaultsOf(form.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u" / ").toStdString();
+    const YearsThatMakeRows rows = YearsForRows(tdb.db());
+    ASSERT_EQ(rows.first, 2005);
+    ASSERT_EQ(rows.last, 2007);
+    // A year that only lists: from the first era to the year after the
+    // working one (that of today in this office, which has not turned its
+    // year since 2006).
+    const YearsThatMakeRows lists = YearsForLists();
+    ASSERT_EQ(lists.first, 1868);
+    ASSERT_EQ(lists.last, std::max(2006, FiscalYearOf(QDate::currentDate())) + 1);
+    const qsizetype count = yearBoxesOf(form.get()).size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool makesRows = yearBoxesOf(form.get()).at(i).makesRows;
+        const YearsThatMakeRows years = makesRows ? rows : lists;
+        QList<int> typedYears{years.last + 1, years.first - 1};
+        if (!makesRows)
+            typedYears << 9999 << 1800;
+        for (const int year : typedYears) {
             form = open(name);
             ASSERT_NE(form, nullptr);
-            const QList<RowsBox> boxes = rowsBoxesOf(form.get());
+            const QList<FiscalYearBox> boxes = yearBoxesOf(form.get());
             ASSERT_EQ(boxes.size(), count);
             // The other years of the screen (the ends of a range) are ones
-            // rows are made for, as far as the range stays in order: the
+            // their boxes take, as far as the range stays in order: the
             // refusal names the first box whose year is outside.
             const int good = KaikeiYear;
             QPointer<QLineEdit> refused;
             for (qsizetype j = 0; j < boxes.size(); ++j) {
-                const int typed = j == i ? year : j < i ? std::min(year, good) : std::max(year, good);
+                const int typed = j == i ? year
+                        : boxes[j].makesRows != makesRows ? good
+                        : j < i ? std::min(year, good) : std::max(year, good);
                 typeOver(boxes[j].box, QString::number(typed));
-                if (!refused && (typed < years.first || typed > years.last))
+                if (!refused && boxes[j].makesRows == makesRows && (typed < years.first || typed > years.last))
                     refused = boxes[j].box;
             }
-            const RowsBox &b = boxes[i];
+            const FiscalYearBox &b = boxes[i];
             QPointer<QLineEdit> box = b.box;
-            SCOPED_TRACE(QStringLiteral("%1 / box %2 (%3)").arg(name).arg(i).arg(year).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 / %2 %3 (%4)")
+                                 .arg(name, NumberBoxSpecOf(box) ? NumberBoxSpecOf(box)->caption : QString())
+                                 .arg(i)
+                                 .arg(year)
+                                 .toStdString());
             BringPageForward(box);
             if (!typable(box)) {
                 ADD_FAILURE() << "the box cannot be typed into";
@@ -276,14 +542,23 @@ TEST_P(DateAndYearBoxes, EveryBoxWhoseYearMakesRowsRefusesAYearOutsideTheOffices
             const QString before = TableRows(tdb.db());
             seam.texts.clear();
             use();
-            EXPECT_TRUE(seam.texts.contains(YearForRowsNotice(years, year)))
+            EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year)))
                     << "shown: " << seam.texts.join(u" / ").toStdString();
             ASSERT_TRUE(box && refused) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), refused.data());
             EXPECT_EQ(TableRows(tdb.db()), before) << "a refused year made rows";
+            // A year that only lists is refused on Enter in its box as well.
+            if (!makesRows) {
+                seam.texts.clear();
+                press(box, Qt::Key_Return);
+                EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year)))
+                        << "shown on Enter: " << seam.texts.join(u" / ").toStdString();
+                ASSERT_TRUE(box) << "the screen closed on a refusal";
+                EXPECT_EQ(QApplication::focusWidget(), box.data());
+            }
 
             // The current year in every box: its use goes on.
-            for (const RowsBox &each : boxes)
+            for (const FiscalYearBox &each : boxes)
                 typeOver(each.box, QString::number(good));
             box->setFocus(Qt::OtherFocusReason);
             seam.texts.clear();
@@ -296,6 +571,65 @@ TEST_P(DateAndYearBoxes, EveryBoxWhoseYearMakesRowsRefusesAYearOutsideTheOffices
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, DateAndYearBoxes, ::testing::ValuesIn(WalkedScreenNames()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
+// The yearly lists and the association reports, typed the years the issue
+// of their empty answers showed: each refused with the shared wording, the
+// screen saying nothing was searched; a good year then lists.
+class YearThatOnlyLists : public DateAndYearBoxes {};
+
+// Whether a label of the window says a search ended.
+bool saysSearchEnded(const QWidget *window)
+{
+    for (const QLabel *l : window->findChildren<QLabel *>()) {
+        if (l->text().startsWith(QStringLiteral("検索終了")))
+            return true;
+    }
+    return false;
+}
+
+TEST_P(YearThatOnlyLists, IsRefusedOutsideItsYearsAndAGoodYearThenLists)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    const QList<FiscalYearBox> boxes = yearBoxesOf(form.get());
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_FALSE(boxes[0].makesRows);
+    QLineEdit *box = boxes[0].box;
+    const YearsThatMakeRows lists = YearsForLists();
+    const QString last = QString::number(lists.last);
+    for (const auto &[typed, notice] :
+         {std::pair{QString::number(lists.last + 1), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
+          std::pair{QStringLiteral("2101"), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
+          std::pair{QStringLiteral("9999"), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
+          std::pair{QStringLiteral("1867"), QStringLiteral("年度は1868年度からにして下さい。")},
+          std::pair{QStringLiteral("1800"), QStringLiteral("年度は1868年度からにして下さい。")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        typeOver(box, typed);
+        seam.texts.clear();
+        pressKey(Qt::Key_F10, Qt::NoModifier, box);
+        EXPECT_EQ(seam.texts, QStringList{notice});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_FALSE(saysSearchEnded(form.get())) << "a refused year was searched";
+    }
+    // The office's year, and the last one it can list: listed.
+    for (const QString &good : {QString::number(KaikeiYear), last}) {
+        typeOver(box, good);
+        seam.texts.clear();
+        pressKey(Qt::Key_F10, Qt::NoModifier, box);
+        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u" / ").toStdString();
+        EXPECT_TRUE(saysSearchEnded(form.get())) << good.toStdString();
+        EXPECT_EQ(box->text(), good);
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ListsAndReports, YearThatOnlyLists,
+                         ::testing::Values("NyukinList_frm", "Syukei_frm", "Kaiho_frm", "KaihoList_frm",
+                                           "KeihiList_frm"),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace

@@ -73,8 +73,9 @@ NyukinList_frm::NyukinList_frm()
     ebox.set(1, addTextBox({7200, 750, 1400, 360}, 2,
                            {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight, .font = gothic, .points = 11.25}));
     F6.set(0, addLookupButton({8660, 735, 420, 390}));
+    // The year lists what is stored of it.
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return kBadYearNotice; }, BlankNumber::Nothing,
-                   Qt::Key_F10);
+                   Qt::Key_F10, std::nullopt, YearUse{.key = Qt::Key_F10});
     DeclareMemberNumberBox(ebox(1), BlankNumber::Nothing);
     // The year of the list shown (its report prints it).
     DeclareListingBox(ebox(0), [this] {
@@ -203,6 +204,7 @@ void NyukinList_frm::ShowStatusList()
         return;
     if (year.state == YearBox::State::Invalid)
         throw RefusedInput(kBadYearNotice, ebox(0));
+    RefuseListedYear(ebox(0));
     StatusListFilter filter;
     filter.nendo = year.year;
     if (const auto no = ReadMemberNumberBox(ebox(1)))

@@ -54,8 +54,9 @@ Syukei_frm::Syukei_frm()
     ebox.set(0, addTextBox({6225, 750, 675, 330}, 0,
                            {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignCenter, .font = gothic, .points = 9}));
     Label5 = addLabel(QStringLiteral("年まで"), {7050, 825, 705, 180});
+    // The year lists what is stored of it.
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return kBadYearNotice; }, BlankNumber::Nothing,
-                   Qt::Key_F10);
+                   Qt::Key_F10, std::nullopt, YearUse{.key = Qt::Key_F10});
     // The year of the totals shown (their report prints it).
     DeclareListingBox(ebox(0), [this] {
         return shownYear_ == 0 ? std::nullopt : std::optional<QString>(QString::number(shownYear_));
@@ -126,6 +127,7 @@ void Syukei_frm::ShowTotalsList()
         return;
     if (year.state == YearBox::State::Invalid)
         throw RefusedInput(kBadYearNotice, ebox(0));
+    RefuseListedYear(ebox(0));
     SetTotalsListHeader();
     List->setRows(1);
     shownYear_ = 0;

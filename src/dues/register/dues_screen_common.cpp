@@ -81,14 +81,16 @@ QString YearNotice()
 }
 
 void DeclareYearBox(QLineEdit *box, const QString &caption, std::function<QString(NumberFault)> notice,
-                    BlankNumber blank, int useKey, std::optional<MakesRows> makesRows)
+                    BlankNumber blank, int useKey, std::optional<MakesRows> makesRows,
+                    std::optional<YearUse> onlyLists)
 {
     DeclareNumberBox(box, {.caption = caption,
                            .rule = {NumberShape::Code, 1000, 9999},
                            .blank = blank,
                            .notice = std::move(notice),
                            .useKey = useKey,
-                           .makesRows = makesRows});
+                           .makesRows = makesRows,
+                           .onlyLists = onlyLists});
 }
 
 void DeclareMonthBox(QLineEdit *box, const QString &caption, int useKey)

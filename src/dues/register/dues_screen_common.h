@@ -48,9 +48,10 @@ std::optional<int32_t> MemberNumberOfBox(const QLineEdit *box);
 QString YearNotice();
 // A year box of the dues screens declared as a number box: a four-digit
 // western year ("h" and a Heisei year are read as well, by the year reading).
+// Its year either makes rows or only lists (number_box.h).
 void DeclareYearBox(QLineEdit *box, const QString &caption, std::function<QString(NumberFault)> notice = {},
                     BlankNumber blank = BlankNumber::Nothing, int useKey = 0,
-                    std::optional<MakesRows> makesRows = std::nullopt);
+                    std::optional<MakesRows> makesRows = std::nullopt, std::optional<YearUse> onlyLists = std::nullopt);
 // A month box (1 to 12) and a day box (1 to 31).
 void DeclareMonthBox(QLineEdit *box, const QString &caption, int useKey = 0);
 void DeclareDayBox(QLineEdit *box, const QString &caption, int useKey = 0);

@@ -118,6 +118,7 @@ void Kaiho_frm::ShowList()
         return;
     if (year.state == YearBox::State::Invalid)
         throw RefusedInput(YearRefusal(), ebox(0));
+    RefuseListedYear(ebox(0));
     const auto code = double(ReadWholeBox(ebox(1)));
     const ReportPeriod period = FiscalYearPeriod(year.year);
 

@@ -126,6 +126,7 @@ void KaihoList_frm::ShowList()
         throw RefusedInput(MonthRefusal(), first ? ebox(2) : ebox(1));
     }
     clearList();
+    RefuseListedYear(ebox(0));
     const MeetingFilter filter{ComboItemData(cbox(0)), ComboItemData(cbox(1)), ComboItemData(cbox(2)),
                                ComboItemData(cbox(3))};
     const ReportPeriod period = MonthSpanPeriod(year.year, *first, *last);

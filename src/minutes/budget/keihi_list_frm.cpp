@@ -81,7 +81,9 @@ KeihiList_frm::KeihiList_frm()
                                             .rule = FourDigitYearRule(),
                                             .blank = BlankNumber::Refused,
                                             .notice = [](NumberFault) { return BadYearText(); },
-                                            .useKey = 0});
+                                            .useKey = 0,
+                                            // The year lists the budgets and expenses stored for it.
+                                            .onlyLists = YearUse{.key = Qt::Key_F10}});
     // The year whose consumption the lists show.
     DeclareListingBox(ebox(0), [this] {
         return listedYear_ ? std::optional<QString>(QString::number(*listedYear_)) : std::nullopt;
@@ -196,6 +198,7 @@ void KeihiList_frm::ShowList()
     const auto year = ReadBudgetYear(ebox(0)->text());
     if (!year)
         throw RefusedInput(BadYearText(), ebox(0));
+    RefuseListedYear(ebox(0));
     message->setText(QStringLiteral("検索中････････"));
     const auto departments = DepartmentConsumption(db(), *year);
     const auto sections = SectionConsumption(db(), *year);

@@ -28,8 +28,14 @@ ReportScreen::ReportScreen(const ReportScreenDesign &design) : design_(design)
     Title = addLabel(caption, {300, 150, 4200, 450}, {.points = 14, .caption = true});
     addLabel(QStringLiteral("年度"), {300, 815, 700, 285}, {.caption = true});
     ebox.set(0, addTextBox({1050, 800, 800, 315}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
-    // A year, western or Heisei ("h18"), read as a year rather than as a number.
-    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("年度"), .useKeys = {Qt::Key_F10}}, ebox(0));
+    // A fiscal year, western or Heisei ("h18", read by ReadYearBox), whose
+    // meetings are listed: it makes no rows.
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("年度"),
+                                            .rule = NumberRule{NumberShape::Code, 1000, 9999},
+                                            .blank = BlankNumber::Nothing,
+                                            .notice = [](NumberFault) { return YearRefusal(); },
+                                            .useKey = Qt::Key_F10,
+                                            .onlyLists = YearUse{.key = Qt::Key_F10}});
 }
 
 void ReportScreen::addReportFrame()

@@ -60,6 +60,11 @@ int WorkingFiscalYear(QDate today)
     return std::max(currentPeriodYear(today), FiscalYearOf(today));
 }
 
+YearsThatMakeRows YearsForLists(QDate today)
+{
+    return {EarliestTypedDate().year(), WorkingFiscalYear(today) + 1};
+}
+
 QDate LatestDateOf(DateKind kind, QDate today)
 {
     if (kind == DateKind::Happening)

@@ -27,6 +27,12 @@ YearsThatMakeRows YearsForRows(Database &db, QDate today = QDate::currentDate())
 // outside them; empty for a year inside.
 QString YearForRowsNotice(const YearsThatMakeRows &years, int year);
 
+// The fiscal years a list or report can be asked for: from the first year
+// the program reads (the first era) to the one after the working fiscal year
+// (WorkingFiscalYear), the year of the latest date of what happens. Refused
+// with the same notice (YearForRowsNotice).
+YearsThatMakeRows YearsForLists(QDate today = QDate::currentDate());
+
 // The fiscal year typed dates are measured from: the office's current period
 // or the fiscal year of today, whichever is later (an office that has not yet
 // turned its year still records what happens today).

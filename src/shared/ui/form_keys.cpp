@@ -111,10 +111,13 @@ bool Form::dispatchKey(QWidget *receiver, QKeyEvent *e)
         int k = key == Qt::Key_Enter ? int(Qt::Key_Return) : key;
         if (fieldMovement_ && (c->kind == ControlKind::TextBox || c->kind == ControlKind::ComboBox))
             k = MapTabKey(*e);
-        // A date is refused as its last box is left, before the screen's Enter work uses it.
+        // A date (a fiscal year that only lists) is refused as its last box
+        // (its box) is left, before the screen's Enter work uses it.
         if (k == Qt::Key_Return)
-            if (auto *box = qobject_cast<QLineEdit *>(field))
+            if (auto *box = qobject_cast<QLineEdit *>(field)) {
                 RefuseDateEndingIn(box);
+                RefuseListedYear(box);
+            }
         handled = fieldKeyDown(field, k, mods);
     }
     // Tab never walks Qt's own focus chain.

@@ -442,6 +442,44 @@ void RefuseYearsForRows(Database &db, int firstYear, int lastYear, QWidget *box,
         throw RefusedInput(notice, lastBox ? lastBox : box);
 }
 
+namespace {
+
+// The fiscal year a declared number box holds, as the year boxes read it (a
+// four-digit year, "h18" for 2006), else the box's number; nothing for a
+// blank box, a 0 and a text that is neither (left to the screen's reading).
+std::optional<int> fiscalYearOfBox(const QLineEdit *box)
+{
+    if (!box)
+        return std::nullopt;
+    const QString text = NarrowNumberText(box->text());
+    if (const YearBox y = ReadYearBox(text); y.state == YearBox::State::Valid)
+        return y.year;
+    // A year of fewer digits, as a box whose number rule takes it reads it.
+    if (const NumberBoxSpec *spec = NumberBoxSpecOf(box)) {
+        const TypedNumber n = checked(*spec, box->text());
+        if (n.ok() && n.whole != 0 && n.whole < 100000)
+            return int(n.whole);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString ListedYearNotice(const QLineEdit *box)
+{
+    const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+    if (!spec || !spec->onlyLists)
+        return {};
+    const auto year = fiscalYearOfBox(box);
+    return year ? YearForRowsNotice(YearsForLists(), *year) : QString();
+}
+
+void RefuseListedYear(QLineEdit *box)
+{
+    if (const QString notice = ListedYearNotice(box); !notice.isEmpty())
+        throw RefusedInput(notice, box);
+}
+
 QList<DeclaredDate> DeclaredDates(const QWidget *window)
 {
     QList<const DateTag *> tags;

@@ -37,13 +37,21 @@ namespace kr { class Database; class FlexGrid; }
 namespace kr {
 
 // The key (or, where no key does it, the button; neither: Enter in the box)
-// by which a box's year makes rows: it refuses a fiscal year outside those
-// for which rows are made (YearsForRows), naming the box, before anything is
-// made.
-struct MakesRows {
+// by which a box's fiscal year is used. Every box that takes a fiscal year
+// says with its declaration which of two it is:
+// - its year makes rows (MakesRows): it refuses a fiscal year outside those
+//   for which rows are made (YearsForRows, RefuseYearsForRows), naming the
+//   box, before anything is made;
+// - its year only lists or reports what is stored (NumberBoxSpec::onlyLists):
+//   a fiscal year outside YearsForLists is refused naming the box where the
+//   screen reads it for its list (RefuseListedYear), before anything is
+//   listed, and on Enter in the box.
+// Both refuse with "年度は%1年度までにして下さい。" or "年度は%1年度からにして下さい。".
+struct YearUse {
     int key = 0;
     QAbstractButton *button = nullptr;
 };
+using MakesRows = YearUse;
 
 enum class BlankNumber {
     Zero,      // an empty box stands for 0
@@ -63,6 +71,8 @@ struct NumberBoxSpec {
     int useKey = 0;
     // A year box whose year is a fiscal year for which the program makes rows.
     std::optional<MakesRows> makesRows{};
+    // A year box whose fiscal year only lists or reports what is stored.
+    std::optional<YearUse> onlyLists{};
 };
 
 void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec);
@@ -200,6 +210,14 @@ void RefuseDateEndingIn(const QLineEdit *box);
 QString DateCellNotice(const DateCells &cells, int col, const QString &text, int dataRow);
 // The same for the date columns declared with the editor's box.
 QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text, int dataRow);
+
+// The refusal of the year in a box whose year only lists, when it is outside
+// YearsForLists; empty for any other box and a year inside.
+QString ListedYearNotice(const QLineEdit *box);
+// Refuses, naming the box, a year outside YearsForLists in a box whose year
+// only lists; nothing for a box whose year makes rows or that holds no year.
+// Run by the screen where its list reads the year, and on Enter in the box.
+void RefuseListedYear(QLineEdit *box);
 
 // Refuses, on the box, fiscal years outside those for which rows are made
 // (YearsForRows) before anything is made: "年度は%1年度までにして下さい。" or

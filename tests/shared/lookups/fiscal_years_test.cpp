@@ -105,3 +105,34 @@ TEST_F(FiscalYearsTest, TypedDatesAreBoundedByWhatTheyRecord)
     EXPECT_EQ(LatestDateOf(DateKind::Happening, QDate(2027, 3, 31)), QDate(2028, 3, 31));
     EXPECT_EQ(LatestDateOf(DateKind::Happening, QDate(2027, 4, 1)), QDate(2029, 3, 31));
 }
+
+TEST_F(FiscalYearsTest, AYearThatOnlyListsRunsFromTheFirstEraToTheYearAfterTheWorkingOne)
+{
+    const struct {
+        int period;    // the office's current period; 0 for none
+        QDate today;
+        int last;
+    } offices[] = {
+        {2026, QDate(2026, 12, 13), 2027},
+        {2026, QDate(2027, 3, 31), 2027},
+        // An office behind its year lists as far as today's dates reach.
+        {2006, QDate(2026, 12, 13), 2027},
+        {2006, QDate(2006, 11, 5), 2007},
+        // One turned ahead of the clock.
+        {2027, QDate(2026, 12, 13), 2028},
+        {0, QDate(2026, 12, 13), 2027},
+    };
+    for (const auto &o : offices) {
+        setPeriod(o.period);
+        const YearsThatMakeRows years = YearsForLists(o.today);
+        SCOPED_TRACE(o.period);
+        EXPECT_EQ(years.first, 1868);
+        EXPECT_EQ(years.last, o.last);
+        EXPECT_EQ(YearForRowsNotice(years, 1868), u(""));
+        EXPECT_EQ(YearForRowsNotice(years, o.last), u(""));
+        EXPECT_EQ(YearForRowsNotice(years, o.last + 1), u("年度は%1年度までにして下さい。").arg(o.last));
+        EXPECT_EQ(YearForRowsNotice(years, 9999), u("年度は%1年度までにして下さい。").arg(o.last));
+        EXPECT_EQ(YearForRowsNotice(years, 1867), u("年度は1868年度からにして下さい。"));
+        EXPECT_EQ(YearForRowsNotice(years, 1800), u("年度は1868年度からにして下さい。"));
+    }
+}
