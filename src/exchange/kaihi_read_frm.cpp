@@ -14,6 +14,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/listing_progress.h"
 #include "shared/ui/progress_window.h"
 #include "shared/ui/wait_cursor.h"
 
@@ -226,9 +227,11 @@ bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QStrin
             window.setUnit(QStringLiteral("行"));
             window.step(QStringLiteral("会費ファイルを読んでいます･････"));
             StatementTicks ticks(db(), [&window] { window.keepAlive(); });
-            // An unpacked file is read where it lies, named as it is to be named.
-            p = exchange::PreviewDuesFile(db(), unpacked ? unpacked->path() : DuesFilePath, password, code, DuesFilePath,
-                                          window.progress());
+            // An unpacked file is read where it lies, and told as the archive
+            // the office chose and the member in it, never by its work name.
+            p = exchange::PreviewDuesFile(db(), unpacked ? unpacked->path() : DuesFilePath, password, code,
+                                          unpacked ? archive : DuesFilePath, window.progress(),
+                                          unpacked ? unpacked->memberName() : QString());
             if (p.ok && unpacked)
                 unpacked->place();
         } catch (const WorkCancelled &) {
@@ -282,6 +285,10 @@ void KaihiRead_frm::ShowTotals(int count, qint64 total)
 
 void KaihiRead_frm::ExportList()
 {
+    if (List->rows() <= List->fixedRows()) {
+        ui::MsgBox(ui::NoRowsNotice(QStringLiteral("Excel保存"), false));
+        return;
+    }
     ExportGridToExcel(QStringLiteral("支部会費データ読み込み"), QString(), QString(), *List);
 }
 

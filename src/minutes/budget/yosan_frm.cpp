@@ -207,10 +207,9 @@ bool Yosan_frm::SaveBudget()
     RefuseYearsForRows(db(), year, year, ebox(0));
     // The grids belong to the year they were shown for; another year in the
     // box would receive amounts that were never its own.
-    if (!shownYear_ || *shownYear_ != year) {
-        AlertBox(QStringLiteral("データが異常です。"));
-        return false;
-    }
+    if (!shownYear_ || *shownYear_ != year)
+        throw RefusedInput(QStringLiteral("%1年度の予算は表示されていません。Enterキーで表示してから保存して下さい。").arg(year),
+                           ebox(0));
     if (List->rows() <= List->fixedRows() && List1->rows() <= List1->fixedRows()) {
         AlertBox(QStringLiteral("部も専門部会も登録されていないため、保存するものがありません。"));
         return false;

@@ -18,6 +18,12 @@ RefusedInput::RefusedInput(const QString &notice, QWidget *field)
 {
 }
 
+RefusedInput::RefusedInput(const QString &notice, QWidget *field, int selectionStart, int selectionLength)
+    : std::runtime_error(notice.toStdString()), notice_(notice), field_(field), selectionStart_(selectionStart),
+      selectionLength_(selectionLength)
+{
+}
+
 namespace ui {
 
 namespace {
@@ -97,9 +103,14 @@ static void handle(const std::exception &e)
         window = field ? field->window() : QApplication::activeWindow();
         typingInEditor = field ? IsCellEditor(field) : window && IsCellEditor(window->focusWidget());
     }
+    const int selectionStart = refused ? refused->selectionStart() : -1;
+    const int selectionLength = refused ? refused->selectionLength() : 0;
     AlertBox(NoticeOf(e));
-    if (field)
+    if (field) {
         ShowField(field);
+        if (auto *box = qobject_cast<QLineEdit *>(field.data()); box && selectionStart >= 0)
+            box->setSelection(selectionStart, selectionLength);
+    }
     // A refusal of what a cell editor holds leaves it there to be mended;
     // any other (a save refused) leaves no editor over a row, where it may
     // stand over another row than its text's.
