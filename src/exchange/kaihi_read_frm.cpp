@@ -14,7 +14,6 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
-#include "shared/ui/listing_progress.h"
 #include "shared/ui/progress_window.h"
 #include "shared/ui/wait_cursor.h"
 
@@ -285,10 +284,6 @@ void KaihiRead_frm::ShowTotals(int count, qint64 total)
 
 void KaihiRead_frm::ExportList()
 {
-    if (List->rows() <= List->fixedRows()) {
-        ui::MsgBox(ui::NoRowsNotice(QStringLiteral("Excel保存"), false));
-        return;
-    }
     ExportGridToExcel(QStringLiteral("支部会費データ読み込み"), QString(), QString(), *List);
 }
 

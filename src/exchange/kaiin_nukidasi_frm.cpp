@@ -12,7 +12,6 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
-#include "shared/ui/listing_progress.h"
 #include "shared/ui/progress_window.h"
 
 #include <QApplication>
@@ -239,10 +238,6 @@ void KaiinNukidasi_frm::gridClicked()
 
 void KaiinNukidasi_frm::ExportMeibo()
 {
-    if (ListMeibo->rows() <= ListMeibo->fixedRows()) {
-        ui::MsgBox(ui::NoRowsNotice(QStringLiteral("Excel保存"), false));
-        return;
-    }
     ExportGridToExcel(QStringLiteral("支部データ抜き出し"), QString(), QString(), *ListMeibo);
 }
 
