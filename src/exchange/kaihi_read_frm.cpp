@@ -226,9 +226,11 @@ bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QStrin
             window.setUnit(QStringLiteral("行"));
             window.step(QStringLiteral("会費ファイルを読んでいます･････"));
             StatementTicks ticks(db(), [&window] { window.keepAlive(); });
-            // An unpacked file is read where it lies, named as it is to be named.
-            p = exchange::PreviewDuesFile(db(), unpacked ? unpacked->path() : DuesFilePath, password, code, DuesFilePath,
-                                          window.progress());
+            // An unpacked file is read where it lies, and told as the archive
+            // the office chose and the member in it, never by its work name.
+            p = exchange::PreviewDuesFile(db(), unpacked ? unpacked->path() : DuesFilePath, password, code,
+                                          unpacked ? archive : DuesFilePath, window.progress(),
+                                          unpacked ? unpacked->memberName() : QString());
             if (p.ok && unpacked)
                 unpacked->place();
         } catch (const WorkCancelled &) {

@@ -203,6 +203,47 @@ TEST_F(ListingsProgress, EachShowsTheProgressWindowAndStopsOnCancelShowingNothin
     }
 }
 
+// An export over the list a stopped listing left says that the listing
+// stopped (it used to do nothing, or export nothing without a word); listed
+// again, the export is made.
+TEST_F(ListingsProgress, AnExportAfterAStoppedListingSaysItStopped)
+{
+    const QDir excel(QDir(folder_->path()).filePath(QStringLiteral("Excel")));
+    const struct {
+        const char *label;
+        size_t listing;   // in kListings
+        std::function<void(Form &)> save;
+    } exports[] = {
+        {"条件別一覧表, Excel(F9)", 3, [](Form &f) { pressKey(Qt::Key_F9, Qt::NoModifier, f.focusWidget() ? f.focusWidget() : &f); }},
+        {"年間データ, Excel", 4, [](Form &f) { as<NewSyoki_frm>(f).cmdExcel->click(); }},
+        {"会員条件別, Excel保存", 5, [](Form &f) { as<KaiinJoken_frm>(f).Command(12)->click(); }},
+    };
+    for (const auto &e : exports) {
+        SCOPED_TRACE(e.label);
+        const Listing &l = kListings[e.listing];
+        GoAheadInteraction seam;
+        std::unique_ptr<Form> f = l.open();
+        {
+            CancelWhenProgressShows cancel;
+            l.run(*f);
+        }
+        ASSERT_EQ(l.grid(*f)->rows(), 1);
+        seam.texts.clear();
+        const qsizetype before = excel.entryList(QDir::Files).size();
+        e.save(*f);
+        EXPECT_EQ(seam.texts, QStringList{ui::NoRowsNotice(QStringLiteral("Excel保存"), true)});
+        EXPECT_EQ(excel.entryList(QDir::Files).size(), before);
+
+        l.run(*f);
+        ASSERT_GT(l.grid(*f)->rows(), 1);
+        seam.texts.clear();
+        e.save(*f);
+        EXPECT_FALSE(seam.texts.contains(ui::NoRowsNotice(QStringLiteral("Excel保存"), true)));
+        EXPECT_EQ(excel.entryList(QDir::Files).size(), before + 1) << seam.texts.join(u" / ").toStdString();
+        f->close();
+    }
+}
+
 // What the last listing showed beside its grid (its totals and counts, its
 // status) is gone the moment the next listing starts, before its search:
 // never the old figures beside the new headings while it runs.

@@ -258,6 +258,8 @@ TEST_F(ImportScreen, ArchivesThatAreRefusedNameTheirCause)
          u("kr3.mdb の大きさ (4096 バイト) が書庫の残り (12 バイト) を超えています。書庫が壊れているか途中で切れています。")},
         {"3 GiB from a few kilobytes", craft::Archive({craft::Spaces("kr3.mdb", 3072ull << 20, false)}),
          u("書庫を展開すると 3221225472 バイトになり、上限の 1073741824 バイトを超えます。")},
+        {"an empty archive", craft::Archive({}), u("書庫が空です。ファイルが1つも入っていません。")},
+        {"no .mdb member", craft::Archive({craft::Spaces("readme.txt", 16, false)}), u("書庫に .mdb ファイルが入っていません。")},
     };
     choose(u("港支部"));
     for (const auto &c : cases) {
@@ -327,6 +329,9 @@ TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFol
         QString cause;   // empty: not the branch's file
     } cases[] = {
         {"not a database at all", QByteArray(1 << 20, 'x'), notOurs},
+        // Named as the office knows it: the member of the archive, never the work file it was read from.
+        {"a database not encrypted", QByteArray("SQLite format 3\0", 16) + QByteArray(4096 - 16, '\0'),
+         u("'kr3.mdb' は暗号化されていないデータベースです。このプログラムのデータベースではありません。")},
         {"a database under another password", bytesOf(otherKey), notOurs},
         {"a database without a dues table", changed("table.mdb", "DROP TABLE Renmei;"), u("テーブル 'Renmei' がありません。")},
         {"a dues table without a column", changed("column.mdb", "ALTER TABLE Renmei DROP COLUMN HHizuke;"),
@@ -350,7 +355,8 @@ TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFol
                 ScriptedInteraction script;
                 script.then(answer::type(QStringLiteral("42"))).then(pick(chosen)).thenMsgBox(ui::MsgOk);
                 key(Qt::Key_F10);
-                const QString target = QDir::toNativeSeparators(unpackedFile ? chosen : goodFile);
+                // The archive chosen, or the file read where it lies: never the work file.
+                const QString target = QDir::toNativeSeparators(chosen);
                 EXPECT_EQ(script.messageBoxes().value(0).text,
                           c.cause.isEmpty() ? u("選択した支部の会費ファイルではありません。")
                                             : u("会費ファイルを開けません。\n") + target + QStringLiteral(": ") + c.cause);

@@ -229,7 +229,8 @@ Minyukin_frm::Minyukin_frm()
     const DateBoxSpec period{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間"), .useKeys = {Qt::Key_F10}};
     DeclareDateBoxes(period, ebox(1), ebox(2));
     DeclareDateBoxes(period, ebox(3), ebox(4));
-    const QList<int> letterKeys{Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F2, Qt::Key_F3};
+    // Only the letters print the two dates: the envelopes and labels do not.
+    const QList<int> letterKeys{Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("発行日"), .useKeys = letterKeys},
                      ebox(7), ebox(8), ebox(9));
     DeclareDateBoxes({.kind = DateKind::Ahead, .caption = QStringLiteral("納入期日"), .useKeys = letterKeys},
@@ -456,8 +457,11 @@ void Minyukin_frm::ShowList()
     const auto start = ReadPeriodEnd(ebox(1)->text(), ebox(2)->text());
     const auto end = ReadPeriodEnd(ebox(3)->text(), ebox(4)->text());
     if (!start || !end) {
+        // The part that does not read: the month when its year does.
+        QLineEdit *year = start ? ebox(3) : ebox(1);
+        QLineEdit *month = start ? ebox(4) : ebox(2);
         AlertBox(QStringLiteral("徴収期間が正しくありません。"));
-        SelectAllText(start ? ebox(3) : ebox(1));
+        SelectAllText(ReadPeriodEnd(year->text(), QStringLiteral("1")) ? month : year);
         return;
     }
     ListConditions c;
@@ -526,6 +530,7 @@ void Minyukin_frm::ShowList()
     if (!listed) {
         // Nothing of it is shown, and nothing is there to mark or print.
         shown_ = ShownList{};
+        shown_.stopped = true;
         List->setRows(1);
         sNinsuu->clear();
         sGokei->clear();
@@ -683,8 +688,10 @@ std::vector<ArrearsRow> Minyukin_frm::markedArrearsRows() const
 
 void Minyukin_frm::ExportList()
 {
-    if (List->rows() <= 1)
+    if (List->rows() <= 1) {
+        AlertBox(ui::NoRowsNotice(QStringLiteral("Excel保存"), shown_.stopped));
         return;
+    }
     ExportGridToExcel(QStringLiteral("条件別一覧表"), QStringLiteral("条件 : "), ConditionLine(shown_.conditions), *List);
 }
 
@@ -695,16 +702,22 @@ void Minyukin_frm::runOutput(MinyukinOutput which)
         AlertBox(QStringLiteral("この出力は準備中です。"));
         return;
     }
-    // The letters carry their dates: one the office cannot mean goes on no letter.
-    RefuseDeclaredDate(ebox(7));
-    RefuseDeclaredDate(ebox(10));
+    // The letters carry their dates: one the office cannot mean goes on no
+    // letter. Envelopes and labels print neither and are not held up by them.
+    if (which == MinyukinOutput::ReminderLetters || which == MinyukinOutput::DemandLetters
+        || which == MinyukinOutput::DuesDemandLetters) {
+        RefuseDeclaredDate(ebox(7));
+        RefuseDeclaredDate(ebox(10));
+    }
     it->second(*this);
 }
 
 void Minyukin_frm::PrintArrearsSheet()
 {
-    if (List->rows() <= 1)
+    if (List->rows() <= 1) {
+        AlertBox(ui::NoRowsNotice(QStringLiteral("印刷"), shown_.stopped));
         return;
+    }
     {
         Prt_frm dialog;
         ui::ExecModal(dialog);

@@ -34,6 +34,7 @@ class ListingProgress;
 // The list shown, as recorded at 表示.
 struct ShownList {
     bool shown = false;                 // false until a list was shown
+    bool stopped = false;               // the last listing was stopped: nothing shown
     dues::ListKind kind = dues::ListKind::Minyu;
     dues::ListConditions conditions;
     // The two arrears lists: their rows in the order shown.

@@ -13,6 +13,7 @@
 #include "shared/report/report.h"
 #include "shared/text/convert.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/listing_progress.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
 
@@ -34,9 +35,13 @@ bool askPrinter()
     return dialog.PrintOK;
 }
 
+// Whether the list shown has rows to print; says why not when it has none.
 bool hasRows(const Minyukin_frm &f)
 {
-    return f.shownList().shown && f.List->rows() > 1;
+    if (f.shownList().shown && f.List->rows() > 1)
+        return true;
+    AlertBox(ui::NoRowsNotice(QStringLiteral("印刷"), f.shownList().stopped));
+    return false;
 }
 
 // A row of the list shown that mail can go to: the member, the branch whose
@@ -210,11 +215,15 @@ void PrintSmallEnvelopes(Minyukin_frm &f)
 
 void PrintDmLabels(Minyukin_frm &f)
 {
-    // The exempt list has no labels.
-    if (!f.shownList().shown || f.shownList().kind == ListKind::Menjo)
+    if (!hasRows(f))
         return;
+    // The exempt list has no labels.
+    if (f.shownList().kind == ListKind::Menjo) {
+        AlertBox(kWrongList);
+        return;
+    }
     const int start = report::TypedLabelStart(f.dmNo);
-    if (!askPrinter() || !hasRows(f))
+    if (!askPrinter())
         return;
     QList<report::Addressee> list;
     report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);

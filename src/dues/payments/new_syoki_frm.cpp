@@ -267,9 +267,11 @@ void NewSyoki_frm::Display()
             }
             FillGridRows(*List, texts, listing.filling());
         })) {
+        listingStopped_ = true;
         message->setText(ui::ListingStoppedText());
         return;
     }
+    listingStopped_ = false;
     shown_ = std::move(shown);
     shownCalendar_ = sel.calendar;
     cells_.setSteps(monthCellSteps());
@@ -328,8 +330,10 @@ void NewSyoki_frm::ClickCell(int row, int col)
 
 void NewSyoki_frm::ExportToExcel()
 {
-    if (List->rows() <= 1)
+    if (List->rows() <= 1) {
+        AlertBox(ui::NoRowsNotice(QStringLiteral("Excel保存"), listingStopped_));
         return;
+    }
     QString cond = QStringLiteral(" ") + ebox(0)->text() + QStringLiteral(" ～ ") + ebox(1)->text();
     if (!cbox(0)->currentText().isEmpty())
         cond += QStringLiteral(" ") + cbox(0)->currentText() + QStringLiteral("   ");

@@ -64,6 +64,7 @@ private:
 
     dues::Calendar shownCalendar_ = dues::Calendar::Association;   // the calendar the grid holds
     std::vector<dues::MonthCells> shown_;                           // per data row: the codes as stored
+    bool listingStopped_ = false;                                   // the last listing was stopped
     CellEditor cells_;                                              // tBox over a month code
     // Distances to the window's edges, recorded at the first activation:
     // the grid and the bottom row follow the window when it is resized.

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace kr {
@@ -335,8 +337,14 @@ void PaymentEntryForm::list(bool complete)
             ShowTotals();
             return;
         }
-        if (!r.period)
-            throw RefusedInput(QStringLiteral("徴収期間は西暦4桁の年と1～12の月で入れて下さい。"), ebox(4));
+        if (!r.period) {
+            // The part that does not read gets the focus; the earlier
+            // screen's months are unseen, and its year is what is wrong.
+            QLineEdit *bad = ebox(4 + std::max(r.badPart, 0));
+            if (variant_.earlier)
+                bad = ebox(r.badPart >= 2 ? 6 : 4);
+            throw RefusedInput(QStringLiteral("徴収期間は西暦4桁の年と1～12の月で入れて下さい。"), bad);
+        }
         period = r.period;
         // Completing makes a calendar row for every year of the period.
         if (complete)
@@ -580,8 +588,14 @@ void PaymentEntryForm::SavePayments()
         }
     }
     message->setText(QStringLiteral("入金終了・・・・・・・・"));
+    // Each row left alone is told with its own reason.
+    QStringList leftAlone;
+    if (res.withoutMonth > 0)
+        leftAlone << QStringLiteral("年月が空の入金%1件は書き換えませんでした。").arg(res.withoutMonth);
     if (res.skipped > 0)
-        AlertBox(QStringLiteral("他の端末で変更・返金・削除された入金%1件は書き換えませんでした。").arg(res.skipped));
+        leftAlone << QStringLiteral("他の端末で変更・返金・削除された入金%1件は書き換えませんでした。").arg(res.skipped);
+    if (!leftAlone.isEmpty())
+        AlertBox(leftAlone.join(QLatin1Char('\n')));
 }
 
 } // namespace kr

@@ -56,9 +56,10 @@ QStringList readTables()
 // that throws runs no destructor of its own.
 class AttachedDuesFile {
 public:
-    AttachedDuesFile(Database &db, const QString &path, const QString &password) : db_(db)
+    AttachedDuesFile(Database &db, const QString &path, const QString &password, const QString &shownName = {})
+        : db_(db)
     {
-        AttachExchangeFileReadOnly(path, password);
+        AttachExchangeFileReadOnly(path, password, shownName);
         for (const QString &t : readTables()) {
             QStringList have;
             for (const auto &c : typedColumnsOf(db_, kDuesAlias, t))
@@ -82,11 +83,11 @@ public:
     }
 
 private:
-    void AttachExchangeFileReadOnly(const QString &path, const QString &password)
+    void AttachExchangeFileReadOnly(const QString &path, const QString &password, const QString &shownName)
     {
         if (!QFileInfo(path).isFile())
             throw DbError(dberr::FileNotFound, QStringLiteral("ファイルがありません。"));
-        Database::checkFile(path);
+        Database::checkFile(path, shownName);
         attached_.emplace(db_, path, kDuesAlias, password.toUtf8(), true);
         try {
             db_.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(kDuesAlias));
@@ -298,8 +299,13 @@ UnpackedDuesFile::UnpackedDuesFile(const QString &archivePath, const QString &re
                 ++count;
             }
         }
+        if (members.isEmpty())
+            throw lzh::LzhError(QStringLiteral("書庫が空です。ファイルが1つも入っていません。"));
+        if (count == 0)
+            throw lzh::LzhError(QStringLiteral("書庫に .mdb ファイルが入っていません。"));
         if (count != 1)
             throw lzh::LzhError(QStringLiteral("書庫に .mdb ファイルが %1 個あります (1 個のはずです)。").arg(count));
+        member_ = members[mdb].name;
         if (total > lzh::kMaxUnpackedBytes)
             throw lzh::LzhError(QStringLiteral("書庫を展開すると %1 バイトになり、上限の %2 バイトを超えます。")
                                     .arg(total).arg(lzh::kMaxUnpackedBytes));
@@ -367,7 +373,7 @@ const QList<DuesListingKind> &DuesListingKinds()
 }
 
 DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode,
-                            const QString &shownAs, const Progress &progress)
+                            const QString &shownAs, const Progress &progress, const QString &shownName)
 {
     DuesPreview out;
     if (sibuCode <= 0)
@@ -375,7 +381,7 @@ DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &pa
     const QString shown = QDir::toNativeSeparators(shownAs.isEmpty() ? path : shownAs);
     std::optional<AttachedDuesFile> file;
     try {
-        file.emplace(db, path, password);
+        file.emplace(db, path, password, shownName.isEmpty() ? QFileInfo(shown).fileName() : shownName);
     } catch (const DbError &e) {
         out.message = QStringLiteral("会費ファイルを開けません。\n") + shown + QStringLiteral(": ") + e.description();
         return out;

@@ -64,6 +64,8 @@ public:
     const QString &path() const { return placed_ ? target_ : work_; }
     // The name it takes: <受信>/<archive's name>.mdb.
     const QString &target() const { return target_; }
+    // The name of the .mdb member inside the archive.
+    const QString &memberName() const { return member_; }
     // Gives the file its name; returns it. Throws lzh::LzhError (the work
     // file is removed when this ends then, and 受信 is as it was).
     QString place();
@@ -71,6 +73,7 @@ public:
 private:
     QString work_;
     QString target_;
+    QString member_;
     bool placed_ = false;
 };
 
@@ -118,11 +121,14 @@ struct DuesPreview {
 // The preview of the file for the selected branch. Never writes. The
 // password is the branch's own (ReadBranchPassword), checked by the caller.
 // The notice of a file that cannot be read names shownAs (when given): the
-// name an unpacked file is to take rather than its work name. Reports the
-// rows of the file read of its four tables' rows; throws WorkCancelled when
-// progress asks to stop.
+// file the office chose (an archive) rather than a work file that is gone
+// when the notice shows; the file inside it is named shownName (the
+// archive's member), else by shownAs's name. Reports the rows of the file
+// read of its four tables' rows; throws WorkCancelled when progress asks to
+// stop.
 DuesPreview PreviewDuesFile(Database &db, const QString &path, const QString &password, int sibuCode,
-                            const QString &shownAs = {}, const Progress &progress = {});
+                            const QString &shownAs = {}, const Progress &progress = {},
+                            const QString &shownName = {});
 
 // "20070105090807KR.MDB" for 5 January 2007 09:08:07.
 QString DuesImportBackupFileName(const QDateTime &at);

@@ -339,10 +339,12 @@ void KaiinJoken_frm::DispJoken()
     auto forget = [&](std::optional<QList<int32_t>> searched) {
         ClearSelection(*Db);
         SearchedMembers = searched;
+        SearchStopped = searched.has_value();
         showRows(Kaiin->isChecked() ? Layout::Member : Layout::Assistant, {});
         sNinsuu->clear();
     };
     bool listed = false;
+    SearchStopped = false;
     try {
         // Every member when no condition narrows the search: it shows how far
         // it has come and can be stopped.

@@ -63,6 +63,8 @@ public:
     // The members the last search of this screen put into TempJoken; the
     // workbook refuses when the table holds others since.
     std::optional<QList<int32_t>> SearchedMembers;
+    // The last search was stopped: it left nobody to export.
+    bool SearchStopped = false;
 
     QLabel *Title;
     QRadioButton *Kaiin;

@@ -8,6 +8,7 @@
 #include "shared/text/convert.h"
 #include "shared/text/csv.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/listing_progress.h"
 #include "shared/lookups/members.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/excel_folder.h"
@@ -40,8 +41,10 @@ QString unwritableNotice(const QList<CsvUnwritable> &found)
 void MemberCsvOut(KaiinJoken_frm &form)
 {
     const LayoutRows rows = form.rows();
-    if (rows.count() == 0)
+    if (rows.count() == 0) {
+        AlertBox(ui::NoRowsNotice(QStringLiteral("CSV保存"), form.SearchStopped));
         return;
+    }
     // The other layouts hold other data at the positions the file reads.
     if (!rows.is(Layout::Member)) {
         AlertBox(QStringLiteral("CSV保存は会員の一覧で行ってください。"));
@@ -136,6 +139,10 @@ void MemberExcelOut(KaiinJoken_frm &form)
 {
     // Only what this screen's own search left in TempJoken is exported:
     // other screens refill the table with people who are not members.
+    if (form.SearchStopped) {
+        AlertBox(ui::NoRowsNotice(QStringLiteral("Excel保存"), true));
+        return;
+    }
     if (!form.SearchedMembers) {
         AlertBox(QStringLiteral("表示(F10)で会員を検索してから、Excel保存を行ってください。"));
         return;
@@ -145,8 +152,10 @@ void MemberExcelOut(KaiinJoken_frm &form)
         return;
     }
     WaitCursor wait;
-    if (FillTempKaiin(*Db) == 0)
+    if (FillTempKaiin(*Db) == 0) {
+        AlertBox(ui::NoRowsNotice(QStringLiteral("Excel保存"), false));
         return;
+    }
     // Kept in the Excel folder like every other workbook of the program: the
     // spreadsheet program opens it there, and the office finds it again.
     SaveWorkbookForDesktop(QStringLiteral("会員情報"), [](const QString &path) {

@@ -109,10 +109,10 @@ static QByteArray cipherKeyForm(const QByteArray &key)
     return key;
 }
 
-void Database::checkFile(const QString &path)
+void Database::checkFile(const QString &path, const QString &shownName)
 {
     const QFileInfo fi(path);
-    const QString name = fi.fileName();
+    const QString name = shownName.isEmpty() ? fi.fileName() : shownName;
     if (!fi.exists() || !fi.isFile())
         throw DbError(dberr::FileNotFound,
                       QStringLiteral("データベース ファイル '%1' が見つかりません。").arg(name));

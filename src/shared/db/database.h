@@ -182,7 +182,9 @@ public:
     // The checks open() makes before it touches an existing file: present,
     // not empty, whole pages, not a plain database. Throws DbError. The
     // header is read only while no connection of this process has the file.
-    static void checkFile(const QString &path);
+    // The notices name the file shownName when given (a file read under a
+    // work name is told by the name the office knows), else its own name.
+    static void checkFile(const QString &path, const QString &shownName = {});
     // Whether a connection of this process has the file open (as its main
     // file or attached). Such a file is read and written only through the
     // engine: on POSIX systems closing any other descriptor of it would drop

@@ -243,7 +243,7 @@ void convertCold(const QString &program, const QString &profile, const QStringLi
     for (const QString &pdf : pdfs) {
         if (QFileInfo(pdf).size() <= 0) {
             qWarning("LibreOffice: %s", proc.readAll().constData());
-            throw xlsx::Error(QStringLiteral("LibreOffice で PDF に変換できませんでした。"));
+            throw NotConverted(QStringLiteral("LibreOffice で PDF に変換できませんでした。"));
         }
     }
 }

@@ -11,6 +11,8 @@
 // office started for it alone, as before, and the next report tries the
 // kept office again. Its profile is kept in the user's cache folder.
 
+#include "xlsx.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +30,14 @@ void SetOfficeProgram(const QString &path);
 // LibreOffice reads its arguments in the locale of the session. Throws
 // xlsx::Error with a message naming what went wrong (LibreOffice not
 // installed or not answering, a file not converted).
+// A workbook that LibreOffice ran on but put out no PDF for throws
+// NotConverted: the workbook itself (a damaged template) is then the likely
+// cause, and the caller names it.
 QStringList ConvertToPdf(const QStringList &workbooks, const QString &outDir);
+class NotConverted : public xlsx::Error {
+public:
+    using xlsx::Error::Error;
+};
 
 // The fontconfig file given to LibreOffice: the system's configuration plus
 // the aliases of "ＭＳ ゴシック", "ＭＳ Ｐゴシック" and "ＭＳ 明朝".

@@ -25,6 +25,7 @@ namespace {
 
 struct Report {
     QString name;
+    QString templateShown;      // Prt\<name>.xlsx, as the office finds it
     std::unique_ptr<xlsx::Workbook> wb;
     bool failed = false;        // filling failed: nothing more is put out
     bool outputBroken = false;  // pages cannot be converted or printed in this report
@@ -62,6 +63,14 @@ void notifyNotPrinted(Report &r, const QString &message)
 QString relativeName(const QString &folder, const QString &file)
 {
     return QDir::toNativeSeparators(QDir(folder).filePath(file));
+}
+
+// A workbook LibreOffice put out nothing for: the report and its template
+// are named, as the office can mend or replace the template.
+QString notConvertedNotice(const Report &r)
+{
+    return QStringLiteral("帳票「%1」を PDF に変換できませんでした。テンプレート「%2」が壊れていないか確かめて下さい。")
+        .arg(r.name, r.templateShown);
 }
 
 // Runs a change of the workbook; a failure ends the filling of this report.
@@ -106,6 +115,9 @@ void putOut(Report &r)
     if (PreviewBeforePrint) {
         try {
             previewPage(r);
+        } catch (const report::NotConverted &) {
+            r.outputBroken = true;
+            notifyNotPrinted(r, notConvertedNotice(r));
         } catch (const xlsx::Error &e) {
             r.outputBroken = true;
             notifyNotPrinted(r, e.message());
@@ -138,6 +150,9 @@ void printPending(Report &r)
         }
         const QStringList pdfs = report::ConvertToPdf(books, tmp.path());
         report::PrintPdfFiles(pdfs, QString(), r.name);
+    } catch (const report::NotConverted &) {
+        r.outputBroken = true;
+        notifyNotPrinted(r, notConvertedNotice(r));
     } catch (const xlsx::Error &e) {
         r.outputBroken = true;
         notifyNotPrinted(r, e.message());
@@ -158,6 +173,7 @@ bool OpenExcelTemplate(const QString &reportName)
 
     current = std::make_unique<Report>();
     current->name = reportName;
+    current->templateShown = relativeName(QStringLiteral("Prt"), file);
     const QString path = QDir(prt).filePath(file);
     if (!QFileInfo(path).isFile()) {
         current->failed = true;

@@ -19,6 +19,12 @@ RefusedInput::RefusedInput(const QString &notice, QWidget *field)
 {
 }
 
+RefusedInput::RefusedInput(const QString &notice, QWidget *field, int selectionStart, int selectionLength)
+    : std::runtime_error(notice.toStdString()), notice_(notice), field_(field), selectionStart_(selectionStart),
+      selectionLength_(selectionLength)
+{
+}
+
 namespace ui {
 
 namespace {
@@ -100,11 +106,22 @@ static void handle(const std::exception &e)
     }
     // A box that decides what is listed beside it goes back to the value
     // listed: the refused one would stand beside rows that are not its own.
-    if (field)
+    // The part of the refused text that was wrong is then no longer there.
+    int selectionStart = refused ? refused->selectionStart() : -1;
+    const int selectionLength = refused ? refused->selectionLength() : 0;
+    if (field) {
+        const auto *edit = qobject_cast<QLineEdit *>(field.data());
+        const QString before = edit ? edit->text() : QString();
         ShowListedValue(field);
+        if (edit && edit->text() != before)
+            selectionStart = -1;
+    }
     AlertBox(NoticeOf(e));
-    if (field)
+    if (field) {
         ShowField(field);
+        if (auto *box = qobject_cast<QLineEdit *>(field.data()); box && selectionStart >= 0)
+            box->setSelection(selectionStart, selectionLength);
+    }
     // A refusal of what a cell editor holds leaves it there to be mended;
     // any other (a save refused) leaves no editor over a row, where it may
     // stand over another row than its text's.

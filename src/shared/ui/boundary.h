@@ -30,12 +30,19 @@ namespace kr {
 class RefusedInput : public std::runtime_error {
 public:
     explicit RefusedInput(const QString &notice, QWidget *field = nullptr);
+    // The same, with the characters of the box's text that are wrong
+    // selected instead of the whole text (the year of a date in one box).
+    RefusedInput(const QString &notice, QWidget *field, int selectionStart, int selectionLength);
     const QString &notice() const { return notice_; }
     QWidget *field() const { return field_; }
+    int selectionStart() const { return selectionStart_; }   // -1: the whole text
+    int selectionLength() const { return selectionLength_; }
 
 private:
     QString notice_;
     QPointer<QWidget> field_;
+    int selectionStart_ = -1;
+    int selectionLength_ = 0;
 };
 
 namespace ui {

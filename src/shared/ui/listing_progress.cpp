@@ -56,4 +56,11 @@ QString ListingStoppedText()
     return QStringLiteral("検索を中止しました。");
 }
 
+QString NoRowsNotice(const QString &action, bool stopped)
+{
+    if (stopped)
+        return QStringLiteral("検索を中止したため、%1する一覧がありません。表示し直して下さい。").arg(action);
+    return QStringLiteral("%1する行がありません。").arg(action);
+}
+
 } // namespace kr::ui

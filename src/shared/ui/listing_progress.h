@@ -65,4 +65,9 @@ void WatchListingStarts(std::function<void(const QString &title)> watch);
 // What a screen says in its status line after a stopped listing.
 QString ListingStoppedText();
 
+// What an action on a listing's rows (印刷, Excel保存...) says when there are
+// none: after a stopped listing, that it stopped and is to be shown again;
+// else that the list holds no rows.
+QString NoRowsNotice(const QString &action, bool stopped);
+
 } // namespace kr::ui

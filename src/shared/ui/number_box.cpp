@@ -347,6 +347,65 @@ QString captionOfDate(const DeclaredDate &d)
     return d.year->accessibleName();
 }
 
+// Which part of a date out of its bounds is wrong: 0 its year when the year
+// alone is out, else 1 its month, else 2 its day.
+int wrongPartOf(const DeclaredDate &d, QDate date, DatePrecision precision)
+{
+    const QDate latest = LatestDateOf(d.spec.kind);
+    const QDate earliest = EarliestTypedDate();
+    const bool late = date > latest;
+    const QDate bound = late ? latest : earliest;
+    if (late ? date.year() > bound.year() : date.year() < bound.year())
+        return 0;
+    if (precision == DatePrecision::Year)
+        return 0;
+    if (late ? date.month() > bound.month() : date.month() < bound.month())
+        return 1;
+    return precision == DatePrecision::Month ? 1 : 2;
+}
+
+// Where in a date typed in one box ("2099/4/1", "H18.4.1", "2006年4月1日")
+// its part lies: the n-th run of characters between separators.
+std::pair<int, int> spanOfPart(const QString &text, int part)
+{
+    int index = -1;
+    int i = 0;
+    const auto separator = [](QChar c) {
+        return c == u'/' || c == u'.' || c == u'-' || c == u'年' || c == u'月' || c == u'日' || c == u'／'
+               || c == u'．' || c.isSpace();
+    };
+    while (i < text.size()) {
+        while (i < text.size() && separator(text[i]))
+            ++i;
+        if (i >= text.size())
+            break;
+        const int start = i;
+        while (i < text.size() && !separator(text[i]))
+            ++i;
+        if (++index == part)
+            return {start, i - start};
+    }
+    return {-1, 0};
+}
+
+// Refuses the declared date with its notice, the focus on the part that is
+// wrong: its year, month or day box, or those characters of its one box.
+[[noreturn]] void refuseDate(const DeclaredDate &d, const QString &notice)
+{
+    const auto typed = typedDateOf(d);
+    const int part = typed ? wrongPartOf(d, typed->first, typed->second) : 0;
+    if (d.kind == DeclaredDate::Kind::OneBox) {
+        const auto [start, length] = spanOfPart(d.year->text(), part);
+        throw RefusedInput(notice, d.year, start, length);
+    }
+    QLineEdit *box = d.year;
+    if (part == 1 && d.month)
+        box = d.month;
+    else if (part == 2)
+        box = d.day ? d.day : d.month ? d.month : d.year;
+    throw RefusedInput(notice, box);
+}
+
 } // namespace
 
 QString DeclaredDateNotice(const DeclaredDate &date)
@@ -366,7 +425,7 @@ void RefuseDeclaredDates(const QWidget *window, int key, const QObject *button)
         if (!used)
             continue;
         if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
-            throw RefusedInput(notice, d.year);
+            refuseDate(d, notice);
     }
 }
 
@@ -376,7 +435,7 @@ void RefuseDatesWithin(const QWidget *scope)
         return;
     for (const DeclaredDate &d : DeclaredDates(scope)) {
         if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
-            throw RefusedInput(notice, d.year);
+            refuseDate(d, notice);
     }
 }
 
@@ -385,7 +444,7 @@ void RefuseDeclaredDate(QLineEdit *firstBox)
     for (QObject *child : firstBox->children()) {
         if (auto *tag = dynamic_cast<DateTag *>(child)) {
             if (const QString notice = DeclaredDateNotice(tag->date()); !notice.isEmpty())
-                throw RefusedInput(notice, firstBox);
+                refuseDate(tag->date(), notice);
         }
     }
 }
@@ -399,7 +458,7 @@ void RefuseDateEndingIn(const QLineEdit *box)
         if (last != box)
             continue;
         if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
-            throw RefusedInput(notice, d.year);
+            refuseDate(d, notice);
         return;
     }
 }

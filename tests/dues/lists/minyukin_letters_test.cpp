@@ -344,8 +344,53 @@ TEST_F(Mailings, EnvelopesAndLabelsOfTheListShown)
     EXPECT_EQ(pages[0]["B9"], QStringLiteral("岡崎市免除12"));
     EXPECT_EQ(pages[0]["B13"], QStringLiteral("佐藤  様"));
     ScriptedInteraction none;
+    none.then(answer::ok());
     f->cmdDM->click();
-    EXPECT_TRUE(none.shown().isEmpty());
+    EXPECT_EQ(none.texts(), QStringList{QStringLiteral("この一覧からは印刷できません。")});
+}
+
+// The two dates go on the letters only: a 発行日 the office cannot mean
+// holds up the letters, naming the box with the focus on its year, and
+// neither the envelopes nor the labels; before any list, each output says
+// there is nothing to print or save.
+TEST_F(Mailings, TheLetterDatesHoldUpOnlyTheLetters)
+{
+    auto f = screen();
+    const QList<std::pair<int, QString>> empty = {
+        {Qt::Key_F2, QStringLiteral("印刷する行がありません。")},
+        {Qt::Key_F4, QStringLiteral("印刷する行がありません。")},
+        {Qt::Key_F7, QStringLiteral("印刷する行がありません。")},
+        {Qt::Key_F9, QStringLiteral("Excel保存する行がありません。")},
+    };
+    for (const auto &[key, text] : empty) {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(key, {}, f.get());
+        EXPECT_EQ(script.texts(), QStringList{text}) << key;
+    }
+    show(*f, f->OptMinyu);
+    mark(*f, "13");
+    letterBoxes(*f, "9999/1/1", "2006/12/1");
+    std::vector<Page> pages = run(*f, Qt::Key_F2, 2, {"D17"});
+    EXPECT_EQ(pages.size(), 2u);
+    pages = run(*f, Qt::Key_F3, 2, {"D17"});
+    EXPECT_EQ(pages.size(), 2u);
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F6, {}, f.get());
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts().first().startsWith(QStringLiteral("発行日は"))) << script.texts().first().toStdString();
+        EXPECT_EQ(f->focusWidget(), f->ebox(7));
+    }
+    // Mended, the letter goes on to the print dialog.
+    f->ebox(7)->setText(QStringLiteral("2006"));
+    ScriptedInteraction script;
+    script.then(answer::closeBox());
+    pressKey(Qt::Key_F6, {}, f.get());
+    EXPECT_EQ(script.pending(), 0);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown().first().kind.endsWith(QStringLiteral("Prt_frm"))) << script.shown().first().kind.toStdString();
 }
 
 TEST_F(Mailings, AddresseesWithoutTheirBranchOnTheRosterAreLeftOutAndNothingMarkedIsSaid)
@@ -399,7 +444,10 @@ TEST_F(Mailings, AFailedOutputStopsTheRun)
     EXPECT_EQ(script.pending(), 0);
     // The print dialog, the first letter's preview and one notice: no second letter.
     ASSERT_EQ(script.texts().size(), 3);
-    EXPECT_EQ(script.texts().last(), QStringLiteral("LibreOffice で PDF に変換できませんでした。"));
+    // The report and its template named, as the office finds it.
+    EXPECT_EQ(script.texts().last(),
+              QStringLiteral("帳票「催促書」を PDF に変換できませんでした。テンプレート「%1」が壊れていないか確かめて下さい。")
+                  .arg(QDir::toNativeSeparators(QStringLiteral("Prt/催促書.xlsx"))));
     EXPECT_TRUE(ReportStopped());   // the report is closed
     QProcess children;
     children.start(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(::getpid())});

@@ -84,7 +84,7 @@ TEST_F(PaymentScreen, OpensOnTodayWithDueMonthsChosen)
     EXPECT_FALSE(f->chkminyu->isChecked());
     f->chknyukin->click();
     EXPECT_TRUE(f->chknyukin->isChecked());
-    EXPECT_EQ(focusedWidget(), f->ebox(3));
+    EXPECT_EQ(f->focusWidget(), f->ebox(3));
 }
 
 TEST_F(PaymentScreen, MemberLookupChoosesTheBranchByCode)
@@ -319,7 +319,7 @@ TEST_F(PaymentScreen, EarlierFederationScreenListsAprilOfEachYear)
     press(f->ebox(4), Qt::Key_Return);
     EXPECT_EQ(f->ebox(4)->text(), QStringLiteral("2006"));
     EXPECT_EQ(f->ebox(6)->text(), QStringLiteral("2006"));
-    EXPECT_EQ(focusedWidget(), f->ebox(6));
+    EXPECT_EQ(f->focusWidget(), f->ebox(6));
     f->ebox(6)->setText(QStringLiteral("2007"));
     press(f->ebox(6), Qt::Key_F10);
     // Both registrations get rows; member 200, outside the federation, only months 0.
@@ -369,6 +369,68 @@ TEST_F(PaymentScreen, AnEmptyListingEmptiesTheTotals)
     EXPECT_EQ(f->sNinsuu->text(), QString());
     EXPECT_EQ(f->sGokei->text(), QString());
     EXPECT_EQ(f->runningCount(), 0);
+}
+
+} // namespace kr::test
+
+namespace kr::test {
+
+// A stored payment without a month is left alone by F5 and said so for that
+// reason, not as changed by another workstation; a due month saved beside
+// it is stored.
+TEST_F(PaymentScreen, AStoredRowWithoutAMonthIsToldForItsEmptyMonth)
+{
+    exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode) VALUES (41, 123, 3)"));
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    f->chknyukin->click();
+    for (int i = 8; i <= 13; ++i)
+        f->ebox(i)->clear();
+    f->ebox(3)->setText(QStringLiteral("123"));
+    f->Command(10)->click();
+    ASSERT_EQ(column(f->List, 0), QStringList{QStringLiteral("済")});
+    EXPECT_EQ(f->List->textMatrix(1, 1), QString());
+    {
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->SavePayments();
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("年月が空の入金1件は書き換えませんでした。")});
+    }
+    // The next action: a due month listed and saved is stored.
+    f->chkminyu->click();
+    period(*f, "2006", "6", "2006", "6");
+    f->Command(10)->click();
+    ASSERT_EQ(f->List->rows() - 1, 1);
+    f->SavePayments();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE KaiinNo = 123 AND NenGetu = 200606")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE Code = 41 AND NenGetu IS NULL")), 1);
+}
+
+// A collection period refused puts the focus on the part that does not
+// read: the month box of a bad month, the year box of a bad year; mended,
+// the period lists.
+TEST_F(PaymentScreen, ARefusedPeriodFocusesThePartThatIsWrong)
+{
+    auto f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+    struct Case {
+        const char *y1, *m1, *y2, *m2;
+        int box;
+    } cases[] = {
+        {"2006", "13", "2007", "3", 5},
+        {"2006", "4", "2007", "0", 7},
+        {"18", "4", "2007", "3", 4},
+        {"2006", "4", "ab", "3", 6},
+    };
+    for (const auto &c : cases) {
+        period(*f, c.y1, c.m1, c.y2, c.m2);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->Command(10)->click();
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("徴収期間は西暦4桁の年と1～12の月で入れて下さい。")}) << c.m1;
+        EXPECT_EQ(f->focusWidget(), f->ebox(c.box)) << c.y1 << "/" << c.m1 << " - " << c.y2 << "/" << c.m2;
+    }
+    period(*f, "2006", "6", "2006", "7");
+    f->Command(10)->click();
+    EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("4"));
 }
 
 } // namespace kr::test

@@ -144,11 +144,12 @@ TEST_F(MemberExports, CsvRefusalsLeaveThePreviousFileWhole)
     old.write("previous\r\n");
     old.close();
 
-    // An empty grid: nothing happens.
+    // An empty grid: says so, and no file written.
     {
         ScriptedInteraction script;
+        script.then(answer::ok());
         f->Command(8)->click();
-        EXPECT_EQ(script.texts(), QStringList{});
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("CSV保存する行がありません。")});
     }
 
     // A character Shift-JIS lacks: named, and no file written.

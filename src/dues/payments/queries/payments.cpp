@@ -296,7 +296,7 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
             continue;
         }
         if (months[i] == 0) {   // no month to mark again
-            ++done.skipped;
+            ++done.withoutMonth;
             continue;
         }
         Recordset rs(db, QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE Code = ?"), {Value(r.code)});

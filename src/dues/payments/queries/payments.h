@@ -152,7 +152,8 @@ struct PaymentSaveResult {
     std::vector<int32_t> codes;  // per row: the code of the row added, or 0
     int added = 0;
     int remarked = 0;            // "済" rows found unchanged and unrefunded: month marked paid again
-    int skipped = 0;             // "済" rows changed, refunded or removed meanwhile, or without a month: nothing written
+    int skipped = 0;             // "済" rows changed, refunded or removed meanwhile: nothing written
+    int withoutMonth = 0;        // "済" rows whose stored month is empty: nothing to mark again
 };
 // Adds one payment row per "○" row (Code = the largest + 1) and marks its
 // month paid; re-marks the month of a "済" row only while the stored row still

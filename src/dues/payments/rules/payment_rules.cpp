@@ -63,6 +63,7 @@ PeriodReading ReadCollectionPeriod(const QString &startYear, const QString &star
     const auto m2 = readMonth(endMonth);
     if (!y1 || !m1 || !y2 || !m2) {
         r.error = PeriodError::BadValue;
+        r.badPart = !y1 ? 0 : !m1 ? 1 : !y2 ? 2 : 3;
         return r;
     }
     CollectionPeriod p;

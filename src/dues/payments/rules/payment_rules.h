@@ -33,6 +33,9 @@ enum class PeriodError { None, BadValue, Reversed };
 struct PeriodReading {
     std::optional<CollectionPeriod> period;
     PeriodError error = PeriodError::None;
+    // With BadValue, the first part that does not read: 0 the start year,
+    // 1 its month, 2 the end year, 3 its month.
+    int badPart = -1;
 };
 // Four-digit years only (a leading "h" is a Heisei year), months 1-12, the
 // start not after the end.

@@ -170,7 +170,9 @@ TEST_F(Payments, ANewPaymentIsStoredBesideAStoredRowOfNulls)
     const auto res = SavePayments(d(), Calendar::Association, rows);
     EXPECT_EQ(res.outcome, PaymentSaveResult::Outcome::Saved);
     EXPECT_EQ(res.codes, (std::vector<int32_t>{0, 42}));
-    EXPECT_EQ(res.skipped, 1);
+    // Left alone for its empty month, not as changed by another workstation.
+    EXPECT_EQ(res.withoutMonth, 1);
+    EXPECT_EQ(res.skipped, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE Code = 41 AND NenGetu IS NULL AND Hizuke IS NULL"
                                    " AND Gaku IS NULL AND HHizuke IS NULL")),
               1);

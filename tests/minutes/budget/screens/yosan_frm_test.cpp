@@ -110,6 +110,27 @@ TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
     EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 1/0 1250", "2006 0/2 -2000", "2006 0/1 0", "2006 2/0 2500000"}));
     EXPECT_EQ(f->List->rows(), 1);   // a save that stored clears the screen
     EXPECT_FALSE(f->shownYear());
+
+    // F10 again with nothing shown asks for the year to be shown first; shown, it saves.
+    const QStringList saved = stored();
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(script.texts(),
+                  QStringList{QStringLiteral("2006年度の予算は表示されていません。Enterキーで表示してから保存して下さい。")});
+    }
+    EXPECT_EQ(stored(), saved);
+    showActive(*f);   // the screen active again after the notice
+    enterYear(*f, "2006");
+    ASSERT_EQ(f->shownYear(), int16_t(2006));
+    {
+        ScriptedInteraction none;
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        EXPECT_TRUE(none.texts().isEmpty());
+    }
+    EXPECT_FALSE(f->shownYear());   // saved: the screen cleared
+    EXPECT_EQ(stored(), saved);     // nothing changed, nothing written
 }
 
 TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
@@ -120,7 +141,9 @@ TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
         ScriptedInteraction script;
         script.then(answer::ok());
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));   // nothing shown yet
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+        EXPECT_EQ(script.texts(),
+                  QStringList{QStringLiteral("2006年度の予算は表示されていません。Enterキーで表示してから保存して下さい。")});
+        EXPECT_EQ(f->focusWidget(), f->ebox(0));
     }
     for (const char *bad : {"H18", "18", "abcd"}) {
         ScriptedInteraction script;
@@ -156,7 +179,9 @@ TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
         ScriptedInteraction script;
         script.then(answer::ok());
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+        EXPECT_EQ(script.texts(),
+                  QStringList{QStringLiteral("2007年度の予算は表示されていません。Enterキーで表示してから保存して下さい。")});
+        EXPECT_EQ(f->focusWidget(), f->ebox(0));
     }
     typeOver(f->ebox(0), "H18");
     {
