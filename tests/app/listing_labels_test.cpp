@@ -126,9 +126,9 @@ TEST_P(ListingLabels, EmptiedWhenAListingStartsAndFilledWhenItEnds)
             }
         }
     }
-    // The screens whose listing reads a number or date box refuse it there.
-    if (name == QStringLiteral("KeihiList_frm") || name == QStringLiteral("Minyukin_frm")
-        || name == QStringLiteral("Henkin_frm") || name == QStringLiteral("Hyosyo_frm"))
+    // The screens whose listing reads a number or date box refuse it there;
+    // the dues import refuses before a 表示 has proved the file.
+    if (QStringList{"KeihiList_frm", "Minyukin_frm", "Henkin_frm", "Hyosyo_frm", "NewSyoki_frm", "KaihiRead_frm"}.contains(name))
         EXPECT_GT(refusals, 0);
 }
 
