@@ -127,6 +127,7 @@ Hyosyo_frm::Hyosyo_frm()
         {3, Qt::Key_F3, [this] { SaveAwards(); }},
         {10, Qt::Key_F10, [this] { ShowCandidates(); }},
     });
+    ui::DeclareListingLabels({{sNinsuu}, {Qt::Key_F10}, {Command(10)}});
     for (QCheckBox *b : boxes())
         connectCommand(b, &QCheckBox::clicked, [this, b] { boxClicked(b); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });

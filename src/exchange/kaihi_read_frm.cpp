@@ -108,6 +108,9 @@ KaihiRead_frm::KaihiRead_frm()
         {3, Qt::Key_F3, [this] { ImportDues(); }},
         {10, Qt::Key_F10, [this] { Action(); }},
     });
+    // The import's progress and end are said in the status line too.
+    ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
+    ui::DeclareListingLabels({{message}, {Qt::Key_F3}, {Command(3)}});
     // Another branch needs its own password and its own preview.
     connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { endProof(); });
     SetGridHeader();
@@ -138,6 +141,7 @@ void KaihiRead_frm::SetGridHeader()
 void KaihiRead_frm::ClearScreen()
 {
     ClearForm(*this);
+    ui::EmptyListingLabels(this);
     endProof();
     List->setRows(1);
     SetGridHeader();

@@ -120,6 +120,7 @@ KaiinNukidasi_frm::KaiinNukidasi_frm()
         {3, Qt::Key_F3, [this] { ExtractBranch(); }},
         {10, Qt::Key_F10, [this] { Action(); }},
     });
+    ui::DeclareListingLabels({{sNinSuu, sHaigyou, sDel}, {Qt::Key_F10}, {Command(10)}});
     // Another branch, chosen by mouse or keys, needs its own password.
     connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { endProof(); });
     connectCommand(ListMeibo, &FlexGrid::clicked, [this] { gridClicked(); });
@@ -159,9 +160,7 @@ void KaiinNukidasi_frm::ClearScreen()
     endProof();
     ListMeibo->setRows(1);
     SetMeiboGridHead();
-    sNinSuu->clear();
-    sHaigyou->clear();
-    sDel->clear();
+    ui::EmptyListingLabels(this);
     for (QCheckBox *b : {chkKaihi, chkKaihiAzukari, chkRenmei, chkRenmeiAzukari})
         b->setChecked(true);
     cbox(0)->setFocus();
@@ -198,10 +197,11 @@ void KaiinNukidasi_frm::Action()
 void KaiinNukidasi_frm::ShowMeibo()
 {
     const int code = ComboItemData(cbox(0));
-    if (code == 0 || SibuPassword.isEmpty())
-        return;
+    // Without a branch proven the list is empty, not the last branch's.
     ListMeibo->setRows(1);
     SetMeiboGridHead();
+    if (code == 0 || SibuPassword.isEmpty())
+        return;
     const exchange::BranchMeibo list = exchange::ReadBranchMeibo(db(), code);
     FillGridRows(*ListMeibo, list.rows);
     sNinSuu->setText(CountText(list.current));

@@ -96,6 +96,8 @@ KaiinGaiJoken_frm::KaiinGaiJoken_frm()
         {9, Qt::Key_F9, [this] { ShowMeibo(-1); }},
         {10, Qt::Key_F10, [this] { ShowCounts(); }},
     });
+    // The count beside the name list goes with it; a new count empties both.
+    ui::DeclareListingLabels({{sNinsuu}, {Qt::Key_F9, Qt::Key_F10}, {Command(9), Command(10)}});
     connectCommand(cmdDM, &QPushButton::clicked, [this] { PrintDm(); });
     connectCommand(List, &FlexGrid::clicked, [this] { countRowClicked(); });
     connectCommand(ListMeibo, &FlexGrid::clicked, [this] { meiboClicked(); });

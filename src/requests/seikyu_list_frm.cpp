@@ -137,6 +137,7 @@ SeikyuList_frm::SeikyuList_frm()
         {2, Qt::Key_F2, [this] { PrintList(); }},
         {10, Qt::Key_F10, [this] { ShowList(); }},
     });
+    ui::DeclareListingLabels({{message}, {Qt::Key_F10}, {Command(10)}});
     F6.onClicked(this, [this](int) { lookUpMember(); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
 }

@@ -79,6 +79,8 @@ Kaisya_frm::Kaisya_frm()
     };
 
     DeclareNumberFields(db(), QStringLiteral("Com"), fields_, Qt::Key_F10);
+    // The weekday of the date as typed, not of the one last stored.
+    ui::ShowWeekdayOfDate(weekday, ebox(8), ebox(9), ebox(10));
     // Telephone and fax numbers are text of digits.
     DeclareDigitsBox(ebox(1));
     DeclareDigitsBox(ebox(2));
@@ -122,14 +124,11 @@ void Kaisya_frm::Display()
     Recordset rs(db(), QStringLiteral("SELECT * FROM Com"));
     if (rs.eof()) {
         ClearFields(fields_);
-        weekday->clear();
         shown_.takeNone(rs, fields_);
         return;
     }
     ShowFields(rs, fields_);
     shown_.take(rs, fields_);
-    const Value date = rs[QStringLiteral("ZeiHizuke")];
-    weekday->setText(date.isDate() ? WeekdayText(date.toDate()) : QString());
     rs.close();
 }
 

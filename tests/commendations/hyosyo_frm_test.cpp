@@ -130,7 +130,8 @@ TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
     }
     EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
     EXPECT_EQ(f->List->rows(), 2);
-    EXPECT_EQ(f->sNinsuu->text(), u("1"));
+    // The count of the last listing went when the new one started.
+    EXPECT_EQ(f->sNinsuu->text(), QString());
     // F1 brings back the date displayed, not today.
     key(Qt::Key_F1);
     EXPECT_EQ(f->ebox(0)->text(), u("2006"));

@@ -110,6 +110,7 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
         {9, Qt::Key_F9, [this] { AzukariAdd(); }},
         {10, Qt::Key_F10, [this] { AzukariDisp(); }},
     });
+    ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
     // F6 searches from the year box of the deposit date, not from the member box.
     setEntryCycle(DuesEntryCycle({
         .steps = DateEntrySteps(date, {.checkDate = variant_.federation})

@@ -105,6 +105,8 @@ Henkin_frm::Henkin_frm()
         {4, 0, [this] { HenkinUpdate(); }},
         {10, Qt::Key_F10, [this] { HenkinDisp(); }},
     });
+    ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
+    ui::DeclareListingLabels({{message}, {}, {Command(4)}});
     // Any key in the branch and district combos moves on; F6 searches from
     // the year box of the refund date.
     setEntryCycle(DuesEntryCycle({

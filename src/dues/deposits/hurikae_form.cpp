@@ -125,6 +125,8 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
         }},
         {10, Qt::Key_F10, [this] { HurikaeDisp(); }},
     });
+    ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
+    ui::DeclareListingLabels({{message}, {Qt::Key_F4}, {Command(4)}});
     // Empty years read as "0"; the branch goes back to the member box. The
     // older screen has no branch: the member box goes on by tab index.
     const DateSteps years{.checkDate = variant_.federation, .emptyYearIsZero = true};

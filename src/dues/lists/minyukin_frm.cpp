@@ -235,6 +235,7 @@ Minyukin_frm::Minyukin_frm()
                      ebox(7), ebox(8), ebox(9));
     DeclareDateBoxes({.kind = DateKind::Ahead, .caption = QStringLiteral("納入期日"), .useKeys = letterKeys},
                      ebox(10), ebox(11), ebox(12));
+    ui::ShowWeekdayOfDate(sWeekDay, ebox(10), ebox(11), ebox(12));
     // The label position the direct mail starts at; a number out of 1 to 21
     // starts at the first.
     report::DeclareLabelStartBox(dmNo);
@@ -291,6 +292,7 @@ Minyukin_frm::Minyukin_frm()
     bindKey(Qt::Key_F7, [this] { PrintArrearsSheet(); });
     bindKey(Qt::Key_F9, [this] { ExportList(); });
     bindKey(Qt::Key_F10, [this] { ShowList(); });
+    ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
 }
 
 void Minyukin_frm::init()
@@ -322,9 +324,7 @@ void Minyukin_frm::ClearScreen()
     ebox(2)->setText(QString::number(openDate_.month()));
     ebox(4)->setText(QString::number(openDate_.month()));
     sNamae->clear();
-    sNinsuu->clear();
-    sGokei->clear();
-    message->clear();
+    ui::EmptyListingLabels(this);
     SelectAllText(ebox(0));
 }
 
@@ -387,16 +387,11 @@ bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
     case 10:
         box->setText(EnteredYearText(box->text()));
         break;
-    case 12: {
-        const QDate d = DateOfBoxes(ebox(10)->text(), ebox(11)->text(), ebox(12)->text()).value_or(QDate());
-        if (d.isValid()) {
-            sWeekDay->setText(WeekdayText(d));
-        } else {
-            sWeekDay->clear();
+    case 12:
+        // The weekday beside follows the boxes; a day that makes no date stays to be typed again.
+        if (!DateOfBoxes(ebox(10)->text(), ebox(11)->text(), ebox(12)->text()))
             SelectAllText(box);
-        }
         return true;
-    }
     default:
         break;
     }
@@ -494,7 +489,7 @@ void Minyukin_frm::ShowList()
     List->setRows(1);
     setHeader(*List, kind);
     if (badMember) {
-        endSearch();
+        message->clear();
         throw RefusedInput(BadMemberNumberNotice(), ebox(0));
     }
 

@@ -99,6 +99,7 @@ NyukinList_frm::NyukinList_frm()
         {2, Qt::Key_F2, [this] { PrintStatusReport(); }},
         {10, Qt::Key_F10, [this] { ShowStatusList(); }},
     });
+    ui::DeclareListingLabels({{message}, {Qt::Key_F10}, {Command(10)}});
     F6.onClicked(this, [this](int) { memberSearch(); });
 }
 

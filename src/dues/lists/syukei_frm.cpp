@@ -75,6 +75,7 @@ Syukei_frm::Syukei_frm()
         {2, Qt::Key_F2, [this] { PrintTotalsReport(); }},
         {10, Qt::Key_F10, [this] { ShowTotalsList(); }},
     });
+    ui::DeclareListingLabels({{message}, {Qt::Key_F10}, {Command(10)}});
 }
 
 void Syukei_frm::init()

@@ -107,6 +107,8 @@ NewSyoki_frm::NewSyoki_frm()
     Kaihi->setChecked(true);
     minyukin->setChecked(true);
 
+    // The status line tells the last 表示 or 実行; either, refused too, ends what it said.
+    ui::DeclareListingLabels({{message}, {}, {cmdDisp, Command}});
     connectCommand(cmdDisp, &QPushButton::clicked, [this] { Display(); });
     connectCommand(Command, &QPushButton::clicked, [this] { CreateYearData(); });
     connectCommand(cmdExcel, &QPushButton::clicked, [this] { ExportToExcel(); });

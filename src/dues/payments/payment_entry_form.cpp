@@ -141,6 +141,8 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
                  DisplayList();
          }},
     });
+    ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
+    ui::DeclareListingLabels({{message}, {Qt::Key_F5}, {Command(5)}});
 
     QList<EntryStep> period = DateEntrySteps(periodFrom) + DateEntrySteps(periodTo);
     if (earlier) {

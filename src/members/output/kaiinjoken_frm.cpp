@@ -200,6 +200,7 @@ KaiinJoken_frm::KaiinJoken_frm()
                 AlertBox(QStringLiteral("Excel保存は、まだ使えません。"));
         }},
     });
+    ui::DeclareListingLabels({{sNinsuu}, {Qt::Key_F10}, {Command(10)}});
     F6.onClicked(this, [this](int k) { lookup(k); });
     connectCommand(cmdDM, &QPushButton::clicked, [this] { PrintDM(); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });

@@ -87,6 +87,7 @@ Sibubetu_frm::Sibubetu_frm()
         {9, Qt::Key_F9, [this] { FilterMeibo(); }},
         {10, Qt::Key_F10, [this] { DispCount(); }},
     });
+    ui::DeclareListingLabels({{sNinsuu}, {Qt::Key_F10}, {Command(10)}});
     connectCommand(List, &FlexGrid::clicked, [this] { listClicked(); });
     connectCommand(ListMeibo, &FlexGrid::clicked, [this] { meiboClicked(); });
 }

@@ -130,6 +130,11 @@ KeihiList_frm::KeihiList_frm()
         {2, Qt::Key_F2, [this] { PrintList(); }},
         {10, Qt::Key_F10, [this] { ShowList(); }},
     });
+    // The year's whole budget goes with the lists: a display shows the one of
+    // the year it lists.
+    ui::DeclareListingLabels({{sYosan, sKeihi, sRitu, sZan, sBukaiKeihi, sBukaiRitu, sBukaiZan, message},
+                              {Qt::Key_F10},
+                              {Command(10)}});
     connectCommand(List, &FlexGrid::clicked, [this] { drillDown(List, false); });
     connectCommand(ListBukai, &FlexGrid::clicked, [this] { drillDown(ListBukai, true); });
 }
@@ -173,8 +178,7 @@ void KeihiList_frm::init()
 void KeihiList_frm::ClearScreen()
 {
     ClearForm(*this);
-    for (QLabel *l : {sYosan, sKeihi, sRitu, sZan, sBukaiKeihi, sBukaiRitu, sBukaiZan})
-        l->clear();
+    ui::EmptyListingLabels(this);
     for (FlexGrid *g : {List, ListBukai, ListGijiroku})
         g->setRows(1);
     SetupBuGrid();
@@ -204,6 +208,9 @@ void KeihiList_frm::ShowList()
     const auto sections = SectionConsumption(db(), *year);
 
     listedYear_.reset();
+    // The minutes behind a row of the former lists go with them.
+    ListGijiroku->setRows(1);
+    SetupGijirokuGrid();
     List->setRows(1);
     SetupBuGrid();
     const ListTotals bu = fillList(*List, departments);
@@ -216,6 +223,7 @@ void KeihiList_frm::ShowList()
     showTotals(bukai, sBukaiKeihi, sBukaiRitu, sBukaiZan);
     BukaiYosanTotal = bukai.budget;
     listedYear_ = *year;
+    ShowTotalBudget();
     message->setText(QStringLiteral("検索終了････････"));
 }
 

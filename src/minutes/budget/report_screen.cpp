@@ -54,6 +54,7 @@ void ReportScreen::addReportFrame()
         {2, Qt::Key_F2, [this] { PrintReport(); }},
         {10, Qt::Key_F10, [this] { ShowList(); }},
     });
+    ui::DeclareListingLabels({{message}, {Qt::Key_F10}, {Command(10)}});
 }
 
 void ReportScreen::init()

@@ -20,6 +20,7 @@
 // opening work goes through the error boundary of boundary.h.
 
 #include "boundary.h"
+#include "listing_labels.h"
 #include "number_box.h"
 
 #include "twips.h"
@@ -92,6 +93,7 @@ public:
             W *w = it.value();
             QObject::connect(w, &W::clicked, context, [fn, i, w] {
                 ui::Guarded([&] {
+                    ui::EmptyListingLabelsFor(w->window(), 0, w);
                     RefuseDeclaredDates(w->window(), 0, w);
                     fn(i);
                 });
@@ -281,6 +283,7 @@ public:
                 bindKey(c.key, c.command);
             if (Button *b = c.button >= 0 ? buttons(c.button) : nullptr) {
                 connectCommand(b, &Button::clicked, [this, key = c.key, b, command = c.command] {
+                    ui::EmptyListingLabelsFor(this, key, b);
                     RefuseDeclaredDates(this, key, b);
                     command();
                 });
@@ -302,8 +305,9 @@ public:
     template <class Sender, class Signal, class Fn>
     QMetaObject::Connection connectCommand(Sender *sender, Signal signal, Fn fn)
     {
-        return QObject::connect(sender, signal, this, [fn](auto &&...args) {
+        return QObject::connect(sender, signal, this, [this, sender, fn](auto &&...args) {
             ui::Guarded([&] {
+                ui::EmptyListingLabelsFor(this, 0, sender);
                 if constexpr (std::is_invocable_v<const Fn &, decltype(args)...>)
                     fn(args...);
                 else

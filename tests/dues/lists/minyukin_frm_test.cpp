@@ -204,6 +204,58 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     EXPECT_EQ(script.pending(), 0);
 }
 
+// The weekday beside 納入期日 is that of the date the boxes hold now: it
+// follows every change, and is blank while they hold no whole date or a
+// date the letters refuse; the next good date shows its weekday again.
+TEST_F(ListScreen, DeadlineWeekdayFollowsItsBoxes)
+{
+    auto f = screen();
+    struct Step {
+        const char *year, *month, *day;
+        const char *weekday;
+    };
+    const Step steps[] = {
+        {"2100", "12", "31", "金曜"},
+        {"2101", "1", "1", ""},       // past the last deadline a letter may name
+        {"2100", "12", "31", "金曜"},
+        {"2100", "12", "", ""},       // emptied
+        {"2006", "2", "30", ""},      // no such day
+        {"2006", "11", "5", "日曜"},
+        {"", "", "", ""},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.year) + "/" + s.month + "/" + s.day);
+        typeOver(f->ebox(10), QString::fromUtf8(s.year));
+        typeOver(f->ebox(11), QString::fromUtf8(s.month));
+        typeOver(f->ebox(12), QString::fromUtf8(s.day));
+        EXPECT_EQ(f->sWeekDay->text(), QString::fromUtf8(s.weekday));
+    }
+
+    // A refused deadline leaves no weekday beside it while its notice is
+    // read; typed again, the letter's key goes on to its work.
+    typeOver(f->ebox(10), QStringLiteral("2101"));
+    typeOver(f->ebox(11), QStringLiteral("1"));
+    typeOver(f->ebox(12), QStringLiteral("1"));
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F4, {}, f->ebox(12));
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts().first().contains(QStringLiteral("納入期日"))) << script.texts().first().toStdString();
+        EXPECT_EQ(f->sWeekDay->text(), QString());
+        EXPECT_EQ(f->ebox(10)->text(), QStringLiteral("2101"));
+    }
+    typeOver(f->ebox(10), QStringLiteral("2100"));
+    typeOver(f->ebox(11), QStringLiteral("12"));
+    typeOver(f->ebox(12), QStringLiteral("31"));
+    EXPECT_EQ(f->sWeekDay->text(), QStringLiteral("金曜"));
+
+    // 画面ｸﾘｱ empties the boxes, and the weekday with them.
+    pressKey(Qt::Key_F1, {}, f.get());
+    EXPECT_EQ(f->ebox(12)->text(), QString());
+    EXPECT_EQ(f->sWeekDay->text(), QString());
+}
+
 TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
 {
     auto f = screen();

@@ -57,6 +57,10 @@ TEST_F(ListsScreenshot, MarkedArrearsListUnderAVirtualXServer)
         f.Command(10)->click();
         for (int r : {1, 6, 10})
             f.ClickCell(r, 0);
+        // The deadline of the letters, with its weekday beside it.
+        f.ebox(10)->setText(QStringLiteral("2100"));
+        f.ebox(11)->setText(QStringLiteral("12"));
+        f.ebox(12)->setText(QStringLiteral("31"));
         ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("minyukin.png"))));
         f.close();
     });

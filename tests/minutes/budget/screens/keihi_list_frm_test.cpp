@@ -131,6 +131,67 @@ TEST_F(ConsumptionList, RowsTotalsAndFormats)
     }
 }
 
+// Everything beside the lists is of the year they list: the year's whole
+// budget follows a display of another year, and a refused year leaves no
+// figure of the last display; the next good year lists with its own.
+TEST_F(ConsumptionList, TheFiguresBesideTheListsAreOfTheYearListed)
+{
+    budget(2006, 1, 0, 100000);
+    budget(2006, 0, 1, 7000);
+    budget(2005, 1, 0, 0);   // a year of rows with no budget
+    minutes(1, 1, 0, 1, "2006-05-01", 3000);
+    auto f = open();
+    const QList<QLabel *> figures{f->sYosan, f->sKeihi, f->sRitu, f->sZan, f->sBukaiKeihi, f->sBukaiRitu, f->sBukaiZan};
+    const auto shown = [&] {
+        QStringList texts;
+        for (QLabel *l : figures)
+            texts << l->text();
+        return texts;
+    };
+    struct Step {
+        const char *year;
+        QStringList figures;
+        int rows;   // of the department list
+        const char *message;
+    };
+    const Step steps[] = {
+        {"2006", {"107,000", "3,000", "3.0", "97,000", "3,000", "42.9", "4,000"}, 2, "検索終了････････"},
+        {"2005", {"", "", "", "", "", "", ""}, 2, "検索終了････････"},
+        {"2007", {"", "", "", "", "", "", ""}, 1, "検索終了････････"},
+        {"2006", {"107,000", "3,000", "3.0", "97,000", "3,000", "42.9", "4,000"}, 2, "検索終了････････"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.year);
+        typeOver(f->ebox(0), QString::fromUtf8(s.year));
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));   // the focus stays in the box
+        EXPECT_EQ(shown(), s.figures);
+        EXPECT_EQ(f->List->rows(), s.rows);
+        EXPECT_EQ(f->message->text(), QString::fromUtf8(s.message));
+    }
+    // A row's minutes shown, then another year: they go with the lists.
+    clickGridCell(f->List, 1, 1);
+    EXPECT_EQ(f->ListGijiroku->rows(), 2);
+    typeOver(f->ebox(0), QStringLiteral("2007"));
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    EXPECT_EQ(f->ListGijiroku->rows(), 1);
+
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        typeOver(f->ebox(0), QStringLiteral("20x6"));
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(script.texts().size(), 1);
+        EXPECT_EQ(shown(), QStringList(figures.size(), QString()));
+        EXPECT_EQ(f->message->text(), QString());
+    }
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    EXPECT_EQ(f->sYosan->text(), QStringLiteral("107,000"));
+    EXPECT_EQ(f->sKeihi->text(), QStringLiteral("3,000"));
+}
+
 // The budget register's save leaves a row of the year for every department
 // and section it listed, typed or not: a department with expenses and no
 // budget typed is listed with its expense over a budget of 0.

@@ -1,0 +1,56 @@
+#pragma once
+// What a screen shows of its listing outside the grid: the totals and counts
+// beside it, the caption of what is listed, the status line ("検索終了",
+// "データ取り込み終了"). A screen declares them once with what starts the
+// listing (its key, or its button where no key does). The moment that key or
+// button is used, before any box is read, they are emptied: a listing that is
+// then refused, stops or finds nothing leaves none of the last one's figures
+// beside it, and the screen fills them again when its listing ends. The walk
+// over every screen finds them by this declaration.
+//
+// A label derived from boxes (the weekday beside a date) is declared with
+// them instead: it follows every change of its boxes, and is blank while they
+// hold nothing it can be derived from or something the screen refuses.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace kr::ui {
+
+struct ListingLabels {
+    QList<QLabel *> labels;
+    // The keys (Qt::Key_F10...) and the buttons that start the listing.
+    QList<int> keys{};
+    QList<QAbstractButton *> buttons{};
+};
+
+// The labels are those of the window holding them; a window may declare
+// several listings.
+void DeclareListingLabels(ListingLabels listing);
+QList<ListingLabels> DeclaredListings(const QWidget *window);
+// Empties every declared listing label of the window (a cleared screen).
+void EmptyListingLabels(const QWidget *window);
+// Empties the labels of the listings the key or the button starts. Run
+// before every command a key or a button runs.
+void EmptyListingLabelsFor(const QWidget *window, int key, const QObject *button);
+
+// A label shown from boxes: text() is shown after every change of any of them.
+void DeriveLabel(QLabel *label, QList<QLineEdit *> boxes, std::function<QString()> text);
+// The weekday ("金曜") of the date declared in the three boxes, beside them:
+// blank unless they hold a whole date that the date's kind accepts.
+void ShowWeekdayOfDate(QLabel *label, QLineEdit *year, QLineEdit *month, QLineEdit *day);
+struct DerivedLabel {
+    QLabel *label = nullptr;
+    QList<QLineEdit *> boxes;
+};
+QList<DerivedLabel> DerivedLabels(const QWidget *window);
+
+} // namespace kr::ui
