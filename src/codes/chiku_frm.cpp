@@ -66,11 +66,11 @@ Chiku_frm::Chiku_frm(QWidget *parent)
     addCodeLookup({5880, 840, 360, 360});
 
     addLabel(QStringLiteral("郵便番号"), {360, 1350, 1080, 300}, cap);
-    ebox.set(1, addTextBox({1500, 1320, 1300, 360}, 2, {.ime = Ime::Off, .narrow = true}));
+    ebox.set(1, addTextBox({1500, 1320, 1300, 360}, 2, {.maxLength = 8, .ime = Ime::Off, .narrow = true}));
     addLabel(QStringLiteral("区・市・郡"), {360, 1830, 1080, 300}, cap);
     ebox.set(2, addTextBox({1500, 1800, 3600, 360}, 3, {.maxLength = 30, .ime = Ime::Hiragana}));
     addLabel(QStringLiteral("町名"), {360, 2310, 1080, 300}, cap);
-    ebox.set(3, addTextBox({1500, 2280, 6000, 360}, 4, {.ime = Ime::Hiragana}));
+    ebox.set(3, addTextBox({1500, 2280, 6000, 360}, 4, {.maxLength = 100, .ime = Ime::Hiragana}));
 
     addStepButtons({1500, 2760, 1400, 420}, {3000, 2760, 1400, 420});
 

@@ -225,10 +225,6 @@ void Gijiroku_frm::buildLayout()
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {5580, 8670, 1500, 450}));
     Command.set(2, addButton(QStringLiteral("削除(F2)"), {7140, 8670, 1500, 450}));
     Command.set(10, addButton(QStringLiteral("保存(F10)"), {9300, 8670, 1500, 450}));
-
-    for (int i : ebox.indexes())
-        if (auto *box = qobject_cast<QLineEdit *>(ebox(i)))
-            connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
 }
 
 void Gijiroku_frm::setPage(int index, MinutesTab *tab)

@@ -130,7 +130,6 @@ void KeihiGiji_frm::buildLayout()
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {4020, 8130, 1500, 450}));
     Command.set(3, addButton(QStringLiteral("領収証(F3)"), {5580, 8130, 1500, 450}));
     Command.set(10, addButton(QStringLiteral("保存(F10)"), {9300, 8130, 1500, 450}));
-    connect(ebox(0), &QLineEdit::textChanged, this, [this] { TruncateToMaxBytes(ebox(0)); });
 }
 
 void KeihiGiji_frm::init()

@@ -116,9 +116,6 @@ KaiinGai_frm::KaiinGai_frm()
     for (int i = 0; i < 4; ++i)
         Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 2000 * i, top, 1800, 435}));
 
-    for (QLineEdit *box : ebox.widgets())
-        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
-
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
         {1, Qt::Key_F1, [this] { ClearScreen(); }},

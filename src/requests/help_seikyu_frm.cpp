@@ -59,8 +59,6 @@ HelpSeikyu_frm::HelpSeikyu_frm()
     setFieldMovement(false);
     emptyList();
 
-    for (QLineEdit *box : ebox.widgets())
-        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
     connectCommand(Btn, &QPushButton::clicked, [this] { Btn_Click(); });
     connectCommand(ClrBtn, &ClickLabel::clicked, [this] { clear(); });
     F6.onClicked(this, [this](int) { lookUpMember(); });

@@ -117,9 +117,6 @@ Seikyu_frm::Seikyu_frm()
     for (int i = 0; i < 4; ++i)
         Command.set(i, addButton(QString::fromUtf8(captions[i]), {300 + 1850 * i, 5550, 1650, 435}));
 
-    for (QLineEdit *box : ebox.widgets())
-        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
-
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
         {1, Qt::Key_F1, [this] { ClearScreen(); }},

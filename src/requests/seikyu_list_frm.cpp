@@ -129,8 +129,6 @@ SeikyuList_frm::SeikyuList_frm()
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2150, 8550, 1650, 435}, 14));
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {12000, 8550, 1650, 435}, 15));
 
-    for (QLineEdit *box : ebox.widgets())
-        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
         {1, Qt::Key_F1, [this] { ClearScreen(); }},

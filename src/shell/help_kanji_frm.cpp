@@ -233,9 +233,9 @@ HelpKanji_frm::HelpKanji_frm()
     constexpr double big = 12;   // points of the search boxes
 
     iCaption.set(0, addLabel(QStringLiteral("ﾌﾘｶﾞﾅ"), {1125, 150, 1515, 285}));
-    KensakuKana = addTextBox({2745, 150, 3975, 315}, 0, {.ime = Ime::HalfKatakana, .points = big});
+    KensakuKana = addTextBox({2745, 150, 3975, 315}, 0, {.maxLength = 44, .ime = Ime::HalfKatakana, .points = big});
     iCaption.set(1, addLabel(QString::fromUtf8(kDesignCaption), {1110, 555, 1515, 285}));
-    KensakuKanji = addTextBox({2745, 540, 3975, 315}, 1, {.ime = Ime::Hiragana, .points = big});
+    KensakuKanji = addTextBox({2745, 540, 3975, 315}, 1, {.maxLength = 44, .ime = Ime::Hiragana, .points = big});
     iCaption.set(2, addLabel(QStringLiteral("TEL"), {1110, 945, 1515, 285}));
     KensakuTel = addTextBox({2745, 930, 3975, 315}, 2, {.maxLength = 13, .ime = Ime::Off, .points = big, .narrow = true});
     iCaption.set(3, addLabel(QStringLiteral("FAX"), {1110, 1320, 1515, 285}));

@@ -32,6 +32,7 @@ Kaisya_frm::Kaisya_frm()
         const Ime ime = (i >= 1 && i <= 3) ? Ime::Off : Ime::Hiragana;
         ebox.set(i, addTextBox({1920, row(i), widths[i], 315}, i, {.maxLength = maxLen[i], .ime = ime, .narrow = i == 3}));
     }
+    ebox(5)->setAccessibleName(QStringLiteral("住所2"));   // the second line has no caption of its own
     addLabel(QStringLiteral("請求締日"), {300, row(6) + 15, 1500, 285}, cap);
     addLabel(QStringLiteral("支払日"), {300, row(7) + 15, 1500, 285}, cap);
     for (int i = 6; i < 8; ++i) {
@@ -85,9 +86,6 @@ Kaisya_frm::Kaisya_frm()
     DeclareDigitsBox(ebox(1));
     DeclareDigitsBox(ebox(2));
 
-    // Every change of a box is held to its length in Shift-JIS bytes.
-    for (QLineEdit *box : ebox.widgets())
-        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
     Command.onClicked(this, [this](int i) { onCommand(i); });
     bindKey(Qt::Key_Escape, [this] { onCommand(0); });
     bindKey(Qt::Key_F10, [this] { onCommand(1); });

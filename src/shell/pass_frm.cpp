@@ -20,7 +20,7 @@ Pass_frm::Pass_frm()
     setAttribute(Qt::WA_DeleteOnClose);
     setDesign(ui::ProgramTitle(), 6240, 1095);
     message = addLabel(QString(), {1080, 150, 4695, 315});
-    ebox = addTextBox({1035, 570, 4755, 285}, 0);
+    ebox = addTextBox({1035, 570, 4755, 285}, 0, {.maxLength = kPasswordBytes, .caption = QStringLiteral("パスワード")});
     ebox->setEchoMode(QLineEdit::Password);
     // Every typed character shows as "*", whatever the style's own mark.
     ebox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));

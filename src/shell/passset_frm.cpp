@@ -26,7 +26,7 @@ PassSet_frm::PassSet_frm()
     addLabel(QStringLiteral("旧パスワード"), {1080, 735, 1200, 285}, {.caption = true});
     addLabel(QStringLiteral("新パスワード"), {1080, 1185, 1200, 285}, {.caption = true});
     for (int i = 0; i < 2; ++i) {
-        auto *box = addTextBox({2340, 690 + 450 * i, 2955, 330}, i, {.ime = Ime::Off});
+        auto *box = addTextBox({2340, 690 + 450 * i, 2955, 330}, i, {.maxLength = kPasswordBytes, .ime = Ime::Off});
         box->setEchoMode(QLineEdit::Password);
         DeclareNotANumberBox(box);   // a password is kept as typed
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));

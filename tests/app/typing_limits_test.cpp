@@ -16,6 +16,7 @@
 #include "support/ui_helpers.h"
 #include "support/walk_tools.h"
 
+#include "dues/register/kaiin_kaihi_frm.h"
 #include "members/kaiin_frm.h"
 #include "minutes/budget/keihi_frm.h"
 #include "shared/settings.h"
@@ -29,8 +30,11 @@
 #include "shared/ui/interaction.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/typing_limit.h"
+#include "shell/kaisya_frm.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -75,25 +79,10 @@ QString repeated(const QString &piece, int times)
     return out;
 }
 
-// The caption the box stands under or beside: its accessible name, else the
-// nearest label on its left on the same line.
+// The caption that names the box in a notice.
 QString captionOf(const QLineEdit *box)
 {
-    if (!box->accessibleName().isEmpty())
-        return box->accessibleName();
-    const QWidget *parent = box->parentWidget();
-    if (!parent)
-        return {};
-    const QRect r = box->geometry();
-    const QLabel *best = nullptr;
-    for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        const QRect l = label->geometry();
-        if (l.center().y() < r.top() || l.center().y() > r.bottom() || l.right() > r.left() + 2)
-            continue;
-        if (!best || l.right() > best->geometry().right())
-            best = label;
-    }
-    return best ? best->text() : QString();
+    return BoxCaption(box);
 }
 
 bool captionedAsDigits(const QString &caption)
@@ -152,7 +141,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
         // Letters and kana stay as typed.
         for (const QString &typed : {QStringLiteral("ＡＢ"), QStringLiteral("ｾﾝﾀｰ"), QStringLiteral("センター")}) {
             typeOver(box, typed);
-            EXPECT_EQ(box->text(), typed.left(box->maxLength()));
+            EXPECT_EQ(box->text(), LeftBytes(typed, box->maxLength()));
         }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
@@ -220,6 +209,33 @@ TEST_P(TypingLimits, EveryBoxOfADateRefusesADateLongerThanItselfGivenAtOnce)
                 continue;   // the date walk fails on a box that cannot be typed into
             ExpectRefusedWholeThenTaken(box, DateTooLongNotice(caption), seam, tdb.db());
         }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
+// A telephone, fax or Fnet box and a postal-code box narrow what comes, and
+// then refuse a piece longer than themselves whole, naming the box: the
+// digits one more than the box holds, full-width, are no number cut short.
+TEST_P(TypingLimits, EveryBoxOfDigitsOrACodeRefusesAPieceLongerThanItselfAfterNarrowing)
+{
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open();
+    ASSERT_NE(form, nullptr);
+    QList<QPointer<QLineEdit>> boxes;
+    for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
+        if (KeptNarrowed(box) && !box->isReadOnly() && !NumberBoxSpecOf(box) && !IsDeclaredDateBox(box)
+            && !IsDeclaredTextCellEditor(box))
+            boxes << box;
+    }
+    for (const QPointer<QLineEdit> &box : boxes) {
+        ASSERT_TRUE(box) << "the screen closed";
+        SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(box->maxLength()).toStdString());
+        ASSERT_TRUE(HoldsToColumnSize(box) && box->maxLength() > 0 && box->maxLength() < 32767)
+                << "a box of digits or a code with no declared size";
+        BringPageForward(box);
+        if (!box->isVisible() || !box->isEnabled())
+            continue;
+        ExpectRefusedWholeThenTaken(box, TextTooLongNotice(BoxCaption(box), box->maxLength()), seam, tdb.db());
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
@@ -319,6 +335,93 @@ TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
+// The boxes of text of a window: every line box the user types into that is
+// neither a number nor a date box (their own walks) nor a grid's editor.
+QList<QPointer<QLineEdit>> textBoxesOf(const Form &form)
+{
+    QList<QPointer<QLineEdit>> boxes;
+    for (QLineEdit *box : form.findChildren<QLineEdit *>()) {
+        if (box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget())
+            || qobject_cast<QComboBox *>(box->parentWidget()))
+            continue;
+        if (NumberBoxSpecOf(box) || IsDeclaredDateBox(box) || IsDeclaredTextCellEditor(box))
+            continue;
+        boxes << box;
+    }
+    return boxes;
+}
+
+// Full-width text one character past the box's bytes, given key by key, by
+// paste and by commit: typing stops at the box's bytes, a piece is refused
+// whole naming the box; then as much as it holds, committed, is saved from
+// inside the box by the screen's F10, and no shorter piece of it is stored.
+TEST_P(TypingLimits, EveryTextBoxHoldsToItsColumnsSizeAndASaveKeepsWhatItShows)
+{
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = OpenWalkedScreen(QString::fromStdString(GetParam()));
+    ASSERT_NE(form, nullptr);
+    QPointer<Form> window = form.get();
+    bool saves = false;
+    for (const Form::KeyCommand &k : form->keyCommands())
+        saves = saves || k.key == Qt::Key_F10;
+
+    QStringList undeclared;
+    for (const QPointer<QLineEdit> &box : textBoxesOf(*form)) {
+        ASSERT_TRUE(box && window) << "the screen closed";
+        const int bytes = box->maxLength();
+        const QString caption = BoxCaption(box);
+        SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(bytes).toStdString());
+        if (!HoldsToColumnSize(box) || bytes <= 0 || bytes >= 32767 || caption.isEmpty()) {
+            undeclared << whereIs(box);
+            continue;
+        }
+        if (const int column = BoundColumnBytes(box))
+            EXPECT_EQ(bytes, column) << "the box's length is not its column's size";
+        BringPageForward(box);
+        if (!box->isVisible() || !box->isEnabled())
+            continue;
+        const int fits = bytes / 2;
+        const QString held = repeated(QStringLiteral("漢"), fits);
+        const QString over = held + QStringLiteral("漢");
+
+        seam.texts.clear();
+        typeOver(box, over);
+        EXPECT_EQ(box->text(), held) << "typed key by key";
+        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+        for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+            if (!box)
+                break;
+            box->clear();
+            seam.texts.clear();
+            giveAtOnce(box, over, how);
+            ASSERT_TRUE(box) << "the screen closed on a refusal";
+            EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(caption, bytes)})
+                    << (how == AtOnce::Commit ? "committed" : "pasted");
+            EXPECT_EQ(box->text(), QString()) << "a part of it was taken";
+            EXPECT_EQ(QApplication::focusWidget(), box.data());
+        }
+        if (!box || fits == 0)
+            continue;
+        giveAtOnce(box, held, AtOnce::Commit);
+        EXPECT_EQ(box->text(), held) << "as much as it holds, committed";
+        if (!saves || !box->isVisible())
+            continue;
+        seam.texts.clear();
+        press(box, Qt::Key_F10);
+        QApplication::processEvents();
+        const QString rows = TableRows(tdb.db());
+        if (fits > 1 && rows.contains(held.left(fits - 1)))
+            EXPECT_TRUE(rows.contains(held)) << "a shorter piece of what the box showed was stored";
+        if (!window)
+            break;
+        if (box)
+            box->clear();
+    }
+    EXPECT_TRUE(undeclared.isEmpty()) << "text boxes without a declared size or a caption: "
+                                      << undeclared.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScreen, TypingLimits, ::testing::ValuesIn(WalkedScreenNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
@@ -376,6 +479,83 @@ TEST_F(OfficeTyping, ElevenDigitsGivenAtOnceToTheCardsNumberAreRefusedAndAGoodNu
         EXPECT_EQ(card->ebox(3)->text(), QStringLiteral("山田一郎"));
         card->KaiinClear();
     }
+}
+
+// An address or a name one character longer than its column, typed key by
+// key, stops at the column's size; saved from inside the box, what the box
+// shows is what is stored and shown again when the member is opened anew.
+TEST_F(OfficeTyping, AnAddressOrANameTypedPastItsColumnIsStoredAsTheBoxShowsIt)
+{
+    const QString address = QStringLiteral("静岡県富士宮市北町グランドメゾン富士宮");   // 19: one past 36 bytes
+    const QString name = repeated(QStringLiteral("名"), 23);                            // one past 44 bytes
+    struct Case {
+        const char *where;
+        std::function<std::unique_ptr<Form>()> open;
+        QLineEdit *(*boxOf)(Form &, int);
+        int numberBox, box, saveKey;
+        QString typed, column;
+        // What the save needs besides the box.
+        std::function<void(Form &)> prepare = [](Form &) {};
+    };
+    const Case cases[] = {
+        {"会員カードの住所", [this] { return std::unique_ptr<Form>(openForm<Kaiin_frm>()); },
+         [](Form &f, int i) { return static_cast<Kaiin_frm &>(f).ebox(i); }, 1, 14, Qt::Key_F10,
+         address, QStringLiteral("Addr1")},
+        {"会員カードの名前", [this] { return std::unique_ptr<Form>(openForm<Kaiin_frm>()); },
+         [](Form &f, int i) { return static_cast<Kaiin_frm &>(f).ebox(i); }, 1, 3, Qt::Key_F10,
+         name, QStringLiteral("Namae")},
+        {"会費名簿の住所", [this] { return std::unique_ptr<Form>(openForm<KaiinKaihi_frm>()); },
+         [](Form &f, int i) { return static_cast<KaiinKaihi_frm &>(f).ebox(i); }, 0, 5, Qt::Key_F8,
+         address, QStringLiteral("Addr1"), [](Form &f) {
+             auto &roster = static_cast<KaiinKaihi_frm &>(f);
+             roster.ebox(13)->setText(QStringLiteral("2020"));   // the date of entry
+             roster.ebox(14)->setText(QStringLiteral("4"));
+             roster.ebox(15)->setText(QStringLiteral("1"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        GoAheadInteraction seam;
+        std::unique_ptr<Form> form = c.open();
+        const auto box = [&](int i) { return c.boxOf(*form, i); };
+        typeOver(box(c.numberBox), QStringLiteral("12"));
+        press(box(c.numberBox), Qt::Key_Return);
+        c.prepare(*form);
+        BringPageForward(box(c.box));
+        typeOver(box(c.box), c.typed);
+        const QString shown = box(c.box)->text();
+        EXPECT_EQ(shown, c.typed.left(c.typed.size() - 1)) << "the box took more than its column holds";
+        press(box(c.box), c.saveKey);
+        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+        Statement stored(tdb.db(), QStringLiteral("SELECT %1 FROM Kaiin WHERE KaiinNo = 12").arg(c.column));
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(stored.value(0).toString(), shown);
+
+        form.reset();
+        form = c.open();
+        typeOver(box(c.numberBox), QStringLiteral("12"));
+        press(box(c.numberBox), Qt::Key_Return);
+        EXPECT_EQ(box(c.box)->text(), shown) << "opened anew";
+    }
+}
+
+// A telephone number typed full-width in the company's settings is narrowed
+// as it comes, kept whole in its twelve bytes, stored and shown as typed.
+TEST_F(OfficeTyping, AFullWidthTelephoneInTheCompanysSettingsIsStoredWhole)
+{
+    GoAheadInteraction seam;
+    exec(QStringLiteral("UPDATE com SET Kaisya = 'キヴォラ事務所'"));
+    auto settings = openForm<Kaisya_frm>();
+    typeOver(settings->ebox(1), QStringLiteral("０３－１２３４－５６７８"));
+    EXPECT_EQ(settings->ebox(1)->text(), QStringLiteral("03-1234-5678"));
+    press(settings->ebox(1), Qt::Key_F10);
+    EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+    Statement stored(tdb.db(), QStringLiteral("SELECT Tel FROM Com"));
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toString(), QStringLiteral("03-1234-5678"));
+    settings.reset();
+    settings = openForm<Kaisya_frm>();
+    EXPECT_EQ(settings->ebox(1)->text(), QStringLiteral("03-1234-5678"));
 }
 
 TEST_F(OfficeTyping, TheVouchersTextStopsAtItsColumnsSizeAndIsStoredAsShown)

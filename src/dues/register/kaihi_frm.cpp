@@ -70,10 +70,6 @@ Kaihi_frm::Kaihi_frm()
     for (int i = 0; i < 4; ++i)
         Command.set(i, addButton(QString::fromUtf8(buttons[i]), {240 + 1560 * i, 3450, 1500, 480}));
 
-    for (int i = 1; i < 4; ++i) {
-        QLineEdit *box = ebox(i);
-        connect(box, &QLineEdit::textChanged, this, [box] { TruncateToMaxBytes(box); });
-    }
     // Saving a year's rates makes its row, and may move the fiscal period to it.
     DeclareYearBox(ebox(0), QStringLiteral("年度"), [](NumberFault) { return YearNotice(); }, BlankNumber::Nothing,
                    Qt::Key_F10, MakesRows{.key = Qt::Key_F10});

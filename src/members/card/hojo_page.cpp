@@ -90,6 +90,7 @@ void HojoPage::build(QWidget *page)
     c.cmdHojoSave = lay.saveButton("補助者保存");
     // The member an assistant was chosen under: never shown.
     c.eHojo = new QLineEdit(&c);
+    c.eHojo->setReadOnly(true);
     c.eHojo->hide();
 
     HistoryGridDesign design{

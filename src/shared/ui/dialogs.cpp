@@ -262,7 +262,7 @@ void Confirm_frm::onCloseBox()
 Request_frm::Request_frm()
     : MessageDialog(ui::ProgramTitle(), 6075, 1020, Picture::Question, {210, 330})
 {
-    ebox = addTextBox({900, 540, 4755, 285}, 0, {.ime = Ime::Off});
+    ebox = addTextBox({900, 540, 4755, 285}, 0, {.maxLength = 20, .caption = QStringLiteral("入力"), .ime = Ime::Off});
     ebox->setStyleSheet(QStringLiteral("QLineEdit { background: white; lineedit-password-character: 42; }"));
     message = addMessage({945, 120, 4695, 315});
     Image1 = picture_;

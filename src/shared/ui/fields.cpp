@@ -5,9 +5,11 @@
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 #include "shared/text/kana.h"
+#include "shared/text/sjis.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -40,6 +42,16 @@ void setBoxText(QWidget *box, const QString &text)
 }
 
 bool threeBoxes(const FieldBinding &f) { return f.month && f.day; }
+
+const char *const kColumnBytes = "kr_column_bytes";
+
+// The size of the text column a box is bound to, noted with the box, so
+// that a check can compare the box's own length with it.
+void noteColumnBytes(QWidget *box, const ColumnType &type)
+{
+    if (box && type.type == ftype::Text && type.size > 0)
+        box->setProperty(kColumnBytes, type.size);
+}
 
 // The binding's caption, else the one the box carries (its accessible name), else the column.
 QString captionOf(const FieldBinding &f)
@@ -132,6 +144,7 @@ void ShowFields(const Recordset &rs, const FieldBindings &fields)
         const Value value = rs[f.column];
         switch (f.kind) {
         case FieldKind::Text:
+            noteColumnBytes(f.box, rs.fieldType(f.column));
             setBoxText(f.box, NullToStr(value));
             break;
         case FieldKind::Number:
@@ -196,6 +209,15 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
         }
         try {
             QString refusal;
+            if (f.kind == FieldKind::Text) {
+                // A box holds to its column; a text longer still (set by the
+                // program) is refused rather than stored cut.
+                const ColumnType type = rs.fieldType(f.column);
+                noteColumnBytes(f.box, type);
+                if (type.type == ftype::Text && type.size > 0
+                    && SjisByteCount(BlankToSpace(boxText(f.box))) > type.size)
+                    return FieldRefusal{i, f.box, TextTooLongNotice(name, type.size)};
+            }
             values.append(typedValue(rs, f, refusal));
             if (!refusal.isEmpty())
                 return FieldRefusal{i, f.box, refusal};
@@ -542,6 +564,11 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
                                             .blank = BlankNumber::Zero,
                                             .useKey = useKey});
     }
+}
+
+int BoundColumnBytes(const QWidget *box)
+{
+    return box ? box->property(kColumnBytes).toInt() : 0;
 }
 
 void TruncateToMaxBytes(QLineEdit *box)

@@ -159,6 +159,10 @@ NumberRule FieldNumberRule(const FieldBinding &f, const ColumnType &type);
 // the Date fields are declared as dates (in one box or in three).
 void DeclareNumberFields(Database &db, const QString &table, const FieldBindings &fields, int useKey);
 
+// The declared size of the text column the box was bound to when its row
+// was shown or saved (ShowFields, FieldValues); 0 when none was.
+int BoundColumnBytes(const QWidget *box);
+
 // Holds an entry box to its limit in CP932 bytes. The limit is the box's
 // maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so
 // Qt stops no typing that the byte limit would allow. A box kept narrowed is

@@ -250,8 +250,12 @@ static void applyIme(QWidget *w, Ime ime)
 QLineEdit *Form::addTextBox(Twips at, int tabIndex, BoxOpts o)
 {
     auto *box = new QLineEdit(o.in ? o.in : this);
-    if (o.maxLength > 0)
+    if (!o.caption.isEmpty())
+        box->setAccessibleName(o.caption);
+    if (o.maxLength > 0) {
         box->setMaxLength(o.maxLength);
+        HoldToColumnSize(box);
+    }
     box->setAlignment(o.align);
     applyIme(box, o.ime);
     if (o.narrow)

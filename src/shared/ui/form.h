@@ -120,7 +120,8 @@ protected:
 // Options of the add... helpers. Designated initializers keep declarations
 // short: addTextBox({2745, 930, 3975, 315}, 2, {.maxLength = 13, .ime = Ime::Off}).
 struct BoxOpts {
-    int maxLength = 0;                 // Shift-JIS bytes, cut when the box is left (a memo box: held while typed); 0: no limit
+    int maxLength = 0;                 // Shift-JIS bytes (the column's size), held while typed (HoldToColumnSize); 0: no limit
+    QString caption = {};              // the box's name in a notice (its accessible name); empty: its caption label
     Ime ime = Ime::Default;
     Qt::Alignment align = Qt::AlignLeft;
     QString font = {};                   // family; empty: the form's font

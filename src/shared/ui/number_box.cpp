@@ -280,8 +280,7 @@ void declareDate(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLi
         part->setProperty(kDatePart, true);
         KeepNarrowed(part);
         // A year of five digits pasted is no year cut to four: refused whole.
-        if (!part->findChild<QObject *>(QStringLiteral("kr_longer_than_box"), Qt::FindDirectChildrenOnly))
-            RefuseLongerThanBox(part, [caption] { return DateTooLongNotice(caption); });
+        RefuseLongerThanBox(part, [caption] { return DateTooLongNotice(caption); });
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -37,14 +38,22 @@ QString withInserted(const QLineEdit *box, const QString &piece)
     return text.insert(box->cursorPosition(), piece);
 }
 
-// Refuses what would pass a box's length in one piece, as a child of the box.
+// Holds a box to its length in bytes, as a child of the box: a key that
+// would pass it is left out, a piece that would pass it is refused whole.
 class LongerThanBoxGuard : public QObject {
 public:
-    LongerThanBoxGuard(QLineEdit *box, std::function<QString()> notice)
-        : QObject(box), box_(box), notice_(std::move(notice))
+    LongerThanBoxGuard(QLineEdit *box, std::function<QString()> notice, bool declared)
+        : QObject(box), box_(box), notice_(std::move(notice)), declared_(declared)
     {
         setObjectName(QStringLiteral("kr_longer_than_box"));
         box->installEventFilter(this);
+    }
+    // A number or date box's own notice takes the place of the text one.
+    bool declared() const { return declared_; }
+    void declare(std::function<QString()> notice)
+    {
+        notice_ = std::move(notice);
+        declared_ = true;
     }
 
 protected:
@@ -55,21 +64,27 @@ protected:
         switch (e->type()) {
         case QEvent::InputMethod: {
             auto *im = static_cast<QInputMethodEvent *>(e);
-            if (!refused(im->commitString()))
+            if (!leftOut(im->commitString()))
                 return false;
             // The composition ends without its text.
             QInputMethodEvent none;
             QCoreApplication::sendEvent(box_, &none);
             return true;
         }
-        case QEvent::KeyPress:
-            return static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste) && pasted(clipboardText());
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(e);
+            if (key->matches(QKeySequence::Paste))
+                return pasted(clipboardText());
+            const QString text = key->text();
+            return !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)
+                   && leftOut(text);
+        }
         case QEvent::ContextMenu:
             showMenu(static_cast<QContextMenuEvent *>(e)->globalPos());
             return true;
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(e);
-            if (!drop->mimeData() || !refused(drop->mimeData()->text()))
+            if (!drop->mimeData() || !leftOut(drop->mimeData()->text()))
                 return false;
             drop->ignore();
             return true;
@@ -82,28 +97,40 @@ protected:
 private:
     static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
 
-    // Whether the piece is refused; the notice then follows once the event is done.
-    bool refused(const QString &piece)
+    // Whether the piece would pass the box's length, as the box keeps it
+    // (narrowed where it narrows), counted in CP932 bytes.
+    bool passes(const QString &piece) const
     {
-        if (piece.size() <= 1 || box_->maxLength() <= 0)
+        const int length = box_->maxLength();
+        return !piece.isEmpty() && length > 0 && length < kNoLength
+               && SjisByteCount(KeptBoxText(box_, withInserted(box_, piece))) > length;
+    }
+
+    // Whether the piece is left out: a single character silently, as a full
+    // box leaves out a key; more, refused, the notice following once the
+    // event is done.
+    bool leftOut(const QString &piece)
+    {
+        if (!passes(piece))
             return false;
-        if (SjisByteCount(KeptBoxText(box_, withInserted(box_, piece))) <= box_->maxLength())
-            return false;
-        QTimer::singleShot(0, box_, [box = box_, notice = notice_] {
-            if (box)
-                ui::Guarded([&] { throw RefusedInput(notice(), box); });
-        });
+        if (piece.toUcs4().size() > 1) {
+            QTimer::singleShot(0, box_, [box = box_, notice = notice_] {
+                if (box)
+                    ui::Guarded([&] { throw RefusedInput(notice(), box); });
+            });
+        }
         return true;
     }
 
     // A paste: a number or a date copied from a spreadsheet cell comes with
     // a line break, perhaps blanks, around it, which count neither toward
-    // the length nor into the box. True when the paste is done here (the
-    // piece refused, or put in without what surrounds it).
+    // the length nor into the box. Text keeps what was copied. True when the
+    // paste is done here (the piece refused, or put in without what
+    // surrounds it).
     bool pasted(const QString &clip)
     {
-        const QString piece = TrimAroundNumber(clip);
-        if (refused(piece))
+        const QString piece = declared_ ? TrimAroundNumber(clip) : clip;
+        if (leftOut(piece))
             return true;
         if (piece == clip)
             return false;
@@ -128,9 +155,20 @@ private:
         menu->popup(at);
     }
 
+    // Qt's length of a box that has none.
+    static constexpr int kNoLength = 32767;
+
     QPointer<QLineEdit> box_;
     std::function<QString()> notice_;
+    bool declared_;
 };
+
+LongerThanBoxGuard *guardOf(const QWidget *box)
+{
+    return box ? box->findChild<LongerThanBoxGuard *>(QStringLiteral("kr_longer_than_box"),
+                                                      Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
 
 // The text columns of a cell editor, as a child of its box: past a column's
 // size the characters just put in are left out.
@@ -235,9 +273,67 @@ TextCellsTag *textCellsOf(const QWidget *box)
 
 void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
 {
-    if (!box || box->findChild<LongerThanBoxGuard *>(QStringLiteral("kr_longer_than_box"), Qt::FindDirectChildrenOnly))
+    if (!box)
         return;
-    new LongerThanBoxGuard(box, std::move(notice));
+    if (LongerThanBoxGuard *guard = guardOf(box)) {
+        if (!guard->declared())
+            guard->declare(std::move(notice));
+        return;
+    }
+    new LongerThanBoxGuard(box, std::move(notice), true);
+}
+
+void HoldToColumnSize(QLineEdit *box)
+{
+    if (!box || guardOf(box))
+        return;
+    new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), box->maxLength()); }, false);
+}
+
+bool HoldsToColumnSize(const QWidget *box)
+{
+    return guardOf(box) != nullptr;
+}
+
+QString TextTooLongNotice(const QString &caption, int bytes)
+{
+    if (bytes < 2)
+        return QStringLiteral("%1は半角%2文字までにして下さい。").arg(caption).arg(bytes);
+    return QStringLiteral("%1は全角%2文字（半角%3文字）までにして下さい。").arg(caption).arg(bytes / 2).arg(bytes);
+}
+
+QString BoxCaption(const QWidget *box)
+{
+    if (!box)
+        return {};
+    if (!box->accessibleName().isEmpty())
+        return box->accessibleName();
+    const QWidget *parent = box->parentWidget();
+    if (!parent)
+        return {};
+    const QRect r = box->geometry();
+    // The caption on the left on the same line; without one, what stands
+    // just above: a caption, or a box whose next line this is (an
+    // address's second line goes by its first).
+    const QWidget *left = nullptr;
+    const QWidget *above = nullptr;
+    for (const QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const auto *label = qobject_cast<const QLabel *>(w);
+        if (w == box || w->isHidden() || !(label || qobject_cast<const QLineEdit *>(w))
+            || (label && label->text().trimmed().isEmpty()))
+            continue;
+        const QRect g = w->geometry();
+        if (label && g.center().y() >= r.top() && g.center().y() <= r.bottom() && g.right() <= r.left() + 2) {
+            if (!left || g.right() > left->geometry().right())
+                left = w;
+        } else if (g.bottom() <= r.top() + 2 && g.left() < r.right() && g.right() > r.left()) {
+            if (!above || g.bottom() > above->geometry().bottom())
+                above = w;
+        }
+    }
+    if (const auto *label = qobject_cast<const QLabel *>(left ? left : above))
+        return label->text().simplified();
+    return above ? BoxCaption(above) : QString();
 }
 
 void HoldMemoToBytes(QPlainTextEdit *box, int bytes)

@@ -3,8 +3,10 @@
 //
 // Qt holds an entry box to its maxLength by leaving out whatever passes it,
 // also of an input method's commit or a paste: eleven digits committed into
-// a box of ten would be another number, shown and used without a word. A
-// box of a number therefore refuses such a piece whole. The editor laid over
+// a box of ten would be another number, shown and used without a word, and
+// it counts characters where a column stores CP932 bytes. Every box of one
+// line therefore holds to its column's size in bytes and refuses such a
+// piece whole, naming the box. The editor laid over
 // a grid's text column has no length of its own; it is held to the column's
 // stored size in CP932 bytes, stopping as an entry box stops, so that what
 // it shows is what the save keeps.
@@ -28,6 +30,24 @@ class FlexGrid;
 // the notice is shown, naming the box, with the focus on it. A single key
 // beyond the length is left out, as in every box.
 void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
+
+// A box of one line holds to its maxLength as its column's size in CP932
+// bytes: a key whose character would pass it is left out, as a full box
+// leaves it out (a full-width character counts two), and a piece given at
+// once that would pass it is refused whole with TextTooLongNotice naming the
+// box, so that the box never shows more than a save keeps. Form::addTextBox
+// declares every box with a length so; a number or date box declared later
+// gives its own notice instead (RefuseLongerThanBox).
+void HoldToColumnSize(QLineEdit *box);
+// Whether the box holds to its size (declared by HoldToColumnSize or as a
+// number or date box).
+bool HoldsToColumnSize(const QWidget *box);
+// What a box of text says of a piece longer than itself given at once.
+QString TextTooLongNotice(const QString &caption, int bytes);
+// The name of a box in a notice: its accessible name (the caption declared
+// with it), else the caption label on its left on the same line, else the
+// one just above it.
+QString BoxCaption(const QWidget *box);
 
 // A box of several lines holds to its length in CP932 bytes as the user
 // types, commits or pastes into it: what passes the length is left out, as a

@@ -18,6 +18,10 @@ namespace kr {
 constexpr int kLoginPasswordRow = 10;
 constexpr int kDuesPasswordRow = 12;
 
+// The length of a password typed in CP932 bytes: the boxes that take one
+// hold to it (its hash, not the password, is stored).
+constexpr int kPasswordBytes = 255;
+
 // True when the text is the password stored as `stored`: a hash, or nothing
 // (an empty field) for the empty text only.
 bool PasswordMatches(const QString &stored, const QString &text);

@@ -56,6 +56,7 @@ TEST(HalfWidthKatakana, DigitsAndDashesOfATelephoneNumber)
         {"０５４ー１１１ー２２２２", "054-111-2222"},   // the kana mode's long-vowel mark
         {"０５４ｰ１１１−２２２２", "054-111-2222"},     // half-width mark, minus sign
         {"０５４‐１１１–２２２２", "054-111-2222"},     // hyphen, en dash
+        {"０５４‑１１１‒２２２２", "054-111-2222"},     // non-breaking hyphen, figure dash
         {"（０５４）１１１－２２２２", "(054)111-2222"},
         {"ー１２", "-12"},
         {"０５４－１１１ センター", "054-111 センター"},  // kana and their long-vowel mark stay

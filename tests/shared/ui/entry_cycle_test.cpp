@@ -409,7 +409,7 @@ TEST_F(EntryCycleTest, DeclaredBoxesKeepFullWidthTypingNarrowed)
         {5, "－１２", "-12", "-12"},
         {0, "２００６", "2006", "2006"},
         {1, "１２", "12", "12"},
-        {4, "１０００００", "１０００００", "１００"},   // text: cut to its six bytes
+        {4, "１０００００", "１００", "１００"},   // text: stops at its six bytes
     };
     for (const auto &c : cases) {
         typeOver(s->ebox(c.box), QString::fromUtf8(c.typed));

@@ -56,8 +56,8 @@ TEST_F(FieldsTest, EachKindStoresByTheColumnAndShowsItBack)
         const char *format = "";
     };
     const Case cases[] = {
-        // Texts are trimmed and cut to the declared Shift-JIS bytes; nothing is one blank.
-        {"Name", FieldKind::Text, "  山田太郎 ", Value::text(u("山田")), "山田"},
+        // Texts are trimmed and measured in Shift-JIS bytes; nothing is one blank.
+        {"Name", FieldKind::Text, "  山田 ", Value::text(u("山田")), "山田"},
         {"Name", FieldKind::Text, "　 ", Value::text(u(" ")), ""},
         // Numbers take the column's type; an empty box stores 0.
         {"Num", FieldKind::Number, "1,234", Value::integer(1234), "1234"},
@@ -88,6 +88,16 @@ TEST_F(FieldsTest, EachKindStoresByTheColumnAndShowsItBack)
         ShowFields(row(), fields);
         EXPECT_EQ(box.text(), u(c.shown));
     }
+    // A text longer than its column is refused naming the box, never stored cut.
+    QLineEdit box;
+    box.setText(u("山田太郎"));
+    const FieldBindings fields{{.column = QStringLiteral("Name"), .kind = FieldKind::Text, .box = &box,
+                                .caption = QStringLiteral("名前")}};
+    const auto refused = save(fields);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->reason, u("名前は全角2文字（半角4文字）までにして下さい。"));
+    EXPECT_EQ(refused->box, &box);
+    EXPECT_EQ(BoundColumnBytes(&box), 4);
 }
 
 TEST_F(FieldsTest, DateInThreeBoxesCheckAndCombo)

@@ -299,8 +299,9 @@ TEST_F(FormTest, EntryBoxesAreCutToTheirByteLimitOnEnterUpAndLeaving)
     TestScreen s;
     kr::test::showActive(s);
     s.ebox(1)->setFocus();
-    typeText(QStringLiteral("あいうえ"));   // 8 bytes in a box of 6
-    EXPECT_EQ(s.ebox(1)->text(), QStringLiteral("あいうえ"));
+    typeText(QStringLiteral("あいうえ"));   // 8 bytes in a box of 6: typing stops at its bytes
+    EXPECT_EQ(s.ebox(1)->text(), QStringLiteral("あいう"));
+    s.ebox(1)->setText(QStringLiteral("あいうえ"));   // set by the program
     pressKey(Qt::Key_Return);
     EXPECT_EQ(s.ebox(1)->text(), QStringLiteral("あいう"));
 
