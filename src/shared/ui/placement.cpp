@@ -279,7 +279,7 @@ void PrepareWindow(QWidget &window, QWidget *caller)
             f.setPixelSize(int(std::lround(f.pixelSize() * s)));
         window.setFont(f);
         if (auto *files = qobject_cast<QFileDialog *>(&window))
-            FitFileDialog(*files);
+            FitFileDialog(*files, s);
         if (QLayout *l = window.layout())
             l->activate();
         const QSize room = InnerRoom(window, caller);
