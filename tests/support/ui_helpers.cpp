@@ -98,6 +98,15 @@ void press(QWidget *w, int key, Qt::KeyboardModifiers mods)
 
 // ---------------------------------------------------------------- script
 
+// Where a window just shown stands, its frame included: under X the window
+// manager frames it a moment after it shows (without one, never).
+static QRect framed(QWidget &window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 300);
+    return window.frameGeometry();
+}
+
 ScriptedInteraction::ScriptedInteraction()
 {
     previous_ = kr::ui::SetInteraction(this);
@@ -147,7 +156,7 @@ void ScriptedInteraction::exec(QWidget &window)
     const Shown s = record(window);
     QPointer<QWidget> w(&window);
     showActive(window);
-    shown_.last().frame = window.frameGeometry();
+    shown_.last().frame = framed(window);
     if (script_.isEmpty() || !std::holds_alternative<Step>(script_.first())) {
         ADD_FAILURE() << "unscripted modal window " << s.kind.toStdString() << " \""
                       << s.caption.toStdString() << "\": " << s.text.toStdString();
@@ -178,7 +187,7 @@ int ScriptedInteraction::messageBox(const kr::ui::MessageBoxRequest &request)
         box.show();
         if (!QTest::qWaitForWindowExposed(&box))
             QApplication::processEvents();
-        shown_.last().frame = box.frameGeometry();
+        shown_.last().frame = framed(box);
         if (lookAtBox_)
             lookAtBox_(box);
         box.hide();
