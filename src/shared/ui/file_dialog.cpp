@@ -113,7 +113,7 @@ void FileDialog::accept()
     }
     // Taken from the folder shown, not from the program's working folder;
     // a path is taken as it is.
-    const QString path = QDir(directory()).absoluteFilePath(QDir::fromNativeSeparators(typed));
+    const QString path = QDir::cleanPath(QDir(directory()).absoluteFilePath(QDir::fromNativeSeparators(typed)));
     const QFileInfo typedInfo(path);
     if (typedInfo.isDir()) {
         setDirectory(typedInfo.absoluteFilePath());

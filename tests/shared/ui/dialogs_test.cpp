@@ -578,7 +578,9 @@ TEST_F(DialogsTest, TheFileDialogListsInJapaneseAndOpensATypedFolder)
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(QDir(d.directory()).dirName(), QStringLiteral("古い分"));
         // Back up, then a name that is no file: refused, the dialog open.
-        typeName(w, dir.path());
+        typeName(w, QStringLiteral("../.."));
+        EXPECT_EQ(QDir(d.directory()).canonicalPath(), top.canonicalPath());
+        EXPECT_EQ(d.directory().path(), QDir::cleanPath(d.directory().path()));
         typeName(w, QStringLiteral("kr4"));
         EXPECT_TRUE(w.isVisible());
         // A file's name without its extension: chosen.
