@@ -10,6 +10,7 @@
 #include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/file_dialog.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
@@ -188,11 +189,9 @@ void KaihiRead_frm::Action()
 QString KaihiRead_frm::ChooseDuesFile(bool archive)
 {
     const QString kept = QDir::currentPath();
-    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), exchange::ReceiveFolder(kept),
-                       archive ? QStringLiteral("会費ファイル (*.lzh);;すべてのファイル (*)")
-                               : QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    ui::FileDialog dialog(this, QStringLiteral("ファイルを開く"), exchange::ReceiveFolder(kept),
+                          archive ? QStringLiteral("会費ファイル (*.lzh);;すべてのファイル (*)")
+                                  : QStringLiteral("会費ファイル (*.mdb);;すべてのファイル (*)"));
     dialog.setDefaultSuffix(archive ? QStringLiteral("lzh") : QStringLiteral("mdb"));
     ui::ExecModal(dialog);
     QDir::setCurrent(kept);

@@ -16,6 +16,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
+#include "shared/ui/file_dialog.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -651,10 +652,8 @@ void Gijiroku_frm::DeleteRecord()
 void Gijiroku_frm::OpenGijirokuFile()
 {
     const QString kept = QDir::currentPath();
-    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), fileFolder_.isEmpty() ? kept : fileFolder_,
-                       QStringLiteral("議事録ファイル (*.Doc *.doc);;文書ファイル (*.doc *.docx *.odt *.rtf *.pdf *.txt)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    ui::FileDialog dialog(this, QStringLiteral("ファイルを開く"), fileFolder_.isEmpty() ? kept : fileFolder_,
+                          QStringLiteral("議事録ファイル (*.Doc *.doc);;文書ファイル (*.doc *.docx *.odt *.rtf *.pdf *.txt)"));
     ui::ExecModal(dialog);
     QDir::setCurrent(kept);
     if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -156,6 +157,96 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
     if (taken)
         shots.expectTextDrawn({QStringLiteral("kaihi-read"), QStringLiteral("kaihi-read-progress"),
                                QStringLiteral("kaihi-read-file")});
+}
+
+// The dues import screen at both scales the offices use: the archive file
+// dialog in 受信 (with a folder beside the archives), a folder's name typed
+// into it and opened, and the screen's notices, each pictured over the screen.
+TEST(ExchangeScreenshot, ImportScreenFileDialogAndNoticesAtBothScales)
+{
+    TempDb tdb;
+    ScopedCurrentDir cwd{tdb.dir()};
+    SeedTwoBranches(tdb.db());
+    const QString recv = exchange::ReceiveFolder(tdb.dir());
+    QDir(recv).mkpath(u("2026年度"));
+    const QString work = QDir(tdb.dir()).filePath(QStringLiteral("kr3.mdb"));
+    exchange::CreateExchangeFile(work, QStringLiteral("42"));
+    Database::open(work, "42")->execScript(u("INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', 42);"));
+    const QString archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
+    lzh::WriteArchive(archive, work);
+    const QString broken = QDir(recv).filePath(QStringLiteral("kr3-broken.lzh"));
+    {
+        QFile b(broken);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write("not an archive");
+    }
+    VirtualXScreenshots shots;
+    QStringList names;
+    const bool taken = shots.take([&](const QString &folder) {
+        ui::InstallFontSubstitutions();
+        InstallQtJapanese();   // the file dialog's side bar speaks as in the program
+        AtBothScales([&](const QString &scale) {
+            KaihiRead_frm f;
+            ScaleForm(f);
+            showActive(f);
+            f.init();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
+            // The screen and the window over it, in one picture.
+            const auto picture = [&](const QString &name, const QRect &window) {
+                const QString file = name + QStringLiteral("-") + scale;
+                if (SaveScreen(QDir(folder).filePath(file + QStringLiteral(".png")), f.frameGeometry().united(window)))
+                    names << file;
+            };
+            const auto notice = [&](const QString &name) {
+                return [&, name](QWidget &box) { picture(name, box.frameGeometry()); };
+            };
+            {
+                // The file dialog as it opens, then with the folder's name
+                // typed and Enter pressed: it shows the folder's inside.
+                ScriptedInteraction script;
+                script.showMessageBoxes(notice(QStringLiteral("kaihi-read-cancelled")));
+                script.then(answer::type(QStringLiteral("42"))).then([&](QWidget &w) {
+                    auto &d = static_cast<QFileDialog &>(w);
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+                    QTest::qWait(300);
+                    picture(QStringLiteral("kaihi-read-file"), d.frameGeometry());
+                    auto *name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    name->setFocus();
+                    typeText(u("2026年度"), name);
+                    pressKey(Qt::Key_Return, Qt::NoModifier, name);
+                    EXPECT_TRUE(d.isVisible());
+                    EXPECT_EQ(QDir(d.directory()).dirName(), u("2026年度"));
+                    QTest::qWait(200);
+                    picture(QStringLiteral("kaihi-read-file-folder"), d.frameGeometry());
+                    d.reject();
+                }).thenMsgBox(ui::MsgOk);
+                f.Command(10)->click();
+            }
+            {
+                ScriptedInteraction script;
+                script.showMessageBoxes(notice(QStringLiteral("kaihi-read-broken")));
+                script.then(answer::type(QStringLiteral("42"))).then([&](QWidget &w) {
+                    auto &d = static_cast<QFileDialog &>(w);
+                    d.selectFile(broken);
+                    if (auto *name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                        name->setText(broken);
+                    static_cast<QDialog &>(d).done(QDialog::Accepted);
+                }).thenMsgBox(ui::MsgOk);
+                f.Command(10)->click();
+            }
+            {
+                ScriptedInteraction script;
+                script.showMessageBoxes(notice(QStringLiteral("kaihi-read-no-preview")));
+                script.thenMsgBox(ui::MsgOk);
+                f.Command(3)->click();
+            }
+            f.close();
+        });
+    });
+    if (taken)
+        shots.expectTextDrawn(names.isEmpty() ? QStringList{QStringLiteral("kaihi-read-file-1")} : names);
 }
 
 // The dues import screen while a branch's archive is unpacked and then read:

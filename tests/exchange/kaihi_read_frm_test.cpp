@@ -8,6 +8,7 @@
 #include "exchange/queries/exchange_fixture.h"
 #include "exchange/lzh_craft.h"
 #include "exchange/rules/lzh_archive.h"
+#include "shared/settings.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/progress_window.h"
@@ -443,6 +444,112 @@ TEST_F(ImportScreen, F1EndsTheProofAndF2MakesAWorkbook)
     choose(u("港支部"));
     key(Qt::Key_F3);
     EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)で内容を確認して下さい。"));
+}
+
+// Every notice, question and dialog of the screen opens over the middle of
+// the screen, its title bar on the screen, at both scales the offices use:
+// those after a progress window closed and after the file dialog closed too.
+TEST_F(ImportScreen, EveryNoticeOpensOverTheScreen)
+{
+    tdb.db().exec(QStringLiteral("UPDATE Sibu SET Log = 'abc' WHERE Code = 5"));
+    const QString broken = QDir(exchange::ReceiveFolder(tdb.dir())).filePath(QStringLiteral("broken.lzh"));
+    {
+        QFile b(broken);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write("not an archive at all");
+    }
+    const Currency savedScale = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        f = std::make_unique<KaihiRead_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        // Each way to a notice: what it needs, then the notice.
+        const struct {
+            const char *label;
+            std::function<void(ScriptedInteraction &)> go;
+            const char *notice;
+        } cases[] = {
+            {"a branch without a usable password",
+             [&](ScriptedInteraction &s) {
+                 choose(u("山手支部"));
+                 s.thenMsgBox(ui::MsgOk);
+                 key(Qt::Key_F10);
+             },
+             "支部のパスワードが正しく設定されていません。"},
+            {"no file chosen",
+             [&](ScriptedInteraction &s) {
+                 choose(u("港支部"));
+                 s.then(answer::type(QStringLiteral("42"))).then(pick(QString())).thenMsgBox(ui::MsgOk);
+                 key(Qt::Key_F10);
+             },
+             "中止？？"},
+            {"an archive that does not unpack",
+             [&](ScriptedInteraction &s) {
+                 choose(u("港支部"));
+                 s.then(answer::type(QStringLiteral("42"))).then(pick(broken)).thenMsgBox(ui::MsgOk);
+                 key(Qt::Key_F10);
+             },
+             "解凍に失敗しました。"},
+            {"another branch's archive",
+             [&](ScriptedInteraction &s) {
+                 tdb.db().exec(QStringLiteral("UPDATE Sibu SET Log = NULL WHERE Code = 5"));
+                 choose(u("山手支部"));
+                 s.then(answer::type(QStringLiteral("0"))).then(pick(archive)).thenMsgBox(ui::MsgOk);
+                 key(Qt::Key_F10);
+                 tdb.db().exec(QStringLiteral("UPDATE Sibu SET Log = 'abc' WHERE Code = 5"));
+             },
+             ""},
+            {"キャンセル in the preview's progress window",
+             [&](ScriptedInteraction &s) {
+                 choose(u("港支部"));
+                 CancelWhenProgressShows cancel;
+                 s.then(answer::type(QStringLiteral("42"))).then(pick(archive)).thenMsgBox(ui::MsgOk);
+                 key(Qt::Key_F10);
+             },
+             "表示を中止しました。"},
+            {"更新 before a preview",
+             [&](ScriptedInteraction &s) {
+                 choose(u("港支部"));
+                 s.thenMsgBox(ui::MsgOk);
+                 key(Qt::Key_F3);
+             },
+             "表示(F10)で内容を確認して下さい。"},
+            {"キャンセル in the import's progress window",
+             [&](ScriptedInteraction &s) {
+                 choose(u("港支部"));
+                 show(QStringLiteral("42"), archive);
+                 CancelWhenProgressShows cancel;
+                 s.thenMsgBox(ui::MsgOk);
+                 key(Qt::Key_F3);
+             },
+             "会費データの取り込みを中止しました。"},
+            {"the import done, its progress window shown",
+             [&](ScriptedInteraction &s) {
+                 choose(u("港支部"));
+                 show(QStringLiteral("42"), archive);
+                 ProgressShownAfter shown(0);
+                 s.thenMsgBox(ui::MsgOk);
+                 key(Qt::Key_F3);
+             },
+             "終了"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.label);
+            ScriptedInteraction script;
+            script.showMessageBoxes();
+            c.go(script);
+            ASSERT_FALSE(script.messageBoxes().isEmpty());
+            EXPECT_TRUE(script.messageBoxes().last().text.startsWith(u(c.notice))) << script.messageBoxes().last().text.toStdString();
+            ExpectOpenedOver(script.shown(), *f);
+            // The screen is still the active window, ready for the next key.
+            EXPECT_TRUE(f->isVisible());
+        }
+        f->close();
+    }
+    ScreenScale = savedScale;
 }
 
 } // namespace

@@ -11,11 +11,14 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace kr::test {
 
@@ -95,6 +98,15 @@ void press(QWidget *w, int key, Qt::KeyboardModifiers mods)
 
 // ---------------------------------------------------------------- script
 
+// Where a window just shown stands, its frame included: under X the window
+// manager frames it a moment after it shows (without one, never).
+static QRect framed(QWidget &window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 300);
+    return window.frameGeometry();
+}
+
 ScriptedInteraction::ScriptedInteraction()
 {
     previous_ = kr::ui::SetInteraction(this);
@@ -144,6 +156,7 @@ void ScriptedInteraction::exec(QWidget &window)
     const Shown s = record(window);
     QPointer<QWidget> w(&window);
     showActive(window);
+    shown_.last().frame = framed(window);
     if (script_.isEmpty() || !std::holds_alternative<Step>(script_.first())) {
         ADD_FAILURE() << "unscripted modal window " << s.kind.toStdString() << " \""
                       << s.caption.toStdString() << "\": " << s.text.toStdString();
@@ -169,6 +182,16 @@ int ScriptedInteraction::messageBox(const kr::ui::MessageBoxRequest &request)
     boxes_.append(request);
     shown_.append({QStringLiteral("MsgBox"), request.title, request.text});
     NoticesReadWhole::collect(request.text, true);
+    if (showBoxes_) {
+        kr::ui::SystemMessageBox box(request);
+        box.show();
+        if (!QTest::qWaitForWindowExposed(&box))
+            QApplication::processEvents();
+        shown_.last().frame = framed(box);
+        if (lookAtBox_)
+            lookAtBox_(box);
+        box.hide();
+    }
     if (script_.isEmpty() || !std::holds_alternative<int>(script_.first())) {
         ADD_FAILURE() << "unscripted message box \"" << request.title.toStdString() << "\": "
                       << request.text.toStdString();
@@ -181,6 +204,23 @@ bool ScriptedInteraction::openDocument(const QString &path)
 {
     opened_.append(path);
     return opensDocuments_;
+}
+
+void ExpectOpenedOver(const QList<Shown> &shown, const QWidget &screen)
+{
+    const QRect over = screen.frameGeometry();
+    const QRect room = screen.screen()->availableGeometry();
+    for (const Shown &s : shown) {
+        if (s.frame.isNull())
+            continue;
+        const std::string name = (s.kind + QStringLiteral(" \"") + s.text + QStringLiteral("\"")).toStdString();
+        // Within a few pixels: an odd size has no exact middle, and the
+        // frame drawn around it may be one pixel wider on a side.
+        EXPECT_LE(std::abs(s.frame.center().x() - over.center().x()), 3) << name;
+        EXPECT_LE(std::abs(s.frame.center().y() - over.center().y()), 3) << name;
+        EXPECT_TRUE(room.contains(s.frame)) << name << " at " << s.frame.x() << "," << s.frame.y() << " "
+                                             << s.frame.width() << "x" << s.frame.height();
+    }
 }
 
 // ---------------------------------------------------------------- unscripted windows

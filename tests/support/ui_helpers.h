@@ -6,6 +6,7 @@
 #include "shared/ui/interaction.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,8 @@ struct Shown {
     QString kind;      // class of the window ("Alert_frm", ...) or "MsgBox"
     QString caption;   // window title as shown (scaled windows carry a leading blank)
     QString text;      // the message (Form::shownText), or the message box text
+    QRect frame;       // where it stood as it opened, its frame included (a message
+                       // box only where the script shows them, showMessageBoxes)
 };
 
 // What the script does with the next modal window: it acts on the real
@@ -73,6 +76,14 @@ public:
     int pending() const { return int(script_.size()); }
     // Whether the desktop has a program for the documents handed to it.
     void setOpensDocuments(bool opens) { opensDocuments_ = opens; }
+    // Message boxes shown as the desktop shows them, sized and placed, for
+    // as long as `look` looks at them (where they stand, a picture); the
+    // scripted answer is given as ever.
+    void showMessageBoxes(std::function<void(QWidget &box)> look = {})
+    {
+        showBoxes_ = true;
+        lookAtBox_ = std::move(look);
+    }
 
     void exec(QWidget &window) override;
     void showModeless(QWidget &window) override;
@@ -86,6 +97,8 @@ private:
     QList<kr::ui::MessageBoxRequest> boxes_;
     QStringList opened_;
     bool opensDocuments_ = true;
+    bool showBoxes_ = false;
+    std::function<void(QWidget &)> lookAtBox_;
     kr::ui::Interaction *previous_ = nullptr;
     Shown record(QWidget &window, const QString &kind = QString());
 };
@@ -125,6 +138,11 @@ public:
 private:
     kr::ui::Interaction *previous_;
 };
+
+// Every window in `shown` that the script saw open (a modal window, a message
+// box where they are shown) stood over the middle of `screen`, its frame,
+// title bar included, inside the free area of screen's screen.
+void ExpectOpenedOver(const QList<Shown> &shown, const QWidget &screen);
 
 // What a window shows, to name it: its class, its title and its message
 // (a form's shown text, else the texts of its labels).

@@ -9,6 +9,7 @@
 #include "dues/register/rules/roster_rules.h"
 
 #include "shared/ui/boundary.h"
+#include "shared/ui/file_dialog.h"
 #include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/members.h"
@@ -755,10 +756,8 @@ void Minyukin_frm::PrintArrearsSheet()
 void Minyukin_frm::OpenDunningFile()
 {
     const QString kept = QDir::currentPath();
-    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), QDir(kept).filePath(QStringLiteral("Excel")),
-                       QStringLiteral("督促ファイル (*.xlsx *.xls);;すべてのファイル (*)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    ui::FileDialog dialog(this, QStringLiteral("ファイルを開く"), QDir(kept).filePath(QStringLiteral("Excel")),
+                          QStringLiteral("督促ファイル (*.xlsx *.xls);;すべてのファイル (*)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     ui::ExecModal(dialog);
     QDir::setCurrent(kept);

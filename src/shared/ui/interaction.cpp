@@ -185,6 +185,10 @@ void SystemMessageBox::showEvent(QShowEvent *e)
                 KeepLinesWhole(*message_);
                 label->hide();
                 grid->addWidget(message_, row, column, rows, columns);
+                // Added to a window being shown, it would show only once
+                // the events are let through: until then the layout would
+                // give it no place to measure.
+                message_->show();
             }
         }
     }
@@ -199,11 +203,16 @@ void SystemMessageBox::showEvent(QShowEvent *e)
 
 bool SystemMessageBox::event(QEvent *e)
 {
+    const QSize before = size();
     const bool done = QMessageBox::event(e);
     // The box sizes itself again at each layout request, no wider than a
-    // fixed share of the screen.
-    if (e->type() == QEvent::LayoutRequest && placed_)
+    // fixed share of the screen; at whatever size it settles, it stays over
+    // the middle of the window that caused it.
+    if (e->type() == QEvent::LayoutRequest && placed_) {
         widenForMessage();
+        if (size() != before)
+            CenterOver(*this, caller_);
+    }
     return done;
 }
 
@@ -215,28 +224,35 @@ void SystemMessageBox::widenForMessage()
     if (!message_ || !l || widening_)
         return;
     widening_ = true;
+    // The box's layout follows its new size at once: a shown window hears
+    // of its own resize only later, and the message's place would be
+    // measured at the old width.
+    const auto layOut = [this, l] {
+        l->activate();
+        l->setGeometry(contentsRect());
+    };
     // Wider until the message's place holds its lines whole (the layout
     // may give only part of the added width to it), or the screen is full.
     const int whole = int(std::ceil(WholeLinesWidth(message_->text(), QFontMetricsF(message_->font())))) + 1;
     const QMargins frame = FrameMargins(*this);
     const int room = ScreenRoom(*this, caller_).width() - frame.left() - frame.right();
     for (int round = 0; round < 4; ++round) {
-        l->activate();
+        layOut();
         const int short_ = whole - int(std::floor(message_->textWidth()));
         const int w = std::min(room, width() + std::max(0, short_));
         if (w <= width())
             break;
         setFixedSize(w, height());
     }
-    l->activate();
+    layOut();
     // Taller by what the lines take at that width: the message's place
     // holds them all.
     const int lines = message_->heightForWidth(message_->width());
     if (message_->height() < lines) {
         message_->setMinimumHeight(lines);
-        l->activate();
+        layOut();
         setFixedSize(width(), std::max(height(), l->totalMinimumSize().height()));
-        l->activate();
+        layOut();
     }
     widening_ = false;
 }

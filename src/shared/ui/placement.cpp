@@ -57,6 +57,18 @@ QSize frameSize(const QWidget &window)
     return window.size().grownBy(FrameMargins(window));
 }
 
+// A window's position is that of its frame, except for a window the window
+// system has made but not yet framed (a message box in its showing): there
+// Qt takes the place as the inside's, and the frame is drawn above it.
+void moveFrameTo(QWidget &window, QPoint frameTopLeft)
+{
+    if (window.testAttribute(Qt::WA_WState_Created) && marginsOf(window).isNull()) {
+        const QMargins m = FrameMargins(window);
+        frameTopLeft += QPoint(m.left(), m.top());
+    }
+    window.move(frameTopLeft);
+}
+
 } // namespace
 
 const char *const kDesignPointsProperty = "kr_designPoints";
@@ -97,7 +109,12 @@ QRect ScreenRoom(const QWidget &window, const QWidget *caller)
 
 QMargins FrameMargins(const QWidget &window)
 {
-    if (window.isVisible())
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return QMargins();
+    // Until the window system has framed a window that is being shown, it
+    // tells no frame: a window placed then (a message box, in its showing)
+    // would have its title bar drawn above the place meant for it.
+    if (window.isVisible() && !marginsOf(window).isNull())
         return marginsOf(window);
     // The program's windows share one kind of frame: one already shown tells it.
     if (QWidget *caller = CallerWindow(&window))
@@ -120,8 +137,7 @@ void MoveInside(QWidget &window, QPoint frameTopLeft, const QWidget *caller)
     const QSize frame = frameSize(window);
     const int x = std::clamp(frameTopLeft.x(), room.left(), std::max(room.left(), room.left() + room.width() - frame.width()));
     const int y = std::clamp(frameTopLeft.y(), room.top(), std::max(room.top(), room.top() + room.height() - frame.height()));
-    // A window's position is that of its frame.
-    window.move(x, y);
+    moveFrameTo(window, QPoint(x, y));
 }
 
 void KeepOnScreen(QWidget &window)
@@ -205,7 +221,7 @@ void PlaceBeside(QWidget &window, const QWidget &caller, QPoint wanted, const QL
             }
         }
     }
-    window.move(best);
+    moveFrameTo(window, best);
 }
 
 namespace {
@@ -354,7 +370,7 @@ void PrepareWindow(QWidget &window, QWidget *caller)
             f.setPixelSize(int(std::lround(f.pixelSize() * s)));
         window.setFont(f);
         if (auto *files = qobject_cast<QFileDialog *>(&window))
-            FitFileDialog(*files);
+            FitFileDialog(*files, s);
         if (QLayout *l = window.layout())
             l->activate();
         const QSize room = InnerRoom(window, caller);

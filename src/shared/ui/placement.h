@@ -31,7 +31,7 @@ void RememberCaller(QWidget *caller);
 // The free area of the screen a window opens on: its caller's screen, else
 // its own, else the primary one.
 QRect ScreenRoom(const QWidget &window, const QWidget *caller);
-// The edges the window system draws around a window: its own once shown,
+// The edges the window system draws around a window: its own once framed,
 // else those of the program's windows already shown, else a title bar's and
 // a border's usual size.
 QMargins FrameMargins(const QWidget &window);

@@ -93,7 +93,9 @@ void Progress_frm::fitContents()
             if (ui::IsOneSentence(line))
                 extra = std::max(extra, l->fontMetrics().horizontalAdvance(line) + 1 - l->contentsRect().width());
     }
-    if (!largestCount_.isEmpty()) {
+    for (const QString &largest : {largestCount_, reservedCount_}) {
+        if (largest.isEmpty())
+            continue;
         // Each digit as the widest digit of the font: a count with fewer or
         // narrower digits never needs more.
         const QFontMetrics fm = count->fontMetrics();
@@ -101,7 +103,7 @@ void Progress_frm::fitContents()
         for (char16_t d = u'1'; d <= u'9'; ++d)
             if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widest))
                 widest = QChar(d);
-        QString room = largestCount_;
+        QString room = largest;
         for (QChar &c : room)
             if (c.isDigit())
                 c = widest;
@@ -116,6 +118,11 @@ void Progress_frm::fitContents()
 void Progress_frm::setLargestCount(const QString &count)
 {
     largestCount_ = count;
+}
+
+void Progress_frm::reserveCountRoom(const QString &count)
+{
+    reservedCount_ = count;
 }
 
 void Progress_frm::allowCancel(bool on)
@@ -163,6 +170,20 @@ void ProgressWindow::setUnit(const QString &unit, qint64 per)
 {
     unit_ = unit;
     per_ = per > 0 ? per : 1;
+    if (frm_) {
+        // Another unit may need more room: the window makes it with the
+        // step, before its first count.
+        frm_->reserveCountRoom(countRoom());
+        frm_->fitContents();
+    }
+}
+
+QString ProgressWindow::countRoom() const
+{
+    // Six digits: the rows of the largest association, the megabytes of its
+    // largest file; a count beyond them still widens the window.
+    const QString most = groupedNumber(999999);
+    return most + QStringLiteral(" / ") + most + (unit_.isEmpty() ? QString() : QLatin1Char(' ') + unit_);
 }
 
 void ProgressWindow::step(const QString &what)
@@ -261,6 +282,9 @@ void ProgressWindow::show()
     QWidget *caller = ui::CallerWindow(&f);
     ScaleForm(f);
     f.allowCancel(cancelAllowed_);
+    // The window opens with room for its count, counted yet or not: it keeps
+    // its size and place when the count first appears.
+    f.reserveCountRoom(countRoom());
     apply();
     // At the size its texts need, over the window the work was started from.
     ui::PrepareWindow(f, caller);

@@ -45,6 +45,10 @@ public:
     // made wide enough for any count up to it at once, so that it neither
     // widens nor moves while it counts.
     void setLargestCount(const QString &count);
+    // Room kept for a count of the work before it has one: the window opens
+    // at the width its count will need, and does not widen nor move when the
+    // count first appears.
+    void reserveCountRoom(const QString &count);
 
 protected:
     bool queryClose() override;
@@ -53,6 +57,7 @@ protected:
 private:
     bool cancelRequested_ = false;
     QString largestCount_;
+    QString reservedCount_;
     void requestCancel();
 };
 
@@ -111,6 +116,8 @@ private:
     QPointer<Progress_frm> frm_;
     void pump(bool now);
     void show();
+    // The largest count kept room for in the unit in force.
+    QString countRoom() const;
     void apply();
 };
 

@@ -10,6 +10,13 @@
 #include "support/ui_helpers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QScreen>
@@ -478,4 +486,161 @@ TEST(OfficeFileSize, KilobytesRoundedUpThenMegabytes)
                  {1024 * 1023, "1,023 KB"}, {1024 * 1024, "1.0 MB"}, {3565158, "3.4 MB"}, {qint64(168) << 20, "168 MB"}};
     for (const auto &c : cases)
         EXPECT_EQ(ui::OfficeFileSize(c.bytes), QString::fromUtf8(c.shown)) << c.bytes;
+}
+
+// The file dialogs' list in Japanese in every column, whatever Qt's own
+// translation holds: the type of a folder and of each kind of file, times
+// as the office writes them, sizes in KB.
+TEST(OfficeFileColumns, TypesAndTimesInJapanese)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("2026年度"));
+    const struct {
+        const char *name;
+        const char *type;
+    } cases[] = {{"2026年度", "ファイル フォルダー"}, {"kr3.lzh", "LZH 圧縮ファイル"},   {"KR3.LZH", "LZH 圧縮ファイル"},
+                 {"kr3.mdb", "Access データベース"}, {"督促.xlsx", "Excel ワークシート"}, {"議事録.doc", "Word 97-2003 文書"},
+                 {"memo.abc", "ABC ファイル"},       {"README", "ファイル"}};
+    for (const auto &c : cases) {
+        const QString path = QDir(dir.path()).filePath(QString::fromUtf8(c.name));
+        if (!QFileInfo(path).isDir()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(ui::OfficeFileType(QFileInfo(path)), QString::fromUtf8(c.type)) << c.name;
+    }
+    EXPECT_EQ(ui::OfficeFileTime(QDateTime(QDate(2026, 12, 13), QTime(10, 5, 42))), QStringLiteral("2026/12/13 10:05"));
+    EXPECT_EQ(ui::OfficeFileTime(QDateTime(QDate(2027, 1, 2), QTime(23, 59))), QStringLiteral("2027/01/02 23:59"));
+    EXPECT_EQ(ui::OfficeFileTime(QDateTime()), QString());
+}
+
+namespace {
+
+// The rows of the dialog's list as shown, once its folder has been read, in
+// the order of their names (the list sorts them when it pleases).
+QList<QStringList> shownRows(QFileDialog &d)
+{
+    auto *list = d.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QList<QStringList> rows;
+    if (!list)
+        return rows;
+    const QAbstractItemModel *m = list->model();
+    for (int i = 0; i < 100 && m->rowCount(list->rootIndex()) == 0; ++i)
+        QTest::qWait(10);
+    for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+        QStringList row;
+        for (int c = 0; c < 4; ++c)
+            row << m->index(r, c, list->rootIndex()).data().toString();
+        rows << row;
+    }
+    std::sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) { return a[0] < b[0]; });
+    return rows;
+}
+
+QLineEdit *nameBox(QWidget &d)
+{
+    return d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+void typeName(QWidget &d, const QString &text)
+{
+    QLineEdit *name = nameBox(d);
+    ASSERT_NE(name, nullptr);
+    kr::test::typeOver(name, text);
+    kr::test::pressKey(Qt::Key_Return, Qt::NoModifier, name);
+}
+
+} // namespace
+
+// The list shows its columns in Japanese, and a folder's name or path typed
+// with Enter opens the folder (never taken as a file with the default
+// extension); a name that is no file is refused over the dialog, which
+// stays open, and a file's name without its extension then chooses it.
+TEST_F(DialogsTest, TheFileDialogListsInJapaneseAndOpensATypedFolder)
+{
+    QTemporaryDir dir;
+    const QDir top(dir.path());
+    top.mkpath(QStringLiteral("notdb/古い分"));
+    {
+        QFile f(top.filePath(QStringLiteral("kr3.lzh")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2000, 'x'));
+    }
+    const QString when = ui::OfficeFileTime(QFileInfo(top.filePath(QStringLiteral("kr3.lzh"))).lastModified());
+    QWidget screen;
+    screen.setGeometry(200, 150, 800, 600);
+    kr::test::showActive(screen);
+    ui::FileDialog d(&screen, QStringLiteral("ファイルを開く"), dir.path(), QStringLiteral("会費ファイル (*.lzh)"));
+    d.setDefaultSuffix(QStringLiteral("lzh"));
+    QString header;
+    ScriptedInteraction script;
+    script.then([&](QWidget &w) {
+        auto *list = w.findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        for (int c = 0; c < 4; ++c)
+            header += list->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(' ');
+        EXPECT_EQ(shownRows(d), QList<QStringList>({{QStringLiteral("kr3.lzh"), QStringLiteral("2 KB"), QStringLiteral("LZH 圧縮ファイル"), when},
+                                                    {QStringLiteral("notdb"), QString(), QStringLiteral("ファイル フォルダー"),
+                                                     ui::OfficeFileTime(QFileInfo(top.filePath(QStringLiteral("notdb"))).lastModified())}}));
+        // The folder's name, then a path to a folder inside it.
+        typeName(w, QStringLiteral("notdb"));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QDir(d.directory()).canonicalPath(), QDir(top.filePath(QStringLiteral("notdb"))).canonicalPath());
+        EXPECT_EQ(nameBox(w)->text(), QString());
+        typeName(w, top.filePath(QStringLiteral("notdb/古い分")));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QDir(d.directory()).dirName(), QStringLiteral("古い分"));
+        // Back up, then a name that is no file: refused, the dialog open.
+        typeName(w, QStringLiteral("../.."));
+        EXPECT_EQ(QDir(d.directory()).canonicalPath(), top.canonicalPath());
+        EXPECT_EQ(d.directory().path(), QDir::cleanPath(d.directory().path()));
+        typeName(w, QStringLiteral("kr4"));
+        EXPECT_TRUE(w.isVisible());
+        // A file's name without its extension: chosen.
+        typeName(w, QStringLiteral("kr3"));
+    });
+    script.thenMsgBox(ui::MsgOk);
+    ui::ExecModal(d);
+    EXPECT_EQ(header, QStringLiteral("名前 サイズ 種類 更新日時 "));
+    ASSERT_EQ(script.messageBoxes().size(), 1);
+    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("kr4\nファイルが見つかりません。ファイル名を確認して下さい。"));
+    EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("ファイルを開く"));
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(d.selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(d.selectedFiles()[0]).canonicalFilePath(), QFileInfo(top.filePath(QStringLiteral("kr3.lzh"))).canonicalFilePath());
+}
+
+// At the screen scale the file dialog's text is larger and the dialog with
+// it, so that its place box and every column of its list show whole.
+TEST_F(DialogsTest, TheFileDialogTakesTheScreenScale)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("kr3.lzh")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QWidget screen;
+    screen.setGeometry(100, 100, 1000, 800);
+    kr::test::showActive(screen);
+    QSize sizes[2];
+    int fonts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ScreenScale = i == 0 ? Currency::fromInt(1) : *Currency::parse(QStringLiteral("1.5"));
+        ui::FileDialog d(&screen, QStringLiteral("ファイルを開く"), dir.path(), QStringLiteral("会費ファイル (*.lzh)"));
+        ScriptedInteraction script;
+        script.then([&](QWidget &w) {
+            sizes[i] = w.size();
+            fonts[i] = w.font().pointSize();
+            shownRows(d);
+            auto *list = w.findChild<QTreeView *>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            QApplication::processEvents();
+            EXPECT_LE(list->header()->length(), list->viewport()->width()) << "scale " << i;
+            w.close();
+        });
+        ui::ExecModal(d);
+    }
+    EXPECT_GE(fonts[1], fonts[0] * 14 / 10);
+    EXPECT_GE(sizes[1].width(), sizes[0].width() * 14 / 10);
+    EXPECT_GE(sizes[1].height(), sizes[0].height() * 14 / 10);
 }

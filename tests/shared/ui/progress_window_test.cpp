@@ -154,6 +154,55 @@ TEST(ProgressWindow, KeepsOneWidthAndPlaceWhileItCounts)
     }
 }
 
+// A window that opens before its work has a count (a listing's search, an
+// archive's first step) opens with room for it: when the count first
+// appears, and as it grows, the window keeps its size and place, at both
+// scales, its frame on the screen.
+TEST(ProgressWindow, KeepsItsSizeAndPlaceWhenItsCountFirstAppears)
+{
+    ShowAfter delay(0);
+    const Currency saved = ScreenScale;
+    const struct {
+        const char *unit;
+        qint64 per;
+        const char *first;
+        QList<qint64> done;
+        qint64 total;
+    } cases[] = {
+        {"件", 1, "検索しています･････", {1, 12480, 99999, 123456}, 123456},
+        {"MB", 1 << 20, "会費ファイルを解凍しています･････", {0, qint64(97) << 20, qint64(168) << 20}, qint64(168) << 20},
+        {"", 1, "書き出しています･････", {1, 20, 21}, 21},
+    };
+    QWidget screen;
+    screen.setGeometry(300, 200, 600, 500);
+    test::showActive(screen);
+    for (const char *scale : {"1", "1.5"}) {
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(scale) + " " + c.unit);
+            ProgressWindow w(QStringLiteral("未入金者一覧"), ProgressWindow::Cancel::Yes);
+            w.setUnit(QString::fromUtf8(c.unit), c.per);
+            w.step(QString::fromUtf8(c.first));
+            ASSERT_NE(w.window(), nullptr);
+            Progress_frm &f = *w.window();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            EXPECT_TRUE(f.count->text().isEmpty());
+            const QRect opened = f.frameGeometry();
+            EXPECT_TRUE(f.screen()->availableGeometry().contains(opened));
+            for (qint64 done : c.done) {
+                w.report(QStringLiteral("一覧を作っています･････"), done, c.total);
+                QApplication::processEvents();
+                EXPECT_FALSE(f.count->text().isEmpty());
+                EXPECT_EQ(f.frameGeometry(), opened) << f.count->text().toStdString();
+                EXPECT_GE(f.count->contentsRect().width(), f.count->fontMetrics().horizontalAdvance(f.count->text()))
+                    << f.count->text().toStdString();
+                QTest::qWait(60);
+            }
+        }
+    }
+    ScreenScale = saved;
+}
+
 TEST(ProgressWindow, StopsOnlyWhereTheWorkMay)
 {
     ShowAfter delay(0);
@@ -219,18 +268,26 @@ void takeProgressPictures(const QString &dir)
     ASSERT_TRUE(test::SaveWindow(w.window(), QDir(dir).filePath(QStringLiteral("progress-window.png"))));
 }
 
-// The window at two counts of one step, at both scales: one width throughout.
+// The window before its count, as a search shows it, then at two counts of
+// one step, at both scales: one width and one place throughout.
 void takeProgressCountPictures(const QString &dir)
 {
     ShowAfter delay(0);
     test::AtBothScales([&](const QString &scale) {
         ProgressWindow w(QStringLiteral("会費データ読込"), ProgressWindow::Cancel::Yes);
         w.setUnit(QStringLiteral("件"));
+        w.step(QStringLiteral("検索しています･････"));
+        ASSERT_NE(w.window(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window()));
+        const QRect opened = w.window()->frameGeometry();
+        ASSERT_TRUE(test::SaveWindow(w.window(), QDir(dir).filePath(QStringLiteral("progress-%1-search.png").arg(scale))));
+        QTest::qWait(60);
         for (qint64 done : {7, 12480}) {
             w.report(QStringLiteral("会費データを読み込んでいます･････"), done, 12480);
             ASSERT_NE(w.window(), nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window()));
             ASSERT_TRUE(test::SaveWindow(w.window(), QDir(dir).filePath(QStringLiteral("progress-%1-%2.png").arg(scale).arg(done))));
+            EXPECT_EQ(w.window()->frameGeometry(), opened);
             QTest::qWait(60);
         }
     });
@@ -251,6 +308,7 @@ TEST(UiScreenshot, ProgressWindowAtTwoCountsAndTwoScalesUnderAVirtualXServer)
     test::VirtualXScreenshots shots;
     if (!shots.take(takeProgressCountPictures))
         return;
-    shots.expectTextDrawn({QStringLiteral("progress-1-7"), QStringLiteral("progress-1-12480"),
-                           QStringLiteral("progress-1.5-7"), QStringLiteral("progress-1.5-12480")});
+    shots.expectTextDrawn({QStringLiteral("progress-1-search"), QStringLiteral("progress-1-7"), QStringLiteral("progress-1-12480"),
+                           QStringLiteral("progress-1.5-search"), QStringLiteral("progress-1.5-7"),
+                           QStringLiteral("progress-1.5-12480")});
 }
