@@ -426,7 +426,11 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
             EXPECT_TRUE(seam.texts.contains(happeningBoundNotice(d.spec.caption)))
                     << "shown: " << seam.texts.join(u" / ").toStdString();
             ASSERT_TRUE(box) << "the screen closed on a refusal";
-            EXPECT_EQ(QApplication::focusWidget(), box.data());
+            // The part that passes the bound holds the focus: the month of a
+            // date in three boxes where the bound's year still holds days.
+            const bool monthWrong = after.year() == LatestDateOf(H).year();
+            QLineEdit *wrongPart = d.kind == DeclaredDate::Kind::Parts && d.month && monthWrong ? d.month : box.data();
+            EXPECT_EQ(QApplication::focusWidget(), wrongPart);
             EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
         } else {
             EXPECT_FALSE(anyDateBoundNotice(seam.texts)) << "shown: " << seam.texts.join(u" / ").toStdString();
