@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -78,6 +79,18 @@ protected:
             const QString text = key->text();
             return !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)
                    && leftOut(text);
+        }
+        case QEvent::MouseButtonRelease: {
+            // The window system's selection, put in at the pointer by the
+            // middle button, is a paste like any other (an empty text where
+            // the system has no such selection: the box then pastes nothing).
+            if (static_cast<QMouseEvent *>(e)->button() != Qt::MiddleButton)
+                return false;
+            const QString selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            if (selection.isEmpty())
+                return false;
+            box_->deselect();
+            return pasted(selection);
         }
         case QEvent::ContextMenu:
             showMenu(static_cast<QContextMenuEvent *>(e)->globalPos());

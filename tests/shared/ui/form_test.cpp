@@ -10,9 +10,12 @@
 #include "shared/ui/form.h"
 #include "shared/ui/placement.h"
 #include "shared/ui/twips.h"
+#include "shared/ui/typing_limit.h"
+#include "support/go_ahead_interaction.h"
 #include "support/ui_helpers.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -314,6 +317,36 @@ TEST_F(FormTest, EntryBoxesAreCutToTheirByteLimitOnEnterUpAndLeaving)
     s.ebox(1)->setText(QStringLiteral("漢a字bc"));   // 7 bytes
     s.ebox(2)->setFocus();   // leaving the box by the mouse or the program
     EXPECT_EQ(s.ebox(1)->text(), QStringLiteral("漢a字b"));
+}
+
+// The middle button puts the window system's selection in at the pointer:
+// a paste like Ctrl+V's, refused whole naming the box when it would pass the
+// box's bytes, taken when it fits. Only where the system has a selection
+// (under X).
+TEST_F(FormTest, TheSelectionPastedByTheMiddleButtonHoldsToTheBoxsBytes)
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "no selection on this platform";
+    kr::test::GoAheadInteraction seam;
+    TestScreen s;
+    s.ebox(1)->setAccessibleName(QStringLiteral("住所"));
+    kr::test::showActive(s);
+    QLineEdit *box = s.ebox(1);
+    box->setFocus();
+    const auto middleClick = [box](const QString &selection) {
+        QGuiApplication::clipboard()->setText(selection, QClipboard::Selection);
+        QTest::mouseClick(box, Qt::MiddleButton, {}, box->rect().center());
+        QApplication::processEvents();
+    };
+
+    middleClick(QStringLiteral("あいうえ"));   // 8 bytes in a box of 6
+    EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(QStringLiteral("住所"), 6)});
+    EXPECT_EQ(box->text(), QString());
+
+    seam.texts.clear();
+    middleClick(QStringLiteral("あいう"));
+    EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
+    EXPECT_EQ(box->text(), QStringLiteral("あいう"));
 }
 
 TEST_F(FormTest, TypingJapaneseThroughTheHelper)
