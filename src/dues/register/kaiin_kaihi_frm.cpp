@@ -119,9 +119,9 @@ KaiinKaihi_frm::KaiinKaihi_frm()
         ebox.set(5 + k, addTextBox({boxX, 5550 + 420 * k, 5700, 315}, 5 + k,
                                    {.maxLength = addrLen[k], .ime = Ime::Hiragana}));
     caption("電話", 6810);
-    ebox.set(8, addTextBox({boxX, 6810, 2100, 315}, 8, {.maxLength = 12, .ime = Ime::Off}));
+    ebox.set(8, addTextBox({boxX, 6810, 2100, 315}, 8, {.maxLength = 13, .ime = Ime::Off}));
     caption("ファックス", 7230);
-    ebox.set(9, addTextBox({boxX, 7230, 2100, 315}, 9, {.maxLength = 12, .ime = Ime::Off}));
+    ebox.set(9, addTextBox({boxX, 7230, 2100, 315}, 9, {.maxLength = 13, .ime = Ime::Off}));
     DeclareDigitsBox(ebox(8));   // telephone and fax numbers: text of digits
     DeclareDigitsBox(ebox(9));
     chkEinen = addCheckBox(QStringLiteral("永年免除"), {labelX, 7650, 1500, 315});

@@ -199,6 +199,32 @@ TEST_F(RosterScreen, TelephoneAndFaxTypedFullWidthAreStoredWhole)
     EXPECT_EQ(f->ebox(9)->text(), QStringLiteral("054-111-2222"));
 }
 
+// A mobile number fills the column's 13 characters: one stored shows whole
+// and a save of another change keeps it; one typed full-width is stored whole.
+TEST_F(RosterScreen, ANumberAsLongAsItsColumnShowsAndIsStoredWhole)
+{
+    registration(1, 2, "2006-04-01");
+    exec(QStringLiteral("UPDATE KaiinKaihi SET Tel = '080-3741-7610' WHERE KaiinNo = 1"));
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "1");
+    ASSERT_FALSE(f->NewEntry);
+    EXPECT_EQ(f->ebox(8)->text(), QStringLiteral("080-3741-7610"));
+    typeOver(f->ebox(5), QStringLiteral("静岡市"));
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(roster("Addr1", 1, 2).toString(), QStringLiteral("静岡市"));
+    EXPECT_EQ(roster("Tel", 1, 2).toString(), QStringLiteral("080-3741-7610"));
+
+    show(*f, "1");
+    typeOver(f->ebox(9), QStringLiteral("０９０ー１２３４ー５６７８"));
+    EXPECT_EQ(f->ebox(9)->text(), QStringLiteral("090-1234-5678"));
+    press(f->ebox(9), Qt::Key_F8);
+    EXPECT_EQ(roster("Fax", 1, 2).toString(), QStringLiteral("090-1234-5678"));
+    show(*f, "1");
+    EXPECT_EQ(f->ebox(9)->text(), QStringLiteral("090-1234-5678"));
+}
+
 TEST_F(RosterScreen, AFailedSaveSaysSoAndKeepsTheEntries)
 {
     // The calendar write fails after the roster row was written: neither stays.
