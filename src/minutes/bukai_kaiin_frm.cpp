@@ -6,6 +6,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -56,6 +57,7 @@ BukaiKaiin_frm::BukaiKaiin_frm() : RosterScreen(kSectionRoster)
     ebox.set(0, addTextBox({1350, 1140, 1100, 315}, 1, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
     F6.set(0, addLookupButton({2500, 1110, 420, 375}));
     sNamae = addLabel(QString(), {3000, 1155, 2700, 285});
+    ui::DeclareLookedUpLabel(sNamae, {ebox(0)});
     addRosterGrid();
     Bukaicbox = cellCombo();
     declareMemberBox(ebox(0));
@@ -99,7 +101,7 @@ bool BukaiKaiin_frm::IsMemberRegistered(const QString &text) const
 
 void BukaiKaiin_frm::enterMember()
 {
-    sNamae->setText(GetKaiinName(memberBoxNumber(ebox(0))));
+    ui::ShowLookedUp(sNamae, GetKaiinName(memberBoxNumber(ebox(0))));
     if (IsMemberRegistered(ebox(0)->text())) {
         AlertBox(QStringLiteral("既に登録されています。"));
         return;

@@ -3,6 +3,7 @@
 #include "queries/officer_roster.h"
 #include "rules/minutes_rules.h"
 
+#include "shared/ui/listing_labels.h"
 #include "shared/lookups/codes.h"
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
@@ -66,6 +67,8 @@ YakuinKaiin_frm::YakuinKaiin_frm() : RosterScreen(kOfficerRoster)
                                {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
         F6.set(i, addLookupButton({2350, y - 30, 420, 375}));
         labels[i] = addLabel(QString(), {2850, y + 15, 2700, 285});
+        // The name of the member whose number the box holds.
+        ui::DeclareLookedUpLabel(labels[i], {ebox(i)});
     }
     sKaicho = labels[0];
     sFukukaicho = labels[1];
@@ -114,7 +117,7 @@ void YakuinKaiin_frm::ShowPresident()
         return;
     }
     ebox(0)->setText(QString::number(*president));
-    sKaicho->setText(GetKaiinName(*president));
+    ui::ShowLookedUp(sKaicho, GetKaiinName(*president));
 }
 
 void YakuinKaiin_frm::ShowList()
@@ -171,11 +174,11 @@ void YakuinKaiin_frm::enterInBox(int i)
     };
     switch (i) {
     case 0:
-        sKaicho->setText(nameOf());
+        ui::ShowLookedUp(sKaicho, nameOf());
         common();
         break;
     case 1:
-        sFukukaicho->setText(nameOf());
+        ui::ShowLookedUp(sFukukaicho, nameOf());
         if (found(sFukukaicho)) {
             AddVicePresidentRow();
             cbox(0)->setFocus(Qt::OtherFocusReason);
@@ -184,7 +187,7 @@ void YakuinKaiin_frm::enterInBox(int i)
         }
         break;
     case 2:
-        sBucho->setText(nameOf());
+        ui::ShowLookedUp(sBucho, nameOf());
         if (!found(sBucho)) {
             SelectAllText(box);
             return;
@@ -197,7 +200,7 @@ void YakuinKaiin_frm::enterInBox(int i)
             AlertBox(QStringLiteral("既に登録されています。"));
             return;
         }
-        sJicho->setText(nameOf());
+        ui::ShowLookedUp(sJicho, nameOf());
         if (found(sJicho))
             SetLastRowDeputy();
         box->clear();
@@ -307,7 +310,7 @@ void YakuinKaiin_frm::cellClicked(int r, int c)
         const QString vpNo = C(r, VpNo), vpName = C(r, VpName), dept = C(r, Dept);
         const QString headNo = C(r, HeadNo), headName = C(r, HeadName);
         ebox(1)->setText(vpNo);
-        sFukukaicho->setText(vpName);
+        ui::ShowLookedUp(sFukukaicho, vpName);
         SelectComboByItemData(cbox(0), GetCodeByName(QStringLiteral("Bu"), dept));
         ebox(3)->clear();
         sJicho->clear();
@@ -318,7 +321,7 @@ void YakuinKaiin_frm::cellClicked(int r, int c)
             SelectAllText(ebox(2));
         } else {
             ebox(2)->setText(headNo);
-            sBucho->setText(headName);
+            ui::ShowLookedUp(sBucho, headName);
             FillRosterGridFor(DigitsAsLong(vpNo), DigitsAsLong(headNo));
             SelectAllText(ebox(3));
         }

@@ -6,6 +6,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
@@ -41,6 +42,7 @@ HelpSeikyu_frm::HelpSeikyu_frm()
     sNamae = addLabel(QString(), {4250, 180, 3500, 315});
     sNamae->setFrameShape(QFrame::Panel);
     sNamae->setFrameShadow(QFrame::Sunken);
+    ui::DeclareLookedUpLabel(sNamae, {ebox(0)});
     addLabel(QStringLiteral("綴りNo"), {240, 615, 1200, 285}, cap);
     ebox.set(1, addTextBox({1500, 600, 1300, 315}, 1, number));
     addLabel(QStringLiteral("統一用紙No"), {240, 1035, 1200, 285}, cap);
@@ -70,7 +72,7 @@ void HelpSeikyu_frm::init(int32_t kaiinNo)
     kaiinNo_ = kaiinNo;
     if (kaiinNo != 0) {
         ebox(0)->setText(QString::number(kaiinNo));
-        sNamae->setText(GetKaiinName(kaiinNo));
+        ui::ShowLookedUp(sNamae, GetKaiinName(kaiinNo));
     } else {
         ebox(0)->clear();
         sNamae->clear();
@@ -103,7 +105,7 @@ void HelpSeikyu_frm::Btn_Click()
     // The list follows the member box: its member's name, or every member's.
     kaiinNo_ = search.kaiinNo;
     if (search.kaiinNo != 0)
-        sNamae->setText(GetKaiinName(search.kaiinNo));
+        ui::ShowLookedUp(sNamae, GetKaiinName(search.kaiinNo));
     else
         sNamae->clear();
     emptyList();
@@ -135,7 +137,7 @@ void HelpSeikyu_frm::showMemberName()
 {
     kaiinNo_ = RequestBoxNumber(ebox(0));
     if (HasText(ebox(0)->text()))
-        sNamae->setText(GetKaiinName(kaiinNo_));
+        ui::ShowLookedUp(sNamae, GetKaiinName(kaiinNo_));
     else
         sNamae->clear();
     SelectAllText(ebox(1));

@@ -10,6 +10,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
@@ -80,6 +81,7 @@ Seikyu_frm::Seikyu_frm()
     sNamae = addLabel(QString(), {1600, 1800, 4500, 315});
     sNamae->setFrameShape(QFrame::Panel);
     sNamae->setFrameShadow(QFrame::Sunken);
+    ui::DeclareLookedUpLabel(sNamae, {ebox(1)});
 
     caption("年月日", 2250);
     ebox.set(2, addTextBox({1600, 2250, 700, 315}, 2, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
@@ -186,7 +188,7 @@ void Seikyu_frm::Display()
         ebox(3)->setText(dated ? QString::number(b.hizuke.toDate().month()) : QString());
         ebox(4)->setText(dated ? QString::number(b.hizuke.toDate().day()) : QString());
     }
-    sNamae->setText(GetKaiinName(RequestBoxNumber(ebox(1))));
+    ui::ShowLookedUp(sNamae, GetKaiinName(RequestBoxNumber(ebox(1))));
     shown_.take(shownRows_[0], watchedBoxes());
 }
 
@@ -223,7 +225,7 @@ void Seikyu_frm::NamaeDisp()
     const auto name = FindMemberName(db(), RequestBoxNumber(ebox(1)));
     if (!name)
         throw RefusedInput(kNotMember, ebox(1));
-    sNamae->setText(*name);
+    ui::ShowLookedUp(sNamae, *name);
 }
 
 void Seikyu_frm::showEndNumber(int startBox)

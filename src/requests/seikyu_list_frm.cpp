@@ -5,6 +5,7 @@
 #include "requests/rules/form_numbers.h"
 
 #include "shared/db/shown_rows.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/wait_cursor.h"
 #include "shared/dates/dates.h"
 #include "shared/lookups/members.h"
@@ -94,6 +95,7 @@ SeikyuList_frm::SeikyuList_frm()
     sNamae = addLabel(QString(), {3400, 800, 3600, 315});
     sNamae->setFrameShape(QFrame::Panel);
     sNamae->setFrameShadow(QFrame::Sunken);
+    ui::DeclareLookedUpLabel(sNamae, {ebox(0)});
     addLabel(QStringLiteral("綴りNo"), {300, 1265, 1150, 285}, cap);
     ebox.set(1, addTextBox({1500, 1250, 1300, 315}, 1, number));
     addLabel(QStringLiteral("統一用紙No"), {3400, 1265, 1150, 285}, cap);
@@ -413,7 +415,7 @@ void SeikyuList_frm::fieldLostFocus(QWidget *field)
 
 void SeikyuList_frm::showMemberName()
 {
-    sNamae->setText(GetKaiinName(RequestBoxNumber(ebox(0))));
+    ui::ShowLookedUp(sNamae, GetKaiinName(RequestBoxNumber(ebox(0))));
 }
 
 void SeikyuList_frm::lookUpMember()

@@ -11,6 +11,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -211,7 +212,7 @@ bool AzukariForm::memberLookup()
     const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), variant_.federation);
     if (!no)
         return false;
-    sNamae->setText(GetRosterKaiinName(*no));
+    ui::ShowLookedUp(sNamae, GetRosterKaiinName(*no));
     lookedUp_ = *no;
     return true;
 }

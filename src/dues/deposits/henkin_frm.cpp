@@ -12,6 +12,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -191,7 +192,7 @@ bool Henkin_frm::memberLookup()
     const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), false);
     if (!no)
         return false;
-    sNamae->setText(GetKaiinName(*no));
+    ui::ShowLookedUp(sNamae, GetKaiinName(*no));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -308,13 +309,13 @@ bool HurikaeForm::memberLookup()
 {
     if (variant_.older) {
         const auto no = ReadMemberNumberBox(ebox(7));
-        sNamae->setText(no ? GetKaiinName(*no) : QString());
+        ui::ShowLookedUp(sNamae, no ? GetKaiinName(*no) : QString());
         return true;
     }
     const auto registered = LookUpRegisteredMember(db(), ebox(7), cbox(0), variant_.federation);
     if (!registered)
         return false;
-    sNamae->setText(GetKaiinName(*registered));
+    ui::ShowLookedUp(sNamae, GetKaiinName(*registered));
     return true;
 }
 

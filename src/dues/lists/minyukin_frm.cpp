@@ -8,6 +8,7 @@
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
 
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/file_dialog.h"
 #include "shared/ui/wait_cursor.h"
@@ -154,6 +155,7 @@ Minyukin_frm::Minyukin_frm()
     F6.set(0, addLookupButton({2850, 660, 420, 375}));
     sNamae = addLabel(QString(), {3400, 690, 2800, 315});
     sNamae->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+    ui::DeclareLookedUpLabel(sNamae, {ebox(0)});
     addLabel(QStringLiteral("支部"), {6500, 705, 700, 285}, cap);
     cbox.set(0, addComboBox({7250, 690, 2400, 330}, 1));
 
@@ -423,7 +425,7 @@ void Minyukin_frm::memberLookup()
     // The entry whose item data is the code; the blank entry (all branches) without one.
     const int at = sibu != 0 ? cbox(0)->findData(sibu) : -1;
     cbox(0)->setCurrentIndex(at >= 0 ? at : (cbox(0)->count() > 0 ? 0 : -1));
-    sNamae->setText(GetKaiinName(*no));
+    ui::ShowLookedUp(sNamae, GetKaiinName(*no));
     cbox(0)->setFocus(Qt::OtherFocusReason);
 }
 

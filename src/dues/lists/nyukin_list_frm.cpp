@@ -12,6 +12,7 @@
 #include "shared/report/report.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
@@ -82,6 +83,11 @@ NyukinList_frm::NyukinList_frm()
         return shown_.year.isEmpty() ? std::nullopt : std::optional<QString>(shown_.year);
     });
     sNamae = addLabel(QString(), {9200, 780, 2800, 315}, {.font = gothic, .points = 11.25});
+    ui::DeclareLookedUpLabel(sNamae, {ebox(1)});
+    // The member of the list shown, every member when it is empty.
+    DeclareListingBox(ebox(1), [this] {
+        return shown_.year.isEmpty() ? std::nullopt : std::optional<QString>(shown_.member);
+    });
     Kaihi = addOptionButton(QStringLiteral("会費"), {1300, 1230, 1000, 315});
     Renmei = addOptionButton(QStringLiteral("連盟会費"), {2400, 1230, 1400, 315});
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {12900, 700, 1200, 420}));
@@ -149,7 +155,7 @@ bool NyukinList_frm::keyDown(int key, Qt::KeyboardModifiers mods)
 void NyukinList_frm::showMemberName()
 {
     const auto no = ReadMemberNumberBox(ebox(1));
-    sNamae->setText(no ? GetKaiinName(*no) : QStringLiteral(" "));
+    ui::ShowLookedUp(sNamae, no ? GetKaiinName(*no) : QStringLiteral(" "));
 }
 
 bool NyukinList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
@@ -230,8 +236,13 @@ void NyukinList_frm::ShowStatusList()
     FillGridRows(*List, rows);
     // The box shows the year listed, as Enter writes it ("h30" as 2018).
     ebox(0)->setText(QString::number(filter.nendo));
+    const QString member = filter.kaiinNo ? QString::number(*filter.kaiinNo) : QString();
     shown_ = {QString::number(filter.nendo), cbox(0)->currentText(),
-              filter.calendar == StatusCalendar::Association ? QStringLiteral("会費") : QStringLiteral("連盟")};
+              filter.calendar == StatusCalendar::Association ? QStringLiteral("会費") : QStringLiteral("連盟"), member};
+    // The box and the name beside it name the member listed.
+    ebox(1)->setText(member);
+    if (filter.kaiinNo)
+        showMemberName();
     EndSearch();
 }
 

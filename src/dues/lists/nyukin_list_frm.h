@@ -57,6 +57,7 @@ private:
     // What the grid shows: the headings its report prints.
     struct Shown {
         QString year, branch, kind;
+        QString member;   // the member number listed, as the box writes it; empty for every member
     } shown_;
     EdgeDistances edges_;
     QList<QWidget *> bottomRow() const;

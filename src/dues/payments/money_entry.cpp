@@ -4,6 +4,7 @@
 
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/rules/roster_rules.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
@@ -80,6 +81,7 @@ MemberEntry AddMemberEntry(Form &f, int top, int tabIndex, int nameWidth)
     m.search = f.addLookupButton({2850, top - 30, 420, 375});
     m.name = f.addLabel(QString(), {3400, top, nameWidth, 315});
     m.name->setStyleSheet(QStringLiteral("background: #e0e0e0;"));
+    ui::DeclareLookedUpLabel(m.name, {m.number});
     return m;
 }
 

@@ -11,6 +11,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -82,6 +83,7 @@ NewSyoki_frm::NewSyoki_frm()
     F6.set(0, addLookupButton({2760, 1635, 420, 390}));
     DeclareMemberNumberBox(ebox(2), BlankNumber::Nothing);
     sNamae = addLabel(QString(), {3300, 1680, 4500, 315}, {.font = gothic, .points = 11.25});
+    ui::DeclareLookedUpLabel(sNamae, {ebox(2)});
 
     Kaihi = addOptionButton(QStringLiteral("会費"), {300, 2130, 1000, 315});
     Renmei = addOptionButton(QStringLiteral("連盟会費"), {1400, 2130, 1400, 315});
@@ -172,7 +174,7 @@ bool NewSyoki_frm::keyDown(int key, Qt::KeyboardModifiers mods)
 void NewSyoki_frm::showMemberName()
 {
     const auto no = ReadMemberNumberBox(ebox(2));
-    sNamae->setText(no ? GetKaiinName(*no) : QStringLiteral(" "));
+    ui::ShowLookedUp(sNamae, no ? GetKaiinName(*no) : QStringLiteral(" "));
 }
 
 QList<CellStep> NewSyoki_frm::monthCellSteps()

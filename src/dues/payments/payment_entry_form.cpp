@@ -11,6 +11,7 @@
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
@@ -109,6 +110,10 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     periodSpec.makesRows = MakesRows{.key = earlier ? int(Qt::Key_F10) : 0, .button = Command(10)};
     DeclareDateEntry(periodFrom, periodSpec);
     DeclareDateEntry(periodTo, periodSpec);
+    // The period and the member of the rows listed: a refused one goes back
+    // to them, so that the boxes name what the grid shows and a save writes.
+    DeclareListingBoxes({ebox(4), ebox(5), ebox(6), ebox(7)}, [this] { return listedPeriod_; });
+    DeclareListingBox(ebox(3), [this] { return listedMember_; });
 
     List = addGrid({300, 2550, 10500, 4650});
     List->setFixedCols(0);
@@ -220,6 +225,8 @@ void PaymentEntryForm::ClearPaymentScreen()
     }
     ComboClear(cbox(2));
     List->setRows(1);
+    listedPeriod_.reset();
+    listedMember_.reset();
     WriteGridHeader();
     if (!kept[0].isEmpty()) {
         int k = 0;
@@ -284,7 +291,7 @@ bool PaymentEntryForm::memberLookup()
     if (!no)
         return false;
     const QString name = variant_.earlier ? GetKaiinName(*no) : GetRosterKaiinName(*no);
-    sNamae->setText(name);
+    ui::ShowLookedUp(sNamae, name);
     // A registration without a live member row: the number is typed again.
     if (!variant_.earlier && TrimBlanks(name).isEmpty()) {
         SelectAllText(ebox(3));
@@ -333,6 +340,8 @@ void PaymentEntryForm::list(bool complete)
             // The earlier screen starts and ends with an empty grid.
             message->setText(kSearching);
             List->setRows(1);
+            listedPeriod_.reset();
+            listedMember_.reset();
             WriteGridHeader();
             count_ = 0;
             total_ = Currency();
@@ -357,7 +366,11 @@ void PaymentEntryForm::list(bool complete)
     message->setText(kSearching);
     message->repaint();
     tBox->hide();
+    const QStringList periodTexts{ebox(4)->text(), ebox(5)->text(), ebox(6)->text(), ebox(7)->text()};
+    const QString memberText = ebox(3)->text();
     List->setRows(1);
+    listedPeriod_.reset();
+    listedMember_.reset();
     WriteGridHeader();
     // The last listing's totals go with its rows, before the calendars are
     // completed and the listing runs.
@@ -425,6 +438,9 @@ void PaymentEntryForm::list(bool complete)
         message->setText(ui::ListingStoppedText());
         return;
     }
+    if (due)
+        listedPeriod_ = periodTexts;
+    listedMember_ = memberText;
     if (!variant_.earlier)
         message->setText(QStringLiteral("検索終了"));
 }

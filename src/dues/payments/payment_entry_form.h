@@ -23,6 +23,9 @@
 #include "shared/ui/form.h"
 
 #include <QDate>
+#include <QStringList>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -96,6 +99,11 @@ private:
     dues::TickedRows ticks_;
     int64_t count_ = 0;    // rows marked "○" or "済"
     Currency total_;
+    // What the boxes held for the rows listed: the collection period's four
+    // boxes (while due months are listed) and the member number; nothing
+    // while the grid lists nothing.
+    std::optional<QStringList> listedPeriod_;
+    std::optional<QString> listedMember_;
 };
 
 class Nyukin_frm : public PaymentEntryForm {

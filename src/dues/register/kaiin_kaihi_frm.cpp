@@ -9,6 +9,7 @@
 #include "dues/register/rules/roster_rules.h"
 #include "members/queries/member_queries.h"
 
+#include "shared/ui/listing_labels.h"
 #include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -95,6 +96,9 @@ KaiinKaihi_frm::KaiinKaihi_frm()
     addLabel(QStringLiteral("日"), {3870, 2265, 270, 285});
     caption("会員情報", 2610);
     sJoho = display(boxX, 2610, 1500);
+    // What the card of the member number says, shown for the number looked up.
+    for (QLabel *l : {sKana, sNamae, sNyukaiNen, sNyukaiTuki, sNyukaiHi, sHaigyouNen, sHaigyouTuki, sHaigyouHi, sJoho})
+        ui::DeclareLookedUpLabel(l, {ebox(0)});
 
     caption("支部", 3030);
     cbox.set(0, addComboBox({boxX, 3015, 2700, 330}, -1));
@@ -381,19 +385,19 @@ bool KaiinKaihi_frm::DispKaiin()
     NotFound = false;
     CurKaiinNo = no;
     RowSibuCode = 0;
-    sKana->setText(NullToStr(rs[QStringLiteral("Kana")]));
-    sNamae->setText(NullToStr(rs[QStringLiteral("Namae")]));
+    ui::ShowLookedUp(sKana, NullToStr(rs[QStringLiteral("Kana")]));
+    ui::ShowLookedUp(sNamae, NullToStr(rs[QStringLiteral("Namae")]));
     const Value admitted = rs[QStringLiteral("NyukaiBi")];
     const bool usable = IsUsableDate(admitted);
-    sNyukaiNen->setText(usable ? QString::number(admitted.toDate().year()) : QString());
-    sNyukaiTuki->setText(usable ? QString::number(admitted.toDate().month()) : QString());
-    sNyukaiHi->setText(usable ? QString::number(admitted.toDate().day()) : QString());
+    ui::ShowLookedUp(sNyukaiNen, usable ? QString::number(admitted.toDate().year()) : QString());
+    ui::ShowLookedUp(sNyukaiTuki, usable ? QString::number(admitted.toDate().month()) : QString());
+    ui::ShowLookedUp(sNyukaiHi, usable ? QString::number(admitted.toDate().day()) : QString());
     if (NullToZero(rs[QStringLiteral("Kojin")]).toInt64() == 1)
-        sJoho->setText(QStringLiteral("個人"));
+        ui::ShowLookedUp(sJoho, QStringLiteral("個人"));
     else if (NullToZero(rs[QStringLiteral("Hojin")]).toInt64() == 1)
-        sJoho->setText(QStringLiteral("法人"));
+        ui::ShowLookedUp(sJoho, QStringLiteral("法人"));
     else
-        sJoho->clear();
+        ui::ShowLookedUp(sJoho, QString());
     SelectComboByItemData(cbox(0), NullToZero(rs[QStringLiteral("SibuCode")]));
     const bool home = NullToZero(rs[QStringLiteral("SendFlag")]).toInt64() == 1;
     auto f = [&](const char *homeField, const char *officeField) {
@@ -415,9 +419,9 @@ void KaiinKaihi_frm::DispHaigyou(int32_t kaiinNo)
 {
     const auto d = LatestHaigyouBi(db(), kaiinNo);
     const bool usable = d && IsUsableDate(Value(*d));
-    sHaigyouNen->setText(usable ? QString::number(d->year()) : QString());
-    sHaigyouTuki->setText(usable ? QString::number(d->month()) : QString());
-    sHaigyouHi->setText(usable ? QString::number(d->day()) : QString());
+    ui::ShowLookedUp(sHaigyouNen, usable ? QString::number(d->year()) : QString());
+    ui::ShowLookedUp(sHaigyouTuki, usable ? QString::number(d->month()) : QString());
+    ui::ShowLookedUp(sHaigyouHi, usable ? QString::number(d->day()) : QString());
 }
 
 void KaiinKaihi_frm::newRegistrationDefaults(bool chosenBranch)

@@ -2,6 +2,7 @@
 
 #include "card_layout.h"
 
+#include "shared/ui/listing_labels.h"
 #include "shared/dates/dates.h"
 #include "shared/db/database.h"
 #include "shared/settings.h"
@@ -54,6 +55,8 @@ void BasicPage::build(QWidget *page)
     lay.dateBoxes("有効年月日", 84, 150, CardRow(3), DateKind::Ahead);
     lay.dateBoxes("生年月日", 10, 150, CardRow(4), DateKind::Happening);
     c.sNenrei = lay.valueLabel({4150, CardRow(4) + 30, 500, 285});
+    ui::DeclareLookedUpLabel(c.sNenrei, {qobject_cast<QLineEdit *>(c.boxWidget(10)), qobject_cast<QLineEdit *>(c.boxWidget(11)),
+                                         qobject_cast<QLineEdit *>(c.boxWidget(12))});
     lay.label(QStringLiteral("歳"), {4700, CardRow(4) + 30, 300, 285});
     lay.caption(QStringLiteral("性別"), 150, CardRow(5));
     lay.list(0, {1500, CardRow(5), 1200, 315});
@@ -162,7 +165,7 @@ void BasicPage::load(const Recordset &rs, int32_t kaiinNo)
     showDate(rs, QStringLiteral("KosinBi"), 84);
     showDate(rs, QStringLiteral("BirthDay"), 10);
     if (IsUsableDate(rs[QStringLiteral("BirthDay")]))
-        card_.sNenrei->setText(ageOfGroup(10));
+        ui::ShowLookedUp(card_.sNenrei, ageOfGroup(10));
     else
         card_.sNenrei->clear();
     ShowFields(rs, fields_);
@@ -239,7 +242,7 @@ void BasicPage::enterWork(const CardField &f)
         break;
     case OnEnter::Age:
         if (dateOfGroup(f.target))
-            card_.sNenrei->setText(ageOfGroup(f.target));
+            ui::ShowLookedUp(card_.sNenrei, ageOfGroup(f.target));
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace kr::members {
@@ -37,6 +38,12 @@ void ContactPage::build(QWidget *page)
     lay.textBox("パスワード", 76, 6400, CardRow(5), 1700);
     lay.caption(QStringLiteral("支部"), 6400, CardRow(6));
     c.sSibuNamae = lay.label(QString(), {7750, CardRow(6) + 30, 3500, 285});
+    // The branch chosen on the basic page, whichever it is now: a branch
+    // chosen there after the card was read is the one a save stores.
+    QLabel *branchName = c.sSibuNamae;
+    QComboBox *branch = c.cbox(1);
+    QObject::connect(branch, &QComboBox::currentIndexChanged, branchName,
+                     [branchName, branch] { branchName->setText(branch->currentText()); });
     c.cmdRenrakuSave = lay.saveButton("連絡先保存");
 
     fields_ = textFields({

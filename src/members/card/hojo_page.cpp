@@ -1,5 +1,6 @@
 #include "hojo_page.h"
 
+#include "shared/ui/listing_labels.h"
 #include "shared/dates/dates.h"
 #include "card_layout.h"
 
@@ -66,6 +67,8 @@ void HojoPage::build(QWidget *page)
     lay.textBox("ファックス", 37, 150, CardRow(8), 1700);
     lay.dateBoxes("誕生日", 73, 150, CardRow(9), DateKind::Happening);
     c.sHojonenrei = lay.valueLabel({4150, CardRow(9) + 30, 500, 285});
+    ui::DeclareLookedUpLabel(c.sHojonenrei, {qobject_cast<QLineEdit *>(c.boxWidget(73)), qobject_cast<QLineEdit *>(c.boxWidget(74)),
+                                             qobject_cast<QLineEdit *>(c.boxWidget(75))});
     lay.label(QStringLiteral("歳"), {4700, CardRow(9) + 30, 300, 285});
     lay.dateBoxes("設置年月日", 87, 6100, CardRow(0), DateKind::Happening);
     lay.dateBoxes("発行年月日", 80, 6100, CardRow(1), DateKind::Happening);
@@ -164,7 +167,7 @@ void HojoPage::enterWork(const CardField &f)
         break;
     case OnEnter::Age:
         if (dateOfGroup(f.target))
-            card_.sHojonenrei->setText(ageOfGroup(f.target));
+            ui::ShowLookedUp(card_.sHojonenrei, ageOfGroup(f.target));
         break;
     case OnEnter::AddressTwoLines:
     case OnEnter::AddressOneLine:
@@ -302,7 +305,7 @@ void HojoPage::HojoDisp()
         setText(37, TrimBlanks(a->fax));
         if (a->birthDay) {
             fillDates(73, a->birthDay);
-            card_.sHojonenrei->setText(ageOfGroup(73));
+            ui::ShowLookedUp(card_.sHojonenrei, ageOfGroup(73));
         }
         // The member's own assistant is saved into its row; one of another
         // member is stored as a new row of this one.
@@ -505,7 +508,7 @@ void HojoPage::showStoredAssistant()
         // Shown as HojoDisp shows a stored assistant.
         if (column == QLatin1String("BirthDay")) {
             fillDates(73, a.birthDay);
-            card_.sHojonenrei->setText(a.birthDay ? ageOfGroup(73) : QString());
+            ui::ShowLookedUp(card_.sHojonenrei, a.birthDay ? ageOfGroup(73) : QString());
         } else {
             setText(c.boxes.first(), TrimBlanks(NullToStr(row.field(column))));
         }

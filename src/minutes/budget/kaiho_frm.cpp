@@ -4,6 +4,7 @@
 #include "minutes/budget/rules/report_templates.h"
 #include "minutes/rules/minutes_rules.h"
 
+#include "shared/ui/listing_labels.h"
 #include "shared/text/typed_number.h"
 #include "shared/ui/number_box.h"
 #include "shared/dates/dates.h"
@@ -59,6 +60,7 @@ Kaiho_frm::Kaiho_frm() : ReportScreen(kAffairsScreen)
     sGidai = addLabel(QString(), {4950, 800, 5000, 315});
     sGidai->setAutoFillBackground(true);
     sGidai->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
+    ui::DeclareLookedUpLabel(sGidai, {ebox(1)});
     addReportFrame();
     F6.onClicked(this, [this](int) { searchMinutes(); });
 }
@@ -88,7 +90,7 @@ bool Kaiho_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
 void Kaiho_frm::lookUpMinutes()
 {
     QString nendo;
-    sGidai->setText(GetGijirokuTitle(int32_t(ReadWholeBox(ebox(1))), nendo));
+    ui::ShowLookedUp(sGidai, GetGijirokuTitle(int32_t(ReadWholeBox(ebox(1))), nendo));
     if (!nendo.isEmpty())
         ebox(0)->setText(nendo);
     else

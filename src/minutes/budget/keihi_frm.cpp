@@ -12,6 +12,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/number_text.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/number_box.h"
@@ -75,6 +76,7 @@ Keihi_frm::Keihi_frm()
     sNamae = addLabel(QString(), {3750, 1200, 3000, 330});
     sNamae->setFrameShape(QFrame::Panel);
     sNamae->setFrameShadow(QFrame::Sunken);
+    ui::DeclareLookedUpLabel(sNamae, {ebox(1)});
 
     addLabel(QStringLiteral("経費"), {300, 1740, 1000, 285}, {.caption = true});
     List = addGrid({300, 2040, 8400, 4200});
@@ -105,6 +107,10 @@ Keihi_frm::Keihi_frm()
                                             .useKey = 0});
     // The voucher whose lines the grid shows and a save writes.
     DeclareListingBox(ebox(0), [this] { return std::optional<QString>(QString::number(shownCode_)); });
+    // The member of the stored voucher shown; a new voucher lists no member.
+    DeclareListingBox(ebox(1), [this] {
+        return IsNewVoucher ? std::nullopt : std::optional<QString>(QString::number(shown_.kaiinNo));
+    });
 
     addLabel(QStringLiteral("経費計"), {5100, 6330, 900, 300}, {.caption = true});
     sGokei = addLabel(QString(), {6000, 6300, 1650, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -180,13 +186,13 @@ void Keihi_frm::LoadVoucher()
     if (!stored) {
         ClearVoucher();
         ebox(1)->setText(member);
-        sNamae->setText(name);
+        ui::ShowLookedUp(sNamae, name);
         return;
     }
     IsNewVoucher = false;
     shownCode_ = code;
     ebox(1)->setText(QString::number(stored->kaiinNo));
-    sNamae->setText(GetKaiinName(stored->kaiinNo));
+    ui::ShowLookedUp(sNamae, GetKaiinName(stored->kaiinNo));
     FillGridRows(*List, stored->lines);
     shown_.rows = rows;
     shown_.kaiinNo = stored->kaiinNo;
@@ -350,7 +356,7 @@ void Keihi_frm::DeleteLine()
 
 void Keihi_frm::memberEntered()
 {
-    sNamae->setText(GetKaiinName(int32_t(ReadWholeBox(ebox(1)))));
+    ui::ShowLookedUp(sNamae, GetKaiinName(int32_t(ReadWholeBox(ebox(1)))));
     LoadVoucher();
     StartLineEntry();
 }

@@ -4,6 +4,7 @@
 #include "flexgrid.h"
 #include "form.h"
 #include "interaction.h"
+#include "listing_labels.h"
 #include "lock_wait.h"
 #include "number_box.h"
 #include "scaled_style.h"
@@ -113,6 +114,8 @@ static void handle(const std::exception &e)
         const auto *edit = qobject_cast<QLineEdit *>(field.data());
         const QString before = edit ? edit->text() : QString();
         ShowListedValue(field);
+        // What was looked up from the refused box names no value it holds.
+        BlankLabelsLookedUpFrom(field);
         if (edit && edit->text() != before)
             selectionStart = -1;
     }

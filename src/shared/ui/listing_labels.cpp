@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStringList>
+
+#include <optional>
 
 namespace kr::ui {
 
@@ -32,6 +35,47 @@ private:
     QLabel *label_;
     QList<QLineEdit *> boxes_;
 };
+
+class LookedUpTag : public QObject {
+public:
+    LookedUpTag(LookedUpLabel looked) : QObject(looked.label), looked_(std::move(looked))
+    {
+        setObjectName(QStringLiteral("kr_looked_up"));
+    }
+    const LookedUpLabel &looked() const { return looked_; }
+    bool showsLookedUp() const { return lookedUpFor_ && *lookedUpFor_ == texts(); }
+    void shown() { lookedUpFor_ = texts(); }
+    // Blank unless the boxes still hold what the label was looked up for.
+    void follow()
+    {
+        if (lookedUpFor_ && *lookedUpFor_ == texts())
+            return;
+        blank();
+    }
+    void blank()
+    {
+        lookedUpFor_.reset();
+        looked_.label->clear();
+    }
+
+private:
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const QLineEdit *box : looked_.boxes)
+            t << box->text();
+        return t;
+    }
+
+    LookedUpLabel looked_;
+    std::optional<QStringList> lookedUpFor_;
+};
+
+LookedUpTag *lookedUpTagOf(const QLabel *label)
+{
+    return label ? label->findChild<LookedUpTag *>(QStringLiteral("kr_looked_up"), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
 
 template <class Tag>
 QList<const Tag *> tagsOf(const QWidget *window)
@@ -117,6 +161,46 @@ QList<DerivedLabel> DerivedLabels(const QWidget *window)
     for (const DerivedTag *tag : tagsOf<DerivedTag>(window))
         labels << tag->derived();
     return labels;
+}
+
+void DeclareLookedUpLabel(QLabel *label, QList<QLineEdit *> boxes, int lookupKey)
+{
+    delete lookedUpTagOf(label);
+    auto *tag = new LookedUpTag({label, boxes, lookupKey});
+    for (QLineEdit *box : boxes)
+        QObject::connect(box, &QLineEdit::textChanged, tag, [tag] { tag->follow(); });
+}
+
+void ShowLookedUp(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    if (LookedUpTag *tag = lookedUpTagOf(label))
+        tag->shown();
+}
+
+QList<LookedUpLabel> LookedUpLabels(const QWidget *window)
+{
+    QList<LookedUpLabel> labels;
+    for (const LookedUpTag *tag : tagsOf<LookedUpTag>(window))
+        labels << tag->looked();
+    return labels;
+}
+
+bool ShowsLookedUp(const QLabel *label)
+{
+    const LookedUpTag *tag = lookedUpTagOf(label);
+    return tag && tag->showsLookedUp();
+}
+
+void BlankLabelsLookedUpFrom(const QWidget *box)
+{
+    if (!box)
+        return;
+    for (QLabel *label : box->window()->findChildren<QLabel *>()) {
+        LookedUpTag *tag = lookedUpTagOf(label);
+        if (tag && tag->looked().boxes.contains(box))
+            tag->blank();
+    }
 }
 
 } // namespace kr::ui

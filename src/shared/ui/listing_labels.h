@@ -53,4 +53,28 @@ struct DerivedLabel {
 };
 QList<DerivedLabel> DerivedLabels(const QWidget *window);
 
+// A label shown from a lookup of what boxes hold (the member's name beside a
+// member number, a minutes' title beside its code). The screen looks the
+// value up where it always has (Enter, the lookup dialog, a save that reads
+// the box) and shows the result with ShowLookedUp. The label is blank as soon
+// as its boxes no longer hold what was looked up (typed over, emptied, put
+// back by a refusal) and whenever a refusal names one of them: it never names
+// another value than the one beside it. The walk over every screen finds
+// these labels by the declaration and looks them up with `lookupKey` in the
+// first box.
+struct LookedUpLabel {
+    QLabel *label = nullptr;
+    QList<QLineEdit *> boxes;
+    int lookupKey = 0;
+};
+void DeclareLookedUpLabel(QLabel *label, QList<QLineEdit *> boxes, int lookupKey = Qt::Key_Return);
+// Shows what was looked up for what the declared label's boxes hold now.
+void ShowLookedUp(QLabel *label, const QString &text);
+QList<LookedUpLabel> LookedUpLabels(const QWidget *window);
+// Whether the label shows what was looked up for what its boxes hold now.
+bool ShowsLookedUp(const QLabel *label);
+// Blanks the looked-up labels of the box: a refusal names it. Run by the
+// handler of every refusal.
+void BlankLabelsLookedUpFrom(const QWidget *box);
+
 } // namespace kr::ui

@@ -594,12 +594,14 @@ public:
         setObjectName(QStringLiteral("kr_listing_box"));
     }
     std::optional<QString> listed() const { return listed_ ? listed_() : std::nullopt; }
+    // The boxes put back with this one (itself among them); empty for a box alone.
+    QList<QPointer<QLineEdit>> group;
 
 private:
     std::function<std::optional<QString>()> listed_;
 };
 
-const ListingTag *listingOf(const QWidget *box)
+ListingTag *listingOf(const QWidget *box)
 {
     return box ? box->findChild<ListingTag *>(QStringLiteral("kr_listing_box"), Qt::FindDirectChildrenOnly) : nullptr;
 }
@@ -618,12 +620,34 @@ std::optional<QString> ListedValueOf(const QWidget *box)
     return tag ? tag->listed() : std::nullopt;
 }
 
+void DeclareListingBoxes(QList<QLineEdit *> boxes, std::function<std::optional<QStringList>()> listed)
+{
+    QList<QPointer<QLineEdit>> group;
+    for (QLineEdit *box : boxes)
+        group << box;
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        DeclareListingBox(boxes[i], [listed, i]() -> std::optional<QString> {
+            const auto texts = listed();
+            if (!texts || i >= texts->size())
+                return std::nullopt;
+            return texts->at(i);
+        });
+        listingOf(boxes[i])->group = group;
+    }
+}
+
 void ShowListedValue(QWidget *box)
 {
     auto *edit = qobject_cast<QLineEdit *>(box);
     const auto listed = ListedValueOf(edit);
     if (!edit || !listed)
         return;
+    for (const QPointer<QLineEdit> &other : listingOf(edit)->group) {
+        if (other && other != edit) {
+            if (const auto value = ListedValueOf(other))
+                other->setText(*value);
+        }
+    }
     edit->setText(*listed);
     edit->selectAll();
 }

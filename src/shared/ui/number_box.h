@@ -23,6 +23,7 @@
 #include "shared/text/typed_number.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -98,6 +99,11 @@ QList<QLineEdit *> DeclaredNumberBoxes(const QWidget *window);
 // the box (RefusedInput) puts that value back, so that the box never names
 // another value than the one the grid shows and a save writes into.
 void DeclareListingBox(QLineEdit *box, std::function<std::optional<QString>()> listed);
+// Boxes that decide together what is listed (a period's years and months):
+// `listed` gives what each holds for the listing shown, in their order. A
+// refusal naming any of them puts them all back, so that the boxes name the
+// period listed, not a mix of it and the refused one.
+void DeclareListingBoxes(QList<QLineEdit *> boxes, std::function<std::optional<QStringList>()> listed);
 // The value listed beside a declared listing box; nothing for another box or
 // while nothing is listed.
 std::optional<QString> ListedValueOf(const QWidget *box);

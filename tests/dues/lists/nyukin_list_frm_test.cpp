@@ -201,6 +201,61 @@ TEST_F(StatusScreen, RefusedYearsAndMembersChangeNothing)
     EXPECT_TRUE(f->ebox(0)->text().isEmpty());
 }
 
+// The member box names the member listed: a refused number goes back to
+// it, and the name beside the box is blank from the moment the box holds
+// another number until that number is looked up. The next listing works.
+TEST_F(StatusScreen, ARefusedMemberGoesBackToTheMemberListed)
+{
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    typeOver(f->ebox(1), QStringLiteral("１"));
+    key(Qt::Key_F10);
+    const int rows = f->List->rows();
+    ASSERT_GT(rows, 1);
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("1"));   // as it was read
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員1"));
+    typeOver(f->ebox(1), QStringLiteral("3"));
+    EXPECT_EQ(f->sNamae->text(), QString());
+    press(f->ebox(1), Qt::Key_Return);
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員3"));
+    for (const char *bad : {"1-2", "あ"}) {
+        SCOPED_TRACE(bad);
+        typeOver(f->ebox(1), QString::fromUtf8(bad));
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        key(Qt::Key_F10);
+        EXPECT_EQ(script.texts().size(), 1);
+        EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("1"));
+        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(f->List->rows(), rows);
+    }
+    // Refused on Enter, the same.
+    typeOver(f->ebox(1), QStringLiteral("x"));
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        press(f->ebox(1), Qt::Key_Return);
+        EXPECT_EQ(script.texts().size(), 1);
+    }
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->sNamae->text(), QString());
+    // Every member listed: an emptied box stays empty on a refusal.
+    typeOver(f->ebox(1), QString());
+    key(Qt::Key_F10);
+    EXPECT_GT(f->List->rows(), rows);
+    typeOver(f->ebox(1), QStringLiteral("x"));
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        key(Qt::Key_F10);
+    }
+    EXPECT_EQ(f->ebox(1)->text(), QString());
+    // The next listing, of member 3, shows the name of member 3.
+    typeOver(f->ebox(1), QStringLiteral("3"));
+    key(Qt::Key_F10);
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員3"));
+}
+
 TEST_F(StatusScreen, PrintsFortyEightLinesAPageWithTheHeadingsShown)
 {
     // Branch 3 gets members until the list prints 48, 49 and 50 rows

@@ -433,4 +433,66 @@ TEST_F(PaymentScreen, ARefusedPeriodFocusesThePartThatIsWrong)
     EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("4"));
 }
 
+// A period or member refused beside a listing goes back to the one listed:
+// the boxes never name another period than the rows shown and a save
+// writes. The listed name stays blank until the number is looked up again;
+// a good period then lists.
+TEST_F(PaymentScreen, ARefusedPeriodGoesBackToThePeriodListed)
+{
+    for (const bool federation : {false, true}) {
+        SCOPED_TRACE(federation ? "KivoraRenmei_frm" : "Nyukin_frm");
+        std::unique_ptr<PaymentEntryForm> f;
+        if (federation)
+            f = openOn<KivoraRenmei_frm>(QDate(2006, 11, 5));
+        else
+            f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+        period(*f, "2006", "6", "2006", "7");
+        f->ebox(3)->setText(QStringLiteral("123"));
+        press(f->ebox(3), Qt::Key_Return);
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+        f->Command(10)->click();
+        ASSERT_EQ(f->List->rows() - 1, 2);
+        const QStringList listed{QStringLiteral("2006"), QStringLiteral("6"), QStringLiteral("2006"),
+                                 QStringLiteral("7")};
+        const auto shownPeriod = [&] {
+            return QStringList{f->ebox(4)->text(), f->ebox(5)->text(), f->ebox(6)->text(), f->ebox(7)->text()};
+        };
+        struct Case {
+            const char *y1, *m1, *y2, *m2;
+        } cases[] = {
+            {"2006", "13", "2007", "3"}, {"2006", "4", "2007", "0"}, {"18", "4", "2007", "3"},
+            {"2006", "4", "ab", "3"},    {"", "", "", ""},          {"2999", "4", "2999", "5"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.y1) + "/" + c.m1 + " - " + c.y2 + "/" + c.m2);
+            period(*f, c.y1, c.m1, c.y2, c.m2);
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            f->Command(10)->click();
+            EXPECT_EQ(s.texts().size(), 1);
+            EXPECT_EQ(shownPeriod(), listed);
+            EXPECT_EQ(f->List->rows() - 1, 2);   // the rows of the period listed
+        }
+        // The member box refused goes back to the member listed, the name
+        // beside it blank until it is looked up again.
+        f->ebox(3)->setText(QStringLiteral("あ"));
+        EXPECT_EQ(f->sNamae->text(), QString());
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            f->Command(10)->click();
+            EXPECT_EQ(s.texts().size(), 1);
+        }
+        EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
+        EXPECT_EQ(f->sNamae->text(), QString());
+        press(f->ebox(3), Qt::Key_Return);
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+        // A good period then lists.
+        period(*f, "2006", "6", "2006", "6");
+        f->Command(10)->click();
+        EXPECT_EQ(f->List->rows() - 1, 1);
+        EXPECT_EQ(column(f->List, 1), QStringList{QStringLiteral("2006/06")});
+    }
+}
+
 } // namespace kr::test

@@ -99,11 +99,18 @@ TEST_F(KaihoScreen, EnterConvertsTheYearAndTheCodeBoxFindsTheRecord)
     pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
     EXPECT_EQ(f->sGidai->text(), u("研修会"));
     EXPECT_EQ(f->ebox(0)->text(), u("2006"));   // settled in March 2007
-    // Not settled: the title shows, the code is dropped.
+    // Not settled: the code is dropped, and the title with it, which would
+    // name minutes the emptied box no longer holds.
     typeInto(f->ebox(1), u("5"));
     pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
-    EXPECT_EQ(f->sGidai->text(), u("未決"));
+    EXPECT_EQ(f->sGidai->text(), QString());
     EXPECT_EQ(f->ebox(1)->text(), QString());
+    // Typed over, the title of the code looked up before goes.
+    typeInto(f->ebox(1), u("3"));
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
+    EXPECT_EQ(f->sGidai->text(), u("研修会"));
+    typeInto(f->ebox(1), u("4"));
+    EXPECT_EQ(f->sGidai->text(), QString());
     // F6 in the code box opens the minutes search; in the year box nothing.
     ScriptedInteraction script;
     script.then(answer::closeBox());

@@ -168,6 +168,40 @@ TEST_F(Vouchers, LoadAndSaveRenumbersOverAGapAndMovesToAnotherMember)
                                       QStringLiteral("103/3/2/%1/印刷代/-200").arg(today)}));
 }
 
+// The member box of a stored voucher names its member: a refused number goes
+// back to it, with no other member's name beside it; looked up, the name
+// shows again, and another member then saves.
+TEST_F(Vouchers, ARefusedMemberGoesBackToTheVouchersMember)
+{
+    auto f = open();
+    enter(f->ebox(0), "5");
+    ASSERT_EQ(f->ebox(1)->text(), "101");
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員101"));
+    typeOver(f->ebox(1), "103");
+    EXPECT_EQ(f->sNamae->text(), QString());   // typed over: not member 103's name, nor 101's
+    struct Case {
+        const char *typed;
+        const char *notice;
+    } cases[] = {{"999", "会員では有りません。"}, {"", "会員番号を入力して下さい。"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeOver(f->ebox(1), QString::fromUtf8(c.typed));
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        f->Command(10)->click();
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
+        EXPECT_EQ(f->ebox(1)->text(), "101");
+        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(stored(5).first(), QStringLiteral("101/1/2/2006/05/01/交通費/1000"));
+    }
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員101"));
+    // The next save, under another member typed over it, stores it.
+    typeOver(f->ebox(1), "103");
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(1));
+    EXPECT_EQ(stored(5).first(), QStringLiteral("103/1/2/2006/05/01/交通費/1000"));
+}
+
 TEST_F(Vouchers, RefusedSavesKeepTheLines)
 {
     auto f = open();
