@@ -90,11 +90,15 @@ bool Kaiho_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
 void Kaiho_frm::lookUpMinutes()
 {
     QString nendo;
-    ui::ShowLookedUp(sGidai, GetGijirokuTitle(int32_t(ReadWholeBox(ebox(1))), nendo));
+    const QString title = GetGijirokuTitle(int32_t(ReadWholeBox(ebox(1))), nendo);
     if (!nendo.isEmpty())
         ebox(0)->setText(nendo);
     else
         ebox(1)->clear();
+    // Minutes not yet settled keep their title beside the emptied code box,
+    // so the office sees which minutes the code named and why none lists;
+    // typing another code then takes it away.
+    ui::ShowLookedUp(sGidai, title);
 }
 
 void Kaiho_frm::searchMinutes()

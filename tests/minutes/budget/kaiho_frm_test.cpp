@@ -99,11 +99,10 @@ TEST_F(KaihoScreen, EnterConvertsTheYearAndTheCodeBoxFindsTheRecord)
     pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
     EXPECT_EQ(f->sGidai->text(), u("研修会"));
     EXPECT_EQ(f->ebox(0)->text(), u("2006"));   // settled in March 2007
-    // Not settled: the code is dropped, and the title with it, which would
-    // name minutes the emptied box no longer holds.
+    // Not settled: the title shows, the code is dropped.
     typeInto(f->ebox(1), u("5"));
     pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
-    EXPECT_EQ(f->sGidai->text(), QString());
+    EXPECT_EQ(f->sGidai->text(), u("未決"));
     EXPECT_EQ(f->ebox(1)->text(), QString());
     // Typed over, the title of the code looked up before goes.
     typeInto(f->ebox(1), u("3"));
