@@ -13,6 +13,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
 #include "shell/zip_to_address.h"
@@ -105,6 +106,10 @@ KaiinGai_frm::KaiinGai_frm()
     ebox.set(8, addTextBox({left, top, 2200, 315}, 10, {.maxLength = 13, .ime = Ime::Off}));
     DeclareDigitsBox(ebox(7));   // telephone and fax numbers: text of digits
     DeclareDigitsBox(ebox(8));
+    for (const NonMemberBox &b : kNonMemberBoxes)
+        if (!b.combo)
+            DeclareTextSave(ebox(b.index), {.column = QStringLiteral("KaiinGai.") + QLatin1String(b.column),
+                                            .keys = {Qt::Key_F10}});
     top += step;
     caption("区分", top);
     cbox.set(2, addComboBox({left, top, 3000, 315}, kDivisionTab));
