@@ -7,8 +7,14 @@
 //   (an input method's commit, a paste), naming the box, nothing stored;
 // - every editor laid over a grid declares the text columns it writes, and
 //   over each it stops taking characters at the column's size, typed key by
-//   key, committed or pasted; a box of several lines stops at its length.
-// Then the member card's number and the voucher's 摘要 as the office meets them.
+//   key, committed or pasted; a box of several lines stops at its length;
+// - every line box of text, on every screen and on the dialogs the screens
+//   open, says what stores it (its column and its saves: keys and buttons)
+//   or that nothing does; it stops at its column's size typed, refuses a
+//   longer piece whole naming itself, and each of its saves, pressed from
+//   inside it, stores what it shows or says why it stores nothing.
+// Then the member card's number, its assistant's address, and the voucher's
+// 摘要 as the office meets them.
 
 #include "support/go_ahead_interaction.h"
 #include "support/screen_walk.h"
