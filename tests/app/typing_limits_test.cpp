@@ -780,6 +780,120 @@ TEST_F(OfficeTyping, AnAddressOrANameTypedPastItsColumnIsStoredAsTheBoxShowsIt)
     }
 }
 
+// The assistant's address typed one character past its 36 bytes stops at
+// them; saved by the tab's own 補助者保存 and then, typed anew, by 保存(F10)
+// from inside the box, the assistant shows on a card opened anew exactly
+// what the box showed, and the database holds it.
+TEST_F(OfficeTyping, TheAssistantsAddressTypedPastItsSizeIsStoredAsShownByTheTabsSaveAndByF10)
+{
+    GoAheadInteraction seam;
+    const auto openMember = [this] {
+        auto card = openForm<Kaiin_frm>();
+        typeOver(card->ebox(1), QStringLiteral("12"));
+        press(card->ebox(1), Qt::Key_Return);
+        BringPageForward(card->ebox(33));
+        return card;
+    };
+    const auto storedAddress = [this] {
+        Statement stored(tdb.db(), QStringLiteral("SELECT Addr1 FROM Hojo WHERE KaiinNo = 12"));
+        return stored.next() ? stored.value(0).toString() : QStringLiteral("(no assistant)");
+    };
+    const auto shownAnew = [&] {
+        Statement code(tdb.db(), QStringLiteral("SELECT Code FROM Hojo WHERE KaiinNo = 12"));
+        EXPECT_TRUE(code.next());
+        auto card = openMember();
+        typeOver(card->ebox(29), code.value(0).toString());
+        press(card->ebox(29), Qt::Key_Return);
+        return card->ebox(33)->text();
+    };
+    struct Way {
+        const char *name;
+        QString typed;   // one character past the box
+        std::function<void(Kaiin_frm &)> save;
+    };
+    const Way ways[] = {
+        {"補助者保存", QStringLiteral("静岡県富士宮市北町グランドメゾン富士宮"),
+         [](Kaiin_frm &card) { QTest::mouseClick(card.cmdHojoSave, Qt::LeftButton); }},
+        {"保存(F10)", QStringLiteral("浜松市中区元城町百三番地の二号館三階南側").left(19),
+         [](Kaiin_frm &card) { press(card.ebox(33), Qt::Key_F10); }},
+    };
+    bool first = true;
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        auto card = openMember();
+        if (!first) {
+            // The assistant stored by the first way, shown by its code.
+            Statement code(tdb.db(), QStringLiteral("SELECT Code FROM Hojo WHERE KaiinNo = 12"));
+            ASSERT_TRUE(code.next());
+            typeOver(card->ebox(29), code.value(0).toString());
+            press(card->ebox(29), Qt::Key_Return);
+        }
+        first = false;
+        typeOver(card->ebox(31), QStringLiteral("補助花子"));
+        typeOver(card->ebox(33), way.typed);
+        const QString shown = card->ebox(33)->text();
+        EXPECT_EQ(shown, way.typed.left(18)) << "the box took more than its 36 bytes, or less";
+        // As much as it holds, given again at once, is taken whole.
+        card->ebox(33)->clear();
+        giveAtOnce(card->ebox(33), shown, AtOnce::Commit);
+        EXPECT_EQ(card->ebox(33)->text(), shown);
+        seam.texts.clear();
+        way.save(*card);
+        QApplication::processEvents();
+        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(storedAddress(), shown);
+        card.reset();
+        EXPECT_EQ(shownAnew(), shown) << "the member opened anew";
+    }
+}
+
+// A text the program shows that is longer than its box's column (a row
+// brought in from a branch's data): a save never stores less than the box
+// shows. Left as it is, the save refuses it naming the box and stores
+// nothing; Enter cuts it to the column's size where it is seen, nothing
+// stored yet; the save then stores what the box shows.
+TEST_F(OfficeTyping, ATextShownLongerThanItsColumnIsCutWhereItIsSeenBeforeASaveStoresIt)
+{
+    GoAheadInteraction seam;
+    const QString imported = repeated(QStringLiteral("住"), 20);   // 40 bytes in a column of 36
+    exec(QStringLiteral("UPDATE Kaiin SET Addr1 = '%1' WHERE KaiinNo = 12").arg(imported));
+    const auto stored = [this] {
+        Statement st(tdb.db(), QStringLiteral("SELECT Addr1 FROM Kaiin WHERE KaiinNo = 12"));
+        return st.next() ? st.value(0).toString() : QString();
+    };
+    auto card = openForm<Kaiin_frm>();
+    typeOver(card->ebox(1), QStringLiteral("12"));
+    press(card->ebox(1), Qt::Key_Return);
+    QLineEdit *address = card->ebox(14);
+    BringPageForward(address);
+    EXPECT_EQ(address->text(), imported) << "the row is shown as stored";
+
+    // Saved as shown, it is refused naming the box: nothing is cut behind the office's back.
+    seam.texts.clear();
+    address->setFocus(Qt::OtherFocusReason);
+    press(address, Qt::Key_F10);
+    EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(QStringLiteral("住所"), 36)});
+    EXPECT_EQ(address->text(), imported);
+    EXPECT_EQ(QApplication::focusWidget(), address);
+    EXPECT_EQ(stored(), imported) << "a refused save stored something";
+
+    // Enter cuts it where it is seen; nothing is stored until the save.
+    address->setFocus(Qt::OtherFocusReason);
+    press(address, Qt::Key_Return);
+    EXPECT_EQ(address->text(), imported.left(18)) << "Enter's cut is not shown";
+    EXPECT_EQ(stored(), imported) << "Enter stored something";
+    seam.texts.clear();
+    press(address, Qt::Key_F10);
+    EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(stored(), imported.left(18));
+
+    card.reset();
+    card = openForm<Kaiin_frm>();
+    typeOver(card->ebox(1), QStringLiteral("12"));
+    press(card->ebox(1), Qt::Key_Return);
+    EXPECT_EQ(card->ebox(14)->text(), imported.left(18)) << "opened anew";
+}
+
 // A telephone number typed full-width in the company's settings is narrowed
 // as it comes, kept whole in its twelve bytes, stored and shown as typed.
 TEST_F(OfficeTyping, AFullWidthTelephoneInTheCompanysSettingsIsStoredWhole)
