@@ -106,13 +106,16 @@ KaiinGai_frm::KaiinGai_frm()
     ebox.set(8, addTextBox({left, top, 2200, 315}, 10, {.maxLength = 13, .ime = Ime::Off}));
     DeclareDigitsBox(ebox(7));   // telephone and fax numbers: text of digits
     DeclareDigitsBox(ebox(8));
-    for (const NonMemberBox &b : kNonMemberBoxes)
-        if (!b.combo)
-            DeclareTextSave(ebox(b.index), {.column = QStringLiteral("KaiinGai.") + QLatin1String(b.column),
-                                            .keys = {Qt::Key_F10}});
     top += step;
     caption("区分", top);
     cbox.set(2, addComboBox({left, top, 3000, 315}, kDivisionTab));
+    // The title is typed as often as it is chosen.
+    HoldComboToColumnSize(cbox(0), 50, QStringLiteral("肩書"));
+    for (const NonMemberBox &b : kNonMemberBoxes) {
+        QLineEdit *box = b.combo ? cbox(b.index)->lineEdit() : ebox(b.index);
+        if (box)
+            DeclareTextSave(box, {.column = QStringLiteral("KaiinGai.") + QLatin1String(b.column), .keys = {Qt::Key_F10}});
+    }
     top += step + 150;
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, top, 6000, 285});

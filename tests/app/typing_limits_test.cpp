@@ -352,13 +352,15 @@ TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
 }
 
 // The boxes of text of a window: every line box the user types into that is
-// neither a number nor a date box (their own walks) nor a grid's editor.
+// neither a number nor a date box (their own walks) nor a grid's editor,
+// the box of a list that takes typing among them.
 QList<QPointer<QLineEdit>> textBoxesOf(const Form &form)
 {
     QList<QPointer<QLineEdit>> boxes;
     for (QLineEdit *box : form.findChildren<QLineEdit *>()) {
-        if (box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget())
-            || qobject_cast<QComboBox *>(box->parentWidget()))
+        // A list that takes typing has a box of text too.
+        const auto *combo = qobject_cast<QComboBox *>(box->parentWidget());
+        if (box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || (combo && !combo->isEditable()))
             continue;
         if (NumberBoxSpecOf(box) || IsDeclaredDateBox(box) || IsDeclaredTextCellEditor(box))
             continue;
@@ -412,6 +414,13 @@ QStringList storedTexts(Database &db, const QString &column)
     while (st.next())
         texts << st.value(0).toString();
     return texts;
+}
+
+// Whether the box has the focus: a list's box of text has it through its list.
+bool hasFocus(const QLineEdit *box)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return focused == box || (focused && focused == box->parentWidget() && qobject_cast<const QComboBox *>(focused));
 }
 
 QString nameOfButton(const QWidget *button)
@@ -498,7 +507,7 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
             EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(caption, bytes)})
                     << (how == AtOnce::Commit ? "committed" : "pasted");
             EXPECT_EQ(box->text(), QString()) << "a part of it was taken";
-            EXPECT_EQ(QApplication::focusWidget(), box.data());
+            EXPECT_TRUE(hasFocus(box)) << "the focus is not on the box";
         }
         if (!box || fits == 0)
             continue;

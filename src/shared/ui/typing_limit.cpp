@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -323,6 +324,17 @@ void HoldToColumnSize(QLineEdit *box)
     if (!box || guardOf(box))
         return;
     new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), box->maxLength()); }, false);
+}
+
+QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption)
+{
+    QLineEdit *box = combo ? combo->lineEdit() : nullptr;
+    if (!box)
+        return nullptr;
+    box->setMaxLength(bytes);
+    box->setAccessibleName(caption);
+    HoldToColumnSize(box);
+    return box;
 }
 
 bool HoldsToColumnSize(const QWidget *box)

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -39,6 +40,9 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
 // declares every box with a length so; a number or date box declared later
 // gives its own notice instead (RefuseLongerThanBox).
 void HoldToColumnSize(QLineEdit *box);
+// The same for the box of a list that takes typing (an editable combo box),
+// named in a notice by its caption; its box is returned.
+QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption);
 // Whether the box holds to its size (declared by HoldToColumnSize or as a
 // number or date box).
 bool HoldsToColumnSize(const QWidget *box);
