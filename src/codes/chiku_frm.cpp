@@ -11,6 +11,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_chiku_frm.h"
 
 #include <QComboBox>
@@ -72,6 +73,8 @@ Chiku_frm::Chiku_frm(QWidget *parent)
     addLabel(QStringLiteral("町名"), {360, 2310, 1080, 300}, cap);
     ebox.set(3, addTextBox({1500, 2280, 6000, 360}, 4, {.maxLength = 100, .ime = Ime::Hiragana}));
 
+    for (const auto &[box, column] : {std::pair{1, "yubin"}, {2, "KuSiGun"}, {3, "Machi"}})
+        DeclareTextSave(ebox(box), {.column = QStringLiteral("Chiku.") + QLatin1String(column), .keys = {Qt::Key_F10}});
     addStepButtons({1500, 2760, 1400, 420}, {3000, 2760, 1400, 420});
 
     // The search boxes stand outside the field order: only Enter acts in them.
@@ -79,6 +82,8 @@ Chiku_frm::Chiku_frm(QWidget *parent)
     Yubinkensaku = addTextBox({1500, 3360, 1500, 360}, -1, {.maxLength = 30, .ime = Ime::Off, .narrow = true});
     addLabel(QStringLiteral("区市郡検索"), {3240, 3390, 1200, 300}, cap);
     kensaku = addTextBox({4500, 3360, 2400, 360}, -1, {.maxLength = 30, .ime = Ime::Hiragana});
+    DeclareStoresNothing(Yubinkensaku);
+    DeclareStoresNothing(kensaku);
 
     List = addGrid({360, 3840, 6240, 3360});
     List->setFixedCols(0);

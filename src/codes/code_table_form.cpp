@@ -6,6 +6,7 @@
 #include "shared/text/field_value.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QLineEdit>
@@ -43,6 +44,7 @@ CodeTableForm::CodeTableForm(const CodeTableDef &def, QWidget *parent)
     top += kRowHeight;
     addLabel(def_.nameCaption, {kLabelLeft, top + 30, 1200, 300}, {.caption = true});
     ebox.set(1, addTextBox({kBoxLeft, top, 4800, 360}, 1, {.maxLength = def_.nameMaxLength, .ime = Ime::Hiragana}));
+    DeclareTextSave(ebox(1), {.column = def_.table + QStringLiteral(".Namae"), .keys = {Qt::Key_F10}});
 
     for (int i = 0; i < def_.numbers.size(); ++i) {
         const CodeNumberField &n = def_.numbers[i];

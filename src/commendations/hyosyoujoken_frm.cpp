@@ -9,6 +9,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QCheckBox>
@@ -57,6 +58,7 @@ HyosyouJoken_frm::HyosyouJoken_frm()
 
     iCaption.set(1, addLabel(QStringLiteral("名称"), {labelLeft, 1380, 1000, 300}, {.caption = true}));
     ebox.set(1, addTextBox({boxLeft, 1350, 4200, 360}, 1, {.maxLength = 30, .ime = Ime::Hiragana}));
+    DeclareTextSave(ebox(1), {.column = QStringLiteral("HyosyouJoken.Namae"), .keys = {Qt::Key_F10}});
 
     iCaption.set(2, addLabel(QStringLiteral("年数"), {labelLeft, 1860, 1000, 300}, {.caption = true}));
     ebox.set(2, addTextBox({boxLeft, 1830, 480, 360}, 2, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));

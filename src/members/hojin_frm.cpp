@@ -3,6 +3,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,7 @@ Hojin_frm::Hojin_frm(QWidget *parent) : Form(parent)
     sKaiinNamae = addLabel(QString(), {6100, 720, 4000, 285});
     addLabel(QStringLiteral("代表者名"), {240, 1140, 1000, 285}, cap);
     ebox.set(0, addTextBox({1300, 1110, 4000, 315}, 0, {.maxLength = 40, .ime = Ime::Hiragana}));
+    DeclareStoresNothing(ebox(0));   // the corporate details are not kept
     addLabel(QStringLiteral("支店"), {240, 1560, 1000, 285}, cap);
     List = addGrid({240, 1860, 10900, 2300});
     addLabel(QStringLiteral("社員・使用人"), {240, 4300, 2000, 285}, cap);

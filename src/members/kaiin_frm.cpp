@@ -26,6 +26,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
 
@@ -94,6 +95,10 @@ Kaiin_frm::Kaiin_frm()
         });
     }
     F6.onClicked(this, [this](int i) { F6_Click(i); });
+    // The header's texts go with every save of the member's row.
+    for (const auto &[box, column] : {std::pair{0, "KanriNo"}, {2, "Kana"}, {3, "Namae"}})
+        DeclareTextSave(ebox(box), {.column = QStringLiteral("Kaiin.") + QLatin1String(column), .keys = {Qt::Key_F10},
+                                    .buttons = {cmdKihonSave}});
 }
 
 Kaiin_frm::~Kaiin_frm()

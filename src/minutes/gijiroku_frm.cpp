@@ -22,6 +22,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -187,6 +188,9 @@ void Gijiroku_frm::buildLayout()
                                                .rule = NumberRule{NumberShape::Code, 0, 2147483647},
                                                .notice = [](NumberFault) { return kBadCode; },
                                                .useKey = 0});
+    for (const HeaderBox &t : kHeaderTexts)
+        if (auto *box = qobject_cast<QLineEdit *>(ebox(t.box)))
+            DeclareTextSave(box, {.column = QStringLiteral("Gijiroku.") + QLatin1String(t.column), .keys = {Qt::Key_F10}});
     for (const HeaderBox &t : kHeaderTimes)
         DeclareNumberBox(lineBox(t.box), NumberBoxSpec{.caption = QStringLiteral("開催時刻"),
                                                        .rule = IntegerColumnRule(),

@@ -13,6 +13,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
 #include "shell/zip_to_address.h"
@@ -108,6 +109,13 @@ KaiinGai_frm::KaiinGai_frm()
     top += step;
     caption("区分", top);
     cbox.set(2, addComboBox({left, top, 3000, 315}, kDivisionTab));
+    // The title is typed as often as it is chosen.
+    HoldComboToColumnSize(cbox(0), 50, QStringLiteral("肩書"));
+    for (const NonMemberBox &b : kNonMemberBoxes) {
+        QLineEdit *box = b.combo ? cbox(b.index)->lineEdit() : ebox(b.index);
+        if (box)
+            DeclareTextSave(box, {.column = QStringLiteral("KaiinGai.") + QLatin1String(b.column), .keys = {Qt::Key_F10}});
+    }
     top += step + 150;
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, top, 6000, 285});

@@ -14,6 +14,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,6 +65,9 @@ KaiinGaiJoken_frm::KaiinGaiJoken_frm()
     ebox.set(0, addTextBox({1500, 1200, 3600, 315}, 2, {.maxLength = 50, .ime = Ime::Hiragana}));
     addLabel(QStringLiteral("手入力住所"), {5400, 1215, 1100, 285}, cap);
     ebox.set(1, addTextBox({6600, 1200, 4800, 315}, 3, {.maxLength = 50, .ime = Ime::Hiragana}));
+    // What the lists are drawn by.
+    DeclareStoresNothing(ebox(0));
+    DeclareStoresNothing(ebox(1));
 
     addLabel(QStringLiteral("人数"), {300, 1700, 900, 285}, cap);
     addLabel(QStringLiteral("名簿"), {4100, 1700, 900, 285}, cap);

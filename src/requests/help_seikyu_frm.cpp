@@ -11,6 +11,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QLineEdit>
@@ -50,6 +51,7 @@ HelpSeikyu_frm::HelpSeikyu_frm()
     DeclareRequestNumberBox(ebox(0), QStringLiteral("会員番号"), 0);
     DeclareRequestNumberBox(ebox(1), QStringLiteral("綴りNo"), 0);
     KeepNarrowed(ebox(2));   // a form number: a code, kept half-width
+    DeclareStoresNothing(ebox(2));   // what is searched for
     Btn = addButton(QStringLiteral("さがす"), {3900, 990, 1170, 375}, 3);
     ClrBtn = addClickLabel(QStringLiteral("クリア"), {5250, 1050, 720, 285});
     addList({120, 1500, 9060, 4620}, 4, false);

@@ -14,6 +14,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QCloseEvent>
@@ -107,6 +108,8 @@ Seikyu_frm::Seikyu_frm()
     DeclareRequestNumberBox(ebox(0), QStringLiteral("コード"), 0);
     DeclareRequestNumberBox(ebox(1), QStringLiteral("会員番号"), 0);
     DeclareRequestNumberBox(ebox(5), QStringLiteral("綴りNo"), Qt::Key_F10);
+    DeclareTextSave(ebox(6), {.column = QStringLiteral("SeikyuNo.SeikyuNo"), .keys = {Qt::Key_F10}});
+    DeclareTextSave(ebox(8), {.column = QStringLiteral("SeikyuNo.SeikyuNo"), .keys = {Qt::Key_F10}});
     DeclareRequestNumberBox(ebox(7), QStringLiteral("綴りNo"), Qt::Key_F10);
     DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("年月日"), .useKeys = {Qt::Key_F10}},
                      ebox(2), ebox(3), ebox(4));

@@ -112,6 +112,7 @@ SeikyuList_frm::SeikyuList_frm()
         DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("入力年月日"), .useKeys = {Qt::Key_F10}},
                          ebox(first), ebox(first + 1), ebox(first + 2));
     KeepNarrowed(ebox(2));   // a form number: a code, kept half-width
+    DeclareStoresNothing(ebox(2));   // what the list is drawn by
     michk = addOptionButton(QStringLiteral("未チェック"), {7600, 800, 1800, 315});
     sumichk = addOptionButton(QStringLiteral("チェック済"), {7600, 1200, 1800, 315});
     allchk = addOptionButton(QStringLiteral("全て"), {7600, 1600, 1800, 315});

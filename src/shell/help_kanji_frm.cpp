@@ -8,6 +8,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -240,6 +241,8 @@ HelpKanji_frm::HelpKanji_frm()
     KensakuTel = addTextBox({2745, 930, 3975, 315}, 2, {.maxLength = 13, .ime = Ime::Off, .points = big, .narrow = true});
     iCaption.set(3, addLabel(QStringLiteral("FAX"), {1110, 1320, 1515, 285}));
     KensakuFax = addTextBox({2745, 1305, 3975, 315}, 3, {.maxLength = 13, .ime = Ime::Off, .points = big, .narrow = true});
+    for (QLineEdit *box : {KensakuKana, KensakuKanji, KensakuTel, KensakuFax})
+        DeclareStoresNothing(box);   // what is searched for
     ClrBtn = addClickLabel(QStringLiteral("クリア"), {7740, 750, 720, 210});
     Btn = addButton(QStringLiteral("さがす"), {7605, 1140, 1170, 375}, 4);
     addList({360, 1845, 8640, 6345}, 5, false, {.points = 11.25});

@@ -4,6 +4,7 @@
 #include "shared/text/convert.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,8 @@ HelpYubin_frm::HelpYubin_frm()
     kensaku = addTextBox({1425, 525, 3750, 330}, 1, {.maxLength = 30, .ime = Ime::Hiragana});
     iCaption.set(0, addLabel(QStringLiteral("町検索"), {300, 960, 1095, 285}));
     machikensaku = addTextBox({1425, 945, 3750, 330}, 2, {.maxLength = 30, .ime = Ime::Hiragana});
+    for (QLineEdit *box : {Yubinkensaku, kensaku, machikensaku})
+        DeclareStoresNothing(box);   // what is searched for
     ClrBtn = addClickLabel(QStringLiteral("クリア"), {3480, 1440, 720, 210});
     Btn = addButton(QStringLiteral("さがす"), {4380, 1455, 1170, 375}, 3);
     addList({180, 1875, 5475, 4785}, 4, true);

@@ -9,6 +9,7 @@
 #include "shared/text/convert.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ Pass_frm::Pass_frm()
     message = addLabel(QString(), {1080, 150, 4695, 315});
     ebox = addTextBox({1035, 570, 4755, 285}, 0, {.maxLength = kPasswordBytes, .caption = QStringLiteral("パスワード")});
     ebox->setEchoMode(QLineEdit::Password);
+    DeclareStoresNothing(ebox);   // checked, never stored
     // Every typed character shows as "*", whatever the style's own mark.
     ebox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     Image1 = addPicture(MessageDialog::picture(MessageDialog::Picture::Speaker), {345, 360, 480, 480});

@@ -11,6 +11,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,7 @@ PassSet_frm::PassSet_frm()
         auto *box = addTextBox({2340, 690 + 450 * i, 2955, 330}, i, {.maxLength = kPasswordBytes, .ime = Ime::Off});
         box->setEchoMode(QLineEdit::Password);
         DeclareNotANumberBox(box);   // a password is kept as typed
+        DeclareStoresNothing(box);   // only its hash is stored
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
         ebox.set(i, box);
     }

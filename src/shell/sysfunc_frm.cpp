@@ -5,6 +5,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -79,6 +80,7 @@ SysFunc_frm::SysFunc_frm()
     codeField_ = {{.column = QStringLiteral("Code"), .kind = FieldKind::Number, .box = ebox(0), .caption = QStringLiteral("コード")}};
     // The code is used by Enter, which looks it up.
     DeclareNumberFields(db(), QStringLiteral("zSysFunc"), codeField_, 0);
+    DeclareTextSave(ebox(1), {.column = QStringLiteral("zSysFunc.contents"), .buttons = {save}});
     connectCommand(save, &PictureButton::clicked, [this] { saveAndClear(); });
 }
 

@@ -7,8 +7,14 @@
 //   (an input method's commit, a paste), naming the box, nothing stored;
 // - every editor laid over a grid declares the text columns it writes, and
 //   over each it stops taking characters at the column's size, typed key by
-//   key, committed or pasted; a box of several lines stops at its length.
-// Then the member card's number and the voucher's 摘要 as the office meets them.
+//   key, committed or pasted; a box of several lines stops at its length;
+// - every line box of text, on every screen and on the dialogs the screens
+//   open, says what stores it (its column and its saves: keys and buttons)
+//   or that nothing does; it stops at its column's size typed, refuses a
+//   longer piece whole naming itself, and each of its saves, pressed from
+//   inside it, stores what it shows or says why it stores nothing.
+// Then the member card's number, its assistant's address, and the voucher's
+// 摘要 as the office meets them.
 
 #include "support/go_ahead_interaction.h"
 #include "support/screen_walk.h"
@@ -30,8 +36,16 @@
 #include "shared/ui/interaction.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/typing_limit.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "members/hojin_frm.h"
+#include "minutes/budget/help_yosan_frm.h"
+#include "minutes/help_kanji_yakuin_frm.h"
+#include "shared/ui/dialogs.h"
 #include "shell/kaisya_frm.h"
+#include "shell/pass_frm.h"
+#include "shell/passset_frm.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -42,9 +56,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -336,13 +352,15 @@ TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
 }
 
 // The boxes of text of a window: every line box the user types into that is
-// neither a number nor a date box (their own walks) nor a grid's editor.
+// neither a number nor a date box (their own walks) nor a grid's editor,
+// the box of a list that takes typing among them.
 QList<QPointer<QLineEdit>> textBoxesOf(const Form &form)
 {
     QList<QPointer<QLineEdit>> boxes;
     for (QLineEdit *box : form.findChildren<QLineEdit *>()) {
-        if (box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget())
-            || qobject_cast<QComboBox *>(box->parentWidget()))
+        // A list that takes typing has a box of text too.
+        const auto *combo = qobject_cast<QComboBox *>(box->parentWidget());
+        if (box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || (combo && !combo->isEditable()))
             continue;
         if (NumberBoxSpecOf(box) || IsDeclaredDateBox(box) || IsDeclaredTextCellEditor(box))
             continue;
@@ -351,23 +369,99 @@ QList<QPointer<QLineEdit>> textBoxesOf(const Form &form)
     return boxes;
 }
 
+// The table and the column of a declared "Table.Column".
+QPair<QString, QString> tableAndColumn(const QString &column)
+{
+    const int dot = column.indexOf(u'.');
+    return {column.left(dot), column.mid(dot + 1)};
+}
+
+// The values of a column by row, put back as they were.
+class ColumnRows {
+public:
+    ColumnRows(Database &db, const QString &column) : db_(db)
+    {
+        std::tie(table_, field_) = tableAndColumn(column);
+        Statement st(db, QStringLiteral("SELECT rowid, %1 FROM %2").arg(QuoteIdentifier(field_), QuoteIdentifier(table_)));
+        while (st.next())
+            rows_.append({st.value(0), st.value(1)});
+    }
+    void restore() const
+    {
+        for (const auto &[rowid, value] : rows_)
+            db_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(QuoteIdentifier(table_), QuoteIdentifier(field_)),
+                     {value, rowid});
+        // A row a save added goes.
+        QStringList kept;
+        for (const auto &row : rows_)
+            kept << row.first.toString();
+        db_.exec(QStringLiteral("DELETE FROM %1%2").arg(QuoteIdentifier(table_),
+                 kept.isEmpty() ? QString() : QStringLiteral(" WHERE rowid NOT IN (%1)").arg(kept.join(u','))));
+    }
+
+private:
+    Database &db_;
+    QString table_, field_;
+    QList<QPair<Value, Value>> rows_;
+};
+
+// The texts stored in a column, every row.
+QStringList storedTexts(Database &db, const QString &column)
+{
+    const auto [table, field] = tableAndColumn(column);
+    Statement st(db, QStringLiteral("SELECT %1 FROM %2").arg(QuoteIdentifier(field), QuoteIdentifier(table)));
+    QStringList texts;
+    while (st.next())
+        texts << st.value(0).toString();
+    return texts;
+}
+
+// Whether the box has the focus: a list's box of text has it through its list.
+bool hasFocus(const QLineEdit *box)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return focused == box || (focused && focused == box->parentWidget() && qobject_cast<const QComboBox *>(focused));
+}
+
+QString nameOfButton(const QWidget *button)
+{
+    const auto *b = qobject_cast<const QAbstractButton *>(button);
+    return b ? b->text() : button->toolTip();
+}
+
+// Presses a save as the office does from inside the box: a key in the box,
+// a button clicked (the focus going to it).
+void pressSave(QLineEdit *box, int key, QWidget *button)
+{
+    if (button) {
+        BringPageForward(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        press(box, key);
+    }
+    QApplication::processEvents();
+}
+
 // Full-width text one character past the box's bytes, given key by key, by
 // paste and by commit: typing stops at the box's bytes, a piece is refused
 // whole naming the box; then as much as it holds, committed, is saved from
-// inside the box by the screen's F10, and no shorter piece of it is stored.
-TEST_P(TypingLimits, EveryTextBoxHoldsToItsColumnsSizeAndASaveKeepsWhatItShows)
+// inside the box by each save the box declares, and its column holds what
+// the box showed, no shorter piece of it. Every box declares what stores
+// it, or that nothing does; a box that stores declares its column, whose
+// size is the box's length.
+void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadInteraction &seam, Database &db,
+                   const QStringList &fatal)
 {
-    GoAheadInteraction seam;
-    std::unique_ptr<Form> form = OpenWalkedScreen(QString::fromStdString(GetParam()));
+    std::shared_ptr<Form> form = open();
     ASSERT_NE(form, nullptr);
     QPointer<Form> window = form.get();
-    bool saves = false;
-    for (const Form::KeyCommand &k : form->keyCommands())
-        saves = saves || k.key == Qt::Key_F10;
-
     QStringList undeclared;
-    for (const QPointer<QLineEdit> &box : textBoxesOf(*form)) {
-        ASSERT_TRUE(box && window) << "the screen closed";
+    QStringList noSave;
+    QList<int> storing;   // the boxes that store, by their place among the window's boxes
+    const QList<QPointer<QLineEdit>> boxes = textBoxesOf(*form);
+    for (int index = 0; index < boxes.size(); ++index) {
+        const QPointer<QLineEdit> &box = boxes[index];
+        ASSERT_TRUE(box && window) << "the window closed";
         const int bytes = box->maxLength();
         const QString caption = BoxCaption(box);
         SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(bytes).toStdString());
@@ -377,6 +471,21 @@ TEST_P(TypingLimits, EveryTextBoxHoldsToItsColumnsSizeAndASaveKeepsWhatItShows)
         }
         if (const int column = BoundColumnBytes(box))
             EXPECT_EQ(bytes, column) << "the box's length is not its column's size";
+        // Copied: a save may rebuild what declared it.
+        std::optional<TextSave> save;
+        if (const TextSave *declared = TextSaveOf(box))
+            save = *declared;
+        if (!save && !StoresNothing(box))
+            noSave << whereIs(box);
+        if (save) {
+            EXPECT_FALSE(save->keys.isEmpty() && save->buttons.isEmpty()) << "a box stored by no save";
+            const auto [table, field] = tableAndColumn(save->column);
+            const ColumnType type = db.columnType(table, field);
+            EXPECT_EQ(type.type, ftype::Text) << save->column.toStdString() << " is no text column";
+            EXPECT_LE(bytes, type.size) << "the box is longer than " << save->column.toStdString();
+            if (!save->shorterThanColumn)
+                EXPECT_EQ(bytes, type.size) << "the box's length is not the size of " << save->column.toStdString();
+        }
         BringPageForward(box);
         if (!box->isVisible() || !box->isEnabled())
             continue;
@@ -394,33 +503,174 @@ TEST_P(TypingLimits, EveryTextBoxHoldsToItsColumnsSizeAndASaveKeepsWhatItShows)
             box->clear();
             seam.texts.clear();
             giveAtOnce(box, over, how);
-            ASSERT_TRUE(box) << "the screen closed on a refusal";
+            ASSERT_TRUE(box) << "the window closed on a refusal";
             EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(caption, bytes)})
                     << (how == AtOnce::Commit ? "committed" : "pasted");
             EXPECT_EQ(box->text(), QString()) << "a part of it was taken";
-            EXPECT_EQ(QApplication::focusWidget(), box.data());
+            EXPECT_TRUE(hasFocus(box)) << "the focus is not on the box";
         }
         if (!box || fits == 0)
             continue;
         giveAtOnce(box, held, AtOnce::Commit);
         EXPECT_EQ(box->text(), held) << "as much as it holds, committed";
-        if (!saves || !box->isVisible())
-            continue;
-        seam.texts.clear();
-        press(box, Qt::Key_F10);
-        QApplication::processEvents();
-        const QString rows = TableRows(tdb.db());
-        if (fits > 1 && rows.contains(held.left(fits - 1)))
-            EXPECT_TRUE(rows.contains(held)) << "a shorter piece of what the box showed was stored";
-        if (!window)
-            break;
+        if (save)
+            storing << index;
         if (box)
             box->clear();
     }
     EXPECT_TRUE(undeclared.isEmpty()) << "text boxes without a declared size or a caption: "
                                       << undeclared.join(QStringLiteral(", ")).toStdString();
-    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(noSave.isEmpty()) << "text boxes that declare neither their save nor that nothing stores them: "
+                                  << noSave.join(QStringLiteral(", ")).toStdString();
+    form.reset();
+
+    // Each save of each box that stores, on the window opened anew (a save
+    // may clear it or move on), as much as the box holds committed first.
+    for (int index : storing) {
+        const TextSave save = *TextSaveOf(textBoxesOf(*open())[index]);
+        const int ways = int(save.keys.size() + save.buttons.size());
+        for (int way = 0; way < ways; ++way) {
+            form = open();
+            ASSERT_NE(form, nullptr);
+            const QPointer<QLineEdit> box = textBoxesOf(*form)[index];
+            const TextSave *declared = TextSaveOf(box);
+            ASSERT_TRUE(declared);
+            const int key = way < declared->keys.size() ? declared->keys[way] : 0;
+            QWidget *button = key ? nullptr : declared->buttons[way - declared->keys.size()];
+            SCOPED_TRACE(QStringLiteral("%1 saved by %2")
+                                 .arg(whereIs(box), button ? nameOfButton(button) : QKeySequence(key).toString())
+                                 .toStdString());
+            const QString held = repeated(QStringLiteral("漢"), box->maxLength() / 2);
+            BringPageForward(box);
+            box->setFocus(Qt::OtherFocusReason);
+            box->clear();
+            giveAtOnce(box, held, AtOnce::Commit);
+            ASSERT_EQ(box->text(), held);
+            const ColumnRows before(db, declared->column);
+            ASSERT_FALSE(storedTexts(db, declared->column).contains(held));
+            const bool aloneUnstored = std::any_of(declared->storedWith.begin(), declared->storedWith.end(),
+                                                   [](QLineEdit *with) { return with->text().trimmed().isEmpty(); });
+            seam.texts.clear();
+            pressSave(box, key, button);
+            const QStringList stored = storedTexts(db, declared->column);
+            for (const QString &text : stored)
+                if (!text.isEmpty() && QString(text).remove(held.left(1)).isEmpty())
+                    EXPECT_EQ(text, held) << "a shorter piece of what the box showed was stored";
+            // A save that stores nothing says why, unless a box the text
+            // is stored with was empty, as the declaration says.
+            if (!stored.contains(held) && !aloneUnstored)
+                EXPECT_FALSE(seam.texts.isEmpty()) << "nothing stored into " << declared->column.toStdString()
+                                                   << " and nothing said why";
+            form.reset();
+            // The column as it was, for the next save to be seen to store.
+            before.restore();
+        }
+    }
+    EXPECT_TRUE(fatal.isEmpty()) << fatal.join(QStringLiteral(" / ")).toStdString();
 }
+
+TEST_P(TypingLimits, EveryTextBoxHoldsToItsColumnsSizeAndItsOwnSaveKeepsWhatItShows)
+{
+    GoAheadInteraction seam;
+    WalkTextBoxes([&] { return std::shared_ptr<Form>(OpenWalkedScreen(QString::fromStdString(GetParam()))); }, seam,
+                  tdb.db(), fatal_);
+}
+
+// ---------------------------------------------------------------- the dialogs the screens open
+
+// A dialog a screen opens, made and shown as the screen makes it.
+struct Dialog {
+    const char *name;
+    std::function<std::shared_ptr<Form>()> open;
+};
+
+// A dialog made anew each time, shown.
+template <class F, class Init>
+std::shared_ptr<Form> made(Init init)
+{
+    auto f = std::make_shared<F>();
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    ScaleForm(*f);
+    showActive(*f);
+    init(*f);
+    return f;
+}
+
+// A dialog kept loaded between its uses (DefaultInstance), shown; hidden
+// again when the walk lets it go.
+template <class F, class Init>
+std::shared_ptr<Form> loaded(Init init)
+{
+    F &f = F::instance();
+    init(f);
+    ScaleForm(f);
+    showActive(f);
+    return std::shared_ptr<Form>(&f, [](Form *shown) { shown->hide(); });
+}
+
+const Dialog kDialogs[] = {
+    {"HelpKanji_frm", [] { return loaded<HelpKanji_frm>([](HelpKanji_frm &f) { f.init(QStringLiteral("Kaiin"), {}); }); }},
+    {"HelpKanjiHojo", [] { return loaded<HelpKanji_frm>([](HelpKanji_frm &f) { f.init(QStringLiteral("Hojo"), QStringLiteral("1")); }); }},
+    {"HelpYubin_frm", [] { return loaded<HelpYubin_frm>([](HelpYubin_frm &f) { f.init(); }); }},
+    {"HelpChiku_frm", [] { return loaded<HelpChiku_frm>([](HelpChiku_frm &f) {
+         // The caller's branch list, as the district screen hands it.
+         auto *branch = f.findChild<QComboBox *>(QStringLiteral("walk_branch"));
+         if (!branch) {
+             branch = new QComboBox(&f);
+             branch->setObjectName(QStringLiteral("walk_branch"));
+             branch->hide();
+         }
+         f.init(branch);
+     }); }},
+    {"HelpSeikyu_frm", [] { return loaded<HelpSeikyu_frm>([](HelpSeikyu_frm &f) { f.init(1); }); }},
+    {"Pass_frm", [] { return made<Pass_frm>([](Pass_frm &) {}); }},
+    {"PassSet_frm", [] { return made<PassSet_frm>([](PassSet_frm &f) { f.init(0); }); }},
+    {"Request_frm", [] { return made<Request_frm>([](Request_frm &) {}); }},
+    {"HelpKaiinKaihi_frm", [] { return loaded<HelpKaiinKaihi_frm>([](HelpKaiinKaihi_frm &f) { f.init(1); }); }},
+    {"HelpYosan_frm", [] {
+         return loaded<HelpYosan_frm>([](HelpYosan_frm &f) { f.init(QStringLiteral("Yosan"), QStringLiteral("2024")); });
+     }},
+    {"HelpKanjiYakuin_frm", [] {
+         return loaded<HelpKanjiYakuin_frm>([](HelpKanjiYakuin_frm &f) { f.init(QStringLiteral("Yakuin"), {}); });
+     }},
+    {"Keihi_frm", [] { return made<Keihi_frm>([](Keihi_frm &f) { f.init(); }); }},
+    {"Hojin_frm", [] {
+         return made<Hojin_frm>([](Hojin_frm &f) { f.init(QStringLiteral("K1"), QStringLiteral("1"), QStringLiteral("一郎")); });
+     }},
+};
+
+std::vector<std::string> dialogNames()
+{
+    std::vector<std::string> names;
+    for (const Dialog &d : kDialogs)
+        names.push_back(d.name);
+    return names;
+}
+
+class DialogTypingLimits : public BoxWalkTest {
+protected:
+    void TearDown() override
+    {
+        HelpKaiinKaihi_frm::unload();
+        HelpYosan_frm::unload();
+        HelpKanjiYakuin_frm::unload();
+        BoxWalkTest::TearDown();
+    }
+};
+
+TEST_P(DialogTypingLimits, EveryTextBoxHoldsToItsSizeAndSaysWhatStoresIt)
+{
+    GoAheadInteraction seam;
+    const Dialog *dialog = nullptr;
+    for (const Dialog &d : kDialogs)
+        if (GetParam() == d.name)
+            dialog = &d;
+    ASSERT_NE(dialog, nullptr);
+    WalkTextBoxes(dialog->open, seam, tdb.db(), fatal_);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogTypingLimits, ::testing::ValuesIn(dialogNames()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, TypingLimits, ::testing::ValuesIn(WalkedScreenNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
@@ -537,6 +787,120 @@ TEST_F(OfficeTyping, AnAddressOrANameTypedPastItsColumnIsStoredAsTheBoxShowsIt)
         press(box(c.numberBox), Qt::Key_Return);
         EXPECT_EQ(box(c.box)->text(), shown) << "opened anew";
     }
+}
+
+// The assistant's address typed one character past its 36 bytes stops at
+// them; saved by the tab's own 補助者保存 and then, typed anew, by 保存(F10)
+// from inside the box, the assistant shows on a card opened anew exactly
+// what the box showed, and the database holds it.
+TEST_F(OfficeTyping, TheAssistantsAddressTypedPastItsSizeIsStoredAsShownByTheTabsSaveAndByF10)
+{
+    GoAheadInteraction seam;
+    const auto openMember = [this] {
+        auto card = openForm<Kaiin_frm>();
+        typeOver(card->ebox(1), QStringLiteral("12"));
+        press(card->ebox(1), Qt::Key_Return);
+        BringPageForward(card->ebox(33));
+        return card;
+    };
+    const auto storedAddress = [this] {
+        Statement stored(tdb.db(), QStringLiteral("SELECT Addr1 FROM Hojo WHERE KaiinNo = 12"));
+        return stored.next() ? stored.value(0).toString() : QStringLiteral("(no assistant)");
+    };
+    const auto shownAnew = [&] {
+        Statement code(tdb.db(), QStringLiteral("SELECT Code FROM Hojo WHERE KaiinNo = 12"));
+        EXPECT_TRUE(code.next());
+        auto card = openMember();
+        typeOver(card->ebox(29), code.value(0).toString());
+        press(card->ebox(29), Qt::Key_Return);
+        return card->ebox(33)->text();
+    };
+    struct Way {
+        const char *name;
+        QString typed;   // one character past the box
+        std::function<void(Kaiin_frm &)> save;
+    };
+    const Way ways[] = {
+        {"補助者保存", QStringLiteral("静岡県富士宮市北町グランドメゾン富士宮"),
+         [](Kaiin_frm &card) { QTest::mouseClick(card.cmdHojoSave, Qt::LeftButton); }},
+        {"保存(F10)", QStringLiteral("浜松市中区元城町百三番地の二号館三階南側").left(19),
+         [](Kaiin_frm &card) { press(card.ebox(33), Qt::Key_F10); }},
+    };
+    bool first = true;
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        auto card = openMember();
+        if (!first) {
+            // The assistant stored by the first way, shown by its code.
+            Statement code(tdb.db(), QStringLiteral("SELECT Code FROM Hojo WHERE KaiinNo = 12"));
+            ASSERT_TRUE(code.next());
+            typeOver(card->ebox(29), code.value(0).toString());
+            press(card->ebox(29), Qt::Key_Return);
+        }
+        first = false;
+        typeOver(card->ebox(31), QStringLiteral("補助花子"));
+        typeOver(card->ebox(33), way.typed);
+        const QString shown = card->ebox(33)->text();
+        EXPECT_EQ(shown, way.typed.left(18)) << "the box took more than its 36 bytes, or less";
+        // As much as it holds, given again at once, is taken whole.
+        card->ebox(33)->clear();
+        giveAtOnce(card->ebox(33), shown, AtOnce::Commit);
+        EXPECT_EQ(card->ebox(33)->text(), shown);
+        seam.texts.clear();
+        way.save(*card);
+        QApplication::processEvents();
+        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(storedAddress(), shown);
+        card.reset();
+        EXPECT_EQ(shownAnew(), shown) << "the member opened anew";
+    }
+}
+
+// A text the program shows that is longer than its box's column (a row
+// brought in from a branch's data): a save never stores less than the box
+// shows. Left as it is, the save refuses it naming the box and stores
+// nothing; Enter cuts it to the column's size where it is seen, nothing
+// stored yet; the save then stores what the box shows.
+TEST_F(OfficeTyping, ATextShownLongerThanItsColumnIsCutWhereItIsSeenBeforeASaveStoresIt)
+{
+    GoAheadInteraction seam;
+    const QString imported = repeated(QStringLiteral("住"), 20);   // 40 bytes in a column of 36
+    exec(QStringLiteral("UPDATE Kaiin SET Addr1 = '%1' WHERE KaiinNo = 12").arg(imported));
+    const auto stored = [this] {
+        Statement st(tdb.db(), QStringLiteral("SELECT Addr1 FROM Kaiin WHERE KaiinNo = 12"));
+        return st.next() ? st.value(0).toString() : QString();
+    };
+    auto card = openForm<Kaiin_frm>();
+    typeOver(card->ebox(1), QStringLiteral("12"));
+    press(card->ebox(1), Qt::Key_Return);
+    QLineEdit *address = card->ebox(14);
+    BringPageForward(address);
+    EXPECT_EQ(address->text(), imported) << "the row is shown as stored";
+
+    // Saved as shown, it is refused naming the box: nothing is cut behind the office's back.
+    seam.texts.clear();
+    address->setFocus(Qt::OtherFocusReason);
+    press(address, Qt::Key_F10);
+    EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(QStringLiteral("住所"), 36)});
+    EXPECT_EQ(address->text(), imported);
+    EXPECT_EQ(QApplication::focusWidget(), address);
+    EXPECT_EQ(stored(), imported) << "a refused save stored something";
+
+    // Enter cuts it where it is seen; nothing is stored until the save.
+    address->setFocus(Qt::OtherFocusReason);
+    press(address, Qt::Key_Return);
+    EXPECT_EQ(address->text(), imported.left(18)) << "Enter's cut is not shown";
+    EXPECT_EQ(stored(), imported) << "Enter stored something";
+    seam.texts.clear();
+    press(address, Qt::Key_F10);
+    EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(stored(), imported.left(18));
+
+    card.reset();
+    card = openForm<Kaiin_frm>();
+    typeOver(card->ebox(1), QStringLiteral("12"));
+    press(card->ebox(1), Qt::Key_Return);
+    EXPECT_EQ(card->ebox(14)->text(), imported.left(18)) << "opened anew";
 }
 
 // A telephone number typed full-width in the company's settings is narrowed

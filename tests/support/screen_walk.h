@@ -13,6 +13,7 @@
 #include "shell/help_yubin_frm.h"
 #include "shell/program.h"
 #include "shell/screen_registry.h"
+#include "dues/register/kaiin_kaihi_frm.h"
 #include "members/kaiin_frm.h"
 #include "shared/ui/form.h"
 #include "support/testdb.h"
@@ -94,7 +95,8 @@ inline std::unique_ptr<Form> OpenScreenAsMenu(const QString &name)
 }
 
 // The screen opened as the menu opens it, shown as its boxes need to reach
-// their saves: the member card with member 1, the budgets with the year offered.
+// their saves: the member card and the dues roster with member 1, the
+// budgets with the year offered.
 inline std::unique_ptr<Form> OpenWalkedScreen(const QString &name)
 {
     std::unique_ptr<Form> f = OpenScreenAsMenu(name);
@@ -104,6 +106,10 @@ inline std::unique_ptr<Form> OpenWalkedScreen(const QString &name)
         auto &card = static_cast<Kaiin_frm &>(*f);
         typeOver(card.boxWidget(1), QStringLiteral("1"));
         press(card.boxWidget(1), Qt::Key_Return);
+    } else if (name == QStringLiteral("KaiinKaihi_frm")) {
+        auto &roster = static_cast<KaiinKaihi_frm &>(*f);
+        typeOver(roster.ebox(0), QStringLiteral("1"));
+        press(roster.ebox(0), Qt::Key_Return);
     } else if (name == QStringLiteral("Yosan_frm")) {
         // The year offered, shown: the budget grids get their rows.
         if (auto *year = qobject_cast<QLineEdit *>(f->focusWidget()))

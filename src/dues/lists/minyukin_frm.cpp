@@ -27,6 +27,7 @@
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/listing_progress.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QApplication>
@@ -228,6 +229,9 @@ Minyukin_frm::Minyukin_frm()
     // The letter number is printed as typed, and so is the workbook's name.
     DeclareNotANumberBox(ebox(6));
     DeclareNotANumberBox(ebox(5));
+    // The workbook's file and the letters' number are printed, never stored.
+    DeclareStoresNothing(ebox(5));
+    DeclareStoresNothing(ebox(6));
     // The collection period's two ends, and the letters' two dates.
     const DateBoxSpec period{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間"), .useKeys = {Qt::Key_F10}};
     DeclareDateBoxes(period, ebox(1), ebox(2));

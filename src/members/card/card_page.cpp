@@ -3,7 +3,10 @@
 #include "members/rules/member_rules.h"
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/zip_to_address.h"
+
+#include <QLineEdit>
 
 namespace kr::members {
 
@@ -33,6 +36,13 @@ FieldBindings CardPage::textFields(std::initializer_list<std::pair<const char *,
     for (const auto &[column, box] : columnsAndBoxes)
         out.append({.column = QString::fromLatin1(column), .kind = FieldKind::Text, .box = card_.boxWidget(box)});
     return out;
+}
+
+void CardPage::declareTextSaves(const QString &table, const FieldBindings &fields, QWidget *save) const
+{
+    for (const FieldBinding &f : fields)
+        if (auto *box = qobject_cast<QLineEdit *>(f.box))
+            DeclareTextSave(box, {.column = table + u'.' + f.column, .keys = {Qt::Key_F10}, .buttons = {save}});
 }
 
 QString CardPage::ageOfGroup(int year) const

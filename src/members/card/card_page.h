@@ -99,6 +99,9 @@ protected:
     std::optional<QDate> dateOfGroup(int year) const;
     // Text columns of the member's row held by boxes of the array.
     FieldBindings textFields(std::initializer_list<std::pair<const char *, int>> columnsAndBoxes) const;
+    // Says of the line boxes among the fields that 保存(F10) and the page's
+    // own save button store them into their columns of the table.
+    void declareTextSaves(const QString &table, const FieldBindings &fields, QWidget *save) const;
     // The age at today of the date in the three boxes from `year` on.
     QString ageOfGroup(int year) const;
     // The address of the postal code in `f`'s box into its first line (and

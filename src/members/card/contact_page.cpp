@@ -51,6 +51,7 @@ void ContactPage::build(QWidget *page)
         {"oNamae", 19}, {"oYubin", 20}, {"oAddr1", 21}, {"oAddr2", 22}, {"oAddr3", 23}, {"oTel", 24},
         {"oFax", 25}, {"Url", 26}, {"EMAIL", 27}, {"Fnet", 72}, {"ID", 56}, {"Pass", 76},
     });
+    declareTextSaves(QStringLiteral("Kaiin"), fields_, c.cmdRenrakuSave);
 }
 
 void ContactPage::clear()

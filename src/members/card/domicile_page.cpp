@@ -64,6 +64,8 @@ void DomicilePage::build(QWidget *page)
         };
     }
     offices_.setFields(offices);
+    declareTextSaves(QStringLiteral("Kaiin"), fields_, c.cmdHonsekiSave);
+    declareTextSaves(QStringLiteral("KaiinHonsekiData"), offices, c.cmdHonsekiSave);
     c.connectCommand(c.cmdHojin, &QPushButton::clicked, [this] { openCorporateDetails(); });
 }
 

@@ -6,6 +6,7 @@
 #include "shared/settings.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,6 +65,10 @@ void HistoriesPage::build(QWidget *page)
     lay.dateBoxes("業務停止期間", 66, 150, CardRow(11), DateKind::Happening);
     lay.dateBoxes("～", 69, 150, CardRow(12), DateKind::Ahead, "業務停止期間の終わり");
     c.cmdHTHSave = lay.saveButton("保存");
+    // A reason typed is stored with the closure's date.
+    DeclareTextSave(HoldComboToColumnSize(c.cbox(3), 255, QStringLiteral("廃業事由")),
+                    {.column = QStringLiteral("KaiinHaigyouData.Riyuu"), .keys = {Qt::Key_F10}, .buttons = {c.cmdHTHSave},
+                     .storedWith = {c.ebox(53)}});
 
     HistoryGridDesign design{
         .kinds = {{"Henkou", "変更履歴", HistoryKind::KaiinHenkou, {"変更日", "変更事由"}},

@@ -15,6 +15,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QLineEdit>
@@ -106,6 +107,15 @@ void HojoPage::build(QWidget *page)
         .imeByColumnOnly = true,
         .deleteNeedsDate = true,
     };
+    for (const AssistantColumn &col : kAssistantColumns)
+        if (col.boxes.size() == 1 && col.boxes[0] != 0)
+            DeclareTextSave(c.ebox(col.boxes[0]), {.column = QStringLiteral("Hojo.") + QLatin1String(col.column),
+                                                   .keys = {Qt::Key_F10}, .buttons = {c.cmdHojoSave},
+                                                   .storedWith = {c.ebox(31)}});
+    // A reason goes into its history with the date beside it (its year box).
+    for (const auto &[box, table] : {std::pair{93, "HojoKosinData"}, {97, "HojoHenkouData"}, {101, "HojoHaisiData"}})
+        DeclareTextSave(c.ebox(box), {.column = QLatin1String(table) + QStringLiteral(".Riyuu"), .keys = {Qt::Key_F10},
+                                      .buttons = {c.cmdHojoSave}, .storedWith = {c.ebox(31), c.ebox(box - 3)}});
     makeGrid(c.ListHojo, c.tBox, c.sTitle, std::move(design), [this] { return ReadMemberNumber(text(29)).value; });
     // Empty: the next code is proposed.
     DeclareNumberBox(c.ebox(29), {.caption = QStringLiteral("コード"), .rule = CodeRule(), .blank = BlankNumber::Nothing});

@@ -13,6 +13,7 @@
 #include "shared/ui/grid_tools.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/twips.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,6 +56,7 @@ Sibubetu_frm::Sibubetu_frm()
     cbox.set(1, addComboBox({4250, 660, 2400, 315}, 1));
     addLabel(QStringLiteral("検索住所"), {6900, 675, 1000, 285}, cap);
     ebox.set(0, addTextBox({7950, 660, 3000, 315}, 2, {.maxLength = 64}));
+    DeclareStoresNothing(ebox(0));   // what the list is drawn by
     Command.set(9, addButton(QStringLiteral("絞込み(F9)"), {11100, 630, 1500, 375}));
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {12900, 630, 1700, 375}));
 

@@ -6,6 +6,7 @@
 #include "shared/text/convert.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@ HelpYosan_frm::HelpYosan_frm()
     setFieldMovement(false);
     addLabel(QStringLiteral("年度"), {240, 270, 600, 285}, {.caption = true});
     ebox.set(0, addTextBox({900, 240, 900, 330}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
+    DeclareStoresNothing(ebox(0));   // the year searched for
     Btn.set(0, addButton(QStringLiteral("さがす"), {1950, 210, 1200, 390}));
     addList({240, 780, 7020, 4800}, 1, false);
     List->setFixedRows(0);

@@ -4,6 +4,7 @@
 #include "interaction.h"
 #include "message_lines.h"
 #include "placement.h"
+#include "typing_limit.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -263,6 +264,7 @@ Request_frm::Request_frm()
     : MessageDialog(ui::ProgramTitle(), 6075, 1020, Picture::Question, {210, 330})
 {
     ebox = addTextBox({900, 540, 4755, 285}, 0, {.maxLength = 20, .caption = QStringLiteral("入力"), .ime = Ime::Off});
+    DeclareStoresNothing(ebox);   // handed to the caller
     ebox->setStyleSheet(QStringLiteral("QLineEdit { background: white; lineedit-password-character: 42; }"));
     message = addMessage({945, 120, 4695, 315});
     Image1 = picture_;

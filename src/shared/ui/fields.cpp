@@ -557,6 +557,10 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
                 DeclareDateBox(box, spec);
             continue;
         }
+        if (f.kind == FieldKind::Text && box && useKey) {
+            DeclareTextSave(box, {.column = table + u'.' + f.column, .keys = {useKey}});
+            continue;
+        }
         if (!box || (f.kind != FieldKind::Number && f.kind != FieldKind::Amount))
             continue;
         DeclareNumberBox(box, NumberBoxSpec{.caption = captionOf(f),

@@ -156,7 +156,8 @@ void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const Shown
 NumberRule FieldNumberRule(const FieldBinding &f, const ColumnType &type);
 // Declares the Number and Amount fields of a screen's table as number boxes
 // (named by their captions), stored by the key useKey (0: Enter in the box);
-// the Date fields are declared as dates (in one box or in three).
+// the Date fields are declared as dates (in one box or in three); with a key,
+// the Text fields are declared stored into their columns by it (TextSave).
 void DeclareNumberFields(Database &db, const QString &table, const FieldBindings &fields, int useKey);
 
 // The declared size of the text column the box was bound to when its row

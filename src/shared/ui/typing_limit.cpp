@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace kr {
 
@@ -282,6 +284,40 @@ TextCellsTag *textCellsOf(const QWidget *box)
     return box ? box->findChild<TextCellsTag *>(QStringLiteral("kr_text_cells"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+// What stores a box's text, as a child of the box.
+class TextSaveTag : public QObject {
+public:
+    TextSaveTag(QLineEdit *box, std::optional<TextSave> save) : QObject(box), save_(std::move(save))
+    {
+        setObjectName(QStringLiteral("kr_text_save"));
+        if (save_) {
+            // A button gone with its page is no save.
+            for (QWidget *button : save_->buttons)
+                connect(button, &QObject::destroyed, this, [this, button] { save_->buttons.removeAll(button); });
+            for (QLineEdit *box : save_->storedWith)
+                connect(box, &QObject::destroyed, this, [this, box] { save_->storedWith.removeAll(box); });
+        }
+    }
+    const TextSave *save() const { return save_ ? &*save_ : nullptr; }
+
+private:
+    std::optional<TextSave> save_;
+};
+
+TextSaveTag *textSaveOf(const QWidget *box)
+{
+    return box ? box->findChild<TextSaveTag *>(QStringLiteral("kr_text_save"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+void tagTextSave(QLineEdit *box, std::optional<TextSave> save)
+{
+    if (!box)
+        return;
+    delete textSaveOf(box);
+    new TextSaveTag(box, std::move(save));
+}
+
 } // namespace
 
 void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
@@ -301,6 +337,17 @@ void HoldToColumnSize(QLineEdit *box)
     if (!box || guardOf(box))
         return;
     new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), box->maxLength()); }, false);
+}
+
+QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption)
+{
+    QLineEdit *box = combo ? combo->lineEdit() : nullptr;
+    if (!box)
+        return nullptr;
+    box->setMaxLength(bytes);
+    box->setAccessibleName(caption);
+    HoldToColumnSize(box);
+    return box;
 }
 
 bool HoldsToColumnSize(const QWidget *box)
@@ -383,6 +430,28 @@ QList<TextCells> DeclaredTextCells(const QWidget *window)
 bool IsDeclaredTextCellEditor(const QWidget *box)
 {
     return textCellsOf(box) != nullptr;
+}
+
+void DeclareTextSave(QLineEdit *box, TextSave save)
+{
+    tagTextSave(box, std::move(save));
+}
+
+void DeclareStoresNothing(QLineEdit *box)
+{
+    tagTextSave(box, std::nullopt);
+}
+
+const TextSave *TextSaveOf(const QWidget *box)
+{
+    const TextSaveTag *tag = textSaveOf(box);
+    return tag ? tag->save() : nullptr;
+}
+
+bool StoresNothing(const QWidget *box)
+{
+    const TextSaveTag *tag = textSaveOf(box);
+    return tag && !tag->save();
 }
 
 } // namespace kr

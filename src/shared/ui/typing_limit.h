@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -39,6 +40,9 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
 // declares every box with a length so; a number or date box declared later
 // gives its own notice instead (RefuseLongerThanBox).
 void HoldToColumnSize(QLineEdit *box);
+// The same for the box of a list that takes typing (an editable combo box),
+// named in a notice by its caption; its box is returned.
+QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption);
 // Whether the box holds to its size (declared by HoldToColumnSize or as a
 // number or date box).
 bool HoldsToColumnSize(const QWidget *box);
@@ -48,6 +52,30 @@ QString TextTooLongNotice(const QString &caption, int bytes);
 // with it), else the caption label on its left on the same line, else the
 // one just above it.
 QString BoxCaption(const QWidget *box);
+
+// What stores the text of a line box, said with the box so that a check of
+// every screen can type into each box, press its own save and read back what
+// was stored: the column ("Table.Column", its size the box's length), and the
+// keys pressed in the box and the buttons that store it. A box whose text is
+// stored nowhere (a search, a password checked, a file's name) says so
+// instead (DeclareStoresNothing); a box that says neither is a box forgotten.
+struct TextSave {
+    QString column{};
+    QList<int> keys{};
+    QList<QWidget *> buttons{};   // clicked
+    // The boxes without whose text a save leaves this box's text unstored,
+    // as it is meant to and without a word (an assistant's address without
+    // the assistant's name, a reason without its date).
+    QList<QLineEdit *> storedWith{};
+    // The box's own length is less than its column's, as the screen gives it
+    // (never more: a save would cut or refuse what the box shows).
+    bool shorterThanColumn = false;
+};
+void DeclareTextSave(QLineEdit *box, TextSave save);
+void DeclareStoresNothing(QLineEdit *box);
+// The declaration of a box that stores its text; null for any other box.
+const TextSave *TextSaveOf(const QWidget *box);
+bool StoresNothing(const QWidget *box);
 
 // A box of several lines holds to its length in CP932 bytes as the user
 // types, commits or pastes into it: what passes the length is left out, as a
