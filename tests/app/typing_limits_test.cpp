@@ -482,9 +482,7 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
             const auto [table, field] = tableAndColumn(save->column);
             const ColumnType type = db.columnType(table, field);
             EXPECT_EQ(type.type, ftype::Text) << save->column.toStdString() << " is no text column";
-            EXPECT_LE(bytes, type.size) << "the box is longer than " << save->column.toStdString();
-            if (!save->shorterThanColumn)
-                EXPECT_EQ(bytes, type.size) << "the box's length is not the size of " << save->column.toStdString();
+            EXPECT_EQ(bytes, type.size) << "the box's length is not the size of " << save->column.toStdString();
         }
         BringPageForward(box);
         if (!box->isVisible() || !box->isEnabled())

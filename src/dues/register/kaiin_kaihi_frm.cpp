@@ -129,10 +129,8 @@ KaiinKaihi_frm::KaiinKaihi_frm()
     ebox.set(9, addTextBox({boxX, 7230, 2100, 315}, 9, {.maxLength = 13, .ime = Ime::Off}));
     DeclareDigitsBox(ebox(8));   // telephone and fax numbers: text of digits
     DeclareDigitsBox(ebox(9));
-    // The roster's telephone and fax take 12 characters of their 13-byte columns.
     for (const auto &[box, column] : {std::pair{4, "Yubin"}, {5, "Addr1"}, {6, "Addr2"}, {7, "Addr3"}, {8, "Tel"}, {9, "Fax"}})
-        DeclareTextSave(ebox(box), {.column = QStringLiteral("KaiinKaihi.") + QLatin1String(column), .keys = {Qt::Key_F8},
-                                    .shorterThanColumn = box >= 8});
+        DeclareTextSave(ebox(box), {.column = QStringLiteral("KaiinKaihi.") + QLatin1String(column), .keys = {Qt::Key_F8}});
     chkEinen = addCheckBox(QStringLiteral("永年免除"), {labelX, 7650, 1500, 315});
     chkRenmei = addCheckBox(QStringLiteral("連盟会員"), {labelX, 8070, 1500, 315});
     addLabel(QStringLiteral("入会年月日"), {boxX, 8085, 1200, 285}, cap);

@@ -67,9 +67,6 @@ struct TextSave {
     // as it is meant to and without a word (an assistant's address without
     // the assistant's name, a reason without its date).
     QList<QLineEdit *> storedWith{};
-    // The box's own length is less than its column's, as the screen gives it
-    // (never more: a save would cut or refuse what the box shows).
-    bool shorterThanColumn = false;
 };
 void DeclareTextSave(QLineEdit *box, TextSave save);
 void DeclareStoresNothing(QLineEdit *box);
