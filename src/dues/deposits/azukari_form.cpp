@@ -73,6 +73,9 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
                                           .useKeys = {Qt::Key_F10}});
     SetDateBoxes(ebox, 4, from);
     SetDateBoxes(ebox, 7, to);
+    // A member or period refused by the listing goes back to the one listed.
+    listedMember_.declare({ebox(3)});
+    listedPeriod_.declare({ebox(4), ebox(5), ebox(6), ebox(7), ebox(8), ebox(9)});
 
     List = addGrid({300, 2100, 9300, 5000});
     List->setFixedCols(0);
@@ -166,6 +169,8 @@ void AzukariForm::ClearAzukari()
     tBox->hide();
     lookedUp_ = 0;
     List->setRows(1);
+    listedMember_.forget();
+    listedPeriod_.forget();
     AzukariListHead();
     SelectAllText(ebox(3));
 }
@@ -227,12 +232,16 @@ void AzukariForm::closeEvent(QCloseEvent *e)
 
 void AzukariForm::AzukariAdd()
 {
-    const auto no = ReadMemberNumberBox(ebox(3));
-    if (!no)
-        return;
+    // F9 adds for the member typed. A number it refuses stays in the box to
+    // be mended, as the lookup leaves it: put back to the member listed, the
+    // next F9 would add for a member the office did not type.
+    const auto typed = MemberNumberOfBox(ebox(3));
+    if (!typed && CheckNumberBox(ebox(3)).ok())
+        return;   // an empty box adds nothing
     // The row takes the name and branch of the member in the box, looked up
-    // now when the box holds another number than the last lookup.
-    if (*no != lookedUp_) {
+    // now when the box holds another number than the last lookup or the
+    // name beside it no longer stands for it.
+    if (typed != lookedUp_ || !ui::ShowsLookedUp(sNamae)) {
         if (!memberLookup())
             return;
     }
@@ -246,7 +255,7 @@ void AzukariForm::AzukariAdd()
     List->setTextMatrix(r, azMark, kNewDepositMark);
     List->setTextMatrix(r, azMonth, DepositYearMonthOfBoxes(ebox(0)->text(), ebox(1)->text()));
     List->setTextMatrix(r, azDate, depositDateText());
-    List->setTextMatrix(r, azKaiinNo, QString::number(*no));
+    List->setTextMatrix(r, azKaiinNo, QString::number(lookedUp_));
     List->setTextMatrix(r, azNamae, sNamae->text());
     List->setTextMatrix(r, azGaku, QStringLiteral("0"));
     List->setTextMatrix(r, azCode, QStringLiteral("0"));
@@ -380,6 +389,8 @@ void AzukariForm::SaveAzukari()
 
 void AzukariForm::AzukariDisp()
 {
+    const QStringList member = listedMember_.held();
+    const QStringList period = listedPeriod_.held();
     DepositFilter filter;
     if (const auto no = ReadMemberNumberBox(ebox(3)))
         filter.kaiinNo = *no;
@@ -388,6 +399,8 @@ void AzukariForm::AzukariDisp()
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
     tBox->hide();
     List->setRows(1);
+    listedMember_.forget();
+    listedPeriod_.forget();
     AzukariListHead();
     AzukariTotal();   // the last listing's totals go with its rows
     message->setText(QStringLiteral("検索中・・・・・・・・"));
@@ -409,6 +422,8 @@ void AzukariForm::AzukariDisp()
                              PlainYen(d.gaku)};
     }
     FillGridRows(*List, texts);
+    listedMember_.keep(member);
+    listedPeriod_.keep(period);
     AzukariTotal();
     message->setText(variant_.federation ? QStringLiteral("検索終了・・・・・・・・") : QStringLiteral("検索終了"));
 }

@@ -17,6 +17,7 @@
 
 #include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <QDate>
 
@@ -77,6 +78,8 @@ private:
     CellEditor cells_;       // tBox over 預り日 and 預金額
     dues::TickedRows ticks_;
     int32_t lookedUp_ = 0;   // the member number of the last lookup that found the member
+    // The member and the period of the deposits listed.
+    ListedBoxes listedMember_, listedPeriod_;
 };
 
 class Azukari_frm : public AzukariForm {

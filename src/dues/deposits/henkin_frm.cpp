@@ -90,6 +90,9 @@ Henkin_frm::Henkin_frm()
                                           .useKeys = {Qt::Key_F10}});
     SetDateBoxes(ebox, 4, from);
     SetDateBoxes(ebox, 7, to);
+    // A member or period refused by the listing goes back to the one listed.
+    listedMember_.declare({ebox(3)});
+    listedPeriod_.declare({ebox(4), ebox(5), ebox(6), ebox(7), ebox(8), ebox(9)});
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {9300, 1545, 1700, 420}));
 
     List = addGrid({300, 2100, 10800, 5100});
@@ -142,6 +145,8 @@ void Henkin_frm::HenkinClr()
         b->clear();
     ComboClear(cbox(1));
     List->setRows(1);
+    listedMember_.forget();
+    listedPeriod_.forget();
     writeHeading(false);
     ebox(0)->setText(QString::number(openDate_.year()));
     ebox(1)->setText(QString::number(openDate_.month()));
@@ -206,6 +211,8 @@ void Henkin_frm::closeEvent(QCloseEvent *e)
 
 void Henkin_frm::HenkinDisp()
 {
+    const QStringList member = listedMember_.held();
+    const QStringList period = listedPeriod_.held();
     RefundFilter filter;
     if (const auto no = ReadMemberNumberBox(ebox(3)))
         filter.kaiinNo = *no;
@@ -217,6 +224,8 @@ void Henkin_frm::HenkinDisp()
     message->setText(QStringLiteral("検索中・・・・・・・・"));
     message->repaint();
     List->setRows(1);
+    listedMember_.forget();
+    listedPeriod_.forget();
     writeHeading(IsDepositSource(src));
     // Every payment of the association when nothing narrows it: the
     // listing shows how far it has come and can be stopped.
@@ -259,6 +268,8 @@ void Henkin_frm::HenkinDisp()
         message->setText(ui::ListingStoppedText());
         return;
     }
+    listedMember_.keep(member);
+    listedPeriod_.keep(period);
     ninsuu_ = ninsuu;
     gokei_ = gokei;
     GokeiDisp();

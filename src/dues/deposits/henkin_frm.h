@@ -10,6 +10,7 @@
 
 #include "shared/db/value.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <QDate>
 
@@ -58,6 +59,8 @@ private:
     QDate openDate_;
     int64_t ninsuu_ = 0;   // rows marked "返金"
     Currency gokei_;       // their amounts
+    // The member and the period of the rows listed.
+    ListedBoxes listedMember_, listedPeriod_;
 };
 
 } // namespace kr

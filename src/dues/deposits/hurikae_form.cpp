@@ -70,6 +70,9 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     ebox.set(7, member.number);
     F6.set(0, member.search);
     sNamae = member.name;
+    // A member or months refused by the listing go back to the ones listed.
+    listedMember_.declare({ebox(7)});
+    listedPeriod_.declare({ebox(3), ebox(4), ebox(5), ebox(6)});
     cbox.set(0, AddBranchCombo(*this, 1590, 8, &sibuCaption_));
     if (variant_.older) {
         sibuCaption_->hide();
@@ -201,6 +204,8 @@ void HurikaeForm::HurikaeClr()
     AzukariHead();
     List->setRows(1);
     ListHead();
+    listedMember_.forget();
+    listedPeriod_.forget();
     ebox(0)->setText(QString::number(openDate_.year()));
     ebox(1)->setText(QString::number(openDate_.month()));
     ebox(2)->setText(QString::number(openDate_.day()));
@@ -324,6 +329,11 @@ bool HurikaeForm::memberLookup()
 void HurikaeForm::HurikaeDisp()
 {
     tBox->hide();
+    // The member is read before the rows go: a refused one leaves the rows
+    // listed, and the boxes name them again.
+    const QStringList member = listedMember_.held();
+    const QStringList period = listedPeriod_.held();
+    const auto no = ReadMemberNumberBox(ebox(7));
     // Until the search ends nothing is listed, and the message says nothing
     // of an earlier list or transfer.
     message->clear();
@@ -331,9 +341,10 @@ void HurikaeForm::HurikaeDisp()
     ListHead();
     listAzukari->setRows(1);
     AzukariHead();
+    listedMember_.forget();
+    listedPeriod_.forget();
     GokeiDisp();   // the last listing's totals go with its rows
     DepositFilter filter;
-    const auto no = ReadMemberNumberBox(ebox(7));
     if (no)
         filter.kaiinNo = *no;
     else if (!variant_.older)
@@ -381,6 +392,8 @@ void HurikaeForm::HurikaeDisp()
                                     QString::number(int(m.sibuCode))};
         FillGridRows(*List, monTexts);
     }
+    listedMember_.keep(member);
+    listedPeriod_.keep(period);
     showRests();
     message->setText(QStringLiteral("検索終了・・・・・・・・"));
     message->repaint();

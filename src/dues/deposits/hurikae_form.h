@@ -20,6 +20,7 @@
 
 #include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <QDate>
 
@@ -83,6 +84,8 @@ private:
     QDate openDate_;
     QLabel *sibuCaption_ = nullptr;
     CellEditor cells_;   // tBox over the month, date and amount of a due month
+    // The member and the deposit months of the rows listed.
+    ListedBoxes listedMember_, listedPeriod_;
     // Layout reference taken at the first activation.
     bool layoutTaken_ = false;
     double listShare_ = 0, azukariShare_ = 0;

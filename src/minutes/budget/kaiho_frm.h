@@ -39,6 +39,8 @@ private:
     void WriteColumnHeadings(int row);
     void lookUpMinutes();
     void searchMinutes();
+
+    QString listedCode_;   // what the code box held for the meetings listed
 };
 
 } // namespace kr

@@ -636,6 +636,22 @@ void DeclareListingBoxes(QList<QLineEdit *> boxes, std::function<std::optional<Q
     }
 }
 
+void ListedBoxes::declare(QList<QLineEdit *> boxes)
+{
+    boxes_.clear();
+    for (QLineEdit *box : boxes)
+        boxes_ << box;
+    DeclareListingBoxes(boxes, [this] { return listed_; });
+}
+
+QStringList ListedBoxes::held() const
+{
+    QStringList texts;
+    for (const QPointer<QLineEdit> &box : boxes_)
+        texts << (box ? box->text() : QString());
+    return texts;
+}
+
 void ShowListedValue(QWidget *box)
 {
     auto *edit = qobject_cast<QLineEdit *>(box);

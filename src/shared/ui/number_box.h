@@ -23,6 +23,7 @@
 #include "shared/text/typed_number.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QString>
 
@@ -104,6 +105,21 @@ void DeclareListingBox(QLineEdit *box, std::function<std::optional<QString>()> l
 // refusal naming any of them puts them all back, so that the boxes name the
 // period listed, not a mix of it and the refused one.
 void DeclareListingBoxes(QList<QLineEdit *> boxes, std::function<std::optional<QStringList>()> listed);
+// What the boxes of a listing held for the rows it shows, declared as
+// listing boxes together (DeclareListingBoxes): the screen takes what they
+// hold before its listing reads them, keeps it once the rows are shown, and
+// forgets it while nothing is listed. Lives as long as its screen.
+class ListedBoxes {
+public:
+    void declare(QList<QLineEdit *> boxes);
+    QStringList held() const;
+    void keep(QStringList texts) { listed_ = std::move(texts); }
+    void forget() { listed_.reset(); }
+
+private:
+    QList<QPointer<QLineEdit>> boxes_;
+    std::optional<QStringList> listed_;
+};
 // The value listed beside a declared listing box; nothing for another box or
 // while nothing is listed.
 std::optional<QString> ListedValueOf(const QWidget *box);

@@ -53,6 +53,13 @@ protected:
             out << g->textMatrix(r, c);
         return out;
     }
+    static QStringList column(FlexGrid *g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->textMatrix(r, col);
+        return out;
+    }
     // Types into the cell editor of the row's column and presses Enter.
     static void edit(AzukariForm &f, int r, int c, const QString &text)
     {
@@ -295,6 +302,115 @@ TEST_F(DepositScreen, ANumberTypedWithoutEnterIsLookedUpByF9)
     ASSERT_EQ(f->List->rows(), 4);
     EXPECT_EQ(f->List->textMatrix(3, 3), QStringLiteral("123"));
     EXPECT_EQ(f->List->textMatrix(3, 7), QStringLiteral("1"));
+}
+
+// A member or period refused by the listing goes back to the one listed: the
+// boxes never name another member or period than the deposits shown. The
+// name beside the member goes blank until it is looked up again; a good
+// period then lists.
+TEST_F(DepositScreen, ARefusedMemberOrPeriodGoesBackToTheOneListed)
+{
+    for (const bool federation : {false, true}) {
+        SCOPED_TRACE(federation ? "RenmeiAzukari_frm" : "Azukari_frm");
+        const QString table = federation ? QStringLiteral("Azukari") : QStringLiteral("KaihiAzukari");
+        exec(QStringLiteral("DELETE FROM ") + table);
+        exec(QStringLiteral("INSERT INTO ") + table
+             + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                              " (1, 123, 3, 200609, '2007-01-05', 5000), (2, 123, 3, 200609, '2006-12-10', 4000)"));
+        std::unique_ptr<AzukariForm> f;
+        if (federation)
+            f = openOn<RenmeiAzukari_frm>(QDate(2007, 1, 5));
+        else
+            f = openOn<Azukari_frm>(QDate(2007, 1, 5));
+        const auto period = [&](const QStringList &texts) {
+            for (int i = 0; i < 6; ++i)
+                typeOver(f->ebox(4 + i), texts[i]);
+        };
+        const auto shownPeriod = [&] {
+            QStringList out;
+            for (int i = 4; i <= 9; ++i)
+                out << f->ebox(i)->text();
+            return out;
+        };
+        const QStringList january{"2007", "1", "1", "2007", "1", "31"};
+        lookUp(*f, QStringLiteral("123"));
+        period(january);
+        press(f->ebox(3), Qt::Key_F10);
+        ASSERT_EQ(column(f->List, 6), QStringList{"1"});
+        const QStringList refused[] = {
+            {"2999", "1", "1", "2007", "1", "31"},
+            {"2007", "1", "1", "2999", "12", "31"},
+        };
+        for (const QStringList &texts : refused) {
+            SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
+            period(texts);
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            press(f->ebox(3), Qt::Key_F10);
+            EXPECT_EQ(s.texts().size(), 1);
+            EXPECT_EQ(shownPeriod(), january);
+            EXPECT_EQ(column(f->List, 6), QStringList{"1"});   // the deposits of the period listed
+        }
+        // A member refused goes back to the one listed, his name blank.
+        typeOver(f->ebox(3), QStringLiteral("12a"));
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            press(f->ebox(3), Qt::Key_F10);
+            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
+        }
+        EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
+        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(column(f->List, 6), QStringList{"1"});
+        // A good period then lists.
+        period({"2006", "12", "1", "2007", "1", "31"});
+        press(f->ebox(3), Qt::Key_F10);
+        QStringList codes = column(f->List, 6);
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"1", "2"}));
+    }
+}
+
+// F9 adds for the member typed: a number it refuses stays in the box to be
+// mended, never put back to the member listed, and adds nothing; a member
+// put back by a refused listing is looked up again by F9, so that his row
+// takes his name.
+TEST_F(DepositScreen, F9AddsOnlyForTheMemberTyped)
+{
+    exec(QStringLiteral("INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (1, 123, 3, 200609, '2007-01-05', 5000)"));
+    auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
+    lookUp(*f, QStringLiteral("123"));
+    press(f->ebox(3), Qt::Key_F10);
+    ASSERT_EQ(f->List->rows(), 2);
+    const struct {
+        const char *typed;
+        const char *notice;
+    } cases[] = {{"12a", "会員番号は不正です。"}, {"999", "会員では有りません。"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeOver(f->ebox(3), QString::fromUtf8(c.typed));
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        press(f->ebox(3), Qt::Key_F9);
+        EXPECT_EQ(s.texts(), QStringList{QString::fromUtf8(c.notice)});
+        EXPECT_EQ(f->ebox(3)->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(f->List->rows(), 2);
+    }
+    // Refused by the listing, the box goes back to the member listed; F9
+    // then adds for him under his name.
+    {
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        typeOver(f->ebox(3), QStringLiteral("12a"));
+        press(f->ebox(3), Qt::Key_F10);
+    }
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
+    EXPECT_EQ(f->sNamae->text(), QString());
+    press(f->ebox(3), Qt::Key_F9);
+    ASSERT_EQ(f->List->rows(), 3);
+    EXPECT_EQ(row(f->List, 2), (QStringList{"○", "2007/01", "2007/1/5", "123", "山田太郎", "0", "0", "3"}));
 }
 
 TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)

@@ -146,6 +146,57 @@ TEST_F(RefundScreen, LookupFiltersAndListing)
     EXPECT_EQ(f->List->textMatrix(1, 7), QStringLiteral("1000"));
 }
 
+// A member or period refused by the listing goes back to the one listed:
+// the boxes never name another member or period than the payments shown,
+// the name beside the member blank until he is looked up again; a good
+// period then lists.
+TEST_F(RefundScreen, ARefusedMemberOrPeriodGoesBackToTheOneListed)
+{
+    payment("Nyukin", 1, 123, 5, 200604, "2006-04-01", 3000);
+    payment("Nyukin", 2, 123, 5, 200605, "2006-05-01", 3000);
+    auto f = openOn(QDate(2007, 2, 1));
+    const auto period = [&](const QStringList &texts) {
+        for (int i = 0; i < 6; ++i)
+            typeOver(f->ebox(4 + i), texts[i]);
+    };
+    const auto shownPeriod = [&] {
+        QStringList out;
+        for (int i = 4; i <= 9; ++i)
+            out << f->ebox(i)->text();
+        return out;
+    };
+    const QStringList april{"2006", "4", "1", "2006", "4", "30"};
+    typeOver(f->ebox(3), QStringLiteral("123"));
+    press(f->ebox(3), Qt::Key_Return);
+    period(april);
+    press(f->ebox(3), Qt::Key_F10);
+    ASSERT_EQ(column(f->List, 8), QStringList{"1"});
+    const QStringList refused[] = {{"2999", "4", "1", "2006", "4", "30"}, {"2006", "4", "1", "2999", "4", "30"}};
+    for (const QStringList &texts : refused) {
+        SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
+        period(texts);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        press(f->ebox(3), Qt::Key_F10);
+        EXPECT_EQ(s.texts().size(), 1);
+        EXPECT_EQ(shownPeriod(), april);
+        EXPECT_EQ(column(f->List, 8), QStringList{"1"});
+    }
+    typeOver(f->ebox(3), QStringLiteral("12a"));
+    {
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        press(f->ebox(3), Qt::Key_F10);
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
+    }
+    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
+    EXPECT_EQ(f->sNamae->text(), QString());
+    EXPECT_EQ(column(f->List, 8), QStringList{"1"});
+    period({"2006", "4", "1", "2006", "5", "31"});
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(column(f->List, 8), (QStringList{"1", "2"}));
+}
+
 TEST_F(RefundScreen, PostingRefundsAndCancels)
 {
     payment("Nyukin", 1, 123, 5, 200601, "2007-01-05", 3000);                 // to refund

@@ -285,6 +285,72 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
               1);
 }
 
+// A member or deposit months refused by the listing go back to the ones
+// listed: the boxes never name another member or months than the rows
+// shown, the name beside the member blank until he is looked up again; good
+// months then list.
+TEST_F(TransferScreen, ARefusedMemberOrMonthsGoBackToTheOnesListed)
+{
+    for (const bool federation : {false, true}) {
+        SCOPED_TRACE(federation ? "RenmeiHurikae_frm" : "NewHurikae_frm");
+        const char *table = federation ? "Azukari" : "KaihiAzukari";
+        exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        deposit(table, 1, 123, QDate(2007, 1, 5), 5000);
+        deposit(table, 2, 123, QDate(2006, 12, 31), 9000);
+        std::unique_ptr<HurikaeForm> f;
+        if (federation)
+            f = openOn<RenmeiHurikae_frm>(QDate(2007, 1, 20));
+        else
+            f = openOn<NewHurikae_frm>(QDate(2007, 1, 20));
+        const auto months = [&](const QStringList &texts) {
+            for (int i = 0; i < 4; ++i)
+                typeOver(f->ebox(3 + i), texts[i]);
+        };
+        const auto shownMonths = [&] {
+            return QStringList{f->ebox(3)->text(), f->ebox(4)->text(), f->ebox(5)->text(), f->ebox(6)->text()};
+        };
+        const QStringList january{"2007", "1", "2007", "1"};
+        {
+            ScriptedInteraction s;
+            typeOver(f->ebox(7), QStringLiteral("123"));
+            pickBranch(s, 3);
+            press(f->ebox(7), Qt::Key_Return);
+        }
+        months(january);
+        press(f->ebox(7), Qt::Key_F10);
+        ASSERT_EQ(column(f->listAzukari, 6), QStringList{"1"});
+        const QStringList listedMonths = column(f->List, 1);
+        const QStringList refused[] = {{"2999", "1", "2007", "1"}, {"2007", "1", "2999", "12"}};
+        for (const QStringList &texts : refused) {
+            SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
+            months(texts);
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            press(f->ebox(7), Qt::Key_F10);
+            EXPECT_EQ(s.texts().size(), 1);
+            EXPECT_EQ(shownMonths(), january);
+            EXPECT_EQ(column(f->listAzukari, 6), QStringList{"1"});
+            EXPECT_EQ(column(f->List, 1), listedMonths);
+        }
+        typeOver(f->ebox(7), QStringLiteral("12a"));
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            press(f->ebox(7), Qt::Key_F10);
+            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
+        }
+        EXPECT_EQ(f->ebox(7)->text(), QStringLiteral("123"));
+        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(column(f->listAzukari, 6), QStringList{"1"});   // the rows stay
+        EXPECT_EQ(column(f->List, 1), listedMonths);
+        months({"2006", "12", "2007", "1"});
+        press(f->ebox(7), Qt::Key_F10);
+        QStringList codes = column(f->listAzukari, 6);
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"1", "2"}));
+    }
+}
+
 TEST_F(TransferScreen, FederationScreenChecksDepositsAndCommitsEdits)
 {
     deposit("Azukari", 1, 123, QDate(2007, 1, 5), 1000);

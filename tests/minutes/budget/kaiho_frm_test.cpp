@@ -121,6 +121,36 @@ TEST_F(KaihoScreen, EnterConvertsTheYearAndTheCodeBoxFindsTheRecord)
     EXPECT_EQ(script.shown()[0].kind, u("HelpKanji_frm"));
 }
 
+// A code refused by the listing goes back to the code listed, the meetings
+// listed staying and the title beside it blank; a good code then lists.
+TEST_F(KaihoScreen, ARefusedCodeGoesBackToTheCodeListed)
+{
+    typeInto(f->ebox(0), u("h18"));
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    typeInto(f->ebox(1), u("3"));
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(1));
+    ASSERT_EQ(column(*f->List, affairs::Code), (QStringList{"3"}));
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
+    EXPECT_EQ(f->sGidai->text(), u("研修会"));
+    for (const char *text : {"3a", "-3", "x"}) {
+        SCOPED_TRACE(text);
+        f->ebox(1)->clear();
+        typeInto(f->ebox(1), u(text));
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(1));
+        EXPECT_EQ(script.texts().size(), 1);
+        EXPECT_EQ(f->ebox(1)->text(), u("3"));
+        EXPECT_EQ(f->sGidai->text(), QString());
+        EXPECT_EQ(column(*f->List, affairs::Code), (QStringList{"3"}));
+        EXPECT_EQ(f->shownYear(), 2006);
+    }
+    f->ebox(1)->clear();
+    typeInto(f->ebox(1), u("2"));
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(1));
+    EXPECT_EQ(column(*f->List, affairs::Code), (QStringList{"2"}));
+}
+
 // ---------------------------------------------------------------- the printout
 
 class KaihoPrint : public ReportScreens {
