@@ -111,6 +111,9 @@ SeikyuList_frm::SeikyuList_frm()
     for (int first : {6, 9})
         DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("入力年月日"), .useKeys = {Qt::Key_F10}},
                          ebox(first), ebox(first + 1), ebox(first + 2));
+    // A member or range refused goes back to the one listed.
+    listedMember_.declare({ebox(0)});
+    listedRange_.declare({ebox(6), ebox(7), ebox(8), ebox(9), ebox(10), ebox(11)});
     KeepNarrowed(ebox(2));   // a form number: a code, kept half-width
     DeclareStoresNothing(ebox(2));   // what the list is drawn by
     michk = addOptionButton(QStringLiteral("未チェック"), {7600, 800, 1800, 315});
@@ -159,6 +162,8 @@ void SeikyuList_frm::ClearScreen()
     ebox(4)->setText(QString::number(opened_.month()));
     ebox(5)->setText(QString::number(opened_.day()));
     List->setRows(1);
+    listedMember_.forget();
+    listedRange_.forget();
     SetGridHeader();
     SelectAllText(ebox(0));
 }
@@ -177,7 +182,11 @@ void SeikyuList_frm::ShowList()
 {
     tBox->hide();
     editRow_ = -1;
+    const QStringList member = listedMember_.held();
+    const QStringList range = listedRange_.held();
     List->setRows(1);
+    listedMember_.forget();
+    listedRange_.forget();
     SetGridHeader();
     BookletListFilter f;
     f.kaiinNo = RequestBoxNumber(ebox(0));
@@ -204,6 +213,8 @@ void SeikyuList_frm::ShowList()
         }
         FillGridRows(*List, texts);
     }
+    listedMember_.keep(member);
+    listedRange_.keep(range);
     message->setText(QStringLiteral("検索終了･･････"));
 }
 

@@ -11,6 +11,7 @@
 #include "requests/queries/booklet_queries.h"
 #include "shared/db/shown_row.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <QDate>
 #include <QHash>
@@ -71,6 +72,8 @@ private:
     QHash<QPair<int32_t, int16_t>, ShownRow> shownTicks_;
     // What the list was last chosen by, to read its rows again after a tick.
     requests::BookletListFilter listed_;
+    // The member and the range of entry dates of the rows listed.
+    ListedBoxes listedMember_, listedRange_;
 
     void ClearScreen();
     void SetGridHeader();

@@ -125,6 +125,56 @@ TEST_F(SeikyuList, ConditionsRangeEndsAndTickStates)
     EXPECT_TRUE(f->allchk->isChecked());
 }
 
+// A member or range of entry dates refused goes back to the one listed: the
+// boxes never name another member or range than the booklets shown, the name
+// beside the member blank until he is looked up again; a good range then
+// lists.
+TEST_F(SeikyuList, ARefusedMemberOrRangeGoesBackToTheOneListed)
+{
+    auto f = open();
+    const auto setRange = [&](const QStringList &texts) {
+        for (int i = 0; i < 6; ++i)
+            f->ebox(6 + i)->setText(texts[i]);
+    };
+    const auto shownRange = [&] {
+        QStringList out;
+        for (int i = 6; i <= 11; ++i)
+            out << f->ebox(i)->text();
+        return out;
+    };
+    const QStringList listed{"2024", "4", "1", "2024", "4", "3"};
+    f->allchk->setChecked(true);
+    typeOver(f->ebox(0), QStringLiteral("12"));
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(f->sNamae->text().isEmpty(), false);
+    setRange(listed);
+    press(f->ebox(0), Qt::Key_F10);
+    ASSERT_EQ(keys(*f), QStringList{"3-0"});
+    ScriptedInteraction script;
+    const QStringList refused[] = {{"2999", "4", "1", "2024", "4", "3"}, {"2024", "4", "1", "2999", "4", "3"}};
+    for (const QStringList &texts : refused) {
+        SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
+        script.then(answer::ok());
+        setRange(texts);
+        press(f->ebox(0), Qt::Key_F10);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(shownRange(), listed);
+        EXPECT_EQ(keys(*f), QStringList{"3-0"});
+    }
+    script.then(answer::ok());
+    typeOver(f->ebox(0), QStringLiteral("12a"));
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(script.texts().last(), u8("会員番号は不正です。"));
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("12"));
+    EXPECT_EQ(f->sNamae->text(), QString());
+    EXPECT_EQ(keys(*f), QStringList{"3-0"});
+    f->ebox(0)->clear();
+    setRange({"2024", "4", "1", "2024", "4", "2"});
+    press(f->ebox(0), Qt::Key_F10);
+    EXPECT_EQ(keys(*f), (QStringList{"2-0", "3-0"}));
+    EXPECT_EQ(script.pending(), 0);
+}
+
 TEST_F(SeikyuList, TickingOffStoresTheMarkWithItsDate)
 {
     ScriptedInteraction script;
