@@ -100,6 +100,8 @@ Hyosyo_frm::Hyosyo_frm()
     // The date the lists are drawn up for, read as a date.
     DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("基準日"), .useKeys = {Qt::Key_F10}},
                      ebox(0), ebox(1), ebox(2));
+    // A date refused goes back to the one listed.
+    listedDate_.declare({ebox(0), ebox(1), ebox(2)});
 
     addLabel(QStringLiteral("該当"), {7560, 1290, 600, 300});
     sNinsuu = addLabel(QString(), {8160, 1260, 1080, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -163,6 +165,7 @@ void Hyosyo_frm::ClearScreen()
 {
     ClearForm(*this);
     List->setRows(1);
+    listedDate_.forget();
     SetKaiinGridHead();
     ebox(0)->setText(QString::number(RefDate.year()));
     ebox(1)->setText(QString::number(RefDate.month()));
@@ -243,10 +246,13 @@ void Hyosyo_frm::ShowCandidates()
                                   DateBoxReading::FourDigitYearAsEntered);
     if (!date) {
         AlertBox(QStringLiteral("日付を正しく入れて下さい。"));
+        ShowListedValue(ebox(0));
         return;
     }
+    const QStringList listedDate = listedDate_.held();
     RefDate = *date;
     List->setRows(1);
+    listedDate_.forget();
     SetKaiinGridHead();
     sNinsuu->clear();   // the last listing's count goes with its rows
 
@@ -269,6 +275,7 @@ void Hyosyo_frm::ShowCandidates()
     listedCondition_ = condition;
     listedPlan_ = plan;
     listCandidates(nullptr);
+    listedDate_.keep(listedDate);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "commendations/queries/commendation_queries.h"
 #include "shared/db/shown_rows.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <QDate>
 #include <QHash>
@@ -90,6 +91,8 @@ private:
     // What the last display listed by, to list it again after a save.
     std::optional<commendations::Condition> listedCondition_;
     commendations::DisplayPlan listedPlan_;
+    // The 基準日 of the rows listed.
+    ListedBoxes listedDate_;
 
     QList<QCheckBox *> boxes() const;
     commendations::FixedKind tickedKind() const;

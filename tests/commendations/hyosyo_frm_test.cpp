@@ -121,17 +121,36 @@ TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
     key(Qt::Key_F10);
     EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
     EXPECT_EQ(f->List->rows(), 2);
-    date("2006", "2", "30");
-    {
+    // A date refused goes back to the one listed, so that the boxes never
+    // name another date than the rows'.
+    const struct {
+        const char *y, *m, *d;
+        const char *notice;   // null: the notice of a date out of bounds
+    } refused[] = {{"2006", "2", "30", "日付を正しく入れて下さい。"}, {"20x6", "4", "1", "日付を正しく入れて下さい。"},
+                   {"2999", "4", "1", nullptr}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(std::string(r.y) + "/" + r.m + "/" + r.d);
+        date(r.y, r.m, r.d);
         ScriptedInteraction script;
         script.then(answer::ok());
         key(Qt::Key_F10);
-        EXPECT_EQ(script.texts(), QStringList{u("日付を正しく入れて下さい。")});
+        ASSERT_EQ(script.texts().size(), 1);
+        if (r.notice)
+            EXPECT_EQ(script.texts().first(), u(r.notice));
+        EXPECT_EQ(f->ebox(0)->text() + "/" + f->ebox(1)->text() + "/" + f->ebox(2)->text(), u("h18/4/1"));
+        EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
+        EXPECT_EQ(f->List->rows(), 2);
     }
-    EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
-    EXPECT_EQ(f->List->rows(), 2);
     // The count of the last listing went when the new one started.
     EXPECT_EQ(f->sNinsuu->text(), QString());
+    // A good date then lists.
+    date("1999", "4", "1");
+    key(Qt::Key_F10);
+    EXPECT_EQ(f->RefDate, QDate(1999, 4, 1));
+    EXPECT_EQ(f->List->rows(), 1);
+    date("2006", "4", "1");
+    key(Qt::Key_F10);
+    EXPECT_EQ(f->List->rows(), 2);
     // F1 brings back the date displayed, not today.
     key(Qt::Key_F1);
     EXPECT_EQ(f->ebox(0)->text(), u("2006"));
