@@ -236,6 +236,9 @@ Minyukin_frm::Minyukin_frm()
     const DateBoxSpec period{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間"), .useKeys = {Qt::Key_F10}};
     DeclareDateBoxes(period, ebox(1), ebox(2));
     DeclareDateBoxes(period, ebox(3), ebox(4));
+    // A member or period refused goes back to the one listed.
+    listedMember_.declare({ebox(0)});
+    listedPeriod_.declare({ebox(1), ebox(2), ebox(3), ebox(4)});
     // Only the letters print the two dates: the envelopes and labels do not.
     const QList<int> letterKeys{Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("発行日"), .useKeys = letterKeys},
@@ -326,6 +329,8 @@ void Minyukin_frm::ClearScreen()
     List->setRows(1);
     setHeader(*List, ListKind::Minyu);
     shown_ = ShownList{};
+    listedMember_.forget();
+    listedPeriod_.forget();
     ebox(1)->setText(QString::number(openDate_.year()));
     ebox(3)->setText(QString::number(openDate_.year()));
     ebox(2)->setText(QString::number(openDate_.month()));
@@ -409,6 +414,7 @@ void Minyukin_frm::memberLookup()
 {
     if (!CheckNumberBox(ebox(0)).ok()) {
         AlertBox(BadMemberNumberNotice());
+        ShowListedValue(ebox(0));
         SelectAllText(ebox(0));
         return;
     }
@@ -416,6 +422,7 @@ void Minyukin_frm::memberLookup()
     const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, false) : QList<int16_t>{};
     if (regs.isEmpty()) {
         AlertBox(QStringLiteral("会員では有りません。"));
+        ShowListedValue(ebox(0));
         SelectAllText(ebox(0));
         return;
     }
@@ -453,7 +460,10 @@ void Minyukin_frm::closeEvent(QCloseEvent *e)
 void Minyukin_frm::ShowList()
 {
     const ListKind kind = selectedKind();
-    // The period first: a refused period leaves the list shown as it is.
+    const QStringList member = listedMember_.held();
+    const QStringList period = listedPeriod_.held();
+    // The period first: a refused period leaves the list shown as it is,
+    // and goes back to the one it lists.
     RefuseDeclaredDate(ebox(1));
     RefuseDeclaredDate(ebox(3));
     const auto start = ReadPeriodEnd(ebox(1)->text(), ebox(2)->text());
@@ -463,6 +473,7 @@ void Minyukin_frm::ShowList()
         QLineEdit *year = start ? ebox(3) : ebox(1);
         QLineEdit *month = start ? ebox(4) : ebox(2);
         AlertBox(QStringLiteral("徴収期間が正しくありません。"));
+        ShowListedValue(year);
         SelectAllText(ReadPeriodEnd(year->text(), QStringLiteral("1")) ? month : year);
         return;
     }
@@ -494,6 +505,8 @@ void Minyukin_frm::ShowList()
     shown_.kind = kind;
     shown_.conditions = c;
     List->setRows(1);
+    listedMember_.forget();
+    listedPeriod_.forget();
     setHeader(*List, kind);
     if (badMember) {
         message->clear();
@@ -539,6 +552,8 @@ void Minyukin_frm::ShowList()
         message->setText(ui::ListingStoppedText());
         return;
     }
+    listedMember_.keep(member);
+    listedPeriod_.keep(period);
     endSearch();
     if (IsArrearsList(kind) && !shown_.arrears.empty())
         message->setText(QStringLiteral("ソート終了"));

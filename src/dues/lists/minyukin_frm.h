@@ -15,6 +15,7 @@
 #include "dues/lists/rules/minyukin_rules.h"
 
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <QDate>
 
@@ -112,6 +113,8 @@ private:
 
     QDate openDate_;
     ShownList shown_;
+    // The member and the collection period of the rows listed.
+    ListedBoxes listedMember_, listedPeriod_;
     bool layoutRecorded_ = false;
     std::vector<std::pair<QWidget *, int>> bottomRow_;
     int gridWidthDiff_ = 0, gridHeightDiff_ = 0, buttonDistance_ = 0, messageDistance_ = 0;

@@ -204,6 +204,52 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     EXPECT_EQ(script.pending(), 0);
 }
 
+// A period or member refused goes back to the one listed, so that the boxes
+// never name another period or member than the rows shown; the name beside
+// the member stays blank until he is looked up again, and a good value then
+// lists.
+TEST_F(ListScreen, ARefusedPeriodOrMemberGoesBackToTheOneListed)
+{
+    auto f = screen();
+    const auto shownPeriod = [&] {
+        return QStringList{f->ebox(1)->text(), f->ebox(2)->text(), f->ebox(3)->text(), f->ebox(4)->text()};
+    };
+    const QStringList listed{"2006", "4", "2007", "3"};
+    typeOver(f->ebox(0), QStringLiteral("11"));
+    period(*f, "2006", "4", "2007", "3");
+    pressKey(Qt::Key_F10, {}, f.get());
+    const QStringList members = column(*f, 3);
+    ASSERT_EQ(members, (QStringList{"11", "", "", "11", "", "", ""}));
+    ScriptedInteraction script;
+    const char *refused[][4] = {{"2006", "13", "2007", "3"}, {"20x6", "4", "2007", "3"},
+                                {"2006", "4", "2007", "13"}, {"2006", "4", "2200", "3"}};
+    for (const auto &texts : refused) {
+        SCOPED_TRACE(texts[0] + std::string("/") + texts[1] + "-" + texts[2] + "/" + texts[3]);
+        script.then(answer::ok());
+        period(*f, texts[0], texts[1], texts[2], texts[3]);
+        pressKey(Qt::Key_F10, {}, f.get());
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(shownPeriod(), listed);
+        EXPECT_EQ(column(*f, 3), members);
+    }
+    for (const auto &[t, notice] : {std::pair{"11a", "会員番号は不正です。"}, std::pair{"99", "会員では有りません。"}}) {
+        SCOPED_TRACE(t);
+        script.then(answer::ok());
+        typeOver(f->ebox(0), QString::fromUtf8(t));
+        press(f->ebox(0), Qt::Key_Return);
+        EXPECT_EQ(script.texts().last(), QString::fromUtf8(notice));
+        EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("11"));
+        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(column(*f, 3), members);
+    }
+    typeOver(f->ebox(0), QStringLiteral("10"));
+    period(*f, "2006", "4", "2006", "6");
+    pressKey(Qt::Key_F10, {}, f.get());
+    EXPECT_EQ(column(*f, 3).first(), QStringLiteral("10"));
+    EXPECT_FALSE(column(*f, 3).contains(QStringLiteral("11")));
+    EXPECT_EQ(script.pending(), 0);
+}
+
 // The weekday beside 納入期日 is that of the date the boxes hold now: it
 // follows every change, and is blank while they hold no whole date or a
 // date the letters refuse; the next good date shows its weekday again.
