@@ -126,6 +126,15 @@ KaiinJoken_frm::KaiinJoken_frm()
     for (const auto &[first, caption] : selectionDates)
         DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = {Qt::Key_F10}},
                          ebox(first), ebox(first + 1), ebox(first + 2));
+    // A condition refused goes back to the one listed.
+    const QList<QList<int>> conditions{{0}, {1}, {13}, {14}, {15}, {16}, {17}, {18}, {19}, {20}, {5}, {9},
+                                       {2, 3, 4}, {6, 7, 8}, {10, 11, 12}};
+    for (qsizetype i = 0; i < conditions.size(); ++i) {
+        QList<QLineEdit *> boxes;
+        for (int b : conditions[i])
+            boxes << ebox(b);
+        listedConditions_[size_t(i)].declare(boxes);
+    }
 
     // The line above the grid.
     const int bar = row(5) + 60;
@@ -241,6 +250,8 @@ void KaiinJoken_frm::ClrScreen()
     chkBukai->setChecked(false);
     chkKana->setChecked(false);
     List->setRows(1);
+    for (ListedBoxes &listed : listedConditions_)
+        listed.forget();
     setLayout(Layout::Member);
     sNinsuu->clear();
     cbox(0)->setFocus();
@@ -267,6 +278,8 @@ void KaiinJoken_frm::showRows(Layout layout, const QList<QStringList> &rows, ui:
 {
     List->setRedraw(false);
     List->setRows(1);
+    for (ListedBoxes &listed : listedConditions_)
+        listed.forget();
     setLayout(layout);
     FillGridRows(*List, rows, listing ? listing->filling() : Progress());
     List->setRedraw(true);
@@ -326,11 +339,19 @@ void KaiinJoken_frm::DispJoken()
         DispBukaiList();
         return;
     }
+    std::array<QStringList, std::tuple_size_v<decltype(listedConditions_)>> held;
+    for (size_t i = 0; i < held.size(); ++i)
+        held[i] = listedConditions_[i].held();
     const SearchInput in = searchInput();
     const SelectionResult r = BuildSelection(in, QDate::currentDate());
     if (!r.selection) {
-        // The previous result stays on the screen.
+        // The previous result stays on the screen, and so do the conditions
+        // it was listed by.
         AlertBox(r.refusal);
+        if (r.refusal == kBadAgeDate)
+            ShowListedValue(ebox(6));
+        else if (r.refusal == kBadYearsDate)
+            ShowListedValue(ebox(10));
         return;
     }
     WaitCursor wait;
@@ -365,7 +386,10 @@ void KaiinJoken_frm::DispJoken()
     if (!listed) {
         forget(QList<int32_t>());
         AlertBox(ui::ListingStoppedText());
+        return;
     }
+    for (size_t i = 0; i < held.size(); ++i)
+        listedConditions_[i].keep(held[i]);
 }
 
 void KaiinJoken_frm::DispYakuinList()

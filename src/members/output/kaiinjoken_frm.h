@@ -7,8 +7,11 @@
 #include "members/output/rules/output_rules.h"
 #include "members/output/printouts.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <QDate>
+
+#include <array>
 
 #include <functional>
 #include <optional>
@@ -95,6 +98,9 @@ protected:
 
 private:
     output::Layout layout_ = output::Layout::Member;
+    // What each condition (a number, a date's three boxes) held for the
+    // members listed.
+    std::array<ListedBoxes, 15> listedConditions_;
 
     void setLayout(output::Layout layout);
     void showRows(output::Layout layout, const QList<QStringList> &rows, ui::ListingProgress *listing = nullptr);

@@ -205,6 +205,54 @@ TEST_F(MemberOutput, ConditionsOnTheScreenMarksAndCount)
     EXPECT_EQ(column(3), (QStringList{"2", "12"}));
 }
 
+// A condition refused goes back to the one listed, so that the boxes never
+// name other conditions than the members shown; a good condition then lists.
+TEST_F(MemberOutput, ARefusedConditionGoesBackToTheOneListed)
+{
+    choose(f->cbox(0), QStringLiteral("東部支部"));
+    f->ebox(5)->setText("41");
+    f->ebox(6)->setText("2006");
+    f->ebox(7)->setText("5");
+    f->ebox(8)->setText("10");
+    key(Qt::Key_F10);
+    ASSERT_EQ(column(3), QStringList{"3"});
+    const auto boxes = [&] {
+        QStringList out;
+        for (int i = 0; i <= 20; ++i)
+            out << f->ebox(i)->text();
+        return out;
+    };
+    const QStringList listed = boxes();
+    const struct {
+        const char *what;
+        QList<std::pair<int, const char *>> typed;
+    } refused[] = {
+        {"age base date", {{8, "32"}}},
+        {"age", {{5, "4x"}}},
+        {"number from", {{0, "1a"}}},
+        {"single number", {{17, "１２b"}}},
+        {"years base date", {{10, "2999"}}},
+        {"entry date", {{2, "2999"}}},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        for (const auto &[box, text] : r.typed)
+            f->ebox(box)->setText(QString::fromUtf8(text));
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        key(Qt::Key_F10);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(boxes()[r.typed.first().first], listed[r.typed.first().first]);
+        EXPECT_EQ(column(3), QStringList{"3"});
+        // The boxes not refused keep what was typed; put them back for the next row.
+        for (const auto &[box, text] : r.typed)
+            f->ebox(box)->setText(listed[box]);
+    }
+    f->ebox(5)->clear();
+    key(Qt::Key_F10);
+    EXPECT_EQ(column(3), (QStringList{"3", "4", "8", "10", "12"}));
+}
+
 TEST_F(MemberOutput, DistrictListFollowsTheBranch)
 {
     choose(f->cbox(0), QStringLiteral("中央支部"));
