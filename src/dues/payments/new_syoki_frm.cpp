@@ -84,6 +84,9 @@ NewSyoki_frm::NewSyoki_frm()
     DeclareMemberNumberBox(ebox(2), BlankNumber::Nothing);
     sNamae = addLabel(QString(), {3300, 1680, 4500, 315}, {.font = gothic, .points = 11.25});
     ui::DeclareLookedUpLabel(sNamae, {ebox(2)});
+    // Years or a member refused go back to the ones listed.
+    listedYears_.declare({ebox(0), ebox(1)});
+    listedMember_.declare({ebox(2)});
 
     Kaihi = addOptionButton(QStringLiteral("会費"), {300, 2130, 1000, 315});
     Renmei = addOptionButton(QStringLiteral("連盟会費"), {1400, 2130, 1400, 315});
@@ -142,6 +145,8 @@ void NewSyoki_frm::init()
     cbox(0)->setCurrentIndex(0);
     ClearYearDataScreen();
     List->setRows(1);
+    listedYears_.forget();
+    listedMember_.forget();
     WriteGridHeader();
     shown_.clear();
 }
@@ -245,9 +250,13 @@ YearDataSelection NewSyoki_frm::readSelection()
 
 void NewSyoki_frm::Display()
 {
+    const QStringList years = listedYears_.held();
+    const QStringList member = listedMember_.held();
     const YearDataSelection sel = readSelection();
     tBox->hide();
     List->setRows(1);
+    listedYears_.forget();
+    listedMember_.forget();
     WriteGridHeader();
     shown_.clear();
     // Every calendar row of every year when nothing narrows the list: the
@@ -276,6 +285,8 @@ void NewSyoki_frm::Display()
         return;
     }
     listingStopped_ = false;
+    listedYears_.keep(years);
+    listedMember_.keep(member);
     shown_ = std::move(shown);
     shownCalendar_ = sel.calendar;
     cells_.setSteps(monthCellSteps());
@@ -366,6 +377,8 @@ void NewSyoki_frm::CreateYearData()
     }
     tBox->hide();
     List->setRows(1);
+    listedYears_.forget();
+    listedMember_.forget();
     WriteGridHeader();
     shown_.clear();
     YearDataResult res;

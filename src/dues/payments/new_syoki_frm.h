@@ -13,6 +13,7 @@
 
 #include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <vector>
 
@@ -63,6 +64,8 @@ private:
     dues::MonthCells gridCells(int row) const;
 
     dues::Calendar shownCalendar_ = dues::Calendar::Association;   // the calendar the grid holds
+    // The years and the member of the rows listed.
+    ListedBoxes listedYears_, listedMember_;
     std::vector<dues::MonthCells> shown_;                           // per data row: the codes as stored
     bool listingStopped_ = false;                                   // the last listing was stopped
     CellEditor cells_;                                              // tBox over a month code

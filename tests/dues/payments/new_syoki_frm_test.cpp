@@ -246,6 +246,41 @@ TEST_F(YearDataScreen, TypedYearsMembersAndMonthCodes)
     EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), before2);
 }
 
+// Years or a member refused go back to the ones listed, so that the boxes
+// never name other years or another member than the rows shown and saved
+// into; the name beside the member blank until he is looked up again; good
+// years then list.
+TEST_F(YearDataScreen, RefusedYearsOrMemberGoBackToTheOnesListed)
+{
+    auto f = open<NewSyoki_frm>();
+    years(*f, "2006", "2007");
+    f->Command->click();
+    years(*f, "2006", "2006");
+    typeOver(f->ebox(2), QStringLiteral("1"));
+    press(f->ebox(2), Qt::Key_Return);
+    f->cmdDisp->click();
+    ASSERT_EQ(f->List->rows(), 2);
+    const auto boxes = [&] { return QStringList{f->ebox(0)->text(), f->ebox(1)->text(), f->ebox(2)->text()}; };
+    const QStringList listed{"2006", "2006", "1"};
+    const QStringList refused[] = {{"20x6", "2006", "1"}, {"2007", "2006", "1"}, {"2006", "2006", "12a"}};
+    for (const QStringList &texts : refused) {
+        SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
+        for (int i = 0; i < 3; ++i)
+            f->ebox(i)->setText(texts[i]);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->cmdDisp->click();
+        EXPECT_EQ(s.pending(), 0);
+        EXPECT_EQ(boxes(), listed);
+        EXPECT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->List->textMatrix(1, 1), QStringLiteral("1"));
+    }
+    EXPECT_EQ(f->sNamae->text(), QString());
+    years(*f, "2006", "2007");
+    f->cmdDisp->click();
+    EXPECT_EQ(f->List->rows(), 3);
+}
+
 // Creation shows its progress window; キャンセル there rolls every row back.
 TEST_F(YearDataScreen, CancelInTheProgressWindowWritesNothing)
 {
