@@ -93,7 +93,7 @@ KaiinGai_frm::KaiinGai_frm()
         top += step;
     }
     caption("肩書", top);
-    cbox.set(0, addComboBox({left, top, 4500, 315}, kTitleTab, {.editable = true, .ime = Ime::Hiragana}));
+    cbox.set(0, addComboBox({left, top, 4500, 315}, kTitleTab, {.editable = true, .maxLength = 50, .ime = Ime::Hiragana}));
     top += step;
     caption("分類", top);
     cbox.set(1, addComboBox({left, top, 3000, 315}, kClassTab));

@@ -399,6 +399,22 @@ TEST_F(CardPart2, AnAssistantsBirthDateThatIsNoDateIsRefusedByEitherSave)
     EXPECT_EQ(text(QStringLiteral("SELECT BirthDay FROM Hojo WHERE Code=3601")), QStringLiteral("1968/02/29"));
 }
 
+// The closure's reason typed into its list's line stops at its column's
+// 255 bytes, as a text box stops, and is stored as the line shows it.
+TEST_F(CardPart2, AClosureReasonTypedIntoItsListHoldsToItsColumn)
+{
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(6);
+    setDate(*f, 53, "2007", "1", "1");
+    const QString held = QString(127, QChar(0x6F22)) + QLatin1Char('x');   // 255 bytes
+    typeOver(f->cbox(3)->lineEdit(), held + QChar(0x6F22));
+    EXPECT_EQ(f->cbox(3)->currentText(), held);
+    f->cmdHTHSave->click();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(text(QStringLiteral("SELECT Riyuu FROM KaiinHaigyouData WHERE KaiinNo=101")), held);
+}
+
 TEST_F(CardPart2, AKeyClashInAnAssistantHistoryRollsTheWholeSaveBack)
 {
     // Another row already holds the key the change entry needs.

@@ -6,6 +6,7 @@
 #include "shared/settings.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,6 +46,7 @@ void HistoriesPage::build(QWidget *page)
     lay.caption(QStringLiteral("廃業事由"), 150, CardRow(7));
     lay.list(3, {1500, CardRow(7), 3000, 315});
     c.cbox(3)->setEditable(true);
+    HoldToColumnSize(c.cbox(3), 255);
     c.sKaiinHenkouNo = lay.edaLabel(3950, CardRow(0));
     c.sKaiinTorikesiNo = lay.edaLabel(3950, CardRow(3));
     c.sKaiinHaigyouNo = lay.edaLabel(3950, CardRow(6));

@@ -324,6 +324,8 @@ QComboBox *Form::addComboBox(Twips at, int tabIndex, ComboOpts o)
 {
     auto *cb = new QComboBox(o.in ? o.in : this);
     cb->setEditable(o.editable);
+    if (o.editable)
+        HoldToColumnSize(cb, o.maxLength);
     cb->setInsertPolicy(QComboBox::NoInsert);
     applyIme(cb, o.ime);
     add(cb, ControlKind::ComboBox, at, tabIndex, o.in, o.font, o.points);

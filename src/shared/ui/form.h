@@ -143,6 +143,7 @@ struct FontOpts {
 };
 struct ComboOpts {
     bool editable = false;
+    int maxLength = 0;                 // an editable list's line: as BoxOpts::maxLength
     Ime ime = Ime::Default;
     QString font = {};
     double points = 0;

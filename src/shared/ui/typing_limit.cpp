@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -303,6 +304,14 @@ void HoldToColumnSize(QLineEdit *box)
     new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), box->maxLength()); }, false);
 }
 
+void HoldToColumnSize(QComboBox *list, int bytes)
+{
+    if (!list || !list->lineEdit() || bytes <= 0)
+        return;
+    list->lineEdit()->setMaxLength(bytes);
+    HoldToColumnSize(list->lineEdit());
+}
+
 bool HoldsToColumnSize(const QWidget *box)
 {
     return guardOf(box) != nullptr;
@@ -321,6 +330,9 @@ QString BoxCaption(const QWidget *box)
         return {};
     if (!box->accessibleName().isEmpty())
         return box->accessibleName();
+    // The line of an editable list goes by the list.
+    if (const auto *list = qobject_cast<const QComboBox *>(box->parentWidget()); list && list->lineEdit() == box)
+        return BoxCaption(list);
     const QWidget *parent = box->parentWidget();
     if (!parent)
         return {};

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -39,6 +40,10 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
 // declares every box with a length so; a number or date box declared later
 // gives its own notice instead (RefuseLongerThanBox).
 void HoldToColumnSize(QLineEdit *box);
+// The line of an editable list holds to its column's size in CP932 bytes as
+// a box of one line does, named in a notice by the list's caption: a text
+// typed there is stored as it stands, never cut by the save.
+void HoldToColumnSize(QComboBox *list, int bytes);
 // Whether the box holds to its size (declared by HoldToColumnSize or as a
 // number or date box).
 bool HoldsToColumnSize(const QWidget *box);
