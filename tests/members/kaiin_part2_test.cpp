@@ -339,6 +339,82 @@ TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
     EXPECT_TRUE(script.texts().last().contains(QStringLiteral("コード")));
 }
 
+// A birth date typed that is no date is named by the assistant's save, by the
+// tab's button and by F10 alike, and nothing of the save is stored (the
+// stored birth date is never left standing behind another shown); empty
+// boxes keep the stored date; put right, the next save stores it.
+TEST_F(CardPart2, AnAssistantsBirthDateThatIsNoDateIsRefusedByEitherSave)
+{
+    exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, KanriNo, Namae, Fax, BirthDay, DelFlag) "
+                        "VALUES (3601, 101, 'A-1', '補助花子', '', '1968-10-18', 0)"));
+    struct Case {
+        const char *name;
+        const char *year, *month, *day;
+    };
+    const Case cases[] = {
+        {"no such day", "1968", "2", "30"},
+        {"no such month", "1968", "13", "1"},
+        {"day missing", "1968", "2", ""},
+        {"letters", "1968", "ab", "1"},
+    };
+    for (const bool byF10 : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byF10 ? " F10" : " tab"));
+            ScriptedInteraction script;
+            auto f = openMember(101);
+            f->SSTab1->setCurrentIndex(4);
+            f->ebox(29)->setText(QStringLiteral("3601"));
+            press(f->ebox(29), Qt::Key_Return);
+            ASSERT_EQ(f->ebox(73)->text(), QStringLiteral("1968"));
+            f->setBoxText(37, QStringLiteral("054-000-0000"));
+            setDate(*f, 73, QString::fromUtf8(c.year), QString::fromUtf8(c.month), QString::fromUtf8(c.day));
+            script.then(answer::ok());
+            if (byF10)
+                press(f->ebox(31), Qt::Key_F10);
+            else
+                f->cmdHojoSave->click();
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("誕生日が正しくありません。")});
+            EXPECT_EQ(text(QStringLiteral("SELECT BirthDay FROM Hojo WHERE Code=3601")), QStringLiteral("1968/10/18"));
+            EXPECT_EQ(text(QStringLiteral("SELECT Fax FROM Hojo WHERE Code=3601")), QString());
+            // The typing stays to be put right.
+            EXPECT_EQ(f->ebox(74)->text(), QString::fromUtf8(c.month));
+            EXPECT_EQ(f->ebox(37)->text(), QStringLiteral("054-000-0000"));
+        }
+    }
+    // Empty boxes keep the stored date; a good date is stored.
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(4);
+    f->ebox(29)->setText(QStringLiteral("3601"));
+    press(f->ebox(29), Qt::Key_Return);
+    setDate(*f, 73, "", "", "");
+    f->setBoxText(37, QStringLiteral("054-000-0000"));
+    f->cmdHojoSave->click();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(text(QStringLiteral("SELECT BirthDay FROM Hojo WHERE Code=3601")), QStringLiteral("1968/10/18"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Fax FROM Hojo WHERE Code=3601")), QStringLiteral("054-000-0000"));
+    setDate(*f, 73, "1968", "2", "29");
+    f->cmdHojoSave->click();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(text(QStringLiteral("SELECT BirthDay FROM Hojo WHERE Code=3601")), QStringLiteral("1968/02/29"));
+}
+
+// The closure's reason typed into its list's line stops at its column's
+// 255 bytes, as a text box stops, and is stored as the line shows it.
+TEST_F(CardPart2, AClosureReasonTypedIntoItsListHoldsToItsColumn)
+{
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(6);
+    setDate(*f, 53, "2007", "1", "1");
+    const QString held = QString(127, QChar(0x6F22)) + QLatin1Char('x');   // 255 bytes
+    typeOver(f->cbox(3)->lineEdit(), held + QChar(0x6F22));
+    EXPECT_EQ(f->cbox(3)->currentText(), held);
+    f->cmdHTHSave->click();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(text(QStringLiteral("SELECT Riyuu FROM KaiinHaigyouData WHERE KaiinNo=101")), held);
+}
+
 TEST_F(CardPart2, AKeyClashInAnAssistantHistoryRollsTheWholeSaveBack)
 {
     // Another row already holds the key the change entry needs.

@@ -374,6 +374,12 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     }
     if (auto r = shownMemberRefusal())
         return *r;
+    // Empty boxes keep the stored birth date; a typed one that is no date
+    // would leave the stored one standing behind the boxes: refused, as the
+    // tab's other dates are.
+    const BoxesDate birth = ReadDateBoxes(text(73), text(74), text(75));
+    if (birth.state == BoxesState::NotDate)
+        return SaveResult::refused(NotDateNotice(QStringLiteral("誕生日")), card_.ebox(73));
     QLineEdit *codeBox = card_.ebox(29);
     const TypedNumber typedCode = CheckNumberBox(codeBox);
     if (!typedCode.ok())
@@ -389,7 +395,7 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     Assistant a{.code = code.value, .kaiinNo = memberNo(), .kanriNo = text(0), .kana = text(30),
                 .namae = text(31), .yubin = text(32), .addr1 = text(33), .addr2 = text(34),
                 .addr3 = text(35), .tel = text(36), .fax = text(37),
-                .birthDay = DateOfBoxes(text(73), text(74), text(75))};
+                .birthDay = birth.date};
     // Into the assistant shown (this code of this member) only the columns
     // of the boxes the user changed are written. The management number
     // follows the member's: written also where the row shown had another.

@@ -8,7 +8,11 @@
 
 #include "nonmembers/kaiingai_frm.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <memory>
@@ -217,6 +221,47 @@ TEST_F(KaiinGaiCard, TitlesClassesAndDivisionsAreStoredAndShown)
     // A long name is cut to the box's limit as it is typed.
     typeOver(f->ebox(2), QString(30, QChar(0x3042)));
     EXPECT_EQ(f->ebox(2)->text(), QString(25, QChar(0x3042)));
+}
+
+// The title typed into its list's line holds to its column's 50 bytes as a
+// text box does: typed key by key it stops there, given at once (a commit, a
+// paste) it is refused whole naming 肩書; what the line shows is what F10
+// stores, never a piece of it.
+TEST_F(KaiinGaiCard, ATitleTypedIntoItsListHoldsToItsColumnAndIsStoredWhole)
+{
+    const QString held = QString(25, QChar(0x6F22));   // 漢 × 25: the column's 50 bytes
+    const QString over = held + QChar(0x6F22);
+    ScriptedInteraction script;
+    auto f = open();
+    enter(f->ebox(2), u8("外部太郎"));
+    QLineEdit *line = f->cbox(0)->lineEdit();
+    ASSERT_NE(line, nullptr);
+    typeOver(line, over);
+    EXPECT_EQ(f->cbox(0)->currentText(), held) << "typed key by key";
+    EXPECT_TRUE(script.texts().isEmpty());
+    for (const bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "pasted" : "committed");
+        line->clear();
+        line->setFocus(Qt::OtherFocusReason);
+        script.then(answer::ok());
+        if (paste) {
+            QGuiApplication::clipboard()->setText(over);
+            press(line, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(over);
+            QApplication::sendEvent(line, &commit);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(script.texts().last(), u8("肩書は全角25文字（半角50文字）までにして下さい。"));
+        EXPECT_EQ(f->cbox(0)->currentText(), QString());
+    }
+    // As much as it holds, committed, is stored whole by F10.
+    QInputMethodEvent commit;
+    commit.setCommitString(held);
+    QApplication::sendEvent(line, &commit);
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(row(1), u8("外部太郎|") + held + u8("|0|1|0"));
 }
 
 TEST_F(KaiinGaiCard, DeleteAsksAndClearsOnlyAfterADelete)
