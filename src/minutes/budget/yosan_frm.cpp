@@ -213,7 +213,7 @@ bool Yosan_frm::SaveBudget()
     // box would receive amounts that were never its own. Refused, the box
     // names the year shown again.
     if (!shownYear_ || *shownYear_ != year)
-        throw RefusedInput(QStringLiteral("%1年度の予算は表示されていません。Enterキーで表示してから保存して下さい。").arg(year),
+        throw RefusedInput(QStringLiteral("%1年度の予算は表示されていません。年度を入れ、Enterキーで表示してから保存して下さい。").arg(year),
                            ebox(0));
     if (List->rows() <= List->fixedRows() && List1->rows() <= List1->fixedRows()) {
         AlertBox(QStringLiteral("部も専門部会も登録されていないため、保存するものがありません。"));

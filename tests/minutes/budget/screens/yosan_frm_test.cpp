@@ -118,7 +118,7 @@ TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
         script.then(answer::ok());
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
         EXPECT_EQ(script.texts(),
-                  QStringList{QStringLiteral("2006年度の予算は表示されていません。Enterキーで表示してから保存して下さい。")});
+                  QStringList{QStringLiteral("2006年度の予算は表示されていません。年度を入れ、Enterキーで表示してから保存して下さい。")});
     }
     EXPECT_EQ(stored(), saved);
     showActive(*f);   // the screen active again after the notice
@@ -142,7 +142,7 @@ TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
         script.then(answer::ok());
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));   // nothing shown yet
         EXPECT_EQ(script.texts(),
-                  QStringList{QStringLiteral("2006年度の予算は表示されていません。Enterキーで表示してから保存して下さい。")});
+                  QStringList{QStringLiteral("2006年度の予算は表示されていません。年度を入れ、Enterキーで表示してから保存して下さい。")});
         EXPECT_EQ(f->focusWidget(), f->ebox(0));
     }
     for (const char *bad : {"H18", "18", "abcd"}) {
@@ -180,8 +180,10 @@ TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
         script.then(answer::ok());
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
         EXPECT_EQ(script.texts(),
-                  QStringList{QStringLiteral("2007年度の予算は表示されていません。Enterキーで表示してから保存して下さい。")});
+                  QStringList{QStringLiteral("2007年度の予算は表示されていません。年度を入れ、Enterキーで表示してから保存して下さい。")});
         EXPECT_EQ(f->focusWidget(), f->ebox(0));
+        // The box names the year whose budgets stand in the grids again.
+        EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));
     }
     typeOver(f->ebox(0), "H18");
     {
