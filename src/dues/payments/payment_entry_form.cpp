@@ -112,8 +112,8 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     DeclareDateEntry(periodTo, periodSpec);
     // The period and the member of the rows listed: a refused one goes back
     // to them, so that the boxes name what the grid shows and a save writes.
-    DeclareListingBoxes({ebox(4), ebox(5), ebox(6), ebox(7)}, [this] { return listedPeriod_; });
-    DeclareListingBox(ebox(3), [this] { return listedMember_; });
+    listedPeriod_.declare({ebox(4), ebox(5), ebox(6), ebox(7)});
+    listedMember_.declare({ebox(3)});
 
     List = addGrid({300, 2550, 10500, 4650});
     List->setFixedCols(0);
@@ -225,8 +225,8 @@ void PaymentEntryForm::ClearPaymentScreen()
     }
     ComboClear(cbox(2));
     List->setRows(1);
-    listedPeriod_.reset();
-    listedMember_.reset();
+    listedPeriod_.forget();
+    listedMember_.forget();
     WriteGridHeader();
     if (!kept[0].isEmpty()) {
         int k = 0;
@@ -340,8 +340,8 @@ void PaymentEntryForm::list(bool complete)
             // The earlier screen starts and ends with an empty grid.
             message->setText(kSearching);
             List->setRows(1);
-            listedPeriod_.reset();
-            listedMember_.reset();
+            listedPeriod_.forget();
+            listedMember_.forget();
             WriteGridHeader();
             count_ = 0;
             total_ = Currency();
@@ -366,11 +366,11 @@ void PaymentEntryForm::list(bool complete)
     message->setText(kSearching);
     message->repaint();
     tBox->hide();
-    const QStringList periodTexts{ebox(4)->text(), ebox(5)->text(), ebox(6)->text(), ebox(7)->text()};
-    const QString memberText = ebox(3)->text();
+    const QStringList periodTexts = listedPeriod_.held();
+    const QStringList memberTexts = listedMember_.held();
     List->setRows(1);
-    listedPeriod_.reset();
-    listedMember_.reset();
+    listedPeriod_.forget();
+    listedMember_.forget();
     WriteGridHeader();
     // The last listing's totals go with its rows, before the calendars are
     // completed and the listing runs.
@@ -439,8 +439,8 @@ void PaymentEntryForm::list(bool complete)
         return;
     }
     if (due)
-        listedPeriod_ = periodTexts;
-    listedMember_ = memberText;
+        listedPeriod_.keep(periodTexts);
+    listedMember_.keep(memberTexts);
     if (!variant_.earlier)
         message->setText(QStringLiteral("検索終了"));
 }

@@ -21,11 +21,9 @@
 #include "shared/db/value.h"
 #include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
 
 #include <QDate>
-#include <QStringList>
-
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -102,8 +100,7 @@ private:
     // What the boxes held for the rows listed: the collection period's four
     // boxes (while due months are listed) and the member number; nothing
     // while the grid lists nothing.
-    std::optional<QStringList> listedPeriod_;
-    std::optional<QString> listedMember_;
+    ListedBoxes listedPeriod_, listedMember_;
 };
 
 class Nyukin_frm : public PaymentEntryForm {
