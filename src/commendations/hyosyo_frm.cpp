@@ -270,8 +270,6 @@ void Hyosyo_frm::ShowCandidates()
     AwardKubun = plan.awardKubun;
     AwardName = plan.awardName;
     AwardKaisuu = plan.awardKaisuu;
-    shownCode_ = plan.conditionCode;
-    shownHeading_ = plan.heading;
     listedCondition_ = condition;
     listedPlan_ = plan;
     listCandidates(nullptr);
@@ -363,7 +361,7 @@ void Hyosyo_frm::SaveAwards()
         return;
     SaveResult result;
     try {
-        result = commendations::SaveAwards(db(), {AwardKubun, shownCode_, AwardName, RefDate}, people, &shownAwards_);
+        result = commendations::SaveAwards(db(), {AwardKubun, listedPlan_.conditionCode, AwardName, RefDate}, people, &shownAwards_);
     } catch (const DbError &e) {
         if (!e.isLock())
             throw;
@@ -392,7 +390,7 @@ void Hyosyo_frm::PrintOutHead(int page)
     const bool assistant = AwardKubun == kKubunAssistant;
     SetCell(assistant ? QStringLiteral("H1") : QStringLiteral("I1"), QStringLiteral("ﾍﾟｰｼﾞ ") + QString::number(page));
     SetCell(assistant ? QStringLiteral("H2") : QStringLiteral("I2"), FormatDateJp(RefDate, 0));
-    SetCell(QStringLiteral("B5"), shownHeading_);
+    SetCell(QStringLiteral("B5"), listedPlan_.heading);
     ClrDetail();
 }
 

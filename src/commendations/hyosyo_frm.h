@@ -53,8 +53,8 @@ public:
     int16_t AwardKubun = 0;
     QString AwardName;
     int16_t AwardKaisuu = 0;
-    int16_t shownConditionCode() const { return shownCode_; }
-    const QString &shownHeading() const { return shownHeading_; }
+    int16_t shownConditionCode() const { return listedPlan_.conditionCode; }
+    const QString &shownHeading() const { return listedPlan_.heading; }
 
     QLabel *Title = nullptr;
     QLabel *iCaption = nullptr;
@@ -84,11 +84,10 @@ private:
     double gridWidthRatio_ = 1;
     int gridHeightDiff_ = 0;
     int buttonDistance_ = 0;
-    int16_t shownCode_ = 0;
-    QString shownHeading_;
     // The awards of the listed people as the display saw them.
     ShownRows shownAwards_;
-    // What the last display listed by, to list it again after a save.
+    // What the last display listed by, to list it again after a save; its
+    // condition code and heading are those a save and the print use.
     std::optional<commendations::Condition> listedCondition_;
     commendations::DisplayPlan listedPlan_;
     // The 基準日 of the rows listed.
