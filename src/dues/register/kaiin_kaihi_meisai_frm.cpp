@@ -120,24 +120,22 @@ void CalendarDetailForm::LoadYear()
     if (!year)
         throw RefusedInput(YearNotice(), ebox(0));
     RefuseYearsForRows(db(), *year, *year, ebox(0));
-    if (!ReadYearRow(db(), calendar_, kaiinNo_, *year, sibuCode_)) {
-        // A year is made only for a registration on the roster.
-        if (!RegistrationExists(db(), kaiinNo_, sibuCode_)) {
-            nendo_ = *year;
-            ebox(0)->setText(QString::number(nendo_));
-            FillMonthList();
-            AlertBox(QStringLiteral("会費名簿に登録されていません。"));
-            return;
-        }
-        if (!SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_); })) {
-            // Not made: the grid still lists the year it listed.
-            ShowListedValue(ebox(0));
-            return;
-        }
+    const bool stored = ReadYearRow(db(), calendar_, kaiinNo_, *year, sibuCode_).has_value();
+    // A year is made only for a registration on the roster.
+    const bool registered = stored || RegistrationExists(db(), kaiinNo_, sibuCode_);
+    if (!stored && registered
+        && !SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_); })) {
+        // Not made: the grid still lists the year it listed.
+        ShowListedValue(ebox(0));
+        return;
     }
     nendo_ = *year;
     ebox(0)->setText(QString::number(nendo_));   // "h30" lists 2018, and says so
     FillMonthList();
+    if (!registered) {
+        AlertBox(QStringLiteral("会費名簿に登録されていません。"));
+        return;
+    }
     if (List->rows() > 0)
         placeEditBox(0);
 }
