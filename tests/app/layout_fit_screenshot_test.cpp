@@ -153,6 +153,37 @@ const QList<Picture> &pictures()
     return list;
 }
 
+// A generated association of 200 members opened as the program's database,
+// the current folder its own and every screen registered: what the pictures
+// are taken over.
+struct GeneratedAssociation {
+    QTemporaryDir data;
+    bool opened = open(data);
+    ScopedCurrentDir cwd{data.path()};
+    GeneratedAssociation() { RegisterEveryScreen(); }
+
+    static QString file(const QTemporaryDir &data) { return QDir(data.path()).filePath(QStringLiteral("KR.MDB")); }
+    static bool open(const QTemporaryDir &data)
+    {
+        ui::InstallFontSubstitutions();
+        test::GenerateTestAssociation(data.path(), 200, 2, 7, QDate(2026, 12, 12));
+        SetDb(OpenWorkDatabase(file(data), DatabaseKey(data.path())));
+        return true;
+    }
+};
+
+// The screen made by name, at the screen scale, shown and initialised.
+std::unique_ptr<QWidget> openScaled(const char *name)
+{
+    std::unique_ptr<QWidget> w(CreateScreen(QString::fromLatin1(name)));
+    auto *form = qobject_cast<Form *>(w.get());
+    ScaleForm(*form);
+    showActive(*form);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->runInit();
+    return w;
+}
+
 QStringList pictureNames()
 {
     QStringList names;
@@ -169,12 +200,7 @@ QStringList pictureNames()
 void takeLayoutPictures(const QString &folder)
 {
     const QDir dir(folder);
-    ui::InstallFontSubstitutions();
-    QTemporaryDir data;
-    test::GenerateTestAssociation(data.path(), 200, 2, 7, QDate(2026, 12, 12));
-    SetDb(OpenWorkDatabase(QDir(data.path()).filePath(QStringLiteral("KR.MDB")), DatabaseKey(data.path())));
-    ScopedCurrentDir cwd(data.path());
-    RegisterEveryScreen();
+    GeneratedAssociation association;
     const QString member = db().scalar(QStringLiteral("SELECT MIN(KaiinNo) FROM Kaiin WHERE KaiinNo > 0")).toString();
     const Currency savedScale = ScreenScale;
     ClosingInteraction seam;
@@ -273,13 +299,7 @@ const QStringList &fitPictureNames()
 void takeFitPictures(const QString &folder)
 {
     const QDir dir(folder);
-    ui::InstallFontSubstitutions();
-    QTemporaryDir data;
-    test::GenerateTestAssociation(data.path(), 200, 2, 7, QDate(2026, 12, 12));
-    const QString file = QDir(data.path()).filePath(QStringLiteral("KR.MDB"));
-    SetDb(OpenWorkDatabase(file, DatabaseKey(data.path())));
-    ScopedCurrentDir cwd(data.path());
-    RegisterEveryScreen();
+    GeneratedAssociation association;
     const RosterMember picked = MemberWithBothCalendars();
     const QString member = picked.kaiinNo;
     const int32_t manyBranches = MemberOnMostBranches();
@@ -293,12 +313,8 @@ void takeFitPictures(const QString &folder)
         ScreenScale = *Currency::parse(QString::fromLatin1(scale));
         seam.suffix = ScreenScale.toDouble() == 1 ? QString() : QStringLiteral("-1.5");
         const auto screen = [&](const char *name, const char *picture, const std::function<void(Form &)> &show) {
-            std::unique_ptr<QWidget> w(CreateScreen(QString::fromLatin1(name)));
+            std::unique_ptr<QWidget> w = openScaled(name);
             auto *form = qobject_cast<Form *>(w.get());
-            ScaleForm(*form);
-            showActive(*form);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-            form->runInit();
             if (show)
                 show(*form);
             EXPECT_TRUE(SaveWindow(form, dir.filePath(QString::fromLatin1(picture) + seam.suffix + QStringLiteral(".png"))));
@@ -367,7 +383,7 @@ void takeFitPictures(const QString &folder)
             ui::ProgressWindow::setShowAfterMs(savedShowAfter);
         }
         {
-            auto other = OpenWorkDatabase(file, DatabaseKey(data.path()));
+            auto other = OpenWorkDatabase(GeneratedAssociation::file(association.data), DatabaseKey(association.data.path()));
             other->begin();
             db().setBusyTimeout(30000);
             QTimer poll;
@@ -414,30 +430,16 @@ const QStringList &editorPictureNames()
 void takeEditorPictures(const QString &folder)
 {
     const QDir dir(folder);
-    ui::InstallFontSubstitutions();
-    QTemporaryDir data;
-    test::GenerateTestAssociation(data.path(), 200, 2, 7, QDate(2026, 12, 12));
-    SetDb(OpenWorkDatabase(QDir(data.path()).filePath(QStringLiteral("KR.MDB")), DatabaseKey(data.path())));
-    ScopedCurrentDir cwd(data.path());
-    RegisterEveryScreen();
+    GeneratedAssociation association;
     const Currency savedScale = ScreenScale;
     PicturingInteraction seam(folder);
     for (const char *scale : {"1", "1.5"}) {
         ScreenScale = *Currency::parse(QString::fromLatin1(scale));
         seam.suffix = ScreenScale.toDouble() == 1 ? QString() : QStringLiteral("-1.5");
-        const auto open = [&](const char *name) {
-            std::unique_ptr<QWidget> w(CreateScreen(QString::fromLatin1(name)));
-            auto *form = qobject_cast<Form *>(w.get());
-            ScaleForm(*form);
-            showActive(*form);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-            form->runInit();
-            return w;
-        };
         for (const auto &[name, picture] : {std::pair{"NewHurikae_frm", "editor-newhurikae"},
                                             std::pair{"Azukari_frm", "editor-azukari"},
                                             std::pair{"KeihiGiji_frm", "editor-keihigiji"}}) {
-            std::unique_ptr<QWidget> w = open(name);
+            std::unique_ptr<QWidget> w = openScaled(name);
             auto &form = static_cast<Form &>(*w);
             const QList<DateCells> cells = DeclaredDateCells(&form);
             ASSERT_FALSE(cells.isEmpty()) << name;
@@ -461,7 +463,7 @@ void takeEditorPictures(const QString &folder)
         }
         for (const auto &[name, picture] : {std::pair{"KaiinNukidasi_frm", "end-kaiinnukidasi"},
                                             std::pair{"KaihiRead_frm", "end-kaihiread"}}) {
-            std::unique_ptr<QWidget> w = open(name);
+            std::unique_ptr<QWidget> w = openScaled(name);
             seam.names = {QString::fromLatin1(picture)};
             ui::MsgBox(QStringLiteral("終了"), ui::MsgButtons::Ok, ui::MsgIcon::None);
             static_cast<Form &>(*w).close();

@@ -33,6 +33,18 @@
 namespace kr::test {
 namespace {
 
+// The screen at the screen scale, shown and initialised, the branch 港支部
+// chosen.
+template <class F>
+void openOnTheBranch(F &f)
+{
+    ScaleForm(f);
+    showActive(f);
+    f.init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
+}
+
 TEST(ExchangeScreenshot, ExtractionScreenWithABranchListed)
 {
     TempDb tdb;
@@ -51,11 +63,7 @@ TEST(ExchangeScreenshot, ExtractionScreenWithABranchListed)
     const bool taken = shots.take([](const QString &folder) {
         ui::InstallFontSubstitutions();
         KaiinNukidasi_frm f;
-        ScaleForm(f);
-        showActive(f);
-        f.init();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
+        ASSERT_NO_FATAL_FAILURE(openOnTheBranch(f));
         {
             // The password prompt as it opens: a question with an empty box.
             ScriptedInteraction script;
@@ -111,11 +119,7 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
         ui::InstallFontSubstitutions();
         InstallQtJapanese();   // the file dialog speaks as in the program
         KaihiRead_frm f;
-        ScaleForm(f);
-        showActive(f);
-        f.init();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
+        ASSERT_NO_FATAL_FAILURE(openOnTheBranch(f));
         {
             ScriptedInteraction script;
             script.then(answer::type(QStringLiteral("42"))).then([archive, folder](QWidget &w) {
@@ -187,11 +191,7 @@ TEST(ExchangeScreenshot, ImportScreenFileDialogAndNoticesAtBothScales)
         InstallQtJapanese();   // the file dialog's side bar speaks as in the program
         AtBothScales([&](const QString &scale) {
             KaihiRead_frm f;
-            ScaleForm(f);
-            showActive(f);
-            f.init();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-            f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
+            ASSERT_NO_FATAL_FAILURE(openOnTheBranch(f));
             // The screen and the window over it, in one picture.
             const auto picture = [&](const QString &name, const QRect &window) {
                 const QString file = name + QStringLiteral("-") + scale;
@@ -274,11 +274,7 @@ TEST(ExchangeScreenshot, ImportScreenWhileAnArchiveIsUnpacked)
         lzh::WriteArchive(archive, work);
         ui::InstallFontSubstitutions();
         KaihiRead_frm f;
-        ScaleForm(f);
-        showActive(f);
-        f.init();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        f.cbox(0)->setCurrentIndex(f.cbox(0)->findText(u("港支部")));
+        ASSERT_NO_FATAL_FAILURE(openOnTheBranch(f));
         const int before = ui::ProgressWindow::showAfterMs();
         ui::ProgressWindow::setShowAfterMs(0);
         // Each step pictured once, the unpacking with its bar midway.

@@ -326,42 +326,21 @@ TEST_F(DepositScreen, ARefusedMemberOrPeriodGoesBackToTheOneListed)
             for (int i = 0; i < 6; ++i)
                 typeOver(f->ebox(4 + i), texts[i]);
         };
-        const auto shownPeriod = [&] {
-            QStringList out;
-            for (int i = 4; i <= 9; ++i)
-                out << f->ebox(i)->text();
-            return out;
-        };
         const QStringList january{"2007", "1", "1", "2007", "1", "31"};
         lookUp(*f, QStringLiteral("123"));
         period(january);
         press(f->ebox(3), Qt::Key_F10);
         ASSERT_EQ(column(f->List, 6), QStringList{"1"});
-        const QStringList refused[] = {
-            {"2999", "1", "1", "2007", "1", "31"},
-            {"2007", "1", "1", "2999", "12", "31"},
-        };
-        for (const QStringList &texts : refused) {
-            SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
-            period(texts);
-            ScriptedInteraction s;
-            s.then(answer::ok());
-            press(f->ebox(3), Qt::Key_F10);
-            EXPECT_EQ(s.texts().size(), 1);
-            EXPECT_EQ(shownPeriod(), january);
-            EXPECT_EQ(column(f->List, 6), QStringList{"1"});   // the deposits of the period listed
-        }
+        const auto depositsListed = [&] { EXPECT_EQ(column(f->List, 6), QStringList{"1"}); };
+        expectRefusedListingsGoBack(f->ebox(3), {f->ebox(4), f->ebox(5), f->ebox(6), f->ebox(7), f->ebox(8), f->ebox(9)},
+                                    january,
+                                    {
+                                        {"2999", "1", "1", "2007", "1", "31"},
+                                        {"2007", "1", "1", "2999", "12", "31"},
+                                    },
+                                    depositsListed);
         // A member refused goes back to the one listed, his name blank.
-        typeOver(f->ebox(3), QStringLiteral("12a"));
-        {
-            ScriptedInteraction s;
-            s.then(answer::ok());
-            press(f->ebox(3), Qt::Key_F10);
-            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
-        }
-        EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
-        EXPECT_EQ(f->sNamae->text(), QString());
-        EXPECT_EQ(column(f->List, 6), QStringList{"1"});
+        expectRefusedMemberGoesBack(f->ebox(3), f->sNamae, QStringLiteral("123"), depositsListed);
         // A good period then lists.
         period({"2006", "12", "1", "2007", "1", "31"});
         press(f->ebox(3), Qt::Key_F10);

@@ -159,39 +159,18 @@ TEST_F(RefundScreen, ARefusedMemberOrPeriodGoesBackToTheOneListed)
         for (int i = 0; i < 6; ++i)
             typeOver(f->ebox(4 + i), texts[i]);
     };
-    const auto shownPeriod = [&] {
-        QStringList out;
-        for (int i = 4; i <= 9; ++i)
-            out << f->ebox(i)->text();
-        return out;
-    };
     const QStringList april{"2006", "4", "1", "2006", "4", "30"};
     typeOver(f->ebox(3), QStringLiteral("123"));
     press(f->ebox(3), Qt::Key_Return);
     period(april);
     press(f->ebox(3), Qt::Key_F10);
     ASSERT_EQ(column(f->List, 8), QStringList{"1"});
-    const QStringList refused[] = {{"2999", "4", "1", "2006", "4", "30"}, {"2006", "4", "1", "2999", "4", "30"}};
-    for (const QStringList &texts : refused) {
-        SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
-        period(texts);
-        ScriptedInteraction s;
-        s.then(answer::ok());
-        press(f->ebox(3), Qt::Key_F10);
-        EXPECT_EQ(s.texts().size(), 1);
-        EXPECT_EQ(shownPeriod(), april);
-        EXPECT_EQ(column(f->List, 8), QStringList{"1"});
-    }
-    typeOver(f->ebox(3), QStringLiteral("12a"));
-    {
-        ScriptedInteraction s;
-        s.then(answer::ok());
-        press(f->ebox(3), Qt::Key_F10);
-        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
-    }
-    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
-    EXPECT_EQ(f->sNamae->text(), QString());
-    EXPECT_EQ(column(f->List, 8), QStringList{"1"});
+    const auto paymentsListed = [&] { EXPECT_EQ(column(f->List, 8), QStringList{"1"}); };
+    expectRefusedListingsGoBack(f->ebox(3), {f->ebox(4), f->ebox(5), f->ebox(6), f->ebox(7), f->ebox(8), f->ebox(9)},
+                                april,
+                                {{"2999", "4", "1", "2006", "4", "30"}, {"2006", "4", "1", "2999", "4", "30"}},
+                                paymentsListed);
+    expectRefusedMemberGoesBack(f->ebox(3), f->sNamae, QStringLiteral("123"), paymentsListed);
     period({"2006", "4", "1", "2006", "5", "31"});
     press(f->ebox(3), Qt::Key_F10);
     EXPECT_EQ(column(f->List, 8), (QStringList{"1", "2"}));

@@ -306,9 +306,6 @@ TEST_F(TransferScreen, ARefusedMemberOrMonthsGoBackToTheOnesListed)
             for (int i = 0; i < 4; ++i)
                 typeOver(f->ebox(3 + i), texts[i]);
         };
-        const auto shownMonths = [&] {
-            return QStringList{f->ebox(3)->text(), f->ebox(4)->text(), f->ebox(5)->text(), f->ebox(6)->text()};
-        };
         const QStringList january{"2007", "1", "2007", "1"};
         {
             ScriptedInteraction s;
@@ -320,29 +317,13 @@ TEST_F(TransferScreen, ARefusedMemberOrMonthsGoBackToTheOnesListed)
         press(f->ebox(7), Qt::Key_F10);
         ASSERT_EQ(column(f->listAzukari, 6), QStringList{"1"});
         const QStringList listedMonths = column(f->List, 1);
-        const QStringList refused[] = {{"2999", "1", "2007", "1"}, {"2007", "1", "2999", "12"}};
-        for (const QStringList &texts : refused) {
-            SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
-            months(texts);
-            ScriptedInteraction s;
-            s.then(answer::ok());
-            press(f->ebox(7), Qt::Key_F10);
-            EXPECT_EQ(s.texts().size(), 1);
-            EXPECT_EQ(shownMonths(), january);
+        const auto rowsStay = [&] {
             EXPECT_EQ(column(f->listAzukari, 6), QStringList{"1"});
             EXPECT_EQ(column(f->List, 1), listedMonths);
-        }
-        typeOver(f->ebox(7), QStringLiteral("12a"));
-        {
-            ScriptedInteraction s;
-            s.then(answer::ok());
-            press(f->ebox(7), Qt::Key_F10);
-            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
-        }
-        EXPECT_EQ(f->ebox(7)->text(), QStringLiteral("123"));
-        EXPECT_EQ(f->sNamae->text(), QString());
-        EXPECT_EQ(column(f->listAzukari, 6), QStringList{"1"});   // the rows stay
-        EXPECT_EQ(column(f->List, 1), listedMonths);
+        };
+        expectRefusedListingsGoBack(f->ebox(7), {f->ebox(3), f->ebox(4), f->ebox(5), f->ebox(6)}, january,
+                                    {{"2999", "1", "2007", "1"}, {"2007", "1", "2999", "12"}}, rowsStay);
+        expectRefusedMemberGoesBack(f->ebox(7), f->sNamae, QStringLiteral("123"), rowsStay);
         months({"2006", "12", "2007", "1"});
         press(f->ebox(7), Qt::Key_F10);
         QStringList codes = column(f->listAzukari, 6);

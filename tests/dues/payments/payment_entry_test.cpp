@@ -52,6 +52,13 @@ protected:
         f->init();
         return f;
     }
+    // The federation's payment screen or the association's, open on the day.
+    std::unique_ptr<PaymentEntryForm> openEither(bool federation, QDate today)
+    {
+        if (federation)
+            return openOn<KivoraRenmei_frm>(today);
+        return openOn<Nyukin_frm>(today);
+    }
     static QStringList column(FlexGrid *g, int col)
     {
         QStringList out;
@@ -212,11 +219,7 @@ TEST_F(PaymentScreen, APeriodPastTheNextFiscalYearMakesNoCalendars)
     };
     for (const bool federation : {false, true}) {
         SCOPED_TRACE(federation ? "連盟" : "会費");
-        std::unique_ptr<PaymentEntryForm> f;
-        if (federation)
-            f = openOn<KivoraRenmei_frm>(QDate(2006, 11, 5));
-        else
-            f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+        const std::unique_ptr<PaymentEntryForm> f = openEither(federation, QDate(2006, 11, 5));
         f->ebox(3)->setText(QStringLiteral("123"));
         const int before = calendarRows();
         const struct {
@@ -441,11 +444,7 @@ TEST_F(PaymentScreen, ARefusedPeriodGoesBackToThePeriodListed)
 {
     for (const bool federation : {false, true}) {
         SCOPED_TRACE(federation ? "KivoraRenmei_frm" : "Nyukin_frm");
-        std::unique_ptr<PaymentEntryForm> f;
-        if (federation)
-            f = openOn<KivoraRenmei_frm>(QDate(2006, 11, 5));
-        else
-            f = openOn<Nyukin_frm>(QDate(2006, 11, 5));
+        const std::unique_ptr<PaymentEntryForm> f = openEither(federation, QDate(2006, 11, 5));
         period(*f, "2006", "6", "2006", "7");
         f->ebox(3)->setText(QStringLiteral("123"));
         press(f->ebox(3), Qt::Key_Return);

@@ -8,10 +8,13 @@
 #include "shared/settings.h"
 #include "shared/ui/form.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace kr::test {
@@ -43,5 +46,47 @@ protected:
 
     TempDb tdb;
 };
+
+// A listing refused puts the boxes back to what is listed, so that they never
+// name another period than the rows shown: each set of texts typed into
+// `boxes` and listed with F10 from `key` gives one notice, the boxes show
+// `listed` again, and `rowsStay` checks the rows listed before.
+inline void expectRefusedListingsGoBack(QWidget *key, const QList<QLineEdit *> &boxes, const QStringList &listed,
+                                        std::initializer_list<QStringList> refused,
+                                        const std::function<void()> &rowsStay)
+{
+    for (const QStringList &texts : refused) {
+        SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
+        for (int i = 0; i < boxes.size(); ++i)
+            typeOver(boxes[i], texts[i]);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        press(key, Qt::Key_F10);
+        EXPECT_EQ(s.texts().size(), 1);
+        QStringList shown;
+        for (QLineEdit *box : boxes)
+            shown << box->text();
+        EXPECT_EQ(shown, listed);
+        rowsStay();
+    }
+}
+
+// A member number the listing refuses goes back to the member listed, the
+// name beside him blank until he is looked up again, and `rowsStay` checks
+// the rows listed before.
+inline void expectRefusedMemberGoesBack(QLineEdit *member, QLabel *name, const QString &listed,
+                                        const std::function<void()> &rowsStay)
+{
+    typeOver(member, QStringLiteral("12a"));
+    {
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        press(member, Qt::Key_F10);
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
+    }
+    EXPECT_EQ(member->text(), listed);
+    EXPECT_EQ(name->text(), QString());
+    rowsStay();
+}
 
 } // namespace kr::test
