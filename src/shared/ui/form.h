@@ -53,6 +53,15 @@ class FlexGrid;
 struct EntryCycle;
 struct EntryMove;
 
+// What runs before every command a key or a button starts, inside its error
+// boundary: the labels of the listings it starts are emptied, the dates it
+// uses refused.
+inline void BeginCommand(const QWidget *window, int key, const QObject *button)
+{
+    ui::EmptyListingLabelsFor(window, key, button);
+    RefuseDeclaredDates(window, key, button);
+}
+
 // ---------------------------------------------------------------- controls
 
 enum class ControlKind {
@@ -93,8 +102,7 @@ public:
             W *w = it.value();
             QObject::connect(w, &W::clicked, context, [fn, i, w] {
                 ui::Guarded([&] {
-                    ui::EmptyListingLabelsFor(w->window(), 0, w);
-                    RefuseDeclaredDates(w->window(), 0, w);
+                    BeginCommand(w->window(), 0, w);
                     fn(i);
                 });
             });
@@ -283,10 +291,11 @@ public:
             if (c.key)
                 bindKey(c.key, c.command);
             if (Button *b = c.button >= 0 ? buttons(c.button) : nullptr) {
-                connectCommand(b, &Button::clicked, [this, key = c.key, b, command = c.command] {
-                    ui::EmptyListingLabelsFor(this, key, b);
-                    RefuseDeclaredDates(this, key, b);
-                    command();
+                QObject::connect(b, &Button::clicked, this, [this, key = c.key, b, command = c.command] {
+                    ui::Guarded([&] {
+                        BeginCommand(this, key, b);
+                        command();
+                    });
                 });
             }
         }

@@ -24,8 +24,7 @@ namespace kr {
 void Form::bindKey(int qtKey, std::function<void()> command)
 {
     command = [this, qtKey, run = std::move(command)] {
-        ui::EmptyListingLabelsFor(this, qtKey, nullptr);
-        RefuseDeclaredDates(this, qtKey, nullptr);
+        BeginCommand(this, qtKey, nullptr);
         run();
     };
     for (auto &k : keyCommands_) {

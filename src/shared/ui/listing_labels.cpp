@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace kr::ui {
 
@@ -90,6 +92,16 @@ QList<const Tag *> tagsOf(const QWidget *window)
     return tags;
 }
 
+// What the tags of one kind within the window declare, each as `of` gives it.
+template <class Tag, class Of>
+auto declaredWithin(const QWidget *window, Of of)
+{
+    QList<std::decay_t<std::invoke_result_t<Of, const Tag &>>> declared;
+    for (const Tag *tag : tagsOf<Tag>(window))
+        declared << std::invoke(of, *tag);
+    return declared;
+}
+
 void empty(const ListingLabels &listing)
 {
     for (QLabel *l : listing.labels)
@@ -107,10 +119,7 @@ void DeclareListingLabels(ListingLabels listing)
 
 QList<ListingLabels> DeclaredListings(const QWidget *window)
 {
-    QList<ListingLabels> listings;
-    for (const ListingTag *tag : tagsOf<ListingTag>(window))
-        listings << tag->listing();
-    return listings;
+    return declaredWithin<ListingTag>(window, &ListingTag::listing);
 }
 
 void EmptyListingLabels(const QWidget *window)
@@ -121,12 +130,14 @@ void EmptyListingLabels(const QWidget *window)
 
 void EmptyListingLabelsFor(const QWidget *window, int key, const QObject *button)
 {
-    if (!window || (key == 0 && !button))
+    // Only a key or a button starts a listing: any other sender (a box's
+    // change of text) is no reason to look.
+    const auto *starter = qobject_cast<const QAbstractButton *>(button);
+    if (!window || (key == 0 && !starter))
         return;
     for (const ListingTag *tag : tagsOf<ListingTag>(window)) {
         const ListingLabels &l = tag->listing();
-        const bool starts = (key != 0 && l.keys.contains(key))
-                            || (button && l.buttons.contains(qobject_cast<const QAbstractButton *>(button)));
+        const bool starts = (key != 0 && l.keys.contains(key)) || (starter && l.buttons.contains(starter));
         if (starts)
             empty(l);
     }
@@ -157,10 +168,7 @@ void ShowWeekdayOfDate(QLabel *label, QLineEdit *year, QLineEdit *month, QLineEd
 
 QList<DerivedLabel> DerivedLabels(const QWidget *window)
 {
-    QList<DerivedLabel> labels;
-    for (const DerivedTag *tag : tagsOf<DerivedTag>(window))
-        labels << tag->derived();
-    return labels;
+    return declaredWithin<DerivedTag>(window, &DerivedTag::derived);
 }
 
 void DeclareLookedUpLabel(QLabel *label, QList<QLineEdit *> boxes, int lookupKey)
@@ -180,10 +188,7 @@ void ShowLookedUp(QLabel *label, const QString &text)
 
 QList<LookedUpLabel> LookedUpLabels(const QWidget *window)
 {
-    QList<LookedUpLabel> labels;
-    for (const LookedUpTag *tag : tagsOf<LookedUpTag>(window))
-        labels << tag->looked();
-    return labels;
+    return declaredWithin<LookedUpTag>(window, &LookedUpTag::looked);
 }
 
 bool ShowsLookedUp(const QLabel *label)

@@ -118,11 +118,13 @@ private:
 
 constexpr const char *kDatePart = "kr_date_part";
 
-// Whether the editor stands over a column of numbers.
-bool overNumberColumn(const QLineEdit *box)
+// Whether the editor stands over a column its cells tag (of numbers, of
+// dates) declares.
+template <class CellsTag>
+bool overColumnOf(const QLineEdit *box)
 {
     for (QObject *child : box->children()) {
-        if (auto *cells = dynamic_cast<NumberCellsTag *>(child); cells && cells->grid()) {
+        if (auto *cells = dynamic_cast<CellsTag *>(child); cells && cells->grid()) {
             for (const auto &column : cells->columns())
                 if (column.first == cells->grid()->col())
                     return true;
@@ -131,19 +133,11 @@ bool overNumberColumn(const QLineEdit *box)
     return false;
 }
 
-// Whether the editor stands over a column of numbers or dates.
+bool overNumberColumn(const QLineEdit *box) { return overColumnOf<NumberCellsTag>(box); }
+
 bool overNumberOrDateColumn(const QLineEdit *box)
 {
-    if (overNumberColumn(box))
-        return true;
-    for (QObject *child : box->children()) {
-        if (auto *dates = dynamic_cast<DateCellsTag *>(child); dates && dates->grid()) {
-            for (const auto &column : dates->columns())
-                if (column.first == dates->grid()->col())
-                    return true;
-        }
-    }
-    return false;
+    return overNumberColumn(box) || overColumnOf<DateCellsTag>(box);
 }
 
 void narrowOverColumns(QLineEdit *box)
@@ -523,18 +517,13 @@ std::optional<int> fiscalYearOfBox(const QLineEdit *box)
 
 } // namespace
 
-QString ListedYearNotice(const QLineEdit *box)
+void RefuseListedYear(QLineEdit *box)
 {
     const NumberBoxSpec *spec = NumberBoxSpecOf(box);
     if (!spec || !spec->onlyLists)
-        return {};
+        return;
     const auto year = fiscalYearOfBox(box);
-    return year ? YearForRowsNotice(YearsForLists(), *year) : QString();
-}
-
-void RefuseListedYear(QLineEdit *box)
-{
-    if (const QString notice = ListedYearNotice(box); !notice.isEmpty())
+    if (const QString notice = year ? YearForRowsNotice(YearsForLists(), *year) : QString(); !notice.isEmpty())
         throw RefusedInput(notice, box);
 }
 

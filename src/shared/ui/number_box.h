@@ -233,9 +233,6 @@ QString DateCellNotice(const DateCells &cells, int col, const QString &text, int
 // The same for the date columns declared with the editor's box.
 QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text, int dataRow);
 
-// The refusal of the year in a box whose year only lists, when it is outside
-// YearsForLists; empty for any other box and a year inside.
-QString ListedYearNotice(const QLineEdit *box);
 // Refuses, naming the box, a year outside YearsForLists in a box whose year
 // only lists; nothing for a box whose year makes rows or that holds no year.
 // Run by the screen where its list reads the year, and on Enter in the box.

@@ -304,8 +304,10 @@ int WidthForTitle(const QWidget &window)
     // The buttons and margins take the same width in a bar of any width.
     constexpr int kWide = 4000;
     const int decoration = kWide - titleRoom(window, kWide);
-    int frame = QFontMetrics(TitleBarFont(window)).horizontalAdvance(title) + decoration;
-    while (frame < kWide && DrawnTitle(window, frame) != title)
+    // The font is the same at every width: measured once, not per step.
+    const QFontMetrics metrics(TitleBarFont(window));
+    int frame = metrics.horizontalAdvance(title) + decoration;
+    while (frame < kWide && metrics.elidedText(title, Qt::ElideRight, titleRoom(window, frame)) != title)
         ++frame;
     const QMargins m = FrameMargins(window);
     return frame - m.left() - m.right();
