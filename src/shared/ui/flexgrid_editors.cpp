@@ -103,9 +103,16 @@ int FlexGrid::editorRoom(int col) const
     for (const EditorRoom &r : editorRooms_) {
         if (r.col != col || !r.editor)
             continue;
+        // The frame around the text is the same for every text: measure the
+        // widest once with it.
         const QFont font = EditorFont(*r.editor);
+        const QFontMetricsF metrics(font);
+        const QString *widest = nullptr;
         for (const QString &t : r.texts)
-            need = std::max(need, EditorWidthFor(*r.editor, font, t));
+            if (!widest || metrics.horizontalAdvance(t) > metrics.horizontalAdvance(*widest))
+                widest = &t;
+        if (widest)
+            need = std::max(need, EditorWidthFor(*r.editor, font, *widest));
     }
     // The editor covers the cell, the grid line beside it stays.
     return need > 0 && table_->showGrid() ? need + 1 : need;
