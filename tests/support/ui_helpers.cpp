@@ -98,12 +98,16 @@ void press(QWidget *w, int key, Qt::KeyboardModifiers mods)
 
 // ---------------------------------------------------------------- script
 
-// Where a window just shown stands, its frame included: under X the window
-// manager frames it a moment after it shows (without one, never).
-static QRect framed(QWidget &window)
+QRect framed(QWidget &window, int waitMs)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 300);
+        QTest::qWaitFor(
+            [&] {
+                // A frame being made may for a moment tell no sane size.
+                const QRect f = window.frameGeometry(), g = window.geometry();
+                return f != g && f.contains(g);
+            },
+            waitMs);
     return window.frameGeometry();
 }
 

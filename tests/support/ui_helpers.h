@@ -19,6 +19,10 @@ namespace kr::test {
 
 // Shows the window and makes it the active one, so that focus moves as on a desktop.
 void showActive(QWidget &window);
+// Where a window just shown stands, its frame included: under X a window
+// manager frames it a moment after it shows (without one, never: the wait
+// ends after waitMs).
+QRect framed(QWidget &window, int waitMs = 300);
 // A window held by a base class (a screen made by name, a lookup dialog),
 // seen as the class it is.
 template <class W>

@@ -36,6 +36,7 @@ protected:
         db.execScript(QStringLiteral("DELETE FROM L;"
                                      "INSERT INTO L VALUES (1, 7, 'a', NULL);"
                                      "INSERT INTO L VALUES (2, 7, 'b', ' ');"
+                                     "INSERT INTO L VALUES (6, 7, 'f', '');"
                                      "INSERT INTO L VALUES (3, 8, 'c', 'x');"));
     }
 
@@ -62,6 +63,9 @@ TEST_F(ShownRowsTest, TheWholeListIsStillStoredOnlyWhileNothingOfItChanged)
         {"a Null filled", "UPDATE L SET Biko = 'new' WHERE Code = 1", false},
         {"a blank filled", "UPDATE L SET Biko = 'new' WHERE Code = 2", false},
         {"a value emptied to Null", "UPDATE L SET Namae = NULL WHERE Code = 2", false},
+        // A screen shows Null and an empty text alike; the stored rows tell them apart.
+        {"a Null made an empty text", "UPDATE L SET Biko = '' WHERE Code = 1", false},
+        {"an empty text made Null", "UPDATE L SET Biko = NULL WHERE Code = 6", false},
         {"a row added", "INSERT INTO L VALUES (9, 7, 'n', NULL)", false},
         {"a row removed", "DELETE FROM L WHERE Code = 1", false},
     };

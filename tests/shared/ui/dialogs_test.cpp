@@ -463,10 +463,13 @@ TEST_F(DialogsTest, AMessageBoxIsWideEnoughForItsTitle)
                 ui::SystemMessageBox box(r);
                 box.show();
                 QApplication::processEvents();
+                // Under X the title bar is the window manager's, drawn once it frames the box.
+                kr::test::framed(box, 1000);
                 EXPECT_FALSE(box.windowTitle().trimmed().isEmpty());
-                EXPECT_EQ(ui::DrawnTitle(box, box.frameGeometry().width()), box.windowTitle());
-                // No wider than the title needs: a pixel less would cut it.
                 const QMargins frame = ui::FrameMargins(box);
+                EXPECT_EQ(ui::DrawnTitle(box, box.width() + frame.left() + frame.right()), box.windowTitle())
+                    << "bar " << frame.top() << ", border " << frame.left();
+                // No wider than the title needs: a pixel less would cut it.
                 EXPECT_NE(ui::DrawnTitle(box, ui::WidthForTitle(box) + frame.left() + frame.right() - 1),
                           box.windowTitle());
                 box.close();
