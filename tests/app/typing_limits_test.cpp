@@ -9,12 +9,18 @@
 //   over each it stops taking characters at the column's size, typed key by
 //   key, committed or pasted; a box of several lines stops at its length;
 // - every line box of text, on every screen and on the dialogs the screens
-//   open, says what stores it (its column and its saves: keys and buttons)
-//   or that nothing does; it stops at its column's size typed, refuses a
-//   longer piece whole naming itself, and each of its saves, pressed from
-//   inside it, stores what it shows or says why it stores nothing.
-// Then the member card's number, its assistant's address, and the voucher's
-// 摘要 as the office meets them.
+//   open, the box of every list that takes typing among them, says what
+//   stores it (its column and its saves: keys and buttons) or that nothing
+//   does; it stops at its column's size typed, full-width or half-width,
+//   refuses a longer piece whole naming itself, and so a piece with a line
+//   break inside, takes one with a line break after it without the break,
+//   and each of its saves, pressed from inside it, stores what it shows or
+//   says why it stores nothing.
+// Keys, pastes and commits go to the widget that holds the keyboard focus
+// after a click into the box, as on the desktop: a list that takes typing
+// keeps the focus itself and hands its box what it gets.
+// Then the member card's number, its assistant's address, a telephone stored
+// full-width, and the voucher's 摘要 as the office meets them.
 
 #include "support/go_ahead_interaction.h"
 #include "support/screen_walk.h"
@@ -25,6 +31,7 @@
 #include "dues/register/kaiin_kaihi_frm.h"
 #include "members/kaiin_frm.h"
 #include "minutes/budget/keihi_frm.h"
+#include "nonmembers/kaiingai_frm.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/kana.h"
@@ -71,20 +78,32 @@ namespace {
 // How a piece of text reaches a box at once.
 enum class AtOnce { Commit, Paste };
 
-// Puts the text into the focused box as an input method commits it, or as
-// Ctrl+V pastes it, then lets a notice the box gives appear.
+// Clicks into the box and puts the text, as an input method commits it or as
+// Ctrl+V pastes it, into the widget that then holds the keyboard focus (a
+// list that takes typing, not its box), then lets a notice appear.
 void giveAtOnce(QLineEdit *box, const QString &text, AtOnce how)
 {
-    box->setFocus(Qt::OtherFocusReason);
+    QWidget *focused = clickInto(box);
+    ASSERT_TRUE(focused) << "a click into the box left no widget with the focus";
     if (how == AtOnce::Commit) {
         QInputMethodEvent commit;
         commit.setCommitString(text);
-        QApplication::sendEvent(box, &commit);
+        QApplication::sendEvent(focused, &commit);
     } else {
         QGuiApplication::clipboard()->setText(text);
-        press(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
     }
     QApplication::processEvents();
+}
+
+// Clicks into the box and types the text over all it holds, key by key, into
+// the widget that then holds the keyboard focus.
+void typeInto(QLineEdit *box, const QString &text)
+{
+    QWidget *focused = clickInto(box);
+    ASSERT_TRUE(focused) << "a click into the box left no widget with the focus";
+    box->selectAll();
+    typeText(text, focused);
 }
 
 QString repeated(const QString &piece, int times)
@@ -93,6 +112,32 @@ QString repeated(const QString &piece, int times)
     for (int i = 0; i < times; ++i)
         out += piece;
     return out;
+}
+
+// Half-width katakana, one CP932 byte each, the count given.
+QString halfWidthKana(int count)
+{
+    const QString kana = QStringLiteral("ｶﾙﾒﾄﾞ");
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out += kana.at(i % kana.size());
+    return out;
+}
+
+// A text of exactly the bytes given, half-width katakana then full-width:
+// a box that counted a half-width katakana as two bytes would refuse it.
+QString mixedOfBytes(int bytes)
+{
+    const int kana = std::min(bytes, 5 + bytes % 2);
+    return halfWidthKana(kana) + repeated(QStringLiteral("漢"), (bytes - kana) / 2);
+}
+
+bool holdsLineBreak(const QString &text)
+{
+    for (QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029))
+            return true;
+    return false;
 }
 
 // The caption that names the box in a notice.
@@ -142,7 +187,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
         BringPageForward(box);
         // Key by key, the kana mode's long-vowel mark for the dash too.
         for (const QString &typed : {fax, QStringLiteral("０５４ー１１１ー２２２２")}) {
-            typeOver(box, typed);
+            typeInto(box, typed);
             EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(box->maxLength()));
             TruncateToMaxBytes(box.data());
             EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(box->maxLength()))
@@ -156,7 +201,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
         }
         // Letters and kana stay as typed.
         for (const QString &typed : {QStringLiteral("ＡＢ"), QStringLiteral("ｾﾝﾀｰ"), QStringLiteral("センター")}) {
-            typeOver(box, typed);
+            typeInto(box, typed);
             EXPECT_EQ(box->text(), LeftBytes(typed, box->maxLength()));
         }
     }
@@ -429,24 +474,27 @@ QString nameOfButton(const QWidget *button)
     return b ? b->text() : button->toolTip();
 }
 
-// Presses a save as the office does from inside the box: a key in the box,
-// a button clicked (the focus going to it).
+// Presses a save as the office does from inside the box: a key where the
+// focus is after a click into the box, a button clicked (the focus going to it).
 void pressSave(QLineEdit *box, int key, QWidget *button)
 {
     if (button) {
         BringPageForward(button);
         QTest::mouseClick(button, Qt::LeftButton);
     } else {
-        press(box, key);
+        pressKey(key, Qt::NoModifier, clickInto(box));
     }
     QApplication::processEvents();
 }
 
-// Full-width text one character past the box's bytes, given key by key, by
-// paste and by commit: typing stops at the box's bytes, a piece is refused
-// whole naming the box; then as much as it holds, committed, is saved from
-// inside the box by each save the box declares, and its column holds what
-// the box showed, no shorter piece of it. Every box declares what stores
+// Full-width and half-width text one character past the box's bytes, given
+// key by key, by paste and by commit into the widget that holds the focus
+// after a click into the box: typing stops at the box's bytes, a piece is
+// refused whole naming the box, and so is a piece with a line break inside;
+// one with a line break after it comes without it. Then as much as it holds,
+// pasted with a line break after it, is saved from inside the box by each
+// save the box declares, and its column holds what the box showed, no
+// shorter piece of it and no line break. Every box declares what stores
 // it, or that nothing does; a box that stores declares its column, whose
 // size is the box's length.
 void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadInteraction &seam, Database &db,
@@ -490,27 +538,48 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
         const int fits = bytes / 2;
         const QString held = repeated(QStringLiteral("漢"), fits);
         const QString over = held + QStringLiteral("漢");
+        const QString kanaOver = halfWidthKana(bytes + 1);
 
-        seam.texts.clear();
-        typeOver(box, over);
-        EXPECT_EQ(box->text(), held) << "typed key by key";
-        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
-        for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+        // Key by key, full-width and half-width, typing stops at the box's bytes.
+        for (const QString &typed : {over, kanaOver}) {
+            seam.texts.clear();
+            typeInto(box, typed);
             if (!box)
                 break;
+            EXPECT_EQ(box->text(), LeftBytes(typed, bytes)) << "typed key by key";
+            EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+        }
+        // A piece longer than the box, and a piece with a line break inside,
+        // is refused whole naming the box; the breaks around a piece go.
+        const QString brokenInside = QStringLiteral("ｶﾙ\nﾒﾄﾞ");
+        for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+            const char *way = how == AtOnce::Commit ? "committed" : "pasted";
+            for (const QString &given : {over, kanaOver, brokenInside}) {
+                if (!box)
+                    break;
+                box->clear();
+                seam.texts.clear();
+                giveAtOnce(box, given, how);
+                ASSERT_TRUE(box) << "the window closed on a refusal";
+                const QString notice = given == brokenInside ? LineBreakNotice(caption) : TextTooLongNotice(caption, bytes);
+                EXPECT_EQ(seam.texts, QStringList{notice}) << way << " " << given.toStdString();
+                EXPECT_EQ(box->text(), QString()) << "a part of it was taken";
+                EXPECT_TRUE(hasFocus(box)) << "the focus is not on the box";
+            }
+            if (!box)
+                break;
+            const QString line = LeftBytes(QStringLiteral("ｶﾙﾒﾄﾞ"), bytes);
             box->clear();
             seam.texts.clear();
-            giveAtOnce(box, over, how);
-            ASSERT_TRUE(box) << "the window closed on a refusal";
-            EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(caption, bytes)})
-                    << (how == AtOnce::Commit ? "committed" : "pasted");
-            EXPECT_EQ(box->text(), QString()) << "a part of it was taken";
-            EXPECT_TRUE(hasFocus(box)) << "the focus is not on the box";
+            giveAtOnce(box, line + QStringLiteral("\r\n"), how);
+            EXPECT_EQ(box->text(), line) << way << " with a line break after it";
+            EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
         }
-        if (!box || fits == 0)
+        if (!box)
             continue;
-        giveAtOnce(box, held, AtOnce::Commit);
-        EXPECT_EQ(box->text(), held) << "as much as it holds, committed";
+        box->clear();
+        giveAtOnce(box, mixedOfBytes(bytes), AtOnce::Commit);
+        EXPECT_EQ(box->text(), mixedOfBytes(bytes)) << "as much as it holds, committed";
         if (save)
             storing << index;
         if (box)
@@ -538,11 +607,12 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
             SCOPED_TRACE(QStringLiteral("%1 saved by %2")
                                  .arg(whereIs(box), button ? nameOfButton(button) : QKeySequence(key).toString())
                                  .toStdString());
-            const QString held = repeated(QStringLiteral("漢"), box->maxLength() / 2);
+            // As much as it holds, half-width and full-width, pasted with a
+            // line break after it as a spreadsheet's cell gives it.
+            const QString held = mixedOfBytes(box->maxLength());
             BringPageForward(box);
-            box->setFocus(Qt::OtherFocusReason);
             box->clear();
-            giveAtOnce(box, held, AtOnce::Commit);
+            giveAtOnce(box, held + QStringLiteral("\r\n"), AtOnce::Paste);
             ASSERT_EQ(box->text(), held);
             const ColumnRows before(db, declared->column);
             ASSERT_FALSE(storedTexts(db, declared->column).contains(held));
@@ -551,9 +621,11 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
             seam.texts.clear();
             pressSave(box, key, button);
             const QStringList stored = storedTexts(db, declared->column);
-            for (const QString &text : stored)
-                if (!text.isEmpty() && QString(text).remove(held.left(1)).isEmpty())
+            for (const QString &text : stored) {
+                if (!text.isEmpty() && held.startsWith(text))
                     EXPECT_EQ(text, held) << "a shorter piece of what the box showed was stored";
+                EXPECT_FALSE(holdsLineBreak(text)) << "a line break was stored: " << text.toStdString();
+            }
             // A save that stores nothing says why, unless a box the text
             // is stored with was empty, as the declaration says.
             if (!stored.contains(held) && !aloneUnstored)
@@ -918,6 +990,60 @@ TEST_F(OfficeTyping, AFullWidthTelephoneInTheCompanysSettingsIsStoredWhole)
     settings.reset();
     settings = openForm<Kaisya_frm>();
     EXPECT_EQ(settings->ebox(1)->text(), QStringLiteral("03-1234-5678"));
+}
+
+// A telephone number an older file holds full-width, twice the bytes of its
+// box, shown and left by Enter, where Enter cuts a box to its bytes: the
+// box narrows it before it cuts, and shows the whole number.
+TEST_F(OfficeTyping, AStoredFullWidthTelephoneIsNarrowedBeforeEnterCutsIt)
+{
+    const QString stored = QStringLiteral("０３－１２３４－５６７８");
+    exec(QStringLiteral("UPDATE Com SET Kaisya = 'キヴォラ事務所', Tel = ?"), {Value(stored)});
+    exec(QStringLiteral("UPDATE Kaiin SET Tel = ?, oTel = ?, SendFlag = 1 WHERE KaiinNo = 12"), {Value(stored), Value(stored)});
+    exec(QStringLiteral("INSERT INTO KaiinGai (Code, Namae, Tel, DelFlag) VALUES (5, '外部一郎', ?, 0)"), {Value(stored)});
+    struct Case {
+        const char *where;
+        std::function<std::unique_ptr<Form>()> open;
+        // The box of the number, the row shown.
+        std::function<QLineEdit *(Form &)> shown;
+    };
+    const auto shownBy = [](QLineEdit *number, const QString &typed) {
+        typeOver(number, typed);
+        press(number, Qt::Key_Return);
+    };
+    const Case cases[] = {
+        {"会社設定の電話", [this] { return std::unique_ptr<Form>(openForm<Kaisya_frm>()); },
+         [](Form &f) { return static_cast<Kaisya_frm &>(f).ebox(1); }},
+        {"会員カードの電話", [this] { return std::unique_ptr<Form>(openForm<Kaiin_frm>()); },
+         [&](Form &f) {
+             auto &card = static_cast<Kaiin_frm &>(f);
+             shownBy(card.ebox(1), QStringLiteral("12"));
+             return card.ebox(17);
+         }},
+        {"会費名簿の電話", [this] { return std::unique_ptr<Form>(openForm<KaiinKaihi_frm>()); },
+         [&](Form &f) {
+             auto &roster = static_cast<KaiinKaihi_frm &>(f);
+             shownBy(roster.ebox(0), QStringLiteral("12"));
+             return roster.ebox(8);
+         }},
+        {"会員外登録の電話", [this] { return std::unique_ptr<Form>(openForm<KaiinGai_frm>()); },
+         [&](Form &f) {
+             auto &card = static_cast<KaiinGai_frm &>(f);
+             shownBy(card.ebox(0), QStringLiteral("5"));
+             return card.ebox(7);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        GoAheadInteraction seam;
+        std::unique_ptr<Form> form = c.open();
+        QLineEdit *box = c.shown(*form);
+        BringPageForward(box);
+        EXPECT_EQ(box->text(), stored) << "the row is shown as stored";
+        pressKey(Qt::Key_Return, Qt::NoModifier, clickInto(box));
+        EXPECT_EQ(box->text(), QStringLiteral("03-1234-5678"));
+        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+    }
 }
 
 TEST_F(OfficeTyping, TheVouchersTextStopsAtItsColumnsSizeAndIsStoredAsShown)

@@ -96,6 +96,13 @@ void press(QWidget *w, int key, Qt::KeyboardModifiers mods)
     pressKey(key, mods, w);
 }
 
+QWidget *clickInto(QWidget *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
 // ---------------------------------------------------------------- script
 
 QRect framed(QWidget &window, int waitMs)

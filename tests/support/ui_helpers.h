@@ -45,6 +45,11 @@ void typeOver(QWidget *box, const QString &text);
 // Presses a key in the widget, giving it the focus first: a form sees only
 // the keys that reach its focus widget.
 void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Clicks into the box as the office does and gives back the widget that then
+// holds the keyboard focus, to which the keys, pastes and commits that follow
+// go: the box itself, or the list whose box it is (a list that takes typing
+// keeps the focus and hands its box what it gets).
+QWidget *clickInto(QWidget *box);
 
 // One window or message box that was shown.
 struct Shown {

@@ -41,8 +41,28 @@ QString withInserted(const QLineEdit *box, const QString &piece)
     return text.insert(box->cursorPosition(), piece);
 }
 
-// Holds a box to its length in bytes, as a child of the box: a key that
-// would pass it is left out, a piece that would pass it is refused whole.
+// Whether the character ends a line: the mandatory breaks of Unicode (line
+// feed, carriage return, next line, vertical tab, form feed, the line and
+// paragraph separators), whatever a paste or an input method brings.
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool holdsLineBreak(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+// Holds a box to its length in bytes and to one line, as a child of the
+// box: a key that would pass the length is left out, a piece that would
+// pass it is refused whole; the line breaks and blanks around a piece are
+// taken off, and a piece with a line break inside is refused whole.
 class LongerThanBoxGuard : public QObject {
 public:
     LongerThanBoxGuard(QLineEdit *box, std::function<QString()> notice, bool declared)
@@ -58,20 +78,37 @@ public:
         notice_ = std::move(notice);
         declared_ = true;
     }
+    // The list whose box this is: it holds the keyboard focus and hands the
+    // keys, pastes and commits it gets to its box's own handlers, past any
+    // filter of the box, so they are held here on their way through it.
+    void watchList(QComboBox *list)
+    {
+        if (list_ == list)
+            return;
+        list_ = list;
+        list->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (watched != box_ || box_->isReadOnly())
+        if (!box_ || (watched != box_ && (!list_ || watched != list_.data())) || box_->isReadOnly())
             return false;
         switch (e->type()) {
         case QEvent::InputMethod: {
             auto *im = static_cast<QInputMethodEvent *>(e);
-            if (!leftOut(im->commitString()))
+            const std::optional<QString> piece = oneLine(im->commitString());
+            if (!piece || leftOut(*piece)) {
+                // The composition ends without its text.
+                QInputMethodEvent none;
+                QCoreApplication::sendEvent(box_, &none);
+                return true;
+            }
+            if (*piece == im->commitString())
                 return false;
-            // The composition ends without its text.
-            QInputMethodEvent none;
-            QCoreApplication::sendEvent(box_, &none);
+            QInputMethodEvent taken(im->preeditString(), im->attributes());
+            taken.setCommitString(*piece, im->replacementStart(), im->replacementLength());
+            QCoreApplication::sendEvent(box_, &taken);
             return true;
         }
         case QEvent::KeyPress: {
@@ -79,14 +116,16 @@ protected:
             if (key->matches(QKeySequence::Paste))
                 return pasted(clipboardText());
             const QString text = key->text();
-            return !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)
-                   && leftOut(text);
+            if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & Qt::ControlModifier))
+                return false;
+            // A key that would break the line is left out, as one past a full box.
+            return holdsLineBreak(text) || leftOut(text);
         }
         case QEvent::MouseButtonRelease: {
             // The window system's selection, put in at the pointer by the
             // middle button, is a paste like any other (an empty text where
             // the system has no such selection: the box then pastes nothing).
-            if (static_cast<QMouseEvent *>(e)->button() != Qt::MiddleButton)
+            if (watched != box_ || static_cast<QMouseEvent *>(e)->button() != Qt::MiddleButton)
                 return false;
             const QString selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
             if (selection.isEmpty())
@@ -99,9 +138,24 @@ protected:
             return true;
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(e);
-            if (!drop->mimeData() || !leftOut(drop->mimeData()->text()))
+            if (watched != box_ || !drop->mimeData())
                 return false;
-            drop->ignore();
+            const QString text = drop->mimeData()->text();
+            const std::optional<QString> piece = oneLine(text);
+            if (!piece || leftOut(*piece)) {
+                drop->ignore();
+                return true;
+            }
+            if (*piece == text)
+                return false;
+            // Dropped again as the box takes it, where the pointer is.
+            QMimeData taken;
+            taken.setText(*piece);
+            QDropEvent again(drop->position(), drop->possibleActions(), &taken, drop->buttons(), drop->modifiers());
+            again.setDropAction(drop->dropAction());
+            QCoreApplication::sendEvent(box_, &again);
+            drop->setDropAction(again.dropAction());
+            drop->setAccepted(again.isAccepted());
             return true;
         }
         default:
@@ -121,35 +175,60 @@ private:
                && SjisByteCount(KeptBoxText(box_, withInserted(box_, piece))) > length;
     }
 
+    // Refuses what came, the notice following once the event is done.
+    void refuse(std::function<QString()> notice)
+    {
+        QTimer::singleShot(0, box_, [box = box_, notice = std::move(notice)] {
+            if (box)
+                ui::Guarded([&] { throw RefusedInput(notice(), box); });
+        });
+    }
+
     // Whether the piece is left out: a single character silently, as a full
-    // box leaves out a key; more, refused, the notice following once the
-    // event is done.
+    // box leaves out a key; more, refused.
     bool leftOut(const QString &piece)
     {
         if (!passes(piece))
             return false;
-        if (piece.toUcs4().size() > 1) {
-            QTimer::singleShot(0, box_, [box = box_, notice = notice_] {
-                if (box)
-                    ui::Guarded([&] { throw RefusedInput(notice(), box); });
-            });
-        }
+        if (piece.toUcs4().size() > 1)
+            refuse(notice_);
         return true;
+    }
+
+    // A piece as a box of one line takes it; none for a piece refused. A
+    // line copied from a spreadsheet cell or a mail comes with a line break,
+    // perhaps blanks, around it: they are no part of it. A break inside
+    // would be stored unseen (the box shows it as a blank) and split a
+    // label, a CSV row or a search, and which of the lines was meant is the
+    // office's to say: the piece is refused whole, naming the box. A number
+    // or date box takes off what lies around a number, and its reading
+    // refuses what is left that is no number.
+    std::optional<QString> oneLine(const QString &piece)
+    {
+        if (!holdsLineBreak(piece))
+            return piece;
+        if (declared_)
+            return TrimAroundNumber(piece);
+        const QString line = piece.trimmed();
+        if (!holdsLineBreak(line))
+            return line;
+        refuse([box = box_] { return LineBreakNotice(BoxCaption(box)); });
+        return std::nullopt;
     }
 
     // A paste: a number or a date copied from a spreadsheet cell comes with
     // a line break, perhaps blanks, around it, which count neither toward
-    // the length nor into the box. Text keeps what was copied. True when the
-    // paste is done here (the piece refused, or put in without what
-    // surrounds it).
+    // the length nor into the box; text loses the line breaks around it (and
+    // the blanks beside them). True when the paste is done here (the piece
+    // refused, or put in without what surrounds it).
     bool pasted(const QString &clip)
     {
-        const QString piece = declared_ ? TrimAroundNumber(clip) : clip;
-        if (leftOut(piece))
+        const std::optional<QString> piece = oneLine(declared_ ? TrimAroundNumber(clip) : clip);
+        if (!piece || leftOut(*piece))
             return true;
-        if (piece == clip)
+        if (*piece == clip)
             return false;
-        box_->insert(piece);
+        box_->insert(*piece);
         return true;
     }
 
@@ -174,6 +253,7 @@ private:
     static constexpr int kNoLength = 32767;
 
     QPointer<QLineEdit> box_;
+    QPointer<QComboBox> list_;
     std::function<QString()> notice_;
     bool declared_;
 };
@@ -347,6 +427,7 @@ QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &cap
     box->setMaxLength(bytes);
     box->setAccessibleName(caption);
     HoldToColumnSize(box);
+    guardOf(box)->watchList(combo);
     return box;
 }
 
@@ -360,6 +441,11 @@ QString TextTooLongNotice(const QString &caption, int bytes)
     if (bytes < 2)
         return QStringLiteral("%1は半角%2文字までにして下さい。").arg(caption).arg(bytes);
     return QStringLiteral("%1は全角%2文字（半角%3文字）までにして下さい。").arg(caption).arg(bytes / 2).arg(bytes);
+}
+
+QString LineBreakNotice(const QString &caption)
+{
+    return QStringLiteral("%1に改行は入力できません。").arg(caption);
 }
 
 QString BoxCaption(const QWidget *box)

@@ -39,15 +39,24 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
 // box, so that the box never shows more than a save keeps. Form::addTextBox
 // declares every box with a length so; a number or date box declared later
 // gives its own notice instead (RefuseLongerThanBox).
+// Nor does such a box ever take a line break: a piece given at once (a
+// paste, a drop, an input method's commit) loses the line breaks and blanks
+// around it, and one with a line break inside is refused whole with
+// LineBreakNotice naming the box (a number or date box takes off what lies
+// around a number, and its reading refuses the rest).
 void HoldToColumnSize(QLineEdit *box);
 // The same for the box of a list that takes typing (an editable combo box),
-// named in a notice by its caption; its box is returned.
+// named in a notice by its caption; its box is returned. The list holds the
+// keyboard focus and hands its box what it gets: held the same, whichever
+// of the two the event comes to.
 QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption);
 // Whether the box holds to its size (declared by HoldToColumnSize or as a
 // number or date box).
 bool HoldsToColumnSize(const QWidget *box);
 // What a box of text says of a piece longer than itself given at once.
 QString TextTooLongNotice(const QString &caption, int bytes);
+// What a box of one line says of a piece with a line break inside.
+QString LineBreakNotice(const QString &caption);
 // The name of a box in a notice: its accessible name (the caption declared
 // with it), else the caption label on its left on the same line, else the
 // one just above it.

@@ -1,0 +1,217 @@
+// What a one-line box takes when more than a key comes at once, on a small
+// screen built as the program's screens are: a text box, a list that takes
+// typing and a number box. Keys, pastes and commits go to the widget that
+// holds the keyboard focus after a click into the box, as on the desktop: the
+// list, not its box, for a list that takes typing.
+
+#include "shared/text/sjis.h"
+#include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
+#include "support/go_ahead_interaction.h"
+#include "support/qstring.h"
+#include "support/ui_helpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kr;
+using kr::test::clickInto;
+using kr::test::typeText;
+
+namespace {
+
+class GuardScreen : public Form {
+public:
+    QLineEdit *address;
+    QComboBox *title;
+    QLineEdit *titleBox;
+    QLineEdit *amount;
+
+    GuardScreen()
+    {
+        setDesign(u("入力の確かめ"), 6000, 2500);
+        addLabel(u("住所"), {100, 300, 800, 300});
+        address = addTextBox({1000, 300, 3000, 300}, 0, {.maxLength = 10});
+        addLabel(u("肩書"), {100, 700, 800, 300});
+        title = addComboBox({1000, 700, 3000, 300}, 1, {.editable = true});
+        title->addItems({u("会長"), u("理事")});
+        titleBox = HoldComboToColumnSize(title, 10, u("肩書"));
+        addLabel(u("金額"), {100, 1100, 800, 300});
+        amount = addTextBox({1000, 1100, 2000, 300}, 2, {.maxLength = 8});
+        DeclareNumberBox(amount, {.caption = u("金額"), .rule = AmountRule()});
+    }
+};
+
+enum class Way { Typed, Commit, Paste, Drop };
+
+const char *nameOf(Way way)
+{
+    switch (way) {
+    case Way::Typed: return "typed";
+    case Way::Commit: return "committed";
+    case Way::Paste: return "pasted";
+    case Way::Drop: return "dropped";
+    }
+    return "";
+}
+
+// Gives the text to the widget: key by key, as an input method commits it,
+// by Ctrl+V, or dropped at the end of the box; then lets a notice appear.
+void give(QWidget *to, const QString &text, Way way)
+{
+    switch (way) {
+    case Way::Typed:
+        typeText(text, to);
+        break;
+    case Way::Commit: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(to, &commit);
+        break;
+    }
+    case Way::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Way::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(to->width() - 2, to->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(to, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(to, &drop);
+        break;
+    }
+    }
+    QApplication::processEvents();
+}
+
+class TypingLimitTest : public ::testing::Test {
+protected:
+    test::GoAheadInteraction seam;
+    GuardScreen screen;
+
+    TypingLimitTest() { test::showActive(screen); }
+
+    // The box emptied, clicked into; the widget that takes the keys.
+    QWidget *emptied(QLineEdit *box)
+    {
+        box->clear();
+        seam.texts.clear();
+        return clickInto(box);
+    }
+};
+
+// The list hands what it gets to its box itself: held there as in the box,
+// counted in CP932 bytes (a half-width katakana one, a full-width character
+// two), a longer piece refused whole naming the list, whichever of the two
+// widgets the event comes to.
+TEST_F(TypingLimitTest, AListThatTakesTypingHoldsToItsBytesWhicheverWidgetGetsTheEvent)
+{
+    ASSERT_EQ(clickInto(screen.titleBox), screen.title) << "the list no longer takes the focus for its box";
+    const QString notice = TextTooLongNotice(u("肩書"), 10);
+    struct Case {
+        Way way;
+        QString given, shown;
+        bool refused;
+    };
+    const Case cases[] = {
+        {Way::Typed, u("肩書肩書肩書"), u("肩書肩書肩"), false},
+        {Way::Typed, u("ｶﾙﾒﾄﾞｶﾙﾒﾄﾞｶ"), u("ｶﾙﾒﾄﾞｶﾙﾒﾄﾞ"), false},
+        {Way::Typed, u("AB肩書肩書肩"), u("AB肩書肩書"), false},
+        {Way::Commit, u("肩書肩書肩書"), u(""), true},
+        {Way::Commit, u("ｶﾙﾒﾄﾞｶﾙﾒﾄﾞ"), u("ｶﾙﾒﾄﾞｶﾙﾒﾄﾞ"), false},
+        {Way::Commit, u("ｶﾙﾒﾄﾞ肩書肩"), u(""), true},
+        {Way::Paste, u("肩書肩書肩書"), u(""), true},
+        {Way::Paste, u("ｶﾙﾒﾄﾞ肩書A"), u("ｶﾙﾒﾄﾞ肩書A"), false},
+        {Way::Drop, u("肩書肩書肩書"), u(""), true},
+    };
+    for (bool toTheBox : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 to the %3").arg(c.given, nameOf(c.way), toTheBox ? u("box") : u("list"))
+                                 .toStdString());
+            QWidget *to = emptied(screen.titleBox);
+            if (toTheBox || c.way == Way::Drop)   // a drop falls on the box under the pointer
+                to = screen.titleBox;
+            give(to, c.given, c.way);
+            EXPECT_EQ(screen.titleBox->text(), c.shown);
+            EXPECT_EQ(seam.texts, c.refused ? QStringList{notice} : QStringList{});
+            EXPECT_EQ(QApplication::focusWidget(), screen.title);
+            // After a refusal the list takes what fits, typed on.
+            typeText(u("ｱ"), QApplication::focusWidget());
+            EXPECT_EQ(screen.titleBox->text(), LeftBytes(c.shown + u("ｱ"), 10));
+        }
+    }
+}
+
+// A piece with line breaks around it loses them and the blanks beside them;
+// one with a line break inside is refused whole naming the box, the box
+// keeping what it held; a number box takes off what lies around a number.
+TEST_F(TypingLimitTest, AOneLineBoxNeverTakesALineBreak)
+{
+    struct Box {
+        const char *name;
+        QLineEdit *box;
+        QString caption;
+    };
+    const Box boxes[] = {
+        {"text box", screen.address, u("住所")},
+        {"list", screen.titleBox, u("肩書")},
+    };
+    struct Case {
+        QString given, shown;
+        bool refused;
+    };
+    const Case cases[] = {
+        {u("葵ビル3F\r\n"), u("葵ビル3F"), false},
+        {u("\r\n 静岡市 \n"), u("静岡市"), false},
+        {u("ｶﾙﾒﾄﾞ\u2029"), u("ｶﾙﾒﾄﾞ"), false},
+        {u("静岡市\n葵区"), u(""), true},
+        {u("静岡市\r\n葵区"), u(""), true},
+        {u("静岡市\r葵区"), u(""), true},
+        {u("静岡市\u2028葵区"), u(""), true},
+        {u("静岡 葵"), u("静岡 葵"), false},   // a blank inside, no line break: as given
+    };
+    for (const Box &b : boxes) {
+        for (Way way : {Way::Commit, Way::Paste, Way::Drop}) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(QStringLiteral("%1 into the %2").arg(nameOf(way), QString::fromUtf8(b.name)).toStdString());
+                SCOPED_TRACE(c.given.toStdString());
+                QWidget *to = emptied(b.box);
+                b.box->setText(u("駿"));
+                b.box->setCursorPosition(1);
+                give(way == Way::Drop ? b.box : to, c.given, way);
+                EXPECT_EQ(b.box->text(), u("駿") + c.shown);
+                EXPECT_EQ(seam.texts, c.refused ? QStringList{LineBreakNotice(b.caption)} : QStringList{});
+                EXPECT_TRUE(QApplication::focusWidget() == to);
+            }
+        }
+        // A line break typed as a key is left out; the typing goes on.
+        emptied(b.box);
+        typeText(u("静\u2028岡"), QApplication::focusWidget());
+        EXPECT_EQ(b.box->text(), u("静岡"));
+        EXPECT_TRUE(seam.texts.isEmpty());
+    }
+
+    // A number copied from a spreadsheet cell is the number; blanks and tabs
+    // around it go too, as ever.
+    for (Way way : {Way::Commit, Way::Paste}) {
+        SCOPED_TRACE(nameOf(way));
+        emptied(screen.amount);
+        give(QApplication::focusWidget(), u("\t1,230\r\n"), way);
+        EXPECT_EQ(screen.amount->text(), u("1,230"));
+        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
+    }
+}
+
+} // namespace
