@@ -20,6 +20,7 @@
 #include "support/screen_walk.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
+#include "support/text_box_walk.h"
 #include "support/walk_tools.h"
 
 #include "dues/register/kaiin_kaihi_frm.h"
@@ -68,33 +69,6 @@
 namespace kr::test {
 namespace {
 
-// How a piece of text reaches a box at once.
-enum class AtOnce { Commit, Paste };
-
-// Puts the text into the focused box as an input method commits it, or as
-// Ctrl+V pastes it, then lets a notice the box gives appear.
-void giveAtOnce(QLineEdit *box, const QString &text, AtOnce how)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    if (how == AtOnce::Commit) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(box, &commit);
-    } else {
-        QGuiApplication::clipboard()->setText(text);
-        press(box, Qt::Key_V, Qt::ControlModifier);
-    }
-    QApplication::processEvents();
-}
-
-QString repeated(const QString &piece, int times)
-{
-    QString out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
-
 // The caption that names the box in a notice.
 QString captionOf(const QLineEdit *box)
 {
@@ -109,10 +83,6 @@ bool captionedAsDigits(const QString &caption)
     return false;
 }
 
-QString whereIs(const QWidget *box)
-{
-    return QStringLiteral("%1@%2,%3").arg(captionOf(static_cast<const QLineEdit *>(box))).arg(box->x()).arg(box->y());
-}
 
 class TypingLimits : public BoxWalkTest {
 protected:
@@ -143,13 +113,13 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
         // Key by key, the kana mode's long-vowel mark for the dash too.
         for (const QString &typed : {fax, QStringLiteral("０５４ー１１１ー２２２２")}) {
             typeOver(box, typed);
-            EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(box->maxLength()));
+            EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(ColumnByteLimit(box)));
             TruncateToMaxBytes(box.data());
-            EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(box->maxLength()))
+            EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(ColumnByteLimit(box)))
                     << "the cut to the box's bytes shortened the number";
         }
         // Committed at once, where the box takes as many characters.
-        if (box->maxLength() >= fax.size()) {
+        if (ColumnByteLimit(box) >= fax.size()) {
             box->clear();
             giveAtOnce(box, fax, AtOnce::Commit);
             EXPECT_EQ(box->text(), QStringLiteral("054-111-2222"));
@@ -157,7 +127,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
         // Letters and kana stay as typed.
         for (const QString &typed : {QStringLiteral("ＡＢ"), QStringLiteral("ｾﾝﾀｰ"), QStringLiteral("センター")}) {
             typeOver(box, typed);
-            EXPECT_EQ(box->text(), LeftBytes(typed, box->maxLength()));
+            EXPECT_EQ(box->text(), LeftBytes(typed, ColumnByteLimit(box)));
         }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
@@ -169,7 +139,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
 void ExpectRefusedWholeThenTaken(const QPointer<QLineEdit> &box, const QString &notice, GoAheadInteraction &seam,
                                  Database &db)
 {
-    const int length = box->maxLength();
+    const int length = ColumnByteLimit(box);
     for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
         box->clear();
         const QString before = TableRows(db);
@@ -195,8 +165,8 @@ TEST_P(TypingLimits, EveryNumberBoxRefusesANumberLongerThanItselfGivenAtOnce)
     QList<QPointer<QLineEdit>> boxes(declared.begin(), declared.end());
     for (const QPointer<QLineEdit> &box : boxes) {
         ASSERT_TRUE(box) << "the screen closed";
-        const int length = box->maxLength();
-        if (length <= 0 || length >= 32767)
+        const int length = ColumnByteLimit(box);
+        if (length <= 0)
             continue;   // the box has no length to pass
         const NumberBoxSpec spec = *NumberBoxSpecOf(box);
         SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(spec.caption).arg(length).toStdString());
@@ -216,9 +186,9 @@ TEST_P(TypingLimits, EveryBoxOfADateRefusesADateLongerThanItselfGivenAtOnce)
     for (const DeclaredDate &date : DeclaredDates(form.get())) {
         const QString caption = date.spec.caption.isEmpty() ? date.year->accessibleName() : date.spec.caption;
         for (QPointer<QLineEdit> box : {date.year, date.month, date.day}) {
-            if (!box || box->maxLength() <= 0 || box->maxLength() >= 32767)
+            if (!box || ColumnByteLimit(box) <= 0)
                 continue;
-            const int length = box->maxLength();
+            const int length = ColumnByteLimit(box);
             SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(caption).arg(length).toStdString());
             BringPageForward(box);
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
@@ -245,13 +215,13 @@ TEST_P(TypingLimits, EveryBoxOfDigitsOrACodeRefusesAPieceLongerThanItselfAfterNa
     }
     for (const QPointer<QLineEdit> &box : boxes) {
         ASSERT_TRUE(box) << "the screen closed";
-        SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(box->maxLength()).toStdString());
-        ASSERT_TRUE(HoldsToColumnSize(box) && box->maxLength() > 0 && box->maxLength() < 32767)
+        SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(ColumnByteLimit(box)).toStdString());
+        ASSERT_TRUE(HoldsToColumnSize(box) && ColumnByteLimit(box) > 0)
                 << "a box of digits or a code with no declared size";
         BringPageForward(box);
         if (!box->isVisible() || !box->isEnabled())
             continue;
-        ExpectRefusedWholeThenTaken(box, TextTooLongNotice(BoxCaption(box), box->maxLength()), seam, tdb.db());
+        ExpectRefusedWholeThenTaken(box, TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box)), seam, tdb.db());
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
@@ -351,97 +321,6 @@ TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
-// The boxes of text of a window: every line box the user types into that is
-// neither a number nor a date box (their own walks) nor a grid's editor,
-// the box of a list that takes typing among them.
-QList<QPointer<QLineEdit>> textBoxesOf(const Form &form)
-{
-    QList<QPointer<QLineEdit>> boxes;
-    for (QLineEdit *box : form.findChildren<QLineEdit *>()) {
-        // A list that takes typing has a box of text too.
-        const auto *combo = qobject_cast<QComboBox *>(box->parentWidget());
-        if (box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || (combo && !combo->isEditable()))
-            continue;
-        if (NumberBoxSpecOf(box) || IsDeclaredDateBox(box) || IsDeclaredTextCellEditor(box))
-            continue;
-        boxes << box;
-    }
-    return boxes;
-}
-
-// The table and the column of a declared "Table.Column".
-QPair<QString, QString> tableAndColumn(const QString &column)
-{
-    const int dot = column.indexOf(u'.');
-    return {column.left(dot), column.mid(dot + 1)};
-}
-
-// The values of a column by row, put back as they were.
-class ColumnRows {
-public:
-    ColumnRows(Database &db, const QString &column) : db_(db)
-    {
-        std::tie(table_, field_) = tableAndColumn(column);
-        Statement st(db, QStringLiteral("SELECT rowid, %1 FROM %2").arg(QuoteIdentifier(field_), QuoteIdentifier(table_)));
-        while (st.next())
-            rows_.append({st.value(0), st.value(1)});
-    }
-    void restore() const
-    {
-        for (const auto &[rowid, value] : rows_)
-            db_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(QuoteIdentifier(table_), QuoteIdentifier(field_)),
-                     {value, rowid});
-        // A row a save added goes.
-        QStringList kept;
-        for (const auto &row : rows_)
-            kept << row.first.toString();
-        db_.exec(QStringLiteral("DELETE FROM %1%2").arg(QuoteIdentifier(table_),
-                 kept.isEmpty() ? QString() : QStringLiteral(" WHERE rowid NOT IN (%1)").arg(kept.join(u','))));
-    }
-
-private:
-    Database &db_;
-    QString table_, field_;
-    QList<QPair<Value, Value>> rows_;
-};
-
-// The texts stored in a column, every row.
-QStringList storedTexts(Database &db, const QString &column)
-{
-    const auto [table, field] = tableAndColumn(column);
-    Statement st(db, QStringLiteral("SELECT %1 FROM %2").arg(QuoteIdentifier(field), QuoteIdentifier(table)));
-    QStringList texts;
-    while (st.next())
-        texts << st.value(0).toString();
-    return texts;
-}
-
-// Whether the box has the focus: a list's box of text has it through its list.
-bool hasFocus(const QLineEdit *box)
-{
-    const QWidget *focused = QApplication::focusWidget();
-    return focused == box || (focused && focused == box->parentWidget() && qobject_cast<const QComboBox *>(focused));
-}
-
-QString nameOfButton(const QWidget *button)
-{
-    const auto *b = qobject_cast<const QAbstractButton *>(button);
-    return b ? b->text() : button->toolTip();
-}
-
-// Presses a save as the office does from inside the box: a key in the box,
-// a button clicked (the focus going to it).
-void pressSave(QLineEdit *box, int key, QWidget *button)
-{
-    if (button) {
-        BringPageForward(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        press(box, key);
-    }
-    QApplication::processEvents();
-}
-
 // Full-width text one character past the box's bytes, given key by key, by
 // paste and by commit: typing stops at the box's bytes, a piece is refused
 // whole naming the box; then as much as it holds, committed, is saved from
@@ -462,10 +341,10 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
     for (int index = 0; index < boxes.size(); ++index) {
         const QPointer<QLineEdit> &box = boxes[index];
         ASSERT_TRUE(box && window) << "the window closed";
-        const int bytes = box->maxLength();
+        const int bytes = ColumnByteLimit(box);
         const QString caption = BoxCaption(box);
         SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(bytes).toStdString());
-        if (!HoldsToColumnSize(box) || bytes <= 0 || bytes >= 32767 || caption.isEmpty()) {
+        if (!HoldsToColumnSize(box) || bytes <= 0 || caption.isEmpty()) {
             undeclared << whereIs(box);
             continue;
         }
@@ -538,7 +417,7 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
             SCOPED_TRACE(QStringLiteral("%1 saved by %2")
                                  .arg(whereIs(box), button ? nameOfButton(button) : QKeySequence(key).toString())
                                  .toStdString());
-            const QString held = repeated(QStringLiteral("漢"), box->maxLength() / 2);
+            const QString held = repeated(QStringLiteral("漢"), ColumnByteLimit(box) / 2);
             BringPageForward(box);
             box->setFocus(Qt::OtherFocusReason);
             box->clear();
