@@ -9,6 +9,7 @@
 #include "shared/text/field_value.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/typing_limit.h"
@@ -164,24 +165,37 @@ Recordset Chiku_frm::openStep(bool next, double bound)
 
 // ---------------------------------------------------------------- saving one row
 
+namespace {
+
+// The district's texts: column, box and caption.
+struct ChikuText {
+    const char *column;
+    int box;
+    const char *caption;
+};
+const ChikuText kChikuTexts[] = {{"yubin", 1, "郵便番号"}, {"KuSiGun", 2, "区・市・郡"}, {"Machi", 3, "町名"}};
+
+} // namespace
+
 void Chiku_frm::checkSavable()
 {
     if (codeNumber() == 0)
         throw RefusedInput(QStringLiteral("コード番号は不正です。"), ebox(0));
+    // Stored whole or refused naming the box, however the text came (typed,
+    // stored before, taken from the postal-code directory's list).
+    QList<TextIntoColumn> texts;
+    for (const ChikuText &t : kChikuTexts)
+        texts.append({QString::fromLatin1(t.column), ebox(t.box), QString::fromUtf8(t.caption)});
+    RefuseTextLongerThanColumn(db(), QStringLiteral("Chiku"), texts);
 }
 
 void Chiku_frm::writeFields(Recordset &rs)
 {
     rs.setField(QStringLiteral("Code"), Value(int32_t(codeNumber())));
     writeShownField(rs, QStringLiteral("SibuCode"), {cbox(0)}, Value(branchCode()), QStringLiteral("支部"));
-    struct Text {
-        const char *column;
-        int box;
-        const char *caption;
-    };
-    for (const Text &t : {Text{"yubin", 1, "郵便番号"}, Text{"KuSiGun", 2, "区・市・郡"}, Text{"Machi", 3, "町名"}}) {
+    for (const ChikuText &t : kChikuTexts) {
         const QString column = QString::fromLatin1(t.column);
-        writeShownField(rs, column, {ebox(t.box)}, FieldValueFromText(rs, column, BlankToSpace(ebox(t.box)->text())),
+        writeShownField(rs, column, {ebox(t.box)}, WholeFieldValue(rs, column, BlankToSpace(ebox(t.box)->text())),
                         QString::fromUtf8(t.caption));
     }
 }
@@ -273,6 +287,8 @@ void Chiku_frm::registerMarked()
     defaultBranch_ = b;
     // All or nothing: a failure half-way leaves the table as it was and the
     // marks stay for another try (a lock is reported by the error boundary).
+    // The rows are copies of the postal-code directory, which no box shows:
+    // cut to the district's columns as they always were.
     InTransaction(db(), [&] {
         for (int r = 1; r < List->rows(); ++r) {
             if (List->textMatrix(r, 0).isEmpty())

@@ -5,6 +5,7 @@
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
@@ -114,13 +115,16 @@ void CodeTableForm::checkSavable()
         ReadWholeBox(ebox(2 + i));
     if (!HasText(ebox(1)->text()))
         throw RefusedInput(def_.nameCaption + QStringLiteral("を入力してください。"), ebox(1));
+    // Stored whole or refused: a name stored before, longer than its box,
+    // is no name cut behind the office's back.
+    RefuseTextLongerThanColumn(db(), def_.table, {{QStringLiteral("Namae"), ebox(1), def_.nameCaption}});
 }
 
 void CodeTableForm::writeFields(Recordset &rs)
 {
     rs.setField(QStringLiteral("Code"), Value(codeNumber()));
     writeShownField(rs, QStringLiteral("Namae"), {ebox(1)},
-                    FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())), def_.nameCaption);
+                    WholeFieldValue(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())), def_.nameCaption);
     for (int i = 0; i < def_.numbers.size(); ++i)
         writeShownField(rs, def_.numbers[i].field, {ebox(2 + i)}, Value(ReadWholeBox(ebox(2 + i))),
                         def_.numbers[i].caption);

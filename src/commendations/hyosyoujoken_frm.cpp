@@ -6,6 +6,7 @@
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
@@ -343,6 +344,11 @@ void HyosyouJoken_frm::Register()
     if (!newFlag_ && code != shownCode_)
         throw RefusedInput(kNoRow, ebox(0));
 
+    // Stored whole or refused: a name stored before, longer than its box, is
+    // no name cut behind the office's back.
+    RefuseTextLongerThanColumn(db(), QStringLiteral("HyosyouJoken"),
+                               {{QStringLiteral("Namae"), ebox(1), iCaption(1)->text()}});
+
     const int16_t kubun = chkGyomu->isChecked() ? kKubunBusiness : chkHojo->isChecked() ? kKubunAssistant : kKubunOfficer;
     const QList<int> posts = keptPosts();
     InTransaction(db(), [&] {
@@ -364,7 +370,7 @@ void HyosyouJoken_frm::Register()
             rs.edit();
         }
         SetChangedField(rs, shown, QStringLiteral("Namae"), {ebox(1)},
-                        FieldValueFromText(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())),
+                        WholeFieldValue(rs, QStringLiteral("Namae"), BlankToSpace(ebox(1)->text())),
                         iCaption(1)->text());
         SetChangedField(rs, shown, QStringLiteral("NenSuu"), {ebox(2)}, Value::integer(years), iCaption(2)->text());
         SetChangedField(rs, shown, QStringLiteral("Kaisuu"), {chkyes, chkno},

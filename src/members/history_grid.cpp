@@ -5,6 +5,7 @@
 #include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/sjis.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
@@ -271,8 +272,16 @@ void HistoryGrid::saveRow(int row)
     }
     if (!any)
         return;   // a row without a date is no record
-    if (t.reason)
+    if (t.reason) {
         r.reason = grid_->textMatrix(row, int(t.dates.size()) + 1);
+        // Stored whole or not at all: a reason stored before, longer than
+        // its column, is no reason cut behind the office's back.
+        const int bytes = db().columnType(QLatin1String(t.table), QLatin1String(t.reason)).size;
+        if (bytes > 0 && SjisByteCount(BlankToSpace(r.reason)) > bytes) {
+            AlertBox(TextTooLongNotice(QString::fromUtf8(current_->headings.last()), bytes));
+            return;
+        }
+    }
     r.row = row;
     // A row shown and left as it was is not written again: a change made
     // elsewhere to its record meanwhile stays.

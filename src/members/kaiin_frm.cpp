@@ -678,6 +678,14 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     const QString kanri = TrimBlanks(boxText(0));
     if (kanri.isEmpty())
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
+    // The texts written outside the fields' table, stored whole or refused
+    // naming their box before anything is written: a name stored longer than
+    // its box (an older file) and edited is no name cut behind the office's back.
+    if (const auto refusal = TextLongerThanColumn(db(), QStringLiteral("Kaiin"),
+                                                  {{QStringLiteral("KanriNo"), boxWidget(0)},
+                                                   {QStringLiteral("Kana"), boxWidget(2)},
+                                                   {QStringLiteral("Namae"), boxWidget(3)}}))
+        return SaveResult::refused(refusal->reason, refusal->box, true);
     Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=? AND KanriNo=?"),
                  {Value(n.value), Value(kanri)});
     if (!rs.eof() && NewFlag)
@@ -698,12 +706,12 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     } else {
         rs.edit();
     }
-    rs.setField(QStringLiteral("KanriNo"), FieldValueFromText(rs, QStringLiteral("KanriNo"), kanri));
+    rs.setField(QStringLiteral("KanriNo"), WholeFieldValue(rs, QStringLiteral("KanriNo"), kanri));
     rs.setField(QStringLiteral("KaiinNo"), Value(n.value));
     SetChangedField(rs, &shown_, QStringLiteral("Kana"), {boxWidget(2)},
-                    FieldValueFromText(rs, QStringLiteral("Kana"), boxText(2)));
+                    WholeFieldValue(rs, QStringLiteral("Kana"), boxText(2)));
     SetChangedField(rs, &shown_, QStringLiteral("Namae"), {boxWidget(3)},
-                    FieldValueFromText(rs, QStringLiteral("Namae"), boxText(3)));
+                    WholeFieldValue(rs, QStringLiteral("Namae"), boxText(3)));
     if (const auto refusal = WriteFields(rs, fields, &shown_)) {
         rs.cancelUpdate();
         shown_.dropPending();

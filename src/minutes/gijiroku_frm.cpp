@@ -401,6 +401,13 @@ MinutesTab::SaveResult Gijiroku_frm::checkHeader() const
     }
     if (typedCode() == 0)
         return {MinutesTab::SaveOutcome::Refused, kBadCode, ebox(0)};
+    // The texts stored whole or refused naming their box: one stored before,
+    // longer than its box, is no text cut behind the office's back.
+    QList<TextIntoColumn> texts;
+    for (const HeaderBox &t : kHeaderTexts)
+        texts.append({QString::fromLatin1(t.column), ebox(t.box), QString::fromUtf8(t.caption)});
+    if (const auto refusal = TextLongerThanColumn(db(), QStringLiteral("Gijiroku"), texts))
+        return {MinutesTab::SaveOutcome::Refused, refusal->reason, refusal->box};
     for (const DateBoxes &d : kDates)
         if (ReadBoxDate(boxText(d.year), boxText(d.month), boxText(d.day)).kind == BoxDate::Invalid)
             return {MinutesTab::SaveOutcome::Refused, QString::fromUtf8(d.notice), ebox(d.year)};
@@ -445,7 +452,7 @@ MinutesTab::SaveResult Gijiroku_frm::writeHeader(int32_t &number, bool &renumber
     r.setField(QStringLiteral("Code"), Value::lng(number));
     for (const HeaderBox &t : kHeaderTexts) {
         const QString c = QString::fromLatin1(t.column);
-        set(t.column, {ebox(t.box)}, FieldValueFromText(r, c, BlankToSpace(boxText(t.box))), t.caption);
+        set(t.column, {ebox(t.box)}, WholeFieldValue(r, c, BlankToSpace(boxText(t.box))), t.caption);
     }
     for (int i = 0; i < 3; ++i) {
         const DateBoxes &d = kDates[i];

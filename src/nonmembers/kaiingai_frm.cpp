@@ -362,6 +362,14 @@ bool KaiinGai_frm::Register()
     rec.bunruiCode = int16_t(ComboItemData(cbox(1)));
     rec.kubunCode = int16_t(ComboItemData(cbox(2)));
 
+    // Every text stored whole or refused naming its box, before anything is
+    // written: one stored before, longer than its box, is no text cut
+    // behind the office's back.
+    QList<TextIntoColumn> boxTexts;
+    for (const NonMemberBox &b : kNonMemberBoxes)
+        boxTexts.append({QString::fromLatin1(b.column), boxOf(b.combo, b.index), QString::fromUtf8(b.caption)});
+    RefuseTextLongerThanColumn(db(), QStringLiteral("KaiinGai"), boxTexts);
+
     // A shown card writes the boxes changed since it was shown.
     const ShownRow *shown = !NewRecord && !shown_.empty() ? &shown_.row() : nullptr;
     QStringList changed;

@@ -350,6 +350,10 @@ bool Seikyu_frm::Register()
         throw RefusedInput(kNotMember, ebox(1));
     if (!HasText(ebox(6)->text()))
         throw RefusedInput(kNoFormNumber, ebox(6));
+    // Stored whole or refused: a number stored before, longer than its box,
+    // would name another booklet once cut.
+    RefuseTextLongerThanColumn(db(), QStringLiteral("SeikyuNo"),
+                               {{QStringLiteral("SeikyuNo"), ebox(6)}, {QStringLiteral("SeikyuNo"), ebox(8)}});
 
     Registration reg;
     reg.code = RequestBoxNumber(ebox(0));

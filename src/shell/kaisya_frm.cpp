@@ -63,11 +63,12 @@ Kaisya_frm::Kaisya_frm()
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 6450, 1920, 435}, 16));
     Command.set(1, addButton(QStringLiteral("保存(F10)"), {4500, 6450, 1920, 435}, 17));
 
-    // The second address line goes by the caption of the first.
+    // The second address line goes by the name it carries (住所2), in a
+    // refused save as in a refused paste.
     const char *const textColumns[6] = {"Kaisya", "Tel", "Fax", "yubin", "Addr1", "Addr2"};
     for (int i = 0; i < 6; ++i)
         fields_.append({.column = QString::fromLatin1(textColumns[i]), .kind = FieldKind::Text, .box = ebox(i),
-                        .caption = QString::fromUtf8(labels[std::min(i, 4)])});
+                        .caption = i < 5 ? QString::fromUtf8(labels[i]) : QString()});
     fields_ += FieldBindings{
         {.column = QStringLiteral("Sime"), .kind = FieldKind::Number, .box = ebox(6), .format = QStringLiteral("##"), .caption = QStringLiteral("請求締日")},
         {.column = QStringLiteral("Siharai"), .kind = FieldKind::Number, .box = ebox(7), .format = QStringLiteral("##"), .caption = QStringLiteral("支払日")},

@@ -30,6 +30,8 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
+#include "shared/text/sjis.h"
 #include "shell/help_chiku_frm.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
@@ -77,8 +79,8 @@ const QStringList &walkTexts()
 QStringList textsFor(const QLineEdit *box)
 {
     QStringList texts = walkTexts();
-    const int limit = box->maxLength();
-    if (limit > 0 && limit < 32767)
+    const int limit = ColumnByteLimit(box);
+    if (limit > 0)
         texts << FullWidthDigits(limit) << FullWidthDigits(limit + 1);
     return texts;
 }
@@ -87,7 +89,8 @@ QStringList textsFor(const QLineEdit *box)
 // more characters than the box takes.
 QString heldAfterTyping(const QLineEdit *box, const QString &typed)
 {
-    return NarrowedBoxText(typed).left(box->maxLength());
+    const int limit = ColumnByteLimit(box);
+    return limit > 0 ? LeftBytes(NarrowedBoxText(typed), limit) : NarrowedBoxText(typed);
 }
 
 // Every notice a refusal of the box can give.

@@ -26,6 +26,7 @@
 #include "support/screen_walk.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
+#include "support/text_box_walk.h"
 #include "support/walk_tools.h"
 
 #include "dues/register/kaiin_kaihi_frm.h"
@@ -75,27 +76,6 @@
 namespace kr::test {
 namespace {
 
-// How a piece of text reaches a box at once.
-enum class AtOnce { Commit, Paste };
-
-// Clicks into the box and puts the text, as an input method commits it or as
-// Ctrl+V pastes it, into the widget that then holds the keyboard focus (a
-// list that takes typing, not its box), then lets a notice appear.
-void giveAtOnce(QLineEdit *box, const QString &text, AtOnce how)
-{
-    QWidget *focused = clickInto(box);
-    ASSERT_TRUE(focused) << "a click into the box left no widget with the focus";
-    if (how == AtOnce::Commit) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(focused, &commit);
-    } else {
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
-    }
-    QApplication::processEvents();
-}
-
 // Clicks into the box and types the text over all it holds, key by key, into
 // the widget that then holds the keyboard focus.
 void typeInto(QLineEdit *box, const QString &text)
@@ -104,14 +84,6 @@ void typeInto(QLineEdit *box, const QString &text)
     ASSERT_TRUE(focused) << "a click into the box left no widget with the focus";
     box->selectAll();
     typeText(text, focused);
-}
-
-QString repeated(const QString &piece, int times)
-{
-    QString out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
 }
 
 // Half-width katakana, one CP932 byte each, the count given.
@@ -154,10 +126,6 @@ bool captionedAsDigits(const QString &caption)
     return false;
 }
 
-QString whereIs(const QWidget *box)
-{
-    return QStringLiteral("%1@%2,%3").arg(captionOf(static_cast<const QLineEdit *>(box))).arg(box->x()).arg(box->y());
-}
 
 class TypingLimits : public BoxWalkTest {
 protected:
@@ -188,13 +156,13 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
         // Key by key, the kana mode's long-vowel mark for the dash too.
         for (const QString &typed : {fax, QStringLiteral("０５４ー１１１ー２２２２")}) {
             typeInto(box, typed);
-            EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(box->maxLength()));
+            EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(ColumnByteLimit(box)));
             TruncateToMaxBytes(box.data());
-            EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(box->maxLength()))
+            EXPECT_EQ(box->text(), QStringLiteral("054-111-2222").left(ColumnByteLimit(box)))
                     << "the cut to the box's bytes shortened the number";
         }
         // Committed at once, where the box takes as many characters.
-        if (box->maxLength() >= fax.size()) {
+        if (ColumnByteLimit(box) >= fax.size()) {
             box->clear();
             giveAtOnce(box, fax, AtOnce::Commit);
             EXPECT_EQ(box->text(), QStringLiteral("054-111-2222"));
@@ -202,7 +170,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
         // Letters and kana stay as typed.
         for (const QString &typed : {QStringLiteral("ＡＢ"), QStringLiteral("ｾﾝﾀｰ"), QStringLiteral("センター")}) {
             typeInto(box, typed);
-            EXPECT_EQ(box->text(), LeftBytes(typed, box->maxLength()));
+            EXPECT_EQ(box->text(), LeftBytes(typed, ColumnByteLimit(box)));
         }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
@@ -214,7 +182,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
 void ExpectRefusedWholeThenTaken(const QPointer<QLineEdit> &box, const QString &notice, GoAheadInteraction &seam,
                                  Database &db)
 {
-    const int length = box->maxLength();
+    const int length = ColumnByteLimit(box);
     for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
         box->clear();
         const QString before = TableRows(db);
@@ -240,8 +208,8 @@ TEST_P(TypingLimits, EveryNumberBoxRefusesANumberLongerThanItselfGivenAtOnce)
     QList<QPointer<QLineEdit>> boxes(declared.begin(), declared.end());
     for (const QPointer<QLineEdit> &box : boxes) {
         ASSERT_TRUE(box) << "the screen closed";
-        const int length = box->maxLength();
-        if (length <= 0 || length >= 32767)
+        const int length = ColumnByteLimit(box);
+        if (length <= 0)
             continue;   // the box has no length to pass
         const NumberBoxSpec spec = *NumberBoxSpecOf(box);
         SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(spec.caption).arg(length).toStdString());
@@ -261,9 +229,9 @@ TEST_P(TypingLimits, EveryBoxOfADateRefusesADateLongerThanItselfGivenAtOnce)
     for (const DeclaredDate &date : DeclaredDates(form.get())) {
         const QString caption = date.spec.caption.isEmpty() ? date.year->accessibleName() : date.spec.caption;
         for (QPointer<QLineEdit> box : {date.year, date.month, date.day}) {
-            if (!box || box->maxLength() <= 0 || box->maxLength() >= 32767)
+            if (!box || ColumnByteLimit(box) <= 0)
                 continue;
-            const int length = box->maxLength();
+            const int length = ColumnByteLimit(box);
             SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(caption).arg(length).toStdString());
             BringPageForward(box);
             if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
@@ -290,13 +258,13 @@ TEST_P(TypingLimits, EveryBoxOfDigitsOrACodeRefusesAPieceLongerThanItselfAfterNa
     }
     for (const QPointer<QLineEdit> &box : boxes) {
         ASSERT_TRUE(box) << "the screen closed";
-        SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(box->maxLength()).toStdString());
-        ASSERT_TRUE(HoldsToColumnSize(box) && box->maxLength() > 0 && box->maxLength() < 32767)
+        SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(ColumnByteLimit(box)).toStdString());
+        ASSERT_TRUE(HoldsToColumnSize(box) && ColumnByteLimit(box) > 0)
                 << "a box of digits or a code with no declared size";
         BringPageForward(box);
         if (!box->isVisible() || !box->isEnabled())
             continue;
-        ExpectRefusedWholeThenTaken(box, TextTooLongNotice(BoxCaption(box), box->maxLength()), seam, tdb.db());
+        ExpectRefusedWholeThenTaken(box, TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box)), seam, tdb.db());
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
@@ -396,97 +364,6 @@ TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
-// The boxes of text of a window: every line box the user types into that is
-// neither a number nor a date box (their own walks) nor a grid's editor,
-// the box of a list that takes typing among them.
-QList<QPointer<QLineEdit>> textBoxesOf(const Form &form)
-{
-    QList<QPointer<QLineEdit>> boxes;
-    for (QLineEdit *box : form.findChildren<QLineEdit *>()) {
-        // A list that takes typing has a box of text too.
-        const auto *combo = qobject_cast<QComboBox *>(box->parentWidget());
-        if (box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || (combo && !combo->isEditable()))
-            continue;
-        if (NumberBoxSpecOf(box) || IsDeclaredDateBox(box) || IsDeclaredTextCellEditor(box))
-            continue;
-        boxes << box;
-    }
-    return boxes;
-}
-
-// The table and the column of a declared "Table.Column".
-QPair<QString, QString> tableAndColumn(const QString &column)
-{
-    const int dot = column.indexOf(u'.');
-    return {column.left(dot), column.mid(dot + 1)};
-}
-
-// The values of a column by row, put back as they were.
-class ColumnRows {
-public:
-    ColumnRows(Database &db, const QString &column) : db_(db)
-    {
-        std::tie(table_, field_) = tableAndColumn(column);
-        Statement st(db, QStringLiteral("SELECT rowid, %1 FROM %2").arg(QuoteIdentifier(field_), QuoteIdentifier(table_)));
-        while (st.next())
-            rows_.append({st.value(0), st.value(1)});
-    }
-    void restore() const
-    {
-        for (const auto &[rowid, value] : rows_)
-            db_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(QuoteIdentifier(table_), QuoteIdentifier(field_)),
-                     {value, rowid});
-        // A row a save added goes.
-        QStringList kept;
-        for (const auto &row : rows_)
-            kept << row.first.toString();
-        db_.exec(QStringLiteral("DELETE FROM %1%2").arg(QuoteIdentifier(table_),
-                 kept.isEmpty() ? QString() : QStringLiteral(" WHERE rowid NOT IN (%1)").arg(kept.join(u','))));
-    }
-
-private:
-    Database &db_;
-    QString table_, field_;
-    QList<QPair<Value, Value>> rows_;
-};
-
-// The texts stored in a column, every row.
-QStringList storedTexts(Database &db, const QString &column)
-{
-    const auto [table, field] = tableAndColumn(column);
-    Statement st(db, QStringLiteral("SELECT %1 FROM %2").arg(QuoteIdentifier(field), QuoteIdentifier(table)));
-    QStringList texts;
-    while (st.next())
-        texts << st.value(0).toString();
-    return texts;
-}
-
-// Whether the box has the focus: a list's box of text has it through its list.
-bool hasFocus(const QLineEdit *box)
-{
-    const QWidget *focused = QApplication::focusWidget();
-    return focused == box || (focused && focused == box->parentWidget() && qobject_cast<const QComboBox *>(focused));
-}
-
-QString nameOfButton(const QWidget *button)
-{
-    const auto *b = qobject_cast<const QAbstractButton *>(button);
-    return b ? b->text() : button->toolTip();
-}
-
-// Presses a save as the office does from inside the box: a key where the
-// focus is after a click into the box, a button clicked (the focus going to it).
-void pressSave(QLineEdit *box, int key, QWidget *button)
-{
-    if (button) {
-        BringPageForward(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        pressKey(key, Qt::NoModifier, clickInto(box));
-    }
-    QApplication::processEvents();
-}
-
 // Full-width and half-width text one character past the box's bytes, given
 // key by key, by paste and by commit into the widget that holds the focus
 // after a click into the box: typing stops at the box's bytes, a piece is
@@ -510,10 +387,10 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
     for (int index = 0; index < boxes.size(); ++index) {
         const QPointer<QLineEdit> &box = boxes[index];
         ASSERT_TRUE(box && window) << "the window closed";
-        const int bytes = box->maxLength();
+        const int bytes = ColumnByteLimit(box);
         const QString caption = BoxCaption(box);
         SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(whereIs(box)).arg(bytes).toStdString());
-        if (!HoldsToColumnSize(box) || bytes <= 0 || bytes >= 32767 || caption.isEmpty()) {
+        if (!HoldsToColumnSize(box) || bytes <= 0 || caption.isEmpty()) {
             undeclared << whereIs(box);
             continue;
         }
@@ -609,7 +486,7 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
                                  .toStdString());
             // As much as it holds, half-width and full-width, pasted with a
             // line break after it as a spreadsheet's cell gives it.
-            const QString held = mixedOfBytes(box->maxLength());
+            const QString held = mixedOfBytes(ColumnByteLimit(box));
             BringPageForward(box);
             box->clear();
             giveAtOnce(box, held + QStringLiteral("\r\n"), AtOnce::Paste);

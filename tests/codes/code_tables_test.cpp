@@ -6,6 +6,7 @@
 #include "codes/register_screens.h"
 
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 #include "shell/screen_registry.h"
 
@@ -88,8 +89,8 @@ TEST_P(TwelveScreens, DiffersOnlyAsItsTableSays)
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8(e.caption));
     EXPECT_EQ(f->Title->text(), QString::fromUtf8(e.heading));
     EXPECT_TRUE(hasLabel(*f, QString::fromUtf8(e.nameCaption)));
-    EXPECT_EQ(f->ebox(1)->maxLength(), e.nameMaxLength);
-    EXPECT_EQ(f->ebox(0)->maxLength(), e.codeMaxChars ? e.codeMaxChars : QLineEdit().maxLength());
+    EXPECT_EQ(ColumnByteLimit(f->ebox(1)), e.nameMaxLength);
+    EXPECT_EQ(ColumnByteLimit(f->ebox(0)), e.codeMaxChars);
     EXPECT_EQ(f->ebox.contains(2), e.priority);
     EXPECT_EQ(hasLabel(*f, QStringLiteral("表彰の年数計算の順番")), e.priority);
 

@@ -660,6 +660,15 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
         if (dateOf(c.first).state == DateBoxes::State::Invalid)
             throw RefusedInput(QString::fromUtf8(c.notice), ebox(c.first));
 
+    // The address and numbers stored whole or refused naming their box: one
+    // stored before, longer than its box, is no address cut behind the
+    // office's back.
+    QList<TextIntoColumn> texts;
+    for (const ShownColumn &c : shownColumns())
+        if (c.boxes.size() == 1 && qobject_cast<QLineEdit *>(c.boxes.first()))
+            texts.append({c.column, c.boxes.first(), c.caption});
+    RefuseTextLongerThanColumn(db(), QStringLiteral("KaiinKaihi"), texts);
+
     auto write = [](const DateBoxes &d) { return d.valid() ? DateWrite::set(d.date) : DateWrite::clear(); };
     RosterEntry e;
     e.kaiinNo = *number;

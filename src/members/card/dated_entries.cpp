@@ -5,7 +5,9 @@
 #include "members/rules/member_rules.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -91,6 +93,16 @@ EntrySave readEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown
     }
     if (!any)
         return {};   // boxes left empty: the stored entries stay
+    // The reason is stored whole or refused naming its box, however long it
+    // came (a reason stored before, longer than its box).
+    if (const char *column = HistoryTableOf(e.kind).reason; column && e.reason != DatedEntry::kNoReason) {
+        QComboBox *list = e.reason == DatedEntry::kClosureList ? card.cbox(3) : nullptr;
+        QWidget *box = list ? static_cast<QWidget *>(list) : card.boxWidget(e.reason);
+        const QString caption = list && list->lineEdit() ? BoxCaption(list->lineEdit()) : QString();
+        if (const auto refusal = TextLongerThanColumn(db(), QLatin1String(HistoryTableOf(e.kind).table),
+                                                      {{QLatin1String(column), box, caption}}))
+            return {Kaiin_frm::SaveResult::refused(refusal->reason, refusal->box), {}};
+    }
     w.rule = e.rule;
     w.eda = entryEda(card, e);
     if (e.reason >= 0)

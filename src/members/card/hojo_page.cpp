@@ -257,6 +257,8 @@ void HojoPage::recalcValidUntil(QDate change, int32_t code)
     const bool shown = code == entriesOwner_;
     if (shown)
         RefuseEntryChangedElsewhere(card_, e, entriesShown_[kosin]);
+    // The renewal's reason goes with it, whole or not at all.
+    RefuseTextLongerThanColumn(db(), QStringLiteral("HojoKosinData"), {{QStringLiteral("Riyuu"), card_.boxWidget(93)}});
     card_.sKosinNo->setText(QStringLiteral("0"));
     fillDates(90, valid);
     SaveHistory(db(), HistoryKind::HojoKosin, code,
@@ -392,6 +394,15 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
         code.value = *fresh;
         card_.ebox(29)->setText(QString::number(*fresh));
     }
+    // Every text stored whole or refused naming its box, before anything is
+    // written: an address stored longer than its box and edited is no
+    // address cut behind the office's back.
+    QList<TextIntoColumn> texts;
+    for (const AssistantColumn &c : kAssistantColumns)
+        if (c.boxes.size() == 1)
+            texts.append({QLatin1String(c.column), card_.boxWidget(c.boxes.first())});
+    if (const auto refusal = TextLongerThanColumn(db(), QStringLiteral("Hojo"), texts))
+        return SaveResult::refused(refusal->reason, refusal->box);
     Assistant a{.code = code.value, .kaiinNo = memberNo(), .kanriNo = text(0), .kana = text(30),
                 .namae = text(31), .yubin = text(32), .addr1 = text(33), .addr2 = text(34),
                 .addr3 = text(35), .tel = text(36), .fax = text(37),

@@ -6,6 +6,7 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/sjis.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
@@ -91,6 +92,15 @@ void SectionsPage::load(const Recordset &, int32_t kaiinNo)
 
 CardPage::SaveResult SectionsPage::save(SaveMode)
 {
+    // A post's title is rewritten with the posts whole or not at all: one
+    // stored before, longer than its column, is no title cut behind the
+    // office's back.
+    if (posts_.changed(postsView())) {
+        const int bytes = db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae")).size;
+        for (const OfficerPost &p : postsOnGrid())
+            if (SjisByteCount(p.title) > bytes)
+                return SaveResult::refused(TextTooLongNotice(QStringLiteral("役職名(手入力)"), bytes), card_.ListYakuin);
+    }
     SaveResult r = saveMemberRow({}, false, {});
     if (r.outcome != SaveOutcome::Stored)
         return r;

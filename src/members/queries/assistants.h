@@ -60,7 +60,9 @@ struct AssistantSaved {
 };
 // Edits the row of `a.code` and `a.kaiinNo` (its DelFlag kept), or adds it
 // with DelFlag 0; a code held by any other row gives the next free code of
-// the fiscal year instead. Texts are trimmed, " " when empty, cut to size.
+// the fiscal year instead. Texts are trimmed, " " when empty; one longer than
+// its column raises Overflow, never cut (the card refuses it naming its box
+// before).
 // With the row as shown, an edit writes only the changed columns, so that
 // another workstation's change to the others stays. To be called inside the
 // caller's transaction when `shown` is given, so that nothing changes between

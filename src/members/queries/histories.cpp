@@ -148,7 +148,7 @@ int16_t SaveHistory(Database &db, HistoryKind kind, int32_t owner, const History
         if (w.dates[i])
             rs.setField(QLatin1String(t.dates[i]), Value(*w.dates[i]));
     if (t.reason && w.reason)
-        rs.setField(QLatin1String(t.reason), FieldValueFromText(rs, QLatin1String(t.reason), *w.reason));
+        rs.setField(QLatin1String(t.reason), WholeFieldValue(rs, QLatin1String(t.reason), *w.reason));
     rs.update();
     rs.close();
     return eda;

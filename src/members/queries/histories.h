@@ -69,7 +69,7 @@ struct HistoryWrite {
     int16_t eda = 0;
     EdaRule rule = EdaRule::Label;
     DateList dates;                  // a date left out keeps the stored value
-    std::optional<QString> reason;   // written (trimmed, cut to size, " " when empty) when given
+    std::optional<QString> reason;   // written (trimmed, " " when empty) when given; longer than its column: Overflow
 };
 // Updates or adds the row; returns its Eda. Nothing for owner 0 (returns 0).
 int16_t SaveHistory(Database &db, HistoryKind kind, int32_t owner, const HistoryWrite &w);

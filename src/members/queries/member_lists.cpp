@@ -75,7 +75,9 @@ void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString
     const QString data = QLatin1String(t.data);
     InTransaction(db, [&] {
         db.exec(QStringLiteral("DELETE FROM %1 WHERE KaiinNo=?").arg(data), {Value(kaiinNo)});
-        const Value kanri = FieldValueFromText(db.columnType(data, QStringLiteral("KanriNo")), kanriNo);
+        // The card's management number, refused by the member's own row
+        // when longer than its column (of the same size as this one).
+        const Value kanri = WholeFieldValue(db.columnType(data, QStringLiteral("KanriNo")), kanriNo);
         for (int32_t code : codes)
             db.exec(QStringLiteral("INSERT INTO %1 (KanriNo, KaiinNo, %2) VALUES (?, ?, ?)")
                             .arg(data, QLatin1String(t.column)),
@@ -105,19 +107,21 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, cons
     InTransaction(db, [&] {
         db.exec(QStringLiteral("DELETE FROM YakuinData WHERE KaiinNo=?"), {Value(kaiinNo)});
         const QString table = QStringLiteral("YakuinData");
-        const Value kanri = FieldValueFromText(db.columnType(table, QStringLiteral("KanriNo")), kanriNo);
-        // The name and the title are kept as typed, empty text included, cut
-        // only where they pass their field's size.
-        const int nameBytes = db.columnType(table, QStringLiteral("Namae")).size;
-        const int titleBytes = db.columnType(table, QStringLiteral("YakusyokuNamae")).size;
-        const QString name = TruncateToMaxBytes(memberName, nameBytes);
+        // The card's management number and name, refused by the member's
+        // own row when longer than its columns (of the same sizes as these).
+        const Value kanri = WholeFieldValue(db.columnType(table, QStringLiteral("KanriNo")), kanriNo);
+        // The name and the title are kept as typed, empty text included,
+        // never cut: one longer than its field raises Overflow.
+        const ColumnType titleType = db.columnType(table, QStringLiteral("YakusyokuNamae"));
+        RaiseWhenLongerThanField(db.columnType(table, QStringLiteral("Namae")), memberName);
         for (const OfficerPost &p : posts) {
             if (p.code == 0)
                 continue;
+            RaiseWhenLongerThanField(titleType, p.title);
             db.exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, "
                                    "YakusyokuNamae, YakuinCode) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                     {kanri, Value(kaiinNo), p.start ? Value(*p.start) : Value(), p.end ? Value(*p.end) : Value(),
-                     Value(name), Value(TruncateToMaxBytes(p.title, titleBytes)), Value(p.code)});
+                     Value(memberName), Value(p.title), Value(p.code)});
         }
     });
 }

@@ -32,6 +32,10 @@ int ReplaceDetailLines(Database &db, const QStringList &tables, int32_t code, co
             rs.setField(QStringLiteral("Code"), Value::lng(code));
             rs.setField(QStringLiteral("Eda"), Value::integer(eda));
             for (const auto &[name, value] : line.fields) {
+                // Cut as the lines were always stored: a line is no box's
+                // text but a grid's, whose editor holds what is typed to the
+                // column's size; what the program puts in a cell (a member's
+                // name looked up) is a copy of what the register holds.
                 if (value.isText() && rs.fieldType(name).type == ftype::Text)
                     rs.setField(name, FieldValueFromText(rs, name, value.toString()));
                 else

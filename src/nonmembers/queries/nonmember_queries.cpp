@@ -16,9 +16,11 @@ std::optional<int32_t> codeOrNone(const Value &v)
     return v.isNull() ? std::nullopt : std::optional<int32_t>(int32_t(v.toInt64()));
 }
 
+// The text of a box, never cut (the card refuses one longer than its
+// column naming the box).
 Value textValue(Database &db, const QString &column, const QString &text)
 {
-    return FieldValueFromText(db.columnType(kTable, column), text);
+    return WholeFieldValue(db.columnType(kTable, column), text);
 }
 
 // The columns the card stores, in the order of rowValues.

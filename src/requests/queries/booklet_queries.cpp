@@ -69,9 +69,11 @@ void addFormCondition(QString &sql, Params &params, const std::optional<double> 
     params << Value::dbl(*n) << Value::dbl(*n);
 }
 
+// The text of a box, never cut (the screen refuses one longer than its
+// column naming the box).
 Value textValue(Database &db, const QString &column, const QString &text)
 {
-    return FieldValueFromText(db.columnType(QStringLiteral("SeikyuNo"), column), BlankToSpace(text));
+    return WholeFieldValue(db.columnType(QStringLiteral("SeikyuNo"), column), BlankToSpace(text));
 }
 
 bool rowExists(Database &db, int32_t code, int eda)

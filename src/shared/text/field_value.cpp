@@ -2,6 +2,7 @@
 
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/text/sjis.h"
 
 namespace kr {
 
@@ -43,6 +44,23 @@ Value FieldValueFromText(const ColumnType &field, const QString &text)
 Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QString &text)
 {
     return FieldValueFromText(rs.fieldType(fieldName), text);
+}
+
+void RaiseWhenLongerThanField(const ColumnType &field, const QString &text)
+{
+    if (field.type == ftype::Text && field.size > 0 && SjisByteCount(text) > field.size)
+        RaiseConversionError(dberr::Overflow);
+}
+
+Value WholeFieldValue(const ColumnType &field, const QString &text)
+{
+    RaiseWhenLongerThanField(field, BlankToSpace(text));
+    return FieldValueFromText(field, text);
+}
+
+Value WholeFieldValue(const Recordset &rs, const QString &fieldName, const QString &text)
+{
+    return WholeFieldValue(rs.fieldType(fieldName), text);
 }
 
 } // namespace kr

@@ -11,15 +11,30 @@
 
 namespace kr {
 
-// The value a field of the given type stores for a typed text:
+// The value a field of the given type stores for a text:
 // Currency/Long/Integer the number (TextToCur/TextToLng/TextToInt), so an
 // empty box stores 0; Text BlankToSpace cut to the field's size in CP932
 // bytes (" " when not even one character fits); Memo BlankToSpace; Date the
 // text read as a date (TextToDate, dates.h), TypeMismatch when it is none;
 // Boolean the text as it stands, for the field's own conversion; any other
 // type Empty.
+// The cut is only for a text that no box shows (a copy made by the program,
+// a line of a list): the text of a box goes through WholeFieldValue, so
+// that nothing the office sees is stored shorter.
 Value FieldValueFromText(const ColumnType &field, const QString &text);
 // The same for the field of that name of a record set about to be written.
 Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QString &text);
+
+// The value a field stores for the text of a box: as FieldValueFromText,
+// but a text is never cut. One longer than a Text field's size raises
+// Overflow (a notice that the value cannot be stored, nothing written): the
+// screens refuse it naming its box before they write anything
+// (RefuseTextLongerThanColumn, shared/ui/fields.h), and a save that forgot
+// to still stores nothing less than what was shown.
+Value WholeFieldValue(const ColumnType &field, const QString &text);
+Value WholeFieldValue(const Recordset &rs, const QString &fieldName, const QString &text);
+// Raises Overflow when the text is longer than a Text field's size in CP932
+// bytes, for a text stored as it stands.
+void RaiseWhenLongerThanField(const ColumnType &field, const QString &text);
 
 } // namespace kr

@@ -30,6 +30,8 @@ QString boxText(const QWidget *box)
         return line->text();
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(box))
         return plain->toPlainText();
+    if (const auto *combo = qobject_cast<const QComboBox *>(box))
+        return combo->currentText();
     return QString();
 }
 
@@ -94,7 +96,7 @@ Value typedNumber(const Recordset &rs, const FieldBinding &f, QString &refusal)
     const ColumnType type = rs.fieldType(f.column);
     const TypedNumber n = ReadTypedNumber(text, FieldNumberRule(f, type));
     if (n.fault == NumberFault::Blank)
-        return f.kind == FieldKind::Amount ? Value::currency(TextToCur(text)) : FieldValueFromText(type, text);
+        return f.kind == FieldKind::Amount ? Value::currency(TextToCur(text)) : WholeFieldValue(type, text);
     if (!n.ok()) {
         refusal = NumberFaultNotice(n.fault, captionOf(f));
         return Value::null();
@@ -110,7 +112,7 @@ Value typedNumber(const Recordset &rs, const FieldBinding &f, QString &refusal)
     case ftype::Double:
         return Value::dbl(n.value);
     default:
-        return FieldValueFromText(type, QString::number(n.whole));
+        return WholeFieldValue(type, QString::number(n.whole));
     }
 }
 
@@ -118,7 +120,7 @@ Value typedValue(const Recordset &rs, const FieldBinding &f, QString &refusal)
 {
     switch (f.kind) {
     case FieldKind::Text:
-        return FieldValueFromText(rs, f.column, boxText(f.box));
+        return WholeFieldValue(rs, f.column, boxText(f.box));
     case FieldKind::Number:
     case FieldKind::Amount:
         return typedNumber(rs, f, refusal);
@@ -128,12 +130,21 @@ Value typedValue(const Recordset &rs, const FieldBinding &f, QString &refusal)
     }
     case FieldKind::Combo: {
         const auto *combo = qobject_cast<const QComboBox *>(f.box);
-        return FieldValueFromText(rs.fieldType(f.column), QString::number(combo ? ComboItemData(combo) : 0));
+        return WholeFieldValue(rs.fieldType(f.column), QString::number(combo ? ComboItemData(combo) : 0));
     }
     case FieldKind::Date:
         break;
     }
     return Value::null();
+}
+
+// The notice for a text longer than its text column, as stored; empty when
+// it fits (or the column has no size).
+QString textTooLongFor(const ColumnType &type, const QString &text, const QString &caption)
+{
+    if (type.type != ftype::Text || type.size <= 0 || SjisByteCount(BlankToSpace(text)) <= type.size)
+        return QString();
+    return TextTooLongNotice(caption, type.size);
 }
 
 } // namespace
@@ -210,13 +221,13 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
         try {
             QString refusal;
             if (f.kind == FieldKind::Text) {
-                // A box holds to its column; a text longer still (set by the
-                // program) is refused rather than stored cut.
+                // A box holds to its column as typed; a text longer still
+                // (a row stored before, a lookup) is refused rather than
+                // stored cut.
                 const ColumnType type = rs.fieldType(f.column);
                 noteColumnBytes(f.box, type);
-                if (type.type == ftype::Text && type.size > 0
-                    && SjisByteCount(BlankToSpace(boxText(f.box))) > type.size)
-                    return FieldRefusal{i, f.box, TextTooLongNotice(name, type.size)};
+                if (const QString notice = textTooLongFor(type, boxText(f.box), name); !notice.isEmpty())
+                    return FieldRefusal{i, f.box, notice};
             }
             values.append(typedValue(rs, f, refusal));
             if (!refusal.isEmpty())
@@ -575,14 +586,43 @@ int BoundColumnBytes(const QWidget *box)
     return box ? box->property(kColumnBytes).toInt() : 0;
 }
 
+std::optional<FieldRefusal> TextLongerThanColumn(Database &db, const QString &table,
+                                                 const QList<TextIntoColumn> &texts)
+{
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const TextIntoColumn &t = texts[i];
+        const QString caption = t.caption.isEmpty() ? BoxCaption(t.box) : t.caption;
+        const QString notice = textTooLongFor(db.columnType(table, t.column), boxText(t.box), caption);
+        if (!notice.isEmpty())
+            return FieldRefusal{i, t.box, notice};
+    }
+    return std::nullopt;
+}
+
+void RefuseTextLongerThanColumn(Database &db, const QString &table, const QList<TextIntoColumn> &texts)
+{
+    if (const auto refused = TextLongerThanColumn(db, table, texts))
+        throw RefusedInput(refused->reason, refused->box);
+}
+
 void TruncateToMaxBytes(QLineEdit *box)
 {
     if (!box)
         return;
     const QString text = box->text();
-    const QString cut = TruncateToMaxBytes(KeptBoxText(box, text), box->maxLength());
+    const QString cut = TruncateToMaxBytes(KeptBoxText(box, text), ColumnByteLimit(box));
     if (cut != text)
         box->setText(cut);
+}
+
+void NarrowBoxText(QLineEdit *box)
+{
+    if (!box)
+        return;
+    const QString text = box->text();
+    const QString narrowed = KeptBoxText(box, text);
+    if (narrowed != text)
+        box->setText(narrowed);
 }
 
 void KeepNarrowed(QLineEdit *box)

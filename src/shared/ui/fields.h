@@ -4,11 +4,11 @@
 // it read that list, so the two cannot drift apart.
 //
 // Saving follows the conversions of the text boxes (field_value.h): texts are
-// trimmed, an empty text is stored as one blank and cut to the column's
-// declared size in Shift-JIS bytes; numbers take the number type of the
-// column. A value that cannot be stored is refused with the binding and a
-// reason, before anything is written, so the screen can say why and keep the
-// typing.
+// trimmed and an empty text is stored as one blank; a text longer than the
+// column's declared size in Shift-JIS bytes is refused, never cut; numbers
+// take the number type of the column. A value that cannot be stored is
+// refused with the binding and a reason, before anything is written, so the
+// screen can say why and keep the typing.
 
 #include "shared/db/database.h"
 #include "shared/dates/dates.h"
@@ -164,12 +164,36 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
 // was shown or saved (ShowFields, FieldValues); 0 when none was.
 int BoundColumnBytes(const QWidget *box);
 
-// Holds an entry box to its limit in CP932 bytes. The limit is the box's
-// maxLength(): Qt counts it in UTF-16 units, never more than CP932 bytes, so
-// Qt stops no typing that the byte limit would allow. A box kept narrowed is
-// narrowed first, so that its bytes are counted as it stores them. The text
-// is set only when this changes it. A limit of 0 (or less) cuts nothing.
+// A text a save takes from a box (a line box, a box of several lines, a
+// list that takes typing) into a text column of its table.
+struct TextIntoColumn {
+    QString column{};
+    QWidget *box = nullptr;
+    QString caption{};   // the box's name in the notice; empty: BoxCaption
+};
+// Whatever brought a text into its box (typed, shown from a row stored
+// before, looked up), a save stores it whole or not at all: the first box
+// whose text, as stored (BlankToSpace), is longer than its column of the
+// table in CP932 bytes is refused with TextTooLongNotice naming the box.
+// Called before anything is written, so that the refused save writes
+// nothing. Columns that are no text of a size are passed over.
+std::optional<FieldRefusal> TextLongerThanColumn(Database &db, const QString &table,
+                                                 const QList<TextIntoColumn> &texts);
+// The same, thrown as RefusedInput (the focus to the box, the typing kept).
+void RefuseTextLongerThanColumn(Database &db, const QString &table, const QList<TextIntoColumn> &texts);
+
+// Cuts an entry box's text to its size in CP932 bytes (ColumnByteLimit,
+// typing_limit.h), where the office sees it: Enter and Up do it before they
+// move on. A box kept narrowed is narrowed first, so that its bytes are
+// counted as it stores them. The text is set only when this changes it. A
+// box with no size cuts nothing.
 void TruncateToMaxBytes(QLineEdit *box);
+// Narrows a box's text the way the box keeps it (where it narrows), without
+// any cut: what a box does when it loses the focus. A text longer than the
+// box's column stays whole there, for the save to refuse it naming the box;
+// cut as the focus went to a save button, it would be stored shorter than
+// the office saw it a moment before.
+void NarrowBoxText(QLineEdit *box);
 
 // Keeps an entry box in half-width form, for boxes whose text is read as a
 // number, a code, a date, a year, a month, a day or a time, and for boxes of

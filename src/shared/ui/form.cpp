@@ -252,10 +252,7 @@ QLineEdit *Form::addTextBox(Twips at, int tabIndex, BoxOpts o)
     auto *box = new QLineEdit(o.in ? o.in : this);
     if (!o.caption.isEmpty())
         box->setAccessibleName(o.caption);
-    if (o.maxLength > 0) {
-        box->setMaxLength(o.maxLength);
-        HoldToColumnSize(box);
-    }
+    HoldToColumnSize(box, o.maxLength);
     box->setAlignment(o.align);
     applyIme(box, o.ime);
     if (o.narrow)

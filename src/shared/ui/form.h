@@ -365,8 +365,8 @@ protected:
     // control in tab order.
     virtual bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods);
     // Focus events of registered controls. The defaults do the entry cycle's
-    // work; fieldLostFocus then cuts a text box to its maximum length in
-    // Shift-JIS bytes.
+    // work; fieldLostFocus then narrows a text box that keeps its text
+    // narrowed (NarrowBoxText), without the cut that Enter and Up make.
     virtual void fieldGotFocus(QWidget *field);
     virtual void fieldLostFocus(QWidget *field);
     // Gives a field the focus during movement; a text box also gets its whole

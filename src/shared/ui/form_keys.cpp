@@ -232,8 +232,11 @@ void Form::fieldLostFocus(QWidget *field)
 {
     if (entry_ && entry_->lostFocus(field))
         return;
+    // Narrowed, never cut: a box holds to its column as typed, and a text
+    // longer still (a row stored before) is refused by the save naming the
+    // box rather than cut as the focus goes to a save button.
     if (auto *box = qobject_cast<QLineEdit *>(field))
-        TruncateToMaxBytes(box);
+        NarrowBoxText(box);
 }
 
 } // namespace kr

@@ -32,6 +32,9 @@ namespace kr {
 
 namespace {
 
+// The property that keeps a box's size in CP932 bytes.
+const char *const kByteLimit = "kr_byte_limit";
+
 // The box's text with a piece put in place of the selection or at the cursor.
 QString withInserted(const QLineEdit *box, const QString &piece)
 {
@@ -170,8 +173,8 @@ private:
     // (narrowed where it narrows), counted in CP932 bytes.
     bool passes(const QString &piece) const
     {
-        const int length = box_->maxLength();
-        return !piece.isEmpty() && length > 0 && length < kNoLength
+        const int length = ColumnByteLimit(box_);
+        return !piece.isEmpty() && length > 0
                && SjisByteCount(KeptBoxText(box_, withInserted(box_, piece))) > length;
     }
 
@@ -248,9 +251,6 @@ private:
         }
         menu->popup(at);
     }
-
-    // Qt's length of a box that has none.
-    static constexpr int kNoLength = 32767;
 
     QPointer<QLineEdit> box_;
     QPointer<QComboBox> list_;
@@ -404,6 +404,11 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
 {
     if (!box)
         return;
+    // A number or a date keeps Qt's length as well, its characters being
+    // bytes: what the program shows in it (an amount formatted wider) is
+    // held to the box as every change of it is.
+    if (const int bytes = ColumnByteLimit(box); bytes > 0)
+        box->setMaxLength(bytes);
     if (LongerThanBoxGuard *guard = guardOf(box)) {
         if (!guard->declared())
             guard->declare(std::move(notice));
@@ -412,11 +417,19 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
     new LongerThanBoxGuard(box, std::move(notice), true);
 }
 
-void HoldToColumnSize(QLineEdit *box)
+void HoldToColumnSize(QLineEdit *box, int bytes)
 {
-    if (!box || guardOf(box))
+    if (!box || bytes <= 0)
         return;
-    new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), box->maxLength()); }, false);
+    box->setProperty(kByteLimit, bytes);
+    if (guardOf(box))
+        return;
+    new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box)); }, false);
+}
+
+int ColumnByteLimit(const QLineEdit *box)
+{
+    return box ? box->property(kByteLimit).toInt() : 0;
 }
 
 QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption)
@@ -424,9 +437,8 @@ QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &cap
     QLineEdit *box = combo ? combo->lineEdit() : nullptr;
     if (!box)
         return nullptr;
-    box->setMaxLength(bytes);
     box->setAccessibleName(caption);
-    HoldToColumnSize(box);
+    HoldToColumnSize(box, bytes);
     guardOf(box)->watchList(combo);
     return box;
 }

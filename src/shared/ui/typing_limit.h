@@ -2,11 +2,12 @@
 // What a box takes when more than one character comes at once.
 //
 // Qt holds an entry box to its maxLength by leaving out whatever passes it,
-// also of an input method's commit or a paste: eleven digits committed into
-// a box of ten would be another number, shown and used without a word, and
-// it counts characters where a column stores CP932 bytes. Every box of one
-// line therefore holds to its column's size in bytes and refuses such a
-// piece whole, naming the box. The editor laid over
+// also of an input method's commit, a paste or a text the program shows:
+// eleven digits committed into a box of ten would be another number, shown
+// and used without a word, and it counts characters where a column stores
+// CP932 bytes. Every box of one line therefore holds to its column's size in
+// bytes, kept with the box in place of Qt's length, and refuses such a piece
+// whole, naming the box. The editor laid over
 // a grid's text column has no length of its own; it is held to the column's
 // stored size in CP932 bytes, stopping as an entry box stops, so that what
 // it shows is what the save keeps.
@@ -27,24 +28,32 @@ class FlexGrid;
 
 // An input method's commit, a paste or a drop of more than one character
 // whose text, as the box keeps it (narrowed where it narrows), would pass the
-// box's maxLength in CP932 bytes is not taken: the box keeps what it held and
+// box's size in CP932 bytes (ColumnByteLimit) is not taken: the box keeps what it held and
 // the notice is shown, naming the box, with the focus on it. A single key
-// beyond the length is left out, as in every box.
+// beyond the length is left out, as in every box. Such a box (a number's, a
+// date's) also keeps its size as Qt's maxLength, as its characters are bytes.
 void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
 
-// A box of one line holds to its maxLength as its column's size in CP932
-// bytes: a key whose character would pass it is left out, as a full box
-// leaves it out (a full-width character counts two), and a piece given at
-// once that would pass it is refused whole with TextTooLongNotice naming the
-// box, so that the box never shows more than a save keeps. Form::addTextBox
-// declares every box with a length so; a number or date box declared later
-// gives its own notice instead (RefuseLongerThanBox).
+// A box of one line holds to its column's size in CP932 bytes: a key whose
+// character would pass it is left out, as a full box leaves it out (a
+// full-width character counts two), and a piece given at once that would
+// pass it is refused whole with TextTooLongNotice naming the box, so that
+// typing never makes the box hold more than a save keeps. The size is kept
+// with the box (ColumnByteLimit), not as Qt's maxLength: Qt would keep only
+// that many characters of a text the program shows, and a stored text longer
+// than its column (an older file, a branch's data) would be shown cut and,
+// once edited, stored cut. Such a text is shown whole and refused at save
+// until the office shortens it. Form::addTextBox declares every box with a
+// length so; a number or date box declared later gives its own notice
+// instead (RefuseLongerThanBox).
 // Nor does such a box ever take a line break: a piece given at once (a
 // paste, a drop, an input method's commit) loses the line breaks and blanks
 // around it, and one with a line break inside is refused whole with
 // LineBreakNotice naming the box (a number or date box takes off what lies
 // around a number, and its reading refuses the rest).
-void HoldToColumnSize(QLineEdit *box);
+void HoldToColumnSize(QLineEdit *box, int bytes);
+// The size in CP932 bytes the box holds to (HoldToColumnSize); 0 for none.
+int ColumnByteLimit(const QLineEdit *box);
 // The same for the box of a list that takes typing (an editable combo box),
 // named in a notice by its caption; its box is returned. The list holds the
 // keyboard focus and hands its box what it gets: held the same, whichever
@@ -85,7 +94,7 @@ bool StoresNothing(const QWidget *box);
 
 // A box of several lines holds to its length in CP932 bytes as the user
 // types, commits or pastes into it: what passes the length is left out, as a
-// line box's own maxLength leaves it out. Text set by the program (a row
+// line box leaves out a key past its size. Text set by the program (a row
 // shown) is never cut here. Form::addMemoBox does this for a box with a length.
 void HoldMemoToBytes(QPlainTextEdit *box, int bytes);
 // The length a box of several lines holds to; 0 for none.

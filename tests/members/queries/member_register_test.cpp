@@ -2,6 +2,7 @@
 #include "members/queries/histories.h"
 #include "members/queries/member_lists.h"
 
+#include "support/errors.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,16 @@ TEST_F(RegisterQueries, OfficerPostsKeepTermsAndTitlesAndLeaveOutRowsWithoutAPos
     EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT Namae FROM YakuinData WHERE YakuinCode=3")).toString(),
               QStringLiteral("山田 "));
     EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT YakusyokuNamae FROM YakuinData WHERE YakuinCode=1")).toString(), QString());
-    // A title past its field's 100 bytes is cut there, never mid-character.
-    SaveMemberPosts(tdb.db(), 7, QStringLiteral("K7"), QStringLiteral("山田"), {{.code = 2, .title = QString(60, QChar(0x5F79))}});
+    // A title past its field's 100 bytes is never stored cut: the save
+    // raises Overflow and the posts stay as stored (the card refuses it
+    // naming the column before). As many bytes as the field holds are stored.
+    EXPECT_EQ(test::DbErrorNumberOf([&] {
+                  SaveMemberPosts(tdb.db(), 7, QStringLiteral("K7"), QStringLiteral("山田"),
+                                  {{.code = 2, .title = QString(51, QChar(0x5F79))}});
+              }),
+              dberr::Overflow);
+    EXPECT_EQ(MemberPosts(tdb.db(), 7), posts);
+    SaveMemberPosts(tdb.db(), 7, QStringLiteral("K7"), QStringLiteral("山田"), {{.code = 2, .title = QString(50, QChar(0x5F79))}});
     EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT YakusyokuNamae FROM YakuinData WHERE YakuinCode=2")).toString(),
               QString(50, QChar(0x5F79)));
 }

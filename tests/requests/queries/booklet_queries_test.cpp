@@ -1,6 +1,7 @@
 #include "requests/queries/booklet_queries.h"
 #include "requests/rules/form_numbers.h"
 
+#include "support/errors.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -137,13 +138,22 @@ TEST_F(BookletQueries, SaveNewRenumbersWhenTheCodeIsTaken)
     EXPECT_EQ(SaveRegistration(tdb.db(), reg, true).code, 9);
 }
 
-// A form number longer than its column is stored cut to the column's 20
-// bytes (Shift-JIS), never refused by the engine nor stored whole.
-TEST_F(BookletQueries, AFormNumberLongerThanItsColumnIsStoredCutToIt)
+// A form number longer than its column is never stored cut (another
+// booklet's number): the save raises Overflow and stores nothing; the screen
+// refuses it naming its box before.
+TEST_F(BookletQueries, AFormNumberLongerThanItsColumnIsNeverStoredCut)
 {
     member(10, "山田");
-    Registration reg{.code = 0, .kaiinNo = 10, .hizuke = QDate(2024, 5, 1),
-                     .first = {11, QStringLiteral("A-0001-2345-6789-ABCDE"), QStringLiteral("請求書番号第一〇〇〇一号まで")}};
+    for (const BookletEntry &first : {BookletEntry{11, QStringLiteral("A-0001-2345-6789-ABCDE"), QStringLiteral("A-0050")},
+                                      BookletEntry{11, QStringLiteral("A-0001"), QStringLiteral("請求書番号第一〇〇〇一号まで")}}) {
+        SCOPED_TRACE(first.seikyuNo.toStdString());
+        const Registration reg{.code = 0, .kaiinNo = 10, .hizuke = QDate(2024, 5, 1), .first = first};
+        EXPECT_EQ(test::DbErrorNumberOf([&] { SaveRegistration(tdb.db(), reg, true); }), dberr::Overflow);
+        EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SeikyuNo")).toInt(), 0);
+    }
+    // As many bytes as the column holds are stored whole.
+    const Registration reg{.code = 0, .kaiinNo = 10, .hizuke = QDate(2024, 5, 1),
+                           .first = {11, QStringLiteral("A-0001-2345-6789-ABC"), QStringLiteral("請求書番号第一〇〇〇")}};
     const SaveResult r = SaveRegistration(tdb.db(), reg, true);
     ASSERT_EQ(r.status, SaveStatus::Saved);
     const auto rows = RegistrationBooklets(tdb.db(), r.code);

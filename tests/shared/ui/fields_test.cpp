@@ -6,6 +6,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/fields.h"
+#include "shared/ui/typing_limit.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>
@@ -220,13 +221,24 @@ TEST_F(FieldsTest, RefusalForTheBoundaryCancelsThePendingAddNew)
     EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT Num FROM Kinds WHERE Id = 2")).toInt(), 3);
 }
 
-TEST(ByteLimit, TruncateCutsTheBoxToMaxLengthInBytes)
+// A box held to its column's size shows a longer text the program gives it
+// whole (Qt's own length would keep as many characters as the size);
+// leaving it keeps it whole for the save to refuse; Enter's cut shortens it
+// to the size in bytes.
+TEST(ByteLimit, ABoxShowsALongerTextWholeAndTruncateCutsItToTheColumnsBytes)
 {
     QLineEdit box;
-    box.setMaxLength(6);
-    box.setText(u("あいうえ"));
-    TruncateToMaxBytes(&box);
-    EXPECT_EQ(box.text(), u("あいう"));
+    HoldToColumnSize(&box, 6);
+    EXPECT_EQ(ColumnByteLimit(&box), 6);
+    for (const auto &[shown, cut] : {std::pair{u("あいうえ"), u("あいう")}, std::pair{u("abcdefgh"), u("abcdef")},
+                                     std::pair{u("ab漢字cd"), u("ab漢字")}}) {
+        box.setText(shown);
+        EXPECT_EQ(box.text(), shown) << "shown cut";
+        NarrowBoxText(&box);
+        EXPECT_EQ(box.text(), shown) << "cut on leaving the box";
+        TruncateToMaxBytes(&box);
+        EXPECT_EQ(box.text(), cut);
+    }
 
     box.setText(u("abcdef"));
     QSignalSpy changed(&box, &QLineEdit::textChanged);

@@ -297,7 +297,11 @@ TEST_F(FormTest, EscClosesTheScreenAndGivesTheMenuBack)
     Form::screenClosed = nullptr;
 }
 
-TEST_F(FormTest, EntryBoxesAreCutToTheirByteLimitOnEnterUpAndLeaving)
+// Enter and Up cut a box's text to its bytes where the office sees it;
+// leaving the box (to a save button, by the mouse) cuts nothing, so that a
+// text longer than its column is refused by the save naming the box rather
+// than stored shorter than it was shown a moment before.
+TEST_F(FormTest, EntryBoxesAreCutToTheirByteLimitOnEnterAndUpButNotOnLeaving)
 {
     TestScreen s;
     kr::test::showActive(s);
@@ -316,6 +320,9 @@ TEST_F(FormTest, EntryBoxesAreCutToTheirByteLimitOnEnterUpAndLeaving)
     s.ebox(1)->setFocus();
     s.ebox(1)->setText(QStringLiteral("漢a字bc"));   // 7 bytes
     s.ebox(2)->setFocus();   // leaving the box by the mouse or the program
+    EXPECT_EQ(s.ebox(1)->text(), QStringLiteral("漢a字bc"));
+    s.ebox(1)->setFocus();
+    pressKey(Qt::Key_Return);
     EXPECT_EQ(s.ebox(1)->text(), QStringLiteral("漢a字b"));
 }
 

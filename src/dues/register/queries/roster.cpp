@@ -101,9 +101,11 @@ std::optional<QDate> LatestHaigyouBi(Database &db, int32_t kaiinNo)
 
 namespace {
 
+// The text of a box, never cut (the screen refuses one longer than its
+// column naming the box).
 Value textValue(const Recordset &rs, const QString &field, const QString &text)
 {
-    return FieldValueFromText(rs, field, BlankToSpace(text));
+    return WholeFieldValue(rs, field, BlankToSpace(text));
 }
 
 void addDate(QList<std::pair<QString, Value>> &values, const QString &field, const DateWrite &w)

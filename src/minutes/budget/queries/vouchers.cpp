@@ -40,6 +40,8 @@ VoucherSave SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, const QList
         if (shown && !shown->rows.stillStored(db))
             return VoucherSave::ChangedElsewhere;
         db.exec(QStringLiteral("DELETE FROM Keihi WHERE Code = ?"), {Value::lng(code)});
+        // Cut as the lines were always stored: a line's text is a grid's,
+        // whose editor holds what is typed to the column's size.
         const int size = db.columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo")).size;
         int16_t eda = 0;
         for (const VoucherLine &l : lines)

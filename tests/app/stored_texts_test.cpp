@@ -1,0 +1,440 @@
+// A text stored longer than its box (an older file, a branch's data), on
+// every screen the menu can open, found by what the boxes declare they store
+// (TextSave): two characters past the column, the box shows all of it when
+// the screen shows its row; a save of it as it stands is refused naming the
+// box, nothing written (or, the box unchanged, leaves it stored as shown);
+// with its last character deleted where the office deletes it (a click into
+// the box, End and Backspace to the widget that then holds the focus) it is
+// still one character past and refused naming the box, nothing stored cut;
+// another deleted, it fits and the box's save stores exactly what the box
+// shows. Full-width and half-width texts in turn, each of a box's saves once.
+// Then the member card's name and the assistant's address as the office met
+// them.
+
+#include "support/go_ahead_interaction.h"
+#include "support/screen_walk.h"
+#include "support/testdb.h"
+#include "support/text_box_walk.h"
+#include "support/ui_helpers.h"
+#include "support/walk_tools.h"
+
+#include "members/kaiin_frm.h"
+#include "shared/settings.h"
+#include "shared/text/sjis.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kr::test {
+namespace {
+
+// A box that stores its text, by its place among the window's text boxes.
+struct StoringBox {
+    int index = 0;
+    int bytes = 0;
+    TextSave save;
+};
+
+// The rows the screens show under code 1 and for member 1 (besides those
+// of the walks' fixture), so that a text stored into any declared column is
+// shown by opening its screen.
+void seedShownRows(Database &db)
+{
+    db.exec(QStringLiteral("UPDATE Chiku SET SibuCode = 1"));
+    db.exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, KanriNo, Namae, DelFlag) VALUES (1, 1, 'K1', '補助花子', 0)"));
+    db.exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag) VALUES (1, 1, '2020-04-01', 0)"));
+    db.exec(QStringLiteral("INSERT INTO KaiinGai (Code, Namae, DelFlag) VALUES (1, '外部一郎', 0)"));
+    db.exec(QStringLiteral("INSERT INTO Gijiroku (Code, Gidai1, DelFlag) VALUES (1, '総会', 0)"));
+    db.exec(QStringLiteral("INSERT INTO SeikyuNo (Code, Eda, KaiinNo, Dno, SeikyuNo, EdSeikyuNo) "
+                           "VALUES (1, 0, 1, 1, 'A100', 'A149')"));
+    db.exec(QStringLiteral("INSERT INTO HyosyouJoken (Code, Namae, NenSuu, Kaisuu, Kubun) VALUES (1, '十年表彰', 10, 0, 1)"));
+    // The entries with a reason, each under its date.
+    struct Entry {
+        const char *table, *owner, *date;
+    };
+    for (const Entry &e : {Entry{"KaiinHenkouData", "KaiinNo", "HenkouBi"}, Entry{"KaiinHaigyouData", "KaiinNo", "HaigyouBi"},
+                           Entry{"HojoKosinData", "Code", "KosinBi"}, Entry{"HojoHenkouData", "Code", "HenkouBi"},
+                           Entry{"HojoHaisiData", "Code", "HaisiBi"}})
+        db.exec(QStringLiteral("INSERT INTO %1 (%2, Eda, %3, Riyuu) VALUES (1, 1, '2021-05-01', '事由')")
+                        .arg(QLatin1String(e.table), QLatin1String(e.owner), QLatin1String(e.date)));
+}
+
+class StoredTexts : public BoxWalkTest {
+protected:
+    void SetUp() override
+    {
+        BoxWalkTest::SetUp();
+        seedShownRows(tdb.db());
+    }
+};
+
+// How a screen shows its row under code 1 when opening it did not: the
+// member card its assistant 1 on the assistant's tab, a screen of one row by
+// code the row of the code typed into its first number box.
+void showRowOne(const QString &screen, Form &form, QLineEdit *box)
+{
+    if (screen == QStringLiteral("Kaiin_frm")) {
+        QLineEdit *code = static_cast<Kaiin_frm &>(form).ebox(29);
+        if (box->parentWidget() != code->parentWidget())
+            return;
+        typeOver(code, QStringLiteral("1"));
+        press(code, Qt::Key_Return);
+        return;
+    }
+    QLineEdit *first = nullptr;
+    int firstTab = INT_MAX;
+    for (QLineEdit *number : DeclaredNumberBoxes(&form)) {
+        const int tab = form.tabIndex(number);
+        if (tab >= 0 && tab < firstTab && number->isVisible() && number->isEnabled()) {
+            first = number;
+            firstTab = tab;
+        }
+    }
+    if (!first)
+        return;
+    typeOver(first, QStringLiteral("1"));
+    press(first, Qt::Key_Return);
+}
+
+// The text two characters longer than the box holds: full-width kanji, or
+// half-width katakana (one byte each).
+QString twoPast(int bytes, bool fullWidth)
+{
+    return fullWidth ? repeated(QStringLiteral("漢"), bytes / 2 + 2) : repeated(QStringLiteral("ｶ"), bytes + 2);
+}
+
+// Deletes the box's last character where the office deletes it: a click
+// into the box, End and Backspace to the widget that then has the focus.
+void deleteLastCharacter(QLineEdit *box)
+{
+    BringPageForward(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QWidget *typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing);
+    press(typing, Qt::Key_End);
+    press(typing, Qt::Key_Backspace);
+}
+
+// The screen opened with the text stored in the box's column showing in the
+// box: from the row it shows, or, where the screen shows no stored row, put
+// in as a lookup puts it (lookedUp then says so).
+struct Opened {
+    std::unique_ptr<Form> form;
+    QPointer<QLineEdit> box;
+    bool lookedUp = false;
+};
+Opened openShowing(const QString &screen, int index, const QString &over)
+{
+    Opened o;
+    o.form = OpenWalkedScreen(screen);
+    if (!o.form)
+        return o;
+    o.box = textBoxesOf(*o.form).value(index);
+    if (!o.box)
+        return o;
+    BringPageForward(o.box);
+    if (o.box->text() != over)
+        showRowOne(screen, *o.form, o.box);
+    if (o.box->text() != over && o.box->isVisible()) {
+        o.lookedUp = true;
+        o.box->setText(over);
+    }
+    return o;
+}
+
+TEST_P(StoredTexts, ATextStoredLongerThanItsBoxIsShownWholeRefusedAsItStandsAndStoredWholeOnceItFits)
+{
+    GoAheadInteraction seam;
+    const QString screen = QString::fromStdString(GetParam());
+    Database &db = tdb.db();
+
+    // The boxes that store, their sizes and their saves.
+    QList<StoringBox> storing;
+    {
+        std::unique_ptr<Form> form = OpenWalkedScreen(screen);
+        ASSERT_NE(form, nullptr);
+        const QList<QPointer<QLineEdit>> boxes = textBoxesOf(*form);
+        for (int index = 0; index < boxes.size(); ++index)
+            if (const TextSave *save = TextSaveOf(boxes[index]); save && ColumnByteLimit(boxes[index]) > 0)
+                storing.append({index, ColumnByteLimit(boxes[index]), *save});
+    }
+
+    QStringList lookedUp;   // boxes that showed no stored row
+    for (const StoringBox &s : storing) {
+        const int ways = int(s.save.keys.size() + s.save.buttons.size());
+        if (ways == 0)
+            continue;   // the typing walk fails on a box stored by no save
+        // Each save once, full-width and half-width in turn, both widths at least once.
+        for (int run = 0; run < std::max(ways, 2); ++run) {
+            const bool fullWidth = run % 2 == 0;
+            const int way = run % ways;
+            const ColumnRows before(db, s.save.column);
+            const auto [table, field] = tableAndColumn(s.save.column);
+            const QString over = twoPast(s.bytes, fullWidth);
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QuoteIdentifier(table), QuoteIdentifier(field)),
+                    {Value(over)});
+            // Whatever the save keeps of the text, it is the text or none of it.
+            const auto expectNoPartStored = [&](const QString &shown) {
+                for (const QString &text : storedTexts(db, s.save.column))
+                    if (!text.isEmpty() && QString(text).remove(over.left(1)).isEmpty())
+                        EXPECT_TRUE(text == shown || text == over)
+                                << "stored " << text.size() << " of the " << shown.size() << " characters shown";
+            };
+
+            Opened o = openShowing(screen, s.index, over);
+            ASSERT_TRUE(o.form && o.box);
+            const TextSave *declared = TextSaveOf(o.box);
+            ASSERT_TRUE(declared);
+            const int key = way < declared->keys.size() ? declared->keys[way] : 0;
+            QWidget *button = key ? nullptr : declared->buttons[way - declared->keys.size()];
+            SCOPED_TRACE(QStringLiteral("%1 (%2 bytes, %3) saved by %4")
+                                 .arg(whereIs(o.box)).arg(s.bytes)
+                                 .arg(fullWidth ? QStringLiteral("full-width") : QStringLiteral("half-width"),
+                                      button ? nameOfButton(button) : QKeySequence(key).toString())
+                                 .toStdString());
+            if (!o.box->isVisible() || !o.box->isEnabled()) {
+                before.restore();
+                continue;   // the typing walk fails on a box that cannot be typed into
+            }
+            if (o.lookedUp)
+                lookedUp << whereIs(o.box);
+            EXPECT_EQ(o.box->text(), over) << "the stored text is not shown whole";
+            const auto aloneUnstored = [&] {
+                return std::any_of(declared->storedWith.begin(), declared->storedWith.end(),
+                                   [](QLineEdit *with) { return with->text().trimmed().isEmpty(); });
+            };
+
+            // Named by its caption, perhaps with what it belongs to ("従たる事務所1の所在地").
+            const QString caption = BoxCaption(o.box);
+            const QString length = TextTooLongNotice(QString(), s.bytes);
+            const auto named = [&] {
+                return std::any_of(seam.texts.begin(), seam.texts.end(), [&](const QString &notice) {
+                    return notice.endsWith(length) && notice.chopped(length.size()).endsWith(caption);
+                });
+            };
+            // A save of a text longer than the column: refused naming the
+            // box (or, alone, stored nowhere as declared), nothing written,
+            // the text kept.
+            const auto expectRefused = [&](const QString &rows, bool unstored, const QString &kept) {
+                EXPECT_EQ(TableRows(db), rows) << "a save of a text longer than its column stored something";
+                if (!unstored)
+                    EXPECT_TRUE(named()) << "not refused naming " << caption.toStdString() << "; shown: "
+                                         << seam.texts.join(QStringLiteral(" / ")).toStdString();
+                ASSERT_TRUE(o.box) << "the screen closed on a refusal";
+                EXPECT_EQ(o.box->text(), kept) << "the refusal did not keep the text";
+            };
+
+            // As it stands, the save refuses it, or, not changed, leaves it
+            // stored as shown.
+            QString rows = TableRows(db);
+            bool unstored = aloneUnstored();
+            seam.texts.clear();
+            pressSave(o.box, key, button);
+            if (named() || o.lookedUp || unstored) {
+                expectRefused(rows, unstored, over);
+            } else {
+                EXPECT_TRUE(storedTexts(db, s.save.column).contains(over) && !seam.texts.contains(ui::RefusedValueNotice()))
+                        << "neither refused naming the box nor left stored as shown; shown: "
+                        << seam.texts.join(QStringLiteral(" / ")).toStdString();
+                expectNoPartStored(over);
+                // The screen as the save left it may have moved on.
+                o = openShowing(screen, s.index, over);
+                ASSERT_TRUE(o.form && o.box);
+                declared = TextSaveOf(o.box);
+                ASSERT_TRUE(declared);
+                button = key ? nullptr : declared->buttons[way - declared->keys.size()];
+            }
+
+            // One character deleted, still one past the column: changed
+            // now, it is refused, never stored cut.
+            deleteLastCharacter(o.box);
+            const QString stillOver = over.chopped(1);
+            ASSERT_EQ(o.box->text(), stillOver);
+            rows = TableRows(db);
+            unstored = aloneUnstored();
+            seam.texts.clear();
+            pressSave(o.box, key, button);
+            expectNoPartStored(stillOver);
+            expectRefused(rows, unstored, stillOver);
+
+            // Another deleted, it fits: stored exactly as shown.
+            deleteLastCharacter(o.box);
+            const QString shown = o.box->text();
+            ASSERT_EQ(shown, over.chopped(2));
+            unstored = aloneUnstored();
+            seam.texts.clear();
+            pressSave(o.box, key, button);
+            expectNoPartStored(shown);
+            // Stored as shown, or nothing stored and said why (as a member's
+            // management number that names another row once changed).
+            if (!storedTexts(db, s.save.column).contains(shown) && !unstored)
+                EXPECT_FALSE(seam.texts.isEmpty()) << "nothing stored into " << s.save.column.toStdString()
+                                                   << " and nothing said why";
+            o.form.reset();
+            before.restore();
+        }
+    }
+    if (!lookedUp.isEmpty())
+        RecordProperty("looked_up", lookedUp.join(QStringLiteral(", ")).toStdString());
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, StoredTexts, ::testing::ValuesIn(WalkedScreenNames()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
+
+// ---------------------------------------------------------------- as the office met them
+
+class StoredTextsAsMet : public ScreenWalkTest<> {
+protected:
+    void SetUp() override
+    {
+        ScreenWalkTest::SetUp();
+        tdb.db().exec(QStringLiteral("INSERT INTO Com (Kaisya) VALUES ('キヴォラ事務所')"));
+        tdb.db().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) "
+                                     "VALUES (1, 'K1', '一郎', 'ｲﾁﾛｳ', 1, 0)"));
+        seedShownRows(tdb.db());
+    }
+    QString stored(const QString &sql) { return tdb.db().scalar(sql).toString(); }
+};
+
+// The member card's 名前 holding 24 full-width characters (48 bytes in a
+// column of 44) and the assistant's 住所 holding 21 (42 in 36), as an older
+// file holds them: shown whole; one character deleted, each save refuses
+// naming the box and stores nothing, the text staying in the box; shortened
+// to fit, the save stores exactly what the box shows, and the card opened
+// anew shows it.
+TEST_F(StoredTextsAsMet, ANameOrAnAddressStoredPastItsColumnAndEditedIsRefusedUntilItFitsThenStoredAsShown)
+{
+    GoAheadInteraction seam;
+    struct Case {
+        const char *where;
+        QString update, select;   // the column set and read back
+        int box, chars;           // the box (Kaiin_frm::ebox) and the characters it holds
+        QString caption;
+        int bytes;
+        bool assistant;           // shown by the assistant's code
+    };
+    const Case cases[] = {
+        {"会員の名前", QStringLiteral("UPDATE Kaiin SET Namae = ? WHERE KaiinNo = 1"),
+         QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo = 1"), 3, 24, QStringLiteral("名前"), 44, false},
+        {"補助者の住所", QStringLiteral("UPDATE Hojo SET Addr1 = ? WHERE Code = 1"),
+         QStringLiteral("SELECT Addr1 FROM Hojo WHERE Code = 1"), 33, 21, QStringLiteral("住所"), 36, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        const QString old = repeated(QStringLiteral("名"), c.chars);
+        tdb.db().exec(c.update, {Value(old)});
+        const auto open = [&] {
+            std::unique_ptr<Form> form = OpenWalkedScreen(QStringLiteral("Kaiin_frm"));
+            auto &card = static_cast<Kaiin_frm &>(*form);
+            if (c.assistant) {
+                BringPageForward(card.ebox(29));
+                typeOver(card.ebox(29), QStringLiteral("1"));
+                press(card.ebox(29), Qt::Key_Return);
+            }
+            return form;
+        };
+        std::unique_ptr<Form> form = open();
+        auto *card = static_cast<Kaiin_frm *>(form.get());
+        QLineEdit *box = card->ebox(c.box);
+        BringPageForward(box);
+        EXPECT_EQ(box->text(), old) << "the stored text is not shown whole";
+
+        deleteLastCharacter(box);
+        ASSERT_EQ(box->text(), old.chopped(1));
+        // The tab's own save, then F10: each refuses naming the box.
+        QList<QWidget *> saves{c.assistant ? card->cmdHojoSave : card->cmdKihonSave, nullptr};
+        for (QWidget *button : saves) {
+            SCOPED_TRACE(button ? nameOfButton(button).toStdString() : "F10");
+            seam.texts.clear();
+            pressSave(box, Qt::Key_F10, button);
+            EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(c.caption, c.bytes)});
+            EXPECT_EQ(stored(c.select), old) << "a refused save stored something";
+            EXPECT_EQ(box->text(), old.chopped(1)) << "the refusal did not keep the typing";
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+
+        // Shortened to fit, it is stored as the box shows it.
+        while (SjisByteCount(box->text()) > c.bytes)
+            deleteLastCharacter(box);
+        const QString shown = box->text();
+        EXPECT_EQ(shown, old.left(c.bytes / 2));
+        seam.texts.clear();
+        pressSave(box, Qt::Key_F10, saves.first());
+        EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(stored(c.select), shown);
+        form.reset();
+        form = open();
+        EXPECT_EQ(static_cast<Kaiin_frm &>(*form).ebox(c.box)->text(), shown) << "the card opened anew";
+    }
+}
+
+// Half-width texts longer than their columns (a 40-byte 住所 in 36, a
+// 14-character 電話 in 13) are shown whole, not as many characters as the
+// column has bytes; the save refuses them one by one naming the box until
+// the office shortens them, and then stores what the boxes show.
+TEST_F(StoredTextsAsMet, AHalfWidthTextStoredPastItsColumnIsShownWholeAndRefusedUntilShortened)
+{
+    GoAheadInteraction seam;
+    const QString address = QStringLiteral("ｼｽﾞｵｶｹﾝｼｽﾞｵｶｼｱｵｲｸｵｵﾃﾏﾁ1-2-3ｸﾞﾗﾝﾄﾞﾒｿﾞﾝ101");   // 40 bytes
+    const QString tel = QStringLiteral("054-111-222233");                                  // 14 bytes
+    ASSERT_EQ(SjisByteCount(address), 40);
+    tdb.db().exec(QStringLiteral("UPDATE Kaiin SET Addr1 = ?, Tel = ? WHERE KaiinNo = 1"), {Value(address), Value(tel)});
+    std::unique_ptr<Form> form = OpenWalkedScreen(QStringLiteral("Kaiin_frm"));
+    auto &card = static_cast<Kaiin_frm &>(*form);
+    struct Case {
+        QLineEdit *box;
+        QString stored, caption, column;
+        int bytes;
+    };
+    const Case cases[] = {
+        {card.ebox(14), address, QStringLiteral("住所"), QStringLiteral("Addr1"), 36},
+        {card.ebox(17), tel, QStringLiteral("電話"), QStringLiteral("Tel"), 13},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        BringPageForward(c.box);
+        EXPECT_EQ(c.box->text(), c.stored) << "shown cut";
+    }
+    const auto stillStored = [&] {
+        EXPECT_EQ(stored(QStringLiteral("SELECT Addr1 FROM Kaiin WHERE KaiinNo = 1")), address);
+        EXPECT_EQ(stored(QStringLiteral("SELECT Tel FROM Kaiin WHERE KaiinNo = 1")), tel);
+    };
+    // Each box in turn: the save names it while it is too long; shortened
+    // to fit, the save names the next box still too long.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        seam.texts.clear();
+        press(QApplication::focusWidget(), Qt::Key_F10);
+        EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(c.caption, c.bytes)});
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
+        stillStored();
+        while (SjisByteCount(c.box->text()) > c.bytes)
+            deleteLastCharacter(c.box);
+        EXPECT_EQ(c.box->text(), c.stored.left(c.bytes));
+    }
+    seam.texts.clear();
+    press(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+    for (const Case &c : cases)
+        EXPECT_EQ(stored(QStringLiteral("SELECT %1 FROM Kaiin WHERE KaiinNo = 1").arg(c.column)), c.stored.left(c.bytes));
+}
+
+} // namespace
+} // namespace kr::test
