@@ -325,6 +325,27 @@ TEST_P(TypingLimits, EveryCellEditorStopsAtItsTextColumnsSize)
             cells.box->setCursorPosition(1);
             typeText(QStringLiteral("い"), cells.box);
             EXPECT_EQ(cells.box->text(), held) << "typed into a full cell";
+            // A piece with a line break inside is refused whole naming the
+            // column by its heading, the editor keeping what it held; one with
+            // a line break after it goes in without the break.
+            const QString heading = TrimBlanks(cells.grid->textMatrix(0, column.col));
+            ASSERT_FALSE(heading.isEmpty()) << "a text column without a heading to name it";
+            const QString line = LeftBytes(QStringLiteral("ｶﾙﾒﾄﾞ"), column.bytes);
+            for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+                const char *way = how == AtOnce::Commit ? "committed" : "pasted";
+                openEditor();
+                cells.box->setText(QStringLiteral("駿"));
+                seam.texts.clear();
+                giveAtOnce(cells.box, QStringLiteral("ｶﾙ\nﾒﾄﾞ"), how);
+                EXPECT_EQ(seam.texts, QStringList{LineBreakNotice(heading)}) << way << " with a line break inside";
+                EXPECT_EQ(cells.box->text(), QStringLiteral("駿")) << way << " with a line break inside";
+                EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(cells.box)) << "the focus is not on the editor";
+                openEditor();
+                seam.texts.clear();
+                giveAtOnce(cells.box, line + QStringLiteral("\r\n"), how);
+                EXPECT_EQ(cells.box->text(), line) << way << " with a line break after it";
+                EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+            }
             cells.box->hide();
         }
     }
@@ -965,6 +986,46 @@ TEST_F(OfficeTyping, TheVouchersTextStopsAtItsColumnsSizeAndIsStoredAsShown)
     press(voucher->ebox(0), Qt::Key_Return);
     for (int line = 1; line <= 3; ++line)
         EXPECT_EQ(voucher->List->textMatrix(line, 1), kept);
+}
+
+// A line copied from a mail into the voucher's 摘要: with a line break inside
+// it is refused naming the column, the editor keeping what it held; with one
+// after it, it is taken without it; the voucher stores no line break.
+TEST_F(OfficeTyping, ALineBreakPastedIntoTheVouchersTextIsNeverStored)
+{
+    GoAheadInteraction seam;
+    auto voucher = openForm<Keihi_frm>();
+    const int code = int(ValDigits(voucher->ebox(0)->text()));
+    typeOver(voucher->ebox(1), QStringLiteral("12"));
+    press(voucher->ebox(1), Qt::Key_Return);
+    QLineEdit *editor = voucher->tBox;
+    ASSERT_TRUE(editor->isVisible());
+    typeText(QStringLiteral("2024/05/01"), editor);
+    press(editor, Qt::Key_Return);
+    ASSERT_EQ(voucher->List->col(), 1);
+    for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+        SCOPED_TRACE(how == AtOnce::Commit ? "committed" : "pasted");
+        editor->setText(QStringLiteral("駿府"));
+        seam.texts.clear();
+        giveAtOnce(editor, QStringLiteral("静岡市\n葵区"), how);
+        EXPECT_EQ(seam.texts, QStringList{QStringLiteral("摘要に改行は入力できません。")});
+        EXPECT_EQ(editor->text(), QStringLiteral("駿府"));
+    }
+    editor->clear();
+    seam.texts.clear();
+    giveAtOnce(editor, QStringLiteral(" 交通費 \r\n"), AtOnce::Paste);
+    EXPECT_EQ(editor->text(), QStringLiteral("交通費"));
+    press(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(voucher->List->textMatrix(1, 1), QStringLiteral("交通費"));
+    typeText(QStringLiteral("1000"), editor);
+    press(editor, Qt::Key_Return);
+    press(voucher->ebox(0), Qt::Key_F10);
+    EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+    Statement stored(tdb.db(), QStringLiteral("SELECT Tekiyo FROM Keihi WHERE Code = ? ORDER BY Eda"), {Value(code)});
+    QStringList texts;
+    while (stored.next())
+        texts << stored.value(0).toString();
+    EXPECT_EQ(texts, QStringList{QStringLiteral("交通費")});
 }
 
 } // namespace

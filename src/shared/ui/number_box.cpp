@@ -228,8 +228,16 @@ void RedeclareCells(QLineEdit *editorBox, FlexGrid *grid, Columns columns)
 
 } // namespace
 
+bool OverNumberOrDateCells(const QLineEdit *editorBox)
+{
+    return editorBox && overNumberOrDateColumn(editorBox);
+}
+
 void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, NumberCellSpec>> columns)
 {
+    // Held before a shown default is taken whole: the default's filter
+    // then sees a paste before the guard puts it in.
+    HoldCellEditorToOneLine(editorBox, grid);
     RedeclareCells<NumberCellsTag>(editorBox, grid, std::move(columns));
     takeShownDefaultWhole(editorBox, [editorBox] { return overNumberColumn(editorBox); });
 }
@@ -245,6 +253,7 @@ void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, Dat
     }
     for (const auto &[col, kind] : columns)
         grid->reserveEditorRoom(col, editorBox, dates);
+    HoldCellEditorToOneLine(editorBox, grid);
     RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns));
 }
 

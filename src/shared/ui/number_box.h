@@ -207,6 +207,8 @@ struct DateCells {
     QList<QPair<int, DateKind>> columns;
 };
 QList<DateCells> DeclaredDateCells(const QWidget *window);
+// Whether a cell editor stands over one of its columns of numbers or dates.
+bool OverNumberOrDateCells(const QLineEdit *editorBox);
 // Whether the box was declared as holding a date or a part of one.
 bool IsDeclaredDateBox(const QWidget *box);
 

@@ -1,10 +1,12 @@
 #include "shared/ui/typing_limit.h"
 
+#include "shared/text/convert.h"
 #include "shared/text/sjis.h"
 #include "shared/text/typed_number.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/number_box.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -65,7 +67,8 @@ bool holdsLineBreak(const QString &text)
 // Holds a box to its length in bytes and to one line, as a child of the
 // box: a key that would pass the length is left out, a piece that would
 // pass it is refused whole; the line breaks and blanks around a piece are
-// taken off, and a piece with a line break inside is refused whole.
+// taken off, and a piece with a line break inside is refused whole. A grid's
+// cell editor is held the same, column by column.
 class LongerThanBoxGuard : public QObject {
 public:
     LongerThanBoxGuard(QLineEdit *box, std::function<QString()> notice, bool declared)
@@ -91,6 +94,9 @@ public:
         list_ = list;
         list->installEventFilter(this);
     }
+    // The grid whose cells the box edits: the column under it names it, and
+    // over a column of numbers or dates it takes a number as a number box.
+    void overCells(FlexGrid *grid) { grid_ = grid; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
@@ -210,13 +216,29 @@ private:
     {
         if (!holdsLineBreak(piece))
             return piece;
-        if (declared_)
+        if (takesNumber())
             return TrimAroundNumber(piece);
         const QString line = piece.trimmed();
         if (!holdsLineBreak(line))
             return line;
-        refuse([box = box_] { return LineBreakNotice(BoxCaption(box)); });
+        refuse([caption = caption()] { return LineBreakNotice(caption); });
         return std::nullopt;
+    }
+
+    // Whether the box takes a number (or a date) now: a number or date box,
+    // or a cell editor over such a column.
+    bool takesNumber() const { return declared_ || (grid_ && OverNumberOrDateCells(box_)); }
+
+    // The box's name in a notice; a cell editor goes by the heading of the
+    // column it stands over, as the office sees it above the cell.
+    QString caption() const
+    {
+        if (grid_) {
+            const QString heading = TrimBlanks(grid_->textMatrix(0, grid_->col()));
+            if (!heading.isEmpty())
+                return heading;
+        }
+        return BoxCaption(box_);
     }
 
     // A paste: a number or a date copied from a spreadsheet cell comes with
@@ -226,7 +248,7 @@ private:
     // refused, or put in without what surrounds it).
     bool pasted(const QString &clip)
     {
-        const std::optional<QString> piece = oneLine(declared_ ? TrimAroundNumber(clip) : clip);
+        const std::optional<QString> piece = oneLine(takesNumber() ? TrimAroundNumber(clip) : clip);
         if (!piece || leftOut(*piece))
             return true;
         if (*piece == clip)
@@ -254,6 +276,7 @@ private:
 
     QPointer<QLineEdit> box_;
     QPointer<QComboBox> list_;
+    QPointer<FlexGrid> grid_;
     std::function<QString()> notice_;
     bool declared_;
 };
@@ -443,6 +466,15 @@ QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &cap
     return box;
 }
 
+void HoldCellEditorToOneLine(QLineEdit *editorBox, FlexGrid *grid)
+{
+    if (!editorBox)
+        return;
+    // A box with a length of its own keeps it, held column by column besides.
+    HoldToColumnSize(editorBox);
+    guardOf(editorBox)->overCells(grid);
+}
+
 bool HoldsToColumnSize(const QWidget *box)
 {
     return guardOf(box) != nullptr;
@@ -511,6 +543,7 @@ int MemoByteLimit(const QPlainTextEdit *box)
 
 void DeclareTextCells(QLineEdit *editorBox, FlexGrid *grid, QList<TextCellColumn> columns)
 {
+    HoldCellEditorToOneLine(editorBox, grid);
     delete textCellsOf(editorBox);
     new TextCellsTag(editorBox, grid, std::move(columns));
 }

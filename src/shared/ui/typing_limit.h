@@ -59,6 +59,13 @@ int ColumnByteLimit(const QLineEdit *box);
 // keyboard focus and hands its box what it gets: held the same, whichever
 // of the two the event comes to.
 QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption);
+// The editor laid over a grid's cells is a box of one line too: a piece
+// given at once loses the line breaks and blanks around it, and one with a
+// line break inside is refused whole with LineBreakNotice naming the column
+// under the editor by its heading; over a number or date column what lies
+// around a number goes, and the column's reading refuses the rest. Every
+// declaration of an editor's columns (of text, numbers or dates) does this.
+void HoldCellEditorToOneLine(QLineEdit *editorBox, FlexGrid *grid);
 // Whether the box holds to its size (declared by HoldToColumnSize or as a
 // number or date box).
 bool HoldsToColumnSize(const QWidget *box);

@@ -1,10 +1,12 @@
 // What a one-line box takes when more than a key comes at once, on a small
 // screen built as the program's screens are: a text box, a list that takes
-// typing and a number box. Keys, pastes and commits go to the widget that
+// typing and a number box; and the editor laid over a grid's cells. Keys, pastes and commits go to the widget that
 // holds the keyboard focus after a click into the box, as on the desktop: the
 // list, not its box, for a list that takes typing.
 
 #include "shared/text/sjis.h"
+#include "shared/ui/entry_cycle.h"
+#include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/typing_limit.h"
@@ -25,6 +27,7 @@
 
 using namespace kr;
 using kr::test::clickInto;
+using kr::test::pressKey;
 using kr::test::typeText;
 
 namespace {
@@ -212,6 +215,98 @@ TEST_F(TypingLimitTest, AOneLineBoxNeverTakesALineBreak)
         EXPECT_EQ(screen.amount->text(), u("1,230"));
         EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
     }
+}
+
+// A voucher's lines as a grid under its editor: 摘要 a text column of 20
+// bytes, 金額 a column of numbers.
+class GridScreen : public Form {
+public:
+    FlexGrid *List;
+    QLineEdit *tBox;
+    CellEditor cells;
+
+    GridScreen()
+    {
+        setDesign(u("伝票"), 6000, 3000);
+        List = addGrid({100, 100, 5500, 2000});
+        List->setRows(3);
+        List->setCols(2);
+        List->setFixedCols(0);
+        List->setTextMatrix(0, 0, u(" 摘要 "));
+        List->setTextMatrix(0, 1, u("金額"));
+        tBox = AddCellBox(*this);
+        cells = CellEditor(List, tBox,
+                           {.steps = {{.col = 0, .enterCol = 1, .textBytes = 20},
+                                      {.col = 1, .nextRowCol = 0,
+                                       .number = NumberCellSpec{.caption = u("金額"), .rule = AmountRule()}}}});
+        setEntryCycle({.cells = &cells});
+    }
+};
+
+// The editor takes what an entry box of one line takes: the line breaks and
+// blanks around a piece go; over the text column a piece with a line break
+// inside is refused whole naming the column by its heading, the editor
+// keeping what it held; over the number column what lies around a number
+// goes and the column's reading refuses the rest on Enter. Enter then writes
+// what the editor shows, and no cell ever holds a line break.
+TEST(CellEditorLines, AGridsEditorTakesNoLineBreakAndNamesItsColumn)
+{
+    test::GoAheadInteraction seam;
+    GridScreen screen;
+    test::showActive(screen);
+    struct Case {
+        int col;
+        QString held, given, shown;
+        QString notice;   // "" none
+        QString stored;   // the cell after Enter
+    };
+    const QString breakInText = LineBreakNotice(u("摘要"));
+    const QString noNumber = u("1行目の金額は数値で入力してください。");
+    const Case cases[] = {
+        {0, u("駿"), u("葵ビル3F\r\n"), u("駿葵ビル3F"), u(""), u("駿葵ビル3F")},
+        {0, u("駿"), u("\r\n 静岡市 \n"), u("駿静岡市"), u(""), u("駿静岡市")},
+        {0, u("駿"), u("ｶﾙﾒﾄﾞ\u2029"), u("駿ｶﾙﾒﾄﾞ"), u(""), u("駿ｶﾙﾒﾄﾞ")},
+        {0, u("駿"), u("静岡市\n葵区"), u("駿"), breakInText, u("駿")},
+        {0, u("駿"), u("静岡市\r\n葵区"), u("駿"), breakInText, u("駿")},
+        {0, u("駿"), u("静岡市\u2028葵区"), u("駿"), breakInText, u("駿")},
+        {0, u("駿"), u("静岡 葵"), u("駿静岡 葵"), u(""), u("駿静岡 葵")},
+        {1, u(""), u("\t1,230\r\n"), u("1,230"), u(""), u("1,230")},
+        {1, u(""), u("12\n30"), u("12\n30"), noNumber, u("")},
+    };
+    for (Way way : {Way::Commit, Way::Paste, Way::Drop}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 over column %2").arg(QString::fromUtf8(nameOf(way))).arg(c.col).toStdString());
+            SCOPED_TRACE(c.given.toStdString());
+            screen.List->setTextMatrix(1, c.col, c.held);
+            screen.List->setRow(1);
+            screen.List->setCol(c.col);
+            screen.cells.open();
+            QWidget *to = clickInto(screen.tBox);
+            ASSERT_EQ(to, screen.tBox);
+            screen.tBox->end(false);
+            seam.texts.clear();
+            give(way == Way::Drop ? screen.tBox : to, c.given, way);
+            EXPECT_EQ(screen.tBox->text(), c.shown);
+            EXPECT_EQ(seam.texts, c.notice.isEmpty() || c.col == 1 ? QStringList{} : QStringList{c.notice});
+            ASSERT_EQ(QApplication::focusWidget(), screen.tBox);
+            // Enter writes what the editor shows, or is refused naming the row.
+            seam.texts.clear();
+            pressKey(Qt::Key_Return, Qt::NoModifier, QApplication::focusWidget());
+            EXPECT_EQ(screen.List->textMatrix(1, c.col), c.stored);
+            EXPECT_EQ(seam.texts, c.col == 1 && !c.notice.isEmpty() ? QStringList{c.notice} : QStringList{});
+            screen.cells.hide();
+        }
+    }
+    // A key that carries a line break is left out; the typing goes on.
+    screen.List->setTextMatrix(1, 0, QString());
+    screen.List->setRow(1);
+    screen.List->setCol(0);
+    screen.cells.open();
+    seam.texts.clear();
+    typeText(u("静\u2028岡"), clickInto(screen.tBox));
+    pressKey(Qt::Key_Return, Qt::NoModifier, QApplication::focusWidget());
+    EXPECT_EQ(screen.List->textMatrix(1, 0), u("静岡"));
+    EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
 }
 
 } // namespace
