@@ -440,14 +440,25 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
     new LongerThanBoxGuard(box, std::move(notice), true);
 }
 
+namespace {
+
+// The box's guard, made when it has none yet.
+LongerThanBoxGuard *guardBox(QLineEdit *box)
+{
+    if (LongerThanBoxGuard *guard = guardOf(box))
+        return guard;
+    return new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box)); },
+                                  false);
+}
+
+} // namespace
+
 void HoldToColumnSize(QLineEdit *box, int bytes)
 {
     if (!box || bytes <= 0)
         return;
     box->setProperty(kByteLimit, bytes);
-    if (guardOf(box))
-        return;
-    new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box)); }, false);
+    guardBox(box);
 }
 
 int ColumnByteLimit(const QLineEdit *box)
@@ -471,8 +482,7 @@ void HoldCellEditorToOneLine(QLineEdit *editorBox, FlexGrid *grid)
     if (!editorBox)
         return;
     // A box with a length of its own keeps it, held column by column besides.
-    HoldToColumnSize(editorBox);
-    guardOf(editorBox)->overCells(grid);
+    guardBox(editorBox)->overCells(grid);
 }
 
 bool HoldsToColumnSize(const QWidget *box)
