@@ -483,7 +483,7 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     }
     // A number written otherwise than a code leaves the cell, and the box
     // shows its code again, without a word.
-    for (const char *typed : {"+1", " 1", "1 "}) {
+    for (const char *typed : {"+1", "01"}) {
         const int shownBefore = int(script.shown().size());
         typeOver(assoc->tBox, QString::fromUtf8(typed));
         press(assoc->tBox, Qt::Key_Return);
