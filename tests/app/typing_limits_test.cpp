@@ -251,7 +251,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsOrACodeRefusesAPieceLongerThanItselfAfterNa
         BringPageForward(box);
         if (!box->isVisible() || !box->isEnabled())
             continue;
-        ExpectRefusedWholeThenTaken(box, TextTooLongNotice(BoxCaption(box), box->maxLength()), seam, tdb.db());
+        ExpectRefusedWholeThenTaken(box, NarrowedTextTooLongNotice(BoxCaption(box), box->maxLength()), seam, tdb.db());
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
@@ -502,7 +502,8 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
             seam.texts.clear();
             giveAtOnce(box, over, how);
             ASSERT_TRUE(box) << "the window closed on a refusal";
-            EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(caption, bytes)})
+            EXPECT_EQ(seam.texts, QStringList{KeptNarrowed(box) ? NarrowedTextTooLongNotice(caption, bytes)
+                                                                : TextTooLongNotice(caption, bytes)})
                     << (how == AtOnce::Commit ? "committed" : "pasted");
             EXPECT_EQ(box->text(), QString()) << "a part of it was taken";
             EXPECT_TRUE(hasFocus(box)) << "the focus is not on the box";

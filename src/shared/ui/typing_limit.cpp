@@ -336,7 +336,10 @@ void HoldToColumnSize(QLineEdit *box)
 {
     if (!box || guardOf(box))
         return;
-    new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), box->maxLength()); }, false);
+    new LongerThanBoxGuard(box, [box] {
+        return KeptNarrowed(box) ? NarrowedTextTooLongNotice(BoxCaption(box), box->maxLength())
+                                 : TextTooLongNotice(BoxCaption(box), box->maxLength());
+    }, false);
 }
 
 QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption)
@@ -360,6 +363,11 @@ QString TextTooLongNotice(const QString &caption, int bytes)
     if (bytes < 2)
         return QStringLiteral("%1は半角%2文字までにして下さい。").arg(caption).arg(bytes);
     return QStringLiteral("%1は全角%2文字（半角%3文字）までにして下さい。").arg(caption).arg(bytes / 2).arg(bytes);
+}
+
+QString NarrowedTextTooLongNotice(const QString &caption, int bytes)
+{
+    return QStringLiteral("%1は半角%2文字までにして下さい。").arg(caption).arg(bytes);
 }
 
 QString BoxCaption(const QWidget *box)

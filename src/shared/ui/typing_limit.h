@@ -48,6 +48,10 @@ QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &cap
 bool HoldsToColumnSize(const QWidget *box);
 // What a box of text says of a piece longer than itself given at once.
 QString TextTooLongNotice(const QString &caption, int bytes);
+// The same for a box that keeps its text narrowed (a telephone number, a
+// postal code), whose full-width digits count as half-width ones: only the
+// half-width count ("電話は半角13文字までにして下さい。").
+QString NarrowedTextTooLongNotice(const QString &caption, int bytes);
 // The name of a box in a notice: its accessible name (the caption declared
 // with it), else the caption label on its left on the same line, else the
 // one just above it.
