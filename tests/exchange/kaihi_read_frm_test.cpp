@@ -323,7 +323,8 @@ TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFol
     };
     const QString otherKey = QDir(tdb.dir()).filePath(QStringLiteral("other.mdb"));
     exchange::CreateExchangeFile(otherKey, QStringLiteral("7"));
-    const QString notOurs = u("データベースを開けません。パスワードが違うか、データベースではありません。");
+    // The .mdb is named, inside the archive too, not the archive.
+    const QString notOurs = u("'kr3.mdb' はパスワードが違うか、データベースではありません。");
     const struct {
         const char *label;
         QByteArray mdb;
