@@ -249,8 +249,11 @@ void AttendeeGrid::cellClicked()
         ListMeibo->setTextMatrix(r, c, ListMeibo->textMatrix(r, c).isEmpty() ? CheckMark() : QString());
         return;
     }
-    if (c == meibo::Kubun)
+    if (c == meibo::Kubun) {
         ListMeibo->setTextMatrix(r, c, ListMeibo->textMatrix(r, c) == kPresent ? kAbsent : kPresent);
+        if (amountsChanged)
+            amountsChanged();   // only those present count
+    }
     if (c >= meibo::Namae)
         EditMeiboCell();
 }
@@ -298,14 +301,16 @@ bool AttendeeGrid::fieldKey(QWidget *field, int key)
                 ListMeibo->setTextMatrix(r, c, n.ok() ? QString::number(n.whole) : text);
             }
             ListMeibo->setTextMatrix(r, meibo::Total, AttendeeRowTotal(*ListMeibo, r));
+            if (amountsChanged)
+                amountsChanged();
             moveEditor(r, c == meibo::Kosi ? int(meibo::Kondan) : c + 1);
         } else if (c == meibo::Kondan) {
             if (const auto cell = KondanCellOfTyped(text))
                 ListMeibo->setTextMatrix(r, c, *cell);
             else
                 tBoxMeibo->setText(ListMeibo->textMatrix(r, c));
-            if (kondanEntered)
-                kondanEntered();
+            if (amountsChanged)
+                amountsChanged();
             if (r < ListMeibo->rows() - 1)
                 moveEditor(r + 1, meibo::Kotuhi);
         }

@@ -7,8 +7,9 @@
 //   Minutes:   a member from the search or the picker's section list gets
 //              the order key "9", an officer his rank; the page has its own
 //              save "出席者保存" and answers F5 and F6.
-//   Expenses:  the lookups leave the order key empty; Enter in 懇談会 tells
-//              the screen to total (kondanEntered).
+//   Expenses:  the lookups leave the order key empty; every change the
+//              screen's totals read (an amount, the presence, 懇談会) tells
+//              it to total (amountsChanged).
 
 #include "detail_page.h"
 #include "minutes_tab.h"
@@ -73,7 +74,7 @@ public:
 
     QLabel *totalLabel = nullptr;          // sKotuhi where the screen shows it
     std::function<void()> totalsChanged;   // after ShowMeiboTotal
-    std::function<void()> kondanEntered;   // the expense screen's totals
+    std::function<void()> amountsChanged;  // the expense screen's totals
 
 private:
     Form &screen_;

@@ -183,10 +183,13 @@ void BudgetGrid::cellClicked()
         return;
     ListYosan->setRow(r);
     ListYosan->setCol(c);
-    if (c == yosan::Mark)
+    if (c == yosan::Mark) {
         ListYosan->setTextMatrix(r, c, ListYosan->textMatrix(r, c).isEmpty() ? CheckMark() : QString());
-    else
+        if (amountsChanged)
+            amountsChanged();   // only marked lines count
+    } else {
         EditYosanCell();
+    }
 }
 
 bool BudgetGrid::fieldLeft(QWidget *field)
@@ -217,6 +220,8 @@ bool BudgetGrid::fieldKey(QWidget *field, int key)
             }
             ListYosan->setTextMatrix(r, c, text);
             ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
+            if (amountsChanged)
+                amountsChanged();
             moveEditor(r, yosan::Tekiyo);
         } else if (c == yosan::Tekiyo) {
             ListYosan->setTextMatrix(r, c, text);
@@ -234,8 +239,8 @@ bool BudgetGrid::fieldKey(QWidget *field, int key)
             ListYosan->setTextMatrix(r, c, amount.ok() ? QString::number(amount.whole) : text);
             if (use_ == Use::Minutes)
                 ShowYosanTotal();
-            else if (amountEntered)
-                amountEntered();
+            else if (amountsChanged)
+                amountsChanged();
             if (r >= ListYosan->rows() - 1)
                 AddYosanRow();
             moveEditor(r + 1, yosan::Hizuke);

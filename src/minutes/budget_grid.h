@@ -6,8 +6,9 @@
 //   Minutes:   the page shows 交通費･日当 (sKotuhi, which the attendee grid
 //              fills), その他計 (sEtc: every line with an amount) and 予算計
 //              (sYosan), and has its own save "予算保存".
-//   Expenses:  the screen shows its totals; Enter in an amount tells it to
-//              total (amountEntered), and its total counts marked lines only.
+//   Expenses:  the screen shows its totals; every change they read (an
+//              amount, a mark) tells it to total (amountsChanged), and its
+//              total counts marked lines only.
 
 #include "detail_page.h"
 #include "minutes_tab.h"
@@ -58,7 +59,7 @@ public:
     QLabel *sEtc = nullptr;
     QLabel *sYosan = nullptr;
 
-    std::function<void()> amountEntered;   // the expense screen's totals
+    std::function<void()> amountsChanged;   // the expense screen's totals
 
 private:
     Form &screen_;

@@ -70,11 +70,12 @@ KeihiGiji_frm::KeihiGiji_frm()
         }},
     });
     connectCommand(F6(0), &QPushButton::clicked, [this] { SearchMinutes(); });
-    meibo->kondanEntered = [this] {
+    // The totals follow every change of the grids they sum, whatever leaves the cell then.
+    meibo->amountsChanged = [this] {
         ShowKotuhiTotal();
         ShowGokeiTotal();
     };
-    yosan->amountEntered = [this] {
+    yosan->amountsChanged = [this] {
         ShowEtcTotal();
         ShowGokeiTotal();
     };

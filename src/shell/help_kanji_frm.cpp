@@ -542,8 +542,16 @@ void HelpKanji_frm::activated()
 void HelpKanji_frm::changeEvent(QEvent *e)
 {
     LookupDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    // Back from a notice over it (a paste refused), the box the notice
+    // named keeps the focus, and the next typing goes there.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !searchBoxHasFocus())
         activated();
+}
+
+bool HelpKanji_frm::searchBoxHasFocus() const
+{
+    const QWidget *f = focusWidget();
+    return f && (f == KensakuKana || f == KensakuKanji || f == KensakuTel || f == KensakuFax);
 }
 
 void HelpKanji_frm::showEvent(QShowEvent *e)

@@ -97,6 +97,8 @@ private:
     void loadList();
     void showColumns(const QList<GridColumn> &cols, const QStringList &headings);
     void activated();
+    // Whether one of the search boxes holds the focus.
+    bool searchBoxHasFocus() const;
     void clearSearchBoxes();
     void focusReadingBox();
 };

@@ -459,9 +459,9 @@ TEST_P(LayoutFit, TheBookletRegisterHoldsAWholeFormNumber)
 
 // Every editor a screen lays over its grids' cells (the date, number and
 // text columns it declares) shows the cell's text whole in its own font,
-// the date columns a date of the widest digits: over the first row of data
-// (a row of its own where the grid has none yet), as the office sees it
-// when it opens the editor there.
+// the date columns a date of the widest digits typed over a short one: over
+// the first row of data (a row of its own where the grid has none yet), as
+// the office sees it when it opens the editor there.
 TEST_P(LayoutFit, EveryCellEditorShowsItsWholeValue)
 {
     CheckingInteraction seam;
@@ -482,11 +482,12 @@ TEST_P(LayoutFit, EveryCellEditorShowsItsWholeValue)
             QLineEdit *box;
             int col;
             QString widest;   // empty: the cell's own text
+            QString typed;    // typed over it once the editor is open
         };
         QList<Column> columns;
         for (const DateCells &cells : DeclaredDateCells(form))
             for (const auto &[col, kind] : cells.columns)
-                columns.append({cells.grid, cells.box, col, QStringLiteral("2088/08/28")});
+                columns.append({cells.grid, cells.box, col, QStringLiteral("2026/1/5"), QStringLiteral("2088/08/28")});
         for (const NumberCell &cell : DeclaredNumberCells(form))
             columns.append({cell.grid, cell.box, cell.col, QString()});
         for (const TextCells &cells : DeclaredTextCells(form))
@@ -508,6 +509,13 @@ TEST_P(LayoutFit, EveryCellEditorShowsItsWholeValue)
             c.grid->placeOverCell(c.box);
             c.box->show();
             c.box->setText(c.grid->text());
+            if (!c.typed.isEmpty()) {
+                c.box->setFocus(Qt::OtherFocusReason);
+                c.box->selectAll();
+                typeText(c.typed, c.box);
+                EXPECT_EQ(c.box->text(), c.typed) << name.toStdString() << " column " << c.col;
+                shown += QStringLiteral("→") + c.typed;
+            }
             QApplication::processEvents();
             LayoutCheck check(QStringLiteral("%1 column %2").arg(name).arg(c.col));
             check.window(*form);
@@ -518,8 +526,9 @@ TEST_P(LayoutFit, EveryCellEditorShowsItsWholeValue)
         }
         form->close();
     }
-    // The three date editors the offices type in most.
-    for (const char *screen : {"NewHurikae_frm", "Azukari_frm", "KeihiGiji_frm"})
+    // The date editors the offices type in most: 預り日 of both deposit
+    // screens, 入金日 of the transfer screens, the expense lines.
+    for (const char *screen : {"NewHurikae_frm", "RenmeiHurikae_frm", "Azukari_frm", "RenmeiAzukari_frm", "KeihiGiji_frm"})
         EXPECT_TRUE(std::any_of(checked.cbegin(), checked.cend(), [&](const QString &c) {
             return c.startsWith(QString::fromLatin1(screen) + u' ') && c.contains(QStringLiteral("2088/08/28"));
         })) << screen << " not checked: " << checked.join(QStringLiteral(" / ")).toStdString();

@@ -264,7 +264,7 @@ TEST_P(TypingLimits, EveryBoxOfDigitsOrACodeRefusesAPieceLongerThanItselfAfterNa
         BringPageForward(box);
         if (!box->isVisible() || !box->isEnabled())
             continue;
-        ExpectRefusedWholeThenTaken(box, TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box)), seam, tdb.db());
+        ExpectRefusedWholeThenTaken(box, NarrowedTextTooLongNotice(BoxCaption(box), ColumnByteLimit(box)), seam, tdb.db());
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
@@ -459,7 +459,9 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
                 seam.texts.clear();
                 giveAtOnce(box, given, how);
                 ASSERT_TRUE(box) << "the window closed on a refusal";
-                const QString notice = given == brokenInside ? LineBreakNotice(caption) : TextTooLongNotice(caption, bytes);
+                const QString notice = given == brokenInside ? LineBreakNotice(caption)
+                                       : KeptNarrowed(box) ? NarrowedTextTooLongNotice(caption, bytes)
+                                                           : TextTooLongNotice(caption, bytes);
                 EXPECT_EQ(seam.texts, QStringList{notice}) << way << " " << given.toStdString();
                 EXPECT_EQ(box->text(), QString()) << "a part of it was taken";
                 EXPECT_TRUE(hasFocus(box)) << "the focus is not on the box";

@@ -15,19 +15,26 @@
 #include "shared/ui/xlsx_read.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
+#include "support/window_manager.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kr::test {
 namespace {
@@ -323,7 +330,8 @@ TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFol
     };
     const QString otherKey = QDir(tdb.dir()).filePath(QStringLiteral("other.mdb"));
     exchange::CreateExchangeFile(otherKey, QStringLiteral("7"));
-    const QString notOurs = u("データベースを開けません。パスワードが違うか、データベースではありません。");
+    // The .mdb is named, inside the archive too, not the archive.
+    const QString notOurs = u("'kr3.mdb' はパスワードが違うか、データベースではありません。");
     const struct {
         const char *label;
         QByteArray mdb;
@@ -546,6 +554,139 @@ TEST_F(ImportScreen, EveryNoticeOpensOverTheScreen)
             ExpectOpenedOver(script.shown(), *f);
             // The screen is still the active window, ready for the next key.
             EXPECT_TRUE(f->isVisible());
+        }
+        f->close();
+    }
+    ScreenScale = savedScale;
+}
+
+// The system message boxes as the desktop shows them (exec), each closed
+// with its safe answer once the window manager has framed it and left it
+// where it stays; where it stood is noted. Other windows go as scripted.
+class NoticesAsShown : public ScriptedInteraction {
+public:
+    struct Seen {
+        QString text;
+        QRect frame;
+    };
+    QList<Seen> seen;
+
+    int messageBox(const ui::MessageBoxRequest &request) override
+    {
+        ui::SystemMessageBox box(request);
+        QTimer poll;
+        QElapsedTimer framedFor;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            QWindow *window = box.windowHandle();
+            if (!box.isVisible() || !window || window->frameMargins().top() <= 0)
+                return;
+            if (!framedFor.isValid())
+                framedFor.start();
+            // A window manager may move a window once more after framing it.
+            if (framedFor.elapsed() < 200)
+                return;
+            poll.stop();
+            seen.append({request.text, window->frameGeometry()});
+            if (QAbstractButton *safe = box.defaultButton())
+                safe->click();
+            else
+                box.reject();
+        });
+        poll.start(5);
+        return box.answerOf(box.exec());
+    }
+};
+
+// Under a window manager, which frames and places the windows as the
+// offices' desktops do, every notice of the screen opens centred over it with
+// its title bar on the screen, each of them 20 times at both scales: before
+// any other window, after the password prompt and the file dialog closed,
+// after the progress window closed (an archive whose .mdb has another
+// password, a preview stopped). Offscreen it skips (window_manager.h says how
+// it runs).
+TEST_F(ImportScreen, NoticesOpenCentredOverTheScreenUnderAWindowManager)
+{
+    WindowManagerForTest wm;
+    if (!wm.ready())
+        GTEST_SKIP() << wm.whyNot().toStdString();
+    tdb.db().exec(QStringLiteral("UPDATE Sibu SET Log = 'abc' WHERE Code = 5"));   // no usable password
+    const QString otherKey = QDir(tdb.dir()).filePath(QStringLiteral("other.mdb"));
+    exchange::CreateExchangeFile(otherKey, QStringLiteral("7"));
+    const QString otherArchive = QDir(tdb.dir()).filePath(QStringLiteral("other.lzh"));
+    {
+        QFile mdb(otherKey);
+        ASSERT_TRUE(mdb.open(QIODevice::ReadOnly));
+        QFile a(otherArchive);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(lzh::BuildArchive(mdb.readAll(), QStringLiteral("kr3.mdb"), QDateTime::currentDateTime()));
+    }
+    const auto typeAndPick = [](NoticesAsShown &s, const QString &path) {
+        s.then(answer::type(QStringLiteral("42"))).then(pick(path));
+    };
+    struct Notice {
+        const char *what;
+        std::function<void(NoticesAsShown &)> go;
+        QString text;   // how the notice begins
+    };
+    const Notice notices[] = {
+        {"a branch without a usable password",
+         [&](NoticesAsShown &) {
+             choose(u("山手支部"));
+             key(Qt::Key_F10);
+             choose(u("港支部"));
+         },
+         u("支部のパスワードが正しく設定されていません。")},
+        {"F3 before a preview", [&](NoticesAsShown &) { key(Qt::Key_F3); }, u("表示(F10)で内容を確認して下さい。")},
+        {"the file dialog cancelled",
+         [&](NoticesAsShown &s) {
+             typeAndPick(s, QString());
+             key(Qt::Key_F10);
+         },
+         u("中止？？")},
+        {"an archive whose .mdb has another password",
+         [&](NoticesAsShown &s) {
+             ProgressShownAfter shown(0);
+             typeAndPick(s, otherArchive);
+             key(Qt::Key_F10);
+         },
+         u("会費ファイルを開けません。")},
+        {"the preview stopped in its progress window",
+         [&](NoticesAsShown &s) {
+             CancelWhenProgressShows cancel;
+             typeAndPick(s, archive);
+             key(Qt::Key_F10);
+         },
+         u("表示を中止しました。")},
+    };
+    const Currency savedScale = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        f = std::make_unique<KaihiRead_frm>();
+        ScaleForm(*f);
+        showActive(*f);
+        f->init();
+        choose(u("港支部"));
+        for (const Notice &n : notices) {
+            SCOPED_TRACE(n.what);
+            for (int time = 1; time <= 20; ++time) {
+                SCOPED_TRACE(time);
+                NoticesAsShown s;
+                n.go(s);
+                ASSERT_EQ(s.seen.size(), 1);
+                EXPECT_TRUE(s.seen[0].text.startsWith(n.text)) << s.seen[0].text.toStdString();
+                EXPECT_EQ(s.pending(), 0);
+                const QRect over = f->windowHandle()->frameGeometry();
+                const QRect frame = s.seen[0].frame;
+                const QRect screen = f->screen()->availableGeometry();
+                // Within a few pixels: an odd size has no exact middle.
+                EXPECT_LE(std::abs(frame.center().x() - over.center().x()), 3)
+                    << frame.x() << "," << frame.y() << " over " << over.x() << "," << over.y();
+                EXPECT_LE(std::abs(frame.center().y() - over.center().y()), 3)
+                    << frame.x() << "," << frame.y() << " over " << over.x() << "," << over.y();
+                EXPECT_TRUE(screen.contains(frame)) << "title bar or frame off the screen: " << frame.x() << ","
+                                                    << frame.y() << " " << frame.width() << "x" << frame.height();
+            }
         }
         f->close();
     }

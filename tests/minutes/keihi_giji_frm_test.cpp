@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 namespace kr::test {
@@ -171,6 +172,75 @@ TEST_F(ExpenseScreen, EachGridFromStoredOrPlannedRowsAndTheSaveReplacesBoth)
     load(*f, 2);
     EXPECT_EQ(gridColumn(*f->yosan->ListYosan, 1), QStringList{"2024/06/01"});
     EXPECT_EQ(f->sGokei->text(), "2,200");
+}
+
+// The three totals follow every change of what they sum, whatever leaves the
+// cell: Tab, Enter, a click elsewhere (which drops what was not entered), a
+// click on 出欠 or on a line's mark.
+TEST_F(ExpenseScreen, TotalsFollowEveryChangeOfTheGrids)
+{
+    auto f = open();
+    load(*f, 2);   // planned: 1,000 and 2,000 present, the guest's 500 absent; one line of 10,000
+    const auto type = [&](const QString &text) { typeText(text, focusedWidget()); };
+    const auto totals = [&] { return QStringList{f->sKotuhi->text(), f->sEtc->text(), f->sGokei->text()}; };
+    ASSERT_EQ(totals(), (QStringList{"3,000", "10,000", "13,000"}));
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QStringList rowTotals;   // column 合計 of the three rows
+        QStringList shown;       // 交通費日当計, その他計, 経費計
+    };
+    const Step steps[] = {
+        {"1,500 in 交通費 of row 1, left by Tab",
+         [&] {
+             clickGridCell(f->meibo->ListMeibo, 1, 4);
+             type(QStringLiteral("1,500"));
+             pressKey(Qt::Key_Tab, Qt::NoModifier, focusedWidget());
+         },
+         {"1500", "2000", "500"}, {"3,500", "10,000", "13,500"}},
+        {"300 in 日当 of row 1, left by Enter",
+         [&] {
+             type(QStringLiteral("300"));
+             pressKey(Qt::Key_Return, Qt::NoModifier, focusedWidget());
+         },
+         {"1800", "2000", "500"}, {"3,800", "10,000", "13,800"}},
+        {"the row left by a click: 999 not entered is dropped",
+         [&] {
+             type(QStringLiteral("999"));
+             clickGridCell(f->meibo->ListMeibo, 2, 4);
+         },
+         {"1800", "2000", "500"}, {"3,800", "10,000", "13,800"}},
+        {"row 2's 交通費 typed over full-width, entered, left by a click on another row",
+         [&] {
+             type(QStringLiteral("２５００"));
+             pressKey(Qt::Key_Return, Qt::NoModifier, focusedWidget());
+             clickGridCell(f->meibo->ListMeibo, 1, 2);
+         },
+         {"1800", "2500", "500"}, {"4,300", "10,000", "14,300"}},
+        {"the guest made present by a click on 出欠",
+         [&] { clickGridCell(f->meibo->ListMeibo, 3, 3); },
+         {"1800", "2500", "500"}, {"4,800", "10,000", "14,800"}},
+        {"the line unmarked by a click",
+         [&] { clickGridCell(f->yosan->ListYosan, 1, 0); },
+         {"1800", "2500", "500"}, {"4,800", "0", "4,800"}},
+        {"the line marked again",
+         [&] { clickGridCell(f->yosan->ListYosan, 1, 0); },
+         {"1800", "2500", "500"}, {"4,800", "10,000", "14,800"}},
+        {"the line's amount typed over and left by Tab",
+         [&] {
+             clickGridCell(f->yosan->ListYosan, 1, 3);
+             type(QStringLiteral("12,000"));
+             pressKey(Qt::Key_Tab, Qt::NoModifier, focusedWidget());
+         },
+         {"1800", "2500", "500"}, {"4,800", "12,000", "16,800"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(gridColumn(*f->meibo->ListMeibo, 10), step.rowTotals);
+        EXPECT_EQ(totals(), step.shown);
+    }
 }
 
 TEST_F(ExpenseScreen, PickerAddsEveryMarkedRowAndKeysFollowTheButtons)

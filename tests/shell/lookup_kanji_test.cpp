@@ -5,6 +5,8 @@
 #include "shell/help_kanji_frm.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -449,4 +451,34 @@ TEST_F(LookupKanjiTest, EverySearchByReadingFindsTheStoredReadingWhateverKanaWas
             EXPECT_EQ(column(s.column), s.found);
         }
     }
+}
+
+// A paste too long for 会員名 is refused naming it, and the box keeps the
+// focus, also when the dialog is made active again after the notice (as the
+// window system does a moment later): the next typing goes into it, not into
+// ﾌﾘｶﾞﾅ.
+TEST_F(LookupKanjiTest, ARefusedPasteKeepsTheFocusOnTheBoxItRefused)
+{
+    help().init(QStringLiteral("Kaiin"), QString());
+    ScriptedInteraction script;
+    script.then([](QWidget &w) {
+        auto &h = static_cast<HelpKanji_frm &>(w);
+        h.KensakuKanji->setFocus(Qt::MouseFocusReason);
+        QGuiApplication::clipboard()->setText(QString(23, QChar(u'山')));   // 46 bytes in a box of 44
+        test::pressKey(Qt::Key_V, Qt::ControlModifier, QApplication::focusWidget());
+        QApplication::processEvents();   // the notice, answered
+        EXPECT_EQ(h.focusWidget(), h.KensakuKanji);
+        test::showActive(h);
+        QEvent activated(QEvent::ActivationChange);
+        QApplication::sendEvent(&h, &activated);
+        EXPECT_EQ(QApplication::focusWidget(), h.KensakuKanji);
+        test::typeText(u("田中"), QApplication::focusWidget());
+        EXPECT_EQ(h.KensakuKanji->text(), u("田中"));
+        EXPECT_EQ(h.KensakuKana->text(), QString());
+        test::pressKey(Qt::Key_Escape, Qt::NoModifier, QApplication::focusWidget());
+    }).then(test::answer::ok());
+    ui::ExecModal(help());
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts()[1], u("会員名は全角22文字（半角44文字）までにして下さい。"));
+    EXPECT_EQ(script.pending(), 0);
 }

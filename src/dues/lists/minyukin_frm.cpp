@@ -193,7 +193,9 @@ Minyukin_frm::Minyukin_frm()
     ebox.set(5, addTextBox({1500, 1995, 3300, 315}, 6, {.maxLength = 30, .ime = Ime::Off}));
     cmdSansyou = addButton(QStringLiteral("参照"), {4850, 1965, 800, 375});
     addLabel(QStringLiteral("×カ発第"), {6000, 2010, 900, 285}, cap);
-    ebox.set(6, addTextBox({6950, 1995, 1300, 315}, 7, {.maxLength = 9, .ime = Ime::Off, .align = Qt::AlignRight}));
+    // Named in a notice as the letter number it is, not by the prefix printed before it.
+    ebox.set(6, addTextBox({6950, 1995, 1300, 315}, 7,
+                           {.maxLength = 9, .caption = QStringLiteral("文書番号"), .ime = Ime::Off, .align = Qt::AlignRight}));
     unit(QStringLiteral("号"), 8280, 1995);
 
     addLabel(QStringLiteral("発行日"), {300, 2445, 1100, 285}, cap);

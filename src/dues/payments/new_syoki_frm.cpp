@@ -371,8 +371,12 @@ void NewSyoki_frm::CreateYearData()
             QStringLiteral("既存の%1件（入金済%2か月）を作り直しますか。").arg(existing.rows).arg(existing.paidMonths),
             {QStringLiteral("はい：作り直し、ない分も作成"), QStringLiteral("いいえ：ない分だけ作成"), QStringLiteral("中止")},
             1);
-        if (!answer || *answer == 2)
+        if (!answer || *answer == 2) {
+            // Nothing made: the rows listed stay, with the legend of their codes.
+            if (List->rows() > 1)
+                message->setText(kLegend);
             return;
+        }
         reset = *answer == 0;
     }
     tBox->hide();

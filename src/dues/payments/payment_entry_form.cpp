@@ -550,8 +550,10 @@ void PaymentEntryForm::DeletePaymentRow()
 
 void PaymentEntryForm::SavePayments()
 {
-    if (List->rows() <= 1)
+    if (List->rows() <= 1) {
+        AlertBox(ui::NoRowsNotice(QStringLiteral("入金"), false));
         return;
+    }
     Command(5)->setEnabled(false);
     EnableAgain again{Command(5)};
     message->setText(QStringLiteral("入金開始・・・・・・・・"));

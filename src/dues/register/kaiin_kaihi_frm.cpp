@@ -39,6 +39,13 @@ namespace {
 
 const QString kBadNumber = BadMemberNumberNotice();
 
+// A save writes the entries of the member shown: another number typed over
+// his, or one no member has, is shown with Enter first.
+QString notShownNotice(int32_t no)
+{
+    return QStringLiteral("会員番号%1の会員は表示されていません。Enterで表示してから保存して下さい。").arg(no);
+}
+
 // The first box of each date in three boxes.
 constexpr int kChange = 1, kRenmeiEntry = 10, kEntry = 13, kLeave = 16, kRenmeiLeave = 19;
 
@@ -627,8 +634,13 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
     const auto number = MemberNumberOfBox(ebox(0));
     // The entries on screen belong to the member last shown, never to
     // another number typed over it.
-    if (!number || NotFound || *number != CurKaiinNo) {
+    if (!number) {
         AlertBox(kBadNumber);
+        goTo(ebox(0));
+        return false;
+    }
+    if (NotFound || *number != CurKaiinNo) {
+        AlertBox(notShownNotice(*number));
         goTo(ebox(0));
         return false;
     }
@@ -741,8 +753,13 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
 void KaiinKaihi_frm::ApplySibuHenkou()
 {
     const auto number = MemberNumberOfBox(ebox(0));
-    if (!number || NotFound || *number != CurKaiinNo) {
+    if (!number) {
         AlertBox(kBadNumber);
+        goTo(ebox(0));
+        return;
+    }
+    if (NotFound || *number != CurKaiinNo) {
+        AlertBox(notShownNotice(*number));
         goTo(ebox(0));
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/typed_number.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -142,7 +143,9 @@ void CalendarDetailForm::LoadYear()
 
 bool CalendarDetailForm::commitCode()
 {
-    const QString typed = tBox->text();
+    // Read as the year-data grid reads a code: blanks and a line break
+    // around it (a cell pasted from a spreadsheet) are no part of it.
+    const QString typed = TrimAroundNumber(tBox->text());
     const int row = List->row();
     const QString refusal = NumberCellRefusal(codeCell(), typed, row + 1);
     if (!refusal.isEmpty()) {
@@ -151,7 +154,7 @@ bool CalendarDetailForm::commitCode()
         tBox->selectAll();
         return false;
     }
-    // A number written otherwise than a code ("+1", " 1") leaves the cell as
+    // A number written otherwise than a code ("+1", "01") leaves the cell as
     // it was, and the box shows its code again.
     if (!IsCellCodeText(typed)) {
         tBox->setText(List->textMatrix(row, kCodeColumn));

@@ -88,13 +88,17 @@ private:
         if (!QFileInfo(path).isFile())
             throw DbError(dberr::FileNotFound, QStringLiteral("ファイルがありません。"));
         Database::checkFile(path, shownName);
-        attached_.emplace(db_, path, kDuesAlias, password.toUtf8(), true);
         try {
+            attached_.emplace(db_, path, kDuesAlias, password.toUtf8(), true);
             db_.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(kDuesAlias));
         } catch (const DbError &e) {
             attached_.reset();
+            // Named as the office knows it: the file inside the archive it
+            // chose, never the archive, nor the work file read.
             if (e.number() == dberr::BadPassword || e.number() == dberr::UnrecognizedFormat)
-                throw DbError(dberr::BadPassword, QStringLiteral("パスワードが違うか、データベースではありません。"));
+                throw DbError(dberr::BadPassword,
+                              QStringLiteral("'%1' はパスワードが違うか、データベースではありません。")
+                                  .arg(shownName.isEmpty() ? QFileInfo(path).fileName() : shownName));
             throw;
         }
     }

@@ -394,6 +394,8 @@ void KaiinJoken_frm::DispJoken()
 
 void KaiinJoken_frm::DispYakuinList()
 {
+    // The outputs follow the list shown now, no longer the stopped search.
+    SearchStopped = false;
     sNinsuu->clear();
     WaitCursor wait;
     showRows(Layout::Officer, OfficerRows(*Db));
@@ -401,6 +403,7 @@ void KaiinJoken_frm::DispYakuinList()
 
 void KaiinJoken_frm::DispBukaiList()
 {
+    SearchStopped = false;
     sNinsuu->clear();
     WaitCursor wait;
     showRows(Layout::Committee, CommitteeRows(*Db));
@@ -498,8 +501,20 @@ bool KaiinJoken_frm::askPrinter()
     return dialog.PrintOK;
 }
 
+bool KaiinJoken_frm::refusedAfterStoppedSearch(const QString &action)
+{
+    // The grid is empty because the search was stopped, not because nobody
+    // met the conditions: said as Excel保存 and CSV保存 say it.
+    if (!SearchStopped || rows().count() > 0)
+        return false;
+    AlertBox(ui::NoRowsNotice(action, true));
+    return true;
+}
+
 bool KaiinJoken_frm::startOutput(Output output)
 {
+    if (refusedAfterStoppedSearch(QStringLiteral("印刷")))
+        return false;
     const QString refusal = OutputRefusal(output, rows(), Kaiin->isChecked());
     if (!refusal.isEmpty()) {
         AlertBox(refusal);
@@ -510,6 +525,8 @@ bool KaiinJoken_frm::startOutput(Output output)
 
 void KaiinJoken_frm::printMailing(const std::function<void(const QList<report::Addressee> &)> &print)
 {
+    if (refusedAfterStoppedSearch(QStringLiteral("印刷")))
+        return;
     QList<report::Addressee> list;
     {
         WaitCursor wait;

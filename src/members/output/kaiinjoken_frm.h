@@ -110,6 +110,9 @@ private:
     void lookup(int k);
     void gridClicked();
     // The notice refusing the output, else the print dialog: true to print.
+    // After a stopped search that left the grid empty: says so for the
+    // action (印刷) and is true.
+    bool refusedAfterStoppedSearch(const QString &action);
     bool startOutput(output::Output output);
     bool askPrinter();
     void printMailing(const std::function<void(const QList<report::Addressee> &)> &print);

@@ -23,6 +23,9 @@ namespace kr::output {
 
 namespace {
 
+const QString kExcelNeedsSearch =
+    QStringLiteral("Excel保存は検索した会員の一覧で行ってください。役員・専門部会を外して表示(F10)して下さい。");
+
 // The notice listing values the file cannot hold, a few of them by name.
 QString unwritableNotice(const QList<CsvUnwritable> &found)
 {
@@ -141,6 +144,12 @@ void MemberExcelOut(KaiinJoken_frm &form)
     // other screens refill the table with people who are not members.
     if (form.SearchStopped) {
         AlertBox(ui::NoRowsNotice(QStringLiteral("Excel保存"), true));
+        return;
+    }
+    // The workbook holds the members of the search, never the officers or a
+    // committee listed instead: it follows the list shown, as CSV保存 does.
+    if (form.rows().is(Layout::Officer) || form.rows().is(Layout::Committee)) {
+        AlertBox(kExcelNeedsSearch);
         return;
     }
     if (!form.SearchedMembers) {

@@ -134,7 +134,8 @@ public:
     void placeOverCell(QWidget *editor);
     // The column keeps room for an editor laid over its cells to show each of
     // these texts whole at the font the editor opens with (a date typed in
-    // full in a date column), measured again whenever the grid is.
+    // full in a date column), measured again whenever the grid is; also for
+    // a column the grid does not have yet.
     void reserveEditorRoom(int col, const QWidget *editor, const QStringList &texts);
 
     // ---- colours

@@ -90,11 +90,14 @@ void FlexGrid::placeOverCell(QWidget *editor)
 
 void FlexGrid::reserveEditorRoom(int col, const QWidget *editor, const QStringList &texts)
 {
-    if (col < 0 || col >= cols() || !editor)
+    if (col < 0 || !editor)
         return;
     editorRooms_.removeIf([&](const EditorRoom &r) { return !r.editor || (r.col == col && r.editor == editor); });
     editorRooms_.append({col, editor, texts});
-    applyWidth(col);
+    // A screen declares its editor before it gives the grid its columns: the
+    // room is kept for the column it will have.
+    if (col < cols())
+        applyWidth(col);
 }
 
 int FlexGrid::editorRoom(int col) const

@@ -198,20 +198,46 @@ void SystemMessageBox::showEvent(QShowEvent *e)
         return;
     placed_ = true;
     widenForMessage();
+    // The layout asks to be done again for the sizes just set: done now,
+    // while the box is not yet on the screen. Done later, its resizing
+    // would carry the place the window system tells while the window
+    // manager takes the box in, which may be the screen's corner.
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     CenterOver(*this, caller_);
 }
 
 bool SystemMessageBox::event(QEvent *e)
 {
-    const QSize before = size();
+    const QEvent::Type t = e->type();
+    if (t == QEvent::LayoutRequest) {
+        // The box sizes itself again at each layout request, no wider than
+        // a fixed share of the screen, and is widened again here: at
+        // whatever size it settles, it stays over the middle of the window
+        // that caused it. The sizes it passes meanwhile place nothing.
+        const QSize before = size();
+        ++laying_;
+        const bool done = QMessageBox::event(e);
+        --laying_;
+        if (placed_) {
+            widenForMessage();
+            if ((size() != before || !settled_) && !StandsCentredOver(*this, caller_))
+                CenterOver(*this, caller_);
+        }
+        return done;
+    }
     const bool done = QMessageBox::event(e);
-    // The box sizes itself again at each layout request, no wider than a
-    // fixed share of the screen; at whatever size it settles, it stays over
-    // the middle of the window that caused it.
-    if (e->type() == QEvent::LayoutRequest && placed_) {
-        widenForMessage();
-        if (size() != before)
+    // The window manager frames the box and puts it somewhere: where it
+    // took a place meant for the frame as the inside's, or a corner told
+    // while it took the box in, the box goes over the middle of its caller
+    // once the frame is known. Seen there, it is the user's to move.
+    if (placed_ && !settled_ && laying_ == 0 && !widening_
+        && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowActivate) && IsFramed(*this)) {
+        if (StandsCentredOver(*this, caller_))
+            settled_ = true;
+        else if (corrections_ < 3) {
+            ++corrections_;
             CenterOver(*this, caller_);
+        }
     }
     return done;
 }

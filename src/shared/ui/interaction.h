@@ -99,6 +99,11 @@ private:
     MessageLabel *message_ = nullptr;
     bool placed_ = false;
     bool widening_ = false;
+    // Until the window manager has framed the box and it was seen where it
+    // belongs: a place it gives meanwhile is corrected (a few times at most).
+    int corrections_ = 0;
+    bool settled_ = false;
+    int laying_ = 0;   // inside the box's own layout (sizes it only passes)
 };
 // The system message box; an empty title gives the program's title, so no
 // box goes up untitled.

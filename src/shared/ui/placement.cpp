@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +49,27 @@ const QMargins kUsualFrame(8, 31, 8, 8);
 
 QMargins marginsOf(const QWidget &w)
 {
-    const QRect f = w.frameGeometry(), g = w.geometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    // The frame as the window system tells it for the window: the widget's
+    // own frame rectangle lags behind while it is resized.
+    QMargins m;
+    if (const QWindow *handle = w.isWindow() ? w.windowHandle() : nullptr) {
+        m = handle->frameMargins();
+    } else {
+        const QRect f = w.frameGeometry(), g = w.geometry();
+        m = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    // While the window manager takes the window in and sizes its frame, the
+    // window system tells a frame of no title bar, or wider on one side: a
+    // title bar above, the same border left and right, is a frame.
+    if (m.top() <= 0 || m.left() < 0 || m.left() != m.right() || m.bottom() < 0 || m.bottom() > m.top())
+        return QMargins();
+    return m;
+}
+
+// The window with its frame, from its inside and the frame told for it.
+QRect frameRectOf(const QWidget &w)
+{
+    return w.geometry().marginsAdded(marginsOf(w));
 }
 
 QSize frameSize(const QWidget &window)
@@ -57,16 +77,18 @@ QSize frameSize(const QWidget &window)
     return window.size().grownBy(FrameMargins(window));
 }
 
-// A window's position is that of its frame, except for a window the window
-// system has made but not yet framed (a message box in its showing): there
-// Qt takes the place as the inside's, and the frame is drawn above it.
+// A window not yet made is moved by its frame: the window manager puts the
+// frame there. One the window system has made is placed by its inside,
+// below and right of its frame as told, or, before the window manager has
+// framed it (a message box in its showing), of the frame it will get.
 void moveFrameTo(QWidget &window, QPoint frameTopLeft)
 {
-    if (window.testAttribute(Qt::WA_WState_Created) && marginsOf(window).isNull()) {
-        const QMargins m = FrameMargins(window);
-        frameTopLeft += QPoint(m.left(), m.top());
+    if (!window.testAttribute(Qt::WA_WState_Created)) {
+        window.move(frameTopLeft);
+        return;
     }
-    window.move(frameTopLeft);
+    const QMargins m = FrameMargins(window);
+    window.setGeometry(QRect(frameTopLeft + QPoint(m.left(), m.top()), window.size()));
 }
 
 } // namespace
@@ -134,13 +156,32 @@ QSize InnerRoom(const QWidget &window, const QWidget *caller)
     return ScreenRoom(window, caller).size().shrunkBy(m);
 }
 
-void MoveInside(QWidget &window, QPoint frameTopLeft, const QWidget *caller)
+namespace {
+
+// Where a frame's top left corner goes to stand inside the caller's screen.
+QPoint insideFrom(const QWidget &window, QPoint frameTopLeft, const QWidget *caller)
 {
     const QRect room = ScreenRoom(window, caller);
     const QSize frame = frameSize(window);
     const int x = std::clamp(frameTopLeft.x(), room.left(), std::max(room.left(), room.left() + room.width() - frame.width()));
     const int y = std::clamp(frameTopLeft.y(), room.top(), std::max(room.top(), room.top() + room.height() - frame.height()));
-    moveFrameTo(window, QPoint(x, y));
+    return QPoint(x, y);
+}
+
+// Where a frame's top left corner goes for the window to stand over the
+// middle of its caller (of the screen without one), inside the screen.
+QPoint centredFrom(const QWidget &window, const QWidget *caller)
+{
+    const QSize frame = frameSize(window);
+    const QPoint middle = caller ? frameRectOf(*caller).center() : ScreenRoom(window, nullptr).center();
+    return insideFrom(window, middle - QPoint(frame.width() / 2, frame.height() / 2), caller);
+}
+
+} // namespace
+
+void MoveInside(QWidget &window, QPoint frameTopLeft, const QWidget *caller)
+{
+    moveFrameTo(window, insideFrom(window, frameTopLeft, caller));
 }
 
 void KeepOnScreen(QWidget &window)
@@ -153,9 +194,19 @@ void KeepOnScreen(QWidget &window)
 
 void CenterOver(QWidget &window, const QWidget *caller)
 {
-    const QSize frame = frameSize(window);
-    const QPoint middle = caller ? caller->frameGeometry().center() : ScreenRoom(window, nullptr).center();
-    MoveInside(window, middle - QPoint(frame.width() / 2, frame.height() / 2), caller);
+    moveFrameTo(window, centredFrom(window, caller));
+}
+
+bool IsFramed(const QWidget &window)
+{
+    return window.isVisible() && !marginsOf(window).isNull();
+}
+
+bool StandsCentredOver(const QWidget &window, const QWidget *caller)
+{
+    // A pixel either way: an odd size has no exact middle.
+    const QPoint off = frameRectOf(window).topLeft() - centredFrom(window, caller);
+    return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
 }
 
 void CenterOnScreen(QWidget &window, const QWidget *caller)

@@ -46,6 +46,10 @@ void KeepOnScreen(QWidget &window);
 // Places a window over the middle of its caller, kept inside the caller's
 // screen; without a caller, in the middle of the screen.
 void CenterOver(QWidget &window, const QWidget *caller);
+// Whether the window system has framed the shown window (its frame known).
+bool IsFramed(const QWidget &window);
+// Whether the window stands where CenterOver puts it.
+bool StandsCentredOver(const QWidget &window, const QWidget *caller);
 // Places a window in the middle of the free area of the screen its caller
 // is on (its own screen without one).
 void CenterOnScreen(QWidget &window, const QWidget *caller);

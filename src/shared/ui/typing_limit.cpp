@@ -447,8 +447,10 @@ LongerThanBoxGuard *guardBox(QLineEdit *box)
 {
     if (LongerThanBoxGuard *guard = guardOf(box))
         return guard;
-    return new LongerThanBoxGuard(box, [box] { return TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box)); },
-                                  false);
+    return new LongerThanBoxGuard(box, [box] {
+        return KeptNarrowed(box) ? NarrowedTextTooLongNotice(BoxCaption(box), ColumnByteLimit(box))
+                                 : TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box));
+    }, false);
 }
 
 } // namespace
@@ -500,6 +502,11 @@ QString TextTooLongNotice(const QString &caption, int bytes)
 QString LineBreakNotice(const QString &caption)
 {
     return QStringLiteral("%1に改行は入力できません。").arg(caption);
+}
+
+QString NarrowedTextTooLongNotice(const QString &caption, int bytes)
+{
+    return QStringLiteral("%1は半角%2文字までにして下さい。").arg(caption).arg(bytes);
 }
 
 QString BoxCaption(const QWidget *box)

@@ -73,6 +73,10 @@ bool HoldsToColumnSize(const QWidget *box);
 QString TextTooLongNotice(const QString &caption, int bytes);
 // What a box of one line says of a piece with a line break inside.
 QString LineBreakNotice(const QString &caption);
+// The same for a box that keeps its text narrowed (a telephone number, a
+// postal code), whose full-width digits count as half-width ones: only the
+// half-width count ("電話は半角13文字までにして下さい。").
+QString NarrowedTextTooLongNotice(const QString &caption, int bytes);
 // The name of a box in a notice: its accessible name (the caption declared
 // with it), else the caption label on its left on the same line, else the
 // one just above it.

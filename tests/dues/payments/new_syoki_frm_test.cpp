@@ -140,6 +140,32 @@ TEST_F(YearDataScreen, ExistingRowsAskOnceAndEveryAnswerWorks)
     EXPECT_TRUE(f->message->text().endsWith(QStringLiteral("作成 0件 再作成 2件")));
 }
 
+// The question before rows are made again, cancelled (中止, the close box,
+// Esc) over a listing whose cell editor is open: the rows, the editor and the
+// legend of the codes beside them stay.
+TEST_F(YearDataScreen, ACancelledQuestionKeepsTheLegendBesideTheRows)
+{
+    SeedCalendarRow(tdb.db(), Calendar::Association, 1, 2006, 1, {1, 1});
+    auto f = open<NewSyoki_frm>();
+    years(*f, "2006", "2006");
+    f->cmdDisp->click();
+    ASSERT_EQ(f->List->rows(), 2);
+    const QString legend = QStringLiteral("-1=未納 0=対象外 1=入金");
+    ASSERT_EQ(f->message->text(), legend);
+    f->ClickCell(1, 6);
+    ASSERT_TRUE(f->tBox->isVisible());
+    for (auto step : {answer::choose(2), answer::closeBox(), answer::esc()}) {
+        ScriptedInteraction s;
+        s.then(step);
+        f->Command->click();
+        EXPECT_EQ(s.shown().size(), 1);
+        EXPECT_EQ(f->message->text(), legend);
+        EXPECT_TRUE(f->tBox->isVisible());
+        EXPECT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->List->textMatrix(1, 5), QStringLiteral("1"));
+    }
+}
+
 TEST_F(YearDataScreen, RefusedYearsWriteNothing)
 {
     auto f = open<NewSyoki_frm>();

@@ -208,6 +208,28 @@ TEST_F(PaymentScreen, RefusedInputWritesNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
 }
 
+// 入金(F5) over an empty grid says there is nothing to pay, by its key and by
+// its button, on both payment screens; nothing is written.
+TEST_F(PaymentScreen, PayingAnEmptyGridSaysSo)
+{
+    for (const bool federation : {false, true}) {
+        SCOPED_TRACE(federation ? "連盟入金" : "会費入金");
+        auto f = openEither(federation, QDate(2006, 11, 5));
+        ASSERT_EQ(f->List->rows(), 1);
+        for (const bool byKey : {true, false}) {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            if (byKey)
+                press(f->ebox(2), Qt::Key_F5);
+            else
+                f->Command(5)->click();
+            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("入金する行がありません。")});
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei")), 0);
+        }
+    }
+}
+
 // 表示 completes the calendars of every fiscal year of the period: a period
 // ending in 2100 (or starting before the office's first year) makes none and
 // says why, on the box of the year; the period of the coming year then

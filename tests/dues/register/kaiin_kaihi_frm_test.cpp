@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QTableView>
 
+#include <functional>
+
 namespace kr::test {
 namespace {
 
@@ -127,6 +129,73 @@ TEST_F(RosterScreen, RefusalsInTheirOrder)
     EXPECT_EQ(f->ebox(16)->text(), QStringLiteral("2006"));   // the entries stay
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+// The saves (F8, the branch change's 保存) write the entries of the member
+// shown: a number typed over his without Enter, the next free number a clear
+// puts in the box, a number no member has or a text that is no number are
+// refused with what is wrong, the box focused and nothing stored; shown with
+// Enter, the member is then saved.
+TEST_F(RosterScreen, ASaveForAMemberNotShownSaysSo)
+{
+    registration(1, 2, "2006-04-01");
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    const QString notShown2 = QStringLiteral("会員番号2の会員は表示されていません。Enterで表示してから保存して下さい。");
+    const struct {
+        const char *what;
+        std::function<void()> before;   // what the box holds, and who is shown
+        std::function<void()> save;
+        QString notice;
+    } cases[] = {
+        {"the next free number after a clear", [&] { press(f->ebox(0), Qt::Key_F1); },
+         [&] { press(f->ebox(5), Qt::Key_F8); },
+         QStringLiteral("会員番号4の会員は表示されていません。Enterで表示してから保存して下さい。")},
+        {"another member's number typed over the one shown",
+         [&] {
+             show(*f, "1");
+             typeOver(f->ebox(0), QStringLiteral("2"));
+         },
+         [&] { press(f->ebox(5), Qt::Key_F8); }, notShown2},
+        {"the same, saved by the branch change's 保存",
+         [&] {
+             show(*f, "1");
+             typeOver(f->ebox(0), QStringLiteral("2"));
+         },
+         [&] { f->cmdOldSave->click(); }, notShown2},
+        {"a number no member has, looked up",
+         [&] {
+             script.then(answer::ok());
+             show(*f, "99");
+         },
+         [&] { press(f->ebox(5), Qt::Key_F8); },
+         QStringLiteral("会員番号99の会員は表示されていません。Enterで表示してから保存して下さい。")},
+        {"a text that is no member number",
+         [&] {
+             show(*f, "1");
+             typeOver(f->ebox(0), QStringLiteral("1a"));
+         },
+         [&] { press(f->ebox(5), Qt::Key_F8); }, QStringLiteral("会員番号は不正です。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const QString typed = f->ebox(0)->text();
+        const int before = int(alerts(script).size());
+        script.then(answer::ok());
+        c.save();
+        ASSERT_EQ(int(alerts(script).size()), before + 1);
+        EXPECT_EQ(alerts(script).last(), c.notice);
+        EXPECT_EQ(f->focusWidget(), f->ebox(0));
+        EXPECT_EQ(f->ebox(0)->text(), typed);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi")), 1);
+    }
+    // Shown with Enter, member 2 is saved.
+    show(*f, "2");
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("鈴木花子"));
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE KaiinNo = 2")), 1);
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -483,7 +552,7 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     }
     // A number written otherwise than a code leaves the cell, and the box
     // shows its code again, without a word.
-    for (const char *typed : {"+1", " 1", "1 "}) {
+    for (const char *typed : {"+1", "01"}) {
         const int shownBefore = int(script.shown().size());
         typeOver(assoc->tBox, QString::fromUtf8(typed));
         press(assoc->tBox, Qt::Key_Return);

@@ -4,13 +4,16 @@
 
 #include "fixture.h"
 
+#include "support/progress_helpers.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
 #include "members/output/kaiinjoken_frm.h"
+#include "shared/report/prt_frm.h"
 #include "shared/report/xlsx.h"
 #include "shared/text/sjis.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/listing_progress.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QCheckBox>
@@ -23,6 +26,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kr::test {
 namespace {
@@ -276,6 +281,60 @@ TEST_F(MemberExports, ASearchThatFailsLeavesNobodySelectedForTheWorkbook)
     EXPECT_EQ(script.opened().size(), 1);
     for (const QString &path : script.opened())
         QFile::remove(path);
+}
+
+// After a search stopped in its progress window, the grid is empty because
+// of the stop, and the three outputs of the list say so alike: 一覧表(F7),
+// Excel保存 and CSV保存. The officer list shown next is the list they follow:
+// F7 prints it (its print dialog opens), CSV保存 and Excel保存 say they take
+// the members' list, none of them that the search was stopped.
+TEST_F(MemberExports, TheListsOutputsAgreeAfterAStoppedSearchAndFollowTheListShown)
+{
+    const auto run = [&](const std::function<void()> &output, const Step &answer) {
+        ScriptedInteraction script;
+        script.then(answer);
+        showActive(*f);
+        f->ebox(0)->setFocus();
+        output();
+        EXPECT_EQ(script.pending(), 0);
+        return script.shown().isEmpty() ? Shown{} : script.shown().first();
+    };
+    const auto f7 = [&] { pressKey(Qt::Key_F7, Qt::NoModifier, f->ebox(0)); };
+    const auto excel = [&] { f->Command(12)->click(); };
+    const auto csv = [&] { pressKey(Qt::Key_F8, Qt::NoModifier, f->ebox(0)); };
+    const Step cancelPrinting = [](QWidget &w) { static_cast<Prt_frm &>(w).cmdCancel->click(); };
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        CancelWhenProgressShows cancel;
+        f->Command(10)->click();
+        EXPECT_EQ(script.texts(), QStringList{ui::ListingStoppedText()});
+    }
+    ASSERT_EQ(f->List->rows(), 1);
+    const struct {
+        const char *what;
+        std::function<void()> output;
+        QString notice;
+    } stopped[] = {
+        {"一覧表(F7)", f7, QStringLiteral("検索を中止したため、印刷する一覧がありません。表示し直して下さい。")},
+        {"Excel保存", excel, QStringLiteral("検索を中止したため、Excel保存する一覧がありません。表示し直して下さい。")},
+        {"CSV保存", csv, QStringLiteral("検索を中止したため、CSV保存する一覧がありません。表示し直して下さい。")},
+    };
+    for (const auto &o : stopped) {
+        SCOPED_TRACE(o.what);
+        EXPECT_EQ(run(o.output, answer::ok()).text, o.notice);
+    }
+
+    f->chkYakuin->setChecked(true);
+    f->Command(10)->click();
+    ASSERT_EQ(f->layout(), Layout::Officer);
+    ASSERT_GT(f->List->rows(), 1);
+    EXPECT_EQ(run(f7, cancelPrinting).kind, QStringLiteral("Prt_frm"));
+    EXPECT_EQ(run(excel, answer::ok()).text,
+              QStringLiteral("Excel保存は検索した会員の一覧で行ってください。役員・専門部会を外して表示(F10)して下さい。"));
+    EXPECT_EQ(run(csv, answer::ok()).text, QStringLiteral("CSV保存は会員の一覧で行ってください。"));
+    const QDir excelFolder(QDir(tdb.dir()).filePath(QStringLiteral("Excel")));
+    EXPECT_TRUE(excelFolder.entryList(QDir::Files).isEmpty());
 }
 
 // With no program to open it the workbook stays in the Excel folder, which

@@ -91,8 +91,9 @@ void MarkCells(MonthCells &cells, const NendoMonth &at, int16_t mark, const Memb
 // The status text a calendar window shows for a code: "未入", "入金",
 // "対象外"; empty for any other value.
 QString CellStatusText(int code);
-// Whether a typed text is a cell code as the calendars take it: exactly
-// "-1", "0" or "1" ("+1", " 1" and "1 " are none).
+// Whether a typed text, taken without the blanks and line break around it
+// (TrimAroundNumber), is a cell code as the calendars take it: exactly "-1",
+// "0" or "1" ("+1" and "01" are none).
 bool IsCellCodeText(const QString &text);
 
 } // namespace kr::dues

@@ -1,0 +1,111 @@
+// A month code typed, or pasted from a spreadsheet cell, is read alike in the
+// calendar windows of the roster (会員会費, 連盟会費) and in the grid of
+// 年度データ: the blanks and the line break around it are no part of it.
+
+#include "dues/register/dues_fixture.h"
+#include "dues/month_cells.h"
+
+#include "dues/payments/new_syoki_frm.h"
+#include "dues/register/kaiin_kaihi_meisai_frm.h"
+#include "dues/register/queries/calendar.h"
+
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace kr::test {
+namespace {
+
+using dues::Calendar;
+
+class MonthCodes : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (1, '山田', 1)"));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei) VALUES (1, 1, '2000-04-01', 1)"));
+        for (Calendar c : {Calendar::Association, Calendar::Federation})
+            SeedCalendarRow(tdb.db(), c, 1, 2006, 1, CellsOf(AllMonths(0)));
+    }
+    void TearDown() override
+    {
+        KaiinKaihiMeisai_frm::unload();
+        KaiinRenmeiMeisai_frm::unload();
+        HelpKanji_frm::unload();
+    }
+};
+
+// How one code reaches the box that holds the focus.
+struct Typing {
+    const char *what;
+    std::function<void(QWidget *box)> give;
+};
+
+const Typing kCodeOne[] = {
+    {"1", [](QWidget *box) { typeText(QStringLiteral("1"), box); }},
+    {"blank 1", [](QWidget *box) { typeText(QStringLiteral(" 1"), box); }},
+    {"1 blank", [](QWidget *box) { typeText(QStringLiteral("1 "), box); }},
+    {"1 and a line break, pasted", [](QWidget *box) {
+         QGuiApplication::clipboard()->setText(QStringLiteral("1\n"));
+         pressKey(Qt::Key_V, Qt::ControlModifier, box);
+     }},
+};
+
+} // namespace
+
+TEST_F(MonthCodes, CalendarWindowsAndTheYearDataGridReadACodeAlike)
+{
+    ScriptedInteraction script;   // any notice fails the test
+    // The calendar windows: each way of typing into the next month, April on.
+    for (Calendar calendar : {Calendar::Association, Calendar::Federation}) {
+        CalendarDetailForm &w = calendar == Calendar::Association
+            ? static_cast<CalendarDetailForm &>(KaiinKaihiMeisai_frm::instance())
+            : static_cast<CalendarDetailForm &>(KaiinRenmeiMeisai_frm::instance());
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        ScaleForm(w);
+        showActive(w);
+        w.init(1, 2006, 1);
+        ASSERT_EQ(w.List->rows(), 12);
+        for (int month = 0; month < int(std::size(kCodeOne)); ++month) {
+            SCOPED_TRACE(kCodeOne[month].what);
+            ASSERT_EQ(focusedWidget(), w.tBox);
+            ASSERT_EQ(w.List->row(), month);
+            kCodeOne[month].give(focusedWidget());
+            pressKey(Qt::Key_Return, Qt::NoModifier, focusedWidget());
+            EXPECT_EQ(w.List->textMatrix(month, 2), QStringLiteral("1"));
+            EXPECT_EQ(w.List->textMatrix(month, 1), QStringLiteral("入金"));
+            EXPECT_EQ(w.List->row(), month + 1);
+        }
+        w.Command(0)->click();
+        EXPECT_EQ(*dues::ReadYearRow(tdb.db(), calendar, 1, 2006, 1),
+                  (dues::MonthCells{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    }
+
+    // 年度データ's grid: April to July of the member's row.
+    auto f = open<NewSyoki_frm>();
+    f->ebox(0)->setText(QStringLiteral("2006"));
+    f->ebox(1)->setText(QStringLiteral("2006"));
+    f->cmdDisp->click();
+    ASSERT_EQ(f->List->rows(), 2);
+    constexpr int kApril = 5;
+    f->ClickCell(1, kApril);
+    for (int month = 0; month < int(std::size(kCodeOne)); ++month) {
+        SCOPED_TRACE(kCodeOne[month].what);
+        ASSERT_EQ(focusedWidget(), f->tBox);
+        ASSERT_EQ(f->List->col(), kApril + month);
+        kCodeOne[month].give(focusedWidget());
+        pressKey(Qt::Key_Return, Qt::NoModifier, focusedWidget());
+        EXPECT_EQ(f->List->textMatrix(1, kApril + month), QStringLiteral("1"));
+        EXPECT_EQ(f->List->col(), kApril + month + 1);
+    }
+    EXPECT_EQ(script.shown().size(), 0);
+}
+
+} // namespace kr::test
