@@ -5,6 +5,7 @@
 // number of the dues lists by its name, not by the prefix printed before it.
 // The focus stays on the box, and as much as it holds is then taken.
 
+#include "app/office_2024.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -33,34 +34,10 @@ namespace {
 template <class F>
 std::shared_ptr<Form> openBoxScreen()
 {
-    auto *f = new F;
-    ScaleForm(*f);
-    showActive(*f);
-    f->init();
-    return std::shared_ptr<Form>(f);
+    return OpenShownForm<F>();
 }
 
-class BoxNotices : public DbTest {
-protected:
-    Currency savedScale = ScreenScale;
-
-    BoxNotices()
-    {
-        ScreenScale = Currency::fromInt(1);
-        KaikeiStart = QDate(2024, 4, 1);
-        KaikeiEnd = QDate(2025, 3, 31);
-        KaikeiYear = 2024;
-        exec(QStringLiteral("DELETE FROM com"));
-        exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2024-04-01', '2025-03-31')"));
-        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央支部')"));
-    }
-    ~BoxNotices() override
-    {
-        ScreenScale = savedScale;
-        HelpKanji_frm::unload();
-        HelpYubin_frm::unload();
-    }
-};
+class BoxNotices : public Office2024Test {};
 
 // Pastes into the box that holds the focus once the box was clicked, and
 // lets the notice that follows the paste appear.

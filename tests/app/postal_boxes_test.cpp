@@ -4,6 +4,7 @@
 // the box keeps. One table over the screens with such a box.
 
 #include "support/qstring.h"
+#include "app/office_2024.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -77,27 +78,9 @@ PostalBox cardBox(int box, int line)
             [line](QWidget &w) { return as<Kaiin_frm>(w).ebox(line)->text(); }};
 }
 
-class PostalBoxes : public DbTest {
+class PostalBoxes : public Office2024Test {
 protected:
-    Currency savedScale = ScreenScale;
-
-    PostalBoxes()
-    {
-        ScreenScale = Currency::fromInt(1);
-        KaikeiStart = QDate(2024, 4, 1);
-        KaikeiEnd = QDate(2025, 3, 31);
-        KaikeiYear = 2024;
-        exec(QStringLiteral("DELETE FROM com"));
-        exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2024-04-01', '2025-03-31')"));
-        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央支部')"));
-        exec(QString::fromUtf8(kPostalDirectory));
-    }
-    ~PostalBoxes() override
-    {
-        ScreenScale = savedScale;
-        HelpKanji_frm::unload();
-        HelpYubin_frm::unload();
-    }
+    PostalBoxes() { exec(QString::fromUtf8(kPostalDirectory)); }
 };
 
 TEST_F(PostalBoxes, AFullWidthPostalCodeStaysWholeAndFindsItsAddress)

@@ -305,9 +305,7 @@ protected:
     void SetUp() override
     {
         ScreenWalkTest::SetUp();
-        tdb.db().exec(QStringLiteral("INSERT INTO Com (Kaisya) VALUES ('キヴォラ事務所')"));
-        tdb.db().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) "
-                                     "VALUES (1, 'K1', '一郎', 'ｲﾁﾛｳ', 1, 0)"));
+        SeedCompanyAndMember(tdb.db());
         seedShownRows(tdb.db());
     }
     QString stored(const QString &sql) { return tdb.db().scalar(sql).toString(); }

@@ -22,6 +22,7 @@
 // Then the member card's number, its assistant's address, a telephone stored
 // full-width, and the voucher's 摘要 as the office meets them.
 
+#include "app/office_2024.h"
 #include "support/go_ahead_interaction.h"
 #include "support/screen_walk.h"
 #include "support/testdb.h"
@@ -647,34 +648,50 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, TypingLimits, ::testing::ValuesIn(WalkedSc
 
 // ---------------------------------------------------------------- as the office meets them
 
-class OfficeTyping : public DbTest {
+class OfficeTyping : public Office2024Test {
 protected:
-    Currency savedScale = ScreenScale;
     ScopedCurrentDir cwd{tdb.dir()};
 
     OfficeTyping()
     {
-        ScreenScale = Currency::fromInt(1);
-        exec(QStringLiteral("DELETE FROM com"));
-        exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2024-04-01', '2025-03-31')"));
-        KaikeiStart = QDate(2024, 4, 1);
-        KaikeiEnd = QDate(2025, 3, 31);
-        KaikeiYear = 2024;
-        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央支部')"));
         // The member that eleven digits cut to ten would open.
         exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) VALUES "
                             "(12, 'K12', '山田一郎', 'ﾔﾏﾀﾞ', 1, 0), (1234567890, 'K9', '誤開', 'ｺﾞｶｲ', 1, 0)"));
     }
-    ~OfficeTyping() override { ScreenScale = savedScale; }
-
     template <class F>
     std::unique_ptr<F> openForm()
     {
-        auto f = std::make_unique<F>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
-        return f;
+        return OpenShownForm<F>();
+    }
+
+    // The voucher screen on a new voucher of kind 12 (its code given back),
+    // its editor on the first line.
+    std::unique_ptr<Keihi_frm> openNewVoucher(int *code)
+    {
+        auto voucher = openForm<Keihi_frm>();
+        *code = int(ValDigits(voucher->ebox(0)->text()));
+        typeOver(voucher->ebox(1), QStringLiteral("12"));
+        press(voucher->ebox(1), Qt::Key_Return);
+        return voucher;
+    }
+
+    // A line's date entered: the editor goes on to its 摘要.
+    static void enterLineDate(Keihi_frm &voucher)
+    {
+        ASSERT_TRUE(voucher.tBox->isVisible());
+        typeText(QStringLiteral("2024/05/01"), voucher.tBox);
+        press(voucher.tBox, Qt::Key_Return);
+        ASSERT_EQ(voucher.List->col(), 1);
+    }
+
+    // The 摘要 stored on the voucher's lines, in their order.
+    QStringList storedVoucherTexts(int code)
+    {
+        Statement stored(tdb.db(), QStringLiteral("SELECT Tekiyo FROM Keihi WHERE Code = ? ORDER BY Eda"), {Value(code)});
+        QStringList texts;
+        while (stored.next())
+            texts << stored.value(0).toString();
+        return texts;
     }
 };
 
@@ -949,10 +966,8 @@ TEST_F(OfficeTyping, AStoredFullWidthTelephoneIsNarrowedBeforeEnterCutsIt)
 TEST_F(OfficeTyping, TheVouchersTextStopsAtItsColumnsSizeAndIsStoredAsShown)
 {
     GoAheadInteraction seam;
-    auto voucher = openForm<Keihi_frm>();
-    const int code = int(ValDigits(voucher->ebox(0)->text()));
-    typeOver(voucher->ebox(1), QStringLiteral("12"));
-    press(voucher->ebox(1), Qt::Key_Return);
+    int code = 0;
+    auto voucher = openNewVoucher(&code);
     QLineEdit *editor = voucher->tBox;
     const QString typed = repeated(QStringLiteral("摘"), 200);
     const QString kept = typed.left(127);   // 254 of the column's 255 bytes
@@ -964,10 +979,7 @@ TEST_F(OfficeTyping, TheVouchersTextStopsAtItsColumnsSizeAndIsStoredAsShown)
     };
     for (int line = 0; line < 3; ++line) {
         SCOPED_TRACE(line);
-        ASSERT_TRUE(editor->isVisible());
-        typeText(QStringLiteral("2024/05/01"), editor);
-        press(editor, Qt::Key_Return);
-        ASSERT_EQ(voucher->List->col(), 1);
+        ASSERT_NO_FATAL_FAILURE(enterLineDate(*voucher));
         ways[line]();
         EXPECT_EQ(editor->text(), kept);
         press(editor, Qt::Key_Return);
@@ -977,11 +989,7 @@ TEST_F(OfficeTyping, TheVouchersTextStopsAtItsColumnsSizeAndIsStoredAsShown)
     }
     press(voucher->ebox(0), Qt::Key_F10);
     EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
-    Statement stored(tdb.db(), QStringLiteral("SELECT Tekiyo FROM Keihi WHERE Code = ? ORDER BY Eda"), {Value(code)});
-    QStringList texts;
-    while (stored.next())
-        texts << stored.value(0).toString();
-    EXPECT_EQ(texts, QStringList({kept, kept, kept}));
+    EXPECT_EQ(storedVoucherTexts(code), QStringList({kept, kept, kept}));
 
     // Shown again, the lines are what was stored.
     typeOver(voucher->ebox(0), QString::number(code));
@@ -996,15 +1004,10 @@ TEST_F(OfficeTyping, TheVouchersTextStopsAtItsColumnsSizeAndIsStoredAsShown)
 TEST_F(OfficeTyping, ALineBreakPastedIntoTheVouchersTextIsNeverStored)
 {
     GoAheadInteraction seam;
-    auto voucher = openForm<Keihi_frm>();
-    const int code = int(ValDigits(voucher->ebox(0)->text()));
-    typeOver(voucher->ebox(1), QStringLiteral("12"));
-    press(voucher->ebox(1), Qt::Key_Return);
+    int code = 0;
+    auto voucher = openNewVoucher(&code);
     QLineEdit *editor = voucher->tBox;
-    ASSERT_TRUE(editor->isVisible());
-    typeText(QStringLiteral("2024/05/01"), editor);
-    press(editor, Qt::Key_Return);
-    ASSERT_EQ(voucher->List->col(), 1);
+    ASSERT_NO_FATAL_FAILURE(enterLineDate(*voucher));
     for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
         SCOPED_TRACE(how == AtOnce::Commit ? "committed" : "pasted");
         editor->setText(QStringLiteral("駿府"));
@@ -1023,11 +1026,7 @@ TEST_F(OfficeTyping, ALineBreakPastedIntoTheVouchersTextIsNeverStored)
     press(editor, Qt::Key_Return);
     press(voucher->ebox(0), Qt::Key_F10);
     EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
-    Statement stored(tdb.db(), QStringLiteral("SELECT Tekiyo FROM Keihi WHERE Code = ? ORDER BY Eda"), {Value(code)});
-    QStringList texts;
-    while (stored.next())
-        texts << stored.value(0).toString();
-    EXPECT_EQ(texts, QStringList{QStringLiteral("交通費")});
+    EXPECT_EQ(storedVoucherTexts(code), QStringList{QStringLiteral("交通費")});
 }
 
 } // namespace

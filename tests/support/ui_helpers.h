@@ -3,6 +3,7 @@
 // and scripting the seam through which every modal window of the program
 // goes, so that no test waits for a person.
 
+#include "shared/ui/form.h"
 #include "shared/ui/interaction.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <variant>
 
 class QWidget;
@@ -19,6 +21,16 @@ namespace kr::test {
 
 // Shows the window and makes it the active one, so that focus moves as on a desktop.
 void showActive(QWidget &window);
+// A screen made, scaled, shown active and started, as the menu opens it.
+template <class F>
+std::unique_ptr<F> OpenShownForm()
+{
+    auto f = std::make_unique<F>();
+    ScaleForm(*f);
+    showActive(*f);
+    f->init();
+    return f;
+}
 // Where a window just shown stands, its frame included: under X a window
 // manager frames it a moment after it shows (without one, never: the wait
 // ends after waitMs).

@@ -31,16 +31,23 @@ inline QString FullWidthDigits(int count)
     return digits;
 }
 
+// The company and member 1, for the lookups and the saves the boxes of a
+// walk reach.
+inline void SeedCompanyAndMember(Database &db)
+{
+    db.exec(QStringLiteral("INSERT INTO Com (Kaisya) VALUES ('キヴォラ事務所')"));
+    db.exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) "
+                           "VALUES (1, 'K1', '一郎', 'ｲﾁﾛｳ', 1, 0)"));
+}
+
 // One registered screen (the test's parameter) at a time, over the company
-// and member 1, for the lookups and the saves the boxes reach.
+// and member 1.
 class BoxWalkTest : public ScreenWalkTest<::testing::TestWithParam<std::string>> {
 protected:
     void SetUp() override
     {
         ScreenWalkTest::SetUp();
-        tdb.db().exec(QStringLiteral("INSERT INTO Com (Kaisya) VALUES ('キヴォラ事務所')"));
-        tdb.db().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) "
-                                     "VALUES (1, 'K1', '一郎', 'ｲﾁﾛｳ', 1, 0)"));
+        SeedCompanyAndMember(tdb.db());
     }
 
     // The screen opened as the menu opens it.

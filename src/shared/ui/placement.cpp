@@ -136,10 +136,8 @@ QMargins FrameMargins(const QWidget &window)
     // Until the window system has framed a window that is being shown, it
     // tells no frame: a window placed then (a message box, in its showing)
     // would have its title bar drawn above the place meant for it.
-    // Nor, while the window manager is framing it, does it tell a frame
-    // that encloses the window: such a frame is none.
-    if (const QMargins m = marginsOf(window);
-        window.isVisible() && !m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0)
+    // (Nor, while the window manager is framing it: marginsOf tells none then.)
+    if (const QMargins m = marginsOf(window); window.isVisible() && !m.isNull())
         return m;
     // The program's windows share one kind of frame: one already shown tells it.
     if (QWidget *caller = CallerWindow(&window))
