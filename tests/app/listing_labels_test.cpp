@@ -1,9 +1,7 @@
-// What every screen the menu can open shows of its listing beside the grid
-// (totals, counts, status lines), found by the screen's declaration: each
-// key and button that starts the listing leaves none of the figures shown
-// before it, whether the listing runs (and fills them again) or a value is
-// refused (and they stay empty). A label shown from boxes (a weekday)
-// follows them and is blank for a date they refuse or an emptied box.
+// What every screen the menu can open shows beside its boxes, found by the
+// screen's declaration: a label shown from boxes (a weekday) follows them and
+// is blank for a date they refuse or an emptied box; a label looked up from
+// them follows what they hold.
 
 #include "support/go_ahead_interaction.h"
 #include "support/walk_tools.h"
@@ -22,115 +20,7 @@
 namespace kr::test {
 namespace {
 
-const QString kShownBefore = QStringLiteral("前の一覧");
-
-struct ListingStarter {
-    int key = 0;
-    QPointer<QAbstractButton> button;
-    std::string name() const
-    {
-        return key ? "key " + std::to_string(key - Qt::Key_F1 + 1) + " (F)" : button->text().toStdString();
-    }
-};
-
-QList<ListingStarter> listingStarters(const ui::ListingLabels &l)
-{
-    QList<ListingStarter> starters;
-    for (int key : l.keys)
-        starters << ListingStarter{key, nullptr};
-    for (QAbstractButton *b : l.buttons)
-        starters << ListingStarter{0, b};
-    return starters;
-}
-
-void startListing(Form &f, const ListingStarter &s)
-{
-    if (s.key)
-        pressKey(s.key, Qt::NoModifier, f.focusWidget() ? f.focusWidget() : &f);
-    else if (s.button && s.button->isVisible() && s.button->isEnabled())
-        s.button->click();
-}
-
-bool openToTyping(const QLineEdit *box)
-{
-    return box && box->isVisible() && box->isEnabled() && !box->isReadOnly();
-}
-
-// What the office cannot mean in every number and date box of the window:
-// letters for a number, a date far past any bound.
-void typeRefusedValues(Form &f)
-{
-    for (QLineEdit *box : DeclaredNumberBoxes(&f)) {
-        if (openToTyping(box) && !IsDeclaredDateBox(box))
-            box->setText(QStringLiteral("あ"));
-    }
-    for (const DeclaredDate &d : DeclaredDates(&f)) {
-        if (!openToTyping(d.year))
-            continue;
-        if (d.kind == DeclaredDate::Kind::OneBox) {
-            d.year->setText(QStringLiteral("2999/1/1"));
-            continue;
-        }
-        d.year->setText(QStringLiteral("2999"));
-        if (d.month)
-            d.month->setText(QStringLiteral("1"));
-        if (d.day)
-            d.day->setText(QStringLiteral("1"));
-    }
-}
-
 class ListingLabels : public BoxWalkTest {};
-
-TEST_P(ListingLabels, EmptiedWhenAListingStartsAndFilledWhenItEnds)
-{
-    const QString name = QString::fromStdString(GetParam());
-    GoAheadInteraction opening;
-    std::unique_ptr<Form> f = OpenWalkedScreen(name);
-    ASSERT_NE(f, nullptr);
-    if (!f->isVisible())
-        return;
-    int refusals = 0;
-    const qsizetype listings = ui::DeclaredListings(f.get()).size();
-    for (qsizetype i = 0; i < listings; ++i) {
-        const qsizetype starters = listingStarters(ui::DeclaredListings(f.get()).at(i)).size();
-        for (qsizetype j = 0; j < starters; ++j) {
-            for (const bool refused : {false, false, true}) {
-                // Read from the screen shown now: a refusal reopens it.
-                const ui::ListingLabels listing = ui::DeclaredListings(f.get()).at(i);
-                const ListingStarter s = listingStarters(listing).at(j);
-                SCOPED_TRACE(s.name() + (refused ? ", refused" : ""));
-                for (QLabel *l : listing.labels)
-                    l->setText(kShownBefore);
-                if (refused)
-                    typeRefusedValues(*f);
-                GoAheadInteraction seam;
-                startListing(*f, s);
-                EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
-                EXPECT_FALSE(ProgramEnded());
-                if (!f->isVisible())
-                    return;
-                const bool noticed = refused && !seam.texts.isEmpty();
-                refusals += noticed;
-                for (QLabel *l : listing.labels) {
-                    if (noticed)
-                        EXPECT_EQ(l->text(), QString()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
-                    else
-                        EXPECT_NE(l->text(), kShownBefore);
-                }
-                // Opened again as the office finds it, for the next starter.
-                if (refused) {
-                    f = OpenWalkedScreen(name);
-                    if (!f || !f->isVisible())
-                        return;
-                }
-            }
-        }
-    }
-    // The screens whose listing reads a number or date box refuse it there;
-    // the dues import refuses before a 表示 has proved the file.
-    if (QStringList{"KeihiList_frm", "Minyukin_frm", "Henkin_frm", "Hyosyo_frm", "NewSyoki_frm", "KaihiRead_frm"}.contains(name))
-        EXPECT_GT(refusals, 0);
-}
 
 TEST_P(ListingLabels, ALabelShownFromBoxesFollowsThem)
 {

@@ -121,8 +121,9 @@ TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
     key(Qt::Key_F10);
     EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
     EXPECT_EQ(f->List->rows(), 2);
+    EXPECT_EQ(f->sNinsuu->text(), u("1"));
     // A date refused goes back to the one listed, so that the boxes never
-    // name another date than the rows'.
+    // name another date than the rows', and the count stays beside them.
     const struct {
         const char *y, *m, *d;
         const char *notice;   // null: the notice of a date out of bounds
@@ -140,9 +141,8 @@ TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
         EXPECT_EQ(f->ebox(0)->text() + "/" + f->ebox(1)->text() + "/" + f->ebox(2)->text(), u("h18/4/1"));
         EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
         EXPECT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->sNinsuu->text(), u("1"));
     }
-    // The count of the last listing went when the new one started.
-    EXPECT_EQ(f->sNinsuu->text(), QString());
     // A good date then lists.
     date("1999", "4", "1");
     key(Qt::Key_F10);
