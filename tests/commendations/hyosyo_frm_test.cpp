@@ -202,13 +202,24 @@ TEST_F(CommendationScreen, BusinessAndAssistantConditionsWinBoxesWinOverOfficers
     EXPECT_EQ(column(*f->List, 2), QStringList{u("1")});
     EXPECT_EQ(f->sNinsuu->text(), u("1"));
 
-    // Neither: the grid empties, the count stays.
-    key(Qt::Key_F1);
+    // Neither a condition nor a box: refused saying so, the list shown, its
+    // count and the award it was listed for left as they are.
+    f->chkKoki->setChecked(false);
+    f->cbox->setCurrentIndex(-1);
     date("2007", "4", "1");
+    ScriptedInteraction script;
+    script.then(answer::ok());
     key(Qt::Key_F10);
-    EXPECT_EQ(f->List->rows(), 1);
-    EXPECT_EQ(f->RefDate, QDate(2007, 4, 1));
+    EXPECT_EQ(script.texts(), QStringList{u("表彰名を選ぶか、表彰の種類にチェックを付けて下さい。")});
+    EXPECT_EQ(column(*f->List, 2), QStringList{u("1")});
+    EXPECT_EQ(f->sNinsuu->text(), u("1"));
+    EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
     EXPECT_EQ(f->AwardName, u("古稀"));
+    // A box ticked then lists for the date typed.
+    f->chkKoki->click();
+    key(Qt::Key_F10);
+    EXPECT_EQ(f->RefDate, QDate(2007, 4, 1));
+    EXPECT_EQ(column(*f->List, 2), QStringList{u("1")});
 }
 
 TEST_F(CommendationScreen, ClicksMarkAndSavesOnceWithTheDisplayedAward)
