@@ -249,6 +249,17 @@ void Hyosyo_frm::ShowCandidates()
         ShowListedValue(ebox(0));
         return;
     }
+    // What to list by is read before the list goes: refused, the candidates
+    // listed stay with their count.
+    std::optional<Condition> condition;
+    if (!cbox->currentText().isEmpty()) {
+        condition = ReadCondition(db(), ComboItemData(cbox));
+        if (!condition)
+            throw RefusedInput(QStringLiteral("表彰条件が読めません。"), cbox);
+    }
+    const DisplayPlan plan = PlanDisplay(condition, tickedKind());
+    if (plan.selection == Selection::None)
+        throw RefusedInput(QStringLiteral("表彰名を選ぶか、表彰の種類にチェックを付けて下さい。"), cbox);
     const QStringList listedDate = listedDate_.held();
     RefDate = *date;
     List->setRows(1);
@@ -256,17 +267,6 @@ void Hyosyo_frm::ShowCandidates()
     SetKaiinGridHead();
     sNinsuu->clear();   // the last listing's count goes with its rows
 
-    std::optional<Condition> condition;
-    if (!cbox->currentText().isEmpty()) {
-        condition = ReadCondition(db(), ComboItemData(cbox));
-        if (!condition) {
-            AlertBox(QStringLiteral("表彰条件が読めません。"));
-            return;
-        }
-    }
-    const DisplayPlan plan = PlanDisplay(condition, tickedKind());
-    if (plan.selection == Selection::None)
-        return;
     AwardKubun = plan.awardKubun;
     AwardName = plan.awardName;
     AwardKaisuu = plan.awardKaisuu;

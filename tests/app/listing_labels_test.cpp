@@ -1,27 +1,40 @@
 // What every screen the menu can open shows of its listing beside the grid
-// (totals, counts, status lines), found by the screen's declaration: each
-// key and button that starts the listing leaves none of the figures shown
-// before it, whether the listing runs (and fills them again) or a value is
-// refused (and they stay empty). A label shown from boxes (a weekday)
-// follows them and is blank for a date they refuse or an emptied box.
+// (totals, counts, status lines), found by the screen's declaration: a
+// listing that ends with rows fills every one of them with a text of its own;
+// a refused one (each refusal the walk can make of what the office types:
+// letters for a number, a date or year out of bounds, a period reversed, a
+// year left empty) says why and leaves them, and the grid's rows, as they
+// were; a command that neither lists nor says why fails. A label shown
+// from boxes (a weekday) follows them and is blank for a date they refuse or
+// an emptied box.
 
 #include "support/go_ahead_interaction.h"
 #include "support/walk_tools.h"
 
+#include "commendations/hyosyo_frm.h"
+#include "dues/deposits/hurikae_form.h"
 #include "shared/dates/dates.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
 #include "shared/ui/listing_labels.h"
 #include "shared/ui/number_box.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 namespace kr::test {
 namespace {
 
+// What no listing writes: a label still holding it was left as it was.
 const QString kShownBefore = QStringLiteral("前の一覧");
 
 struct ListingStarter {
@@ -56,32 +69,276 @@ bool openToTyping(const QLineEdit *box)
     return box && box->isVisible() && box->isEnabled() && !box->isReadOnly();
 }
 
-// What the office cannot mean in every number and date box of the window:
-// letters for a number, a date far past any bound.
-void typeRefusedValues(Form &f)
-{
-    for (QLineEdit *box : DeclaredNumberBoxes(&f)) {
-        if (openToTyping(box) && !IsDeclaredDateBox(box))
-            box->setText(QStringLiteral("あ"));
+// The going-ahead seam, telling the notices (a message with OK alone) from
+// the questions it answers.
+class NoticesSeam : public GoAheadInteraction {
+public:
+    QStringList notices;
+    void exec(QWidget &window) override
+    {
+        if (auto *alert = qobject_cast<Alert_frm *>(&window))
+            notices << alert->shownText();
+        GoAheadInteraction::exec(window);
     }
+    int messageBox(const ui::MessageBoxRequest &request) override
+    {
+        if (request.buttons == ui::MsgButtons::Ok)
+            notices << request.text;
+        return GoAheadInteraction::messageBox(request);
+    }
+};
+
+// The refusals the walk makes of what the office types, each over every box
+// of its kind in the window.
+enum class Refusal { Letters, OutOfBounds, Reversed, EmptyYear };
+
+std::string nameOf(Refusal r)
+{
+    switch (r) {
+    case Refusal::Letters: return "letters for a number";
+    case Refusal::OutOfBounds: return "a date or year out of bounds";
+    case Refusal::Reversed: return "a period reversed";
+    case Refusal::EmptyYear: return "a year left empty";
+    }
+    return {};
+}
+
+int thisFiscalYear()
+{
+    const QDate today = QDate::currentDate();
+    return today.month() >= 4 ? today.year() : today.year() - 1;
+}
+
+// The boxes of fiscal years (a number box declared as making rows or only
+// listing), in the order of their declaration.
+QList<QLineEdit *> yearBoxes(Form &f)
+{
+    QList<QLineEdit *> years;
+    for (QLineEdit *box : DeclaredNumberBoxes(&f)) {
+        const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+        if (openToTyping(box) && !IsDeclaredDateBox(box) && spec && (spec->makesRows || spec->onlyLists))
+            years << box;
+    }
+    return years;
+}
+
+// A date in the declared date's boxes; a date in one box gets it whole.
+void typeDate(const DeclaredDate &d, int year, int month, int day)
+{
+    if (d.kind == DeclaredDate::Kind::OneBox) {
+        d.year->setText(QStringLiteral("%1/%2/%3").arg(year).arg(month).arg(day));
+        return;
+    }
+    d.year->setText(QString::number(year));
+    if (d.month)
+        d.month->setText(QString::number(month));
+    if (d.day)
+        d.day->setText(QString::number(day));
+}
+
+void typeRefused(Form &f, Refusal r)
+{
+    QList<DeclaredDate> dates;
     for (const DeclaredDate &d : DeclaredDates(&f)) {
-        if (!openToTyping(d.year))
-            continue;
-        if (d.kind == DeclaredDate::Kind::OneBox) {
-            d.year->setText(QStringLiteral("2999/1/1"));
-            continue;
+        if (openToTyping(d.year))
+            dates << d;
+    }
+    const QList<QLineEdit *> years = yearBoxes(f);
+    switch (r) {
+    case Refusal::Letters:
+        for (QLineEdit *box : DeclaredNumberBoxes(&f)) {
+            if (openToTyping(box) && !IsDeclaredDateBox(box))
+                box->setText(QStringLiteral("あ"));
         }
-        d.year->setText(QStringLiteral("2999"));
-        if (d.month)
-            d.month->setText(QStringLiteral("1"));
-        if (d.day)
-            d.day->setText(QStringLiteral("1"));
+        break;
+    case Refusal::OutOfBounds:
+        for (const DeclaredDate &d : dates)
+            typeDate(d, 2999, 1, 1);
+        for (QLineEdit *box : years)
+            box->setText(QStringLiteral("2999"));
+        break;
+    case Refusal::Reversed:
+        // Each later box a year earlier than the one before: every period
+        // of the window ends before it begins.
+        for (qsizetype i = 0; i < dates.size(); ++i)
+            typeDate(dates[i], thisFiscalYear() - int(i), 4, 1);
+        for (qsizetype i = 0; i < years.size(); ++i)
+            years[i]->setText(QString::number(thisFiscalYear() - int(i)));
+        break;
+    case Refusal::EmptyYear:
+        for (const DeclaredDate &d : dates)
+            d.year->clear();
+        for (QLineEdit *box : years)
+            box->clear();
+        break;
     }
 }
 
-class ListingLabels : public BoxWalkTest {};
+// The rows of every grid of the window, each cell's text.
+QStringList gridRows(Form &f)
+{
+    QStringList rows;
+    for (const FlexGrid *grid : f.findChildren<FlexGrid *>()) {
+        for (int r = 0; r < grid->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->cols(); ++c)
+                cells << grid->textMatrix(r, c);
+            rows << cells.join(u'\t');
+        }
+        rows << QStringLiteral("--");
+    }
+    return rows;
+}
 
-TEST_P(ListingLabels, EmptiedWhenAListingStartsAndFilledWhenItEnds)
+// Whether a grid of the window holds a row below its headings with a text.
+bool listsRows(Form &f)
+{
+    for (const FlexGrid *grid : f.findChildren<FlexGrid *>()) {
+        for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
+            for (int c = 0; c < grid->cols(); ++c) {
+                if (!grid->textMatrix(r, c).trimmed().isEmpty())
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+QMap<QLineEdit *, QString> boxTexts(Form &f)
+{
+    QMap<QLineEdit *, QString> texts;
+    for (QLineEdit *box : f.findChildren<QLineEdit *>())
+        texts.insert(box, box->text());
+    return texts;
+}
+
+void putBack(const QMap<QLineEdit *, QString> &texts)
+{
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        if (it.key()->text() != it.value())
+            it.key()->setText(it.value());
+    }
+}
+
+// The labels (by their place in the declaration) that a listing ending
+// with rows shows blank by design: a count and sum of the rows the office
+// ticks afterwards (none when they are listed: the association's deposits
+// and transfers, the refunds), or the count of the name list that the count
+// listing empties (the non-members and the branch lists).
+const QMap<QString, QList<int>> kBlankBesideRows = {
+    {"Azukari_frm", {0, 1}},   {"NewHurikae_frm", {0, 1}}, {"Henkin_frm", {0, 1}},
+    {"KaiinGaiJoken_frm", {0}}, {"Sibubetu_frm", {0}},
+};
+
+// What a listing started left beside the grid, over labels that held
+// kShownBefore.
+enum class Outcome { Refused, Listed, Nothing };
+
+Outcome expectRefusedAsItWasOrFilled(const QString &screen, const ui::ListingLabels &listing,
+                                     const QStringList &rowsBefore, Form &f, const QStringList &notices)
+{
+    QStringList texts;
+    for (const QLabel *l : listing.labels)
+        texts << l->text();
+    const std::string shown = "[" + texts.join(u'|').toStdString() + "] " + notices.join(u'/').toStdString();
+    const bool asBefore = texts == QStringList(texts.size(), kShownBefore);
+    if (!notices.isEmpty()) {
+        // Refused, saying why: the screen as it was.
+        EXPECT_TRUE(asBefore) << shown;
+        EXPECT_EQ(gridRows(f), rowsBefore) << shown;
+        return Outcome::Refused;
+    }
+    if (asBefore && gridRows(f) == rowsBefore)
+        return Outcome::Nothing;
+    // Listed: every label is the new listing's, and holds a text where
+    // the listing shows rows (a count or a sum of nothing shows blank).
+    const bool rows = listsRows(f);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(texts[i], kShownBefore) << shown;
+        if (rows && !kBlankBesideRows.value(screen).contains(int(i)))
+            EXPECT_FALSE(texts[i].trimmed().isEmpty()) << "label " << i << ": " << shown;
+    }
+    return Outcome::Listed;
+}
+
+// The refusals each screen must give, with a notice, as its listing reads
+// the boxes.
+const QMap<QString, QList<Refusal>> kRefusalsGiven = {
+    {"Minyukin_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"Nyukin_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed, Refusal::EmptyYear}},
+    {"KivoraRenmei_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed, Refusal::EmptyYear}},
+    {"NewSyoki_frm", {Refusal::Letters, Refusal::Reversed, Refusal::EmptyYear}},
+    {"NyukinList_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::EmptyYear}},
+    {"Syukei_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::EmptyYear}},
+    {"KeihiList_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::EmptyYear}},
+    {"Kaiho_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::EmptyYear}},
+    {"KaihoList_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::EmptyYear}},
+    {"Azukari_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"RenmeiAzukari_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"NewHurikae_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"RenmeiHurikae_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"Henkin_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"Hyosyo_frm", {Refusal::OutOfBounds, Refusal::EmptyYear}},
+    {"KaiinJoken_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"SeikyuList_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+};
+
+// What the office types before it lists where a screen opens without it:
+// this fiscal year in every year box, the member whose deposits a transfer
+// lists, the condition of a commendation.
+void typeWhatListsNeed(Form &f)
+{
+    for (QLineEdit *box : yearBoxes(f))
+        box->setText(QString::number(thisFiscalYear()));
+    for (const DeclaredDate &d : DeclaredDates(&f)) {
+        if (d.kind == DeclaredDate::Kind::Parts && !d.month && openToTyping(d.year))
+            d.year->setText(QString::number(thisFiscalYear()));
+    }
+    if (auto *transfer = qobject_cast<HurikaeForm *>(&f))
+        transfer->ebox(7)->setText(QStringLiteral("1"));
+    if (auto *awards = qobject_cast<Hyosyo_frm *>(&f))
+        awards->cbox->setCurrentIndex(awards->cbox->findText(QStringLiteral("業務歴")));
+}
+
+// Every screen over a member on the dues roster with a due and a paid month
+// of this fiscal year in both calendars, his payments, deposits and a
+// non-member, the budget of the year and a meeting in it: what the listings
+// find.
+class RefusedListings : public BoxWalkTest {
+protected:
+    void SetUp() override
+    {
+        BoxWalkTest::SetUp();
+        const QString fy = QString::number(thisFiscalYear());
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QString april = fy + QStringLiteral("-04-10");
+        for (const QString &sql : {
+                 QStringLiteral("UPDATE Kaiin SET NyukaiBi = '1980-04-01', BirthDay = '1940-04-01' WHERE KaiinNo = 1"),
+                 QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Renmei, EinenFlag, DelFlag, NyukaiBi, Addr1) "
+                                "VALUES (1, 1, 1, 0, 0, '1980-04-01', '名古屋市中区')"),
+                 QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (%1, 3000, 500)").arg(fy),
+                 QStringLiteral("INSERT INTO NyukinData VALUES (1, %1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, NULL, NULL)").arg(fy),
+                 QStringLiteral("INSERT INTO RenmeiData VALUES (1, %1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, NULL, NULL)").arg(fy),
+                 QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (1, 1, 1, %104, '%2', 3000)").arg(fy, april),
+                 QStringLiteral("INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (1, 1, 1, %104, '%2', 500)").arg(fy, april),
+                 QStringLiteral("INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, Hizuke, Gaku, orgGaku) VALUES (1, 1, 1, '%1', 6000, 6000)").arg(today),
+                 QStringLiteral("INSERT INTO Azukari (Code, KaiinNo, SibuCode, Hizuke, Gaku, orgGaku) VALUES (1, 1, 1, '%1', 1000, 1000)").arg(today),
+                 QStringLiteral("INSERT INTO KaiinGai (Code, Kana, Namae, BunruiCode, KubunCode, DelFlag) VALUES (1, 'ﾔﾏﾀﾞ', '山田', 1, 1, 0)"),
+                 QStringLiteral("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (%1, 1, 1, 0, 100000), "
+                                "(%1, 2, 0, 1, 50000)").arg(fy),
+                 QStringLiteral("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, eHizuke, Hizuke, KaigiCode, BuCode1, BukaiCode1, DelFlag) "
+                                "VALUES (1, '定例会', '%1', '%1', '%1', 1, 1, 1, 0)").arg(april),
+                 QStringLiteral("INSERT INTO GKeihi (Code, Eda, Hizuke, Gaku) VALUES (1, 1, '%1', 5000)").arg(april),
+                 QStringLiteral("INSERT INTO HyosyouJoken (Code, Namae, NenSuu, Kaisuu, Kubun) VALUES (1, '業務歴', 20, 1, 1)"),
+             })
+            tdb.db().exec(sql);
+    }
+};
+
+// Each starter of each listing, on the screen as the office opens it: it
+// lists (or is refused for what the screen opens with), then every refusal
+// the walk can make is given over the boxes that listed, one after the other.
+TEST_P(RefusedListings, LeaveTheScreenAsItWasAndAListingThatEndsFillsItsLabels)
 {
     const QString name = QString::fromStdString(GetParam());
     GoAheadInteraction opening;
@@ -89,48 +346,58 @@ TEST_P(ListingLabels, EmptiedWhenAListingStartsAndFilledWhenItEnds)
     ASSERT_NE(f, nullptr);
     if (!f->isVisible())
         return;
-    int refusals = 0;
+    std::set<Refusal> refused;
     const qsizetype listings = ui::DeclaredListings(f.get()).size();
     for (qsizetype i = 0; i < listings; ++i) {
         const qsizetype starters = listingStarters(ui::DeclaredListings(f.get()).at(i)).size();
         for (qsizetype j = 0; j < starters; ++j) {
-            for (const bool refused : {false, false, true}) {
-                // Read from the screen shown now: a refusal reopens it.
-                const ui::ListingLabels listing = ui::DeclaredListings(f.get()).at(i);
-                const ListingStarter s = listingStarters(listing).at(j);
-                SCOPED_TRACE(s.name() + (refused ? ", refused" : ""));
+            // Opened again as the office finds it: the last starter may have closed it.
+            f = OpenWalkedScreen(name);
+            if (!f || !f->isVisible())
+                return;
+            typeWhatListsNeed(*f);
+            const ui::ListingLabels listing = ui::DeclaredListings(f.get()).at(i);
+            const ListingStarter s = listingStarters(listing).at(j);
+            SCOPED_TRACE(s.name());
+            const auto start = [&](const char *what) {
+                SCOPED_TRACE(what);
                 for (QLabel *l : listing.labels)
                     l->setText(kShownBefore);
-                if (refused)
-                    typeRefusedValues(*f);
-                GoAheadInteraction seam;
+                const QStringList rows = gridRows(*f);
+                NoticesSeam seam;
                 startListing(*f, s);
                 EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
                 EXPECT_FALSE(ProgramEnded());
                 if (!f->isVisible())
-                    return;
-                const bool noticed = refused && !seam.texts.isEmpty();
-                refusals += noticed;
-                for (QLabel *l : listing.labels) {
-                    if (noticed)
-                        EXPECT_EQ(l->text(), QString()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
-                    else
-                        EXPECT_NE(l->text(), kShownBefore);
-                }
-                // Opened again as the office finds it, for the next starter.
-                if (refused) {
-                    f = OpenWalkedScreen(name);
-                    if (!f || !f->isVisible())
-                        return;
-                }
+                    return Outcome::Nothing;
+                return expectRefusedAsItWasOrFilled(name, listing, rows, *f, seam.notices);
+            };
+            // A command that does nothing on the screen as opened (a save with
+            // nothing to save, a file to read not chosen) has nothing to refuse.
+            if (start("as opened") == Outcome::Nothing || !f->isVisible())
+                continue;
+            const QMap<QLineEdit *, QString> listed = boxTexts(*f);
+            for (const Refusal r : {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed, Refusal::EmptyYear}) {
+                putBack(listed);
+                typeRefused(*f, r);
+                const Outcome o = start(nameOf(r).c_str());
+                // Refused values either list or are refused saying why.
+                EXPECT_NE(o, Outcome::Nothing) << nameOf(r);
+                if (o == Outcome::Refused)
+                    refused.insert(r);
+                if (!f->isVisible())
+                    break;
             }
         }
     }
-    // The screens whose listing reads a number or date box refuse it there;
-    // the dues import refuses before a 表示 has proved the file.
-    if (QStringList{"KeihiList_frm", "Minyukin_frm", "Henkin_frm", "Hyosyo_frm", "NewSyoki_frm", "KaihiRead_frm"}.contains(name))
-        EXPECT_GT(refusals, 0);
+    for (const Refusal r : kRefusalsGiven.value(name))
+        EXPECT_TRUE(refused.count(r) == 1) << nameOf(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, RefusedListings, ::testing::ValuesIn(WalkedScreenNames()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
+class ListingLabels : public BoxWalkTest {};
 
 TEST_P(ListingLabels, ALabelShownFromBoxesFollowsThem)
 {

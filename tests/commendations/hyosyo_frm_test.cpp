@@ -121,8 +121,9 @@ TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
     key(Qt::Key_F10);
     EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
     EXPECT_EQ(f->List->rows(), 2);
+    EXPECT_EQ(f->sNinsuu->text(), u("1"));
     // A date refused goes back to the one listed, so that the boxes never
-    // name another date than the rows'.
+    // name another date than the rows', and the count stays beside them.
     const struct {
         const char *y, *m, *d;
         const char *notice;   // null: the notice of a date out of bounds
@@ -140,9 +141,8 @@ TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
         EXPECT_EQ(f->ebox(0)->text() + "/" + f->ebox(1)->text() + "/" + f->ebox(2)->text(), u("h18/4/1"));
         EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
         EXPECT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->sNinsuu->text(), u("1"));
     }
-    // The count of the last listing went when the new one started.
-    EXPECT_EQ(f->sNinsuu->text(), QString());
     // A good date then lists.
     date("1999", "4", "1");
     key(Qt::Key_F10);
@@ -202,13 +202,24 @@ TEST_F(CommendationScreen, BusinessAndAssistantConditionsWinBoxesWinOverOfficers
     EXPECT_EQ(column(*f->List, 2), QStringList{u("1")});
     EXPECT_EQ(f->sNinsuu->text(), u("1"));
 
-    // Neither: the grid empties, the count stays.
-    key(Qt::Key_F1);
+    // Neither a condition nor a box: refused saying so, the list shown, its
+    // count and the award it was listed for left as they are.
+    f->chkKoki->setChecked(false);
+    f->cbox->setCurrentIndex(-1);
     date("2007", "4", "1");
+    ScriptedInteraction script;
+    script.then(answer::ok());
     key(Qt::Key_F10);
-    EXPECT_EQ(f->List->rows(), 1);
-    EXPECT_EQ(f->RefDate, QDate(2007, 4, 1));
+    EXPECT_EQ(script.texts(), QStringList{u("表彰名を選ぶか、表彰の種類にチェックを付けて下さい。")});
+    EXPECT_EQ(column(*f->List, 2), QStringList{u("1")});
+    EXPECT_EQ(f->sNinsuu->text(), u("1"));
+    EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
     EXPECT_EQ(f->AwardName, u("古稀"));
+    // A box ticked then lists for the date typed.
+    f->chkKoki->click();
+    key(Qt::Key_F10);
+    EXPECT_EQ(f->RefDate, QDate(2007, 4, 1));
+    EXPECT_EQ(column(*f->List, 2), QStringList{u("1")});
 }
 
 TEST_F(CommendationScreen, ClicksMarkAndSavesOnceWithTheDisplayedAward)

@@ -334,6 +334,9 @@ void HurikaeForm::HurikaeDisp()
     const QStringList member = listedMember_.held();
     const QStringList period = listedPeriod_.held();
     const auto no = ReadMemberNumberBox(ebox(7));
+    // The live screens list one member at a time.
+    if (!no && !variant_.older)
+        throw RefusedInput(QStringLiteral("会員番号を入れて下さい。"), ebox(7));
     // Until the search ends nothing is listed, and the message says nothing
     // of an earlier list or transfer.
     message->clear();
@@ -347,8 +350,6 @@ void HurikaeForm::HurikaeDisp()
     DepositFilter filter;
     if (no)
         filter.kaiinNo = *no;
-    else if (!variant_.older)
-        return;   // the live screens list one member at a time
     if (!variant_.older)
         filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     message->setText(QStringLiteral("検索中・・・・・・・・"));

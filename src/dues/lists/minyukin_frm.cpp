@@ -484,11 +484,11 @@ void Minyukin_frm::ShowList()
     c.end = *end;
     c.bounds = BoundsFor(kind, c.start, c.end, KaikeiStart, KaikeiEnd);
     // A member number of 0 stands for no member, as an empty box does; a
-    // text that is no member number lists nothing.
-    bool badMember = false;
+    // text that is no member number is refused with the list shown left as
+    // it is.
     if (TrimBlanks(NarrowNumberText(ebox(0)->text())) != QLatin1String("0")) {
         if (!CheckNumberBox(ebox(0)).ok()) {
-            badMember = true;
+            throw RefusedInput(BadMemberNumberNotice(), ebox(0));
         } else if (const auto no = MemberNumberOfBox(ebox(0))) {
             c.kaiinNo = *no;
             c.namae = GetKaiinName(*no);
@@ -510,10 +510,6 @@ void Minyukin_frm::ShowList()
     listedMember_.forget();
     listedPeriod_.forget();
     setHeader(*List, kind);
-    if (badMember) {
-        message->clear();
-        throw RefusedInput(BadMemberNumberNotice(), ebox(0));
-    }
 
     // Every payment of ten years when nothing narrows the list: the
     // listing shows how far it has come and can be stopped.

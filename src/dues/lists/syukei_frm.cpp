@@ -125,7 +125,7 @@ void Syukei_frm::ShowTotalsList()
 {
     const YearBox year = ReadYearBox(NarrowNumberText(ebox(0)->text()));
     if (year.state == YearBox::State::Empty)
-        return;
+        throw RefusedInput(EmptyYearBoxNotice(), ebox(0));
     if (year.state == YearBox::State::Invalid)
         throw RefusedInput(kBadYearNotice, ebox(0));
     RefuseListedYear(ebox(0));

@@ -112,7 +112,7 @@ NewSyoki_frm::NewSyoki_frm()
     Kaihi->setChecked(true);
     minyukin->setChecked(true);
 
-    // The status line tells the last 表示 or 実行; either, refused too, ends what it said.
+    // The status line tells the last 表示 or 実行; one refused leaves it as it was.
     ui::DeclareListingLabels({{message}, {}, {cmdDisp, Command}});
     connectCommand(cmdDisp, &QPushButton::clicked, [this] { Display(); });
     connectCommand(Command, &QPushButton::clicked, [this] { CreateYearData(); });

@@ -335,8 +335,9 @@ void PaymentEntryForm::list(bool complete)
     if (due) {
         const auto r = ReadCollectionPeriod(ebox(4)->text(), ebox(5)->text(), ebox(6)->text(), ebox(7)->text());
         if (r.error == PeriodError::Reversed) {
+            // The rows listed, ticked too, stay with their period and totals.
             if (!variant_.earlier)
-                return;
+                throw RefusedInput(QStringLiteral("徴収期間は始めの年月を終わりの年月以前に入れて下さい。"), ebox(4));
             // The earlier screen starts and ends with an empty grid.
             message->setText(kSearching);
             List->setRows(1);
@@ -363,6 +364,32 @@ void PaymentEntryForm::list(bool complete)
     }
     PaymentFilter filter;
     readFilter(filter);
+    // Every box is read before the listing starts: a refused one leaves the
+    // rows listed beside their totals.
+    if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid())
+        throw RefusedInput(QStringLiteral("入金日を入れて下さい。"), ebox(0));
+    PaymentRange range;
+    if (!due) {
+        const auto bound = [this](int first, std::optional<QDate> &date, std::optional<int32_t> &month) {
+            const DateBoxes d = ReadDateBoxes(ebox(first)->text(), ebox(first + 1)->text(), ebox(first + 2)->text());
+            if (d.valid()) {
+                date = d.date;
+                return;
+            }
+            const QString y = TrimAroundNumber(ebox(first)->text()), m = TrimAroundNumber(ebox(first + 1)->text()),
+                          dd = TrimAroundNumber(ebox(first + 2)->text());
+            if (y.isEmpty() && m.isEmpty() && dd.isEmpty())
+                return;
+            const auto yy = ReadFourDigitYear(y);
+            bool ok = false;
+            const int mm = m.toInt(&ok);
+            if (!dd.isEmpty() || !yy || !ok || mm < 1 || mm > 12)
+                throw RefusedInput(QStringLiteral("入金年月日を正しく入れて下さい。"), ebox(first));
+            month = NenGetuOf(*yy, mm);
+        };
+        bound(8, range.from, range.nenGetuFrom);
+        bound(11, range.to, range.nenGetuTo);
+    }
     message->setText(kSearching);
     message->repaint();
     tBox->hide();
@@ -380,10 +407,6 @@ void PaymentEntryForm::list(bool complete)
         ShowTotals();
     };
     emptyTotals();
-    if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid()) {
-        AlertBox(QStringLiteral("入金日を入れて下さい。"));
-        return;
-    }
     // The reads: every stored payment of the association when nothing
     // narrows them, shown with the listing's progress and stoppable.
     std::function<std::vector<PaymentRow>()> read;
@@ -405,27 +428,6 @@ void PaymentEntryForm::list(bool complete)
                                  {.aprilOnly = variant_.earlier, .liveOnly = variant_.earlier});
         };
     } else {
-        PaymentRange range;
-        const DateBoxes from = ReadDateBoxes(ebox(8)->text(), ebox(9)->text(), ebox(10)->text());
-        const DateBoxes to = ReadDateBoxes(ebox(11)->text(), ebox(12)->text(), ebox(13)->text());
-        auto bound = [&](const DateBoxes &d, int first, std::optional<QDate> &date, std::optional<int32_t> &month) {
-            if (d.valid()) {
-                date = d.date;
-                return;
-            }
-            const QString y = TrimAroundNumber(ebox(first)->text()), m = TrimAroundNumber(ebox(first + 1)->text()),
-                          dd = TrimAroundNumber(ebox(first + 2)->text());
-            if (y.isEmpty() && m.isEmpty() && dd.isEmpty())
-                return;
-            const auto yy = ReadFourDigitYear(y);
-            bool ok = false;
-            const int mm = m.toInt(&ok);
-            if (!dd.isEmpty() || !yy || !ok || mm < 1 || mm > 12)
-                throw RefusedInput(QStringLiteral("入金年月日を正しく入れて下さい。"), ebox(first));
-            month = NenGetuOf(*yy, mm);
-        };
-        bound(from, 8, range.from, range.nenGetuFrom);
-        bound(to, 11, range.to, range.nenGetuTo);
         PaymentFilter payFilter = filter;
         if (!variant_.earlier)
             payFilter.district.clear();

@@ -61,7 +61,10 @@ Kaiho_frm::Kaiho_frm() : ReportScreen(kAffairsScreen)
     sGidai->setAutoFillBackground(true);
     sGidai->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
     ui::DeclareLookedUpLabel(sGidai, {ebox(1)});
-    // The code of the meetings listed: a refused one goes back to it.
+    // The year and the code of the meetings listed: a refused one goes back to it.
+    DeclareListingBox(ebox(0), [this] {
+        return shownYear() ? std::optional<QString>(QString::number(shownYear())) : std::nullopt;
+    });
     DeclareListingBox(ebox(1), [this] { return shownYear() ? std::optional<QString>(listedCode_) : std::nullopt; });
     addReportFrame();
     F6.onClicked(this, [this](int) { searchMinutes(); });
@@ -120,19 +123,17 @@ void Kaiho_frm::searchMinutes()
 
 void Kaiho_frm::ShowList()
 {
-    // A year that cannot be listed empties the list; a refused code leaves
-    // the meetings listed, and the code box names theirs again.
+    // A refused year or code leaves the meetings listed, and its box names
+    // theirs again.
     const YearBox year = ReadYearBox(NarrowNumberText(ebox(0)->text()));
-    if (year.state != YearBox::State::Valid)
-        clearList();
     if (year.state == YearBox::State::Empty)
-        return;
+        throw RefusedInput(EmptyYearBoxNotice(), ebox(0));
     if (year.state == YearBox::State::Invalid)
         throw RefusedInput(YearRefusal(), ebox(0));
+    RefuseListedYear(ebox(0));
     const QString codeText = ebox(1)->text();
     const auto code = double(ReadWholeBox(ebox(1)));
     clearList();
-    RefuseListedYear(ebox(0));
     const ReportPeriod period = FiscalYearPeriod(year.year);
 
     listMeetings(

@@ -61,6 +61,10 @@ KaihoList_frm::KaihoList_frm() : ReportScreen(kHeldScreen)
         addLabel(QString::fromUtf8(captions[i]), {x, y + 15, 950, 285}, cap);
         cbox.set(i, addComboBox({x + 1000, y, 2350, 315}, 3 + i));
     }
+    // The year and months of the meetings listed: a refused one puts them back.
+    DeclareListingBoxes({ebox(0), ebox(1), ebox(2)}, [this] {
+        return shownPeriod().nendo ? std::optional<QStringList>(listedPeriod_) : std::nullopt;
+    });
     addReportFrame();
 }
 
@@ -106,31 +110,23 @@ bool KaihoList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
 
 void KaihoList_frm::ShowList()
 {
-    // The months first: one that is no month is named even without a year,
-    // and nothing stays listed.
+    // The months first: one that is no month is named even without a year.
+    // A refused period leaves the meetings listed, its boxes naming theirs.
     const TypedNumber firstTyped = CheckNumberBox(ebox(1)), lastTyped = CheckNumberBox(ebox(2));
-    if (!firstTyped.ok() || !lastTyped.ok()) {
-        clearList();
+    if (!firstTyped.ok() || !lastTyped.ok())
         ReadWholeBox(firstTyped.ok() ? ebox(2) : ebox(1));
-    }
-    const std::optional<int> first = int(firstTyped.whole);
-    const std::optional<int> last = int(lastTyped.whole);
     const YearBox year = ReadYearBox(NarrowNumberText(ebox(0)->text()));
     if (year.state == YearBox::State::Empty)
-        return;
-    if (year.state == YearBox::State::Invalid || !first || !last) {
-        // Nothing is listed for a period that cannot be read.
-        clearList();
-        if (year.state == YearBox::State::Invalid)
-            throw RefusedInput(YearRefusal(), ebox(0));
-        throw RefusedInput(MonthRefusal(), first ? ebox(2) : ebox(1));
-    }
-    clearList();
+        throw RefusedInput(EmptyYearBoxNotice(), ebox(0));
+    if (year.state == YearBox::State::Invalid)
+        throw RefusedInput(YearRefusal(), ebox(0));
     RefuseListedYear(ebox(0));
+    clearList();
     const MeetingFilter filter{ComboItemData(cbox(0)), ComboItemData(cbox(1)), ComboItemData(cbox(2)),
                                ComboItemData(cbox(3))};
-    const ReportPeriod period = MonthSpanPeriod(year.year, *first, *last);
+    const ReportPeriod period = MonthSpanPeriod(year.year, int(firstTyped.whole), int(lastTyped.whole));
     listMeetings(period, [&] { return HeldMeetings(period.from, period.to, filter); }, HeldGridRows);
+    listedPeriod_ = {ebox(0)->text(), ebox(1)->text(), ebox(2)->text()};
 }
 
 // ---------------------------------------------------------------- the printout

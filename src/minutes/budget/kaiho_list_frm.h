@@ -35,6 +35,8 @@ protected:
 
 private:
     void FillCombo(const QString &sql, QComboBox *box);
+
+    QStringList listedPeriod_;   // the year and months typed for the meetings listed
 };
 
 } // namespace kr

@@ -206,6 +206,11 @@ std::optional<int> ReadFourDigitYear(const QString &text, HeiseiYears heisei)
     return year;
 }
 
+QString EmptyYearBoxNotice()
+{
+    return QStringLiteral("年度を入れて下さい。");
+}
+
 YearBox ReadYearBox(const QString &text)
 {
     if (TrimBlanks(text).isEmpty())

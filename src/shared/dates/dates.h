@@ -109,6 +109,8 @@ struct YearBox {
     int year = 0;   // 0 unless Valid
 };
 YearBox ReadYearBox(const QString &text);
+// What a list says of such a box left empty: it lists no year.
+QString EmptyYearBoxNotice();
 
 // ---- Dates in three boxes -----------------------------------------------
 

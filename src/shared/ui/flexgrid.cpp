@@ -72,6 +72,11 @@ int FlexGrid::cols() const
     return model_->columnCount();
 }
 
+quint64 FlexGrid::changes() const
+{
+    return model_->changes();
+}
+
 void FlexGrid::setRows(int n)
 {
     const int old = rows();

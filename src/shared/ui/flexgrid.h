@@ -78,6 +78,9 @@ public:
     // With a progress the rows are counted off as they go in, and a stop it
     // asks for (WorkCancelled) leaves the grid as it was.
     void fillRows(int firstRow, const QList<QStringList> &rows, const Progress &progress = {});
+    // Grows with every change of the rows, the columns or a cell's text: kept
+    // before a command, it tells whether the grid still shows what it showed.
+    quint64 changes() const;
     // Data kept with a cell beside its text (role >= Qt::UserRole).
     QVariant cellData(int row, int col, int role) const;
     void setCellData(int row, int col, int role, const QVariant &value);

@@ -52,6 +52,7 @@ public:
         if (cell == t)
             return;
         cell = t;
+        ++changes_;
         announceCell(row, col, announce);
     }
 
@@ -80,6 +81,7 @@ public:
     {
         if (n == rows_)
             return;
+        ++changes_;
         if (n > rows_) {
             beginInsertRows(QModelIndex(), rows_, n - 1);
             cells_.resize(size_t(n) * cols_);
@@ -98,6 +100,7 @@ public:
     {
         if (n == cols_)
             return;
+        ++changes_;
         if (n > cols_)
             beginInsertColumns(QModelIndex(), cols_, n - 1);
         else
@@ -119,6 +122,7 @@ public:
     }
     void insertRow(int at, const QStringList &texts)
     {
+        ++changes_;
         beginInsertRows(QModelIndex(), at, at);
         cells_.insert(cells_.begin() + ptrdiff_t(size_t(at) * cols_), size_t(cols_), QString());
         ++rows_;
@@ -129,6 +133,7 @@ public:
     }
     void removeRow(int at)
     {
+        ++changes_;
         beginRemoveRows(QModelIndex(), at, at);
         const auto first = cells_.begin() + ptrdiff_t(size_t(at) * cols_);
         cells_.erase(first, first + cols_);
@@ -141,6 +146,7 @@ public:
     // side data from row `first` on going: one change for the views.
     void replaceCells(std::vector<QString> &&cells, int rows, int first)
     {
+        ++changes_;
         beginResetModel();
         cells_.swap(cells);
         rows_ = rows;
@@ -152,10 +158,13 @@ public:
     {
         for (QString &t : cells_)
             t = QString();
+        ++changes_;
         dirty_ = true;
         if (announce)
             announceAll();
     }
+    // Grows with every change of the rows, the columns or a text.
+    quint64 changes() const { return changes_; }
     // Tells the views of the cells written while nothing was announced.
     void announceAll()
     {
@@ -171,6 +180,7 @@ private:
     std::vector<QString> cells_;
     QHash<quint64, QMap<int, QVariant>> side_;
     bool dirty_ = false;
+    quint64 changes_ = 0;
 
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     static int rowOf(quint64 k) { return int(k >> 32); }

@@ -53,13 +53,15 @@ class FlexGrid;
 struct EntryCycle;
 struct EntryMove;
 
-// What runs before every command a key or a button starts, inside its error
-// boundary: the labels of the listings it starts are emptied, the dates it
-// uses refused.
-inline void BeginCommand(const QWidget *window, int key, const QObject *button)
+// Runs a command a key or a button starts, inside its error boundary: the
+// labels of the listings it starts are emptied, and shown again as they were
+// if it starts none (ui::ListingCommand); the dates it uses are refused first.
+template <class Command>
+void RunCommand(const QWidget *window, int key, const QObject *button, Command &&command)
 {
-    ui::EmptyListingLabelsFor(window, key, button);
+    const ui::ListingCommand listing(window, key, button);
     RefuseDeclaredDates(window, key, button);
+    command();
 }
 
 // ---------------------------------------------------------------- controls
@@ -101,10 +103,7 @@ public:
             const int i = it.key();
             W *w = it.value();
             QObject::connect(w, &W::clicked, context, [fn, i, w] {
-                ui::Guarded([&] {
-                    BeginCommand(w->window(), 0, w);
-                    fn(i);
-                });
+                ui::Guarded([&] { RunCommand(w->window(), 0, w, [&] { fn(i); }); });
             });
         }
     }
@@ -292,10 +291,7 @@ public:
                 bindKey(c.key, c.command);
             if (Button *b = c.button >= 0 ? buttons(c.button) : nullptr) {
                 QObject::connect(b, &Button::clicked, this, [this, key = c.key, b, command = c.command] {
-                    ui::Guarded([&] {
-                        BeginCommand(this, key, b);
-                        command();
-                    });
+                    ui::Guarded([&] { RunCommand(this, key, b, command); });
                 });
             }
         }
@@ -317,7 +313,7 @@ public:
     {
         return QObject::connect(sender, signal, this, [this, sender, fn](auto &&...args) {
             ui::Guarded([&] {
-                ui::EmptyListingLabelsFor(this, 0, sender);
+                const ui::ListingCommand listing(this, 0, sender);
                 if constexpr (std::is_invocable_v<const Fn &, decltype(args)...>)
                     fn(args...);
                 else

@@ -23,10 +23,7 @@ namespace kr {
 
 void Form::bindKey(int qtKey, std::function<void()> command)
 {
-    command = [this, qtKey, run = std::move(command)] {
-        BeginCommand(this, qtKey, nullptr);
-        run();
-    };
+    command = [this, qtKey, run = std::move(command)] { RunCommand(this, qtKey, nullptr, run); };
     for (auto &k : keyCommands_) {
         if (k.key == qtKey) {
             k.command = std::move(command);

@@ -1,5 +1,6 @@
 #include "listing_labels.h"
 
+#include "flexgrid.h"
 #include "number_box.h"
 
 #include "shared/dates/dates.h"
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -128,18 +131,49 @@ void EmptyListingLabels(const QWidget *window)
         empty(tag->listing());
 }
 
-void EmptyListingLabelsFor(const QWidget *window, int key, const QObject *button)
+ListingCommand::ListingCommand(const QWidget *window, int key, const QObject *button)
+    : uncaught_(std::uncaught_exceptions())
 {
-    // Only a key or a button starts a listing: any other sender (a box's
-    // change of text) is no reason to look.
+    // Only a key or a button starts a listing: any other sender (a grid's
+    // click, a box's change of text) is no reason to look.
     const auto *starter = qobject_cast<const QAbstractButton *>(button);
     if (!window || (key == 0 && !starter))
         return;
     for (const ListingTag *tag : tagsOf<ListingTag>(window)) {
         const ListingLabels &l = tag->listing();
         const bool starts = (key != 0 && l.keys.contains(key)) || (starter && l.buttons.contains(starter));
-        if (starts)
-            empty(l);
+        if (!starts)
+            continue;
+        QList<Shown> shown;
+        for (QLabel *label : l.labels)
+            shown.append({label, label->text()});
+        started_.append(shown);
+        empty(l);
+    }
+    if (started_.isEmpty())
+        return;
+    for (const FlexGrid *grid : window->findChildren<FlexGrid *>())
+        grids_.append({grid, grid->changes()});
+}
+
+ListingCommand::~ListingCommand()
+{
+    for (const Grid &g : grids_) {
+        // Rows replaced (or the window gone): the labels are those of what
+        // the grids show now.
+        if (!g.grid || g.grid->changes() != g.changes)
+            return;
+    }
+    const bool leftByError = std::uncaught_exceptions() > uncaught_;
+    for (const QList<Shown> &listing : std::as_const(started_)) {
+        const bool filled = std::any_of(listing.cbegin(), listing.cend(),
+                                        [](const Shown &s) { return s.label && !s.label->text().isEmpty(); });
+        if (filled && !leftByError)
+            continue;
+        for (const Shown &s : listing) {
+            if (s.label)
+                s.label->setText(s.text);
+        }
     }
 }
 

@@ -2,10 +2,15 @@
 // What a screen shows of its listing outside the grid: the totals and counts
 // beside it, the caption of what is listed, the status line ("検索終了",
 // "データ取り込み終了"). A screen declares them once with what starts the
-// listing (its key, or its button where no key does). The moment that key or
-// button is used, before any box is read, they are emptied: a listing that is
-// then refused, stops or finds nothing leaves none of the last one's figures
-// beside it, and the screen fills them again when its listing ends. The walk
+// listing (its key, or its button where no key does); they belong to the
+// listing its grid shows. The form runs every command of a key or a button
+// inside a ListingCommand: the labels of the listings it starts are emptied
+// as it begins, so that no old figure stands beside rows being replaced, and
+// shown again as they were when it ends having started none (a refusal, a
+// question before the listing cancelled): a refused listing leaves them, its
+// rows and its boxes as they were, and says why in a notice. A listing that
+// starts fills every one of them when it ends (a count or a sum of nothing
+// shows blank); one stopped part-way says so in its status line. The walk
 // over every screen finds them by this declaration.
 //
 // A label derived from boxes (the weekday beside a date) is declared with
@@ -13,6 +18,7 @@
 // hold nothing it can be derived from or something the screen refuses.
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -22,6 +28,10 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QWidget;
+
+namespace kr {
+class FlexGrid;
+}
 
 namespace kr::ui {
 
@@ -38,9 +48,36 @@ void DeclareListingLabels(ListingLabels listing);
 QList<ListingLabels> DeclaredListings(const QWidget *window);
 // Empties every declared listing label of the window (a cleared screen).
 void EmptyListingLabels(const QWidget *window);
-// Empties the labels of the listings the key or the button starts. Run
-// before every command a key or a button runs.
-void EmptyListingLabelsFor(const QWidget *window, int key, const QObject *button);
+
+// A command of a key or a button, from its start to its end, for the labels
+// of the listings it starts. Made before the command runs, it keeps what
+// they show and empties them; gone when the command ends, it shows again what
+// they showed unless the command started its listing. A listing has started
+// once the command changed a row or a text of the window's grids (the labels
+// then go with those rows, stopped or failed part-way too), or, with the
+// grids as they were, once it ended normally with a text in one of the
+// labels. So a command that left by a refusal or an error, or put nothing in
+// them, before any grid changed, leaves the screen as it was.
+class ListingCommand {
+public:
+    ListingCommand(const QWidget *window, int key, const QObject *button);
+    ~ListingCommand();
+    ListingCommand(const ListingCommand &) = delete;
+    ListingCommand &operator=(const ListingCommand &) = delete;
+
+private:
+    struct Shown {
+        QPointer<QLabel> label;
+        QString text;
+    };
+    struct Grid {
+        QPointer<const FlexGrid> grid;
+        quint64 changes = 0;
+    };
+    QList<QList<Shown>> started_;   // per listing started, its labels
+    QList<Grid> grids_;
+    int uncaught_ = 0;              // exceptions under way when it began
+};
 
 // A label shown from boxes: text() is shown after every change of any of them.
 void DeriveLabel(QLabel *label, QList<QLineEdit *> boxes, std::function<QString()> text);

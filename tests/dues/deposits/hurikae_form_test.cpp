@@ -104,12 +104,15 @@ TEST_F(TransferScreen, AssociationScreenListsAllocatesAndTransfers)
               QStringLiteral("2007120071"));
     EXPECT_EQ(f->cbox(0)->currentIndex(), -1);
     EXPECT_EQ(focusedWidget(), f->ebox(3));
-    // An empty member box lists nothing.
+    ScriptedInteraction s;
+    // An empty member box lists nothing, and says so.
+    s.then(answer::ok());
     press(f->ebox(3), Qt::Key_F10);
+    EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号を入れて下さい。")});
+    EXPECT_EQ(f->focusWidget(), f->ebox(7));
     EXPECT_EQ(f->listAzukari->rows(), 1);
     EXPECT_EQ(f->message->text(), QString());
 
-    ScriptedInteraction s;
     typeOver(f->ebox(7), QStringLiteral("123"));
     pickBranch(s, 3);
     press(f->ebox(7), Qt::Key_Return);
@@ -171,10 +174,14 @@ TEST_F(TransferScreen, AssociationScreenListsAllocatesAndTransfers)
     EXPECT_EQ(f->listAzukari->rows(), 1);
     EXPECT_EQ(f->List->rows(), 1);
     EXPECT_EQ(f->message->text(), QStringLiteral("検索終了・・・・・・・・"));
-    // Without a member nothing is searched: the message says nothing of the last search.
+    // Without a member nothing is searched: refused saying so, the listing
+    // shown stays with its status line.
     f->ebox(7)->clear();
+    s.then(answer::ok());
     press(f->ebox(7), Qt::Key_F10);
-    EXPECT_EQ(f->message->text(), QString());
+    EXPECT_EQ(s.texts().last(), QStringLiteral("会員番号を入れて下さい。"));
+    EXPECT_EQ(f->message->text(), QStringLiteral("検索終了・・・・・・・・"));
+    EXPECT_EQ(f->ebox(7)->text(), QStringLiteral("123"));
 }
 
 TEST_F(TransferScreen, RefusedTransfersWriteNothing)

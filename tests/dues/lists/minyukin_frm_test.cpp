@@ -161,13 +161,18 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     EXPECT_EQ(f->List->textMatrix(1, 8), QStringLiteral("2006/4"));
     EXPECT_EQ(f->List->textMatrix(1, 9), QStringLiteral("2006/6"));
 
+    // The list shown stays whole beside a refusal: its rows, totals and status line.
+    const auto beside = [&] { return QStringList{f->sNinsuu->text(), f->sGokei->text(), f->message->text()}; };
+    const QStringList listed = beside();
+    ASSERT_EQ(listed, (QStringList{"3", "21,000", "ソート終了"}));
     ScriptedInteraction script;
     for (const auto &bad : {std::pair("2006", "13"), std::pair("18", "4"), std::pair("20x6", "4")}) {
         script.then(answer::ok());
         period(*f, bad.first, bad.second, "2007", "3");
         pressKey(Qt::Key_F10, {}, f.get());
         EXPECT_EQ(script.texts().last(), QStringLiteral("徴収期間が正しくありません。"));
-        EXPECT_EQ(f->List->rows(), 12);   // the list shown stays
+        EXPECT_EQ(f->List->rows(), 12);
+        EXPECT_EQ(beside(), listed);
     }
     // "h18" read as Enter reads it; an empty end box falls back to the fiscal end.
     period(*f, "h18", "5", "2007", "");
@@ -189,13 +194,15 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     EXPECT_EQ(f->sWeekDay->text(), QString());
     EXPECT_EQ(f->ebox(12)->selectedText(), QStringLiteral("30"));
 
-    // A member text that is no whole number lists nothing.
+    // A member text that is no whole number is refused beside the list shown.
+    const QStringList rows = column(*f, 3);
+    const QStringList shown = beside();
     script.then(answer::ok());
     f->ebox(0)->setText(QStringLiteral("12-3"));
     f->Command(10)->click();
     EXPECT_EQ(script.texts().last(), QStringLiteral("会員番号は不正です。"));
-    EXPECT_EQ(f->List->rows(), 1);
-    EXPECT_EQ(f->sNinsuu->text(), QString());
+    EXPECT_EQ(column(*f, 3), rows);
+    EXPECT_EQ(beside(), shown);
     // 0 is every member.
     f->ebox(0)->setText(QStringLiteral("0"));
     period(*f, "2006", "4", "2007", "3");

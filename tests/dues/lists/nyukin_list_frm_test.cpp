@@ -173,18 +173,22 @@ TEST_F(StatusScreen, RefusedYearsAndMembersChangeNothing)
     key(Qt::Key_F10);
     EXPECT_EQ(f->List->rows(), rows);
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));   // the year shown, as Enter writes it
-    for (const char *bad : {"18", "h", "20x"}) {
-        SCOPED_TRACE(bad);
-        typeOver(f->ebox(0), QString::fromUtf8(bad));
+    // Each refused naming the year; the list and its status line stay.
+    const struct {
+        const char *typed;
+        const char *notice;
+    } refused[] = {{"18", "年度が正しくありません。"}, {"h", "年度が正しくありません。"},
+                   {"20x", "年度が正しくありません。"}, {"", "年度を入れて下さい。"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        typeOver(f->ebox(0), QString::fromUtf8(r.typed));
         ScriptedInteraction script;
         script.then(answer::ok());
         key(Qt::Key_F10);
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年度が正しくありません。")});
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(r.notice)});
         EXPECT_EQ(f->List->rows(), rows);
+        EXPECT_EQ(f->message->text(), QStringLiteral("検索終了･････"));
     }
-    typeOver(f->ebox(0), QString());
-    key(Qt::Key_F10);
-    EXPECT_EQ(f->List->rows(), rows);
 
     typeOver(f->ebox(0), QStringLiteral("2006"));
     typeOver(f->ebox(1), QStringLiteral("1-2"));

@@ -165,17 +165,22 @@ TEST_F(TotalsScreen, ShowsTheYearPerBranchAndKind)
     ASSERT_EQ(f->List->rows(), 2);
     EXPECT_EQ(row(1), (QStringList{"", "総合計", "0", "0", "0", "0", "0", "", "0", "0"}));
 
-    // Refused years change nothing; an empty box does nothing.
-    for (const char *bad : {"18", "h", "x"}) {
-        SCOPED_TRACE(bad);
+    // Refused years, an empty box too, say why and change nothing, the
+    // status line included.
+    const struct {
+        const char *typed;
+        const char *notice;
+    } refused[] = {{"18", "年度が正しくありません。"}, {"h", "年度が正しくありません。"},
+                   {"x", "年度が正しくありません。"}, {"", "年度を入れて下さい。"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
         ScriptedInteraction script;
         script.then(answer::ok());
-        show(QString::fromUtf8(bad));
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年度が正しくありません。")});
+        show(QString::fromUtf8(r.typed));
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(r.notice)});
         EXPECT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->message->text(), QStringLiteral("検索終了･････"));
     }
-    show(QString());
-    EXPECT_EQ(f->List->rows(), 2);
 
     typeOver(f->ebox(0), QStringLiteral("h18"));
     key(Qt::Key_Return);

@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <functional>
+
 namespace kr::test {
 namespace {
 
@@ -201,10 +203,14 @@ TEST_F(PaymentScreen, RefusedInputWritesNothing)
         EXPECT_EQ(s.texts(), QStringList{QString::fromUtf8(c.notice)}) << c.y1;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0) << c.y1;
     }
-    // A reversed period ends silently.
+    // A reversed period is refused too.
     period(*f, "2006", "10", "2006", "4");
     f->ebox(2)->setText(QStringLiteral("5"));
+    ScriptedInteraction s;
+    s.then(answer::ok());
     f->Command(10)->click();
+    EXPECT_EQ(s.texts(), QStringList{QStringLiteral("徴収期間は始めの年月を終わりの年月以前に入れて下さい。")});
+    EXPECT_EQ(f->focusWidget(), f->ebox(4));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
 }
 
@@ -227,6 +233,76 @@ TEST_F(PaymentScreen, PayingAnEmptyGridSaysSo)
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin")), 0);
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei")), 0);
         }
+    }
+}
+
+// A listing refused, whatever box it names and whichever listing is ticked,
+// says why and leaves the listing shown whole: its rows with their ticks, the
+// count, the sum and the status line beside them. F5 then saves those rows,
+// as many as the count says.
+TEST_F(PaymentScreen, ARefusedListingLeavesItsRowsTicksAndTotals)
+{
+    const struct {
+        bool federation;
+        const char *sum;   // two months of member 123
+    } screens[] = {{false, "6,000"}, {true, "1,000"}};
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.federation ? "KivoraRenmei_frm" : "Nyukin_frm");
+        const std::unique_ptr<PaymentEntryForm> f = openEither(screen.federation, QDate(2006, 11, 5));
+        period(*f, "2006", "6", "2006", "7");
+        f->ebox(3)->setText(QStringLiteral("123"));
+        f->Command(10)->click();
+        ASSERT_EQ(column(f->List, 1), (QStringList{"2006/06", "2006/07"}));
+        const QStringList ticks = column(f->List, 0);
+        ASSERT_EQ(ticks, (QStringList{"○", "○"}));
+        const auto beside = [&] { return QStringList{f->sNinsuu->text(), f->sGokei->text(), f->message->text()}; };
+        ASSERT_EQ(beside(), (QStringList{"2", screen.sum, "検索終了"}));
+        const struct {
+            const char *what;
+            std::function<void()> type;
+            const char *notice;
+        } cases[] = {
+            {"a period reversed", [&] { period(*f, "2006", "10", "2006", "4"); },
+             "徴収期間は始めの年月を終わりの年月以前に入れて下さい。"},
+            {"a period past its bound", [&] { period(*f, "2999", "4", "2999", "5"); },
+             "徴収期間は2100/12/31までの日付にして下さい。"},
+            {"a month that is none", [&] { period(*f, "2006", "13", "2007", "3"); },
+             "徴収期間は西暦4桁の年と1～12の月で入れて下さい。"},
+            {"a payment date that is none", [&] { f->ebox(2)->setText(QStringLiteral("31")); },
+             "入金日を入れて下さい。"},
+            {"a member number of letters", [&] { f->ebox(3)->setText(QStringLiteral("あ")); },
+             "会員番号は不正です。"},
+            {"the payments ticked, a payment month that is none",
+             [&] {
+                 f->chknyukin->click();
+                 f->ebox(8)->setText(QStringLiteral("2006"));
+                 f->ebox(9)->setText(QStringLiteral("13"));
+             },
+             "入金年月日を正しく入れて下さい。"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            c.type();
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            f->Command(10)->click();
+            EXPECT_EQ(s.texts(), QStringList{QString::fromUtf8(c.notice)});
+            EXPECT_EQ(column(f->List, 1), (QStringList{"2006/06", "2006/07"}));
+            EXPECT_EQ(column(f->List, 0), ticks);
+            EXPECT_EQ(beside(), (QStringList{"2", screen.sum, "検索終了"}));
+            // Typed again as listed, for the next case.
+            period(*f, "2006", "6", "2006", "7");
+            f->ebox(2)->setText(QStringLiteral("5"));
+            f->ebox(3)->setText(QStringLiteral("123"));
+            f->ebox(8)->clear();
+            f->ebox(9)->clear();
+            if (!f->chkminyu->isChecked())
+                f->chkminyu->click();
+        }
+        f->SavePayments();
+        EXPECT_EQ(count(screen.federation ? QStringLiteral("SELECT COUNT(*) FROM Renmei WHERE KaiinNo = 123")
+                                          : QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE KaiinNo = 123")),
+                  2);
     }
 }
 

@@ -187,8 +187,8 @@ TEST_F(MemberOutput, ConditionsOnTheScreenMarksAndCount)
         EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年齢計算の年月日を正しく入れて下さい。")});
     }
     EXPECT_EQ(column(3), QStringList{"3"});
-    // The count of the last search went when the new one started.
-    EXPECT_EQ(f->sNinsuu->text(), "");
+    // The count of the last search stays beside its rows.
+    EXPECT_EQ(f->sNinsuu->text(), "1");
 
     // Single numbers override the range; F1 clears all but the options.
     f->Hojo->setChecked(true);

@@ -64,28 +64,36 @@ TEST_F(KaihoScreen, HeiseiYearWithoutEnterListsTheSettledMeetingsWithBlanking)
     EXPECT_EQ(f->shownMeetings().size(), 0);
 }
 
+// A year refused, an empty one too, says why and leaves the meetings listed
+// with their status line, the box naming their year again; a good year then
+// lists.
 TEST_F(KaihoScreen, YearsThatAreNoFourDigitYearAreRefused)
 {
     typeInto(f->ebox(0), u("2006"));
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
-    ASSERT_GT(f->List->rows(), 1);
-    for (const char *text : {"06", "2o06", "h", "-206"}) {
-        SCOPED_TRACE(text);
+    ASSERT_EQ(f->List->rows(), 6);
+    const QStringList codes = column(*f->List, affairs::Code);
+    const struct {
+        const char *typed;
+        QString notice;
+    } refused[] = {{"06", YearRefusal()},   {"2o06", YearRefusal()},
+                   {"h", YearRefusal()},    {"-206", YearRefusal()},
+                   {"", u("年度を入れて下さい。")}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
         ScriptedInteraction script;
         script.then(answer::ok());
-        typeInto(f->ebox(0), u(text));
+        typeInto(f->ebox(0), u(r.typed));
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
-        EXPECT_EQ(script.texts(), QStringList{YearRefusal()});
-        EXPECT_EQ(f->List->rows(), 1);
-        EXPECT_EQ(f->message->text(), QString());   // no search ended
-        EXPECT_EQ(f->ebox(0)->text(), u(text));
-        // Nothing listed: F2 prints nothing and opens no dialog.
-        pressKey(Qt::Key_F2, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(script.texts(), QStringList{r.notice});
+        EXPECT_EQ(column(*f->List, affairs::Code), codes);
+        EXPECT_EQ(f->message->text(), u("検索終了･････"));
+        EXPECT_EQ(f->ebox(0)->text(), u("2006"));
+        EXPECT_EQ(f->shownYear(), 2006);
     }
-    // An empty year lists nothing without a word.
-    f->ebox(0)->clear();
+    typeInto(f->ebox(0), u("2007"));
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
-    EXPECT_EQ(f->List->rows(), 1);
+    EXPECT_EQ(f->shownYear(), 2007);
 }
 
 TEST_F(KaihoScreen, EnterConvertsTheYearAndTheCodeBoxFindsTheRecord)

@@ -78,34 +78,33 @@ TEST_F(KaihoListScreen, PeriodsOfAYearAndOfMonthSpans)
         EXPECT_EQ(f->ebox(0)->text(), QString::fromUtf8(c.yearShown));
     }
     EXPECT_EQ(f->message->text(), u("検索終了･････"));
-    // An empty year changes nothing.
-    listed("2006");
-    const int rows = f->List->rows();
-    listed("");
-    EXPECT_EQ(f->List->rows(), rows);
 }
 
-TEST_F(KaihoListScreen, YearsAndMonthsThatCannotBeReadListNothing)
+// A year or month that cannot be read, and an empty year, are refused
+// saying why; the meetings listed stay with their status line, and the
+// boxes name their period again.
+TEST_F(KaihoListScreen, YearsAndMonthsThatCannotBeReadAreRefused)
 {
     struct Case {
         const char *year, *first, *last, *notice;
     } cases[] = {
         {"06", "", "", "年度が正しくありません。"}, {"2006", "13", "", "月が正しくありません。"},
         {"2006", "", "0", "月が正しくありません。"}, {"2006", "a", "", "月が正しくありません。"},
-        {"2006", "4", "-1", "月が正しくありません。"},
+        {"2006", "4", "-1", "月が正しくありません。"}, {"", "", "", "年度を入れて下さい。"},
     };
+    const QStringList listedCodes = listed("2006", "10", "");
+    ASSERT_EQ(listedCodes, (QStringList{"4", "3", "2"}));
+    const int meetings = int(f->shownMeetings().size());
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.year) + "/" + c.first + "/" + c.last);
-        listed("2006");
-        ASSERT_GT(f->List->rows(), 1);
         ScriptedInteraction script;
         script.then(answer::ok());
-        EXPECT_EQ(listed(c.year, c.first, c.last), QStringList());
+        EXPECT_EQ(listed(c.year, c.first, c.last), listedCodes);
         EXPECT_EQ(script.texts(), QStringList{u(c.notice)});
-        EXPECT_EQ(f->List->rows(), 1);
-        EXPECT_TRUE(f->shownMeetings().isEmpty());
-        // Nothing is listed, so no search is said to have ended.
-        EXPECT_EQ(f->message->text(), QString());
+        EXPECT_EQ(int(f->shownMeetings().size()), meetings);
+        EXPECT_EQ(f->message->text(), u("検索終了･････"));
+        EXPECT_EQ((QStringList{f->ebox(0)->text(), f->ebox(1)->text(), f->ebox(2)->text()}),
+                  (QStringList{"2006", "10", ""}));
     }
 }
 

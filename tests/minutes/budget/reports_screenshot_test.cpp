@@ -68,14 +68,17 @@ TEST_F(ReportsScreenshot, BothReportScreensUnderAVirtualXServer)
             pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(2));
             ASSERT_GT(f->List->rows(), 1);
             ASSERT_TRUE(SaveWindow(f.get(), dir.filePath(QStringLiteral("kaiholist.png"))));
-            // A month refused: nothing listed and no word of a search.
+            // A month refused: the meetings listed and their status line stay,
+            // the month box naming theirs again.
+            const int rows = f->List->rows();
             {
                 ScriptedInteraction script;
                 script.then(answer::ok());
                 typeInto(f->ebox(2), u("13"));
                 pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(2));
             }
-            ASSERT_EQ(f->List->rows(), 1);
+            ASSERT_EQ(f->List->rows(), rows);
+            ASSERT_EQ(f->ebox(2)->text(), u("9"));
             ASSERT_TRUE(SaveWindow(f.get(), dir.filePath(QStringLiteral("kaiholist-refused.png"))));
             f->close();
         }

@@ -183,8 +183,11 @@ TEST_F(ConsumptionList, TheFiguresBesideTheListsAreOfTheYearListed)
         typeOver(f->ebox(0), QStringLiteral("20x6"));
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
         EXPECT_EQ(script.texts().size(), 1);
-        EXPECT_EQ(shown(), QStringList(figures.size(), QString()));
-        EXPECT_EQ(f->message->text(), QString());
+        // Refused, the figures stay those of the year listed, beside its lists.
+        EXPECT_EQ(shown(), steps[0].figures);
+        EXPECT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->message->text(), QStringLiteral("検索終了････････"));
+        EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2006"));
     }
     typeOver(f->ebox(0), QStringLiteral("2006"));
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
