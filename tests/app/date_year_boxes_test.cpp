@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,17 +151,40 @@ std::optional<DateKind> tableKind(const QString &screen, const QString &caption,
     return std::nullopt;
 }
 
+// The fiscal year (April to March) today lies in.
+int fiscalYearOfToday()
+{
+    const QDate today = QDate::currentDate();
+    return today.month() >= 4 ? today.year() : today.year() - 1;
+}
+
+// The office of the walks below is in its 2006 period and holds rates from
+// 2005: rows are made for 2005 to 2007. A year that only lists runs from the
+// first era's (1868) to the year after the working one: the office's 2006
+// or the fiscal year of today, whichever is later.
+constexpr YearsThatMakeRows kYearsForRows{2005, 2007};
+YearsThatMakeRows yearsForLists()
+{
+    return {1868, std::max(2006, fiscalYearOfToday()) + 1};
+}
+// The last day a date of what happens can be: the end of the fiscal year
+// after the working one.
+QDate lastDayOfWhatHappens()
+{
+    return QDate(std::max(2006, fiscalYearOfToday()) + 2, 3, 31);
+}
+
 // The day after the last date of what happens: a date box of what happens
 // refuses it, one that looks ahead takes it.
 QDate dayAfterWhatHappens()
 {
-    return LatestDateOf(H).addDays(1);
+    return lastDayOfWhatHappens().addDays(1);
 }
 
 QString happeningBoundNotice(const QString &caption)
 {
     return QStringLiteral("%1は%2までの日付にして下さい。")
-            .arg(caption, LatestDateOf(H).toString(QStringLiteral("yyyy/MM/dd")));
+            .arg(caption, lastDayOfWhatHappens().toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 bool typable(const QLineEdit *box)
@@ -272,11 +296,20 @@ QStringList yearBoxFaultsOf(const QWidget *window)
     return faults;
 }
 
-// The shared wording of a year out of the years given.
-QString yearBoundNotice(const YearsThatMakeRows &years, int year)
+// The shared wording of a year out of the years given, naming the box by
+// its caption ("年度", "新年度").
+QString yearBoundNotice(const YearsThatMakeRows &years, int year, const QString &caption = QStringLiteral("年度"))
 {
-    return year > years.last ? QStringLiteral("年度は%1年度までにして下さい。").arg(years.last)
-                             : QStringLiteral("年度は%1年度からにして下さい。").arg(years.first);
+    return year > years.last ? QStringLiteral("%1は%2年度までにして下さい。").arg(caption).arg(years.last)
+                             : QStringLiteral("%1は%2年度からにして下さい。").arg(caption).arg(years.first);
+}
+
+// The caption a year box's refusal names it by: a year that makes rows is
+// "年度" whatever its box; one that only lists by its own caption.
+QString captionOfYearBox(const QLineEdit *box, bool makesRows)
+{
+    const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+    return makesRows || !spec || spec->caption.isEmpty() ? QStringLiteral("年度") : spec->caption;
 }
 
 class DateAndYearBoxes : public ScreenWalkTest<::testing::TestWithParam<std::string>> {
@@ -428,7 +461,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
             ASSERT_TRUE(box) << "the screen closed on a refusal";
             // The part that passes the bound holds the focus: the month of a
             // date in three boxes where the bound's year still holds days.
-            const bool monthWrong = after.year() == LatestDateOf(H).year();
+            const bool monthWrong = after.year() == lastDayOfWhatHappens().year();
             QLineEdit *wrongPart = d.kind == DeclaredDate::Kind::Parts && d.month && monthWrong ? d.month : box.data();
             EXPECT_EQ(QApplication::focusWidget(), wrongPart);
             EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
@@ -488,15 +521,8 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
     ASSERT_NE(form, nullptr);
     const QStringList faults = yearBoxFaultsOf(form.get());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u" / ").toStdString();
-    const YearsThatMakeRows rows = YearsForRows(tdb.db());
-    ASSERT_EQ(rows.first, 2005);
-    ASSERT_EQ(rows.last, 2007);
-    // A year that only lists: from the first era to the year after the
-    // working one (that of today in this office, which has not turned its
-    // year since 2006).
-    const YearsThatMakeRows lists = YearsForLists();
-    ASSERT_EQ(lists.first, 1868);
-    ASSERT_EQ(lists.last, std::max(2006, FiscalYearOf(QDate::currentDate())) + 1);
+    const YearsThatMakeRows rows = kYearsForRows;
+    const YearsThatMakeRows lists = yearsForLists();
     const qsizetype count = yearBoxesOf(form.get()).size();
     for (qsizetype i = 0; i < count; ++i) {
         const bool makesRows = yearBoxesOf(form.get()).at(i).makesRows;
@@ -546,7 +572,8 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
             const QString before = TableRows(tdb.db());
             seam.texts.clear();
             use();
-            EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year)))
+            const QString caption = captionOfYearBox(refused ? refused.data() : box.data(), makesRows);
+            EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year, caption)))
                     << "shown: " << seam.texts.join(u" / ").toStdString();
             ASSERT_TRUE(box && refused) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), refused.data());
@@ -555,7 +582,7 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
             if (!makesRows) {
                 seam.texts.clear();
                 press(box, Qt::Key_Return);
-                EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year)))
+                EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year, captionOfYearBox(box, false))))
                         << "shown on Enter: " << seam.texts.join(u" / ").toStdString();
                 ASSERT_TRUE(box) << "the screen closed on a refusal";
                 EXPECT_EQ(QApplication::focusWidget(), box.data());
@@ -569,6 +596,135 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
             use();
             EXPECT_FALSE(anyYearBoundNotice(seam.texts)) << "shown: " << seam.texts.join(u" / ").toStdString();
         }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+    EXPECT_FALSE(ProgramEnded());
+}
+
+// Every box of a fiscal year and every period (a year and month without a
+// day) typed what the save behind it refuses, then left with Enter: refused
+// there with the notice naming the box, the focus on the part that is wrong,
+// nothing stored, and nothing listed for the refused value. A box that
+// decides what is listed names again the value the walk typed and listed
+// with Enter before; any other keeps the typing.
+TEST_P(DateAndYearBoxes, EveryYearAndPeriodBoxRefusesOnEnterWhatItsSaveRefuses)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    const QString good = QStringLiteral("2006");   // a year every year box of this office takes
+
+    struct Refused {
+        QString year, month;   // what is typed (no month for a year box)
+        QString notice;
+        bool monthWrong = false;   // the month box takes the focus, not the year box
+    };
+    // Types the good value, Enter; then each refused value, Enter.
+    const auto walk = [&](const std::function<QLineEdit *(const QList<FiscalYearBox> &, const QList<DeclaredDate> &)> &yearOf,
+                          const std::function<QLineEdit *(const QList<DeclaredDate> &)> &monthOf,
+                          const QList<Refused> &refusals, const QString &what) {
+        for (const Refused &r : refusals) {
+            SCOPED_TRACE(QStringLiteral("%1 / %2 %3/%4").arg(name, what, r.year, r.month).toStdString());
+            form = open(name);
+            ASSERT_NE(form, nullptr);
+            QPointer<QLineEdit> year = yearOf(yearBoxesOf(form.get()), DeclaredDates(form.get()));
+            QPointer<QLineEdit> month = monthOf(DeclaredDates(form.get()));
+            ASSERT_TRUE(year);
+            BringPageForward(year);
+            if (!typable(year)) {
+                ADD_FAILURE() << "the box cannot be typed into";
+                return;
+            }
+            // Every year box of the screen holds a year it takes.
+            for (const FiscalYearBox &b : yearBoxesOf(form.get()))
+                typeOver(b.box, good);
+            QLineEdit *enterBox = month ? month.data() : year.data();
+            typeOver(year, good);
+            if (month)
+                typeOver(month, QStringLiteral("4"));
+            seam.texts.clear();
+            press(enterBox, Qt::Key_Return);
+            ASSERT_TRUE(year) << "the screen closed on Enter";
+            EXPECT_TRUE(seam.texts.isEmpty()) << "a good value refused: " << seam.texts.join(u" / ").toStdString();
+            // What the screen lists now: the value typed, where Enter lists.
+            const bool listing = ListedValueOf(year).has_value();
+            if (listing)
+                EXPECT_EQ(ListedValueOf(year).value(), good) << "a listing of another year than the one typed";
+
+            typeOver(year, r.year);
+            if (month)
+                typeOver(month, r.month);
+            const QString before = TableRows(tdb.db());
+            seam.texts.clear();
+            press(enterBox, Qt::Key_Return);
+            EXPECT_TRUE(seam.texts.contains(r.notice)) << "shown: " << seam.texts.join(u" / ").toStdString();
+            ASSERT_TRUE(year) << "the screen closed on a refusal";
+            EXPECT_EQ(QApplication::focusWidget(), r.monthWrong ? month.data() : year.data());
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refused value stored something";
+            EXPECT_EQ(year->text(), listing ? good : r.year);
+            if (month)
+                EXPECT_EQ(month->text(), listing ? QStringLiteral("4") : r.month);
+            EXPECT_NE(ListedValueOf(year), std::optional<QString>(r.year)) << "the refused year is listed";
+        }
+    };
+
+    // The boxes of a fiscal year: a year after or before those of its kind.
+    const qsizetype yearCount = yearBoxesOf(form.get()).size();
+    for (qsizetype i = 0; i < yearCount; ++i) {
+        const FiscalYearBox b = yearBoxesOf(form.get()).at(i);
+        const YearsThatMakeRows years = b.makesRows ? kYearsForRows : yearsForLists();
+        const QString caption = captionOfYearBox(b.box, b.makesRows);
+        // The year box of a date ends with its month: Enter leaves it there.
+        qsizetype dateIndex = -1;
+        const QList<DeclaredDate> dates = DeclaredDates(form.get());
+        for (qsizetype k = 0; k < dates.size(); ++k) {
+            if (dates[k].year == b.box && dates[k].month && !dates[k].month->isHidden())
+                dateIndex = k;
+        }
+        QList<Refused> refusals;
+        for (const int year : {years.last + 1, years.first - 1})
+            refusals << Refused{QString::number(year), dateIndex >= 0 ? QStringLiteral("4") : QString(),
+                                yearBoundNotice(years, year, caption)};
+        walk([i](const QList<FiscalYearBox> &boxes, const QList<DeclaredDate> &) { return boxes.at(i).box; },
+             [dateIndex](const QList<DeclaredDate> &dates) {
+                 return dateIndex >= 0 ? dates.at(dateIndex).month : nullptr;
+             },
+             refusals, caption);
+        if (!form || !form->isVisible())
+            form = open(name);
+    }
+
+    // The periods: a month that is none, a year out of the bounds of the
+    // date's kind (the table's), after and before.
+    if (!form || !form->isVisible())
+        form = open(name);
+    QList<std::pair<qsizetype, QString>> periods;   // index among the dates, caption
+    {
+        const QList<DeclaredDate> dates = DeclaredDates(form.get());
+        for (qsizetype k = 0; k < dates.size(); ++k) {
+            const DeclaredDate &d = dates[k];
+            if (d.kind == DeclaredDate::Kind::Parts && d.month && !d.day && !d.month->isHidden())
+                periods.append({k, d.spec.caption});
+        }
+    }
+    for (const auto &[k, caption] : periods) {
+        const std::optional<DateKind> kind = tableKind(name, caption, false);
+        if (!kind) {
+            ADD_FAILURE() << caption.toStdString() << ": a date box the table does not know";
+            continue;
+        }
+        const QDate latest = *kind == H ? lastDayOfWhatHappens() : QDate(2100, 12, 31);
+        const QString noMonth = caption + QStringLiteral("は西暦4桁の年と1～12の月で入れて下さい。");
+        const QList<Refused> refusals{
+            {good, QStringLiteral("13"), noMonth, true},
+            {good, QStringLiteral("0"), noMonth, true},
+            {QString::number(latest.year() + 1), QStringLiteral("1"),
+             QStringLiteral("%1は%2までの日付にして下さい。").arg(caption, latest.toString(QStringLiteral("yyyy/MM/dd")))},
+            {QStringLiteral("1867"), QStringLiteral("12"), caption + QStringLiteral("は1868/09/08からの日付にして下さい。")},
+        };
+        walk([k](const QList<FiscalYearBox> &, const QList<DeclaredDate> &all) { return all.at(k).year; },
+             [k](const QList<DeclaredDate> &all) { return all.at(k).month; }, refusals, caption);
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
     EXPECT_FALSE(ProgramEnded());
@@ -602,10 +758,9 @@ TEST_P(YearThatOnlyLists, IsRefusedOutsideItsYearsAndAGoodYearThenLists)
     ASSERT_EQ(boxes.size(), 1);
     ASSERT_FALSE(boxes[0].makesRows);
     QLineEdit *box = boxes[0].box;
-    const YearsThatMakeRows lists = YearsForLists();
-    const QString last = QString::number(lists.last);
+    const QString last = QString::number(yearsForLists().last);
     for (const auto &[typed, notice] :
-         {std::pair{QString::number(lists.last + 1), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
+         {std::pair{QString::number(yearsForLists().last + 1), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
           std::pair{QStringLiteral("2101"), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
           std::pair{QStringLiteral("9999"), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
           std::pair{QStringLiteral("1867"), QStringLiteral("年度は1868年度からにして下さい。")},

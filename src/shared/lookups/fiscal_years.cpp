@@ -46,12 +46,12 @@ YearsThatMakeRows YearsForRows(Database &db, QDate today)
     return {std::min(first, last), last};
 }
 
-QString YearForRowsNotice(const YearsThatMakeRows &years, int year)
+QString YearForRowsNotice(const YearsThatMakeRows &years, int year, const QString &caption)
 {
     if (year > years.last)
-        return QStringLiteral("年度は%1年度までにして下さい。").arg(years.last);
+        return QStringLiteral("%1は%2年度までにして下さい。").arg(caption).arg(years.last);
     if (year < years.first)
-        return QStringLiteral("年度は%1年度からにして下さい。").arg(years.first);
+        return QStringLiteral("%1は%2年度からにして下さい。").arg(caption).arg(years.first);
     return {};
 }
 

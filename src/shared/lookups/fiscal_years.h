@@ -24,8 +24,9 @@ struct YearsThatMakeRows {
 };
 YearsThatMakeRows YearsForRows(Database &db, QDate today = QDate::currentDate());
 // "年度は%1年度までにして下さい。" or "年度は%1年度からにして下さい。" for a year
-// outside them; empty for a year inside.
-QString YearForRowsNotice(const YearsThatMakeRows &years, int year);
+// outside them, the box named by its caption where it is another than 年度
+// ("新年度は…"); empty for a year inside.
+QString YearForRowsNotice(const YearsThatMakeRows &years, int year, const QString &caption = QStringLiteral("年度"));
 
 // The fiscal years a list or report can be asked for: from the first year
 // the program reads (the first era) to the one after the working fiscal year

@@ -1,6 +1,7 @@
 #include "shared/ui/number_box.h"
 
 #include "shared/lookups/fiscal_years.h"
+#include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
@@ -381,10 +382,22 @@ std::pair<int, int> spanOfPart(const QString &text, int part)
     return {-1, 0};
 }
 
+// A year and month without a day (a period's end) whose month box holds
+// something that is no month: no reading of the period can take it.
+bool monthIsNoMonth(const DeclaredDate &d)
+{
+    if (d.kind != DeclaredDate::Kind::Parts || !d.month || d.day)
+        return false;
+    const QString month = d.month->text();
+    return !TrimBlanks(month).isEmpty() && !partNumber(month, 12);
+}
+
 // Refuses the declared date with its notice, the focus on the part that is
 // wrong: its year, month or day box, or those characters of its one box.
 [[noreturn]] void refuseDate(const DeclaredDate &d, const QString &notice)
 {
+    if (monthIsNoMonth(d))
+        throw RefusedInput(notice, d.month);
     const auto typed = typedDateOf(d);
     const int part = typed ? wrongPartOf(d, typed->first, typed->second) : 0;
     if (d.kind == DeclaredDate::Kind::OneBox) {
@@ -403,10 +416,17 @@ std::pair<int, int> spanOfPart(const QString &text, int part)
 
 QString DeclaredDateNotice(const DeclaredDate &date)
 {
+    if (monthIsNoMonth(date))
+        return YearAndMonthNotice(captionOfDate(date));
     const auto typed = typedDateOf(date);
     if (!typed)
         return {};
     return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second);
+}
+
+QString YearAndMonthNotice(const QString &caption)
+{
+    return QStringLiteral("%1は西暦4桁の年と1～12の月で入れて下さい。").arg(caption);
 }
 
 void RefuseDeclaredDates(const QWidget *window, int key, const QObject *button)
@@ -442,13 +462,27 @@ void RefuseDeclaredDate(QLineEdit *firstBox)
     }
 }
 
+namespace {
+
+// The box Enter leaves a declared date from: its last box shown (a month the
+// screen keeps unseen is no box typed).
+const QLineEdit *lastBoxShown(const DeclaredDate &d)
+{
+    for (const QLineEdit *box : {d.day, d.month}) {
+        if (box && !box->isHidden())
+            return box;
+    }
+    return d.year;
+}
+
+} // namespace
+
 void RefuseDateEndingIn(const QLineEdit *box)
 {
     if (!box || !IsDeclaredDateBox(box))
         return;
     for (const DeclaredDate &d : DeclaredDates(box->window())) {
-        const QLineEdit *last = d.day ? d.day : d.month ? d.month : d.year;
-        if (last != box)
+        if (lastBoxShown(d) != box)
             continue;
         if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
             refuseDate(d, notice);
@@ -523,8 +557,43 @@ void RefuseListedYear(QLineEdit *box)
     if (!spec || !spec->onlyLists)
         return;
     const auto year = fiscalYearOfBox(box);
-    if (const QString notice = year ? YearForRowsNotice(YearsForLists(), *year) : QString(); !notice.isEmpty())
+    if (!year) {
+        // No year in it ("h18" is one): what the box's own reading refuses
+        // (a blank where a year is wanted, letters) is refused with its notice.
+        ReadNumberBox(box);
+        return;
+    }
+    const QString caption = spec->caption.isEmpty() ? QStringLiteral("年度") : spec->caption;
+    if (const QString notice = YearForRowsNotice(YearsForLists(), *year, caption); !notice.isEmpty())
         throw RefusedInput(notice, box);
+}
+
+void RefuseYearForRowsIn(QLineEdit *box)
+{
+    if (!box)
+        return;
+    if (const NumberBoxSpec *spec = NumberBoxSpecOf(box); spec && spec->makesRows) {
+        if (const auto year = fiscalYearOfBox(box)) {
+            const QString notice = YearForRowsNotice(YearsForRows(db()), *year);
+            if (!notice.isEmpty())
+                throw RefusedInput(notice, box);
+        }
+        return;
+    }
+    if (!IsDeclaredDateBox(box))
+        return;
+    for (const DeclaredDate &d : DeclaredDates(box->window())) {
+        if (lastBoxShown(d) != box || !d.spec.makesRows)
+            continue;
+        // The fiscal year of the month typed (January is the year before's).
+        if (const auto typed = typedDateOf(d)) {
+            const int year = typed->second == DatePrecision::Year ? typed->first.year() : FiscalYearOf(typed->first);
+            const QString notice = YearForRowsNotice(YearsForRows(db()), year);
+            if (!notice.isEmpty())
+                throw RefusedInput(notice, d.year);
+        }
+        return;
+    }
 }
 
 QList<DeclaredDate> DeclaredDates(const QWidget *window)
