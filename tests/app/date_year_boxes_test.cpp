@@ -59,11 +59,20 @@ struct DateRow {
     const char *caption;
     DateKind kind;
     bool column = false;   // a column of a grid's cell editor
+    // The first day the save behind the box reads as a date, where it is
+    // later than the first era's (1868/09/08).
+    QDate first = {};
 };
+// The first days of the saves that count earlier ones as no date: the date
+// reader of the company settings, the usable dates of the registers (after
+// 1900), the minutes' date boxes (from 1900).
+const QDate kDateTextFirst(1950, 1, 1);
+const QDate kUsableFirst(1901, 1, 1);
+const QDate kMinutesFirst(1900, 1, 1);
 const std::vector<DateRow> &dateTable()
 {
     static const std::vector<DateRow> table = {
-        {{"Kaisya_frm"}, "消費税率の日付", A},
+        {{"Kaisya_frm"}, "消費税率の日付", A, false, kDateTextFirst},
         {{"NendKosin_frm"}, "期間の始め", H},
         {{"NendKosin_frm"}, "期間の終わり", H},
         {{"NendKosin_frm"}, "新年度の期間の始め", H},
@@ -87,18 +96,18 @@ const std::vector<DateRow> &dateTable()
         {{"Kaiin_frm"}, "設置年月日", H},
         {{"Kaiin_frm"}, "廃止年月日", H},
         // The card's history grids.
-        {{"Kaiin_frm"}, "変更日", H, true},
-        {{"Kaiin_frm"}, "取消日", H, true},
-        {{"Kaiin_frm"}, "廃業日", H, true},
-        {{"Kaiin_frm"}, "処分日１", H, true},
-        {{"Kaiin_frm"}, "処分日２", H, true},
-        {{"Kaiin_frm"}, "再発行日", H, true},
-        {{"Kaiin_frm"}, "停止開始", H, true},
-        {{"Kaiin_frm"}, "停止終了", A, true},
-        {{"Kaiin_frm"}, "設置", H, true},
-        {{"Kaiin_frm"}, "変更", H, true},
-        {{"Kaiin_frm"}, "廃止", H, true},
-        {{"Kaiin_frm"}, "有効年月日", A, true},
+        {{"Kaiin_frm"}, "変更日", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "取消日", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "廃業日", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "処分日１", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "処分日２", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "再発行日", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "停止開始", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "停止終了", A, true, kUsableFirst},
+        {{"Kaiin_frm"}, "設置", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "変更", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "廃止", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "有効年月日", A, true, kUsableFirst},
         {{"KaiinJoken_frm"}, "入会年月日", H},
         {{"KaiinJoken_frm"}, "年齢の基準日", H},
         {{"KaiinJoken_frm"}, "年数の基準年月日", H},
@@ -122,13 +131,13 @@ const std::vector<DateRow> &dateTable()
         {{"Minyukin_frm"}, "徴収期間", A},
         {{"Minyukin_frm"}, "発行日", H},
         {{"Minyukin_frm"}, "納入期日", A},
-        {{"Seikyu_frm"}, "年月日", H},
-        {{"SeikyuList_frm"}, "チェック日", H},
+        {{"Seikyu_frm"}, "年月日", H, false, kUsableFirst},
+        {{"SeikyuList_frm"}, "チェック日", H, false, kUsableFirst},
         {{"SeikyuList_frm"}, "入力年月日", H},
-        {{"SeikyuList_frm"}, "ﾁｪｯｸ日付", H, true},
+        {{"SeikyuList_frm"}, "ﾁｪｯｸ日付", H, true, kUsableFirst},
         {{"Hyosyo_frm"}, "基準日", H},
-        {{"Gijiroku_frm"}, "開催年月日", H},
-        {{"Gijiroku_frm"}, "決済年月日", H},
+        {{"Gijiroku_frm"}, "開催年月日", H, false, kMinutesFirst},
+        {{"Gijiroku_frm"}, "決済年月日", H, false, kMinutesFirst},
         // The budget grid of the minutes' 予算 tab, and the same grid on the
         // expense screen.
         {{"Gijiroku_frm", "KeihiGiji_frm"}, "日付", H, true},
@@ -136,19 +145,33 @@ const std::vector<DateRow> &dateTable()
     return table;
 }
 
-// The kind the table gives a date box (a column) of the screen; nothing for
+// The row the table gives a date box (a column) of the screen; nothing for
 // one it does not know.
-std::optional<DateKind> tableKind(const QString &screen, const QString &caption, bool column)
+const DateRow *tableRow(const QString &screen, const QString &caption, bool column)
 {
     for (const DateRow &row : dateTable()) {
         if (row.column != column || caption != QString::fromUtf8(row.caption))
             continue;
         for (const char *name : row.screens) {
             if (screen == QLatin1String(name))
-                return row.kind;
+                return &row;
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<DateKind> tableKind(const QString &screen, const QString &caption, bool column)
+{
+    const DateRow *row = tableRow(screen, caption, column);
+    return row ? std::optional<DateKind>(row->kind) : std::nullopt;
+}
+
+// The first day the box's save reads as a date: the table's, else the
+// first era's.
+QDate firstDayOf(const QString &screen, const QString &caption, bool column)
+{
+    const DateRow *row = tableRow(screen, caption, column);
+    return row && row->first.isValid() ? row->first : QDate(1868, 9, 8);
 }
 
 // The fiscal year (April to March) today lies in.
@@ -506,6 +529,99 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
                 EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
             } else {
                 EXPECT_FALSE(anyDateBoundNotice(seam.texts)) << "shown: " << seam.texts.join(u" / ").toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+    EXPECT_FALSE(ProgramEnded());
+}
+
+// A date box refuses the days its save counts as no date, with the notice
+// of its bound, and its save takes the first day it reads: the day before
+// that day is refused by the key or button that uses the box (Enter in a
+// cell editor) naming the box, nothing stored; the first day gives no
+// notice naming the box, the box's bound or the save's.
+TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    // A notice that names the box and refuses what it holds as a date:
+    // its bound, or a date that is not right ("…は正しい日付ではありません。",
+    // "…が正しくありません。", "…を正しく入れて下さい。").
+    const auto refusedAsADate = [](const QStringList &shown, const QString &caption) {
+        for (const QString &t : shown) {
+            if (t.startsWith(caption) && (t.contains(QStringLiteral("正し")) || t.contains(QStringLiteral("からの日付"))))
+                return true;
+        }
+        return false;
+    };
+    const qsizetype count = DeclaredDates(form.get()).size();
+    for (qsizetype i = 0; i < count; ++i) {
+        for (const bool before : {true, false}) {
+            form = open(name);
+            ASSERT_NE(form, nullptr);
+            const DeclaredDate d = DeclaredDates(form.get()).at(i);
+            // A year and month without a day: the month before the first day's.
+            const QDate first = firstDayOf(name, d.spec.caption, false);
+            const bool monthOnly = d.kind == DeclaredDate::Kind::Parts && d.month && !d.day;
+            const QDate typed = !before ? first : monthOnly ? first.addMonths(-1) : first.addDays(-1);
+            SCOPED_TRACE(QStringLiteral("%1 / %2 %3").arg(name, d.spec.caption, typed.toString(Qt::ISODate)).toStdString());
+            BringPageForward(d.year);
+            if (!typable(d.year) || (d.day && d.day->isHidden()) || (d.month && d.month->isHidden()))
+                break;   // the walks above name a box that cannot be typed
+            typeDate(d, typed);
+            const QString tables = TableRows(tdb.db());
+            seam.texts.clear();
+            useDate(d);
+            const QString notice = QStringLiteral("%1は%2からの日付にして下さい。")
+                                           .arg(d.spec.caption, first.toString(QStringLiteral("yyyy/MM/dd")));
+            if (before) {
+                EXPECT_TRUE(seam.texts.contains(notice)) << "shown: " << seam.texts.join(u" / ").toStdString();
+                EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
+            } else {
+                EXPECT_FALSE(refusedAsADate(seam.texts, d.spec.caption))
+                        << "shown: " << seam.texts.join(u" / ").toStdString();
+            }
+        }
+    }
+    if (!form || !form->isVisible())
+        form = open(name);
+    const QList<DateCells> cells = DeclaredDateCells(form.get());
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        for (qsizetype k = 0; k < cells[i].columns.size(); ++k) {
+            for (const bool before : {true, false}) {
+                if (!form || !form->isVisible())
+                    form = open(name);
+                const DateCells c = DeclaredDateCells(form.get()).at(i);
+                const int col = c.columns[k].first;
+                if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
+                    break;   // no row to type into on this screen as opened
+                const QString heading = c.grid->textMatrix(0, col).trimmed();
+                const QDate first = firstDayOf(name, heading, true);
+                const QDate typed = before ? first.addDays(-1) : first;
+                SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name, heading, typed.toString(Qt::ISODate)).toStdString());
+                BringPageForward(c.grid);
+                c.grid->setRow(c.grid->fixedRows());
+                c.grid->setCol(col);
+                c.grid->placeOverCell(c.box);
+                c.box->show();
+                c.box->setFocus(Qt::OtherFocusReason);
+                typeOver(c.box, typed.toString(QStringLiteral("yyyy/M/d")));
+                const QString tables = TableRows(tdb.db());
+                seam.texts.clear();
+                press(c.box, Qt::Key_Return);
+                const QString caption = QStringLiteral("1行目の") + heading;
+                if (before) {
+                    EXPECT_TRUE(seam.texts.contains(QStringLiteral("%1は%2からの日付にして下さい。")
+                                                            .arg(caption, first.toString(QStringLiteral("yyyy/MM/dd")))))
+                            << "shown: " << seam.texts.join(u" / ").toStdString();
+                    EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
+                } else {
+                    EXPECT_FALSE(refusedAsADate(seam.texts, caption) || refusedAsADate(seam.texts, heading))
+                            << "shown: " << seam.texts.join(u" / ").toStdString();
+                }
             }
         }
     }

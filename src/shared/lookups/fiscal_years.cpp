@@ -77,12 +77,14 @@ QDate EarliestTypedDate()
     return Eras().front().start;
 }
 
-QString TypedDateNotice(const QString &caption, DateKind kind, QDate date, DatePrecision precision, QDate today)
+QString TypedDateNotice(const QString &caption, DateKind kind, QDate date, DatePrecision precision, QDate today,
+                        QDate earliest)
 {
     if (!date.isValid())
         return {};
     const QDate latest = LatestDateOf(kind, today);
-    const QDate earliest = EarliestTypedDate();
+    if (!earliest.isValid())
+        earliest = EarliestTypedDate();
     QDate last = date;
     if (precision == DatePrecision::Month)
         last = QDate(date.year(), date.month(), date.daysInMonth());

@@ -47,9 +47,10 @@ QDate EarliestTypedDate();
 // The refusal of a typed date of the kind outside its bounds, naming the box
 // ("入金日は2028/03/31までの日付にして下さい。"); empty for a date inside. A
 // date of a year and month alone (or a year alone) is given as its first day
-// and counts as inside up to the month's (the year's) last.
+// and counts as inside up to the month's (the year's) last. A box whose save
+// reads dates from a later day on (`earliest`) is bounded by that day.
 enum class DatePrecision { Day, Month, Year };
 QString TypedDateNotice(const QString &caption, DateKind kind, QDate date, DatePrecision precision = DatePrecision::Day,
-                        QDate today = QDate::currentDate());
+                        QDate today = QDate::currentDate(), QDate earliest = QDate());
 
 } // namespace kr

@@ -79,17 +79,19 @@ private:
 // The date columns of a cell editor, as a child of its box.
 class DateCellsTag : public QObject {
 public:
-    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<QPair<int, DateKind>> columns)
-        : QObject(box), grid_(grid), columns_(std::move(columns))
+    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<QPair<int, DateKind>> columns, QDate earliest = QDate())
+        : QObject(box), grid_(grid), columns_(std::move(columns)), earliest_(earliest)
     {
         setObjectName(QStringLiteral("kr_date_cells"));
     }
     FlexGrid *grid() const { return grid_; }
     const QList<QPair<int, DateKind>> &columns() const { return columns_; }
+    QDate earliest() const { return earliest_; }
 
 private:
     QPointer<FlexGrid> grid_;
     QList<QPair<int, DateKind>> columns_;
+    QDate earliest_;
 };
 
 // A declared date, as a child of its first box.
@@ -215,15 +217,15 @@ namespace {
 
 // An editor's declaration of one kind of column replaces its earlier one of
 // that kind; the editor then narrows over whichever columns it now has.
-template <class Tag, class Columns>
-void RedeclareCells(QLineEdit *editorBox, FlexGrid *grid, Columns columns)
+template <class Tag, class Columns, class... More>
+void RedeclareCells(QLineEdit *editorBox, FlexGrid *grid, Columns columns, More... more)
 {
     for (QObject *child : editorBox->children()) {
         if (dynamic_cast<Tag *>(child))
             delete child;
     }
     if (!columns.isEmpty())
-        new Tag(editorBox, grid, std::move(columns));
+        new Tag(editorBox, grid, std::move(columns), more...);
     narrowOverColumns(editorBox);
 }
 
@@ -235,7 +237,7 @@ void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, N
     takeShownDefaultWhole(editorBox, [editorBox] { return overNumberColumn(editorBox); });
 }
 
-void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns)
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns, QDate earliest)
 {
     // A date column is wide enough for its editor to show a whole date,
     // whichever digits it has, from the moment the screen opens.
@@ -246,7 +248,7 @@ void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, Dat
     }
     for (const auto &[col, kind] : columns)
         grid->reserveEditorRoom(col, editorBox, dates);
-    RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns));
+    RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns), earliest);
 }
 
 QList<DateCells> DeclaredDateCells(const QWidget *window)
@@ -254,7 +256,8 @@ QList<DateCells> DeclaredDateCells(const QWidget *window)
     QList<DateCells> cells;
     for (QObject *o : window->findChildren<QObject *>(QStringLiteral("kr_date_cells"))) {
         if (auto *tag = dynamic_cast<DateCellsTag *>(o))
-            cells.append(DateCells{tag->grid(), static_cast<QLineEdit *>(tag->parent()), tag->columns()});
+            cells.append(
+                    DateCells{tag->grid(), static_cast<QLineEdit *>(tag->parent()), tag->columns(), tag->earliest()});
     }
     return cells;
 }
@@ -312,7 +315,17 @@ std::optional<std::pair<QDate, DatePrecision>> typedDateOf(const DeclaredDate &d
     if (!d.year)
         return std::nullopt;
     if (d.kind == DeclaredDate::Kind::OneBox) {
-        const auto date = TextToDate(d.year->text());
+        const auto date = d.spec.reader ? d.spec.reader(d.year->text()) : TextToDate(d.year->text());
+        return date ? std::optional(std::pair{*date, DatePrecision::Day}) : std::nullopt;
+    }
+    if (d.spec.reader && d.month && d.day) {
+        // Read as its save reads it: a date only when every box holds a part.
+        const QStringList parts{d.year->text(), d.month->text(), d.day->text()};
+        for (const QString &part : parts) {
+            if (TrimBlanks(part).isEmpty())
+                return std::nullopt;
+        }
+        const auto date = d.spec.reader(parts.join(u'/'));
         return date ? std::optional(std::pair{*date, DatePrecision::Day}) : std::nullopt;
     }
     if (TrimBlanks(d.year->text()).isEmpty())
@@ -341,12 +354,18 @@ QString captionOfDate(const DeclaredDate &d)
     return d.year->accessibleName();
 }
 
+// The first day the box takes: its save's, else the first era's.
+QDate earliestOf(const DateBoxSpec &spec)
+{
+    return spec.earliest.isValid() ? spec.earliest : EarliestTypedDate();
+}
+
 // Which part of a date out of its bounds is wrong: 0 its year when the year
 // alone is out, else 1 its month, else 2 its day.
 int wrongPartOf(const DeclaredDate &d, QDate date, DatePrecision precision)
 {
     const QDate latest = LatestDateOf(d.spec.kind);
-    const QDate earliest = EarliestTypedDate();
+    const QDate earliest = earliestOf(d.spec);
     const bool late = date > latest;
     const QDate bound = late ? latest : earliest;
     if (late ? date.year() > bound.year() : date.year() < bound.year())
@@ -421,7 +440,8 @@ QString DeclaredDateNotice(const DeclaredDate &date)
     const auto typed = typedDateOf(date);
     if (!typed)
         return {};
-    return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second);
+    return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second, QDate::currentDate(),
+                           date.spec.earliest);
 }
 
 QString YearAndMonthNotice(const QString &caption)
@@ -505,7 +525,7 @@ QString DateCellNotice(const DateCells &cells, int col, const QString &text, int
         if (column != col)
             continue;
         const QString caption = QStringLiteral("%1行目の%2").arg(dataRow).arg(TrimBlanks(cells.grid->textMatrix(0, col)));
-        return TypedDateNotice(caption, kind, *date, precision);
+        return TypedDateNotice(caption, kind, *date, precision, QDate::currentDate(), cells.earliest);
     }
     return {};
 }
@@ -514,7 +534,7 @@ QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text,
 {
     for (QObject *child : editorBox->children()) {
         if (auto *tag = dynamic_cast<DateCellsTag *>(child))
-            return DateCellNotice(DateCells{tag->grid(), nullptr, tag->columns()}, col, text, dataRow);
+            return DateCellNotice(DateCells{tag->grid(), nullptr, tag->columns(), tag->earliest()}, col, text, dataRow);
     }
     return {};
 }

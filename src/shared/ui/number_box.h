@@ -22,6 +22,7 @@
 #include "shared/dates/dates.h"
 #include "shared/text/typed_number.h"
 
+#include <QDate>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -175,6 +176,13 @@ struct DateBoxSpec {
     QAbstractButton *useButton = nullptr;
     // Its year is a fiscal year for which the program makes rows.
     std::optional<MakesRows> makesRows{};
+    // The first date the save behind the box takes, where it is later than
+    // the first era's first day: the box refuses the dates before it, with
+    // the notice of its bound.
+    QDate earliest{};
+    // How the save reads the boxes' "year/month/day" (a year in the office's
+    // date-input mode); none: the year read as a western year ("h18" as Heisei).
+    std::function<std::optional<QDate>(const QString &)> reader{};
 };
 
 // What a box of a date says of a date longer than itself given at once (an
@@ -187,8 +195,10 @@ void DeclareDateBox(QLineEdit *box, DateBoxSpec spec);
 // read on its own (a fiscal year) may be declared a number box instead.
 void DeclareDateBoxes(DateBoxSpec spec, QLineEdit *year, QLineEdit *month = nullptr, QLineEdit *day = nullptr);
 // The columns of a grid whose cell editor takes dates, each with what it
-// records; a refusal names the row and the column's heading.
-void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns);
+// records; a refusal names the row and the column's heading. A grid whose
+// save counts days before `earliest` as no date refuses them by that bound.
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns,
+                      QDate earliest = QDate());
 
 // A declared date of a window, with its boxes.
 struct DeclaredDate {
@@ -205,6 +215,7 @@ struct DateCells {
     FlexGrid *grid = nullptr;
     QLineEdit *box = nullptr;
     QList<QPair<int, DateKind>> columns;
+    QDate earliest{};   // none: the first era's first day
 };
 QList<DateCells> DeclaredDateCells(const QWidget *window);
 // Whether the box was declared as holding a date or a part of one.
