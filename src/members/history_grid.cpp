@@ -70,7 +70,8 @@ void HistoryGrid::head(const QString &arg)
     for (int i = 0; k->kind && i < int(HistoryTableOf(*k->kind).dates.size()); ++i)
         dateColumns.append({1 + i, HistoryDateKind(HistoryTableOf(*k->kind).dates[i])});
     SetEditorPoints(box_, 11);
-    DeclareDateCells(box_, grid_, dateColumns);
+    // The save counts a day of 1900 or before as no date: the editor refuses it.
+    DeclareDateCells(box_, grid_, dateColumns, FirstUsableDate());
     // The reason after the dates, stored with its size.
     QList<TextCellColumn> reason;
     if (k->kind) {
@@ -258,13 +259,14 @@ void HistoryGrid::saveRow(int row)
             r.dates.append(std::nullopt);
             continue;
         }
-        const auto d = TextToDate(text);
-        if (!d || d->year() <= 1900) {
-            AlertBox(NotDateNotice(QString::fromUtf8(current_->headings[i])));
-            return;
-        }
+        // A date out of the column's bounds is refused as the editor refuses it.
         if (const QString notice = DateCellNotice(box_, 1 + i, text, row); !notice.isEmpty()) {
             AlertBox(notice);
+            return;
+        }
+        const auto d = TextToDate(text);
+        if (!d || !IsUsableDate(Value::date(*d))) {
+            AlertBox(NotDateNotice(QString::fromUtf8(current_->headings[i])));
             return;
         }
         r.dates.append(d);

@@ -195,12 +195,13 @@ void Gijiroku_frm::buildLayout()
         DeclareNumberBox(lineBox(t.box), NumberBoxSpec{.caption = QStringLiteral("開催時刻"),
                                                        .rule = IntegerColumnRule(),
                                                        .useKey = Qt::Key_F10});
-    // The parts of the dates are read with their dates.
+    // The parts of the dates are read with their dates; the boxes refuse
+    // the days the save does not read as dates, with the notice of their bound.
     const char *const dateCaptions[] = {"開催年月日", "開催年月日", "決済年月日"};
     for (int i = 0; i < 3; ++i) {
         const DateBoxes &d = kDates[i];
         DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(dateCaptions[i]),
-                          .useKeys = {Qt::Key_F10}},
+                          .useKeys = {Qt::Key_F10}, .earliest = FirstBoxDate()},
                          lineBox(d.year), lineBox(d.month), lineBox(d.day));
     }
 

@@ -111,7 +111,9 @@ Seikyu_frm::Seikyu_frm()
     DeclareTextSave(ebox(6), {.column = QStringLiteral("SeikyuNo.SeikyuNo"), .keys = {Qt::Key_F10}});
     DeclareTextSave(ebox(8), {.column = QStringLiteral("SeikyuNo.SeikyuNo"), .keys = {Qt::Key_F10}});
     DeclareRequestNumberBox(ebox(7), QStringLiteral("綴りNo"), Qt::Key_F10);
-    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("年月日"), .useKeys = {Qt::Key_F10}},
+    // A day of 1900 or before is no date to the save: the boxes refuse it.
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("年月日"), .useKeys = {Qt::Key_F10},
+                      .earliest = FirstUsableDate()},
                      ebox(2), ebox(3), ebox(4));
     // The form numbers are codes: typed full-width, kept half-width whole.
     KeepNarrowed(ebox(6));
@@ -360,8 +362,10 @@ bool Seikyu_frm::Register()
     reg.kaiinNo = kaiinNo;
     // Empty date boxes store no date; anything typed must be one.
     if (HasText(ebox(2)->text()) || HasText(ebox(3)->text()) || HasText(ebox(4)->text())) {
+        // Out of its bounds, refused as the boxes refuse it.
+        RefuseDeclaredDate(ebox(2));
         reg.hizuke = DateOfBoxes(ebox(2)->text(), ebox(3)->text(), ebox(4)->text());
-        if (!reg.hizuke || reg.hizuke->year() <= 1900)
+        if (!reg.hizuke || !IsUsableDate(Value::date(*reg.hizuke)))
             throw RefusedInput(kBadDate, ebox(2));
     }
     // The end is worked out from the start as stored, Enter pressed or not.

@@ -106,8 +106,10 @@ SeikyuList_frm::SeikyuList_frm()
     dateBoxes(6, 1500, 1700, 3);
     addLabel(QStringLiteral("～"), {4200, 1715, 300, 285});
     dateBoxes(9, 4600, 1700, 6);
-    // The date a tick is stored with, and the range of entry dates listed.
-    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("チェック日")}, ebox(3), ebox(4), ebox(5));
+    // The date a tick is stored with (a day of 1900 or before is none, and
+    // refused where it is typed), and the range of entry dates listed.
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("チェック日"), .earliest = FirstUsableDate()},
+                     ebox(3), ebox(4), ebox(5));
     for (int first : {6, 9})
         DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("入力年月日"), .useKeys = {Qt::Key_F10}},
                          ebox(first), ebox(first + 1), ebox(first + 2));
@@ -129,7 +131,7 @@ SeikyuList_frm::SeikyuList_frm()
     tBox->hide();
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     SetEditorPoints(tBox, 11);
-    DeclareDateCells(tBox, List, {{ColCheckDate, DateKind::Happening}});
+    DeclareDateCells(tBox, List, {{ColCheckDate, DateKind::Happening}}, FirstUsableDate());
     DeclareTextCells(tBox, List, {});   // the date of a check only
     Command.set(2, addButton(QStringLiteral("一覧表.(F2)"), {300, 8550, 1650, 435}, 13));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2150, 8550, 1650, 435}, 14));
@@ -294,13 +296,15 @@ void SeikyuList_frm::confirmCheckDate()
         return;
     if (tBox->text().isEmpty())
         tBox->setText(dateText(ebox(3), ebox(4), ebox(5)));
+    // A day out of the column's bounds (1900 and before included) is
+    // refused with its notice; a text that is no date waits to be typed again.
+    if (const QString notice = DateCellNotice(tBox, ColCheckDate, tBox->text(), editRow_); !notice.isEmpty())
+        throw RefusedInput(notice, tBox);
     const auto date = TextToDate(tBox->text());
-    if (!date || date->year() <= 1900) {
+    if (!date || !IsUsableDate(Value::date(*date))) {
         SelectAllText(tBox);
         return;
     }
-    if (const QString notice = DateCellNotice(tBox, ColCheckDate, tBox->text(), editRow_); !notice.isEmpty())
-        throw RefusedInput(notice, tBox);
     const int row = editRow_;
     editRow_ = -1;
     tBox->hide();

@@ -40,13 +40,19 @@ NendKosin_frm::NendKosin_frm()
     Command.set(3, addButton(QStringLiteral("保存(F10)"), {3900, 3900, 1500, 435}, 9));
     // The current and the new fiscal year, shown and typed over as years
     // (neither makes rows: the new period follows from its dates; a new year
-    // of 0 turns nothing), and the two periods, shown and typed over as
-    // dates: the periods the office works in, read when the year is turned.
-    for (const auto &[i, caption] : {std::pair{0, "年度"}, std::pair{3, "新年度"}})
-        DeclareNumberBox(ebox(i), NumberBoxSpec{.caption = QString::fromUtf8(caption),
-                                                .rule = NumberRule{NumberShape::Whole, 0, 9999},
-                                                .useKey = Qt::Key_F10,
-                                                .onlyLists = YearUse{.key = Qt::Key_F10, .button = Command(3)}});
+    // of 0 turns nothing, while the current year is always one, and one the
+    // screen showed is not emptied), and the two periods, shown and typed
+    // over as dates: the periods the office works in, read when the year is
+    // turned.
+    const YearUse save{.key = Qt::Key_F10, .button = Command(3)};
+    DeclareNumberBox(ebox(0), NumberBoxSpec{.caption = QStringLiteral("年度"),
+                                            .rule = NumberRule{NumberShape::Whole, 1, 9999},
+                                            .useKey = Qt::Key_F10,
+                                            .onlyLists = save});
+    DeclareNumberBox(ebox(3), NumberBoxSpec{.caption = QStringLiteral("新年度"),
+                                            .rule = NumberRule{NumberShape::Whole, 0, 9999},
+                                            .useKey = Qt::Key_F10,
+                                            .onlyLists = save});
     const auto period = [save = Command(3)](const char *caption) {
         return DateBoxSpec{.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = {Qt::Key_F10},
                            .useButton = save};
@@ -80,6 +86,19 @@ void NendKosin_frm::init()
     clearAndPropose();
 }
 
+bool NendKosin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)
+{
+    if (field == ebox(0) && key == Qt::Key_Return)
+        refuseEmptiedYear();
+    return Form::fieldKeyDown(field, key, mods);
+}
+
+void NendKosin_frm::refuseEmptiedYear()
+{
+    if (yearShown_ && TrimAroundNumber(NarrowNumberText(ebox(0)->text())).isEmpty())
+        throw RefusedInput(NumberFaultNotice(NumberFault::NotANumber, QStringLiteral("年度")), ebox(0));
+}
+
 void NendKosin_frm::clearAndPropose()
 {
     ClearForm(*this);
@@ -99,6 +118,7 @@ void NendKosin_frm::Display()
 {
     Recordset rs(db(), QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
     shownPeriod_.take(rs);
+    yearShown_ = false;
     if (rs.eof()) {
         for (int i = 0; i < 6; ++i)
             ebox(i)->setText(QString());
@@ -109,6 +129,7 @@ void NendKosin_frm::Display()
     // The year the running program works in, which another workstation's
     // rollover does not move.
     ebox(0)->setText(KaikeiStart.isValid() ? QString::number(KaikeiStart.year()) : QString());
+    yearShown_ = KaikeiStart.isValid();
     ebox(4)->setText(nextYearText(ebox(1)->text()));
     ebox(5)->setText(nextYearText(ebox(2)->text()));
     const auto next = TextToDate(ebox(4)->text());
@@ -121,8 +142,9 @@ bool NendKosin_frm::Register()
     // No new year: nothing is moved on, and the office is told so before
     // the proposal comes back.
     // The current year is not read back, but a save does not pass over a
-    // year box that holds no year, or a year out of those the office can mean.
-    ReadWholeBox(ebox(0));
+    // year box that holds no year (the year shown, emptied), or a year out
+    // of those the office can mean.
+    refuseEmptiedYear();
     RefuseListedYear(ebox(0));
     if (ReadWholeBox(ebox(3)) == 0) {
         AlertBox(QStringLiteral("新年度が入力されていません。年度更新はしませんでした。"));

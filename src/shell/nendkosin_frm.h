@@ -32,8 +32,15 @@ public:
     ControlArray<QPushButton> Command;   // 3 save, 1 clear, 0 back to the menu
     QLabel *message;
 
+protected:
+    bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
+
 private:
     ShownRow shownPeriod_;   // the current period's row as shown (empty: none)
+    bool yearShown_ = false;  // the current year was shown in its box
+
+    // "年度は数値で入力してください。" for the year box emptied of the year shown.
+    void refuseEmptiedYear();
 
     // The buttons and their keys: 0 (Esc) back, 1 (F1) clear, 3 (F10) save.
     void onCommand(int index);

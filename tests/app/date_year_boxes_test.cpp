@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,11 +59,20 @@ struct DateRow {
     const char *caption;
     DateKind kind;
     bool column = false;   // a column of a grid's cell editor
+    // The first day the save behind the box reads as a date, where it is
+    // later than the first era's (1868/09/08).
+    QDate first = {};
 };
+// The first days of the saves that count earlier ones as no date: the date
+// reader of the company settings, the usable dates of the registers (after
+// 1900), the minutes' date boxes (from 1900).
+const QDate kDateTextFirst(1950, 1, 1);
+const QDate kUsableFirst(1901, 1, 1);
+const QDate kMinutesFirst(1900, 1, 1);
 const std::vector<DateRow> &dateTable()
 {
     static const std::vector<DateRow> table = {
-        {{"Kaisya_frm"}, "消費税率の日付", A},
+        {{"Kaisya_frm"}, "消費税率の日付", A, false, kDateTextFirst},
         {{"NendKosin_frm"}, "期間の始め", H},
         {{"NendKosin_frm"}, "期間の終わり", H},
         {{"NendKosin_frm"}, "新年度の期間の始め", H},
@@ -86,18 +96,18 @@ const std::vector<DateRow> &dateTable()
         {{"Kaiin_frm"}, "設置年月日", H},
         {{"Kaiin_frm"}, "廃止年月日", H},
         // The card's history grids.
-        {{"Kaiin_frm"}, "変更日", H, true},
-        {{"Kaiin_frm"}, "取消日", H, true},
-        {{"Kaiin_frm"}, "廃業日", H, true},
-        {{"Kaiin_frm"}, "処分日１", H, true},
-        {{"Kaiin_frm"}, "処分日２", H, true},
-        {{"Kaiin_frm"}, "再発行日", H, true},
-        {{"Kaiin_frm"}, "停止開始", H, true},
-        {{"Kaiin_frm"}, "停止終了", A, true},
-        {{"Kaiin_frm"}, "設置", H, true},
-        {{"Kaiin_frm"}, "変更", H, true},
-        {{"Kaiin_frm"}, "廃止", H, true},
-        {{"Kaiin_frm"}, "有効年月日", A, true},
+        {{"Kaiin_frm"}, "変更日", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "取消日", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "廃業日", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "処分日１", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "処分日２", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "再発行日", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "停止開始", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "停止終了", A, true, kUsableFirst},
+        {{"Kaiin_frm"}, "設置", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "変更", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "廃止", H, true, kUsableFirst},
+        {{"Kaiin_frm"}, "有効年月日", A, true, kUsableFirst},
         {{"KaiinJoken_frm"}, "入会年月日", H},
         {{"KaiinJoken_frm"}, "年齢の基準日", H},
         {{"KaiinJoken_frm"}, "年数の基準年月日", H},
@@ -121,13 +131,13 @@ const std::vector<DateRow> &dateTable()
         {{"Minyukin_frm"}, "徴収期間", A},
         {{"Minyukin_frm"}, "発行日", H},
         {{"Minyukin_frm"}, "納入期日", A},
-        {{"Seikyu_frm"}, "年月日", H},
-        {{"SeikyuList_frm"}, "チェック日", H},
+        {{"Seikyu_frm"}, "年月日", H, false, kUsableFirst},
+        {{"SeikyuList_frm"}, "チェック日", H, false, kUsableFirst},
         {{"SeikyuList_frm"}, "入力年月日", H},
-        {{"SeikyuList_frm"}, "ﾁｪｯｸ日付", H, true},
+        {{"SeikyuList_frm"}, "ﾁｪｯｸ日付", H, true, kUsableFirst},
         {{"Hyosyo_frm"}, "基準日", H},
-        {{"Gijiroku_frm"}, "開催年月日", H},
-        {{"Gijiroku_frm"}, "決済年月日", H},
+        {{"Gijiroku_frm"}, "開催年月日", H, false, kMinutesFirst},
+        {{"Gijiroku_frm"}, "決済年月日", H, false, kMinutesFirst},
         // The budget grid of the minutes' 予算 tab, and the same grid on the
         // expense screen.
         {{"Gijiroku_frm", "KeihiGiji_frm"}, "日付", H, true},
@@ -135,32 +145,69 @@ const std::vector<DateRow> &dateTable()
     return table;
 }
 
-// The kind the table gives a date box (a column) of the screen; nothing for
+// The row the table gives a date box (a column) of the screen; nothing for
 // one it does not know.
-std::optional<DateKind> tableKind(const QString &screen, const QString &caption, bool column)
+const DateRow *tableRow(const QString &screen, const QString &caption, bool column)
 {
     for (const DateRow &row : dateTable()) {
         if (row.column != column || caption != QString::fromUtf8(row.caption))
             continue;
         for (const char *name : row.screens) {
             if (screen == QLatin1String(name))
-                return row.kind;
+                return &row;
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<DateKind> tableKind(const QString &screen, const QString &caption, bool column)
+{
+    const DateRow *row = tableRow(screen, caption, column);
+    return row ? std::optional<DateKind>(row->kind) : std::nullopt;
+}
+
+// The first day the box's save reads as a date: the table's, else the
+// first era's.
+QDate firstDayOf(const QString &screen, const QString &caption, bool column)
+{
+    const DateRow *row = tableRow(screen, caption, column);
+    return row && row->first.isValid() ? row->first : QDate(1868, 9, 8);
+}
+
+// The fiscal year (April to March) today lies in.
+int fiscalYearOfToday()
+{
+    const QDate today = QDate::currentDate();
+    return today.month() >= 4 ? today.year() : today.year() - 1;
+}
+
+// The office of the walks below is in its 2006 period and holds rates from
+// 2005: rows are made for 2005 to 2007. A year that only lists runs from the
+// first era's (1868) to the year after the working one: the office's 2006
+// or the fiscal year of today, whichever is later.
+constexpr YearsThatMakeRows kYearsForRows{2005, 2007};
+YearsThatMakeRows yearsForLists()
+{
+    return {1868, std::max(2006, fiscalYearOfToday()) + 1};
+}
+// The last day a date of what happens can be: the end of the fiscal year
+// after the working one.
+QDate lastDayOfWhatHappens()
+{
+    return QDate(std::max(2006, fiscalYearOfToday()) + 2, 3, 31);
 }
 
 // The day after the last date of what happens: a date box of what happens
 // refuses it, one that looks ahead takes it.
 QDate dayAfterWhatHappens()
 {
-    return LatestDateOf(H).addDays(1);
+    return lastDayOfWhatHappens().addDays(1);
 }
 
 QString happeningBoundNotice(const QString &caption)
 {
     return QStringLiteral("%1は%2までの日付にして下さい。")
-            .arg(caption, LatestDateOf(H).toString(QStringLiteral("yyyy/MM/dd")));
+            .arg(caption, lastDayOfWhatHappens().toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 bool typable(const QLineEdit *box)
@@ -272,11 +319,20 @@ QStringList yearBoxFaultsOf(const QWidget *window)
     return faults;
 }
 
-// The shared wording of a year out of the years given.
-QString yearBoundNotice(const YearsThatMakeRows &years, int year)
+// The shared wording of a year out of the years given, naming the box by
+// its caption ("年度", "新年度").
+QString yearBoundNotice(const YearsThatMakeRows &years, int year, const QString &caption = QStringLiteral("年度"))
 {
-    return year > years.last ? QStringLiteral("年度は%1年度までにして下さい。").arg(years.last)
-                             : QStringLiteral("年度は%1年度からにして下さい。").arg(years.first);
+    return year > years.last ? QStringLiteral("%1は%2年度までにして下さい。").arg(caption).arg(years.last)
+                             : QStringLiteral("%1は%2年度からにして下さい。").arg(caption).arg(years.first);
+}
+
+// The caption a year box's refusal names it by: a year that makes rows is
+// "年度" whatever its box; one that only lists by its own caption.
+QString captionOfYearBox(const QLineEdit *box, bool makesRows)
+{
+    const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+    return makesRows || !spec || spec->caption.isEmpty() ? QStringLiteral("年度") : spec->caption;
 }
 
 class DateAndYearBoxes : public ScreenWalkTest<::testing::TestWithParam<std::string>> {
@@ -428,7 +484,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
             ASSERT_TRUE(box) << "the screen closed on a refusal";
             // The part that passes the bound holds the focus: the month of a
             // date in three boxes where the bound's year still holds days.
-            const bool monthWrong = after.year() == LatestDateOf(H).year();
+            const bool monthWrong = after.year() == lastDayOfWhatHappens().year();
             QLineEdit *wrongPart = d.kind == DeclaredDate::Kind::Parts && d.month && monthWrong ? d.month : box.data();
             EXPECT_EQ(QApplication::focusWidget(), wrongPart);
             EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
@@ -480,6 +536,99 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
     EXPECT_FALSE(ProgramEnded());
 }
 
+// A date box refuses the days its save counts as no date, with the notice
+// of its bound, and its save takes the first day it reads: the day before
+// that day is refused by the key or button that uses the box (Enter in a
+// cell editor) naming the box, nothing stored; the first day gives no
+// notice naming the box, the box's bound or the save's.
+TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    // A notice that names the box and refuses what it holds as a date:
+    // its bound, or a date that is not right ("…は正しい日付ではありません。",
+    // "…が正しくありません。", "…を正しく入れて下さい。").
+    const auto refusedAsADate = [](const QStringList &shown, const QString &caption) {
+        for (const QString &t : shown) {
+            if (t.startsWith(caption) && (t.contains(QStringLiteral("正し")) || t.contains(QStringLiteral("からの日付"))))
+                return true;
+        }
+        return false;
+    };
+    const qsizetype count = DeclaredDates(form.get()).size();
+    for (qsizetype i = 0; i < count; ++i) {
+        for (const bool before : {true, false}) {
+            form = open(name);
+            ASSERT_NE(form, nullptr);
+            const DeclaredDate d = DeclaredDates(form.get()).at(i);
+            // A year and month without a day: the month before the first day's.
+            const QDate first = firstDayOf(name, d.spec.caption, false);
+            const bool monthOnly = d.kind == DeclaredDate::Kind::Parts && d.month && !d.day;
+            const QDate typed = !before ? first : monthOnly ? first.addMonths(-1) : first.addDays(-1);
+            SCOPED_TRACE(QStringLiteral("%1 / %2 %3").arg(name, d.spec.caption, typed.toString(Qt::ISODate)).toStdString());
+            BringPageForward(d.year);
+            if (!typable(d.year) || (d.day && d.day->isHidden()) || (d.month && d.month->isHidden()))
+                break;   // the walks above name a box that cannot be typed
+            typeDate(d, typed);
+            const QString tables = TableRows(tdb.db());
+            seam.texts.clear();
+            useDate(d);
+            const QString notice = QStringLiteral("%1は%2からの日付にして下さい。")
+                                           .arg(d.spec.caption, first.toString(QStringLiteral("yyyy/MM/dd")));
+            if (before) {
+                EXPECT_TRUE(seam.texts.contains(notice)) << "shown: " << seam.texts.join(u" / ").toStdString();
+                EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
+            } else {
+                EXPECT_FALSE(refusedAsADate(seam.texts, d.spec.caption))
+                        << "shown: " << seam.texts.join(u" / ").toStdString();
+            }
+        }
+    }
+    if (!form || !form->isVisible())
+        form = open(name);
+    const QList<DateCells> cells = DeclaredDateCells(form.get());
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        for (qsizetype k = 0; k < cells[i].columns.size(); ++k) {
+            for (const bool before : {true, false}) {
+                if (!form || !form->isVisible())
+                    form = open(name);
+                const DateCells c = DeclaredDateCells(form.get()).at(i);
+                const int col = c.columns[k].first;
+                if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
+                    break;   // no row to type into on this screen as opened
+                const QString heading = c.grid->textMatrix(0, col).trimmed();
+                const QDate first = firstDayOf(name, heading, true);
+                const QDate typed = before ? first.addDays(-1) : first;
+                SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name, heading, typed.toString(Qt::ISODate)).toStdString());
+                BringPageForward(c.grid);
+                c.grid->setRow(c.grid->fixedRows());
+                c.grid->setCol(col);
+                c.grid->placeOverCell(c.box);
+                c.box->show();
+                c.box->setFocus(Qt::OtherFocusReason);
+                typeOver(c.box, typed.toString(QStringLiteral("yyyy/M/d")));
+                const QString tables = TableRows(tdb.db());
+                seam.texts.clear();
+                press(c.box, Qt::Key_Return);
+                const QString caption = QStringLiteral("1行目の") + heading;
+                if (before) {
+                    EXPECT_TRUE(seam.texts.contains(QStringLiteral("%1は%2からの日付にして下さい。")
+                                                            .arg(caption, first.toString(QStringLiteral("yyyy/MM/dd")))))
+                            << "shown: " << seam.texts.join(u" / ").toStdString();
+                    EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
+                } else {
+                    EXPECT_FALSE(refusedAsADate(seam.texts, caption) || refusedAsADate(seam.texts, heading))
+                            << "shown: " << seam.texts.join(u" / ").toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+    EXPECT_FALSE(ProgramEnded());
+}
+
 TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
 {
     const QString name = QString::fromStdString(GetParam());
@@ -488,15 +637,8 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
     ASSERT_NE(form, nullptr);
     const QStringList faults = yearBoxFaultsOf(form.get());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u" / ").toStdString();
-    const YearsThatMakeRows rows = YearsForRows(tdb.db());
-    ASSERT_EQ(rows.first, 2005);
-    ASSERT_EQ(rows.last, 2007);
-    // A year that only lists: from the first era to the year after the
-    // working one (that of today in this office, which has not turned its
-    // year since 2006).
-    const YearsThatMakeRows lists = YearsForLists();
-    ASSERT_EQ(lists.first, 1868);
-    ASSERT_EQ(lists.last, std::max(2006, FiscalYearOf(QDate::currentDate())) + 1);
+    const YearsThatMakeRows rows = kYearsForRows;
+    const YearsThatMakeRows lists = yearsForLists();
     const qsizetype count = yearBoxesOf(form.get()).size();
     for (qsizetype i = 0; i < count; ++i) {
         const bool makesRows = yearBoxesOf(form.get()).at(i).makesRows;
@@ -546,7 +688,8 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
             const QString before = TableRows(tdb.db());
             seam.texts.clear();
             use();
-            EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year)))
+            const QString caption = captionOfYearBox(refused ? refused.data() : box.data(), makesRows);
+            EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year, caption)))
                     << "shown: " << seam.texts.join(u" / ").toStdString();
             ASSERT_TRUE(box && refused) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), refused.data());
@@ -555,7 +698,7 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
             if (!makesRows) {
                 seam.texts.clear();
                 press(box, Qt::Key_Return);
-                EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year)))
+                EXPECT_TRUE(seam.texts.contains(yearBoundNotice(years, year, captionOfYearBox(box, false))))
                         << "shown on Enter: " << seam.texts.join(u" / ").toStdString();
                 ASSERT_TRUE(box) << "the screen closed on a refusal";
                 EXPECT_EQ(QApplication::focusWidget(), box.data());
@@ -569,6 +712,135 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
             use();
             EXPECT_FALSE(anyYearBoundNotice(seam.texts)) << "shown: " << seam.texts.join(u" / ").toStdString();
         }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+    EXPECT_FALSE(ProgramEnded());
+}
+
+// Every box of a fiscal year and every period (a year and month without a
+// day) typed what the save behind it refuses, then left with Enter: refused
+// there with the notice naming the box, the focus on the part that is wrong,
+// nothing stored, and nothing listed for the refused value. A box that
+// decides what is listed names again the value the walk typed and listed
+// with Enter before; any other keeps the typing.
+TEST_P(DateAndYearBoxes, EveryYearAndPeriodBoxRefusesOnEnterWhatItsSaveRefuses)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    const QString good = QStringLiteral("2006");   // a year every year box of this office takes
+
+    struct Refused {
+        QString year, month;   // what is typed (no month for a year box)
+        QString notice;
+        bool monthWrong = false;   // the month box takes the focus, not the year box
+    };
+    // Types the good value, Enter; then each refused value, Enter.
+    const auto walk = [&](const std::function<QLineEdit *(const QList<FiscalYearBox> &, const QList<DeclaredDate> &)> &yearOf,
+                          const std::function<QLineEdit *(const QList<DeclaredDate> &)> &monthOf,
+                          const QList<Refused> &refusals, const QString &what) {
+        for (const Refused &r : refusals) {
+            SCOPED_TRACE(QStringLiteral("%1 / %2 %3/%4").arg(name, what, r.year, r.month).toStdString());
+            form = open(name);
+            ASSERT_NE(form, nullptr);
+            QPointer<QLineEdit> year = yearOf(yearBoxesOf(form.get()), DeclaredDates(form.get()));
+            QPointer<QLineEdit> month = monthOf(DeclaredDates(form.get()));
+            ASSERT_TRUE(year);
+            BringPageForward(year);
+            if (!typable(year)) {
+                ADD_FAILURE() << "the box cannot be typed into";
+                return;
+            }
+            // Every year box of the screen holds a year it takes.
+            for (const FiscalYearBox &b : yearBoxesOf(form.get()))
+                typeOver(b.box, good);
+            QLineEdit *enterBox = month ? month.data() : year.data();
+            typeOver(year, good);
+            if (month)
+                typeOver(month, QStringLiteral("4"));
+            seam.texts.clear();
+            press(enterBox, Qt::Key_Return);
+            ASSERT_TRUE(year) << "the screen closed on Enter";
+            EXPECT_TRUE(seam.texts.isEmpty()) << "a good value refused: " << seam.texts.join(u" / ").toStdString();
+            // What the screen lists now: the value typed, where Enter lists.
+            const bool listing = ListedValueOf(year).has_value();
+            if (listing)
+                EXPECT_EQ(ListedValueOf(year).value(), good) << "a listing of another year than the one typed";
+
+            typeOver(year, r.year);
+            if (month)
+                typeOver(month, r.month);
+            const QString before = TableRows(tdb.db());
+            seam.texts.clear();
+            press(enterBox, Qt::Key_Return);
+            EXPECT_TRUE(seam.texts.contains(r.notice)) << "shown: " << seam.texts.join(u" / ").toStdString();
+            ASSERT_TRUE(year) << "the screen closed on a refusal";
+            EXPECT_EQ(QApplication::focusWidget(), r.monthWrong ? month.data() : year.data());
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refused value stored something";
+            EXPECT_EQ(year->text(), listing ? good : r.year);
+            if (month)
+                EXPECT_EQ(month->text(), listing ? QStringLiteral("4") : r.month);
+            EXPECT_NE(ListedValueOf(year), std::optional<QString>(r.year)) << "the refused year is listed";
+        }
+    };
+
+    // The boxes of a fiscal year: a year after or before those of its kind.
+    const qsizetype yearCount = yearBoxesOf(form.get()).size();
+    for (qsizetype i = 0; i < yearCount; ++i) {
+        const FiscalYearBox b = yearBoxesOf(form.get()).at(i);
+        const YearsThatMakeRows years = b.makesRows ? kYearsForRows : yearsForLists();
+        const QString caption = captionOfYearBox(b.box, b.makesRows);
+        // The year box of a date ends with its month: Enter leaves it there.
+        qsizetype dateIndex = -1;
+        const QList<DeclaredDate> dates = DeclaredDates(form.get());
+        for (qsizetype k = 0; k < dates.size(); ++k) {
+            if (dates[k].year == b.box && dates[k].month && !dates[k].month->isHidden())
+                dateIndex = k;
+        }
+        QList<Refused> refusals;
+        for (const int year : {years.last + 1, years.first - 1})
+            refusals << Refused{QString::number(year), dateIndex >= 0 ? QStringLiteral("4") : QString(),
+                                yearBoundNotice(years, year, caption)};
+        walk([i](const QList<FiscalYearBox> &boxes, const QList<DeclaredDate> &) { return boxes.at(i).box; },
+             [dateIndex](const QList<DeclaredDate> &dates) {
+                 return dateIndex >= 0 ? dates.at(dateIndex).month : nullptr;
+             },
+             refusals, caption);
+        if (!form || !form->isVisible())
+            form = open(name);
+    }
+
+    // The periods: a month that is none, a year out of the bounds of the
+    // date's kind (the table's), after and before.
+    if (!form || !form->isVisible())
+        form = open(name);
+    QList<std::pair<qsizetype, QString>> periods;   // index among the dates, caption
+    {
+        const QList<DeclaredDate> dates = DeclaredDates(form.get());
+        for (qsizetype k = 0; k < dates.size(); ++k) {
+            const DeclaredDate &d = dates[k];
+            if (d.kind == DeclaredDate::Kind::Parts && d.month && !d.day && !d.month->isHidden())
+                periods.append({k, d.spec.caption});
+        }
+    }
+    for (const auto &[k, caption] : periods) {
+        const std::optional<DateKind> kind = tableKind(name, caption, false);
+        if (!kind) {
+            ADD_FAILURE() << caption.toStdString() << ": a date box the table does not know";
+            continue;
+        }
+        const QDate latest = *kind == H ? lastDayOfWhatHappens() : QDate(2100, 12, 31);
+        const QString noMonth = caption + QStringLiteral("は西暦4桁の年と1～12の月で入れて下さい。");
+        const QList<Refused> refusals{
+            {good, QStringLiteral("13"), noMonth, true},
+            {good, QStringLiteral("0"), noMonth, true},
+            {QString::number(latest.year() + 1), QStringLiteral("1"),
+             QStringLiteral("%1は%2までの日付にして下さい。").arg(caption, latest.toString(QStringLiteral("yyyy/MM/dd")))},
+            {QStringLiteral("1867"), QStringLiteral("12"), caption + QStringLiteral("は1868/09/08からの日付にして下さい。")},
+        };
+        walk([k](const QList<FiscalYearBox> &, const QList<DeclaredDate> &all) { return all.at(k).year; },
+             [k](const QList<DeclaredDate> &all) { return all.at(k).month; }, refusals, caption);
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
     EXPECT_FALSE(ProgramEnded());
@@ -602,10 +874,9 @@ TEST_P(YearThatOnlyLists, IsRefusedOutsideItsYearsAndAGoodYearThenLists)
     ASSERT_EQ(boxes.size(), 1);
     ASSERT_FALSE(boxes[0].makesRows);
     QLineEdit *box = boxes[0].box;
-    const YearsThatMakeRows lists = YearsForLists();
-    const QString last = QString::number(lists.last);
+    const QString last = QString::number(yearsForLists().last);
     for (const auto &[typed, notice] :
-         {std::pair{QString::number(lists.last + 1), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
+         {std::pair{QString::number(yearsForLists().last + 1), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
           std::pair{QStringLiteral("2101"), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
           std::pair{QStringLiteral("9999"), QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
           std::pair{QStringLiteral("1867"), QStringLiteral("年度は1868年度からにして下さい。")},

@@ -190,6 +190,12 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
                 break;
             }
             const QString before = TableRows(tdb.db());
+            // What the box names before the walk types over it: the value
+            // listed beside it, where something is listed.
+            const QString shown = box->text();
+            const bool listing = ListedValueOf(box).has_value();
+            if (listing)
+                EXPECT_EQ(ListedValueOf(box).value(), shown) << "the box names another value than the one listed";
             box->setFocus(Qt::OtherFocusReason);
             typeOver(box, typed);
             const QString held = box->text();
@@ -214,8 +220,8 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             ASSERT_TRUE(box) << "the screen closed on a refusal";
             EXPECT_EQ(QApplication::focusWidget(), box.data());
             // A box that decides what is listed beside it names the value
-            // listed again; any other keeps the typing.
-            EXPECT_EQ(box->text(), ListedValueOf(box).value_or(held));
+            // it showed as listed again; any other keeps the typing.
+            EXPECT_EQ(box->text(), listing ? shown : held);
             EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
         }
     }

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace kr;
 using namespace kr::shelltest;
 namespace answer = kr::test::answer;
@@ -167,6 +169,66 @@ TEST_F(RolloverTest, EmptyNewYearChangesNothingAndSaysSo)
     EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2006, 4, 1));
     EXPECT_EQ(transferred(), 2);
     EXPECT_EQ(f.ebox(3)->text(), QStringLiteral("2007"));   // proposed again
+}
+
+// The two year boxes refuse, on Enter and by the save, what the save
+// refuses: an empty 年度 (an empty 新年度 turns nothing, and says so), a
+// text that is no year, and a year a list cannot be asked for, from 1868 to
+// the year after the working one (2006, or today's fiscal year if later).
+// Each notice names its box; nothing is moved, and the proposal typed back
+// then moves the period on.
+TEST_F(RolloverTest, YearBoxesRefuseWhatTheSaveRefusesNamingTheirBox)
+{
+    const QDate today = QDate::currentDate();
+    const int last = std::max(2006, today.month() >= 4 ? today.year() : today.year() - 1) + 1;
+    struct Case {
+        int box;
+        QString typed;
+        int key;
+        QString notice;
+    };
+    const Case cases[] = {
+        {0, "", Qt::Key_Return, "年度は数値で入力してください。"},
+        {0, "", Qt::Key_F10, "年度は数値で入力してください。"},
+        {0, "　", Qt::Key_F10, "年度は数値で入力してください。"},   // narrowed to " " as typed
+        {0, "abc", Qt::Key_Return, "年度は数値で入力してください。"},
+        {0, "0", Qt::Key_F10, "年度の値が小さすぎます。"},
+        {0, "1800", Qt::Key_Return, "年度は1868年度からにして下さい。"},
+        {0, QString::number(last + 1), Qt::Key_F10, QStringLiteral("年度は%1年度までにして下さい。").arg(last)},
+        {3, "9999", Qt::Key_F10, QStringLiteral("新年度は%1年度までにして下さい。").arg(last)},
+        {3, "9999", Qt::Key_Return, QStringLiteral("新年度は%1年度までにして下さい。").arg(last)},
+        {3, "1800", Qt::Key_Return, "新年度は1868年度からにして下さい。"},
+        {3, "abc", Qt::Key_F10, "新年度は数値で入力してください。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1: '%2' %3").arg(c.box).arg(c.typed).arg(c.key).toStdString());
+        data().exec(QStringLiteral("UPDATE com SET stKaikei = '2006-04-01', edKaikei = '2007-03-31'"));
+        data().exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 1 WHERE KaiinNo IN (1, 3)"));
+        KaikeiStart = QDate(2006, 4, 1);
+        KaikeiEnd = QDate(2007, 3, 31);
+        KaikeiYear = 2006;
+        NendKosin_frm f;
+        f.init();
+        test::showActive(f);
+        test::typeOver(f.ebox(c.box), c.typed);
+        const qsizetype before = script.texts().size();
+        script.then(answer::ok());
+        test::pressKey(c.key, Qt::NoModifier, f.ebox(c.box));
+        EXPECT_EQ(script.texts().mid(before), QStringList{c.notice});
+        EXPECT_EQ(f.focusWidget(), f.ebox(c.box));
+        EXPECT_EQ(f.ebox(c.box)->text(), c.typed == QStringLiteral("　") ? QStringLiteral(" ") : c.typed);   // the typing stays
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2006, 4, 1));
+        EXPECT_EQ(KaikeiStart, QDate(2006, 4, 1));
+        EXPECT_EQ(transferred(), 2);
+
+        // The proposal typed back: the period moves on.
+        test::showActive(f);
+        test::typeOver(f.ebox(c.box), c.box == 0 ? QStringLiteral("2006") : QStringLiteral("2007"));
+        test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(c.box));
+        EXPECT_EQ(script.texts().size(), before + 1);
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2007, 4, 1));
+        EXPECT_EQ(KaikeiStart, QDate(2007, 4, 1));
+    }
 }
 
 // Without a period there is nothing to move, and the transfer-in marks stay.

@@ -107,6 +107,71 @@ TEST_F(SettingsScreensTest, CompanyValueThatCannotBeStoredIsNamedAndTheScreenSta
     EXPECT_EQ(data().scalar(QStringLiteral("SELECT ZeiHizuke FROM Com")).toDate(), QDate(2006, 2, 28));
 }
 
+// The date of the tax rate is stored from 1950/01/01, the first date the
+// date reader takes, to 2100/12/31: its boxes refuse the same dates as the
+// save, with one notice naming the date, on Enter in the day and on F10,
+// and show no weekday beside a date refused. Heisei mode reads the year as
+// the save reads it.
+TEST_F(SettingsScreensTest, TaxRateDateBoxesRefuseWhatTheSaveRefusesWithOneNotice)
+{
+    const QString early = QStringLiteral("消費税率の日付は1950/01/01からの日付にして下さい。");
+    const QString late = QStringLiteral("消費税率の日付は2100/12/31までの日付にして下さい。");
+    struct Case {
+        int16_t mode;
+        const char *year, *month, *day;
+        QString notice;    // empty: taken
+        QString weekday;   // beside the boxes as typed
+        QDate stored;
+    };
+    const Case cases[] = {
+        {0, "1800", "1", "1", early, "", {}},
+        {0, "1868", "9", "8", early, "", {}},
+        {0, "1900", "12", "31", early, "", {}},
+        {0, "1949", "12", "31", early, "", {}},
+        {0, "2101", "1", "1", late, "", {}},
+        {0, "1950", "1", "1", "", "日曜", QDate(1950, 1, 1)},
+        {0, "2100", "12", "31", "", "金曜", QDate(2100, 12, 31)},
+        {1, "18", "4", "1", "", "", QDate(2006, 4, 1)},
+        {1, "-40", "1", "1", early, "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2/%3/%4").arg(c.mode).arg(c.year, c.month, c.day).toStdString());
+        DateInputMode = c.mode;
+        data().exec(QStringLiteral("DELETE FROM com"));
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_F10)}) {
+            Kaisya_frm f;
+            f.init();
+            test::showActive(f);
+            f.ebox(0)->setText(QStringLiteral("キヴォラ事務所"));
+            test::typeOver(f.ebox(8), QString::fromLatin1(c.year));
+            test::typeOver(f.ebox(9), QString::fromLatin1(c.month));
+            test::typeOver(f.ebox(10), QString::fromLatin1(c.day));
+            if (c.mode == 0)
+                EXPECT_EQ(f.weekday->text(), c.weekday);
+            const qsizetype before = script.texts().size();
+            if (!c.notice.isEmpty())
+                script.then(test::answer::ok());
+            test::pressKey(key, Qt::NoModifier, f.ebox(10));
+            EXPECT_EQ(script.texts().mid(before), c.notice.isEmpty() ? QStringList() : QStringList{c.notice}) << key;
+            if (c.notice.isEmpty()) {
+                if (key == Qt::Key_F10)
+                    EXPECT_EQ(data().scalar(QStringLiteral("SELECT ZeiHizuke FROM Com")).toDate(), c.stored);
+                continue;
+            }
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.focusWidget(), f.ebox(8));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), 0);
+            // Mended, the next F10 stores it and closes.
+            test::showActive(f);
+            test::typeOver(f.ebox(8), c.mode == 1 ? QStringLiteral("18") : QStringLiteral("2006"));
+            test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(8));
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(data().scalar(QStringLiteral("SELECT ZeiHizuke FROM Com")).toDate().year(), 2006);
+            data().exec(QStringLiteral("DELETE FROM com"));
+        }
+    }
+}
+
 // The keys the buttons name, wherever the focus is.
 TEST_F(SettingsScreensTest, CompanyKeysDoWhatTheButtonsSay)
 {

@@ -144,6 +144,12 @@ void NewSyoki_frm::init()
     cbox(0)->insertItem(0, QString(), 0);
     cbox(0)->setCurrentIndex(0);
     ClearYearDataScreen();
+    showNothingListed();
+}
+
+void NewSyoki_frm::showNothingListed()
+{
+    tBox->hide();
     List->setRows(1);
     listedYears_.forget();
     listedMember_.forget();
@@ -240,6 +246,9 @@ YearDataSelection NewSyoki_frm::readSelection()
     const auto years = ReadYearRange(NarrowNumberText(ebox(0)->text()), NarrowNumberText(ebox(1)->text()));
     if (!years)
         throw RefusedInput(kBadYears, ebox(0));
+    // 表示 lists only the years 実行 makes rows of: a year listed beside
+    // them would be refused by 実行 alone.
+    RefuseYearsForRows(db(), years->first, years->last, ebox(0), ebox(1));
     sel.years = *years;
     if (const auto n = ReadMemberNumberBox(ebox(2)))
         sel.kaiinNo = *n;
@@ -253,12 +262,7 @@ void NewSyoki_frm::Display()
     const QStringList years = listedYears_.held();
     const QStringList member = listedMember_.held();
     const YearDataSelection sel = readSelection();
-    tBox->hide();
-    List->setRows(1);
-    listedYears_.forget();
-    listedMember_.forget();
-    WriteGridHeader();
-    shown_.clear();
+    showNothingListed();
     // Every calendar row of every year when nothing narrows the list: the
     // listing shows how far it has come and can be stopped.
     std::vector<MonthCells> shown;
@@ -360,7 +364,6 @@ void NewSyoki_frm::ExportToExcel()
 void NewSyoki_frm::CreateYearData()
 {
     const YearDataSelection sel = readSelection();
-    RefuseYearsForRows(db(), sel.years.first, sel.years.last, ebox(0), ebox(1));
     const int16_t mark = nyukin->isChecked() ? kPaid : kDue;
     const ExistingYearRows existing = CountExistingYearRows(db(), sel);
     bool reset = false;
@@ -379,12 +382,7 @@ void NewSyoki_frm::CreateYearData()
         }
         reset = *answer == 0;
     }
-    tBox->hide();
-    List->setRows(1);
-    listedYears_.forget();
-    listedMember_.forget();
-    WriteGridHeader();
-    shown_.clear();
+    showNothingListed();
     YearDataResult res;
     int total = 0;
     bool saved = false;

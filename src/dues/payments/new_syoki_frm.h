@@ -57,9 +57,14 @@ protected:
 
 private:
     void WriteGridHeader();
+    // The screen with nothing listed: an empty grid under its headings, no
+    // editor over it, no years or member kept as listed.
+    void showNothingListed();
     // Enter, Left and Up over the month codes of the calendar shown.
     QList<CellStep> monthCellSteps();
     void showMemberName();
+    // What 表示 and 実行 read: the years, branch, member and calendar; years
+    // outside those 実行 makes rows of are refused for both.
     dues::YearDataSelection readSelection();
     dues::MonthCells gridCells(int row) const;
 

@@ -181,6 +181,9 @@ int Yosan_frm::typedYear()
 
 void Yosan_frm::showYear(int16_t year)
 {
+    // Only a year whose budgets a save can store is listed: the amounts
+    // typed beside another would be refused only by the save.
+    RefuseYearsForRows(db(), year, year, ebox(0));
     tBox->hide();
     tBox1->hide();
     List->setRows(1);
@@ -197,10 +200,9 @@ void Yosan_frm::showYear(int16_t year)
 
 void Yosan_frm::stepYear(int delta)
 {
-    const int year = typedYear();
-    const int next = year + delta;
-    if (next < 1000 || next > 9999)
-        return;
+    const int next = typedYear() + delta;
+    // Refused before the box shows it: the box keeps the year listed.
+    RefuseYearsForRows(db(), next, next, ebox(0));
     ebox(0)->setText(QString::number(next));
     showYear(int16_t(next));
 }

@@ -28,7 +28,8 @@ public:
 
     void ClearScreen();
     // Both grids for the year in the box; a box without a four-digit year
-    // gives "年度が正しくありません。" and changes nothing.
+    // gives "年度が正しくありません。", a year outside those whose budgets a
+    // save stores the year rule's notice, and neither changes what is listed.
     void ShowBudgets();
     // The year box read; refused with the screen's message.
     int typedYear();

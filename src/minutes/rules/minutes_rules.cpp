@@ -39,9 +39,14 @@ BoxDate ReadBoxDate(const QString &year, const QString &month, const QString &da
         return {};
     const int y = datePart(year), m = datePart(month), d = datePart(day);
     const QDate date(y, m, d);
-    if (y < 1900 || !date.isValid())
+    if (!date.isValid() || date < FirstBoxDate())
         return {BoxDate::Invalid, {}};
     return {BoxDate::Valid, date};
+}
+
+QDate FirstBoxDate()
+{
+    return QDate(1900, 1, 1);
 }
 
 int16_t KahiOfMarks(const QString &ka, const QString &hi, const QString &keizoku, const QString &sonota)

@@ -30,9 +30,11 @@ struct BoxDate {
     QDate date;
 };
 // Every box blank: Blank (the stored date stays). Otherwise the three boxes
-// must name an existing day of a year from 1900 on ("2007/2/30" is Invalid;
+// must name an existing day from FirstBoxDate() on ("2007/2/30" is Invalid;
 // so is a box left blank beside filled ones).
 BoxDate ReadBoxDate(const QString &year, const QString &month, const QString &day);
+// The first day ReadBoxDate takes: 1900/01/01.
+QDate FirstBoxDate();
 
 // The resolution code of an agenda line from its four result cells
 // (可, 否, 継続, その他): the rightmost marked one wins; 0 when none is marked.

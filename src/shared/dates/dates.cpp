@@ -147,27 +147,42 @@ bool IsUsableDate(const Value &value)
         d = value.toDate();
     else if (value.isText())
         d = TextToDate(value.toString()).value_or(QDate());
-    return d.isValid() && d.year() > 1900;
+    return d.isValid() && d >= FirstUsableDate();
 }
 
-QDate ParseDateText(const QString &text)
+QDate FirstUsableDate()
+{
+    return QDate(1901, 1, 1);
+}
+
+std::optional<QDate> ReadDateTextAnyYear(const QString &text)
 {
     if (TrimBlanks(text).isEmpty())
-        return ZeroDate();
+        return std::nullopt;
     const QString s = DotToSlash(NarrowNumberText(text));
     const qsizetype first = s.indexOf(u'/');
     if (first < 0)
-        return ZeroDate();
+        return std::nullopt;
     const qsizetype second = s.indexOf(u'/', first + 1);
     if (second < 0)
-        return ZeroDate();
+        return std::nullopt;
     QString year = s.left(first);
     const QString month = s.mid(first + 1, second - first - 1);
     const QString day = s.mid(second + 1);
     if (DateInputMode == 1)
         year = NumToStr(Value(ValDigits(year) + 1988));
-    const auto date = TextToDate(year + u'/' + month + u'/' + day);
-    if (!date || date->year() < 1950)
+    return TextToDate(year + u'/' + month + u'/' + day);
+}
+
+QDate FirstDateOfDateText()
+{
+    return QDate(1950, 1, 1);
+}
+
+QDate ParseDateText(const QString &text)
+{
+    const auto date = ReadDateTextAnyYear(text);
+    if (!date || *date < FirstDateOfDateText())
         return ZeroDate();
     return *date;
 }

@@ -80,11 +80,19 @@ inline bool IsDateText(const QString &text) { return TextToDateTime(text).has_va
 // True for a date, or a text that reads as one, whose year is after 1900.
 // Null, Empty, numbers, the empty text, no date and the zero date give false.
 bool IsUsableDate(const Value &value);
+// The first day IsUsableDate takes: 1901/01/01. A box whose save counts an
+// earlier date as none refuses it (DateBoxSpec::earliest).
+QDate FirstUsableDate();
 
 // Reads "year/month/day" ("." counts as "/"). With DateInputMode 1 the year
 // is a Heisei year (+ 1988). The zero date when the text is blank, lacks a
-// part, is no date or lies before 1950.
+// part, is no date or lies before FirstDateOfDateText().
 QDate ParseDateText(const QString &text);
+// The first date ParseDateText takes: 1950/01/01.
+QDate FirstDateOfDateText();
+// The date the text stands for as ParseDateText reads it, whatever its year;
+// nothing for a text that is no date.
+std::optional<QDate> ReadDateTextAnyYear(const QString &text);
 
 // A year box: trimmed; a leading "h"/"H" marks a Heisei year (+ 1988),
 // whatever the date-input mode; otherwise the number typed (ValDigits). The

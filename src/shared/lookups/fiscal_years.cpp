@@ -46,12 +46,12 @@ YearsThatMakeRows YearsForRows(Database &db, QDate today)
     return {std::min(first, last), last};
 }
 
-QString YearForRowsNotice(const YearsThatMakeRows &years, int year)
+QString YearForRowsNotice(const YearsThatMakeRows &years, int year, const QString &caption)
 {
     if (year > years.last)
-        return QStringLiteral("年度は%1年度までにして下さい。").arg(years.last);
+        return QStringLiteral("%1は%2年度までにして下さい。").arg(caption).arg(years.last);
     if (year < years.first)
-        return QStringLiteral("年度は%1年度からにして下さい。").arg(years.first);
+        return QStringLiteral("%1は%2年度からにして下さい。").arg(caption).arg(years.first);
     return {};
 }
 
@@ -77,12 +77,14 @@ QDate EarliestTypedDate()
     return Eras().front().start;
 }
 
-QString TypedDateNotice(const QString &caption, DateKind kind, QDate date, DatePrecision precision, QDate today)
+QString TypedDateNotice(const QString &caption, DateKind kind, QDate date, DatePrecision precision, QDate today,
+                        QDate earliest)
 {
     if (!date.isValid())
         return {};
     const QDate latest = LatestDateOf(kind, today);
-    const QDate earliest = EarliestTypedDate();
+    if (!earliest.isValid())
+        earliest = EarliestTypedDate();
     QDate last = date;
     if (precision == DatePrecision::Month)
         last = QDate(date.year(), date.month(), date.daysInMonth());

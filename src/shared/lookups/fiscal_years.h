@@ -24,8 +24,9 @@ struct YearsThatMakeRows {
 };
 YearsThatMakeRows YearsForRows(Database &db, QDate today = QDate::currentDate());
 // "年度は%1年度までにして下さい。" or "年度は%1年度からにして下さい。" for a year
-// outside them; empty for a year inside.
-QString YearForRowsNotice(const YearsThatMakeRows &years, int year);
+// outside them, the box named by its caption where it is another than 年度
+// ("新年度は…"); empty for a year inside.
+QString YearForRowsNotice(const YearsThatMakeRows &years, int year, const QString &caption = QStringLiteral("年度"));
 
 // The fiscal years a list or report can be asked for: from the first year
 // the program reads (the first era) to the one after the working fiscal year
@@ -46,9 +47,10 @@ QDate EarliestTypedDate();
 // The refusal of a typed date of the kind outside its bounds, naming the box
 // ("入金日は2028/03/31までの日付にして下さい。"); empty for a date inside. A
 // date of a year and month alone (or a year alone) is given as its first day
-// and counts as inside up to the month's (the year's) last.
+// and counts as inside up to the month's (the year's) last. A box whose save
+// reads dates from a later day on (`earliest`) is bounded by that day.
 enum class DatePrecision { Day, Month, Year };
 QString TypedDateNotice(const QString &caption, DateKind kind, QDate date, DatePrecision precision = DatePrecision::Day,
-                        QDate today = QDate::currentDate());
+                        QDate today = QDate::currentDate(), QDate earliest = QDate());
 
 } // namespace kr

@@ -81,10 +81,12 @@ std::optional<Value> typedDate(const FieldBinding &f)
         if (!HasText(text))
             return Value::null();
     }
-    const QDate date = ParseDateText(text);
-    if (!date.isValid() || date == ZeroDate())
+    // Read whatever its year: a date before the first the reader takes is
+    // refused by its bound, as its box refuses it.
+    const auto date = ReadDateTextAnyYear(text);
+    if (!date)
         return std::nullopt;
-    return Value::date(date);
+    return Value::date(*date);
 }
 
 // A typed number as the column stores it. A blank box keeps the column's
@@ -211,7 +213,8 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
             if (!date)
                 return FieldRefusal{i, f.box, QStringLiteral("%1は正しい日付ではありません。").arg(name)};
             if (date->isDate()) {
-                const QString notice = TypedDateNotice(name, f.dateKind, date->toDate());
+                const QString notice = TypedDateNotice(name, f.dateKind, date->toDate(), DatePrecision::Day,
+                                                       QDate::currentDate(), FirstDateOfDateText());
                 if (!notice.isEmpty())
                     return FieldRefusal{i, f.box, notice};
             }
@@ -561,7 +564,9 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
         auto *box = qobject_cast<QLineEdit *>(f.box);
         if (f.kind == FieldKind::Date && box) {
             // Year, month and day are read with their date.
-            const DateBoxSpec spec{.kind = f.dateKind, .caption = captionOf(f), .useKeys = {useKey}};
+            // The box refuses the dates its save refuses, with the same notice.
+            const DateBoxSpec spec{.kind = f.dateKind, .caption = captionOf(f), .useKeys = {useKey},
+                                   .earliest = FirstDateOfDateText(), .reader = ReadDateTextAnyYear};
             if (threeBoxes(f))
                 DeclareDateBoxes(spec, box, f.month, f.day);
             else

@@ -138,7 +138,9 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
 // Writes the boxes into the record being added or edited; on a refusal
 // nothing is written.
 // Dates: a blank box (or any blank box of three) stores no date (Null); a text
-// that is no date, or one before 1950, is refused.
+// that is no date is refused, and so is a date out of the bounds of its kind
+// or before the first the date reader takes (FirstDateOfDateText), with the
+// notice its declared box gives on Enter.
 // With a shown row, only the boxes changed since are written, and a box
 // whose column was changed elsewhere meanwhile is refused (ShownRecord).
 std::optional<FieldRefusal> WriteFields(Recordset &rs, const FieldBindings &fields,

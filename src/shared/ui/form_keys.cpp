@@ -6,6 +6,7 @@
 #include "boundary.h"
 #include "entry_cycle.h"
 #include "fields.h"
+#include "shared/ui/number_box.h"
 
 #include "shared/text/convert.h"
 
@@ -108,12 +109,14 @@ bool Form::dispatchKey(QWidget *receiver, QKeyEvent *e)
         int k = key == Qt::Key_Enter ? int(Qt::Key_Return) : key;
         if (fieldMovement_ && (c->kind == ControlKind::TextBox || c->kind == ControlKind::ComboBox))
             k = MapTabKey(*e);
-        // A date (a fiscal year that only lists) is refused as its last box
-        // (its box) is left, before the screen's Enter work uses it.
+        // A date (a fiscal year) is refused as its last box (its box) is
+        // left, before the screen's Enter work uses it, by the rule the key
+        // that lists or stores it applies.
         if (k == Qt::Key_Return)
             if (auto *box = qobject_cast<QLineEdit *>(field)) {
                 RefuseDateEndingIn(box);
                 RefuseListedYear(box);
+                RefuseYearForRowsIn(box);
             }
         handled = fieldKeyDown(field, k, mods);
     }

@@ -1,6 +1,7 @@
 #include "shared/ui/number_box.h"
 
 #include "shared/lookups/fiscal_years.h"
+#include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
@@ -78,17 +79,19 @@ private:
 // The date columns of a cell editor, as a child of its box.
 class DateCellsTag : public QObject {
 public:
-    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<QPair<int, DateKind>> columns)
-        : QObject(box), grid_(grid), columns_(std::move(columns))
+    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<QPair<int, DateKind>> columns, QDate earliest = QDate())
+        : QObject(box), grid_(grid), columns_(std::move(columns)), earliest_(earliest)
     {
         setObjectName(QStringLiteral("kr_date_cells"));
     }
     FlexGrid *grid() const { return grid_; }
     const QList<QPair<int, DateKind>> &columns() const { return columns_; }
+    QDate earliest() const { return earliest_; }
 
 private:
     QPointer<FlexGrid> grid_;
     QList<QPair<int, DateKind>> columns_;
+    QDate earliest_;
 };
 
 // A declared date, as a child of its first box.
@@ -214,15 +217,15 @@ namespace {
 
 // An editor's declaration of one kind of column replaces its earlier one of
 // that kind; the editor then narrows over whichever columns it now has.
-template <class Tag, class Columns>
-void RedeclareCells(QLineEdit *editorBox, FlexGrid *grid, Columns columns)
+template <class Tag, class Columns, class... More>
+void RedeclareCells(QLineEdit *editorBox, FlexGrid *grid, Columns columns, More... more)
 {
     for (QObject *child : editorBox->children()) {
         if (dynamic_cast<Tag *>(child))
             delete child;
     }
     if (!columns.isEmpty())
-        new Tag(editorBox, grid, std::move(columns));
+        new Tag(editorBox, grid, std::move(columns), more...);
     narrowOverColumns(editorBox);
 }
 
@@ -242,7 +245,7 @@ void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, N
     takeShownDefaultWhole(editorBox, [editorBox] { return overNumberColumn(editorBox); });
 }
 
-void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns)
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns, QDate earliest)
 {
     // A date column is wide enough for its editor to show a whole date,
     // whichever digits it has, from the moment the screen opens.
@@ -254,7 +257,7 @@ void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, Dat
     for (const auto &[col, kind] : columns)
         grid->reserveEditorRoom(col, editorBox, dates);
     HoldCellEditorToOneLine(editorBox, grid);
-    RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns));
+    RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns), earliest);
 }
 
 QList<DateCells> DeclaredDateCells(const QWidget *window)
@@ -262,7 +265,8 @@ QList<DateCells> DeclaredDateCells(const QWidget *window)
     QList<DateCells> cells;
     for (QObject *o : window->findChildren<QObject *>(QStringLiteral("kr_date_cells"))) {
         if (auto *tag = dynamic_cast<DateCellsTag *>(o))
-            cells.append(DateCells{tag->grid(), static_cast<QLineEdit *>(tag->parent()), tag->columns()});
+            cells.append(
+                    DateCells{tag->grid(), static_cast<QLineEdit *>(tag->parent()), tag->columns(), tag->earliest()});
     }
     return cells;
 }
@@ -320,7 +324,17 @@ std::optional<std::pair<QDate, DatePrecision>> typedDateOf(const DeclaredDate &d
     if (!d.year)
         return std::nullopt;
     if (d.kind == DeclaredDate::Kind::OneBox) {
-        const auto date = TextToDate(d.year->text());
+        const auto date = d.spec.reader ? d.spec.reader(d.year->text()) : TextToDate(d.year->text());
+        return date ? std::optional(std::pair{*date, DatePrecision::Day}) : std::nullopt;
+    }
+    if (d.spec.reader && d.month && d.day) {
+        // Read as its save reads it: a date only when every box holds a part.
+        const QStringList parts{d.year->text(), d.month->text(), d.day->text()};
+        for (const QString &part : parts) {
+            if (TrimBlanks(part).isEmpty())
+                return std::nullopt;
+        }
+        const auto date = d.spec.reader(parts.join(u'/'));
         return date ? std::optional(std::pair{*date, DatePrecision::Day}) : std::nullopt;
     }
     if (TrimBlanks(d.year->text()).isEmpty())
@@ -349,12 +363,18 @@ QString captionOfDate(const DeclaredDate &d)
     return d.year->accessibleName();
 }
 
+// The first day the box takes: its save's, else the first era's.
+QDate earliestOf(const DateBoxSpec &spec)
+{
+    return spec.earliest.isValid() ? spec.earliest : EarliestTypedDate();
+}
+
 // Which part of a date out of its bounds is wrong: 0 its year when the year
 // alone is out, else 1 its month, else 2 its day.
 int wrongPartOf(const DeclaredDate &d, QDate date, DatePrecision precision)
 {
     const QDate latest = LatestDateOf(d.spec.kind);
-    const QDate earliest = EarliestTypedDate();
+    const QDate earliest = earliestOf(d.spec);
     const bool late = date > latest;
     const QDate bound = late ? latest : earliest;
     if (late ? date.year() > bound.year() : date.year() < bound.year())
@@ -390,10 +410,22 @@ std::pair<int, int> spanOfPart(const QString &text, int part)
     return {-1, 0};
 }
 
+// A year and month without a day (a period's end) whose month box holds
+// something that is no month: no reading of the period can take it.
+bool monthIsNoMonth(const DeclaredDate &d)
+{
+    if (d.kind != DeclaredDate::Kind::Parts || !d.month || d.day)
+        return false;
+    const QString month = d.month->text();
+    return !TrimBlanks(month).isEmpty() && !partNumber(month, 12);
+}
+
 // Refuses the declared date with its notice, the focus on the part that is
 // wrong: its year, month or day box, or those characters of its one box.
 [[noreturn]] void refuseDate(const DeclaredDate &d, const QString &notice)
 {
+    if (monthIsNoMonth(d))
+        throw RefusedInput(notice, d.month);
     const auto typed = typedDateOf(d);
     const int part = typed ? wrongPartOf(d, typed->first, typed->second) : 0;
     if (d.kind == DeclaredDate::Kind::OneBox) {
@@ -412,10 +444,18 @@ std::pair<int, int> spanOfPart(const QString &text, int part)
 
 QString DeclaredDateNotice(const DeclaredDate &date)
 {
+    if (monthIsNoMonth(date))
+        return YearAndMonthNotice(captionOfDate(date));
     const auto typed = typedDateOf(date);
     if (!typed)
         return {};
-    return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second);
+    return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second, QDate::currentDate(),
+                           date.spec.earliest);
+}
+
+QString YearAndMonthNotice(const QString &caption)
+{
+    return QStringLiteral("%1は西暦4桁の年と1～12の月で入れて下さい。").arg(caption);
 }
 
 void RefuseDeclaredDates(const QWidget *window, int key, const QObject *button)
@@ -451,13 +491,27 @@ void RefuseDeclaredDate(QLineEdit *firstBox)
     }
 }
 
+namespace {
+
+// The box Enter leaves a declared date from: its last box shown (a month the
+// screen keeps unseen is no box typed).
+const QLineEdit *lastBoxShown(const DeclaredDate &d)
+{
+    for (const QLineEdit *box : {d.day, d.month}) {
+        if (box && !box->isHidden())
+            return box;
+    }
+    return d.year;
+}
+
+} // namespace
+
 void RefuseDateEndingIn(const QLineEdit *box)
 {
     if (!box || !IsDeclaredDateBox(box))
         return;
     for (const DeclaredDate &d : DeclaredDates(box->window())) {
-        const QLineEdit *last = d.day ? d.day : d.month ? d.month : d.year;
-        if (last != box)
+        if (lastBoxShown(d) != box)
             continue;
         if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
             refuseDate(d, notice);
@@ -480,7 +534,7 @@ QString DateCellNotice(const DateCells &cells, int col, const QString &text, int
         if (column != col)
             continue;
         const QString caption = QStringLiteral("%1行目の%2").arg(dataRow).arg(TrimBlanks(cells.grid->textMatrix(0, col)));
-        return TypedDateNotice(caption, kind, *date, precision);
+        return TypedDateNotice(caption, kind, *date, precision, QDate::currentDate(), cells.earliest);
     }
     return {};
 }
@@ -489,7 +543,7 @@ QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text,
 {
     for (QObject *child : editorBox->children()) {
         if (auto *tag = dynamic_cast<DateCellsTag *>(child))
-            return DateCellNotice(DateCells{tag->grid(), nullptr, tag->columns()}, col, text, dataRow);
+            return DateCellNotice(DateCells{tag->grid(), nullptr, tag->columns(), tag->earliest()}, col, text, dataRow);
     }
     return {};
 }
@@ -532,8 +586,43 @@ void RefuseListedYear(QLineEdit *box)
     if (!spec || !spec->onlyLists)
         return;
     const auto year = fiscalYearOfBox(box);
-    if (const QString notice = year ? YearForRowsNotice(YearsForLists(), *year) : QString(); !notice.isEmpty())
+    if (!year) {
+        // No year in it ("h18" is one): what the box's own reading refuses
+        // (a blank where a year is wanted, letters) is refused with its notice.
+        ReadNumberBox(box);
+        return;
+    }
+    const QString caption = spec->caption.isEmpty() ? QStringLiteral("年度") : spec->caption;
+    if (const QString notice = YearForRowsNotice(YearsForLists(), *year, caption); !notice.isEmpty())
         throw RefusedInput(notice, box);
+}
+
+void RefuseYearForRowsIn(QLineEdit *box)
+{
+    if (!box)
+        return;
+    if (const NumberBoxSpec *spec = NumberBoxSpecOf(box); spec && spec->makesRows) {
+        if (const auto year = fiscalYearOfBox(box)) {
+            const QString notice = YearForRowsNotice(YearsForRows(db()), *year);
+            if (!notice.isEmpty())
+                throw RefusedInput(notice, box);
+        }
+        return;
+    }
+    if (!IsDeclaredDateBox(box))
+        return;
+    for (const DeclaredDate &d : DeclaredDates(box->window())) {
+        if (lastBoxShown(d) != box || !d.spec.makesRows)
+            continue;
+        // The fiscal year of the month typed (January is the year before's).
+        if (const auto typed = typedDateOf(d)) {
+            const int year = typed->second == DatePrecision::Year ? typed->first.year() : FiscalYearOf(typed->first);
+            const QString notice = YearForRowsNotice(YearsForRows(db()), year);
+            if (!notice.isEmpty())
+                throw RefusedInput(notice, d.year);
+        }
+        return;
+    }
 }
 
 QList<DeclaredDate> DeclaredDates(const QWidget *window)

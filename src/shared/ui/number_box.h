@@ -22,6 +22,7 @@
 #include "shared/dates/dates.h"
 #include "shared/text/typed_number.h"
 
+#include <QDate>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -175,6 +176,13 @@ struct DateBoxSpec {
     QAbstractButton *useButton = nullptr;
     // Its year is a fiscal year for which the program makes rows.
     std::optional<MakesRows> makesRows{};
+    // The first date the save behind the box takes, where it is later than
+    // the first era's first day: the box refuses the dates before it, with
+    // the notice of its bound.
+    QDate earliest{};
+    // How the save reads the boxes' "year/month/day" (a year in the office's
+    // date-input mode); none: the year read as a western year ("h18" as Heisei).
+    std::function<std::optional<QDate>(const QString &)> reader{};
 };
 
 // What a box of a date says of a date longer than itself given at once (an
@@ -187,8 +195,10 @@ void DeclareDateBox(QLineEdit *box, DateBoxSpec spec);
 // read on its own (a fiscal year) may be declared a number box instead.
 void DeclareDateBoxes(DateBoxSpec spec, QLineEdit *year, QLineEdit *month = nullptr, QLineEdit *day = nullptr);
 // The columns of a grid whose cell editor takes dates, each with what it
-// records; a refusal names the row and the column's heading.
-void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns);
+// records; a refusal names the row and the column's heading. A grid whose
+// save counts days before `earliest` as no date refuses them by that bound.
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns,
+                      QDate earliest = QDate());
 
 // A declared date of a window, with its boxes.
 struct DeclaredDate {
@@ -205,6 +215,7 @@ struct DateCells {
     FlexGrid *grid = nullptr;
     QLineEdit *box = nullptr;
     QList<QPair<int, DateKind>> columns;
+    QDate earliest{};   // none: the first era's first day
 };
 QList<DateCells> DeclaredDateCells(const QWidget *window);
 // Whether a cell editor stands over one of its columns of numbers or dates.
@@ -213,9 +224,13 @@ bool OverNumberOrDateCells(const QLineEdit *editorBox);
 bool IsDeclaredDateBox(const QWidget *box);
 
 // The refusal of what the declared date's boxes hold, when it is a date out
-// of the bounds of its kind; empty for blank boxes, a date inside its bounds,
-// and a text that is no date (left to the screen's own reading).
+// of the bounds of its kind, or a year and month whose month box holds no
+// month of 1 to 12 (YearAndMonthNotice); empty for blank boxes, a date inside
+// its bounds, and another text that is no date (left to the screen's own
+// reading).
 QString DeclaredDateNotice(const DeclaredDate &date);
+// "徴収期間は西暦4桁の年と1～12の月で入れて下さい。"
+QString YearAndMonthNotice(const QString &caption);
 // Refuses, naming its box, the first date of the window declared as used by
 // the key or the button (a null button and a key of 0 match none) that lies
 // out of its bounds. Run before every command a key or a button runs.
@@ -236,9 +251,18 @@ QString DateCellNotice(const DateCells &cells, int col, const QString &text, int
 QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text, int dataRow);
 
 // Refuses, naming the box, a year outside YearsForLists in a box whose year
-// only lists; nothing for a box whose year makes rows or that holds no year.
+// only lists ("年度は…", a box of another caption by its caption), and in
+// such a box that holds no year ("h18" is one) what the box's own reading
+// refuses (letters, a blank where a year is wanted); nothing for a box whose
+// year makes rows.
 // Run by the screen where its list reads the year, and on Enter in the box.
 void RefuseListedYear(QLineEdit *box);
+// On Enter in a box whose year makes rows (a year box, or the last box of a
+// date declared with makesRows: the fiscal year of its month), refuses a
+// year outside YearsForRows of the program's database as the save will,
+// naming the year box; nothing for any other box and for a box that holds
+// no year yet.
+void RefuseYearForRowsIn(QLineEdit *box);
 
 // Refuses, on the box, fiscal years outside those for which rows are made
 // (YearsForRows) before anything is made: "年度は%1年度までにして下さい。" or

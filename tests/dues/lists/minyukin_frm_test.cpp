@@ -166,11 +166,14 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     const QStringList listed = beside();
     ASSERT_EQ(listed, (QStringList{"3", "21,000", "ソート終了"}));
     ScriptedInteraction script;
-    for (const auto &bad : {std::pair("2006", "13"), std::pair("18", "4"), std::pair("20x6", "4")}) {
+    // A month that is none is refused as Enter in its box refuses it.
+    for (const auto &[y, m, notice] : {std::tuple("2006", "13", "徴収期間は西暦4桁の年と1～12の月で入れて下さい。"),
+                                       std::tuple("18", "4", "徴収期間が正しくありません。"),
+                                       std::tuple("20x6", "4", "徴収期間が正しくありません。")}) {
         script.then(answer::ok());
-        period(*f, bad.first, bad.second, "2007", "3");
+        period(*f, y, m, "2007", "3");
         pressKey(Qt::Key_F10, {}, f.get());
-        EXPECT_EQ(script.texts().last(), QStringLiteral("徴収期間が正しくありません。"));
+        EXPECT_EQ(script.texts().last(), QString::fromUtf8(notice));
         EXPECT_EQ(f->List->rows(), 12);
         EXPECT_EQ(beside(), listed);
     }
@@ -255,6 +258,53 @@ TEST_F(ListScreen, ARefusedPeriodOrMemberGoesBackToTheOneListed)
     EXPECT_EQ(column(*f, 3).first(), QStringLiteral("10"));
     EXPECT_FALSE(column(*f, 3).contains(QStringLiteral("11")));
     EXPECT_EQ(script.pending(), 0);
+}
+
+// A month of the collection period outside 1 to 12 is refused on Enter in
+// its box, naming the period, with the notice F10 gives for it: the period
+// goes back to the one listed and the rows stay; a month then typed right
+// moves on, and F10 lists it.
+TEST_F(ListScreen, AMonthOfThePeriodThatIsNoneIsRefusedWhereItIsTyped)
+{
+    const QString notice = QStringLiteral("徴収期間は西暦4桁の年と1～12の月で入れて下さい。");
+    struct Case {
+        int box;   // 2: the start's month, 4: the end's
+        const char *typed;
+        int key;
+    };
+    const Case cases[] = {
+        {2, "13", Qt::Key_Return}, {2, "0", Qt::Key_Return}, {4, "13", Qt::Key_Return}, {4, "00", Qt::Key_Return},
+        {2, "ab", Qt::Key_Return}, {2, "13", Qt::Key_F10},    {4, "0", Qt::Key_F10},
+    };
+    const QStringList listed{"2006", "4", "2007", "3"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1: %2 %3").arg(c.box).arg(QString::fromLatin1(c.typed)).arg(c.key).toStdString());
+        auto f = screen();
+        period(*f, "2006", "4", "2007", "3");
+        pressKey(Qt::Key_F10, {}, f.get());
+        const QStringList rows = column(*f, 3);
+        ASSERT_EQ(f->List->rows(), 12);
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        typeOver(f->ebox(c.box), QString::fromLatin1(c.typed));
+        pressKey(c.key, {}, f->ebox(c.box));
+        EXPECT_EQ(script.texts(), QStringList{notice});
+        EXPECT_EQ(f->focusWidget(), f->ebox(c.box));
+        EXPECT_EQ(QStringList({f->ebox(1)->text(), f->ebox(2)->text(), f->ebox(3)->text(), f->ebox(4)->text()}),
+                  listed);
+        EXPECT_EQ(column(*f, 3), rows);
+        if (c.key == Qt::Key_Return)
+            EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("3"));   // Enter starts no listing: its count stays
+        // The next typing: a month it takes moves on without a word, and lists.
+        showActive(*f);
+        typeOver(f->ebox(c.box), QStringLiteral("6"));
+        press(f->ebox(c.box), Qt::Key_Return);
+        EXPECT_NE(f->focusWidget(), f->ebox(c.box));
+        pressKey(Qt::Key_F10, {}, f.get());
+        EXPECT_EQ(script.texts().size(), 1);
+        const auto &shown = f->shownList().conditions;
+        EXPECT_EQ(c.box == 2 ? shown.start.month : shown.end.month, 6);
+    }
 }
 
 // The weekday beside 納入期日 is that of the date the boxes hold now: it

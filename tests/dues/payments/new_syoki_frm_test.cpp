@@ -307,6 +307,59 @@ TEST_F(YearDataScreen, RefusedYearsOrMemberGoBackToTheOnesListed)
     EXPECT_EQ(f->List->rows(), 3);
 }
 
+// 表示 lists only the years 実行 makes rows of (the office's 2006 and the
+// year after): other years are refused by 表示 and by Enter in their box,
+// naming the box, with 実行's notice; the boxes name the years listed again,
+// the rows listed stay, and 実行 then makes the rows of those years.
+TEST_F(YearDataScreen, YearsOutsideThoseOfItsRowsAreRefusedFor表示AsFor実行)
+{
+    const QString late = QStringLiteral("年度は2007年度までにして下さい。");
+    const QString early = QStringLiteral("年度は2006年度からにして下さい。");
+    struct Case {
+        const char *first, *last;
+        int enterIn;   // the box Enter is pressed in; -1: 表示
+        QString notice;
+        int refusedBox;
+    };
+    const Case cases[] = {
+        {"2006", "2008", -1, late, 1}, {"2006", "9999", -1, late, 1}, {"2005", "2006", -1, early, 0},
+        {"2008", "2008", -1, late, 0}, {"2006", "2008", 1, late, 1},   {"2005", "2006", 0, early, 0},
+        {"1868", "2006", 0, early, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1-%2 (%3)").arg(c.first, c.last).arg(c.enterIn).toStdString());
+        exec(QStringLiteral("DELETE FROM NyukinData"));
+        SeedCalendarRow(tdb.db(), Calendar::Association, 1, 2006, 1, {1, 1});
+        auto f = open<NewSyoki_frm>();
+        years(*f, "2006", "2006");
+        f->cmdDisp->click();
+        ASSERT_EQ(f->List->rows(), 2);
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            typeOver(f->ebox(0), QString::fromLatin1(c.first));
+            typeOver(f->ebox(1), QString::fromLatin1(c.last));
+            if (c.enterIn < 0)
+                f->cmdDisp->click();
+            else
+                press(f->ebox(c.enterIn), Qt::Key_Return);
+            EXPECT_EQ(s.texts(), QStringList{c.notice});
+        }
+        EXPECT_EQ(f->focusWidget(), f->ebox(c.refusedBox));
+        EXPECT_EQ(QStringList({f->ebox(0)->text(), f->ebox(1)->text()}), QStringList({"2006", "2006"}));
+        EXPECT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->List->textMatrix(1, 3), QStringLiteral("2006"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 1);
+        // 実行 goes on with the years named: the missing row of 2006 is made.
+        showActive(*f);
+        ScriptedInteraction s;
+        s.then(answer::choose(1));   // only the missing rows
+        f->Command->click();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData WHERE Nendo = 2006")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData WHERE Nendo <> 2006")), 0);
+    }
+}
+
 // Creation shows its progress window; キャンセル there rolls every row back.
 TEST_F(YearDataScreen, CancelInTheProgressWindowWritesNothing)
 {

@@ -11,6 +11,7 @@
 
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/number_box.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QApplication>
@@ -532,6 +533,70 @@ TEST_F(PaymentScreen, ARefusedPeriodFocusesThePartThatIsWrong)
     period(*f, "2006", "6", "2006", "7");
     f->Command(10)->click();
     EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("4"));
+}
+
+// What 表示 refuses of the collection period is refused on Enter in the box
+// that ends each of its two ends (the month; the year where the months are
+// kept unseen), naming the period: a month outside 1 to 12, and a year whose
+// calendars 表示 does not make (the office's 2006 and the year after). The
+// period goes back to the one listed, the rows stay, and a period typed
+// right then moves on and lists.
+TEST_F(PaymentScreen, WhatTheListingRefusesOfThePeriodIsRefusedOnEnter)
+{
+    const QString noMonth = QStringLiteral("徴収期間は西暦4桁の年と1～12の月で入れて下さい。");
+    const QString late = QStringLiteral("年度は2007年度までにして下さい。");
+    const QString early = QStringLiteral("年度は2006年度からにして下さい。");
+    struct Case {
+        int screen;   // 0 会費, 1 連盟, 2 the earlier federation screen
+        int year;     // the year box of the end typed (4 or 6)
+        const char *y, *m;
+        QString notice;
+        int refusedBox;
+    };
+    const Case cases[] = {
+        {0, 4, "2006", "13", noMonth, 5}, {0, 6, "2006", "0", noMonth, 7},  {1, 4, "2006", "00", noMonth, 5},
+        {1, 6, "2007", "ab", noMonth, 7}, {0, 6, "2008", "4", late, 6},     {1, 4, "2006", "3", early, 4},
+        {0, 4, "2005", "12", early, 4},   {2, 4, "2008", "", late, 4},      {2, 6, "2005", "", early, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1: %2 %3/%4").arg(c.screen).arg(c.year).arg(c.y, c.m).toStdString());
+        std::unique_ptr<PaymentEntryForm> f;
+        if (c.screen == 2)
+            f = openOn<NewRenmeiKaihi_frm>(QDate(2006, 11, 5));
+        else
+            f = openEither(c.screen == 1, QDate(2006, 11, 5));
+        const QStringList listed = c.screen == 2 ? QStringList{"2006", "4", "2006", "4"}
+                                                 : QStringList{"2006", "6", "2006", "7"};
+        period(*f, listed[0].toLatin1().constData(), listed[1].toLatin1().constData(), listed[2].toLatin1().constData(),
+               listed[3].toLatin1().constData());
+        f->Command(10)->click();
+        const int rows = f->List->rows();
+        const auto shownPeriod = [&] {
+            return QStringList{f->ebox(4)->text(), f->ebox(5)->text(), f->ebox(6)->text(), f->ebox(7)->text()};
+        };
+        ASSERT_EQ(shownPeriod(), listed);
+        QLineEdit *enterBox = c.screen == 2 ? f->ebox(c.year) : f->ebox(c.year + 1);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        typeOver(f->ebox(c.year), QString::fromLatin1(c.y));
+        if (c.screen != 2)
+            typeOver(f->ebox(c.year + 1), QString::fromLatin1(c.m));
+        press(enterBox, Qt::Key_Return);
+        EXPECT_EQ(s.texts(), QStringList{c.notice});
+        EXPECT_EQ(f->focusWidget(), f->ebox(c.refusedBox));
+        EXPECT_EQ(shownPeriod(), listed);
+        EXPECT_EQ(f->List->rows(), rows);
+        // The next typing: a year and month taken move on, and 表示 lists them.
+        showActive(*f);
+        typeOver(f->ebox(c.year), QStringLiteral("2006"));
+        if (c.screen != 2)
+            typeOver(f->ebox(c.year + 1), QStringLiteral("6"));
+        press(enterBox, Qt::Key_Return);
+        EXPECT_NE(f->focusWidget(), enterBox);
+        f->Command(10)->click();
+        EXPECT_EQ(s.texts().size(), 1);
+        EXPECT_EQ(ListedValueOf(f->ebox(c.year)), std::optional<QString>(QStringLiteral("2006")));   // listed
+    }
 }
 
 // A period or member refused beside a listing goes back to the one listed:

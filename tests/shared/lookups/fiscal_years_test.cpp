@@ -134,5 +134,8 @@ TEST_F(FiscalYearsTest, AYearThatOnlyListsRunsFromTheFirstEraToTheYearAfterTheWo
         EXPECT_EQ(YearForRowsNotice(years, 9999), u("年度は%1年度までにして下さい。").arg(o.last));
         EXPECT_EQ(YearForRowsNotice(years, 1867), u("年度は1868年度からにして下さい。"));
         EXPECT_EQ(YearForRowsNotice(years, 1800), u("年度は1868年度からにして下さい。"));
+        // A box of another caption is named by it.
+        EXPECT_EQ(YearForRowsNotice(years, 9999, u("新年度")), u("新年度は%1年度までにして下さい。").arg(o.last));
+        EXPECT_EQ(YearForRowsNotice(years, 1800, u("新年度")), u("新年度は1868年度からにして下さい。"));
     }
 }

@@ -160,7 +160,10 @@ TEST_F(FieldsTest, RefusedValuesAreNamedAndNothingIsWritten)
         {"Amt", FieldKind::Amount, "2.5", "個数は整数で入力してください。"},
         {"Day", FieldKind::Date, "2006/02/30", "個数は正しい日付ではありません。"},
         {"Day", FieldKind::Date, "日付", "個数は正しい日付ではありません。"},
-        {"Day", FieldKind::Date, "1940/1/1", "個数は正しい日付ではありません。"},
+        // Before the first day the date reader takes: refused by that bound,
+        // as the box declared for the field refuses it.
+        {"Day", FieldKind::Date, "1940/1/1", "個数は1950/01/01からの日付にして下さい。"},
+        {"Day", FieldKind::Date, "1868/9/8", "個数は1950/01/01からの日付にして下さい。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

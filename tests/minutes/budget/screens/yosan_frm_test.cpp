@@ -54,6 +54,13 @@ void enterYear(Yosan_frm &f, const QString &year)
     pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(0));
 }
 
+void typeAmount(FlexGrid *grid, QLineEdit *editor, int row, const QString &amount)
+{
+    clickGridCell(grid, row, 2);
+    typeText(amount, editor);
+    pressKey(Qt::Key_Return, Qt::NoModifier, editor);
+}
+
 TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
 {
     auto f = open();
@@ -225,6 +232,63 @@ TEST_F(Budget, YearButtons)
     EXPECT_EQ(gridColumn(*f->List, 2), (QStringList{"0", "0"}));
 }
 
+// A year whose budgets no save stores is refused where it is typed or
+// stepped to, with the save's notice, before any grid shows it: the box
+// names the year listed again, its amounts stay, and a save then stores them
+// under that year. The office's first period is 2005's and its current
+// 2006's: budgets are stored for 2005 to 2007.
+TEST_F(Budget, AYearNoSaveStoresIsRefusedWhereItIsTypedOrStepped)
+{
+    exec("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2005-04-01', '2006-03-31')");
+    const QString late = QStringLiteral("年度は2007年度までにして下さい。");
+    const QString early = QStringLiteral("年度は2005年度からにして下さい。");
+    struct Case {
+        const char *listed;   // the year shown before
+        const char *typed;    // typed over it, nothing typed: the year listed stays in the box
+        enum { Enter, Next, Previous } how;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"2007", "2008", Case::Enter, late},   {"2006", "9999", Case::Enter, late},
+        {"2006", "2004", Case::Enter, early},  {"2006", "1868", Case::Enter, early},
+        {"2007", "", Case::Next, late},         {"2005", "", Case::Previous, early},
+        {"2006", "2007", Case::Next, late},     {"2006", "2005", Case::Previous, early},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 → %2 (%3)").arg(c.listed, c.typed).arg(int(c.how)).toStdString());
+        auto f = open();
+        enterYear(*f, QString::fromLatin1(c.listed));
+        ASSERT_EQ(f->shownYear(), int16_t(QString::fromLatin1(c.listed).toInt()));
+        typeAmount(f->List, f->tBox, 1, QStringLiteral("4000"));
+        const QStringList shown = gridColumn(*f->List, 2);
+        const QStringList before = stored();
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            if (*c.typed)
+                typeOver(f->ebox(0), QString::fromLatin1(c.typed));
+            if (c.how == Case::Enter)
+                pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(0));
+            else
+                (c.how == Case::Next ? f->cmdRight : f->cmdLeft)->click();
+            EXPECT_EQ(script.texts(), QStringList{c.notice});
+        }
+        EXPECT_EQ(f->focusWidget(), f->ebox(0));
+        EXPECT_EQ(f->ebox(0)->text(), QString::fromLatin1(c.listed));
+        EXPECT_EQ(f->shownYear(), int16_t(QString::fromLatin1(c.listed).toInt()));
+        EXPECT_EQ(gridColumn(*f->List, 2), shown);
+        EXPECT_EQ(stored(), before);
+        // The next action goes on with the year listed: its amounts are saved under it.
+        showActive(*f);
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Yosan FROM Yosan WHERE Nendo = ? AND BuCode = 1"),
+                         {Value(QString::fromLatin1(c.listed).toInt())})
+                          .toInt64(),
+                  4000);
+        EXPECT_FALSE(f->shownYear());   // saved: the screen cleared
+    }
+}
+
 TEST_F(Budget, PickList)
 {
     auto &help = HelpYosan_frm::instance();
@@ -284,13 +348,6 @@ TEST_F(Budget, PickList)
     }
     EXPECT_FALSE(help.Selected);
     EXPECT_TRUE(help.SelNendo.isEmpty());
-}
-
-void typeAmount(FlexGrid *grid, QLineEdit *editor, int row, const QString &amount)
-{
-    clickGridCell(grid, row, 2);
-    typeText(amount, editor);
-    pressKey(Qt::Key_Return, Qt::NoModifier, editor);
 }
 
 // A second workstation writes the year's budgets between the showing and the
