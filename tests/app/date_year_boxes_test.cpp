@@ -236,6 +236,19 @@ void typeDate(const DeclaredDate &d, int year)
     typeDate(d, QDate(year, 1, 1));
 }
 
+// The date cell editor of the column opened over the grid's first row, as a
+// click on the cell opens it, with the text typed into it.
+void typeInFirstRow(const DateCells &c, int col, const QString &text)
+{
+    BringPageForward(c.grid);
+    c.grid->setRow(c.grid->fixedRows());
+    c.grid->setCol(col);
+    c.grid->placeOverCell(c.box);
+    c.box->show();
+    c.box->setFocus(Qt::OtherFocusReason);
+    typeOver(c.box, text);
+}
+
 QLineEdit *lastBoxOf(const DeclaredDate &d)
 {
     return d.day ? d.day : d.month ? d.month : d.year;
@@ -425,14 +438,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
                 EXPECT_NE(kind, DateKind::Unstated) << "a date column that does not say what it records";
                 if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
                     break;   // no row to type into on this screen as opened
-                const int row = c.grid->fixedRows();
-                BringPageForward(c.grid);
-                c.grid->setRow(row);
-                c.grid->setCol(col);
-                c.grid->placeOverCell(c.box);
-                c.box->show();
-                c.box->setFocus(Qt::OtherFocusReason);
-                typeOver(c.box, QStringLiteral("%1/1/1").arg(year));
+                typeInFirstRow(c, col, QStringLiteral("%1/1/1").arg(year));
                 const QString notice = DateCellNotice(c, col, c.box->text(), 1);
                 ASSERT_FALSE(notice.isEmpty());
                 const QString before = TableRows(tdb.db());
@@ -513,13 +519,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
             EXPECT_EQ(int(declared), int(*kind)) << "declared as recording what it does not";
             if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
                 continue;   // no row to type into on this screen as opened
-            BringPageForward(c.grid);
-            c.grid->setRow(c.grid->fixedRows());
-            c.grid->setCol(col);
-            c.grid->placeOverCell(c.box);
-            c.box->show();
-            c.box->setFocus(Qt::OtherFocusReason);
-            typeOver(c.box, after.toString(QStringLiteral("yyyy/M/d")));
+            typeInFirstRow(c, col, after.toString(QStringLiteral("yyyy/M/d")));
             const QString before = TableRows(tdb.db());
             seam.texts.clear();
             press(c.box, Qt::Key_Return);
@@ -602,13 +602,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
                 const QDate first = firstDayOf(name, heading, true);
                 const QDate typed = before ? first.addDays(-1) : first;
                 SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name, heading, typed.toString(Qt::ISODate)).toStdString());
-                BringPageForward(c.grid);
-                c.grid->setRow(c.grid->fixedRows());
-                c.grid->setCol(col);
-                c.grid->placeOverCell(c.box);
-                c.box->show();
-                c.box->setFocus(Qt::OtherFocusReason);
-                typeOver(c.box, typed.toString(QStringLiteral("yyyy/M/d")));
+                typeInFirstRow(c, col, typed.toString(QStringLiteral("yyyy/M/d")));
                 const QString tables = TableRows(tdb.db());
                 seam.texts.clear();
                 press(c.box, Qt::Key_Return);
