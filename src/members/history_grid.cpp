@@ -5,7 +5,6 @@
 #include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
-#include "shared/text/sjis.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
@@ -13,6 +12,7 @@
 #include "shared/ui/interaction.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/typing_limit.h"
 
 #include <QLabel>
@@ -278,9 +278,10 @@ void HistoryGrid::saveRow(int row)
         r.reason = grid_->textMatrix(row, int(t.dates.size()) + 1);
         // Stored whole or not at all: a reason stored before, longer than
         // its column, is no reason cut behind the office's back.
-        const int bytes = db().columnType(QLatin1String(t.table), QLatin1String(t.reason)).size;
-        if (bytes > 0 && SjisByteCount(BlankToSpace(r.reason)) > bytes) {
-            AlertBox(TextTooLongNotice(QString::fromUtf8(current_->headings.last()), bytes));
+        if (const QString notice = TextTooLongForField(db().columnType(QLatin1String(t.table), QLatin1String(t.reason)),
+                                                       BlankToSpace(r.reason), QString::fromUtf8(current_->headings.last()));
+            !notice.isEmpty()) {
+            AlertBox(notice);
             return;
         }
     }

@@ -628,12 +628,11 @@ void KaiinKaihi_frm::ShowMeisai()
 
 // ---------------------------------------------------------------- saving
 
-bool KaiinKaihi_frm::SaveKaiinKaihi()
+bool KaiinKaihi_frm::namesMemberShown()
 {
-    const int currentYear = KaikeiStart.year();
-    const auto number = MemberNumberOfBox(ebox(0));
     // The entries on screen belong to the member last shown, never to
     // another number typed over it.
+    const auto number = MemberNumberOfBox(ebox(0));
     if (!number) {
         AlertBox(kBadNumber);
         goTo(ebox(0));
@@ -644,6 +643,15 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
         goTo(ebox(0));
         return false;
     }
+    return true;
+}
+
+bool KaiinKaihi_frm::SaveKaiinKaihi()
+{
+    const int currentYear = KaikeiStart.year();
+    if (!namesMemberShown())
+        return false;
+    const int32_t number = CurKaiinNo;
     auto dateOf = [&](int first) { return ReadDateBoxes(ebox(first)->text(), ebox(first + 1)->text(), ebox(first + 2)->text()); };
     const DateBoxes change = dateOf(kChange);
     const int16_t oldSibu = int16_t(ComboItemData(chbox(0)));
@@ -683,7 +691,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
 
     auto write = [](const DateBoxes &d) { return d.valid() ? DateWrite::set(d.date) : DateWrite::clear(); };
     RosterEntry e;
-    e.kaiinNo = *number;
+    e.kaiinNo = number;
     e.sibuCode = sibu;
     e.yubin = ebox(4)->text();
     e.addr1 = ebox(5)->text();
@@ -708,7 +716,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
     ShownRegistration shown;
     shown.row = &shown_.row();
     const bool asShown = !NewEntry && !shown_.empty()
-                         && NullToZero(shown_.shownValue(QStringLiteral("KaiinNo"))).toInt64() == *number
+                         && NullToZero(shown_.shownValue(QStringLiteral("KaiinNo"))).toInt64() == number
                          && NullToZero(shown_.shownValue(QStringLiteral("SibuCode"))).toInt64() == sibu;
     for (const ShownColumn &c : columns)
         if (shown_.changed(c.boxes))
@@ -726,7 +734,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
                 if (shown.written.contains(c.column))
                     shown_.noteWrite(c.column, c.boxes);
             shown_.written(Recordset(db(), QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
-                                     {Value(*number), Value(int(sibu))}));
+                                     {Value(number), Value(int(sibu))}));
         });
     });
     if (!stored) {
@@ -752,17 +760,8 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
 
 void KaiinKaihi_frm::ApplySibuHenkou()
 {
-    const auto number = MemberNumberOfBox(ebox(0));
-    if (!number) {
-        AlertBox(kBadNumber);
-        goTo(ebox(0));
+    if (!namesMemberShown())
         return;
-    }
-    if (NotFound || *number != CurKaiinNo) {
-        AlertBox(notShownNotice(*number));
-        goTo(ebox(0));
-        return;
-    }
     const int16_t oldSibu = int16_t(ComboItemData(chbox(0)));
     if (oldSibu == 0)
         return;
@@ -777,7 +776,7 @@ void KaiinKaihi_frm::ApplySibuHenkou()
         return;
     }
     ChangeOutcome outcome = ChangeOutcome::Applied;
-    if (!SaveWithNotice([&] { outcome = ApplyBranchChange(db(), *number, oldSibu, newSibu, change.date); }))
+    if (!SaveWithNotice([&] { outcome = ApplyBranchChange(db(), CurKaiinNo, oldSibu, newSibu, change.date); }))
         return;
     if (outcome == ChangeOutcome::SameBranch) {
         AlertBox(QStringLiteral("旧支部と同じ支部には変更できません。"));

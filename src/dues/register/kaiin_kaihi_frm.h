@@ -87,6 +87,10 @@ private:
     void nextField(QWidget *from);
     void prevField(QWidget *from);
     void goTo(QLineEdit *box);
+    // Whether the number box names the member shown, whose entries a save
+    // writes; otherwise says why (no number, or not the one shown, to be
+    // shown with Enter first) with the focus on the box.
+    bool namesMemberShown();
     void setDateBoxes(int first, const Value &date);
     void setAddressLines(const QString &ken, const QString &kuSiGun, const QString &machi, bool bySearch);
 

@@ -6,10 +6,10 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
-#include "shared/text/sjis.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
@@ -96,10 +96,11 @@ CardPage::SaveResult SectionsPage::save(SaveMode)
     // stored before, longer than its column, is no title cut behind the
     // office's back.
     if (posts_.changed(postsView())) {
-        const int bytes = db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae")).size;
+        const ColumnType title = db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae"));
         for (const OfficerPost &p : postsOnGrid())
-            if (SjisByteCount(p.title) > bytes)
-                return SaveResult::refused(TextTooLongNotice(QStringLiteral("役職名(手入力)"), bytes), card_.ListYakuin);
+            if (const QString notice = TextTooLongForField(title, p.title, QStringLiteral("役職名(手入力)"));
+                !notice.isEmpty())
+                return SaveResult::refused(notice, card_.ListYakuin);
     }
     SaveResult r = saveMemberRow({}, false, {});
     if (r.outcome != SaveOutcome::Stored)

@@ -46,9 +46,14 @@ Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QS
     return FieldValueFromText(rs.fieldType(fieldName), text);
 }
 
+bool LongerThanField(const ColumnType &field, const QString &text)
+{
+    return field.type == ftype::Text && field.size > 0 && SjisByteCount(text) > field.size;
+}
+
 void RaiseWhenLongerThanField(const ColumnType &field, const QString &text)
 {
-    if (field.type == ftype::Text && field.size > 0 && SjisByteCount(text) > field.size)
+    if (LongerThanField(field, text))
         RaiseConversionError(dberr::Overflow);
 }
 

@@ -33,8 +33,10 @@ Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QS
 // to still stores nothing less than what was shown.
 Value WholeFieldValue(const ColumnType &field, const QString &text);
 Value WholeFieldValue(const Recordset &rs, const QString &fieldName, const QString &text);
-// Raises Overflow when the text is longer than a Text field's size in CP932
-// bytes, for a text stored as it stands.
+// Whether a text, stored as it stands, is longer than a Text field's size in
+// CP932 bytes (a field of another type, or of no size, holds any).
+bool LongerThanField(const ColumnType &field, const QString &text);
+// Raises Overflow for such a text.
 void RaiseWhenLongerThanField(const ColumnType &field, const QString &text);
 
 } // namespace kr

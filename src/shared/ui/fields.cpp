@@ -140,15 +140,6 @@ Value typedValue(const Recordset &rs, const FieldBinding &f, QString &refusal)
     return Value::null();
 }
 
-// The notice for a text longer than its text column, as stored; empty when
-// it fits (or the column has no size).
-QString textTooLongFor(const ColumnType &type, const QString &text, const QString &caption)
-{
-    if (type.type != ftype::Text || type.size <= 0 || SjisByteCount(BlankToSpace(text)) <= type.size)
-        return QString();
-    return TextTooLongNotice(caption, type.size);
-}
-
 } // namespace
 
 void ShowFields(const Recordset &rs, const FieldBindings &fields)
@@ -229,7 +220,7 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
                 // stored cut.
                 const ColumnType type = rs.fieldType(f.column);
                 noteColumnBytes(f.box, type);
-                if (const QString notice = textTooLongFor(type, boxText(f.box), name); !notice.isEmpty())
+                if (const QString notice = TextTooLongForField(type, BlankToSpace(boxText(f.box)), name); !notice.isEmpty())
                     return FieldRefusal{i, f.box, notice};
             }
             values.append(typedValue(rs, f, refusal));
@@ -591,13 +582,18 @@ int BoundColumnBytes(const QWidget *box)
     return box ? box->property(kColumnBytes).toInt() : 0;
 }
 
+QString TextTooLongForField(const ColumnType &field, const QString &stored, const QString &caption)
+{
+    return LongerThanField(field, stored) ? TextTooLongNotice(caption, field.size) : QString();
+}
+
 std::optional<FieldRefusal> TextLongerThanColumn(Database &db, const QString &table,
                                                  const QList<TextIntoColumn> &texts)
 {
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const TextIntoColumn &t = texts[i];
         const QString caption = t.caption.isEmpty() ? BoxCaption(t.box) : t.caption;
-        const QString notice = textTooLongFor(db.columnType(table, t.column), boxText(t.box), caption);
+        const QString notice = TextTooLongForField(db.columnType(table, t.column), BlankToSpace(boxText(t.box)), caption);
         if (!notice.isEmpty())
             return FieldRefusal{i, t.box, notice};
     }
@@ -610,24 +606,30 @@ void RefuseTextLongerThanColumn(Database &db, const QString &table, const QList<
         throw RefusedInput(refused->reason, refused->box);
 }
 
-void TruncateToMaxBytes(QLineEdit *box)
+namespace {
+
+// The box's text as it keeps it (narrowed where it narrows), cut to `bytes`
+// (none: 0); set only when that changes it.
+void keepBoxText(QLineEdit *box, int bytes)
 {
     if (!box)
         return;
     const QString text = box->text();
-    const QString cut = TruncateToMaxBytes(KeptBoxText(box, text), ColumnByteLimit(box));
-    if (cut != text)
-        box->setText(cut);
+    const QString kept = TruncateToMaxBytes(KeptBoxText(box, text), bytes);
+    if (kept != text)
+        box->setText(kept);
+}
+
+} // namespace
+
+void TruncateToMaxBytes(QLineEdit *box)
+{
+    keepBoxText(box, ColumnByteLimit(box));
 }
 
 void NarrowBoxText(QLineEdit *box)
 {
-    if (!box)
-        return;
-    const QString text = box->text();
-    const QString narrowed = KeptBoxText(box, text);
-    if (narrowed != text)
-        box->setText(narrowed);
+    keepBoxText(box, 0);
 }
 
 void KeepNarrowed(QLineEdit *box)

@@ -166,6 +166,10 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
 // was shown or saved (ShowFields, FieldValues); 0 when none was.
 int BoundColumnBytes(const QWidget *box);
 
+// The notice refusing a text, as its column stores it, longer than the
+// column in CP932 bytes, naming the caption (TextTooLongNotice); empty when
+// it fits or the column is no text of a size.
+QString TextTooLongForField(const ColumnType &field, const QString &stored, const QString &caption);
 // A text a save takes from a box (a line box, a box of several lines, a
 // list that takes typing) into a text column of its table.
 struct TextIntoColumn {
