@@ -1,5 +1,7 @@
 #include "boundary.h"
 
+#include "cell_write.h"
+
 #include "dialogs.h"
 #include "flexgrid.h"
 #include "form.h"
@@ -176,6 +178,12 @@ Application::~Application()
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
+        // Before the press moves the focus or starts anything, what a cell
+        // editor holds is written; refused, the press is not delivered.
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel)
+            && receiver->isWidgetType() && !WriteCellEditorsBeforePress(static_cast<QWidget *>(receiver)))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (...) {
         HandleEscapedError(std::current_exception());

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "form.h"
 #include "typing_limit.h"
+#include "cell_write.h"
 
 #include "shared/text/convert.h"
 #include "shared/text/kana.h"
@@ -179,6 +180,9 @@ void CellEditor::open()
         return;
     if (design_.opensOver && !design_.opensOver(grid_->row(), grid_->col()))
         return;
+    // Declared here, on the screen's own editor: the one a screen assigns
+    // from is a temporary.
+    declareWrite();
     // The font first: the column widens for the text in the editor's font.
     if (design_.points > 0) {
         box_->setFont(grid_->font());
@@ -238,6 +242,8 @@ void CellEditor::declareColumns()
 {
     if (!box_ || !grid_)
         return;
+    // A box that only shows its cell writes nothing back: it takes no typing.
+    box_->setReadOnly(!takesKeys());
     QList<QPair<int, NumberCellSpec>> columns;
     QList<QPair<int, DateKind>> dates;
     QList<TextCellColumn> texts;
@@ -254,35 +260,72 @@ void CellEditor::declareColumns()
     DeclareTextCells(box_, grid_, texts);
 }
 
-void CellEditor::enter(const CellStep &s, int r, int c)
+QString CellEditor::refusalOf(const CellStep &s, int r, int c, const QString &text) const
 {
-    // A number or a date pasted from a spreadsheet cell is written without
-    // the line break it came with.
-    const QString text = s.number || s.date ? TrimAroundNumber(box_->text()) : box_->text();
-    if (s.number || s.date) {
-        const int dataRow = r - grid_->fixedRows() + 1;
-        const QString refusal = s.number ? NumberCellRefusal(*s.number, text, dataRow)
-                                         : DateCellNotice(box_, c, text, dataRow);
-        if (!refusal.isEmpty()) {
-            AlertBox(refusal);
-            if (box_) {
-                box_->setFocus();
-                box_->selectAll();
-            }
-            return;
-        }
-    }
+    if (!s.number && !s.date)
+        return QString();
+    const int dataRow = r - grid_->fixedRows() + 1;
+    return s.number ? NumberCellRefusal(*s.number, text, dataRow) : DateCellNotice(box_, c, text, dataRow);
+}
+
+// A number or a date pasted from a spreadsheet cell is written without the
+// line break it came with.
+static QString cellText(const CellStep &s, const QString &typed)
+{
+    return s.number || s.date ? TrimAroundNumber(typed) : typed;
+}
+
+bool CellEditor::store(const CellStep &s, int r, int c, const QString &text)
+{
     if (s.accept && !s.accept(text)) {
         if (s.refusalEmpties)
             grid_->setTextMatrix(r, c, QString());
         open();
-        return;
+        return false;
     }
     grid_->setTextMatrix(r, c, text);
     if (s.commit && !s.commit())
-        return;
+        return false;
     if (s.after)
         s.after();
+    return true;
+}
+
+void CellEditor::writeOpen()
+{
+    if (!grid_ || !box_)
+        return;
+    const int r = grid_->row(), c = grid_->col();
+    if (design_.opensOver && !design_.opensOver(r, c))
+        return;
+    const CellStep *s = stepAt(c);
+    if (!s)
+        return;
+    const QString text = cellText(*s, box_->text());
+    if (const QString refusal = refusalOf(*s, r, c, text); !refusal.isEmpty())
+        throw RefusedInput(refusal, box_);
+    store(*s, r, c, text);
+}
+
+void CellEditor::declareWrite()
+{
+    if (box_ && takesKeys())
+        DeclareCellWrite(box_, [this] { writeOpen(); });
+}
+
+void CellEditor::enter(const CellStep &s, int r, int c)
+{
+    const QString text = cellText(s, box_->text());
+    if (const QString refusal = refusalOf(s, r, c, text); !refusal.isEmpty()) {
+        AlertBox(refusal);
+        if (box_) {
+            box_->setFocus();
+            box_->selectAll();
+        }
+        return;
+    }
+    if (!store(s, r, c, text))
+        return;
     if (s.enterCol >= 0) {
         grid_->setCol(s.enterCol);
         openOrLeave();

@@ -188,6 +188,16 @@ private:
     void openOrLeave();
     void leaveToGrid();
     void enter(const CellStep &step, int row, int col);
+    // Enter's notice for the text in the column, or nothing when it may be written.
+    QString refusalOf(const CellStep &step, int row, int col, const QString &text) const;
+    // Enter's writing of the text into the cell, without the move after:
+    // false when it was not taken or its store failed.
+    bool store(const CellStep &step, int row, int col, const QString &text);
+    // What the box holds, written as Enter writes it: when it is left by
+    // any means other than Enter or a command reads the grid.
+    void writeOpen();
+    // The box writes back through this editor (once it is the screen's own, not a temporary).
+    void declareWrite();
 
     QPointer<FlexGrid> grid_;
     QPointer<QLineEdit> box_;

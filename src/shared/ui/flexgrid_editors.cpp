@@ -1,12 +1,15 @@
 // Editors a screen lays over a FlexGrid's current cell.
 #include "flexgrid.h"
 
+#include "boundary.h"
+#include "cell_write.h"
 #include "flexgrid_views.h"
 #include "form.h"
 #include "placement.h"
 #include "twips.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -22,6 +25,8 @@ namespace {
 const char *const kCellEditorProperty = "kr_cellEditor";
 const char *const kCellGridProperty = "kr_cellGrid";
 const char *const kCellRowProperty = "kr_cellRow";
+// Set by the office's typing in an editor since it was laid over its cell.
+const char *const kCellTypedProperty = "kr_cellTyped";
 // The designed size of an editor's font, given again at each placing.
 const char *const kEditorPointsProperty = "kr_editorPoints";
 // A line edit draws its text this far in from each side of its contents.
@@ -84,6 +89,7 @@ void FlexGrid::placeOverCell(QWidget *editor)
     editor->setProperty(kCellEditorProperty, true);
     editor->setProperty(kCellGridProperty, QVariant::fromValue(static_cast<QObject *>(const_cast<FlexGrid *>(this))));
     editor->setProperty(kCellRowProperty, row_);
+    editor->setProperty(kCellTypedProperty, false);
     if (!IsDeclaredStack(editor, this))
         DeclareStack({editor, this});
 }
@@ -196,5 +202,114 @@ void HideStaleCellEditors(QWidget &window)
             w->hide();
     }
 }
+
+// ---- writing what an editor holds
+
+namespace {
+
+QHash<const QWidget *, std::function<void()>> &cellWrites()
+{
+    static QHash<const QWidget *, std::function<void()>> writes;
+    return writes;
+}
+
+QString editorText(const QWidget &editor)
+{
+    if (const auto *box = qobject_cast<const QLineEdit *>(&editor))
+        return box->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(&editor))
+        return combo->currentText();
+    return QString();
+}
+
+bool liesIn(const QWidget *w, const QWidget *in)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w == in)
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+QList<QWidget *> editorsHoldingTyping(const QWidget *window)
+{
+    QList<QWidget *> holding;
+    if (!window)
+        return holding;
+    for (auto it = cellWrites().cbegin(); it != cellWrites().cend(); ++it) {
+        auto *editor = const_cast<QWidget *>(it.key());
+        if (editor->window() == window && HoldsUnwrittenTyping(editor))
+            holding.append(editor);
+    }
+    return holding;
+}
+
+void writeEditor(QWidget *editor)
+{
+    // A copy: the write may declare the editor again as it opens it over its cell.
+    const std::function<void()> write = cellWrites().value(editor);
+    if (!write)
+        return;
+    write();
+    editor->setProperty(kCellTypedProperty, false);
+}
+
+} // namespace
+
+void DeclareCellWrite(QWidget *editor, std::function<void()> write)
+{
+    auto &writes = cellWrites();
+    const bool first = !writes.contains(editor);
+    writes.insert(editor, std::move(write));
+    if (!first)
+        return;
+    QObject::connect(editor, &QObject::destroyed, [editor] { cellWrites().remove(editor); });
+    const auto typed = [editor] { editor->setProperty(kCellTypedProperty, true); };
+    if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+        QObject::connect(box, &QLineEdit::textEdited, box, typed);
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        QObject::connect(combo, &QComboBox::activated, combo, typed);
+        if (QLineEdit *line = combo->lineEdit())
+            QObject::connect(line, &QLineEdit::textEdited, combo, typed);
+    }
+}
+
+bool WritesBack(const QWidget *editor)
+{
+    return editor && cellWrites().contains(editor);
+}
+
+bool HoldsUnwrittenTyping(const QWidget *editor)
+{
+    return editor && editor->isVisible() && editor->property(kCellEditorProperty).toBool()
+        && editor->property(kCellTypedProperty).toBool() && cellWrites().contains(editor)
+        && editorText(*editor) != CellTextUnder(*editor);
+}
+
+void WriteOpenCellEditors(const QWidget *window)
+{
+    for (QWidget *editor : editorsHoldingTyping(window))
+        writeEditor(editor);
+}
+
+namespace ui {
+
+bool WriteCellEditorsBeforePress(QWidget *target)
+{
+    if (!target || cellWrites().isEmpty())
+        return true;
+    const QList<QWidget *> holding = editorsHoldingTyping(target->window());
+    if (holding.isEmpty())
+        return true;
+    return Guarded([&] {
+        for (QWidget *editor : holding)
+            if (!liesIn(target, editor))
+                writeEditor(editor);
+    });
+}
+
+} // namespace ui
 
 } // namespace kr

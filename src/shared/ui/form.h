@@ -20,6 +20,7 @@
 // opening work goes through the error boundary of boundary.h.
 
 #include "boundary.h"
+#include "cell_write.h"
 #include "listing_labels.h"
 #include "number_box.h"
 
@@ -59,6 +60,10 @@ struct EntryMove;
 template <class Command>
 void RunCommand(const QWidget *window, int key, const QObject *button, Command &&command)
 {
+    // What a cell editor holds is the grid's before any command reads it;
+    // closing the screen (Esc) keeps nothing of it to write.
+    if (key != Qt::Key_Escape)
+        WriteOpenCellEditors(window);
     const ui::ListingCommand listing(window, key, button);
     RefuseDeclaredDates(window, key, button);
     command();

@@ -214,6 +214,10 @@ void Form::focusEvent(QWidget *receiver, bool in)
     QWidget *field = registeredControlOf(receiver);
     if (!field)
         return;
+    // An editor laid over a cell is left with its typing written as Enter
+    // writes it; refused, it keeps the typing and the focus.
+    if (!in && HoldsUnwrittenTyping(field) && !ui::Guarded([&] { WriteOpenCellEditors(field->window()); }))
+        return;
     ui::Guarded([&] {
         if (in)
             fieldGotFocus(field);

@@ -13,6 +13,9 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,7 @@ public:
     CellEditor cells;
 
     QString picked;              // what the search gives; "" none
+    QString cellAtF10;           // the editor's cell as the F10 command read it
     int searches = 0, entered = 0, branchIn = 0, branchOut = 0;
 
     explicit CycleScreen(bool narrow, CellEditorDesign cellDesign = {})
@@ -61,6 +65,7 @@ public:
         tBox = AddCellBox(*this);
         tBox->setObjectName(QStringLiteral("tBox"));
         cells = CellEditor(List, tBox, std::move(cellDesign));
+        bindKey(Qt::Key_F10, [this] { cellAtF10 = List->textMatrix(2, 1); });
 
         setEntryCycle({
             .steps = {{.box = ebox(0), .kind = EntryKind::Year},
@@ -526,4 +531,85 @@ TEST_F(EntryCycleTest, AShownZeroIsReplacedByWhatIsTypedWhereverTheCaretStands)
     s->tBox->setCursorPosition(0);
     test::typeText(QStringLiteral("A"), s->tBox);
     EXPECT_EQ(s->tBox->text(), QStringLiteral("A0"));
+}
+
+// Typing in the editor is written as Enter writes it however the editor is
+// left, or refused with Enter's notice naming the row and the column, the
+// typing and the focus kept: never dropped. Mended, the same way out writes it.
+TEST_F(EntryCycleTest, CellEditorWritesWhatItHoldsHoweverItIsLeft)
+{
+    using Leave = std::function<void(CycleScreen &)>;
+    const auto clickAt = [](QWidget *w, QPoint at = {}) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+    };
+    const struct {
+        const char *how;
+        Leave leave;
+    } ways[] = {
+        {"a click on another cell", [&](CycleScreen &s) {
+             QTableView *t = s.List->table();
+             clickAt(t->viewport(), t->visualRect(t->model()->index(3, 3)).center());
+         }},
+        {"a click on a box", [&](CycleScreen &s) { clickAt(s.ebox(5)); }},
+        {"a click on a button", [&](CycleScreen &s) { clickAt(s.searchButton); }},
+        {"a command key", [](CycleScreen &s) { press(s.tBox, Qt::Key_F10); }},
+        {"the focus given elsewhere", [](CycleScreen &s) { s.ebox(6)->setFocus(Qt::OtherFocusReason); }},
+        {"the wheel over the grid", [](CycleScreen &s) {
+             QWidget *vp = s.List->table()->viewport();
+             const QPointF at = vp->rect().center();
+             QWheelEvent wheel(at, vp->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(vp, &wheel);
+         }},
+    };
+    const NumberCellSpec amount{.caption = QStringLiteral("金額"), .rule = AmountRule()};
+    for (const auto &way : ways) {
+        ScriptedInteraction ui;
+        auto s = shown(false, {.steps = {{.col = 1, .enterCol = 2, .number = amount}}});
+        s->List->setRow(2);
+        s->List->setCol(1);
+        s->cells.open();
+        s->tBox->setFocus();
+
+        ui.then(answer::ok());
+        typeOver(s->tBox, QStringLiteral("12x"));
+        way.leave(*s);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2行目の金額は数値で入力してください。")}) << way.how;
+        EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("21")) << way.how;
+        EXPECT_EQ(s->tBox->text(), QStringLiteral("12x")) << way.how;
+        EXPECT_TRUE(s->tBox->isVisible()) << way.how;
+        EXPECT_EQ(focusName(*s), QStringLiteral("tBox")) << way.how;
+        EXPECT_TRUE(s->cellAtF10.isEmpty()) << way.how << ": the command ran over a refused cell";
+
+        // The notice's window gave the activation back, as it does on a desktop.
+        showActive(*s);
+        typeOver(s->tBox, QStringLiteral("2600"));
+        way.leave(*s);
+        EXPECT_EQ(ui.texts().size(), 1) << way.how;
+        EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("2600")) << way.how;
+    }
+}
+
+// A command reads the cell as the editor held it; an editor that writes
+// nothing back takes no typing.
+TEST_F(EntryCycleTest, CommandsReadTheEditorsTypingAndAStepLessEditorTakesNone)
+{
+    {
+        auto s = shown(false, {.steps = {{.col = 1, .enterCol = 2}}});
+        s->List->setRow(2);
+        s->List->setCol(1);
+        s->cells.open();
+        typeOver(s->tBox, QStringLiteral("研修部"));
+        press(s->tBox, Qt::Key_F10);
+        EXPECT_EQ(s->cellAtF10, QStringLiteral("研修部"));
+    }
+    {
+        auto s = shown(false);
+        s->List->setRow(2);
+        s->List->setCol(1);
+        s->cells.open();
+        EXPECT_TRUE(s->tBox->isReadOnly());
+        s->tBox->setFocus();
+        QTest::keyClicks(s->tBox, QStringLiteral("9"));
+        EXPECT_EQ(s->tBox->text(), QStringLiteral("21"));
+    }
 }
