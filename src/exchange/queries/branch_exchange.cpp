@@ -319,8 +319,9 @@ QString keptStem(const QString &folder, int sibuCode, const QDateTime &written)
 // pair whose rows KR.MDB never marked sent. Every extraction makes and
 // removes its own folder while it holds KR.MDB's write lock, so one found
 // by the next (which holds the lock) is no running extraction's. A finished
-// file waiting there besides (old.mdb, old.lzh: an earlier pair moved aside)
-// goes back to its name, or is kept by its time when the name is taken.
+// file found there besides (old.mdb, old.lzh: the previous pair, which
+// extractions once moved aside there until their commit) goes back to its
+// name, or is kept by its time when the name is taken.
 void clearLeftWork(const QString &folder, int sibuCode, const QString &filePath, const QString &archivePath)
 {
     const QDir dir(folder);
