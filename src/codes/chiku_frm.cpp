@@ -135,6 +135,7 @@ int32_t Chiku_frm::nextFreeCode()
 void Chiku_frm::clearOwnState()
 {
     markMode_ = false;
+    shortened_.clear();
     SelectComboByItemData(cbox(0), Value(defaultBranch_));
     setListHead();
 }
@@ -235,6 +236,7 @@ void Chiku_frm::searchZip(const QString &text, SearchBy by)
     if (t.isEmpty())
         return;
     setListHead();
+    shortened_.clear();
     const QString column = by == SearchBy::PostalCode ? QStringLiteral("Yubin") : QStringLiteral("KuSiGun");
     Recordset rs(db(), QStringLiteral("SELECT Yubin,Ken,KuSiGun,Machi FROM Zip WHERE %1 LIKE ? ESCAPE '\\'").arg(column),
                  {Value(BeginsWithPattern(t))});
@@ -243,12 +245,22 @@ void Chiku_frm::searchZip(const QString &text, SearchBy by)
     const int n = rs.recordCount();
     List->setRedraw(false);
     List->setRows(n + 1);
+    // The directory's columns are wider than the district's: each text is
+    // shown as the district's column will hold it, and a row that lost
+    // something is remembered for the question before the save.
+    const QList<std::pair<int, ColumnType>> columns = {{1, db().columnType(QStringLiteral("Chiku"), QStringLiteral("yubin"))},
+                                                      {2, db().columnType(QStringLiteral("Chiku"), QStringLiteral("KuSiGun"))},
+                                                      {3, db().columnType(QStringLiteral("Chiku"), QStringLiteral("Machi"))}};
     int row = 1;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
         List->setTextMatrix(row, 0, kMark);
-        List->setTextMatrix(row, 1, ListedPostalCode(NullToStr(rs["Yubin"])));
-        List->setTextMatrix(row, 2, NullToStr(rs["KuSiGun"]));
-        List->setTextMatrix(row, 3, NullToStr(rs["Machi"]));
+        const QString texts[] = {QString(), ListedPostalCode(NullToStr(rs["Yubin"])), NullToStr(rs["KuSiGun"]),
+                                 NullToStr(rs["Machi"])};
+        for (const auto &[col, type] : columns) {
+            List->setTextMatrix(row, col, FieldValueFromText(type, texts[col]).toString());
+            if (LongerThanField(type, BlankToSpace(texts[col])))
+                shortened_[row] << List->textMatrix(0, col);
+        }
     }
     List->setRedraw(true);
     markMode_ = true;
@@ -279,20 +291,71 @@ void Chiku_frm::setAllMarks(bool on)
         List->setTextMatrix(r, 0, on ? kMark : QString());
 }
 
+Chiku_frm::ShortenedRows Chiku_frm::askAboutShortened(const QList<int> &rows)
+{
+    // Named by their place in the grid and their postal code, with the
+    // columns cut; a long list ends in a count.
+    constexpr int kListed = 10;
+    QStringList lines;
+    for (int i = 0; i < rows.size() && i < kListed; ++i)
+        lines << QStringLiteral("  %1行目 %2: %3")
+                     .arg(rows[i])
+                     .arg(List->textMatrix(rows[i], 1), shortened_.value(rows[i]).join(QStringLiteral("、")));
+    if (rows.size() > kListed)
+        lines << QStringLiteral("  ほか %1 行").arg(rows.size() - kListed);
+    const int answer = ui::MsgBox(
+        QStringLiteral("地区マスターの桁に入りきらないため、短くして表示した行が %1 行あります。\n").arg(rows.size())
+            + lines.join(QLatin1Char('\n'))
+            + QStringLiteral("\nはい: 表示のとおり短くして登録します。\nいいえ: これらの行を除いて登録します。\nキャンセル: 何も登録しません。"),
+        ui::MsgButtons::YesNoCancel, ui::MsgIcon::Question);
+    if (answer == ui::MsgYes)
+        return ShortenedRows::Store;
+    if (answer == ui::MsgNo)
+        return ShortenedRows::LeaveOut;
+    return ShortenedRows::StoreNothing;
+}
+
 void Chiku_frm::registerMarked()
 {
     if (List->rows() <= 1)
         return;
+    QList<int> marked, cut;
+    for (int r = 1; r < List->rows(); ++r) {
+        if (List->textMatrix(r, 0).isEmpty())
+            continue;
+        marked << r;
+        if (shortened_.contains(r))
+            cut << r;
+    }
+    // Before anything is stored, the office decides on the rows it was
+    // shown shorter than the directory has them.
+    bool leftOut = false;
+    if (!cut.isEmpty()) {
+        switch (askAboutShortened(cut)) {
+        case ShortenedRows::Store:
+            break;
+        case ShortenedRows::LeaveOut:
+            for (int r : cut)
+                marked.removeOne(r);
+            leftOut = true;
+            if (marked.isEmpty()) {
+                ui::MsgBox(QStringLiteral("短くなる行を除くと、登録する行がありません。"));
+                return;
+            }
+            break;
+        case ShortenedRows::StoreNothing:
+            return;   // the list and its marks stay for another try
+        }
+    }
     const int b = branchCode();
     defaultBranch_ = b;
     // All or nothing: a failure half-way leaves the table as it was and the
     // marks stay for another try (a lock is reported by the error boundary).
-    // The rows are copies of the postal-code directory, which no box shows:
-    // cut to the district's columns as they always were.
+    // The grid shows each row as FieldValueFromText makes it (searchZip), so
+    // its cut here takes nothing the office saw; it still gives a blank cell
+    // the stored form of nothing.
     InTransaction(db(), [&] {
-        for (int r = 1; r < List->rows(); ++r) {
-            if (List->textMatrix(r, 0).isEmpty())
-                continue;
+        for (int r : marked) {
             const QString postal = List->textMatrix(r, 1);
             Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE yubin=?"), {Value(postal)});
             if (rs.eof()) {
@@ -309,7 +372,7 @@ void Chiku_frm::registerMarked()
             rs.close();
         }
     });
-    ui::MsgBox(QStringLiteral("完了"));
+    ui::MsgBox(leftOut ? QStringLiteral("完了\n短くなる %1 行は登録していません。").arg(cut.size()) : QStringLiteral("完了"));
     ClearEntry();
 }
 

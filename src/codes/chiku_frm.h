@@ -6,7 +6,9 @@
 
 #include "code_common.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -64,12 +66,19 @@ protected:
 private:
     bool markMode_ = false;
     int defaultBranch_ = 1;
+    // The listed rows shown shorter than the directory has them, by grid
+    // row: the headings of the columns cut.
+    QMap<int, QStringList> shortened_;
 
     void setListHead();
     int branchCode() const;
     void gridClicked();
     void copyRowToBoxes(int row);
     void setAllMarks(bool on);
+    // Asks, before anything is stored, whether the marked rows among those
+    // (grid rows) that were shown shortened go in shortened or stay out.
+    enum class ShortenedRows { Store, LeaveOut, StoreNothing };
+    ShortenedRows askAboutShortened(const QList<int> &rows);
 };
 
 } // namespace kr

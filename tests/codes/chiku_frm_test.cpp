@@ -294,6 +294,70 @@ TEST_F(ChikuTest, BulkRegistrationIsAllOrNothing)
     EXPECT_EQ(f->List->rows(), 6);
 }
 
+// The directory's columns are wider than the district's (50 and 255 bytes
+// against 30 and 100): a row that does not fit is listed as it will be
+// stored, and the office is asked before anything is stored whether it goes
+// in shortened, stays out, or nothing is stored.
+TEST_F(ChikuTest, ARowLongerThanTheDistrictsColumnsIsShownShortenedAndTheOfficeIsAskedBeforeTheSave)
+{
+    // 16 and 51 full-width characters: 32 and 102 bytes.
+    const QString ward = QStringLiteral("上川郡東神楽町ひじり野北西東南区");
+    const QString town = QStringLiteral("ひじり野北一条西（一から九丁目）旭川空港東神楽町ひじり野北二条西（一から九丁目）旭川空港東神楽町ひじり");
+    ASSERT_EQ(ward.size(), 16);
+    ASSERT_EQ(town.size(), 51);
+    exec(QStringLiteral("INSERT INTO Zip (Yubin, Ken, KuSiGun, Machi) VALUES ('0711501', '北海道', ?, ?), "
+                        "('0711502', '北海道', '上川郡東神楽町', '南一号')"),
+         {Value(ward), Value(town)});
+    const QString question = QStringLiteral(
+        "地区マスターの桁に入りきらないため、短くして表示した行が 1 行あります。\n"
+        "  1行目 071-1501: 区･市･郡、町名\n"
+        "はい: 表示のとおり短くして登録します。\nいいえ: これらの行を除いて登録します。\nキャンセル: 何も登録しません。");
+    const struct {
+        const char *label;
+        bool shortOneMarked;   // the row that fits is marked too
+        int answer;
+        QStringList told;      // after the question
+        bool longStored, shortStored;
+    } cases[] = {
+        {"stored shortened", true, ui::MsgYes, {QStringLiteral("完了")}, true, true},
+        {"left out", true, ui::MsgNo, {QStringLiteral("完了\n短くなる 1 行は登録していません。")}, false, true},
+        {"left out, nothing else marked", false, ui::MsgNo, {QStringLiteral("短くなる行を除くと、登録する行がありません。")}, false, false},
+        {"nothing stored", true, ui::MsgCancel, {}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        exec(QStringLiteral("DELETE FROM Chiku"));
+        ScriptedInteraction script;
+        auto f = open<Chiku_frm>();
+        typeOver(f->Yubinkensaku, QStringLiteral("0711"));
+        press(f->Yubinkensaku, Qt::Key_Return);
+        ASSERT_EQ(f->List->rows(), 3);
+        // Shown as the district's columns hold them: 30 and 100 bytes.
+        const QStringList shown = {f->List->textMatrix(1, 2), f->List->textMatrix(1, 3)};
+        EXPECT_EQ(shown, (QStringList{ward.left(15), town.left(50)}));
+        if (!c.shortOneMarked)
+            clickRow(f->List, 2);
+        script.thenMsgBox(c.answer);
+        for (int i = 0; i < c.told.size(); ++i)
+            script.thenMsgBox(ui::MsgOk);
+        click(f->cmdAllSave);
+        EXPECT_EQ(script.texts(), QStringList{question} + c.told);
+        EXPECT_EQ(districtAt(QStringLiteral("071-1501")),
+                  c.longStored ? QStringLiteral("1:1:") + shown.join(QLatin1Char(':')) : QString());
+        EXPECT_EQ(districtAt(QStringLiteral("071-1502")).section(QLatin1Char(':'), 2),
+                  c.shortStored ? QStringLiteral("上川郡東神楽町:南一号") : QString());
+        if (c.longStored || c.shortStored)
+            continue;
+        // Nothing stored: the list and its marks stay, and the next save
+        // stores the row as it was shown.
+        EXPECT_EQ(f->List->rows(), 3);
+        EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("○"));
+        script.thenMsgBox(ui::MsgYes).thenMsgBox(ui::MsgOk);
+        click(f->cmdAllSave);
+        EXPECT_EQ(districtAt(QStringLiteral("071-1501")), QStringLiteral("1:1:") + shown.join(QLatin1Char(':')));
+    }
+}
+
 TEST_F(ChikuTest, DeleteNamesTheWardAndKeepsDistrictsThatMembersAreListedIn)
 {
     seedDistricts();

@@ -183,7 +183,8 @@ TEST_F(ExtractionScreen, F3ExtractsOnceAfterTheProof)
         ScriptedInteraction script;
         script.thenMsgBox(ui::MsgOk);
         key(Qt::Key_F3);
-        EXPECT_EQ(script.messageBoxes().value(0).text, u("終了"));
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("終了\n") + QDir::toNativeSeparators(exchange::ExchangeFolder(tdb.dir()))
+                                                           + u(" に kr3.mdb と kr3.lzh を作りました。"));
         EXPECT_EQ(script.messageBoxes().value(0).title, QStringLiteral("Merovan"));
     }
     EXPECT_TRUE(fileWritten());
@@ -253,7 +254,11 @@ TEST_F(ExtractionScreen, ARefusedFileIsFollowedByTheGoodOne)
         ScriptedInteraction script;
         script.thenMsgBox(ui::MsgOk);
         key(Qt::Key_F3);
-        EXPECT_EQ(script.messageBoxes().value(0).text, u("終了"));
+        // The branch's file that was there is kept beside the new one.
+        EXPECT_TRUE(script.messageBoxes().value(0).text.startsWith(
+            u("終了\n") + QDir::toNativeSeparators(exchange::ExchangeFolder(tdb.dir()))
+            + u(" に kr3.mdb と kr3.lzh を作りました。\n前にあった kr3.mdb")))
+            << script.messageBoxes().value(0).text.toStdString();
         EXPECT_TRUE(f->Command(3)->isEnabled());
         EXPECT_EQ(ConnectionState(tdb.db()), state);
         EXPECT_EQ(Database::open(file, "42")->scalar(QStringLiteral("SELECT count(*) FROM Kaiin")).toInt(), 4);

@@ -3,6 +3,7 @@
 #include "exchange/rules/lzh_archive.h"
 #include "shared/db/workfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -299,11 +300,28 @@ QString workFolderPrefix(int sibuCode)
     return QStringLiteral(".kr%1-").arg(sibuCode);
 }
 
-// An extraction that was killed leaves its work folder behind. The next one
-// clears it while it holds KR.MDB's write lock (no other extraction is then
-// at work in such a folder); a previous file or archive that waited there
-// while its name stood empty goes back to it first, so the file's other
-// tables and rows stay.
+// The name an earlier pair is kept under: its name with the time it was
+// written ("kr3_20261214_093015"), and "_2", "_3", ... when a pair of that
+// second is already kept.
+QString keptStem(const QString &folder, int sibuCode, const QDateTime &written)
+{
+    const QString stem = QStringLiteral("kr%1_").arg(sibuCode) + written.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QDir dir(folder);
+    QString name = stem;
+    for (int n = 2; QFileInfo::exists(dir.filePath(name + QStringLiteral(".mdb")))
+                    || QFileInfo::exists(dir.filePath(name + QStringLiteral(".lzh")));
+         ++n)
+        name = stem + QLatin1Char('_') + QString::number(n);
+    return dir.filePath(name);
+}
+
+// An extraction that was killed leaves its work folder behind: a half-built
+// pair whose rows KR.MDB never marked sent. Every extraction makes and
+// removes its own folder while it holds KR.MDB's write lock, so one found
+// by the next (which holds the lock) is no running extraction's. A finished
+// file found there besides (old.mdb, old.lzh: the previous pair, which
+// extractions once moved aside there until their commit) goes back to its
+// name, or is kept by its time when the name is taken.
 void clearLeftWork(const QString &folder, int sibuCode, const QString &filePath, const QString &archivePath)
 {
     const QDir dir(folder);
@@ -311,14 +329,41 @@ void clearLeftWork(const QString &folder, int sibuCode, const QString &filePath,
                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : left) {
         QDir work(dir.filePath(name));
-        const QString oldFile = work.filePath(QStringLiteral("old.mdb"));
-        const QString oldArchive = work.filePath(QStringLiteral("old.lzh"));
-        if (!QFileInfo::exists(filePath) && QFileInfo::exists(oldFile))
-            QFile::rename(oldFile, filePath);
-        if (!QFileInfo::exists(archivePath) && QFileInfo::exists(oldArchive))
-            QFile::rename(oldArchive, archivePath);
-        work.removeRecursively();
+        bool emptied = true;
+        for (const auto &[old, target] : {std::pair{QStringLiteral("old.mdb"), filePath}, {QStringLiteral("old.lzh"), archivePath}}) {
+            const QFileInfo waiting(work.filePath(old));
+            if (!waiting.exists())
+                continue;
+            const QString to = QFileInfo::exists(target)
+                                   ? keptStem(folder, sibuCode, waiting.lastModified()) + QLatin1Char('.') + waiting.suffix()
+                                   : target;
+            emptied = QFile::rename(waiting.filePath(), to) && emptied;
+        }
+        // A folder whose earlier file could not be moved out stays as it is
+        // rather than take the file with it.
+        if (emptied)
+            work.removeRecursively();
     }
+}
+
+// What the office is told of the pair made, and of the earlier one kept.
+QString ExtractionMadeNotice(const QString &filePath, const QString &archivePath, const QString &keptFile,
+                             const QString &keptArchive)
+{
+    const auto names = [](const QString &file, const QString &archive) {
+        QStringList n;
+        for (const QString &p : {file, archive})
+            if (!p.isEmpty())
+                n << QFileInfo(p).fileName();
+        return n.join(QStringLiteral(" と "));
+    };
+    QString notice = QDir::toNativeSeparators(QFileInfo(filePath).path()) + QStringLiteral(" に ")
+                     + names(filePath, archivePath) + QStringLiteral(" を作りました。");
+    if (!keptFile.isEmpty() || !keptArchive.isEmpty())
+        notice += QStringLiteral("\n前にあった %1 は %2 として残しました。")
+                      .arg(names(keptFile.isEmpty() ? QString() : filePath, keptArchive.isEmpty() ? QString() : archivePath),
+                           names(keptFile, keptArchive));
+    return notice;
 }
 
 } // namespace
@@ -333,19 +378,22 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
     QString current = db.path();   // the file the step at hand works on
     bool archiveStep = false;
 
-    // Where the previous pair waits while the new one is put in place.
-    QString oldFile, oldArchive;
-    bool movedFile = false, movedArchive = false, placedFile = false, placedArchive = false;
+    // The earlier pair, kept beside the new one under the time it was
+    // written: empty while nothing was moved.
+    QString keptFile, keptArchive;
+    bool placedFile = false, placedArchive = false;
     auto putBack = [&] {
         if (placedFile)
             QFile::remove(filePath);
         if (placedArchive)
             QFile::remove(archivePath);
-        if (movedFile)
-            QFile::rename(oldFile, filePath);
-        if (movedArchive)
-            QFile::rename(oldArchive, archivePath);
-        placedFile = placedArchive = movedFile = movedArchive = false;
+        if (!keptFile.isEmpty())
+            QFile::rename(keptFile, filePath);
+        if (!keptArchive.isEmpty())
+            QFile::rename(keptArchive, archivePath);
+        placedFile = placedArchive = false;
+        keptFile.clear();
+        keptArchive.clear();
     };
     auto fail = [&](const QString &cause) {
         putBack();
@@ -357,17 +405,20 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         return result;
     };
 
-    // The new pair is built in a folder of its own in 送信 and the old one
-    // waits there meanwhile; the folder goes at the end with what is left in
-    // it (it outlives the error handling below, which puts the old pair back).
-    //
     // The order keeps every row: the pair is put in place only when both are
     // complete, and KR.MDB marks the rows sent only after that. A crash
     // between the two leaves rows in the file that KR.MDB still holds
     // unsent; the next extraction sends them again, and the import on the
     // other side holds a payment it already has ("既存") and skips it. The
     // other order would lose them: marked sent, in no file.
-    std::optional<QTemporaryDir> work;
+    //
+    // A pair already in 送信 holds the payments an earlier extraction marked
+    // sent, and nothing says the office has taken it away: it is kept under
+    // the time it was written, never replaced, and the new pair takes the
+    // name the branch expects. Moving it, placing the new pair and marking
+    // the rows all happen under KR.MDB's write lock, so a second extraction
+    // (another workstation, or this one again) finds the first one's pair
+    // in place and keeps it in turn.
     try {
         if (r.sibuCode == 0)
             return fail(QStringLiteral("支部が選ばれていません。"));
@@ -382,125 +433,140 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
         KeepChangesInMemory keep(db);
         Transaction tx(db);
 
-        // The work folder is made under the lock, so a work folder found
-        // here is one that no running extraction uses.
+        // The new pair is built in a folder of its own in 送信. The folder is
+        // made and removed under the lock (declared after tx, it goes before
+        // the lock does on every way out), so a work folder found here is
+        // one that no running extraction uses.
         clearLeftWork(folder, r.sibuCode, filePath, archivePath);
+        std::optional<QTemporaryDir> work;
         work.emplace(QDir(folder).filePath(workFolderPrefix(r.sibuCode) + QStringLiteral("XXXXXX")));
-        if (!work->isValid())
-            return fail(QStringLiteral("作業フォルダを作れません: %1").arg(work->errorString()));
-        const QString newFile = QDir(work->path()).filePath(fileName);
-        const QString newArchive = QDir(work->path()).filePath(QFileInfo(archivePath).fileName());
-        oldFile = QDir(work->path()).filePath(QStringLiteral("old.mdb"));
-        oldArchive = QDir(work->path()).filePath(QStringLiteral("old.lzh"));
+        try {
+            if (!work->isValid())
+                return fail(QStringLiteral("作業フォルダを作れません: %1").arg(work->errorString()));
+            const QString newFile = QDir(work->path()).filePath(fileName);
+            const QString newArchive = QDir(work->path()).filePath(QFileInfo(archivePath).fileName());
 
-        current = filePath;
-        const bool fresh = !QFileInfo::exists(filePath);
-        if (!fresh) {
-            QFile src(filePath);
-            if (!src.copy(newFile))
-                return fail(src.errorString());
-        }
-        {
-            // A second connection reads KR.MDB (the lock lets it read) and
-            // writes the file in a transaction of the file alone, so the file
-            // is complete on disk before KR.MDB commits. Meanwhile this
-            // connection stamps the same rows at home; its changes stay in
-            // memory until the commit, so the reader sees KR.MDB as it was.
-            QString writing = db.path();   // where the file's connection is at
-            std::exception_ptr stampFailure;
-            AlongsideWork along;
-            std::atomic<int> written{0};
-            const int tables = int(ExchangeTables().size());
-            // While the file is written, this thread tells how far it has come.
-            auto writingGoesOn = [&] {
-                if (hooks.steps && !hooks.steps(QStringLiteral("書き出し中"), written, tables)) {
-                    along.requestStop();
-                    return false;
-                }
-                return true;
-            };
-            try {
-                along.run(
-                    [&] {
-                        auto w = Database::open(db.path(), dbKey);
-                        writing = filePath;
-                        if (fresh) {
-                            // No file for the branch yet: one is made with every table
-                            // (an empty file is an empty database to the engine).
-                            QFile empty(newFile);
-                            if (!empty.open(QIODevice::WriteOnly))
-                                throw DbError(dberr::General, empty.errorString());
-                            empty.close();
-                            w->attach(newFile, kAlias, r.password.toUtf8());
-                            createTablesIn(*w, kAlias);
-                        } else {
-                            AttachExchangeFile(*w, newFile, r.password, kAlias);
-                        }
-                        checkLayout(*w);
-                        InDeferredTransaction(*w, [&] { writeFile(*w, r, result.copied, along, written); });
-                    },
-                    [&] {
-                        try {
-                            stampHome(db, r, result.stamped, [&] {
-                                if (!writingGoesOn())
-                                    throw WorkCancelled();
-                            });
-                        } catch (...) {
-                            stampFailure = std::current_exception();
-                        }
-                    },
-                    [&] { writingGoesOn(); });
-            } catch (...) {
-                current = writing;
-                throw;
-            }
-            current = db.path();
-            if (stampFailure)
-                std::rethrow_exception(stampFailure);
-        }
-        if (hooks.afterCopy)
-            hooks.afterCopy();
-
-        current = archivePath;
-        archiveStep = true;
-        ReportProgress(hooks.steps, QStringLiteral("圧縮中"), 0, 0);
-        if (hooks.writeArchive)
-            hooks.writeArchive(newArchive, newFile);
-        else
-            lzh::WriteArchive(newArchive, newFile);
-        archiveStep = false;
-        ReportProgress(hooks.steps, QStringLiteral("圧縮中"), 1, 1);
-        if (hooks.committing)
-            hooks.committing();
-
-        // Put the new pair in place, keeping the old one until the commit.
-        if (QFileInfo::exists(filePath)) {
             current = filePath;
-            if (!QFile::rename(filePath, oldFile))
-                return fail(QStringLiteral("使用中のため置き換えられません。"));
-            movedFile = true;
-        }
-        if (QFileInfo::exists(archivePath)) {
-            current = archivePath;
-            if (!QFile::rename(archivePath, oldArchive))
-                return fail(QStringLiteral("使用中のため置き換えられません。"));
-            movedArchive = true;
-        }
-        current = filePath;
-        if (!QFile::rename(newFile, filePath))
-            return fail(QStringLiteral("書き込めません。"));
-        placedFile = true;
-        current = archivePath;
-        if (!QFile::rename(newArchive, archivePath))
-            return fail(QStringLiteral("書き込めません。"));
-        placedArchive = true;
-        if (hooks.placed)
-            hooks.placed();
+            const bool fresh = !QFileInfo::exists(filePath);
+            if (!fresh) {
+                QFile src(filePath);
+                if (!src.copy(newFile))
+                    return fail(src.errorString());
+            }
+            {
+                // A second connection reads KR.MDB (the lock lets it read) and
+                // writes the file in a transaction of the file alone, so the file
+                // is complete on disk before KR.MDB commits. Meanwhile this
+                // connection stamps the same rows at home; its changes stay in
+                // memory until the commit, so the reader sees KR.MDB as it was.
+                QString writing = db.path();   // where the file's connection is at
+                std::exception_ptr stampFailure;
+                AlongsideWork along;
+                std::atomic<int> written{0};
+                const int tables = int(ExchangeTables().size());
+                // While the file is written, this thread tells how far it has come.
+                auto writingGoesOn = [&] {
+                    if (hooks.steps && !hooks.steps(QStringLiteral("書き出し中"), written, tables)) {
+                        along.requestStop();
+                        return false;
+                    }
+                    return true;
+                };
+                try {
+                    along.run(
+                        [&] {
+                            auto w = Database::open(db.path(), dbKey);
+                            writing = filePath;
+                            if (fresh) {
+                                // No file for the branch yet: one is made with every table
+                                // (an empty file is an empty database to the engine).
+                                QFile empty(newFile);
+                                if (!empty.open(QIODevice::WriteOnly))
+                                    throw DbError(dberr::General, empty.errorString());
+                                empty.close();
+                                w->attach(newFile, kAlias, r.password.toUtf8());
+                                createTablesIn(*w, kAlias);
+                            } else {
+                                AttachExchangeFile(*w, newFile, r.password, kAlias);
+                            }
+                            checkLayout(*w);
+                            InDeferredTransaction(*w, [&] { writeFile(*w, r, result.copied, along, written); });
+                        },
+                        [&] {
+                            try {
+                                stampHome(db, r, result.stamped, [&] {
+                                    if (!writingGoesOn())
+                                        throw WorkCancelled();
+                                });
+                            } catch (...) {
+                                stampFailure = std::current_exception();
+                            }
+                        },
+                        [&] { writingGoesOn(); });
+                } catch (...) {
+                    current = writing;
+                    throw;
+                }
+                current = db.path();
+                if (stampFailure)
+                    std::rethrow_exception(stampFailure);
+            }
+            if (hooks.afterCopy)
+                hooks.afterCopy();
 
-        current = db.path();
-        tx.commit();
+            current = archivePath;
+            archiveStep = true;
+            ReportProgress(hooks.steps, QStringLiteral("圧縮中"), 0, 0);
+            if (hooks.writeArchive)
+                hooks.writeArchive(newArchive, newFile);
+            else
+                lzh::WriteArchive(newArchive, newFile);
+            archiveStep = false;
+            ReportProgress(hooks.steps, QStringLiteral("圧縮中"), 1, 1);
+            if (hooks.committing)
+                hooks.committing();
+
+            // Keep the earlier pair, then put the new one in its place.
+            const bool earlierFile = QFileInfo::exists(filePath), earlierArchive = QFileInfo::exists(archivePath);
+            if (earlierFile || earlierArchive) {
+                // Named by the time the file was written, else the archive.
+                const QString stem = keptStem(folder, r.sibuCode,
+                                              QFileInfo(earlierFile ? filePath : archivePath).lastModified());
+                if (earlierFile) {
+                    current = filePath;
+                    if (!QFile::rename(filePath, stem + QStringLiteral(".mdb")))
+                        return fail(QStringLiteral("使用中のため別の名前で残せません。"));
+                    keptFile = stem + QStringLiteral(".mdb");
+                }
+                if (earlierArchive) {
+                    current = archivePath;
+                    if (!QFile::rename(archivePath, stem + QStringLiteral(".lzh")))
+                        return fail(QStringLiteral("使用中のため別の名前で残せません。"));
+                    keptArchive = stem + QStringLiteral(".lzh");
+                }
+            }
+            current = filePath;
+            if (!QFile::rename(newFile, filePath))
+                return fail(QStringLiteral("書き込めません。"));
+            placedFile = true;
+            current = archivePath;
+            if (!QFile::rename(newArchive, archivePath))
+                return fail(QStringLiteral("書き込めません。"));
+            placedArchive = true;
+            if (hooks.placed)
+                hooks.placed();
+
+            // Emptied, the work folder goes while the lock is still held.
+            work.reset();
+            current = db.path();
+            tx.commit();
+        } catch (...) {
+            // The earlier pair goes back to its name while the lock is held.
+            putBack();
+            throw;
+        }
         result.ok = true;
-        result.message = QStringLiteral("終了");
+        result.message = QStringLiteral("終了\n") + ExtractionMadeNotice(filePath, archivePath, keptFile, keptArchive);
         return result;
     } catch (const WorkCancelled &) {
         putBack();

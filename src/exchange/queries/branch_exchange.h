@@ -10,7 +10,10 @@
 //   file is made by CreateExchangeFile; one that exists is reused, and the
 //   extraction touches only the tables listed in ExchangeTables() and the
 //   UserOP row 999 (the branch code as decimal text): the file's other tables
-//   and rows stay as they are.
+//   and rows stay as they are. The file that was there is not replaced: it
+//   holds payments an earlier extraction marked sent, and may not have gone
+//   to the branch yet, so it is kept beside the new one under its name and
+//   the time it was written ("kr3_20261214_093015.mdb", its archive likewise).
 //
 // Branch password
 //   The text of Sibu.Log: a whole number written in decimal without blanks or
@@ -108,8 +111,10 @@ struct ExtractHooks {
 
 struct ExtractResult {
     bool ok = false;
-    // "終了"; "圧縮に失敗しました。" when the archive could not be written;
-    // else "抜き出しできませんでした。"; failures add a line naming the file and the cause.
+    // "終了" and a line naming the pair made (and one naming the earlier
+    // pair kept, when there was one); "圧縮に失敗しました。" when the archive
+    // could not be written; else "抜き出しできませんでした。"; failures add a
+    // line naming the file and the cause.
     QString message;
     bool cancelled = false;       // stopped on request: nothing written
     QMap<QString, int> copied;    // rows written to the file, by table
@@ -118,12 +123,12 @@ struct ExtractResult {
 
 // Writes the branch's exchange file and archive and stamps the rows sent, all
 // or nothing: KR.MDB's write lock is held from the first read to the commit;
-// file and archive are built under temporary names in 送信 and put in place
-// just before the commit, and the previous pair is put back when anything
-// fails. Rows are marked sent only after the pair is in place: a crash
-// between the two sends them again next time, never loses them. A work
-// folder left in 送信 by a killed extraction of the branch is cleared by the
-// next one. db is KR.MDB; dbKey its key, for the second connection that reads
+// file and archive are built in a work folder in 送信 and put in place just
+// before the commit, the previous pair kept under its time (and put back
+// when anything fails). Rows are marked sent only after the pair is in
+// place: a crash between the two sends them again next time, never loses
+// them. The work folder is made and removed under the lock; one left in 送信
+// by a killed extraction of the branch is cleared by the next one. db is KR.MDB; dbKey its key, for the second connection that reads
 // KR.MDB into the file while db holds the lock.
 ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const ExtractRequest &request,
                             const ExtractHooks &hooks = {});

@@ -5,6 +5,7 @@
 #include "exchange/queries/exchange_fixture.h"
 #include "support/connection_state.h"
 #include "support/crash_child.h"
+#include "support/other_workstation.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 using namespace kr;
@@ -73,6 +75,27 @@ public:
     ExtractResult run(const ExtractRequest &r, const ExtractHooks &h = {})
     {
         return ExtractBranch(tdb.db(), TempDb::key(), r, h);
+    }
+    // What 送信 holds, hidden entries (a work folder) included.
+    QStringList left() const
+    {
+        return QDir(ExchangeFolder(tdb.dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // The earlier pairs kept by the time they were written.
+    QStringList kept() const { return left().filter(keptName()); }
+    static QRegularExpression keptName()
+    {
+        return QRegularExpression(QStringLiteral("^kr3_\\d{8}_\\d{6}(_\\d+)?\\.(mdb|lzh)$"));
+    }
+    // 送信 holds the pair and earlier pairs kept, nothing else (no work folder).
+    void expectPairAndKeptOnly() const
+    {
+        QStringList other = left();
+        other.removeOne(QStringLiteral("kr3.mdb"));
+        other.removeOne(QStringLiteral("kr3.lzh"));
+        EXPECT_EQ(other, kept());
+        EXPECT_TRUE(left().contains(QStringLiteral("kr3.mdb")) && left().contains(QStringLiteral("kr3.lzh")))
+            << left().join(QLatin1Char(' ')).toStdString();
     }
 
     TempDb tdb;
@@ -136,7 +159,8 @@ TEST_F(ExtractTest, RowsInTheFileAndStampsAtHome)
         r.kinds = c.kinds;
         const ExtractResult res = ExtractBranch(fresh.db(), TempDb::key(), r);
         ASSERT_TRUE(res.ok) << res.message.toStdString();
-        EXPECT_EQ(res.message, QStringLiteral("終了"));
+        EXPECT_EQ(res.message, QStringLiteral("終了\n") + QDir::toNativeSeparators(ExchangeFolder(fresh.dir()))
+                                   + QStringLiteral(" に kr3.mdb と kr3.lzh を作りました。"));
         auto f = Database::open(ExchangeFilePath(fresh.dir(), 3), "42");
         for (auto it = c.expected.begin(); it != c.expected.end(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
@@ -177,8 +201,18 @@ TEST_F(ExtractTest, TheOtherBranchGetsItsOwnShare)
 TEST_F(ExtractTest, TwoRunsOnOneDaySendPaymentsOnce)
 {
     ASSERT_TRUE(run(request()).ok);
+    const QByteArray firstFile = bytes(file()), firstArchive = bytes(archive());
     const ExtractResult second = run(request());
     ASSERT_TRUE(second.ok) << second.message.toStdString();
+    // The first pair, still in 送信, is kept as it was, and the notice says where.
+    const QStringList keptFiles = kept();
+    ASSERT_EQ(keptFiles.size(), 2);
+    const QDir out(ExchangeFolder(tdb.dir()));
+    EXPECT_TRUE(bytes(out.filePath(keptFiles.filter(QStringLiteral(".mdb")).value(0))) == firstFile);
+    EXPECT_TRUE(bytes(out.filePath(keptFiles.filter(QStringLiteral(".lzh")).value(0))) == firstArchive);
+    EXPECT_EQ(second.message.split(QLatin1Char('\n')).value(2),
+              QStringLiteral("前にあった kr3.mdb と kr3.lzh は %1 と %2 として残しました。")
+                  .arg(keptFiles.filter(QStringLiteral(".mdb")).value(0), keptFiles.filter(QStringLiteral(".lzh")).value(0)));
     auto f = openFile();
     for (const QString &t : PaymentTables())
         EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM %1").arg(t)), 0) << t.toStdString();
@@ -187,6 +221,80 @@ TEST_F(ExtractTest, TwoRunsOnOneDaySendPaymentsOnce)
     // The member copies now carry the first run's stamp.
     EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Kaiin WHERE SousinBi = '2026-06-01'")), 3);
     EXPECT_EQ(stampedHome(QStringLiteral("Nyukin")), 2);
+}
+
+namespace {
+
+// Another workstation that extracts branch 3: "extract <work folder>"
+// answers "ok " or "failed " and the notice (its lines joined by blanks).
+const kr::test::WorkstationRole kExtractingWorkstation("extract-branch", [](Database &db) -> kr::test::WorkstationServe {
+    return [&db](const QString &line) {
+        ExtractRequest r;
+        r.workDir = line.mid(QStringLiteral("extract ").size());
+        r.sibuCode = 3;
+        r.password = QStringLiteral("42");
+        r.stampDate = kExtractDay;
+        const ExtractResult res = ExtractBranch(db, TempDb::key(), r);
+        return (res.ok ? QStringLiteral("ok ") : QStringLiteral("failed ")) + res.message;
+    };
+});
+
+} // namespace
+
+// Two workstations extract branch 3 at once, round after round, with new
+// payments between the rounds: the one that waited for the other's lock
+// keeps the other's pair. Every payment marked sent is in a file in 送信,
+// each notice names the pair it made, and no work folder is left.
+TEST_F(ExtractTest, TwoWorkstationsExtractingAtOnceLeaveEverySentPaymentInAFile)
+{
+    kr::test::OtherWorkstation first(tdb.path(), QByteArray(), QStringLiteral("extract-branch"));
+    kr::test::OtherWorkstation second(tdb.path(), QByteArray(), QStringLiteral("extract-branch"));
+    const QString made = QDir::toNativeSeparators(ExchangeFolder(tdb.dir())) + QStringLiteral(" に kr3.mdb と kr3.lzh を作りました。");
+    QStringList notices;
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        tdb.db().exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Gaku) VALUES (?, 101, 3, 202607, 1000)"),
+                      {Value(100 + round)});
+        tdb.db().exec(QStringLiteral("INSERT INTO Azukari (Code, KaiinNo, SibuCode, Gaku) VALUES (?, 101, 3, 1000)"),
+                      {Value(100 + round)});
+        first.send(QStringLiteral("extract ") + tdb.dir());
+        second.send(QStringLiteral("extract ") + tdb.dir());
+        for (kr::test::OtherWorkstation *w : {&first, &second}) {
+            const QString told = w->answer();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("ok 終了 ") + made)) << told.toStdString();
+            notices << told;
+        }
+        EXPECT_EQ(left().filter(QRegularExpression(QStringLiteral("^\\."))), QStringList());
+    }
+    expectPairAndKeptOnly();
+    // Each kept pair is named by the notice of the extraction that kept it.
+    for (const QString &name : kept())
+        EXPECT_EQ(notices.filter(QStringLiteral(" ") + name).size(), 1) << name.toStdString();
+    // The payments marked sent by the two, and those in the files.
+    const QDir out(ExchangeFolder(tdb.dir()));
+    QStringList files = kept().filter(QStringLiteral(".mdb"));
+    files << QStringLiteral("kr3.mdb");
+    for (const QString &t : PaymentTables()) {
+        SCOPED_TRACE(t.toStdString());
+        // A row by its content.
+        QStringList content;
+        Statement cols(tdb.db(), QStringLiteral("SELECT name FROM pragma_table_info(?)"), {Value::text(t)});
+        while (cols.next())
+            content << QStringLiteral("quote(%1)").arg(QuoteIdentifier(cols.value(0).toString()));
+        const QString select = QStringLiteral("SELECT %1 FROM %2").arg(content.join(QStringLiteral(" || '|' || ")), t);
+        std::set<QString> sent, inFiles;
+        Statement st(tdb.db(), select + QStringLiteral(" WHERE SousinBi = '2026-06-01'"));
+        while (st.next())
+            sent.insert(st.value(0).toString());
+        for (const QString &f : files) {
+            auto db = Database::open(out.filePath(f), "42");
+            Statement rows(*db, select);
+            while (rows.next())
+                inFiles.insert(rows.value(0).toString());
+        }
+        EXPECT_EQ(inFiles, sent);
+    }
+    EXPECT_EQ(stampedHome(QStringLiteral("Nyukin")), 7);
 }
 
 TEST_F(ExtractTest, UserOp999IsAddedOrOverwrittenAndOtherTablesStay)
@@ -317,8 +425,7 @@ TEST_F(ExtractTest, ARefusalOrAFailureLeavesTheConnectionForTheNextExtraction)
         EXPECT_TRUE(next.ok) << next.message.toStdString();
         EXPECT_EQ(kr::test::ConnectionState(tdb.db()), state);
         EXPECT_EQ(openFile()->scalar(QStringLiteral("SELECT count(*) FROM Kaiin")).toInt(), 4);
-        EXPECT_EQ(QDir(ExchangeFolder(tdb.dir())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList({QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
+        expectPairAndKeptOnly();
     }
 }
 
@@ -338,10 +445,10 @@ TEST_F(ExtractTest, ACrashBeforeTheRowsAreMarkedSendsThemAgainAndTheImportSkipsT
     ASSERT_EQ(kr::test::RunUntilKilled([&] { run(request(), crash); }), SIGKILL);
 
     const QDir out(ExchangeFolder(tdb.dir()));
-    const QStringList left = out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    ASSERT_EQ(left.size(), 3) << left.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(left.contains(QStringLiteral("kr3.mdb")) && left.contains(QStringLiteral("kr3.lzh")));
-    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.kr3-"))).size(), 1);
+    const QStringList crashed = out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_EQ(crashed.size(), 3) << crashed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(crashed.contains(QStringLiteral("kr3.mdb")) && crashed.contains(QStringLiteral("kr3.lzh")));
+    EXPECT_EQ(crashed.filter(QRegularExpression(QStringLiteral("^\\.kr3-"))).size(), 1);
     EXPECT_EQ(stampsAtHome(), stampsBefore);
     // The pair as the office mailed it to the branch.
     QTemporaryDir mailed;
@@ -350,8 +457,11 @@ TEST_F(ExtractTest, ACrashBeforeTheRowsAreMarkedSendsThemAgainAndTheImportSkipsT
 
     const ExtractResult again = run(request());
     ASSERT_TRUE(again.ok) << again.message.toStdString();
-    EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList({QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
+    // The crashed pair, which the office may have mailed, is kept as it was.
+    expectPairAndKeptOnly();
+    const QStringList keptFiles = kept().filter(QStringLiteral(".mdb"));
+    ASSERT_EQ(keptFiles.size(), 1);
+    EXPECT_TRUE(bytes(out.filePath(keptFiles[0])) == bytes(first));
     EXPECT_EQ(stampedHome(QStringLiteral("Nyukin")), 2);
     // Nothing lost: every payment of the first file is in the second.
     {
@@ -409,8 +519,8 @@ TEST_F(ExtractTest, ACrashBeforeTheRowsAreMarkedSendsThemAgainAndTheImportSkipsT
 #endif
 
 // A work folder that a killed extraction left is cleared by the next one; a
-// previous file that waited there while its name stood empty comes back
-// with what the extraction does not touch.
+// previous file that waited there while its name stood empty comes back and
+// is kept, and the new file has what the extraction does not touch.
 TEST_F(ExtractTest, ALaterExtractionClearsWhatAKilledOneLeft)
 {
     const struct {
@@ -428,18 +538,25 @@ TEST_F(ExtractTest, ALaterExtractionClearsWhatAKilledOneLeft)
         CreateExchangeFile(file(), QStringLiteral("42"));
         openFile()->execScript(QStringLiteral("CREATE TABLE Extra (a TEXT); INSERT INTO Extra VALUES ('mine');"));
         ASSERT_TRUE(out.mkpath(QStringLiteral(".kr3-Ab12Cd")));
-        const QDir left(out.filePath(QStringLiteral(".kr3-Ab12Cd")));
-        write(left.filePath(QStringLiteral("kr3.mdb")), "HALF WRITTEN");
-        write(left.filePath(QStringLiteral("kr3.lzh")), "HALF WRITTEN");
-        if (c.nameEmpty)
-            ASSERT_TRUE(QFile::rename(file(), left.filePath(QStringLiteral("old.mdb"))));
+        const QDir work(out.filePath(QStringLiteral(".kr3-Ab12Cd")));
+        write(work.filePath(QStringLiteral("kr3.mdb")), "HALF WRITTEN");
+        write(work.filePath(QStringLiteral("kr3.lzh")), "HALF WRITTEN");
+        if (c.nameEmpty) {
+            ASSERT_TRUE(QFile::rename(file(), work.filePath(QStringLiteral("old.mdb"))));
+        }
         // Another branch's work folder is not this extraction's to clear.
         ASSERT_TRUE(out.mkpath(QStringLiteral(".kr33-Ab12Cd")));
 
         const ExtractResult res = run(request());
         ASSERT_TRUE(res.ok) << res.message.toStdString();
-        EXPECT_EQ(out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList({QStringLiteral(".kr33-Ab12Cd"), QStringLiteral("kr3.lzh"), QStringLiteral("kr3.mdb")}));
+        // The previous file is back, then kept by its time beside the new pair.
+        QStringList rest = left();
+        EXPECT_TRUE(rest.removeOne(QStringLiteral(".kr33-Ab12Cd")));
+        EXPECT_TRUE(rest.removeOne(QStringLiteral("kr3.mdb")) && rest.removeOne(QStringLiteral("kr3.lzh")));
+        ASSERT_EQ(rest, kept());
+        ASSERT_EQ(rest.size(), 1);
+        EXPECT_EQ(Database::open(out.filePath(rest[0]), "42")->scalar(QStringLiteral("SELECT a FROM Extra")).toString(),
+                  QStringLiteral("mine"));
         EXPECT_EQ(openFile()->scalar(QStringLiteral("SELECT a FROM Extra")).toString(), QStringLiteral("mine"));
         EXPECT_EQ(count(*openFile(), QStringLiteral("SELECT count(*) FROM Nyukin")), 2);
         // Back to unsent for the next case.
