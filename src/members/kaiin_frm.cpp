@@ -389,6 +389,10 @@ void Kaiin_frm::cutToLength(const CardField &f)
 {
     if (f.list)
         return;
+    // The management number of the member shown is the one his row is found
+    // by: it stands as stored, whatever its length (an older file).
+    if (f.box == 0 && !kanriTypedOver())
+        return;
     if (QLineEdit *b = ebox(f.box)) {
         TruncateToMaxBytes(b);
     } else if (QPlainTextEdit *m = eboxMemo(f.box)) {

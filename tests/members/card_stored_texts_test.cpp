@@ -79,9 +79,9 @@ void typeInto(QWidget *box, const QString &t)
 // ---------------------------------------------------------------- 管理番号
 
 // A management number stored longer than its 20 bytes, half-width and
-// full-width: the card saves the member's other boxes by F10 and by the tab
-// saves, his lists and his assistant carry the number as stored, and the
-// number itself stays as stored.
+// full-width: Enter through it leaves it whole; the card saves the member's
+// other boxes by F10 and by the tab saves, his lists and his assistant carry
+// the number as stored, and the number itself stays as stored.
 TEST_F(CardStoredTexts, AManagementNumberStoredPastItsColumnStaysAsStoredWhileTheOtherBoxesAreSaved)
 {
     for (const QString &kanri : {repeated(QStringLiteral("K"), 21), repeated(QStringLiteral("管"), 11)}) {
@@ -90,6 +90,9 @@ TEST_F(CardStoredTexts, AManagementNumberStoredPastItsColumnStaysAsStoredWhileTh
         exec(QStringLiteral("DELETE FROM BukaiData"));
         GoAheadInteraction seam;
         auto f = openMember();
+        EXPECT_EQ(f->ebox(0)->text(), kanri);
+        // Enter through the header leaves it as stored.
+        press(f->ebox(0), Qt::Key_Return);
         EXPECT_EQ(f->ebox(0)->text(), kanri);
 
         typeInto(f->ebox(3), QStringLiteral("山田一郎"));
