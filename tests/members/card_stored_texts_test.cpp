@@ -287,6 +287,8 @@ TEST_F(CardStoredTexts, ADayOf1900IsRefusedOnEnterInEveryDateBoxAndTheFirstDayAf
          &Kaiin_frm::cmdHTHSave, false},
         {73, "誕生日", "SELECT BirthDay FROM Hojo WHERE Code=?", &Kaiin_frm::cmdHojoSave, true},
         {87, "設置年月日", "SELECT SechiBi FROM HojoSechiData WHERE Code=? AND Eda=1", &Kaiin_frm::cmdHojoSave, true},
+        {80, "発行年月日", "SELECT SechiBi FROM HojoSechiData WHERE Code=? AND Eda=2", &Kaiin_frm::cmdHojoSave, true},
+        {90, "有効年月日", "SELECT KosinBi FROM HojoKosinData WHERE Code=? AND Eda=1", &Kaiin_frm::cmdHojoSave, true},
         {94, "変更年月日", "SELECT HenkouBi FROM HojoHenkouData WHERE Code=? AND Eda=1", &Kaiin_frm::cmdHojoSave, true},
         {98, "廃止年月日", "SELECT HaisiBi FROM HojoHaisiData WHERE Code=? AND Eda=1", &Kaiin_frm::cmdHojoSave, true},
     };
@@ -325,23 +327,44 @@ TEST_F(CardStoredTexts, ADayOf1900IsRefusedOnEnterInEveryDateBoxAndTheFirstDayAf
         EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt64(), 1)
                 << table;
 
-    // The history grid's date cell, on its first row.
+    // The history grids' date cells, on their first row.
     exec(QStringLiteral("UPDATE KaiinHenkouData SET HenkouBi='2021-05-01' WHERE KaiinNo=?"), {member});
-    GoAheadInteraction seam;
-    auto f = openMember();
-    f->SSTab1->setCurrentIndex(6);
-    f->F6(7)->click();
-    ASSERT_TRUE(f->tBoxKaiin->isVisible());
-    typeOver(f->tBoxKaiin, QStringLiteral("1900/12/31"));
-    press(f->tBoxKaiin, Qt::Key_Return);
-    EXPECT_EQ(seam.texts, QStringList{QStringLiteral("1行目の変更日は1901/01/01からの日付にして下さい。")});
-    EXPECT_EQ(f->ListHenkou->col(), 1) << "the editor moved on from a refused date";
-    EXPECT_EQ(f->tBoxKaiin->text(), QStringLiteral("1900/12/31"));
-    typeOver(f->tBoxKaiin, QStringLiteral("1901/1/1"));
-    press(f->tBoxKaiin, Qt::Key_Return);
-    press(f->tBoxKaiin, Qt::Key_Return);   // the reason as it stands: the row is saved
-    EXPECT_EQ(storedDay("SELECT HenkouBi FROM KaiinHenkouData WHERE KaiinNo=? AND Eda=1", member), QDate(1901, 1, 1));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData WHERE KaiinNo=?")), 1);
+    exec(QStringLiteral("UPDATE HojoHenkouData SET HenkouBi='2021-05-01' WHERE Code=?"), {assistant});
+    const struct {
+        const char *grid;
+        bool assistant;
+        int tab, lookup;
+        QLineEdit *Kaiin_frm::*editor;
+        FlexGrid *Kaiin_frm::*list;
+        const char *select;
+        const char *table;
+    } grids[] = {
+        {"変更履歴", false, 6, 7, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou,
+         "SELECT HenkouBi FROM KaiinHenkouData WHERE KaiinNo=? AND Eda=1", "KaiinHenkouData"},
+        {"補助者変更履歴", true, 4, 5, &Kaiin_frm::tBox, &Kaiin_frm::ListHojo,
+         "SELECT HenkouBi FROM HojoHenkouData WHERE Code=? AND Eda=1", "HojoHenkouData"},
+    };
+    for (const auto &g : grids) {
+        SCOPED_TRACE(g.grid);
+        const Value owner = g.assistant ? assistant : member;
+        GoAheadInteraction seam;
+        auto f = openMember(g.assistant);
+        f->SSTab1->setCurrentIndex(g.tab);
+        f->F6(g.lookup)->click();
+        QLineEdit *editor = (*f).*g.editor;
+        ASSERT_TRUE(editor->isVisible());
+        typeOver(editor, QStringLiteral("1900/12/31"));
+        press(editor, Qt::Key_Return);
+        EXPECT_EQ(seam.texts, QStringList{QStringLiteral("1行目の変更日は1901/01/01からの日付にして下さい。")});
+        EXPECT_EQ(((*f).*g.list)->col(), 1) << "the editor moved on from a refused date";
+        EXPECT_EQ(editor->text(), QStringLiteral("1900/12/31"));
+        EXPECT_EQ(storedDay(g.select, owner), QDate(2021, 5, 1));
+        typeOver(editor, QStringLiteral("1901/1/1"));
+        press(editor, Qt::Key_Return);
+        press(editor, Qt::Key_Return);   // the reason as it stands: the row is saved
+        EXPECT_EQ(storedDay(g.select, owner), QDate(1901, 1, 1));
+        EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(g.table))).toInt64(), 1);
+    }
 }
 
 } // namespace
