@@ -141,6 +141,10 @@ TEST_F(CardStoredTexts, AnUntouchedTextStoredPastItsColumnIsRefusedAlikeOnEveryT
         QPushButton *Kaiin_frm::*save;
         bool assistant;
     } cases[] = {
+        {"名前", "Kaiin.Namae", [](Kaiin_frm &f) { return f.boxWidget(3); }, "名前", 44, &Kaiin_frm::cmdKihonSave,
+         false},
+        {"資格情報 備考", "Kaiin.Bikou", [](Kaiin_frm &f) { return f.boxWidget(28); }, "備考", 255,
+         &Kaiin_frm::cmdSikakuSave, false},
         {"連絡先 自宅住所1", "Kaiin.Addr1", [](Kaiin_frm &f) { return f.boxWidget(14); }, "自宅住所1", 36,
          &Kaiin_frm::cmdRenrakuSave, false},
         {"基本情報 備考", "Bikou.Bikou", [](Kaiin_frm &f) { return f.boxWidget(83); }, "備考", 255,
