@@ -222,6 +222,11 @@ bool HistoryGrid::boxKey(int key)
     const int c = grid_->col();
     if (c < 1)
         return true;
+    // A date out of its column's bounds (a day of 1900, which the save takes
+    // for none) is refused as Enter leaves it, the typing kept, not only at
+    // the end of the row.
+    if (const QString notice = DateCellNotice(box_, c, box_->text(), grid_->row()); !notice.isEmpty())
+        throw RefusedInput(notice, box_);
     grid_->setText(box_->text());
     if (c < lastCol()) {
         grid_->setCol(c + 1);

@@ -389,6 +389,10 @@ void Kaiin_frm::cutToLength(const CardField &f)
 {
     if (f.list)
         return;
+    // The management number of the member shown is the one his row is found
+    // by: it stands as stored, whatever its length (an older file).
+    if (f.box == 0 && !kanriTypedOver())
+        return;
     if (QLineEdit *b = ebox(f.box)) {
         TruncateToMaxBytes(b);
     } else if (QPlainTextEdit *m = eboxMemo(f.box)) {
@@ -680,11 +684,15 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
     // The texts written outside the fields' table, stored whole or refused
     // naming their box before anything is written: a name stored longer than
-    // its box (an older file) and edited is no name cut behind the office's back.
-    if (const auto refusal = TextLongerThanColumn(db(), QStringLiteral("Kaiin"),
-                                                  {{QStringLiteral("KanriNo"), boxWidget(0)},
-                                                   {QStringLiteral("Kana"), boxWidget(2)},
-                                                   {QStringLiteral("Namae"), boxWidget(3)}}))
+    // its box (an older file) is no name cut behind the office's back. The
+    // management number of a member shown is the one his row is found by,
+    // which the office cannot change there: as stored, whatever its length,
+    // it is neither refused nor written.
+    const bool kanriTyped = kanriTypedOver();
+    QList<TextIntoColumn> texts{{QStringLiteral("Kana"), boxWidget(2)}, {QStringLiteral("Namae"), boxWidget(3)}};
+    if (kanriTyped)
+        texts.prepend({QStringLiteral("KanriNo"), boxWidget(0)});
+    if (const auto refusal = TextLongerThanColumn(db(), QStringLiteral("Kaiin"), texts))
         return SaveResult::refused(refusal->reason, refusal->box, true);
     Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=? AND KanriNo=?"),
                  {Value(n.value), Value(kanri)});
@@ -694,7 +702,7 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     // share a management number, and a number typed over the header must not
     // turn this save onto the other one.
     if (!NewFlag && (rs.eof() || (heldKaiinNo_ && *heldKaiinNo_ != n.value)))
-        return SaveResult::refused(QStringLiteral("データが異常です。"), ebox(0), true);
+        return memberNotFound(n.value);
     if (rs.eof()) {
         // The number kept by another member: this member's rows must not
         // join that member's.
@@ -706,7 +714,9 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     } else {
         rs.edit();
     }
-    rs.setField(QStringLiteral("KanriNo"), WholeFieldValue(rs, QStringLiteral("KanriNo"), kanri));
+    if (kanriTyped)
+        SetChangedField(rs, &shown_, QStringLiteral("KanriNo"), {boxWidget(0)},
+                        WholeFieldValue(rs, QStringLiteral("KanriNo"), kanri));
     rs.setField(QStringLiteral("KaiinNo"), Value(n.value));
     SetChangedField(rs, &shown_, QStringLiteral("Kana"), {boxWidget(2)},
                     WholeFieldValue(rs, QStringLiteral("Kana"), boxText(2)));
@@ -756,8 +766,25 @@ std::optional<Kaiin_frm::SaveResult> Kaiin_frm::shownMemberRefusal()
                                          : QStringLiteral("会員が保存されていません。先に会員を保存してください。"),
                                    ebox(1), true);
     if (!found || (heldKaiinNo_ && *heldKaiinNo_ != n.value))
-        return SaveResult::refused(QStringLiteral("データが異常です。"), ebox(0), true);
+        return memberNotFound(n.value);
     return std::nullopt;
+}
+
+bool Kaiin_frm::kanriTypedOver() const
+{
+    return NewFlag || shown_.empty() || shown_.changed(boxWidget(0));
+}
+
+Kaiin_frm::SaveResult Kaiin_frm::memberNotFound(int32_t kaiinNo)
+{
+    // The member shown, whose management number another workstation changed
+    // since: said so, as any box changed elsewhere is.
+    if (heldKaiinNo_ && *heldKaiinNo_ == kaiinNo && !shown_.empty()) {
+        Statement st(db(), QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?"), {Value(kaiinNo)});
+        if (st.next() && !shown_.row().stillShows(QStringLiteral("KanriNo"), st.value(0)))
+            return SaveResult::refused(ChangedElsewhereNotice(BoxCaption(ebox(0))), ebox(0), true);
+    }
+    return SaveResult::refused(QStringLiteral("データが異常です。"), ebox(0), true);
 }
 
 // ---------------------------------------------------------------- lookups

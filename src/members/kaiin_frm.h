@@ -211,6 +211,12 @@ private:
                              const std::function<std::optional<SaveResult>(Recordset &)> &more);
     // The stored member shown: nothing when the card holds it, else the refusal.
     std::optional<SaveResult> shownMemberRefusal();
+    // The refusal of a save in member mode that does not find the member
+    // shown by the two numbers of the header.
+    SaveResult memberNotFound(int32_t kaiinNo);
+    // Whether the header's management number is one the office typed (a new
+    // member's, or one typed over the member shown) rather than his as stored.
+    bool kanriTypedOver() const;
     // Runs the pages' saves in one transaction, with a lock waited out a
     // bounded number of times; notices after the commit or the rollback.
     // True when nothing was refused.

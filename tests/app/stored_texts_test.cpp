@@ -332,7 +332,7 @@ TEST_F(StoredTextsAsMet, ANameOrAnAddressStoredPastItsColumnAndEditedIsRefusedUn
         {"会員の名前", QStringLiteral("UPDATE Kaiin SET Namae = ? WHERE KaiinNo = 1"),
          QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo = 1"), 3, 24, QStringLiteral("名前"), 44, false},
         {"補助者の住所", QStringLiteral("UPDATE Hojo SET Addr1 = ? WHERE Code = 1"),
-         QStringLiteral("SELECT Addr1 FROM Hojo WHERE Code = 1"), 33, 21, QStringLiteral("住所"), 36, true},
+         QStringLiteral("SELECT Addr1 FROM Hojo WHERE Code = 1"), 33, 21, QStringLiteral("住所1"), 36, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
@@ -402,8 +402,8 @@ TEST_F(StoredTextsAsMet, AHalfWidthTextStoredPastItsColumnIsShownWholeAndRefused
         int bytes;
     };
     const Case cases[] = {
-        {card.ebox(14), address, QStringLiteral("住所"), QStringLiteral("Addr1"), 36},
-        {card.ebox(17), tel, QStringLiteral("電話"), QStringLiteral("Tel"), 13},
+        {card.ebox(14), address, QStringLiteral("自宅住所1"), QStringLiteral("Addr1"), 36},
+        {card.ebox(17), tel, QStringLiteral("自宅電話"), QStringLiteral("Tel"), 13},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.caption.toStdString());

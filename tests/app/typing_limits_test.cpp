@@ -868,7 +868,7 @@ TEST_F(OfficeTyping, ATextShownLongerThanItsColumnIsCutWhereItIsSeenBeforeASaveS
     seam.texts.clear();
     address->setFocus(Qt::OtherFocusReason);
     press(address, Qt::Key_F10);
-    EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(QStringLiteral("住所"), 36)});
+    EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(QStringLiteral("自宅住所1"), 36)});
     EXPECT_EQ(address->text(), imported);
     EXPECT_EQ(QApplication::focusWidget(), address);
     EXPECT_EQ(stored(), imported) << "a refused save stored something";

@@ -82,10 +82,10 @@ TEST_F(TwoCards, ChangesElsewhereStayAndTheSameFieldIsNeverOverwritten)
         {"another field, F10", "UPDATE Kaiin SET Fax='03-3333-3333', Namae='山田花子' WHERE KaiinNo=1230",
          SaveWholeCard, {}, typedTel, QStringLiteral("03-3333-3333"), QStringLiteral("山田花子")},
         {"same field, tab save", "UPDATE Kaiin SET Tel='03-4444-4444' WHERE KaiinNo=1230", SaveContactTab,
-         {ChangedElsewhereText("電話")}, QStringLiteral("03-4444-4444"), QStringLiteral("03-2222-2222"),
+         {ChangedElsewhereText("自宅電話")}, QStringLiteral("03-4444-4444"), QStringLiteral("03-2222-2222"),
          QStringLiteral("山田太郎")},
         {"same field, F10", "UPDATE Kaiin SET Tel='03-4444-4444' WHERE KaiinNo=1230", SaveWholeCard,
-         {ChangedElsewhereText("電話")}, QStringLiteral("03-4444-4444"), QStringLiteral("03-2222-2222"),
+         {ChangedElsewhereText("自宅電話")}, QStringLiteral("03-4444-4444"), QStringLiteral("03-2222-2222"),
          QStringLiteral("山田太郎")},
         {"row deleted", "DELETE FROM Kaiin WHERE KaiinNo=1230", SaveContactTab, {QStringLiteral("データが異常です。")},
          QString(), QString(), QString()},
@@ -125,7 +125,7 @@ TEST_F(TwoCards, WhatTheCardStoredCountsAsShownForItsNextSave)
     tdb.openAnother()->exec(QStringLiteral("UPDATE Kaiin SET Tel='03-7777-7777' WHERE KaiinNo=1230"));
     typeOver(f->boxWidget(17), QStringLiteral("03-8888-8888"));
     SaveContactTab(*f);
-    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText("電話")});
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText("自宅電話")});
     EXPECT_EQ(stored("Tel"), QStringLiteral("03-7777-7777"));
 }
 

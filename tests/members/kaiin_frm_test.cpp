@@ -12,6 +12,7 @@
 #include "members/rules/member_rules.h"
 
 #include "shared/db/database.h"
+#include "shared/db/shown_row.h"
 #include "shared/settings.h"
 #include "shared/text/sjis.h"
 #include "shared/ui/boundary.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kr::test {
@@ -274,19 +276,48 @@ TEST_F(KaiinCard, F10NeverAttachesRowsToAnotherMember)
     }
 }
 
-TEST_F(KaiinCard, AMemberWhoseManagementNumberChangedElsewhereIsNotWritten)
+// Another workstation changed the management number of the member shown:
+// each save says so, naming the box, and stores nothing, the typing kept;
+// the member shown again, the save stores the typing.
+TEST_F(KaiinCard, AMemberWhoseManagementNumberChangedElsewhereIsNotWrittenAndSaysSo)
 {
+    const QString notice = ChangedElsewhereNotice(QStringLiteral("管理番号"));
+    const struct {
+        const char *save;
+        std::function<void(Kaiin_frm &)> press;
+    } saves[] = {
+        {"F10", [](Kaiin_frm &f) { kr::test::press(f.ebox(3), Qt::Key_F10); }},
+        {"基本情報保存", [](Kaiin_frm &f) { f.cmdKihonSave->click(); }},
+        {"変更･取消･廃業の保存", [](Kaiin_frm &f) { f.cmdHTHSave->click(); }},
+    };
     exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae) VALUES (11, 'K11', '十一郎')"));
-    ScriptedInteraction script;
-    script.then(answer::ok());
-    auto f = open();
-    enter(*f, 1, QStringLiteral("11"));
-    tdb.openAnother()->exec(QStringLiteral("UPDATE Kaiin SET KanriNo='K11B' WHERE KaiinNo=11"));
-    typeOver(f->ebox(3), QStringLiteral("書き換え"));
-    press(f->ebox(3), Qt::Key_F10);
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
-    EXPECT_EQ(kaiin("Namae", 11), QStringLiteral("十一郎"));
-    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("書き換え"));
+    for (const auto &s : saves) {
+        SCOPED_TRACE(s.save);
+        exec(QStringLiteral("UPDATE Kaiin SET KanriNo='K11', Namae='十一郎' WHERE KaiinNo=11"));
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        auto f = open();
+        enter(*f, 1, QStringLiteral("11"));
+        tdb.openAnother()->exec(QStringLiteral("UPDATE Kaiin SET KanriNo='K11B' WHERE KaiinNo=11"));
+        typeOver(f->ebox(3), QStringLiteral("書き換え"));
+        typeOver(f->ebox(42), QStringLiteral("2024"));
+        typeOver(f->ebox(43), QStringLiteral("4"));
+        typeOver(f->ebox(44), QStringLiteral("1"));
+        s.press(*f);
+        EXPECT_EQ(script.texts(), QStringList{notice});
+        EXPECT_EQ(kaiin("Namae", 11), QStringLiteral("十一郎"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData")), 0);
+        EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("書き換え"));
+
+        // Shown again, the member is saved under the number stored now.
+        f = open();
+        enter(*f, 1, QStringLiteral("11"));
+        EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("K11B"));
+        typeOver(f->ebox(3), QStringLiteral("書き換え"));
+        f->cmdKihonSave->click();
+        EXPECT_EQ(script.texts(), QStringList{notice});
+        EXPECT_EQ(kaiin("Namae", 11), QStringLiteral("書き換え"));
+    }
 }
 
 TEST_F(KaiinCard, ANumberTypedOverALoadedMemberNeverTurnsTheSaveOntoAnother)

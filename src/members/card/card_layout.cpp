@@ -26,7 +26,7 @@ Ime imeOfCardBox(InputMode m)
 
 } // namespace
 
-void CardLayout::box(int i, Twips at)
+void CardLayout::box(int i, Twips at, const QString &name)
 {
     const CardField *f = FindCardField(i);
     Q_ASSERT(f && f->tab == tab_);
@@ -36,14 +36,15 @@ void CardLayout::box(int i, Twips at)
                        .in = in_, .narrow = IsPostalCodeField(*f)};
     // The caption the box stands under names it in a notice (and to a
     // screen reader); a box without one of its own, as an address's second
-    // line, goes by the one before.
+    // line, goes by the one before; one laid out with a name goes by it.
+    const QString named = name.isEmpty() ? lastCaption_ : name;
     if (f->multiLine) {
         QPlainTextEdit *memo = card_.addMemoBox(at, f->order, opts);
-        memo->setAccessibleName(lastCaption_);
+        memo->setAccessibleName(named);
         card_.eboxMemo.set(i, memo);
     } else {
         QLineEdit *line = card_.addTextBox(at, f->order, opts);
-        line->setAccessibleName(lastCaption_);
+        line->setAccessibleName(named);
         card_.ebox.set(i, line);
         // Typed half-width and neither a date, a postal code nor one of the
         // card's two numbers (the member number and the assistant code,
@@ -79,18 +80,19 @@ QLabel *CardLayout::caption(const QString &text, int left, int top, int width)
     return card_.addLabel(text, {left, top + 30, width, 285}, {.caption = true, .in = in_});
 }
 
-void CardLayout::textBox(const char *caption, int box, int left, int top, int width)
+void CardLayout::textBox(const char *caption, int box, int left, int top, int width, const QString &name)
 {
     if (caption)
         this->caption(QString::fromUtf8(caption), left, top);
-    this->box(box, {left + 1350, top, width, 315});
+    this->box(box, {left + 1350, top, width, 315}, name);
 }
 
-void CardLayout::phoneAndFax(int tel, int fax, int top, const QString &faxCaption)
+void CardLayout::phoneAndFax(int tel, int fax, int top, const QString &faxCaption, const QString &owner)
 {
-    textBox("電話", tel, 150, top, 1700);
+    const QString telCaption = QStringLiteral("電話");
+    textBox("電話", tel, 150, top, 1700, owner.isEmpty() ? QString() : owner + telCaption);
     caption(faxCaption, 3350, top, 1100);
-    box(fax, {4450, top, 1700, 315});
+    box(fax, {4450, top, 1700, 315}, owner.isEmpty() ? QString() : owner + faxCaption);
 }
 
 void CardLayout::dateBoxes(const char *caption, int year, int left, int top, DateKind kind, const char *name)
@@ -104,7 +106,10 @@ void CardLayout::dateBoxes(const char *caption, int year, int left, int top, Dat
     label(QStringLiteral("月"), {x + 1450, top + 30, 240, 285});
     box(year + 2, {x + 1710, top, 450, 315});
     label(QStringLiteral("日"), {x + 2180, top + 30, 240, 285});
-    DeclareDateBoxes({.kind = kind, .caption = QString::fromUtf8(name ? name : caption), .useKeys = {Qt::Key_F10}},
+    // The card shows a day of 1900 or before as no date, and its history
+    // saves take it for none: such a day is refused where it is typed.
+    DeclareDateBoxes({.kind = kind, .caption = QString::fromUtf8(name ? name : caption), .useKeys = {Qt::Key_F10},
+                      .earliest = FirstUsableDate()},
                      card_.ebox(year), card_.ebox(year + 1), card_.ebox(year + 2));
 }
 

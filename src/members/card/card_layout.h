@@ -30,8 +30,9 @@ public:
     CardLayout(Kaiin_frm &card, QWidget *in, CardTab tab) : card_(card), in_(in), tab_(tab) {}
 
     // ebox(i): a line or a multi-line box, as its row says; the row must
-    // belong to the tab laid out.
-    void box(int i, Twips at);
+    // belong to the tab laid out. name: how a notice names it where the
+    // caption it stands under names other boxes too ("自宅住所1").
+    void box(int i, Twips at, const QString &name = {});
     // cbox(i), likewise.
     void list(int i, Twips at);
     // The lookup button F6(i), beside what it serves; it takes no focus.
@@ -40,15 +41,18 @@ public:
     // A field's caption.
     QLabel *caption(const QString &text, int left, int top, int width = 1300);
     // A caption (none when null) and ebox(box) 1350 twips to its right.
-    void textBox(const char *caption, int box, int left, int top, int width);
+    void textBox(const char *caption, int box, int left, int top, int width, const QString &name = {});
     // A caption (none when null) and the year, month and day boxes from
     // `year` on, with 年, 月 and 日 after them.
     // A date's three boxes under the caption, declared with what the date
-    // records; name: how a notice names it where the caption does not.
+    // records and refusing the days before FirstUsableDate(); name: how a
+    // notice names it where the caption does not.
     void dateBoxes(const char *caption, int year, int left, int top, DateKind kind, const char *name = nullptr);
     // The telephone line of an address: 電話 with ebox(tel), then the fax
-    // caption (its wording differs between tabs) with ebox(fax).
-    void phoneAndFax(int tel, int fax, int top, const QString &faxCaption);
+    // caption (its wording differs between tabs) with ebox(fax). owner: whose
+    // line it is, before each caption in the boxes' names ("自宅" gives
+    // "自宅電話"), where the tab has another such line.
+    void phoneAndFax(int tel, int fax, int top, const QString &faxCaption, const QString &owner = {});
     // A fixed text.
     QLabel *label(const QString &text, Twips at);
     // A value shown right-aligned (an age, a date part, an Eda).

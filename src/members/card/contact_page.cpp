@@ -16,19 +16,23 @@ void ContactPage::build(QWidget *page)
 {
     Kaiin_frm &c = card_;
     CardLayout lay(c, page, tab());
-    lay.textBox("〒", 13, 150, CardRow(0), 1000);
+    // The home's lines and the office's carry the same captions: a notice
+    // names each box with whose it is, and an address line with its number.
+    const QString home = QStringLiteral("自宅"), office = QStringLiteral("事務所");
+    const QString address = QStringLiteral("住所");
+    lay.textBox("〒", 13, 150, CardRow(0), 1000, home + QStringLiteral("〒"));
     lay.lookup(3, 2600, CardRow(0));
-    lay.textBox("住所", 14, 150, CardRow(1), 4500);
-    lay.textBox(nullptr, 15, 150, CardRow(2), 4500);
-    lay.textBox(nullptr, 16, 150, CardRow(3), 4500);
-    lay.phoneAndFax(17, 18, CardRow(4), QStringLiteral("ファックス"));
+    lay.textBox("住所", 14, 150, CardRow(1), 4500, home + address + u'1');
+    lay.textBox(nullptr, 15, 150, CardRow(2), 4500, home + address + u'2');
+    lay.textBox(nullptr, 16, 150, CardRow(3), 4500, home + address + u'3');
+    lay.phoneAndFax(17, 18, CardRow(4), QStringLiteral("ファックス"), home);
     lay.textBox("事務所名", 19, 150, CardRow(5), 4500);
-    lay.textBox("〒", 20, 150, CardRow(6), 1000);
+    lay.textBox("〒", 20, 150, CardRow(6), 1000, office + QStringLiteral("〒"));
     lay.lookup(10, 2600, CardRow(6));
-    lay.textBox("住所", 21, 150, CardRow(7), 4500);
-    lay.textBox(nullptr, 22, 150, CardRow(8), 4500);
-    lay.textBox(nullptr, 23, 150, CardRow(9), 4500);
-    lay.phoneAndFax(24, 25, CardRow(10), QStringLiteral("ファックス"));
+    lay.textBox("住所", 21, 150, CardRow(7), 4500, office + address + u'1');
+    lay.textBox(nullptr, 22, 150, CardRow(8), 4500, office + address + u'2');
+    lay.textBox(nullptr, 23, 150, CardRow(9), 4500, office + address + u'3');
+    lay.phoneAndFax(24, 25, CardRow(10), QStringLiteral("ファックス"), office);
     lay.textBox("URL", 26, 6400, CardRow(0), 3900);
     lay.textBox("E-Mail", 27, 6400, CardRow(1), 3900);
     lay.caption(QStringLiteral("FAX切替"), 6400, CardRow(2));

@@ -79,8 +79,7 @@ struct EntrySave {
 
 EntrySave readEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown)
 {
-    if (shown && !shown->changed(entryView(card, e)))
-        return {};
+    const bool asShown = shown && !shown->changed(entryView(card, e));
     HistoryWrite w;
     bool any = false;
     for (int i = 0; i < e.years.size(); ++i) {
@@ -94,7 +93,9 @@ EntrySave readEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown
     if (!any)
         return {};   // boxes left empty: the stored entries stay
     // The reason is stored whole or refused naming its box, however long it
-    // came (a reason stored before, longer than its box).
+    // came (a reason stored before, longer than its box), and refused so
+    // also where the entry shows as stored: every box of the card holding
+    // such a text is met alike, typed into or not.
     if (const char *column = HistoryTableOf(e.kind).reason; column && e.reason != DatedEntry::kNoReason) {
         QComboBox *list = e.reason == DatedEntry::kClosureList ? card.cbox(3) : nullptr;
         QWidget *box = list ? static_cast<QWidget *>(list) : card.boxWidget(e.reason);
@@ -103,6 +104,8 @@ EntrySave readEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown
                                                       {{QLatin1String(column), box, caption}}))
             return {Kaiin_frm::SaveResult::refused(refusal->reason, refusal->box), {}};
     }
+    if (asShown)
+        return {};   // as shown: the stored entry stays as it is
     w.rule = e.rule;
     w.eda = entryEda(card, e);
     if (e.reason >= 0)

@@ -55,7 +55,8 @@ void TakeEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, ShownList &s
 void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown);
 // A tab's entries saved for the owner inside the card's transaction. An
 // entry whose boxes are as shown is not written, nor one whose dates are
-// empty: the stored entries stay as they are. Every entry is read, and each
+// empty: the stored entries stay as they are; a reason of an entry with a
+// date that is longer than its column is refused all the same. Every entry is read, and each
 // one typed into checked against the row it writes into, before any is
 // written: a refusal stores nothing and leaves the boxes as typed (a date
 // that is no date into `out`, a change made elsewhere thrown). Without

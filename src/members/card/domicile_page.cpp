@@ -29,13 +29,17 @@ void DomicilePage::build(QWidget *page)
     lay.box(41, {2600, r5(3), 6800, 315});
     lay.phoneAndFax(103, 104, r5(4), QStringLiteral("フックス"));
     lay.caption(QStringLiteral("従たる事務所"), 150, r5(5), 2000);
+    // The five offices' boxes carry the same captions: each is named with
+    // its office, in every notice alike.
     for (int n = 0; n < SecondaryOffices().size(); ++n) {
         const OfficeBoxes &o = SecondaryOffices()[n];
         const int top = r5(6 + 2 * n);
-        lay.textBox("所在地", o.yubin, 150, top, 1000);
+        const QString office = QStringLiteral("従たる事務所%1の").arg(n + 1);
+        const QString place = office + QStringLiteral("所在地");
+        lay.textBox("所在地", o.yubin, 150, top, 1000, place);
         lay.lookup(13 + n, 9450, top);
-        lay.box(o.addr, {2600, top, 6800, 315});
-        lay.phoneAndFax(o.tel, o.fax, top + 345, QStringLiteral("フックス"));
+        lay.box(o.addr, {2600, top, 6800, 315}, place);
+        lay.phoneAndFax(o.tel, o.fax, top + 345, QStringLiteral("フックス"), office);
     }
     // The postal lookups of this tab stand where the other tabs' buttons
     // begin: its two buttons start just right of them.
@@ -46,22 +50,14 @@ void DomicilePage::build(QWidget *page)
         {"hYubin", 38}, {"Honseki", 39}, {"MainNamae", 102}, {"MainYubin", 40},
         {"MainAddr", 41}, {"MainTel", 103}, {"MainFax", 104},
     });
-    // Named with their office in a notice: the five offices' boxes carry the same captions.
+    // Named in a notice as laid out, with their office.
     FieldBindings offices;
     for (int n = 0; n < SecondaryOffices().size(); ++n) {
         const OfficeBoxes &o = SecondaryOffices()[n];
         const QString k = QString::number(n + 1);
-        const QString office = QStringLiteral("従たる事務所") + k + QStringLiteral("の");
-        offices += FieldBindings{
-            {.column = QStringLiteral("Yubin") + k, .kind = FieldKind::Text, .box = c.ebox(o.yubin),
-             .caption = office + QStringLiteral("所在地")},
-            {.column = QStringLiteral("Addr") + k, .kind = FieldKind::Text, .box = c.ebox(o.addr),
-             .caption = office + QStringLiteral("所在地")},
-            {.column = QStringLiteral("Tel") + k, .kind = FieldKind::Text, .box = c.ebox(o.tel),
-             .caption = office + QStringLiteral("電話")},
-            {.column = QStringLiteral("Fax") + k, .kind = FieldKind::Text, .box = c.ebox(o.fax),
-             .caption = office + QStringLiteral("フックス")},
-        };
+        for (const auto &[column, box] : {std::pair{QStringLiteral("Yubin"), o.yubin}, {QStringLiteral("Addr"), o.addr},
+                                          {QStringLiteral("Tel"), o.tel}, {QStringLiteral("Fax"), o.fax}})
+            offices.append({.column = column + k, .kind = FieldKind::Text, .box = c.ebox(box)});
     }
     offices_.setFields(offices);
     declareTextSaves(QStringLiteral("Kaiin"), fields_, c.cmdHonsekiSave);

@@ -61,9 +61,10 @@ void HojoPage::build(QWidget *page)
     lay.textBox("名前", 31, 150, CardRow(2), 3500);
     lay.textBox("〒", 32, 150, CardRow(3), 1000);
     lay.lookup(18, 2600, CardRow(3));
-    lay.textBox("住所", 33, 150, CardRow(4), 4000);
-    lay.textBox(nullptr, 34, 150, CardRow(5), 4000);
-    lay.textBox(nullptr, 35, 150, CardRow(6), 4000);
+    // The three lines of the address are named each with its number.
+    lay.textBox("住所", 33, 150, CardRow(4), 4000, QStringLiteral("住所1"));
+    lay.textBox(nullptr, 34, 150, CardRow(5), 4000, QStringLiteral("住所2"));
+    lay.textBox(nullptr, 35, 150, CardRow(6), 4000, QStringLiteral("住所3"));
     lay.textBox("電話", 36, 150, CardRow(7), 1700);
     lay.textBox("ファックス", 37, 150, CardRow(8), 1700);
     lay.dateBoxes("誕生日", 73, 150, CardRow(9), DateKind::Happening);
@@ -396,10 +397,11 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     }
     // Every text stored whole or refused naming its box, before anything is
     // written: an address stored longer than its box and edited is no
-    // address cut behind the office's back.
+    // address cut behind the office's back. The management number is the
+    // member's, as his own row holds it (shownMemberRefusal found it there).
     QList<TextIntoColumn> texts;
     for (const AssistantColumn &c : kAssistantColumns)
-        if (c.boxes.size() == 1)
+        if (c.boxes.size() == 1 && c.boxes.first() != 0)
             texts.append({QLatin1String(c.column), card_.boxWidget(c.boxes.first())});
     if (const auto refusal = TextLongerThanColumn(db(), QStringLiteral("Hojo"), texts))
         return SaveResult::refused(refusal->reason, refusal->box);

@@ -88,6 +88,14 @@ void MemberSideRow::clear()
 
 bool MemberSideRow::save(Database &db, int32_t kaiinNo)
 {
+    // A text stored longer than its column (an older file) is refused
+    // naming its box whether it was typed into or not, as on every tab of
+    // the card, so that the office meets every such text alike.
+    QList<TextIntoColumn> texts;
+    for (const FieldBinding &f : fields_)
+        if (f.kind == FieldKind::Text)
+            texts.append({f.column, f.box, f.caption});
+    RefuseTextLongerThanColumn(db, table_, texts);
     const bool shown = !shown_.empty();
     if (shown && !shown_.changed(boxes()))
         return false;   // nothing typed here: the stored row stays as it is

@@ -60,8 +60,10 @@ public:
     void show(Database &db, int32_t kaiinNo);
     // Nothing stored shown (the card emptied for a new member).
     void clear();
-    // Inside the card's transaction, once the member's row is stored: writes
-    // the boxes the user changed since they were shown, refused (RefusedInput)
+    // Inside the card's transaction, once the member's row is stored: a box
+    // holding a text longer than its column refused naming it (RefusedInput),
+    // typed into or not; then writes the boxes the user changed since they
+    // were shown, refused (RefusedInput)
     // where the stored value was changed elsewhere meanwhile or the row is
     // gone. With nothing shown (a new member) the row is written whole, as
     // its first save. True when anything was written.

@@ -87,7 +87,9 @@ AssistantSaved SaveAssistant(Database &db, const Assistant &a, int fiscalYear, c
     QList<std::pair<QString, Value>> values;
     for (const TextColumn &t : kTexts) {
         const QString column = QLatin1String(t.column);
-        values.append({column, WholeFieldValue(rs, column, TrimBlanks(a.*t.field))});
+        const QString text = TrimBlanks(a.*t.field);
+        values.append({column, column == QLatin1String("KanriNo") ? ManagementNumberCopy(text)
+                                                                 : WholeFieldValue(rs, column, text)});
     }
     if (a.birthDay)
         values.append({QStringLiteral("BirthDay"), Value(*a.birthDay)});

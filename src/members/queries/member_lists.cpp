@@ -1,5 +1,7 @@
 #include "member_lists.h"
 
+#include "member_queries.h"
+
 #include "shared/dates/dates.h"
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
@@ -75,9 +77,7 @@ void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString
     const QString data = QLatin1String(t.data);
     InTransaction(db, [&] {
         db.exec(QStringLiteral("DELETE FROM %1 WHERE KaiinNo=?").arg(data), {Value(kaiinNo)});
-        // The card's management number, refused by the member's own row
-        // when longer than its column (of the same size as this one).
-        const Value kanri = WholeFieldValue(db.columnType(data, QStringLiteral("KanriNo")), kanriNo);
+        const Value kanri = ManagementNumberCopy(kanriNo);
         for (int32_t code : codes)
             db.exec(QStringLiteral("INSERT INTO %1 (KanriNo, KaiinNo, %2) VALUES (?, ?, ?)")
                             .arg(data, QLatin1String(t.column)),
@@ -107,11 +107,11 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, cons
     InTransaction(db, [&] {
         db.exec(QStringLiteral("DELETE FROM YakuinData WHERE KaiinNo=?"), {Value(kaiinNo)});
         const QString table = QStringLiteral("YakuinData");
-        // The card's management number and name, refused by the member's
-        // own row when longer than its columns (of the same sizes as these).
-        const Value kanri = WholeFieldValue(db.columnType(table, QStringLiteral("KanriNo")), kanriNo);
+        const Value kanri = ManagementNumberCopy(kanriNo);
         // The name and the title are kept as typed, empty text included,
-        // never cut: one longer than its field raises Overflow.
+        // never cut: one longer than its field raises Overflow (the card's
+        // name is refused by the member's own row first, its column of the
+        // same size as this one).
         const ColumnType titleType = db.columnType(table, QStringLiteral("YakusyokuNamae"));
         RaiseWhenLongerThanField(db.columnType(table, QStringLiteral("Namae")), memberName);
         for (const OfficerPost &p : posts) {

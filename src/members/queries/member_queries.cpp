@@ -7,6 +7,11 @@
 
 namespace kr::members {
 
+Value ManagementNumberCopy(const QString &kanriNo)
+{
+    return Value(BlankToSpace(kanriNo));
+}
+
 int32_t NextKaiinNo(Database &db)
 {
     const Value top = db.scalar(QStringLiteral("SELECT KaiinNo FROM Kaiin ORDER BY KaiinNo DESC LIMIT 1"));

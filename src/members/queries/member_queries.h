@@ -19,6 +19,12 @@ namespace kr::members {
 // The largest member number + 1, deleted members included; 1 on an empty register.
 int32_t NextKaiinNo(Database &db);
 
+// The member's management number as his rows in other tables carry it: the
+// header's, trimmed, whole. The member's own save refuses one typed longer
+// than its column; one stored so before (an older file) stands as stored
+// where the card shows its member, and his rows carry it alike.
+Value ManagementNumberCopy(const QString &kanriNo);
+
 // The next assistant code of the fiscal year (see AssistantCodeAfter);
 // deleted assistants count, other years' codes do not. Nothing when the
 // year's 99 codes are taken.
