@@ -268,6 +268,13 @@ TEST_F(TypingLimitTest, ABoxOfSeveralLinesRefusesAPieceLongerThanItselfWhole)
         EXPECT_EQ(memo->toPlainText(), u("駿河静\n葵"));
         EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
     }
+    // A drop comes while the focus is in another box: the user's all the same.
+    memo->setPlainText(u("駿河"));
+    clickInto(screen.address);
+    seam.texts.clear();
+    give(memo->viewport(), u("静岡市\n葵区"), Way::Drop);
+    EXPECT_EQ(memo->toPlainText(), u("駿河"));
+    EXPECT_EQ(seam.texts, QStringList{notice});
     // Key by key, the typing stops at the bytes without a word.
     memo->clear();
     seam.texts.clear();
