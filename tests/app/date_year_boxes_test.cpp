@@ -240,12 +240,7 @@ void typeDate(const DeclaredDate &d, int year)
 // click on the cell opens it, with the text typed into it.
 void typeInFirstRow(const DateCells &c, int col, const QString &text)
 {
-    BringPageForward(c.grid);
-    c.grid->setRow(c.grid->fixedRows());
-    c.grid->setCol(col);
-    c.grid->placeOverCell(c.box);
-    c.box->show();
-    c.box->setFocus(Qt::OtherFocusReason);
+    OpenEditorOverFirstRow(c.grid, c.box, col);
     typeOver(c.box, text);
 }
 

@@ -15,8 +15,10 @@
 
 #include "app/every_screen.h"
 #include "support/go_ahead_interaction.h"
+#include "support/line_breaks.h"
 #include "support/screen_walk.h"
 #include "support/testdb.h"
+#include "support/text_box_walk.h"
 #include "support/ui_helpers.h"
 #include "support/walk_tools.h"
 
@@ -24,6 +26,7 @@
 #include "members/kaiin_frm.h"
 #include "requests/help_seikyu_frm.h"
 #include "shared/dates/dates.h"
+#include "shared/text/convert.h"
 #include "shared/text/typed_number.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
@@ -242,13 +245,7 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
             SCOPED_TRACE(QStringLiteral("%1 / %2: %3").arg(name, cell.spec.caption, typed.left(24)).toStdString());
             if (!cell.grid || cell.grid->rows() <= cell.grid->fixedRows())
                 break;   // no row to type into on this screen as opened
-            const int row = cell.grid->fixedRows();
-            BringPageForward(cell.grid);
-            cell.grid->setRow(row);
-            cell.grid->setCol(cell.col);
-            cell.grid->placeOverCell(cell.box);
-            cell.box->show();
-            cell.box->setFocus(Qt::OtherFocusReason);
+            OpenEditorOverFirstRow(cell.grid, cell.box, cell.col);
             const QString before = TableRows(tdb.db());
             typeOver(cell.box, typed);
             const QString held = cell.box->text();
@@ -274,50 +271,124 @@ TEST_P(NumberBoxes, EveryNumberBoxTakesANumberOrRefusesItNamingTheBox)
     EXPECT_FALSE(ProgramEnded());
 }
 
-// A number copied from a spreadsheet cell comes with a line break; one typed
-// elsewhere perhaps with blanks or a tab around it. Pasted into any number
-// box, it is what the number pasted bare is: the same text held (or the same
-// refusal of a piece longer than the box) and the same number read.
-TEST_P(NumberBoxes, ANumberPastedWithALineBreakIsTheNumberPastedBare)
+// A box or a cell editor of a number or a date, named as its notices name
+// it, and how the walk reaches it on the screen as opened.
+struct NumberOrDateEntry {
+    QString caption;
+    std::function<QLineEdit *(Form &)> reach;   // null where it cannot be typed into
+};
+
+QList<NumberOrDateEntry> numberAndDateEntriesOf(const Form &form)
+{
+    QList<NumberOrDateEntry> entries;
+    const auto typable = [](QLineEdit *box) {
+        return box->isVisible() && box->isEnabled() && !box->isReadOnly() ? box : nullptr;
+    };
+    const QList<QLineEdit *> numbers = DeclaredNumberBoxes(&form);
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        entries.append({NumberBoxSpecOf(numbers[i])->caption, [i, typable](Form &f) {
+                             QLineEdit *box = DeclaredNumberBoxes(&f).at(i);
+                             BringPageForward(box);
+                             return typable(box);
+                         }});
+    const QList<DeclaredDate> dates = DeclaredDates(&form);
+    for (qsizetype i = 0; i < dates.size(); ++i) {
+        const DeclaredDate &d = dates[i];
+        const QString caption = d.spec.caption.isEmpty() ? d.year->accessibleName() : d.spec.caption;
+        for (int part = 0; part < 3; ++part) {
+            if (!(part == 0 ? d.year : part == 1 ? d.month : d.day))
+                continue;
+            entries.append({caption, [i, part, typable](Form &f) {
+                                const DeclaredDate date = DeclaredDates(&f).at(i);
+                                QLineEdit *box = part == 0 ? date.year : part == 1 ? date.month : date.day;
+                                BringPageForward(box);
+                                return typable(box);
+                            }});
+        }
+    }
+    // A cell editor goes by the heading of the column under it. Its grid is
+    // found by its place among the window's grids: an editor declares its
+    // columns anew as it opens, and the order of the declarations with it.
+    const QList<FlexGrid *> grids = form.findChildren<FlexGrid *>();
+    const auto overCell = [](Form &f, int gridIndex, int col) -> QLineEdit * {
+        FlexGrid *grid = f.findChildren<FlexGrid *>().value(gridIndex);
+        QLineEdit *editor = nullptr;
+        for (const NumberCell &cell : DeclaredNumberCells(&f))
+            if (cell.grid == grid && cell.col == col)
+                editor = cell.box;
+        for (const DateCells &cells : DeclaredDateCells(&f))
+            for (const auto &[dateCol, kind] : cells.columns)
+                if (cells.grid == grid && dateCol == col)
+                    editor = cells.box;
+        if (!editor || !grid->isEnabled())
+            return nullptr;
+        OpenEditorOverFirstRow(grid, editor, col);
+        return editor->isVisible() ? editor : nullptr;
+    };
+    QList<QPair<FlexGrid *, int>> cells;
+    for (const NumberCell &cell : DeclaredNumberCells(&form))
+        cells.append({cell.grid, cell.col});
+    for (const DateCells &dates : DeclaredDateCells(&form))
+        for (const auto &[col, kind] : dates.columns)
+            cells.append({dates.grid, col});
+    for (const auto &[grid, col] : cells)
+        entries.append({TrimBlanks(grid->textMatrix(0, col)),
+                        [gridIndex = int(grids.indexOf(grid)), col, overCell](Form &f) { return overCell(f, gridIndex, col); }});
+    return entries;
+}
+
+// A number or a date copied from a spreadsheet cell comes with a line break,
+// perhaps blanks, around it: pasted into any box or cell editor of a number
+// or a date, it is what the number pasted bare is (the same text held, the
+// same refusal of a piece longer than the box), whichever character ends the
+// line. Two cells copied at once ("1⏎2") are no number: pasted or committed,
+// the piece is refused at once naming the box (a cell by its column's
+// heading), which keeps what it held and the focus, nothing stored.
+TEST_P(NumberBoxes, ALineBreakAroundANumberIsTakenOffAndOneInsideIsRefused)
 {
     const QString name = QString::fromStdString(GetParam());
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
-    const qsizetype boxCount = DeclaredNumberBoxes(form.get()).size();
-    // What the box holds and shows after the clipboard's text is pasted over its text.
-    const auto paste = [&](QLineEdit *box, const QString &clip) {
+    const QList<NumberOrDateEntry> entries = numberAndDateEntriesOf(*form);
+    // What the box holds and what was said once the text is given over an empty box.
+    const auto given = [&](QLineEdit *box, const QString &text, AtOnce how) {
         typeOver(box, QString());
-        QGuiApplication::clipboard()->setText(clip);
         seam.texts.clear();
-        pressKey(Qt::Key_V, Qt::ControlModifier, box);
-        QCoreApplication::processEvents();   // a refusal's notice follows the paste
+        giveAtOnce(box, text, how);
         return std::pair{box->text(), seam.texts};
     };
-    for (qsizetype i = 0; i < boxCount; ++i) {
+    for (const NumberOrDateEntry &entry : entries) {
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(name, entry.caption).toStdString());
+        ASSERT_FALSE(entry.caption.isEmpty()) << "a box or a column without a name for its notices";
         if (!form || !form->isVisible())
             form = open(name);
         ASSERT_NE(form, nullptr);
-        QPointer<QLineEdit> box = DeclaredNumberBoxes(form.get()).at(i);
-        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(name, NumberBoxSpecOf(box)->caption).toStdString());
-        BringPageForward(box);
-        if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
-            continue;   // the walk above names it
-        const auto bare = paste(box, QStringLiteral("1230"));
-        ASSERT_TRUE(box);
-        const TypedNumber read = CheckNumberBox(box);
-        for (const QString &clip : {QStringLiteral("1230\n"), QStringLiteral("1230\r\n"), QStringLiteral(" 1230\t"),
-                                    QStringLiteral("１２３０\r\n")}) {
-            SCOPED_TRACE(clip.toStdString());
-            const auto pasted = paste(box, clip);
-            ASSERT_TRUE(box);
-            EXPECT_EQ(pasted.first, bare.first);
-            EXPECT_EQ(pasted.second, bare.second);
-            const TypedNumber n = CheckNumberBox(box);
-            EXPECT_EQ(n.fault, read.fault);
-            EXPECT_EQ(n.whole, read.whole);
+        QPointer<QLineEdit> box = entry.reach(*form);
+        if (!box)
+            continue;   // the walks above name a box that cannot be typed into
+        const QString before = TableRows(tdb.db());
+        const auto bare = given(box, QStringLiteral("12"), AtOnce::Paste);
+        for (const LineEnd &lb : LineEnds()) {
+            SCOPED_TRACE(lb.name);
+            for (const QString &clip : {QStringLiteral(" 12") + lb.text, QStringLiteral("\t１２") + lb.text}) {
+                ASSERT_TRUE(box) << "the screen closed";
+                EXPECT_EQ(given(box, clip, AtOnce::Paste), bare) << "around the number";
+            }
+            for (AtOnce how : {AtOnce::Paste, AtOnce::Commit}) {
+                ASSERT_TRUE(box) << "the screen closed";
+                typeOver(box, QStringLiteral("7"));
+                seam.texts.clear();
+                giveAtOnce(box, QStringLiteral("1") + lb.text + QStringLiteral("2"), how);
+                ASSERT_TRUE(box) << "the screen closed on a refusal";
+                EXPECT_EQ(box->text(), QStringLiteral("7")) << "inside the number, " << (how == AtOnce::Paste ? "pasted" : "committed");
+                EXPECT_EQ(seam.texts, QStringList{LineBreakNotice(entry.caption)});
+                EXPECT_EQ(QApplication::focusWidget(), box.data());
+            }
         }
-        typeOver(box, QString());
+        if (box)
+            typeOver(box, QString());
+        EXPECT_EQ(TableRows(tdb.db()), before) << "a refusal stored something";
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }

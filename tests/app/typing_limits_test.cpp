@@ -6,14 +6,17 @@
 // - a number box refuses a number longer than itself that comes in one piece
 //   (an input method's commit, a paste), naming the box, nothing stored;
 // - every editor laid over a grid declares the text columns it writes, and
-//   over each it stops taking characters at the column's size, typed key by
-//   key, committed or pasted; a box of several lines stops at its length;
+//   over each it stops taking characters at the column's size typed key by
+//   key, and refuses a longer piece committed or pasted whole, naming the
+//   column by its heading; a box of several lines holds to its length so,
+//   naming itself;
 // - every line box of text, on every screen and on the dialogs the screens
 //   open, the box of every list that takes typing among them, says what
 //   stores it (its column and its saves: keys and buttons) or that nothing
 //   does; it stops at its column's size typed, full-width or half-width,
 //   refuses a longer piece whole naming itself, and so a piece with a line
-//   break inside, takes one with a line break after it without the break,
+//   break inside (whichever character ends the line), takes one with a line
+//   break after it without the break,
 //   and each of its saves, pressed from inside it, stores what it shows or
 //   says why it stores nothing.
 // Keys, pastes and commits go to the widget that holds the keyboard focus
@@ -24,6 +27,7 @@
 
 #include "app/office_2024.h"
 #include "support/go_ahead_interaction.h"
+#include "support/line_breaks.h"
 #include "support/screen_walk.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -299,26 +303,34 @@ TEST_P(TypingLimits, EveryCellEditorStopsAtItsTextColumnsSize)
             ASSERT_TRUE(cells.grid && cells.box);
             SCOPED_TRACE(QStringLiteral("column %1 of %2 bytes").arg(column.col).arg(column.bytes).toStdString());
             ASSERT_GT(column.bytes, 0);
-            BringPageForward(cells.grid);
-            if (cells.grid->rows() <= cells.grid->fixedRows())
-                cells.grid->setRows(cells.grid->fixedRows() + 1);
             const QString typed = repeated(QStringLiteral("あ"), column.bytes / 2 + 5);
             const QString held = LeftBytes(typed, column.bytes);
+            const QString heading = TrimBlanks(cells.grid->textMatrix(0, column.col));
+            ASSERT_FALSE(heading.isEmpty()) << "a text column without a heading to name it";
             const auto openEditor = [&] {
-                cells.grid->setRow(cells.grid->fixedRows());
-                cells.grid->setCol(column.col);
-                cells.grid->placeOverCell(cells.box);
-                cells.box->show();
-                cells.box->setFocus(Qt::OtherFocusReason);
+                OpenEditorOverFirstRow(cells.grid, cells.box, column.col);
                 cells.box->clear();
             };
             openEditor();
             typeText(typed, cells.box);
             EXPECT_EQ(cells.box->text(), held) << "typed key by key";
+            // Given at once, a piece longer than the column is refused whole
+            // naming the column, the editor keeping what it held; as much as
+            // the column holds comes in whole.
             for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+                const char *way = how == AtOnce::Commit ? "committed" : "pasted";
                 openEditor();
+                cells.box->setText(QStringLiteral("駿"));
+                seam.texts.clear();
                 giveAtOnce(cells.box, typed, how);
-                EXPECT_EQ(cells.box->text(), held) << (how == AtOnce::Commit ? "committed" : "pasted");
+                EXPECT_EQ(cells.box->text(), QStringLiteral("駿")) << way << " longer than the column";
+                EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(heading, column.bytes)}) << way;
+                EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(cells.box)) << "the focus is not on the editor";
+                openEditor();
+                seam.texts.clear();
+                giveAtOnce(cells.box, held, how);
+                EXPECT_EQ(cells.box->text(), held) << way << " as much as the column holds";
+                EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
             }
             // What comes in the middle of a full cell is left out; the rest stays.
             openEditor();
@@ -329,18 +341,18 @@ TEST_P(TypingLimits, EveryCellEditorStopsAtItsTextColumnsSize)
             // A piece with a line break inside is refused whole naming the
             // column by its heading, the editor keeping what it held; one with
             // a line break after it goes in without the break.
-            const QString heading = TrimBlanks(cells.grid->textMatrix(0, column.col));
-            ASSERT_FALSE(heading.isEmpty()) << "a text column without a heading to name it";
             const QString line = LeftBytes(QStringLiteral("ｶﾙﾒﾄﾞ"), column.bytes);
             for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
                 const char *way = how == AtOnce::Commit ? "committed" : "pasted";
-                openEditor();
-                cells.box->setText(QStringLiteral("駿"));
-                seam.texts.clear();
-                giveAtOnce(cells.box, QStringLiteral("ｶﾙ\nﾒﾄﾞ"), how);
-                EXPECT_EQ(seam.texts, QStringList{LineBreakNotice(heading)}) << way << " with a line break inside";
-                EXPECT_EQ(cells.box->text(), QStringLiteral("駿")) << way << " with a line break inside";
-                EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(cells.box)) << "the focus is not on the editor";
+                for (const LineEnd &lb : LineEnds()) {
+                    openEditor();
+                    cells.box->setText(QStringLiteral("駿"));
+                    seam.texts.clear();
+                    giveAtOnce(cells.box, QStringLiteral("ｶﾙ") + lb.text + QStringLiteral("ﾒﾄﾞ"), how);
+                    EXPECT_EQ(seam.texts, QStringList{LineBreakNotice(heading)}) << way << " with a " << lb.name << " inside";
+                    EXPECT_EQ(cells.box->text(), QStringLiteral("駿")) << way << " with a " << lb.name << " inside";
+                    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(cells.box)) << "the focus is not on the editor";
+                }
                 openEditor();
                 seam.texts.clear();
                 giveAtOnce(cells.box, line + QStringLiteral("\r\n"), how);
@@ -353,7 +365,7 @@ TEST_P(TypingLimits, EveryCellEditorStopsAtItsTextColumnsSize)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
-TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
+TEST_P(TypingLimits, EveryBoxOfSeveralLinesHoldsToItsLengthAndRefusesALongerPieceWhole)
 {
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open();
@@ -368,15 +380,31 @@ TEST_P(TypingLimits, EveryBoxOfSeveralLinesStopsAtItsLength)
         BringPageForward(memo);
         if (!memo->isVisible() || !memo->isEnabled())
             continue;
-        const QString typed = repeated(QStringLiteral("あ"), bytes / 2 + 5);
+        const QString caption = BoxCaption(memo);
+        ASSERT_FALSE(caption.isEmpty()) << "a box of several lines without a caption to name it";
+        const QString typed = repeated(QStringLiteral("あ"), bytes / 2 + 1);
+        const QString held = LeftBytes(typed, bytes);
         memo->setFocus(Qt::OtherFocusReason);
         memo->clear();
         typeText(typed, memo);
-        EXPECT_EQ(memo->toPlainText(), LeftBytes(typed, bytes)) << "typed key by key";
-        memo->clear();
-        QGuiApplication::clipboard()->setText(typed);
-        memo->paste();
-        EXPECT_EQ(memo->toPlainText(), LeftBytes(typed, bytes)) << "pasted";
+        EXPECT_EQ(memo->toPlainText(), held) << "typed key by key";
+        // One character more than it holds, given at once, is refused whole
+        // naming the box, which keeps what it held; as much as it holds
+        // comes in whole.
+        for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
+            const char *way = how == AtOnce::Commit ? "committed" : "pasted";
+            memo->setPlainText(QStringLiteral("駿"));
+            seam.texts.clear();
+            giveAtOnce(memo, typed, how);
+            EXPECT_EQ(memo->toPlainText(), QStringLiteral("駿")) << way << " longer than the box";
+            EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(caption, bytes)}) << way;
+            EXPECT_EQ(QApplication::focusWidget(), memo) << "the focus is not on the box";
+            memo->clear();
+            seam.texts.clear();
+            giveAtOnce(memo, held, how);
+            EXPECT_EQ(memo->toPlainText(), held) << way << " as much as the box holds";
+            EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
+        }
         // A text the program shows is not cut.
         memo->clearFocus();
         memo->setPlainText(typed);
@@ -448,19 +476,22 @@ void WalkTextBoxes(const std::function<std::shared_ptr<Form>()> &open, GoAheadIn
             EXPECT_EQ(box->text(), LeftBytes(typed, bytes)) << "typed key by key";
             EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
         }
-        // A piece longer than the box, and a piece with a line break inside,
-        // is refused whole naming the box; the breaks around a piece go.
-        const QString brokenInside = QStringLiteral("ｶﾙ\nﾒﾄﾞ");
+        // A piece longer than the box, and a piece that fits with a line
+        // break inside (whichever character ends the line), is refused whole
+        // naming the box; the breaks around a piece go.
+        QStringList brokenInside;
+        for (const LineEnd &lb : LineEnds())
+            brokenInside << QStringLiteral("ｶ") + lb.text + QStringLiteral("ﾙ");
         for (AtOnce how : {AtOnce::Commit, AtOnce::Paste}) {
             const char *way = how == AtOnce::Commit ? "committed" : "pasted";
-            for (const QString &given : {over, kanaOver, brokenInside}) {
+            for (const QString &given : QStringList{over, kanaOver} + brokenInside) {
                 if (!box)
                     break;
                 box->clear();
                 seam.texts.clear();
                 giveAtOnce(box, given, how);
                 ASSERT_TRUE(box) << "the window closed on a refusal";
-                const QString notice = given == brokenInside ? LineBreakNotice(caption)
+                const QString notice = brokenInside.contains(given) ? LineBreakNotice(caption)
                                        : KeptNarrowed(box) ? NarrowedTextTooLongNotice(caption, bytes)
                                                            : TextTooLongNotice(caption, bytes);
                 EXPECT_EQ(seam.texts, QStringList{notice}) << way << " " << given.toStdString();
@@ -963,19 +994,32 @@ TEST_F(OfficeTyping, AStoredFullWidthTelephoneIsNarrowedBeforeEnterCutsIt)
     }
 }
 
+// The voucher's 摘要 of 255 bytes: 128 full-width characters typed key by key
+// stop at 127; committed or pasted they are refused whole naming the column,
+// nothing taken, and the 127 then given at once come in whole. Each line
+// stores what its editor showed.
 TEST_F(OfficeTyping, TheVouchersTextStopsAtItsColumnsSizeAndIsStoredAsShown)
 {
     GoAheadInteraction seam;
     int code = 0;
     auto voucher = openNewVoucher(&code);
     QLineEdit *editor = voucher->tBox;
-    const QString typed = repeated(QStringLiteral("摘"), 200);
+    const QString typed = repeated(QStringLiteral("摘"), 128);
     const QString kept = typed.left(127);   // 254 of the column's 255 bytes
+    const auto refusedThenKept = [&](AtOnce how) {
+        seam.texts.clear();
+        giveAtOnce(editor, typed, how);
+        EXPECT_EQ(editor->text(), QString()) << "a part of the piece was taken";
+        EXPECT_EQ(seam.texts, QStringList{QStringLiteral("摘要は全角127文字（半角255文字）までにして下さい。")});
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        seam.texts.clear();
+        giveAtOnce(editor, kept, how);
+    };
     // One line typed key by key, one committed, one pasted.
     const std::function<void()> ways[] = {
         [&] { typeText(typed, editor); },
-        [&] { giveAtOnce(editor, typed, AtOnce::Commit); },
-        [&] { giveAtOnce(editor, typed, AtOnce::Paste); },
+        [&] { refusedThenKept(AtOnce::Commit); },
+        [&] { refusedThenKept(AtOnce::Paste); },
     };
     for (int line = 0; line < 3; ++line) {
         SCOPED_TRACE(line);

@@ -15,6 +15,7 @@
 #include "shell/screen_registry.h"
 #include "dues/register/kaiin_kaihi_frm.h"
 #include "members/kaiin_frm.h"
+#include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
@@ -149,6 +150,20 @@ inline void BringPageForward(QWidget *box)
                 tabs->setCurrentIndex(index);
         }
     }
+}
+
+// A grid's cell editor opened over the column of its first row of data, as
+// a click on the cell opens it, the focus in it; a grid without one is given one.
+inline void OpenEditorOverFirstRow(FlexGrid *grid, QLineEdit *editor, int col)
+{
+    BringPageForward(grid);
+    if (grid->rows() <= grid->fixedRows())
+        grid->setRows(grid->fixedRows() + 1);
+    grid->setRow(grid->fixedRows());
+    grid->setCol(col);
+    grid->placeOverCell(editor);
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kr::test

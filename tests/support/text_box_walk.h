@@ -36,7 +36,7 @@ enum class AtOnce { Commit, Paste };
 // Clicks into the box and puts the text, as an input method commits it or as
 // Ctrl+V pastes it, into the widget that then holds the keyboard focus (a
 // list that takes typing, not its box), then lets a notice appear.
-inline void giveAtOnce(QLineEdit *box, const QString &text, AtOnce how)
+inline void giveAtOnce(QWidget *box, const QString &text, AtOnce how)
 {
     QWidget *focused = clickInto(box);
     ASSERT_TRUE(focused) << "a click into the box left no widget with the focus";

@@ -5,13 +5,15 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kr {
 
 namespace {
 
 constexpr int64_t kCurrencyWholeMax = std::numeric_limits<int64_t>::max() / 10000;
 
-bool isAroundNumber(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x3000); }
+bool isAroundNumber(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000) || IsLineBreak(c); }
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The integer part "1,234,567" or "1234567": commas only between groups of
@@ -52,6 +54,21 @@ QString NarrowNumberText(const QString &text)
             c = u'-';
     }
     return out;
+}
+
+bool IsLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HoldsLineBreak(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), IsLineBreak);
 }
 
 QString TrimAroundNumber(const QString &text)

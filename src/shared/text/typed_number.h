@@ -62,9 +62,15 @@ struct TypedNumber {
 // their ASCII forms (a long-vowel mark typed for a minus included).
 QString NarrowNumberText(const QString &text);
 
-// The text without the blanks, tabs and line breaks around it: a number
-// copied from a spreadsheet cell comes with a line break after it
-// ("1230\r\n"), and is the number all the same. Every reading of a typed
+// Whether the character ends a line: the mandatory breaks of Unicode (line
+// feed, carriage return, next line, vertical tab, form feed, the line and
+// paragraph separators), whatever a paste or an input method brings.
+bool IsLineBreak(QChar c);
+bool HoldsLineBreak(const QString &text);
+
+// The text without the blanks, tabs and line breaks (IsLineBreak) around
+// it: a number copied from a spreadsheet cell comes with a line break after
+// it ("1230\r\n"), and is the number all the same. Every reading of a typed
 // number starts from it.
 QString TrimAroundNumber(const QString &text);
 

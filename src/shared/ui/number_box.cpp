@@ -287,7 +287,7 @@ void declareDate(DeclaredDate::Kind kind, QLineEdit *year, QLineEdit *month, QLi
         part->setProperty(kDatePart, true);
         KeepNarrowed(part);
         // A year of five digits pasted is no year cut to four: refused whole.
-        RefuseLongerThanBox(part, [caption] { return DateTooLongNotice(caption); });
+        RefuseLongerThanBox(part, [caption] { return caption; }, [caption] { return DateTooLongNotice(caption); });
     }
 }
 
@@ -663,10 +663,16 @@ void DeclareNumberBox(QLineEdit *box, NumberBoxSpec spec)
         delete old;
     new NumberBoxTag(box, std::move(spec), nextOrder++);
     KeepNarrowed(box);
-    RefuseLongerThanBox(box, [box] {
-        const NumberBoxSpec *spec = NumberBoxSpecOf(box);
-        return spec ? NumberBoxNotice(*spec, NumberFault::TooLarge) : QString();
-    });
+    RefuseLongerThanBox(
+            box,
+            [box] {
+                const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+                return spec ? spec->caption : QString();
+            },
+            [box] {
+                const NumberBoxSpec *spec = NumberBoxSpecOf(box);
+                return spec ? NumberBoxNotice(*spec, NumberFault::TooLarge) : QString();
+            });
     takeShownDefaultWhole(box, {});
 }
 

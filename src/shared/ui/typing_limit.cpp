@@ -46,22 +46,53 @@ QString withInserted(const QLineEdit *box, const QString &piece)
     return text.insert(box->cursorPosition(), piece);
 }
 
-// Whether the character ends a line: the mandatory breaks of Unicode (line
-// feed, carriage return, next line, vertical tab, form feed, the line and
-// paragraph separators), whatever a paste or an input method brings.
-bool isLineBreak(QChar c)
+// Refuses what came into the box, the notice following once the event that
+// brought it is done.
+void refuseLater(QWidget *box, const QString &notice)
 {
-    switch (c.unicode()) {
-    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
+    QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), notice] {
+        if (box)
+            ui::Guarded([&] { throw RefusedInput(notice, box); });
+    });
 }
 
-bool holdsLineBreak(const QString &text)
+// Whether more than one character came at once (a paste, a drop, an input
+// method's commit), which is refused whole rather than cut; a single key is
+// left out, as a full box leaves it out.
+bool isPiece(const QString &came)
 {
-    return std::any_of(text.begin(), text.end(), isLineBreak);
+    return came.toUcs4().size() > 1;
+}
+
+// The text columns of a cell editor, as a child of its box.
+class TextCellsTag : public QObject {
+public:
+    TextCellsTag(QLineEdit *box, FlexGrid *grid, QList<TextCellColumn> columns)
+        : QObject(box), grid_(grid), columns_(std::move(columns))
+    {
+        setObjectName(QStringLiteral("kr_text_cells"));
+    }
+    FlexGrid *grid() const { return grid_; }
+    const QList<TextCellColumn> &columns() const { return columns_; }
+    // The size of the text column the editor stands over; 0 over any other.
+    int limit() const
+    {
+        if (!grid_)
+            return 0;
+        for (const TextCellColumn &c : columns_)
+            if (c.col == grid_->col())
+                return c.bytes;
+        return 0;
+    }
+
+private:
+    QPointer<FlexGrid> grid_;
+    QList<TextCellColumn> columns_;
+};
+
+TextCellsTag *textCellsOf(const QWidget *box)
+{
+    return box ? box->findChild<TextCellsTag *>(QStringLiteral("kr_text_cells"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 // Holds a box to its length in bytes and to one line, as a child of the
@@ -71,18 +102,18 @@ bool holdsLineBreak(const QString &text)
 // cell editor is held the same, column by column.
 class LongerThanBoxGuard : public QObject {
 public:
-    LongerThanBoxGuard(QLineEdit *box, std::function<QString()> notice, bool declared)
-        : QObject(box), box_(box), notice_(std::move(notice)), declared_(declared)
+    explicit LongerThanBoxGuard(QLineEdit *box) : QObject(box), box_(box)
     {
         setObjectName(QStringLiteral("kr_longer_than_box"));
         box->installEventFilter(this);
     }
-    // A number or date box's own notice takes the place of the text one.
-    bool declared() const { return declared_; }
-    void declare(std::function<QString()> notice)
+    // A number or date box goes by the caption it is declared with, and its
+    // own notice of a piece too long takes the place of the text one.
+    bool declared() const { return bool(notice_); }
+    void declare(std::function<QString()> caption, std::function<QString()> notice)
     {
+        caption_ = std::move(caption);
         notice_ = std::move(notice);
-        declared_ = true;
     }
     // The list whose box this is: it holds the keyboard focus and hands the
     // keys, pastes and commits it gets to its box's own handlers, past any
@@ -128,7 +159,7 @@ protected:
             if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & Qt::ControlModifier))
                 return false;
             // A key that would break the line is left out, as one past a full box.
-            return holdsLineBreak(text) || leftOut(text);
+            return HoldsLineBreak(text) || leftOut(text);
         }
         case QEvent::MouseButtonRelease: {
             // The window system's selection, put in at the pointer by the
@@ -175,22 +206,34 @@ protected:
 private:
     static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
 
+    // The size the box holds to now: over a grid's text column, the
+    // column's; else the box's own.
+    int limit() const
+    {
+        const TextCellsTag *cells = textCellsOf(box_);
+        const int cell = cells ? cells->limit() : 0;
+        return cell > 0 ? cell : ColumnByteLimit(box_);
+    }
+
     // Whether the piece would pass the box's length, as the box keeps it
     // (narrowed where it narrows), counted in CP932 bytes.
     bool passes(const QString &piece) const
     {
-        const int length = ColumnByteLimit(box_);
+        const int length = limit();
         return !piece.isEmpty() && length > 0
                && SjisByteCount(KeptBoxText(box_, withInserted(box_, piece))) > length;
     }
 
-    // Refuses what came, the notice following once the event is done.
-    void refuse(std::function<QString()> notice)
+    // What the box says of a piece longer than itself: a number's or a
+    // date's own notice, else that of a text of its size (a cell's column
+    // named by its heading).
+    QString tooLongNotice() const
     {
-        QTimer::singleShot(0, box_, [box = box_, notice = std::move(notice)] {
-            if (box)
-                ui::Guarded([&] { throw RefusedInput(notice(), box); });
-        });
+        const TextCellsTag *cells = textCellsOf(box_);
+        if (notice_ && !(cells && cells->limit() > 0))
+            return notice_();
+        return KeptNarrowed(box_) ? NarrowedTextTooLongNotice(caption(), limit())
+                                  : TextTooLongNotice(caption(), limit());
     }
 
     // Whether the piece is left out: a single character silently, as a full
@@ -199,8 +242,8 @@ private:
     {
         if (!passes(piece))
             return false;
-        if (piece.toUcs4().size() > 1)
-            refuse(notice_);
+        if (isPiece(piece))
+            refuseLater(box_, tooLongNotice());
         return true;
     }
 
@@ -209,34 +252,40 @@ private:
     // perhaps blanks, around it: they are no part of it. A break inside
     // would be stored unseen (the box shows it as a blank) and split a
     // label, a CSV row or a search, and which of the lines was meant is the
-    // office's to say: the piece is refused whole, naming the box. A number
-    // or date box takes off what lies around a number, and its reading
-    // refuses what is left that is no number.
+    // office's to say: the piece is refused whole, naming the box. In a
+    // number or a date it would join two numbers into one ("1⏎500" two
+    // cells of a spreadsheet, read as 1500) or be shown cut: refused the
+    // same, after what lies around the number is taken off.
     std::optional<QString> oneLine(const QString &piece)
     {
-        if (!holdsLineBreak(piece))
+        if (!HoldsLineBreak(piece))
             return piece;
-        if (takesNumber())
-            return TrimAroundNumber(piece);
-        const QString line = piece.trimmed();
-        if (!holdsLineBreak(line))
+        const QString line = takesNumber() ? TrimAroundNumber(piece) : piece.trimmed();
+        if (!HoldsLineBreak(line))
             return line;
-        refuse([caption = caption()] { return LineBreakNotice(caption); });
+        refuseLater(box_, LineBreakNotice(caption()));
         return std::nullopt;
     }
 
     // Whether the box takes a number (or a date) now: a number or date box,
     // or a cell editor over such a column.
-    bool takesNumber() const { return declared_ || (grid_ && OverNumberOrDateCells(box_)); }
+    bool takesNumber() const { return declared() || (grid_ && OverNumberOrDateCells(box_)); }
 
     // The box's name in a notice; a cell editor goes by the heading of the
-    // column it stands over, as the office sees it above the cell.
+    // column it stands over, as the office sees it above the cell; a number
+    // or date box by the caption it is declared with (a date's month box by
+    // the date's, not by the 年 beside it).
     QString caption() const
     {
         if (grid_) {
             const QString heading = TrimBlanks(grid_->textMatrix(0, grid_->col()));
             if (!heading.isEmpty())
                 return heading;
+        }
+        if (caption_) {
+            const QString declared = caption_();
+            if (!declared.isEmpty())
+                return declared;
         }
         return BoxCaption(box_);
     }
@@ -277,8 +326,8 @@ private:
     QPointer<QLineEdit> box_;
     QPointer<QComboBox> list_;
     QPointer<FlexGrid> grid_;
+    std::function<QString()> caption_;
     std::function<QString()> notice_;
-    bool declared_;
 };
 
 LongerThanBoxGuard *guardOf(const QWidget *box)
@@ -288,104 +337,85 @@ LongerThanBoxGuard *guardOf(const QWidget *box)
                : nullptr;
 }
 
-// The text columns of a cell editor, as a child of its box: past a column's
-// size the characters just put in are left out.
-class TextCellsTag : public QObject {
-public:
-    TextCellsTag(QLineEdit *box, FlexGrid *grid, QList<TextCellColumn> columns)
-        : QObject(box), box_(box), grid_(grid), columns_(std::move(columns)), held_(box->text())
-    {
-        setObjectName(QStringLiteral("kr_text_cells"));
-        QObject::connect(box, &QLineEdit::textEdited, this, [this] { holdToColumn(); });
-        // The text as it stands after any change, a cut made here included.
-        QObject::connect(box, &QLineEdit::textChanged, this, [this] { held_ = box_->text(); });
-    }
-    FlexGrid *grid() const { return grid_; }
-    const QList<TextCellColumn> &columns() const { return columns_; }
-
-private:
-    int limit() const
-    {
-        if (!grid_)
-            return 0;
-        for (const TextCellColumn &c : columns_)
-            if (c.col == grid_->col())
-                return c.bytes;
-        return 0;
-    }
-
-    void holdToColumn()
-    {
-        const int bytes = limit();
-        const QString now = box_->text();
-        if (bytes <= 0 || SjisByteCount(now) <= bytes)
-            return;
-        // What came in is what lies between the part before and the part
-        // after that the edit left as they were.
-        const QString &before = held_;
-        qsizetype head = 0;
-        while (head < now.size() && head < before.size() && now[head] == before[head])
-            ++head;
-        qsizetype tail = 0;
-        while (tail < now.size() - head && tail < before.size() - head
-               && now[now.size() - 1 - tail] == before[before.size() - 1 - tail])
-            ++tail;
-        const QString added = now.mid(head, now.size() - head - tail);
-        const int room = bytes - (SjisByteCount(now) - SjisByteCount(added));
-        const QString kept = LeftBytes(added, room);
-        box_->setText(now.left(head) + kept + now.right(tail));
-        box_->setCursorPosition(int(head + kept.size()));
-    }
-
-    QPointer<QLineEdit> box_;
-    QPointer<FlexGrid> grid_;
-    QList<TextCellColumn> columns_;
-    QString held_;
-};
-
 // A memo box's length, as a child of the box: what the user puts in beyond
-// it is left out, from the end of what came in.
+// it is not taken, the box keeping what it held; a single key silently, as
+// a line box leaves out a key past its size, a piece (a paste, a drop, an
+// input method's commit) refused naming the box.
 class MemoBytesTag : public QObject {
 public:
-    MemoBytesTag(QPlainTextEdit *box, int bytes) : QObject(box), box_(box), bytes_(bytes)
+    MemoBytesTag(QPlainTextEdit *box, int bytes)
+        : QObject(box), box_(box), bytes_(bytes), held_(box->toPlainText())
     {
         setObjectName(QStringLiteral("kr_memo_bytes"));
-        QObject::connect(box->document(), &QTextDocument::contentsChange, this,
-                         [this](int at, int, int added) { holdToLength(at, added); });
+        QObject::connect(box->document(), &QTextDocument::contentsChange, this, [this] { holdToLength(); });
+        // A drop comes while the focus may be elsewhere: it is the user's all the same.
+        box->viewport()->installEventFilter(this);
     }
     int bytes() const { return bytes_; }
 
-private:
-    void holdToLength(int at, int added)
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
     {
-        // Only typing: a row shown (set while the box has no focus) stays whole.
-        if (cutting_ || added <= 0 || !box_ || !box_->hasFocus())
+        if (e->type() != QEvent::Drop || dropping_ || !box_ || watched != box_->viewport())
+            return false;
+        dropping_ = true;
+        QCoreApplication::sendEvent(watched, e);
+        dropping_ = false;
+        return true;
+    }
+
+private:
+    void holdToLength()
+    {
+        if (!box_)
             return;
-        const QString text = box_->toPlainText();
-        const int over = SjisByteCount(text) - bytes_;
-        if (over <= 0)
+        const QString now = box_->toPlainText();
+        // Only the user's putting in: a row shown (set while the box has no
+        // focus) stays whole.
+        if (!restoring_ && (box_->hasFocus() || dropping_) && SjisByteCount(now) > bytes_)
+            restore(now);
+        held_ = box_->toPlainText();
+    }
+
+    // Puts back what the change replaced. What came is what lies between
+    // the part before and the part after that the change left as they
+    // were; the document's own count may take in its closing separator.
+    void restore(const QString &now)
+    {
+        qsizetype head = 0;
+        while (head < now.size() && head < held_.size() && now[head] == held_[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < now.size() - head && tail < held_.size() - head
+               && now[now.size() - 1 - tail] == held_[held_.size() - 1 - tail])
+            ++tail;
+        const QString came = now.mid(head, now.size() - head - tail);
+        if (came.isEmpty())
             return;
-        // The document may count its closing separator among what came.
-        const int end = std::min(at + added, int(text.size()));
-        const QString came = text.mid(at, end - at);
-        const QString kept = LeftBytes(came, SjisByteCount(came) - over);
-        QTextCursor cut(box_->document());
-        cut.setPosition(at + int(kept.size()));
-        cut.setPosition(end, QTextCursor::KeepAnchor);
-        cutting_ = true;
-        cut.removeSelectedText();
-        cutting_ = false;
+        const QString gone = held_.mid(head, held_.size() - head - tail);
+        restoring_ = true;
+        // Joined to the change it undoes, so that undo finds neither.
+        QTextCursor back(box_->document());
+        back.joinPreviousEditBlock();
+        back.setPosition(int(head));
+        back.setPosition(int(head + came.size()), QTextCursor::KeepAnchor);
+        back.insertText(gone);
+        back.endEditBlock();
+        restoring_ = false;
+        QTextCursor shown = box_->textCursor();
+        shown.setPosition(int(head));
+        shown.setPosition(int(head + gone.size()), QTextCursor::KeepAnchor);
+        box_->setTextCursor(shown);
+        if (isPiece(came))
+            refuseLater(box_, TextTooLongNotice(BoxCaption(box_), bytes_));
     }
 
     QPointer<QPlainTextEdit> box_;
     int bytes_;
-    bool cutting_ = false;
+    QString held_;
+    bool restoring_ = false;
+    bool dropping_ = false;
 };
-
-TextCellsTag *textCellsOf(const QWidget *box)
-{
-    return box ? box->findChild<TextCellsTag *>(QStringLiteral("kr_text_cells"), Qt::FindDirectChildrenOnly) : nullptr;
-}
 
 // What stores a box's text, as a child of the box.
 class TextSaveTag : public QObject {
@@ -423,7 +453,7 @@ void tagTextSave(QLineEdit *box, std::optional<TextSave> save)
 
 } // namespace
 
-void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
+void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> caption, std::function<QString()> notice)
 {
     if (!box)
         return;
@@ -432,12 +462,11 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice)
     // held to the box as every change of it is.
     if (const int bytes = ColumnByteLimit(box); bytes > 0)
         box->setMaxLength(bytes);
-    if (LongerThanBoxGuard *guard = guardOf(box)) {
-        if (!guard->declared())
-            guard->declare(std::move(notice));
-        return;
-    }
-    new LongerThanBoxGuard(box, std::move(notice), true);
+    LongerThanBoxGuard *guard = guardOf(box);
+    if (!guard)
+        guard = new LongerThanBoxGuard(box);
+    if (!guard->declared())
+        guard->declare(std::move(caption), std::move(notice));
 }
 
 namespace {
@@ -447,10 +476,7 @@ LongerThanBoxGuard *guardBox(QLineEdit *box)
 {
     if (LongerThanBoxGuard *guard = guardOf(box))
         return guard;
-    return new LongerThanBoxGuard(box, [box] {
-        return KeptNarrowed(box) ? NarrowedTextTooLongNotice(BoxCaption(box), ColumnByteLimit(box))
-                                 : TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box));
-    }, false);
+    return new LongerThanBoxGuard(box);
 }
 
 } // namespace

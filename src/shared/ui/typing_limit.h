@@ -9,8 +9,9 @@
 // bytes, kept with the box in place of Qt's length, and refuses such a piece
 // whole, naming the box. The editor laid over
 // a grid's text column has no length of its own; it is held to the column's
-// stored size in CP932 bytes, stopping as an entry box stops, so that what
-// it shows is what the save keeps.
+// stored size in CP932 bytes, stopping and refusing as an entry box does,
+// so that what it shows is what the save keeps; a box of several lines the
+// same.
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,9 @@ class FlexGrid;
 // the notice is shown, naming the box, with the focus on it. A single key
 // beyond the length is left out, as in every box. Such a box (a number's, a
 // date's) also keeps its size as Qt's maxLength, as its characters are bytes.
-void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
+// Its other notices (LineBreakNotice) name it by `caption`: the caption it
+// is declared with, which a date's month or day box has no label of.
+void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> caption, std::function<QString()> notice);
 
 // A box of one line holds to its column's size in CP932 bytes: a key whose
 // character would pass it is left out, as a full box leaves it out (a
@@ -49,8 +52,10 @@ void RefuseLongerThanBox(QLineEdit *box, std::function<QString()> notice);
 // Nor does such a box ever take a line break: a piece given at once (a
 // paste, a drop, an input method's commit) loses the line breaks and blanks
 // around it, and one with a line break inside is refused whole with
-// LineBreakNotice naming the box (a number or date box takes off what lies
-// around a number, and its reading refuses the rest).
+// LineBreakNotice naming the box. A number or date box is held the same
+// (what lies around a number, TrimAroundNumber, goes; a break inside would
+// join two numbers into one): one rule for every box of one line. A key
+// whose character is a line break is left out, as a key past a full box.
 void HoldToColumnSize(QLineEdit *box, int bytes);
 // The size in CP932 bytes the box holds to (HoldToColumnSize); 0 for none.
 int ColumnByteLimit(const QLineEdit *box);
@@ -60,11 +65,11 @@ int ColumnByteLimit(const QLineEdit *box);
 // of the two the event comes to.
 QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &caption);
 // The editor laid over a grid's cells is a box of one line too: a piece
-// given at once loses the line breaks and blanks around it, and one with a
-// line break inside is refused whole with LineBreakNotice naming the column
-// under the editor by its heading; over a number or date column what lies
-// around a number goes, and the column's reading refuses the rest. Every
-// declaration of an editor's columns (of text, numbers or dates) does this.
+// given at once loses the line breaks and blanks around it (over a number
+// or date column what lies around a number), and one with a line break
+// inside is refused whole with LineBreakNotice naming the column under the
+// editor by its heading. Every declaration of an editor's columns (of
+// text, numbers or dates) does this.
 void HoldCellEditorToOneLine(QLineEdit *editorBox, FlexGrid *grid);
 // Whether the box holds to its size (declared by HoldToColumnSize or as a
 // number or date box).
@@ -104,9 +109,11 @@ const TextSave *TextSaveOf(const QWidget *box);
 bool StoresNothing(const QWidget *box);
 
 // A box of several lines holds to its length in CP932 bytes as the user
-// types, commits or pastes into it: what passes the length is left out, as a
-// line box leaves out a key past its size. Text set by the program (a row
-// shown) is never cut here. Form::addMemoBox does this for a box with a length.
+// types, commits, pastes or drops into it, as a line box does: a key that
+// would pass it is left out, and a piece given at once that would pass it
+// is refused whole with TextTooLongNotice naming the box, the box keeping
+// what it held. Text set by the program (a row shown) is never cut here.
+// Form::addMemoBox does this for a box with a length.
 void HoldMemoToBytes(QPlainTextEdit *box, int bytes);
 // The length a box of several lines holds to; 0 for none.
 int MemoByteLimit(const QPlainTextEdit *box);
@@ -118,8 +125,9 @@ struct TextCellColumn {
     int bytes = 0;
 };
 // Declares the text columns a cell editor writes into its grid: over one of
-// them the editor stops taking characters at its size (the part of a commit
-// or a paste that passes it is left out, the text around it kept). An editor
+// them the editor holds to its size as a line box holds to its own (a key
+// past it left out, a commit, paste or drop that would pass it refused
+// whole with TextTooLongNotice naming the column by its heading). An editor
 // that writes no text (numbers and dates, or a cursor that takes nothing
 // back) is declared with no columns, so that the editors of a window can be
 // told from boxes forgotten. A later call replaces the columns.

@@ -11,6 +11,7 @@
 #include "shared/ui/number_box.h"
 #include "shared/ui/typing_limit.h"
 #include "support/go_ahead_interaction.h"
+#include "support/line_breaks.h"
 #include "support/qstring.h"
 #include "support/ui_helpers.h"
 
@@ -21,6 +22,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@ public:
     QComboBox *title;
     QLineEdit *titleBox;
     QLineEdit *amount;
+    QPlainTextEdit *memo;
 
     GuardScreen()
     {
@@ -51,6 +54,8 @@ public:
         addLabel(u("金額"), {100, 1100, 800, 300});
         amount = addTextBox({1000, 1100, 2000, 300}, 2, {.maxLength = 8});
         DeclareNumberBox(amount, {.caption = u("金額"), .rule = AmountRule()});
+        addLabel(u("備考"), {100, 1500, 800, 300});
+        memo = addMemoBox({1000, 1500, 3000, 600}, 3, {.maxLength = 10});
     }
 };
 
@@ -187,7 +192,11 @@ TEST_F(TypingLimitTest, AOneLineBoxNeverTakesALineBreak)
     };
     for (const Box &b : boxes) {
         for (Way way : {Way::Commit, Way::Paste, Way::Drop}) {
-            for (const Case &c : cases) {
+            QList<Case> given(cases, cases + std::size(cases));
+            // Every character that ends a line, inside a text that fits the box.
+            for (const test::LineEnd &lb : test::LineEnds())
+                given.append({u("静") + lb.text + u("岡"), u(""), true});
+            for (const Case &c : given) {
                 SCOPED_TRACE(QStringLiteral("%1 into the %2").arg(nameOf(way), QString::fromUtf8(b.name)).toStdString());
                 SCOPED_TRACE(c.given.toStdString());
                 QWidget *to = emptied(b.box);
@@ -207,14 +216,75 @@ TEST_F(TypingLimitTest, AOneLineBoxNeverTakesALineBreak)
     }
 
     // A number copied from a spreadsheet cell is the number; blanks and tabs
-    // around it go too, as ever.
-    for (Way way : {Way::Commit, Way::Paste}) {
+    // around it go too, as ever. Two cells copied are no number: a line
+    // break inside is refused whole naming the box, which keeps what it
+    // held, whichever character ends the line.
+    for (Way way : {Way::Commit, Way::Paste, Way::Drop}) {
+        for (const test::LineEnd &lb : test::LineEnds()) {
+            SCOPED_TRACE(QStringLiteral("%1 with %2").arg(nameOf(way), lb.name).toStdString());
+            QWidget *to = emptied(screen.amount);
+            give(to, u(" 1,230\t") + lb.text, way);
+            EXPECT_EQ(screen.amount->text(), u("1,230"));
+            EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
+
+            screen.amount->setText(u("7"));
+            screen.amount->setCursorPosition(1);
+            seam.texts.clear();
+            give(to, u("1") + lb.text + u("500"), way);
+            EXPECT_EQ(screen.amount->text(), u("7"));
+            EXPECT_EQ(seam.texts, QStringList{LineBreakNotice(u("金額"))});
+            EXPECT_EQ(QApplication::focusWidget(), screen.amount);
+        }
+    }
+}
+
+// A box of several lines holds to its bytes as a line box does: a key past
+// them is left out; a piece that would pass them, pasted, committed or
+// dropped, is refused whole naming the box, which keeps what it held (undo
+// then brings back no part of it); a piece that fits is taken whole, line
+// breaks and all. A text the program shows is not cut.
+TEST_F(TypingLimitTest, ABoxOfSeveralLinesRefusesAPieceLongerThanItselfWhole)
+{
+    QPlainTextEdit *memo = screen.memo;
+    const QString notice = TextTooLongNotice(u("備考"), 10);
+    const auto given = [&](const QString &held, const QString &piece, Way way) {
+        memo->setPlainText(held);
+        seam.texts.clear();
+        QWidget *to = clickInto(memo);
+        ASSERT_EQ(to, memo);
+        memo->moveCursor(QTextCursor::End);
+        give(way == Way::Drop ? memo->viewport() : to, piece, way);
+    };
+    for (Way way : {Way::Commit, Way::Paste, Way::Drop}) {
         SCOPED_TRACE(nameOf(way));
-        emptied(screen.amount);
-        give(QApplication::focusWidget(), u("\t1,230\r\n"), way);
-        EXPECT_EQ(screen.amount->text(), u("1,230"));
+        given(u("駿河"), u("静岡市\n葵区"), way);   // 4 + 11 bytes
+        EXPECT_EQ(memo->toPlainText(), u("駿河"));
+        EXPECT_EQ(seam.texts, QStringList{notice});
+        EXPECT_EQ(QApplication::focusWidget(), memo);
+        memo->undo();
+        EXPECT_EQ(memo->toPlainText(), u("駿河")) << "undo brought back a part of the refused piece";
+
+        given(u("駿河"), u("静\n葵"), way);         // 4 + 5 bytes
+        EXPECT_EQ(memo->toPlainText(), u("駿河静\n葵"));
         EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
     }
+    // A drop comes while the focus is in another box: the user's all the same.
+    memo->setPlainText(u("駿河"));
+    clickInto(screen.address);
+    seam.texts.clear();
+    give(memo->viewport(), u("静岡市\n葵区"), Way::Drop);
+    EXPECT_EQ(memo->toPlainText(), u("駿河"));
+    EXPECT_EQ(seam.texts, QStringList{notice});
+    // Key by key, the typing stops at the bytes without a word.
+    memo->clear();
+    seam.texts.clear();
+    typeText(u("静岡市葵区追手町"), clickInto(memo));
+    EXPECT_EQ(memo->toPlainText(), u("静岡市葵区"));
+    EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
+    // A row shown longer than the box is shown whole.
+    memo->clearFocus();
+    memo->setPlainText(u("静岡市葵区追手町九番"));
+    EXPECT_EQ(memo->toPlainText(), u("静岡市葵区追手町九番"));
 }
 
 // A voucher's lines as a grid under its editor: 摘要 a text column of 20
@@ -244,11 +314,11 @@ public:
 };
 
 // The editor takes what an entry box of one line takes: the line breaks and
-// blanks around a piece go; over the text column a piece with a line break
-// inside is refused whole naming the column by its heading, the editor
-// keeping what it held; over the number column what lies around a number
-// goes and the column's reading refuses the rest on Enter. Enter then writes
-// what the editor shows, and no cell ever holds a line break.
+// blanks around a piece go (over the number column what lies around a
+// number); a piece with a line break inside is refused whole naming the
+// column by its heading, the editor keeping what it held, and so is a piece
+// longer than the text column. Enter then writes what the editor shows, and
+// no cell ever holds a line break.
 TEST(CellEditorLines, AGridsEditorTakesNoLineBreakAndNamesItsColumn)
 {
     test::GoAheadInteraction seam;
@@ -261,8 +331,8 @@ TEST(CellEditorLines, AGridsEditorTakesNoLineBreakAndNamesItsColumn)
         QString stored;   // the cell after Enter
     };
     const QString breakInText = LineBreakNotice(u("摘要"));
-    const QString noNumber = u("1行目の金額は数値で入力してください。");
-    const Case cases[] = {
+    const QString breakInNumber = LineBreakNotice(u("金額"));
+    QList<Case> cases = {
         {0, u("駿"), u("葵ビル3F\r\n"), u("駿葵ビル3F"), u(""), u("駿葵ビル3F")},
         {0, u("駿"), u("\r\n 静岡市 \n"), u("駿静岡市"), u(""), u("駿静岡市")},
         {0, u("駿"), u("ｶﾙﾒﾄﾞ\u2029"), u("駿ｶﾙﾒﾄﾞ"), u(""), u("駿ｶﾙﾒﾄﾞ")},
@@ -271,8 +341,16 @@ TEST(CellEditorLines, AGridsEditorTakesNoLineBreakAndNamesItsColumn)
         {0, u("駿"), u("静岡市\u2028葵区"), u("駿"), breakInText, u("駿")},
         {0, u("駿"), u("静岡 葵"), u("駿静岡 葵"), u(""), u("駿静岡 葵")},
         {1, u(""), u("\t1,230\r\n"), u("1,230"), u(""), u("1,230")},
-        {1, u(""), u("12\n30"), u("12\n30"), noNumber, u("")},
+        {1, u("7"), u("12\n30"), u("7"), breakInNumber, u("7")},
+        // Over the text column, a piece of 22 bytes into 20.
+        {0, u("駿"), u("静岡市葵区追手町九番"), u("駿"), TextTooLongNotice(u("摘要"), 20), u("駿")},
+        {0, u("駿"), u("静岡市葵区追手町九"), u("駿静岡市葵区追手町九"), u(""), u("駿静岡市葵区追手町九")},
     };
+    for (const test::LineEnd &lb : test::LineEnds()) {
+        cases.append({0, u("駿"), u("静") + lb.text + u("岡"), u("駿"), breakInText, u("駿")});
+        cases.append({1, u("7"), u(" 1") + lb.text + u("2 "), u("7"), breakInNumber, u("7")});
+        cases.append({1, u(""), u(" 12") + lb.text, u("12"), u(""), u("12")});
+    }
     for (Way way : {Way::Commit, Way::Paste, Way::Drop}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 over column %2").arg(QString::fromUtf8(nameOf(way))).arg(c.col).toStdString());
@@ -287,13 +365,13 @@ TEST(CellEditorLines, AGridsEditorTakesNoLineBreakAndNamesItsColumn)
             seam.texts.clear();
             give(way == Way::Drop ? screen.tBox : to, c.given, way);
             EXPECT_EQ(screen.tBox->text(), c.shown);
-            EXPECT_EQ(seam.texts, c.notice.isEmpty() || c.col == 1 ? QStringList{} : QStringList{c.notice});
+            EXPECT_EQ(seam.texts, c.notice.isEmpty() ? QStringList{} : QStringList{c.notice});
             ASSERT_EQ(QApplication::focusWidget(), screen.tBox);
-            // Enter writes what the editor shows, or is refused naming the row.
+            // Enter writes what the editor shows.
             seam.texts.clear();
             pressKey(Qt::Key_Return, Qt::NoModifier, QApplication::focusWidget());
             EXPECT_EQ(screen.List->textMatrix(1, c.col), c.stored);
-            EXPECT_EQ(seam.texts, c.col == 1 && !c.notice.isEmpty() ? QStringList{c.notice} : QStringList{});
+            EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
             screen.cells.hide();
         }
     }
