@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kr {
 
 // The value a field of the given type stores for a text:
@@ -38,5 +40,17 @@ Value WholeFieldValue(const Recordset &rs, const QString &fieldName, const QStri
 bool LongerThanField(const ColumnType &field, const QString &text);
 // Raises Overflow for such a text.
 void RaiseWhenLongerThanField(const ColumnType &field, const QString &text);
+
+// A cell of a grid's line whose text, as stored (BlankToSpace), is longer
+// than its column: the row counted from the first row of data, the grid's
+// column and the column's size in CP932 bytes, for the screen's notice.
+struct LongCellText {
+    int row = 0;
+    int col = 0;
+    int bytes = 0;
+};
+// The cell when the text of a line the office changed is longer than its
+// column; nothing when it fits.
+std::optional<LongCellText> LongerCellText(const ColumnType &field, const QString &text, int row, int col);
 
 } // namespace kr
