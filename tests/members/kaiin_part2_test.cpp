@@ -6,6 +6,7 @@
 #include "support/ui_helpers.h"
 
 #include "members/kaiin_frm.h"
+#include "shared/ui/typing_limit.h"
 #include "members/rireki_frm.h"
 
 #include "shared/db/database.h"
@@ -163,6 +164,61 @@ TEST_F(CardPart2, OfficerPostsAreEditedInTheirGridAndStored)
     click(f->ListYakuin, 1, 0);
     f->cmdBukaiSave->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM YakuinData WHERE KaiinNo=101")), 1);
+}
+
+// A post's title stored one character longer than its column (full-width,
+// then half-width): shown whole; another post changed and saved, the title
+// stays as stored; the post itself changed, the save is refused naming the
+// row and the column, nothing written; its last character deleted in the
+// cell's editor, the next save stores it.
+TEST_F(CardPart2, ALongStoredPostTitleIsKeptWholeOrRefusedNamingTheCell)
+{
+    const int bytes = tdb.db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae")).size;
+    const auto titles = [&] {
+        return text(QStringLiteral("SELECT group_concat(t, '|') FROM (SELECT YakuinCode || ':' || (edKikan IS NOT NULL)"
+                                   " || ':' || YakusyokuNamae AS t FROM YakuinData WHERE KaiinNo=101 ORDER BY YakuinCode)"));
+    };
+    for (const QString &longTitle : {QString(bytes / 2 + 1, QChar(0x5F79)), QString(bytes + 1, QLatin1Char('a'))}) {
+        exec(QStringLiteral("DELETE FROM YakuinData"));
+        exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, Namae, YakusyokuNamae, YakuinCode) VALUES"
+                            " ('A-1', 101, '山田太郎', ?, 1), ('A-1', 101, '山田太郎', '二', 3)"),
+             {Value(longTitle)});
+        auto f = openMember(101);
+        f->SSTab1->setCurrentIndex(3);
+        ASSERT_EQ(f->ListYakuin->textMatrix(1, 4), longTitle);
+        const auto endDate = [&](int row) {
+            click(f->ListYakuin, row, 3);
+            ASSERT_TRUE(f->YakuinBox->isVisible());
+            typeEnter(f->YakuinBox, QStringLiteral("2008/3/31"));
+        };
+        {
+            ScriptedInteraction script;
+            endDate(2);
+            f->cmdBukaiSave->click();
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+        const QString kept = QStringLiteral("1:0:%1|3:1:二").arg(longTitle);
+        EXPECT_EQ(titles(), kept);
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            endDate(1);
+            f->cmdBukaiSave->click();
+            EXPECT_EQ(script.texts(), QStringList{TextTooLongNotice(QStringLiteral("1行目の役職名(手入力)"), bytes)});
+        }
+        EXPECT_EQ(titles(), kept);
+        click(f->ListYakuin, 1, 4);
+        ASSERT_TRUE(f->YakuinBox->isVisible());
+        press(f->YakuinBox, Qt::Key_End);
+        press(f->YakuinBox, Qt::Key_Backspace);
+        press(f->YakuinBox, Qt::Key_Return);
+        {
+            ScriptedInteraction script;
+            f->cmdBukaiSave->click();
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+        EXPECT_EQ(titles(), QStringLiteral("1:1:%1|3:1:二").arg(longTitle.chopped(1)));
+    }
 }
 
 TEST_F(CardPart2, EachHistoryKindIsSavedUpdatedInPlaceAndShownAsTheLatest)
