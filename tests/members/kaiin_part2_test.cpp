@@ -339,6 +339,68 @@ TEST_F(CardPart2, TheMemberHistoryGridEditsAddsOnceAndDeletesAfterTheQuestion)
     EXPECT_EQ(g->textMatrix(1, 2), QStringLiteral("2006/04/01"));
 }
 
+// A reason stored one character longer than its column (full-width, then
+// half-width): passed over unchanged and another row changed, it stays as
+// stored; its row changed, the row is refused naming the row and the column,
+// nothing written; its last character deleted, the row is stored.
+TEST_F(CardPart2, ALongStoredHistoryReasonIsKeptWholeOrRefusedNamingTheCell)
+{
+    const int bytes = tdb.db().columnType(QStringLiteral("KaiinHenkouData"), QStringLiteral("Riyuu")).size;
+    const auto rows = [&] {
+        return text(QStringLiteral("SELECT group_concat(t, '|') FROM (SELECT Eda || ':' || HenkouBi || ':' || Riyuu AS t"
+                                   " FROM KaiinHenkouData WHERE KaiinNo=101 ORDER BY Eda)"));
+    };
+    for (const QString &longReason : {QString(bytes / 2 + 1, QChar(0x4E8B)), QString(bytes + 1, QLatin1Char('a'))}) {
+        exec(QStringLiteral("DELETE FROM KaiinHenkouData"));
+        exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES"
+                            " (101, 1, '2006-05-01', '二'), (101, 2, '2005-04-01', ?)"),
+             {Value(longReason)});
+        const QString before = rows();
+        auto f = openMember(101);
+        f->SSTab1->setCurrentIndex(6);
+        f->F6(7)->click();
+        FlexGrid *g = f->ListHenkou;
+        ASSERT_EQ(g->textMatrix(1, 2), longReason);   // the oldest first
+        ASSERT_TRUE(f->tBoxKaiin->isVisible());
+        {
+            ScriptedInteraction script;
+            press(f->tBoxKaiin, Qt::Key_Return);   // row 1 passed over as it is
+            press(f->tBoxKaiin, Qt::Key_Return);
+            typeEnter(f->tBoxKaiin, QStringLiteral("2006/05/02"));   // row 2 changed
+            press(f->tBoxKaiin, Qt::Key_Return);
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+        const QString kept = rows();
+        EXPECT_NE(kept, before) << "the other row was stored";
+        EXPECT_TRUE(kept.endsWith(QStringLiteral(":") + longReason)) << "the long reason stays whole";
+        const auto editRow1 = [&](int col) {
+            g->setRow(1);
+            g->setCol(col);
+            f->memberHistoryGrid().setBox();
+        };
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            editRow1(1);
+            typeEnter(f->tBoxKaiin, QStringLiteral("2005/04/02"));
+            press(f->tBoxKaiin, Qt::Key_Return);
+            EXPECT_EQ(script.texts(),
+                      QStringList{TextTooLongNotice(QStringLiteral("1行目の") + g->textMatrix(0, 2), bytes)});
+        }
+        EXPECT_EQ(rows(), kept) << "nothing written";
+        editRow1(2);
+        press(f->tBoxKaiin, Qt::Key_End);
+        press(f->tBoxKaiin, Qt::Key_Backspace);
+        {
+            ScriptedInteraction script;
+            press(f->tBoxKaiin, Qt::Key_Return);
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+        EXPECT_EQ(text(QStringLiteral("SELECT Riyuu FROM KaiinHenkouData WHERE Eda=2")), longReason.chopped(1));
+        EXPECT_EQ(text(QStringLiteral("SELECT HenkouBi FROM KaiinHenkouData WHERE Eda=2")), QStringLiteral("2005/04/02"));
+    }
+}
+
 TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
 {
     ScriptedInteraction script;
