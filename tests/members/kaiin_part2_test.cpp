@@ -3,6 +3,7 @@
 
 #include "members/card_fixture.h"
 #include "support/testdb.h"
+#include "support/long_texts.h"
 #include "support/ui_helpers.h"
 
 #include "members/kaiin_frm.h"
@@ -178,7 +179,7 @@ TEST_F(CardPart2, ALongStoredPostTitleIsKeptWholeOrRefusedNamingTheCell)
         return text(QStringLiteral("SELECT group_concat(t, '|') FROM (SELECT YakuinCode || ':' || (edKikan IS NOT NULL)"
                                    " || ':' || YakusyokuNamae AS t FROM YakuinData WHERE KaiinNo=101 ORDER BY YakuinCode)"));
     };
-    for (const QString &longTitle : {QString(bytes / 2 + 1, QChar(0x5F79)), QString(bytes + 1, QLatin1Char('a'))}) {
+    for (const QString &longTitle : OneCharacterPast(bytes)) {
         exec(QStringLiteral("DELETE FROM YakuinData"));
         exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, Namae, YakusyokuNamae, YakuinCode) VALUES"
                             " ('A-1', 101, '山田太郎', ?, 1), ('A-1', 101, '山田太郎', '二', 3)"),
@@ -350,7 +351,7 @@ TEST_F(CardPart2, ALongStoredHistoryReasonIsKeptWholeOrRefusedNamingTheCell)
         return text(QStringLiteral("SELECT group_concat(t, '|') FROM (SELECT Eda || ':' || HenkouBi || ':' || Riyuu AS t"
                                    " FROM KaiinHenkouData WHERE KaiinNo=101 ORDER BY Eda)"));
     };
-    for (const QString &longReason : {QString(bytes / 2 + 1, QChar(0x4E8B)), QString(bytes + 1, QLatin1Char('a'))}) {
+    for (const QString &longReason : OneCharacterPast(bytes)) {
         exec(QStringLiteral("DELETE FROM KaiinHenkouData"));
         exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES"
                             " (101, 1, '2006-05-01', '二'), (101, 2, '2005-04-01', ?)"),

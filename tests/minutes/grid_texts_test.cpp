@@ -7,6 +7,7 @@
 // the editor writes the cell back).
 
 #include "minutes_fixture.h"
+#include "support/long_texts.h"
 
 #include "minutes/agenda_tab.h"
 #include "minutes/attendee_grid.h"
@@ -167,8 +168,8 @@ TEST_F(GridTexts, ALongStoredTextIsKeptWholeOrRefusedNamingTheCell)
 {
     for (const GridCase &c : kCases) {
         const int bytes = tdb.db().columnType(QString::fromUtf8(c.table), QString::fromUtf8(c.column)).size;
-        for (const QString &longText : {QString(bytes / 2 + 1, QChar(0x3042)), QString(bytes + 1, QLatin1Char('a'))}) {
-            const std::string what = std::string(c.what) + (longText.at(0) == QLatin1Char('a') ? " half-width" : " full-width");
+        for (const QString &longText : OneCharacterPast(bytes)) {
+            const std::string what = std::string(c.what) + (longText.size() > bytes ? " half-width" : " full-width");
             exec(QStringLiteral("DELETE FROM Gijiroku"));
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(c.table)));
             for (const QString &sql : QString::fromUtf8(c.seed).split(QLatin1Char(';')))

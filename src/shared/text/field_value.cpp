@@ -67,6 +67,7 @@ std::optional<LongCellText> LongerCellText(const ColumnType &field, const QStrin
 Value WholeFieldValue(const ColumnType &field, const QString &text)
 {
     RaiseWhenLongerThanField(field, BlankToSpace(text));
+    // Fits, so the conversion's cut takes nothing.
     return FieldValueFromText(field, text);
 }
 

@@ -20,9 +20,10 @@ namespace kr {
 // text read as a date (TextToDate, dates.h), TypeMismatch when it is none;
 // Boolean the text as it stands, for the field's own conversion; any other
 // type Empty.
-// The cut is only for a text that no box shows (a copy made by the program,
-// a line of a list): the text of a box goes through WholeFieldValue, so
-// that nothing the office sees is stored shorter.
+// The cut is only for a text that no one sees (a copy made by the
+// program): the text of a box goes through WholeFieldValue, and the lines
+// of a grid are stored whole (a changed one too long refused, LongerCellText),
+// so that nothing the office sees is stored shorter.
 Value FieldValueFromText(const ColumnType &field, const QString &text);
 // The same for the field of that name of a record set about to be written.
 Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QString &text);
