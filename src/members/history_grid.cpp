@@ -1,5 +1,7 @@
 #include "history_grid.h"
 
+#include "shared/text/field_value.h"
+
 #include "members/rules/member_rules.h"
 
 #include "shared/dates/dates.h"
@@ -279,20 +281,12 @@ void HistoryGrid::saveRow(int row)
     }
     if (!any)
         return;   // a row without a date is no record
-    if (t.reason) {
+    if (t.reason)
         r.reason = grid_->textMatrix(row, int(t.dates.size()) + 1);
-        // Stored whole or not at all: a reason stored before, longer than
-        // its column, is no reason cut behind the office's back.
-        if (const QString notice = TextTooLongForField(db().columnType(QLatin1String(t.table), QLatin1String(t.reason)),
-                                                       BlankToSpace(r.reason), QString::fromUtf8(current_->headings.last()));
-            !notice.isEmpty()) {
-            AlertBox(notice);
-            return;
-        }
-    }
     r.row = row;
     // A row shown and left as it was is not written again: a change made
-    // elsewhere to its record meanwhile stays.
+    // elsewhere to its record meanwhile stays, and so does a reason stored
+    // longer than its column.
     if (r.eda != 0) {
         if (const auto key = shownKey(r.eda)) {
             const HistoryEntry was = HistoryEntryOfRow(*current_->kind, *shown_.row(*key));
@@ -301,6 +295,15 @@ void HistoryGrid::saveRow(int row)
                 same = !r.dates[i] || r.dates[i] == was.dates.value(i);
             if (same)
                 return;
+        }
+    }
+    // Stored whole or not at all: a reason stored before, longer than its
+    // column, is no reason cut behind the office's back.
+    if (t.reason) {
+        const ColumnType reason = db().columnType(QLatin1String(t.table), QLatin1String(t.reason));
+        if (const auto cell = LongerCellText(reason, r.reason, row, int(t.dates.size()) + 1)) {
+            AlertBox(CellTextTooLongNotice(cell->row, QString::fromUtf8(current_->headings.last()), cell->bytes));
+            return;
         }
     }
     const auto eda = save(*current_, r);

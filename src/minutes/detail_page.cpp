@@ -2,6 +2,8 @@
 
 #include "shared/db/shown_row.h"
 #include "shared/settings.h"
+#include "shared/ui/fields.h"
+#include "shared/ui/grid_interface.h"
 
 namespace kr {
 
@@ -30,11 +32,14 @@ void ShownDetailPage::load(int32_t code, const std::function<bool()> &fill)
 MinutesTab::SaveResult ShownDetailPage::save(Database &db, int32_t code)
 {
     using Outcome = MinutesTab::SaveOutcome;
-    switch (SaveDetailList(db, list_, code, grid_, shown_)) {
+    const DetailSaveResult r = SaveDetailList(db, list_, code, grid_, shown_);
+    switch (r.outcome) {
     case DetailSave::Unchanged:
         return {Outcome::Nothing, {}, nullptr};
     case DetailSave::ChangedElsewhere:
         return {Outcome::Refused, ChangedElsewhereNotice(caption_), box_};
+    case DetailSave::TooLong:
+        return {Outcome::Refused, CellTextTooLongNotice(r.cell.row, grid_.textMatrix(0, r.cell.col), r.cell.bytes), box_};
     case DetailSave::Written:
         break;
     }

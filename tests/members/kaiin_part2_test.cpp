@@ -3,9 +3,11 @@
 
 #include "members/card_fixture.h"
 #include "support/testdb.h"
+#include "support/long_texts.h"
 #include "support/ui_helpers.h"
 
 #include "members/kaiin_frm.h"
+#include "shared/ui/typing_limit.h"
 #include "members/rireki_frm.h"
 
 #include "shared/db/database.h"
@@ -165,6 +167,61 @@ TEST_F(CardPart2, OfficerPostsAreEditedInTheirGridAndStored)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM YakuinData WHERE KaiinNo=101")), 1);
 }
 
+// A post's title stored one character longer than its column (full-width,
+// then half-width): shown whole; another post changed and saved, the title
+// stays as stored; the post itself changed, the save is refused naming the
+// row and the column, nothing written; its last character deleted in the
+// cell's editor, the next save stores it.
+TEST_F(CardPart2, ALongStoredPostTitleIsKeptWholeOrRefusedNamingTheCell)
+{
+    const int bytes = tdb.db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae")).size;
+    const auto titles = [&] {
+        return text(QStringLiteral("SELECT group_concat(t, '|') FROM (SELECT YakuinCode || ':' || (edKikan IS NOT NULL)"
+                                   " || ':' || YakusyokuNamae AS t FROM YakuinData WHERE KaiinNo=101 ORDER BY YakuinCode)"));
+    };
+    for (const QString &longTitle : OneCharacterPast(bytes)) {
+        exec(QStringLiteral("DELETE FROM YakuinData"));
+        exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, Namae, YakusyokuNamae, YakuinCode) VALUES"
+                            " ('A-1', 101, '山田太郎', ?, 1), ('A-1', 101, '山田太郎', '二', 3)"),
+             {Value(longTitle)});
+        auto f = openMember(101);
+        f->SSTab1->setCurrentIndex(3);
+        ASSERT_EQ(f->ListYakuin->textMatrix(1, 4), longTitle);
+        const auto endDate = [&](int row) {
+            click(f->ListYakuin, row, 3);
+            ASSERT_TRUE(f->YakuinBox->isVisible());
+            typeEnter(f->YakuinBox, QStringLiteral("2008/3/31"));
+        };
+        {
+            ScriptedInteraction script;
+            endDate(2);
+            f->cmdBukaiSave->click();
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+        const QString kept = QStringLiteral("1:0:%1|3:1:二").arg(longTitle);
+        EXPECT_EQ(titles(), kept);
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            endDate(1);
+            f->cmdBukaiSave->click();
+            EXPECT_EQ(script.texts(), QStringList{TextTooLongNotice(QStringLiteral("1行目の役職名(手入力)"), bytes)});
+        }
+        EXPECT_EQ(titles(), kept);
+        click(f->ListYakuin, 1, 4);
+        ASSERT_TRUE(f->YakuinBox->isVisible());
+        press(f->YakuinBox, Qt::Key_End);
+        press(f->YakuinBox, Qt::Key_Backspace);
+        press(f->YakuinBox, Qt::Key_Return);
+        {
+            ScriptedInteraction script;
+            f->cmdBukaiSave->click();
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+        EXPECT_EQ(titles(), QStringLiteral("1:1:%1|3:1:二").arg(longTitle.chopped(1)));
+    }
+}
+
 TEST_F(CardPart2, EachHistoryKindIsSavedUpdatedInPlaceAndShownAsTheLatest)
 {
     ScriptedInteraction script;
@@ -281,6 +338,68 @@ TEST_F(CardPart2, TheMemberHistoryGridEditsAddsOnceAndDeletesAfterTheQuestion)
     f->F6(21)->click();
     EXPECT_EQ(g->cols(), 4);
     EXPECT_EQ(g->textMatrix(1, 2), QStringLiteral("2006/04/01"));
+}
+
+// A reason stored one character longer than its column (full-width, then
+// half-width): passed over unchanged and another row changed, it stays as
+// stored; its row changed, the row is refused naming the row and the column,
+// nothing written; its last character deleted, the row is stored.
+TEST_F(CardPart2, ALongStoredHistoryReasonIsKeptWholeOrRefusedNamingTheCell)
+{
+    const int bytes = tdb.db().columnType(QStringLiteral("KaiinHenkouData"), QStringLiteral("Riyuu")).size;
+    const auto rows = [&] {
+        return text(QStringLiteral("SELECT group_concat(t, '|') FROM (SELECT Eda || ':' || HenkouBi || ':' || Riyuu AS t"
+                                   " FROM KaiinHenkouData WHERE KaiinNo=101 ORDER BY Eda)"));
+    };
+    for (const QString &longReason : OneCharacterPast(bytes)) {
+        exec(QStringLiteral("DELETE FROM KaiinHenkouData"));
+        exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES"
+                            " (101, 1, '2006-05-01', '二'), (101, 2, '2005-04-01', ?)"),
+             {Value(longReason)});
+        const QString before = rows();
+        auto f = openMember(101);
+        f->SSTab1->setCurrentIndex(6);
+        f->F6(7)->click();
+        FlexGrid *g = f->ListHenkou;
+        ASSERT_EQ(g->textMatrix(1, 2), longReason);   // the oldest first
+        ASSERT_TRUE(f->tBoxKaiin->isVisible());
+        {
+            ScriptedInteraction script;
+            press(f->tBoxKaiin, Qt::Key_Return);   // row 1 passed over as it is
+            press(f->tBoxKaiin, Qt::Key_Return);
+            typeEnter(f->tBoxKaiin, QStringLiteral("2006/05/02"));   // row 2 changed
+            press(f->tBoxKaiin, Qt::Key_Return);
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+        const QString kept = rows();
+        EXPECT_NE(kept, before) << "the other row was stored";
+        EXPECT_TRUE(kept.endsWith(QStringLiteral(":") + longReason)) << "the long reason stays whole";
+        const auto editRow1 = [&](int col) {
+            g->setRow(1);
+            g->setCol(col);
+            f->memberHistoryGrid().setBox();
+        };
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            editRow1(1);
+            typeEnter(f->tBoxKaiin, QStringLiteral("2005/04/02"));
+            press(f->tBoxKaiin, Qt::Key_Return);
+            EXPECT_EQ(script.texts(),
+                      QStringList{TextTooLongNotice(QStringLiteral("1行目の") + g->textMatrix(0, 2), bytes)});
+        }
+        EXPECT_EQ(rows(), kept) << "nothing written";
+        editRow1(2);
+        press(f->tBoxKaiin, Qt::Key_End);
+        press(f->tBoxKaiin, Qt::Key_Backspace);
+        {
+            ScriptedInteraction script;
+            press(f->tBoxKaiin, Qt::Key_Return);
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+        EXPECT_EQ(text(QStringLiteral("SELECT Riyuu FROM KaiinHenkouData WHERE Eda=2")), longReason.chopped(1));
+        EXPECT_EQ(text(QStringLiteral("SELECT HenkouBi FROM KaiinHenkouData WHERE Eda=2")), QStringLiteral("2005/04/02"));
+    }
 }
 
 TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)

@@ -6,6 +6,7 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/field_value.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
@@ -92,15 +93,20 @@ void SectionsPage::load(const Recordset &, int32_t kaiinNo)
 
 CardPage::SaveResult SectionsPage::save(SaveMode)
 {
-    // A post's title is rewritten with the posts whole or not at all: one
-    // stored before, longer than its column, is no title cut behind the
-    // office's back.
+    // A post's title is rewritten with the posts whole or not at all: a
+    // post left as stored keeps its title, however long; a post the office
+    // changed with a title longer than its column is refused naming the
+    // row, no title cut behind the office's back.
     if (posts_.changed(postsView())) {
         const ColumnType title = db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae"));
-        for (const OfficerPost &p : postsOnGrid())
-            if (const QString notice = TextTooLongForField(title, p.title, QStringLiteral("役職名(手入力)"));
-                !notice.isEmpty())
-                return SaveResult::refused(notice, card_.ListYakuin);
+        const QList<OfficerPost> stored = MemberPosts(db(), memberNo());
+        QList<int> rows;
+        const QList<OfficerPost> posts = postsOnGrid(&rows);
+        for (qsizetype i = 0; i < posts.size(); ++i)
+            if (const auto cell = stored.contains(posts[i]) ? std::nullopt : LongerCellText(title, posts[i].title, rows[i], 4))
+                return SaveResult::refused(
+                    CellTextTooLongNotice(cell->row, card_.ListYakuin->textMatrix(0, cell->col), cell->bytes),
+                    card_.ListYakuin);
     }
     SaveResult r = saveMemberRow({}, false, {});
     if (r.outcome != SaveOutcome::Stored)
@@ -149,7 +155,7 @@ void SectionsPage::YakuinDisp(int32_t kaiinNo)
     posts_.take(db(), MemberPostRowsSql(), {Value(kaiinNo)}, postsView());
 }
 
-QList<OfficerPost> SectionsPage::postsOnGrid() const
+QList<OfficerPost> SectionsPage::postsOnGrid(QList<int> *rows) const
 {
     FlexGrid *grid = card_.ListYakuin;
     QList<OfficerPost> posts;
@@ -161,6 +167,8 @@ QList<OfficerPost> SectionsPage::postsOnGrid() const
             continue;
         posts.append({code, grid->textMatrix(r, 1), postDate(grid->textMatrix(r, 2)), postDate(grid->textMatrix(r, 3)),
                       grid->textMatrix(r, 4)});
+        if (rows)
+            rows->append(r);
     }
     return posts;
 }

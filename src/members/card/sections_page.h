@@ -33,7 +33,7 @@ private:
     // ---- officer posts
     void YakuinHead();
     void YakuinDisp(int32_t kaiinNo);
-    QList<OfficerPost> postsOnGrid() const;
+    QList<OfficerPost> postsOnGrid(QList<int> *rows = nullptr) const;   // rows: the grid row of each
     QStringList postsView() const;
     void YakuinBoxShow();
     void YakuincboxShow();

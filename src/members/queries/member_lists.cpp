@@ -105,19 +105,22 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, cons
     if (kaiinNo == 0)
         return;
     InTransaction(db, [&] {
+        const QList<OfficerPost> stored = MemberPosts(db, kaiinNo);
         db.exec(QStringLiteral("DELETE FROM YakuinData WHERE KaiinNo=?"), {Value(kaiinNo)});
         const QString table = QStringLiteral("YakuinData");
         const Value kanri = ManagementNumberCopy(kanriNo);
         // The name and the title are kept as typed, empty text included,
         // never cut: one longer than its field raises Overflow (the card's
         // name is refused by the member's own row first, its column of the
-        // same size as this one).
+        // same size as this one), but for the title of a post stored as it
+        // stands, which stays whole.
         const ColumnType titleType = db.columnType(table, QStringLiteral("YakusyokuNamae"));
         RaiseWhenLongerThanField(db.columnType(table, QStringLiteral("Namae")), memberName);
         for (const OfficerPost &p : posts) {
             if (p.code == 0)
                 continue;
-            RaiseWhenLongerThanField(titleType, p.title);
+            if (!stored.contains(p))
+                RaiseWhenLongerThanField(titleType, p.title);
             db.exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, "
                                    "YakusyokuNamae, YakuinCode) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                     {kanri, Value(kaiinNo), p.start ? Value(*p.start) : Value(), p.end ? Value(*p.end) : Value(),

@@ -14,6 +14,7 @@
 #include "shared/text/number_text.h"
 #include "shared/ui/listing_labels.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/typing_limit.h"
@@ -51,7 +52,7 @@ QList<VoucherLine> voucherLines(const GridLike &grid)
             continue;
         const auto day = TextToDate(grid.textMatrix(r, DateCol).trimmed());
         lines.append({day ? std::optional<QDate>(*day) : std::nullopt, grid.textMatrix(r, TekiyoCol),
-                      ReadAmount(amount).value_or(Currency())});
+                      ReadAmount(amount).value_or(Currency()), r});
     }
     return lines;
 }
@@ -304,7 +305,11 @@ bool Keihi_frm::SaveVoucher()
     if (!IsRegisteredMember(db(), member))
         throw RefusedInput(QStringLiteral("会員では有りません。"), ebox(1));
 
-    switch (budget::SaveVoucher(db(), code, member, voucherLines(*List), IsNewVoucher ? nullptr : &shown_)) {
+    const VoucherSaveResult saved =
+        budget::SaveVoucher(db(), code, member, voucherLines(*List), IsNewVoucher ? nullptr : &shown_);
+    switch (saved.outcome) {
+    case VoucherSave::TooLong:   // nothing written, the lines kept
+        throw RefusedInput(CellTextTooLongNotice(saved.cell.row, List->textMatrix(0, TekiyoCol), saved.cell.bytes), List);
     case VoucherSave::CodeTaken:
         AlertBox(QStringLiteral("他の機械で登録されました。"));
         shownCode_ = NextCode(QStringLiteral("Keihi"));

@@ -188,6 +188,7 @@ QList<DetailLine> attendeeLines(const GridLike &grid, bool planned)
             continue;
         const bool member = planned && ValDigits(grid.textMatrix(r, meibo::KaiinNo)) != 0;
         lines.append(attendeeLine(grid, r, member ? 0 : planned ? 1 : 0, !member));
+        lines.last().row = r;
     }
     return lines;
 }
@@ -197,30 +198,35 @@ QList<DetailLine> costLines(const GridLike &grid)
     return MarkedLines(grid, [&](int r) { return costLine(grid, r); });
 }
 
+const QList<QPair<QString, int>> kAttendeeTexts{{QStringLiteral("Namae"), meibo::Namae}};
+const QList<QPair<QString, int>> kCostTexts{{QStringLiteral("Tekiyo"), yosan::Tekiyo}};
+
 } // namespace
 
 const DetailList &PlannedAttendeeList()
 {
     static const DetailList list{{QStringLiteral("GijirokuKaiin"), QStringLiteral("GijirokuSyuseki")},
-                                 [](const GridLike &grid) { return attendeeLines(grid, true); }};
+                                 [](const GridLike &grid) { return attendeeLines(grid, true); },
+                                 kAttendeeTexts};
     return list;
 }
 
 const DetailList &PlannedCostList()
 {
-    static const DetailList list{{QStringLiteral("GijirokuYosan")}, costLines};
+    static const DetailList list{{QStringLiteral("GijirokuYosan")}, costLines, kCostTexts};
     return list;
 }
 
 const DetailList &SettledAttendeeList()
 {
-    static const DetailList list{{QStringLiteral("GKotuhi")}, [](const GridLike &grid) { return attendeeLines(grid, false); }};
+    static const DetailList list{{QStringLiteral("GKotuhi")},
+                                 [](const GridLike &grid) { return attendeeLines(grid, false); }, kAttendeeTexts};
     return list;
 }
 
 const DetailList &SettledCostList()
 {
-    static const DetailList list{{QStringLiteral("GKeihi")}, costLines};
+    static const DetailList list{{QStringLiteral("GKeihi")}, costLines, kCostTexts};
     return list;
 }
 

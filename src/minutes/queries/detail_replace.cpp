@@ -2,9 +2,9 @@
 
 #include "shared/lookups/query.h"
 #include "shared/text/convert.h"
-#include "shared/text/field_value.h"
 #include "shared/ui/grid_interface.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -32,12 +32,11 @@ int ReplaceDetailLines(Database &db, const QStringList &tables, int32_t code, co
             rs.setField(QStringLiteral("Code"), Value::lng(code));
             rs.setField(QStringLiteral("Eda"), Value::integer(eda));
             for (const auto &[name, value] : line.fields) {
-                // Cut as the lines were always stored: a line is no box's
-                // text but a grid's, whose editor holds what is typed to the
-                // column's size; what the program puts in a cell (a member's
-                // name looked up) is a copy of what the register holds.
+                // Never cut: a line left as the grid showed it keeps its
+                // stored text whole, and a changed one longer than its
+                // column was refused before anything was written.
                 if (value.isText() && rs.fieldType(name).type == ftype::Text)
-                    rs.setField(name, FieldValueFromText(rs, name, value.toString()));
+                    rs.setField(name, Value::text(BlankToSpace(value.toString())));
                 else
                     rs.setField(name, value);
             }
@@ -59,9 +58,30 @@ QList<int> MarkedRows(const GridLike &grid, int firstRow)
 QList<DetailLine> MarkedLines(const GridLike &grid, const std::function<DetailLine(int row)> &lineOf)
 {
     QList<DetailLine> lines;
-    for (int r : MarkedRows(grid))
+    for (int r : MarkedRows(grid)) {
         lines.append(lineOf(r));
+        lines.last().row = r;
+    }
     return lines;
+}
+
+std::optional<LongCellText> ChangedLineTooLong(Database &db, const DetailList &list, const QList<DetailLine> &lines,
+                                               const QList<DetailLine> &shown)
+{
+    for (const DetailLine &line : lines) {
+        if (shown.contains(line))
+            continue;
+        const QString table = list.tables.at(line.table);
+        for (const auto &[name, col] : list.textCells) {
+            const auto field = std::find_if(line.fields.cbegin(), line.fields.cend(),
+                                            [&](const auto &f) { return f.first == name; });
+            if (field == line.fields.cend() || !field->second.isText())
+                continue;
+            if (const auto cell = LongerCellText(db.columnType(table, name), field->second.toString(), line.row, col))
+                return cell;
+        }
+    }
+    return std::nullopt;
 }
 
 void ShownDetail::takeStored(Database &db, const DetailList &list, int32_t code)
@@ -94,17 +114,19 @@ bool ShownDetail::stillStored(Database &db) const
     return true;
 }
 
-DetailSave SaveDetailList(Database &db, const DetailList &list, int32_t code, const GridLike &grid,
-                          const ShownDetail &shown)
+DetailSaveResult SaveDetailList(Database &db, const DetailList &list, int32_t code, const GridLike &grid,
+                                const ShownDetail &shown)
 {
     const QList<DetailLine> lines = list.lines(grid);
     if (lines == shown.lines())
-        return DetailSave::Unchanged;
+        return {DetailSave::Unchanged};
+    if (const auto cell = ChangedLineTooLong(db, list, lines, shown.lines()))
+        return {DetailSave::TooLong, *cell};
     return InTransaction(db, [&] {
         if (!shown.stillStored(db))
-            return DetailSave::ChangedElsewhere;
+            return DetailSaveResult{DetailSave::ChangedElsewhere};
         ReplaceDetailLines(db, list.tables, code, lines);
-        return DetailSave::Written;
+        return DetailSaveResult{DetailSave::Written};
     });
 }
 

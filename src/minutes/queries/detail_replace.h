@@ -9,6 +9,7 @@
 
 #include "shared/db/database.h"
 #include "shared/db/shown_rows.h"
+#include "shared/text/field_value.h"
 
 #include <QList>
 #include <QPair>
@@ -27,11 +28,14 @@ namespace kr::minutes {
 // One line to add: the table it goes to (an index into the tables of the
 // replace; attendees go to members or to others) and its fields besides Code
 // and Eda. A Text value for a text column is stored trimmed, one blank when
-// empty, cut to the column's size; other values take the column's type.
+// empty, never cut; other values take the column's type. The grid row it
+// was read from (counted from the first row of data) names it in a refusal;
+// two lines are the same line whatever their rows.
 struct DetailLine {
     int table = 0;
     QList<QPair<QString, Value>> fields;
-    bool operator==(const DetailLine &) const = default;
+    int row = 0;
+    bool operator==(const DetailLine &other) const { return table == other.table && fields == other.fields; }
 };
 
 // Deletes every row of the record from each table, then adds the lines in
@@ -48,10 +52,12 @@ QList<int> MarkedRows(const GridLike &grid, int firstRow = 1);
 QList<DetailLine> MarkedLines(const GridLike &grid, const std::function<DetailLine(int row)> &lineOf);
 
 // One list of a record's detail lines: the tables it is stored in (replaced
-// together, with one Eda counter) and the lines a grid of it stores.
+// together, with one Eda counter), the lines a grid of it stores, and the
+// grid column each text field is shown in (its heading names the cell).
 struct DetailList {
     QStringList tables;
     std::function<QList<DetailLine>(const GridLike &grid)> lines;
+    QList<QPair<QString, int>> textCells;
 };
 
 // A list of a record as a screen showed it: the stored rows of its tables
@@ -76,11 +82,24 @@ private:
     QList<DetailLine> lines_;
 };
 
-enum class DetailSave { Unchanged, Written, ChangedElsewhere };
+// The first cell of a line the office changed (one that is none of the
+// shown lines) whose text is longer than its column; nothing when there is
+// none. A line left as shown is stored as it stands, however long its
+// stored text.
+std::optional<LongCellText> ChangedLineTooLong(Database &db, const DetailList &list, const QList<DetailLine> &lines,
+                                               const QList<DetailLine> &shown);
+
+enum class DetailSave { Unchanged, Written, ChangedElsewhere, TooLong };
+struct DetailSaveResult {
+    DetailSave outcome = DetailSave::Unchanged;
+    LongCellText cell{};   // TooLong: which cell
+};
 // The save of a list, inside the caller's transaction: nothing when the
-// grid's lines are the ones shown; nothing and ChangedElsewhere when the
-// stored list is no longer the one shown; otherwise ReplaceDetailLines.
-DetailSave SaveDetailList(Database &db, const DetailList &list, int32_t code, const GridLike &grid,
-                          const ShownDetail &shown);
+// grid's lines are the ones shown; nothing and TooLong when a changed line
+// holds a text longer than its column (ChangedLineTooLong); nothing and
+// ChangedElsewhere when the stored list is no longer the one shown;
+// otherwise ReplaceDetailLines.
+DetailSaveResult SaveDetailList(Database &db, const DetailList &list, int32_t code, const GridLike &grid,
+                                const ShownDetail &shown);
 
 } // namespace kr::minutes

@@ -71,7 +71,7 @@ const DetailList &AgendaList()
                 line.fields.append({QStringLiteral("Kahi"), Value::integer(kahi)});
             return line;
         });
-    }};
+    }, {{QStringLiteral("Gian"), gian::Text}}};
     return list;
 }
 

@@ -57,9 +57,17 @@ void RaiseWhenLongerThanField(const ColumnType &field, const QString &text)
         RaiseConversionError(dberr::Overflow);
 }
 
+std::optional<LongCellText> LongerCellText(const ColumnType &field, const QString &text, int row, int col)
+{
+    if (!LongerThanField(field, BlankToSpace(text)))
+        return std::nullopt;
+    return LongCellText{row, col, field.size};
+}
+
 Value WholeFieldValue(const ColumnType &field, const QString &text)
 {
     RaiseWhenLongerThanField(field, BlankToSpace(text));
+    // Fits, so the conversion's cut takes nothing.
     return FieldValueFromText(field, text);
 }
 

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kr {
 
 // The value a field of the given type stores for a text:
@@ -18,9 +20,10 @@ namespace kr {
 // text read as a date (TextToDate, dates.h), TypeMismatch when it is none;
 // Boolean the text as it stands, for the field's own conversion; any other
 // type Empty.
-// The cut is only for a text that no box shows (a copy made by the program,
-// a line of a list): the text of a box goes through WholeFieldValue, so
-// that nothing the office sees is stored shorter.
+// The cut is only for a text that no one sees (a copy made by the
+// program): the text of a box goes through WholeFieldValue, and the lines
+// of a grid are stored whole (a changed one too long refused, LongerCellText),
+// so that nothing the office sees is stored shorter.
 Value FieldValueFromText(const ColumnType &field, const QString &text);
 // The same for the field of that name of a record set about to be written.
 Value FieldValueFromText(const Recordset &rs, const QString &fieldName, const QString &text);
@@ -38,5 +41,17 @@ Value WholeFieldValue(const Recordset &rs, const QString &fieldName, const QStri
 bool LongerThanField(const ColumnType &field, const QString &text);
 // Raises Overflow for such a text.
 void RaiseWhenLongerThanField(const ColumnType &field, const QString &text);
+
+// A cell of a grid's line whose text, as stored (BlankToSpace), is longer
+// than its column: the row counted from the first row of data, the grid's
+// column and the column's size in CP932 bytes, for the screen's notice.
+struct LongCellText {
+    int row = 0;
+    int col = 0;
+    int bytes = 0;
+};
+// The cell when the text of a line the office changed is longer than its
+// column; nothing when it fits.
+std::optional<LongCellText> LongerCellText(const ColumnType &field, const QString &text, int row, int col);
 
 } // namespace kr

@@ -587,6 +587,16 @@ QString TextTooLongForField(const ColumnType &field, const QString &stored, cons
     return LongerThanField(field, stored) ? TextTooLongNotice(caption, field.size) : QString();
 }
 
+QString CellCaption(int dataRow, const QString &heading)
+{
+    return QStringLiteral("%1行目の%2").arg(dataRow).arg(TrimBlanks(heading));
+}
+
+QString CellTextTooLongNotice(int dataRow, const QString &heading, int bytes)
+{
+    return TextTooLongNotice(CellCaption(dataRow, heading), bytes);
+}
+
 std::optional<FieldRefusal> TextLongerThanColumn(Database &db, const QString &table,
                                                  const QList<TextIntoColumn> &texts)
 {

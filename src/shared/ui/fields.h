@@ -170,6 +170,13 @@ int BoundColumnBytes(const QWidget *box);
 // column in CP932 bytes, naming the caption (TextTooLongNotice); empty when
 // it fits or the column is no text of a size.
 QString TextTooLongForField(const ColumnType &field, const QString &stored, const QString &caption);
+// A grid's cell as a notice names it: "3行目の金額", the row counted from the
+// first row of data.
+QString CellCaption(int dataRow, const QString &heading);
+// The notice refusing the text of a grid's cell longer than its column of
+// that many bytes (TextTooLongNotice naming the cell by CellCaption): a save
+// of a grid's lines stores a line the office changed whole or not at all.
+QString CellTextTooLongNotice(int dataRow, const QString &heading, int bytes);
 // A text a save takes from a box (a line box, a box of several lines, a
 // list that takes typing) into a text column of its table.
 struct TextIntoColumn {

@@ -533,7 +533,7 @@ QString DateCellNotice(const DateCells &cells, int col, const QString &text, int
     for (const auto &[column, kind] : cells.columns) {
         if (column != col)
             continue;
-        const QString caption = QStringLiteral("%1行目の%2").arg(dataRow).arg(TrimBlanks(cells.grid->textMatrix(0, col)));
+        const QString caption = CellCaption(dataRow, cells.grid->textMatrix(0, col));
         return TypedDateNotice(caption, kind, *date, precision, QDate::currentDate(), cells.earliest);
     }
     return {};
@@ -857,7 +857,7 @@ QString NumberCellRefusal(const NumberCellSpec &spec, const QString &text, int d
         if (!own.isEmpty())
             return own;
     }
-    return NumberFaultNotice(n.fault, QStringLiteral("%1行目の%2").arg(dataRow).arg(spec.caption));
+    return NumberFaultNotice(n.fault, CellCaption(dataRow, spec.caption));
 }
 
 } // namespace kr

@@ -63,7 +63,7 @@ TEST_F(AttendeeLines, SaveNumbersBothTablesInGridOrderAndKeepsKondanCodes)
                              person("", "102", "会員102", "出席", "", "", "", "9"),
                              person(o, "103", "会員103", "出席", "", "", "", "1")},
                             meibo::Count);
-    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedAttendeeList(), 1, g, ShownDetail()), DetailSave::Written);
+    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedAttendeeList(), 1, g, ShownDetail()).outcome, DetailSave::Written);
     EXPECT_EQ(all("SELECT Eda || ':' || KaiinNo || ':' || Kubun || ':' || Kotuhi || ':' || Kondan || ':' || Yaku AS x"
                   " FROM GijirokuKaiin WHERE Code = ? ORDER BY Eda"),
               "1:101:1:1500:1:0,3:103:1:0:0:1");
@@ -84,7 +84,7 @@ TEST_F(AttendeeLines, SaveNumbersBothTablesInGridOrderAndKeepsKondanCodes)
     EXPECT_EQ(rows[2][meibo::Kubun], "欠席");
     // Saved again untouched, the codes and order keys stay.
     QList<QStringList> again = rows;
-    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedAttendeeList(), 1, grid(again, meibo::Count), ShownDetail()),
+    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedAttendeeList(), 1, grid(again, meibo::Count), ShownDetail()).outcome,
               DetailSave::Written);
     EXPECT_EQ(all("SELECT Kondan || '/' || Yaku AS x FROM (SELECT Kondan, Yaku, Eda FROM GijirokuKaiin WHERE Code = ?"
                   " UNION ALL SELECT Kondan, Yaku, Eda FROM GijirokuSyuseki WHERE Code = 1 ORDER BY Eda)"),
@@ -147,7 +147,7 @@ TEST_F(AttendeeLines, DatesOfLines)
     EXPECT_EQ(BadDateNotice(3), "3行目の日付を正しく入れて下さい。");
     const TextGrid good = grid({line(o, "2024/5/10", "a", "1,000"), line(o, "", "no date", "2")}, yosan::Count);
     EXPECT_EQ(FirstBadDateLine(good), std::nullopt);
-    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedCostList(), 1, good, ShownDetail()), DetailSave::Written);
+    EXPECT_EQ(SaveDetailList(tdb.db(), PlannedCostList(), 1, good, ShownDetail()).outcome, DetailSave::Written);
     const auto rows = CostLineRows(1, "GijirokuYosan");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (QStringList{o, "2024/05/10", "a", "1000", "1"}));
@@ -158,14 +158,22 @@ TEST_F(AttendeeLines, SettledCostsReplaceEachSet)
 {
     exec("INSERT INTO GKeihi (Code, Eda, Tekiyo, Gaku) VALUES (1, 1, '旧', 1), (2, 1, '他', 1)");
     exec("INSERT INTO GKotuhi (Code, Eda, KaiinNo, Namae) VALUES (1, 1, 101, '旧')");
-    const QString longName = QString(40, QChar(0x3042));   // 80 bytes: cut to 50
-    const TextGrid people = grid({person(o, "101", "会員101", "出席", "500", "", "出席", ""),
-                                  person("", "102", "会員102", "出席", "", "", "", ""),
-                                  person(o, "0", longName, "出席", "", "", "", "9")},
-                                 meibo::Count);
+    // A name of 26 full-width characters is one past the column: refused
+    // naming the row, nothing stored; one fewer is stored whole.
+    auto people = [](const QString &name) {
+        return grid({person(o, "101", "会員101", "出席", "500", "", "出席", ""),
+                     person("", "102", "会員102", "出席", "", "", "", ""), person(o, "0", name, "出席", "", "", "", "9")},
+                    meibo::Count);
+    };
     const TextGrid lines = grid({line(o, "2024/6/1", "会場", "8000")}, yosan::Count);
-    EXPECT_EQ(SaveDetailList(tdb.db(), SettledCostList(), 1, lines, ShownDetail()), DetailSave::Written);
-    EXPECT_EQ(SaveDetailList(tdb.db(), SettledAttendeeList(), 1, people, ShownDetail()), DetailSave::Written);
+    EXPECT_EQ(SaveDetailList(tdb.db(), SettledCostList(), 1, lines, ShownDetail()).outcome, DetailSave::Written);
+    const DetailSaveResult refused = SaveDetailList(tdb.db(), SettledAttendeeList(), 1, people(QString(26, QChar(0x3042))),
+                                                    ShownDetail());
+    EXPECT_EQ(refused.outcome, DetailSave::TooLong);
+    EXPECT_EQ(refused.cell.row, 3);
+    EXPECT_EQ(all("SELECT Namae AS x FROM GKotuhi WHERE Code = ?"), "旧");
+    EXPECT_EQ(SaveDetailList(tdb.db(), SettledAttendeeList(), 1, people(QString(25, QChar(0x3042))), ShownDetail()).outcome,
+              DetailSave::Written);
     EXPECT_EQ(all("SELECT Eda || ':' || KaiinNo || ':' || Namae || ':' || Kondan || ':' || Yaku AS x FROM GKotuhi"
                   " WHERE Code = ? ORDER BY Eda"),
               "1:101:会員101:1:0,2:0:" + QString(25, QChar(0x3042)) + ":0:9");
@@ -180,7 +188,7 @@ TEST_F(AttendeeLines, SettledCostsReplaceEachSet)
     ShownDetail shown;
     shown.takeStored(tdb.db(), SettledAttendeeList(), 1);
     shown.takeLines(SettledAttendeeList(), grid(rows, meibo::Count));
-    EXPECT_EQ(SaveDetailList(tdb.db(), SettledAttendeeList(), 1, grid({}, meibo::Count), shown), DetailSave::Written);
+    EXPECT_EQ(SaveDetailList(tdb.db(), SettledAttendeeList(), 1, grid({}, meibo::Count), shown).outcome, DetailSave::Written);
     EXPECT_EQ(all("SELECT COUNT(*) AS x FROM GKotuhi WHERE Code = ?"), "0");
 }
 

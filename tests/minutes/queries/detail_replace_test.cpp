@@ -80,22 +80,36 @@ TEST_F(DetailReplace, AgendaSavesOfGrids)
         shown.takeLines(AgendaList(), grid(AgendaRows(1)));
         if (c.elsewhere)
             tdb.openAnother()->exec(QString::fromUtf8(c.elsewhere));
-        EXPECT_EQ(SaveDetailList(tdb.db(), AgendaList(), 1, grid(c.rows), shown), c.result) << c.what;
+        EXPECT_EQ(SaveDetailList(tdb.db(), AgendaList(), 1, grid(c.rows), shown).outcome, c.result) << c.what;
         EXPECT_EQ(stored(1), c.expected) << c.what;
         EXPECT_EQ(stored(2).size(), 3) << c.what << ": another record's lines stay";
     }
 }
 
-TEST_F(DetailReplace, LongTextIsCutAndLoadsBack)
+TEST_F(DetailReplace, LongTextIsStoredWholeOrRefused)
 {
     const QString o = CheckMark();
-    const QString longText = QString(200, QChar(0x3042));   // 400 bytes in Shift-JIS
-    SaveDetailList(tdb.db(), AgendaList(), 1, grid({{o, longText, "", o, "", "", ""}}), ShownDetail());
-    const auto rows = AgendaRows(1);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0][gian::Text], QString(127, QChar(0x3042)));
-    EXPECT_EQ(rows[0][gian::Hi], o);
-    EXPECT_EQ(rows[0][gian::Eda], "1");
+    const QString longText = QString(128, QChar(0x3042));   // 256 bytes in Shift-JIS: one past the column
+    exec(QStringLiteral("INSERT INTO GijirokuGian (Code, Eda, Gian, Kahi) VALUES (1, 1, ?, 1), (1, 2, 'b', 1)"),
+         {Value(longText)});
+    ShownDetail shown;
+    shown.takeStored(tdb.db(), AgendaList(), 1);
+    shown.takeLines(AgendaList(), grid(AgendaRows(1)));
+    // Left as shown, the long line is stored whole when another changes.
+    const DetailSaveResult kept =
+        SaveDetailList(tdb.db(), AgendaList(), 1, grid({{o, longText, o, "", "", "", "1"}, {o, "c", o, "", "", "", "2"}}), shown);
+    EXPECT_EQ(kept.outcome, DetailSave::Written);
+    EXPECT_EQ(stored(1), (QStringList{"1:" + longText + ":1", "2:c:1"}));
+    // Changed and still too long: refused naming the row and the column, nothing written.
+    shown.takeStored(tdb.db(), AgendaList(), 1);
+    shown.takeLines(AgendaList(), grid(AgendaRows(1)));
+    const DetailSaveResult refused = SaveDetailList(
+        tdb.db(), AgendaList(), 1, grid({{o, longText, "", o, "", "", "1"}, {o, "c", o, "", "", "", "2"}}), shown);
+    EXPECT_EQ(refused.outcome, DetailSave::TooLong);
+    EXPECT_EQ(refused.cell.row, 1);
+    EXPECT_EQ(refused.cell.col, gian::Text);
+    EXPECT_EQ(refused.cell.bytes, 255);
+    EXPECT_EQ(stored(1), (QStringList{"1:" + longText + ":1", "2:c:1"}));
 }
 
 TEST_F(DetailReplace, TwoTablesShareOneCounter)

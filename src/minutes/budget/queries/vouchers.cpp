@@ -29,28 +29,33 @@ void TakeShownVoucherRows(ShownRows &rows, Database &db, int32_t code)
               {Value::lng(code)});
 }
 
-VoucherSave SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, const QList<VoucherLine> &lines,
-                        const ShownVoucher *shown)
+VoucherSaveResult SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, const QList<VoucherLine> &lines,
+                              const ShownVoucher *shown)
 {
     if (shown && shown->kaiinNo == kaiinNo && shown->lines == lines)
-        return VoucherSave::Unchanged;
-    return InTransaction(db, [&] {
+        return {VoucherSave::Unchanged};
+    const ColumnType tekiyo = db.columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo"));
+    for (const VoucherLine &l : lines) {
+        if (shown && shown->lines.contains(l))
+            continue;
+        if (const auto cell = LongerCellText(tekiyo, l.tekiyo, l.row, 0))
+            return {VoucherSave::TooLong, *cell};
+    }
+    return InTransaction(db, [&]() -> VoucherSaveResult {
         if (!shown && !db.scalar(QStringLiteral("SELECT 1 FROM Keihi WHERE Code = ? LIMIT 1"), {Value::lng(code)}).isNull())
-            return VoucherSave::CodeTaken;
+            return {VoucherSave::CodeTaken};
         if (shown && !shown->rows.stillStored(db))
-            return VoucherSave::ChangedElsewhere;
+            return {VoucherSave::ChangedElsewhere};
         db.exec(QStringLiteral("DELETE FROM Keihi WHERE Code = ?"), {Value::lng(code)});
-        // Cut as the lines were always stored: a line's text is a grid's,
-        // whose editor holds what is typed to the column's size.
-        const int size = db.columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo")).size;
+        // Never cut: a line left as shown keeps its stored description
+        // whole, and a changed one too long was refused above.
         int16_t eda = 0;
         for (const VoucherLine &l : lines)
             db.exec(QStringLiteral("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Hizuke, Tekiyo, Gaku)"
                                    " VALUES (?, ?, ?, 2, ?, ?, ?)"),
                     {Value::lng(code), Value::lng(kaiinNo), Value::integer(++eda),
-                     l.date ? Value(*l.date) : Value(), Value(TruncateToMaxBytes(BlankToSpace(l.tekiyo), size)),
-                     Value::currency(l.gaku)});
-        return VoucherSave::Saved;
+                     l.date ? Value(*l.date) : Value(), Value(BlankToSpace(l.tekiyo)), Value::currency(l.gaku)});
+        return {VoucherSave::Saved};
     });
 }
 

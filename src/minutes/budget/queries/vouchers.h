@@ -4,6 +4,7 @@
 
 #include "shared/db/database.h"
 #include "shared/db/shown_rows.h"
+#include "shared/text/field_value.h"
 
 #include <QList>
 #include <QString>
@@ -23,12 +24,19 @@ struct StoredVoucher {
 // Every row with the code, in Eda order; nothing when the code has no row.
 std::optional<StoredVoucher> LoadVoucher(Database &db, int32_t code);
 
-// One line to store: a date or nothing, the description as typed, the amount.
+// One line to store: a date or nothing, the description as typed, the
+// amount; and the grid row it was read from (counted from the first row of
+// data), which names it in a refusal: two lines are the same line whatever
+// their rows.
 struct VoucherLine {
     std::optional<QDate> date;
     QString tekiyo;
     Currency gaku;
-    bool operator==(const VoucherLine &) const = default;
+    int row = 0;
+    bool operator==(const VoucherLine &other) const
+    {
+        return date == other.date && tekiyo == other.tekiyo && gaku == other.gaku;
+    }
 };
 
 // A stored voucher as the screen showed it: its rows (Eda first, then
@@ -47,14 +55,22 @@ enum class VoucherSave {
     Unchanged,          // the member and lines are the ones shown: nothing written
     CodeTaken,          // a new voucher's code another workstation stored meanwhile
     ChangedElsewhere,   // the stored voucher is no longer the one shown
+    TooLong,            // a changed line's description is longer than its column
+};
+struct VoucherSaveResult {
+    VoucherSave outcome = VoucherSave::Unchanged;
+    LongCellText cell{};   // TooLong: the row and the column's size (col 0)
 };
 // Replaces every row of the code, whatever member it carries, by the lines
 // numbered 1, 2, ... under the member, Kubun 2, in one transaction. A new
 // voucher (shown: none) whose code another workstation stored meanwhile is
 // not written; a stored one only when the member or lines differ from the
-// shown ones, and only while its rows are still the shown ones.
-VoucherSave SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, const QList<VoucherLine> &lines,
-                        const ShownVoucher *shown);
+// shown ones, and only while its rows are still the shown ones. A line
+// left as shown keeps its description whole, however long; one the office
+// changed (none of the shown lines) with a description longer than its
+// column refuses the save, nothing written.
+VoucherSaveResult SaveVoucher(Database &db, int32_t code, int32_t kaiinNo, const QList<VoucherLine> &lines,
+                              const ShownVoucher *shown);
 
 enum class LineDelete { Deleted, ChangedElsewhere, DeletedElsewhere };
 // Deletes the stored line Eda of the voucher while it is the one shown

@@ -123,8 +123,8 @@ TEST_F(Budgets, VoucherSaveReplacesTheCodeOnlyAsShownAndGuardsANewCode)
     TakeShownVoucherRows(shown.rows, tdb.db(), 5);
     shown.kaiinNo = 101;
     shown.lines = {{QDate(2006, 5, 1), "x", yen(10)}, {std::nullopt, "y", yen(20)}};
-    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 101, shown.lines, &shown), VoucherSave::Unchanged);
-    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 102, {{QDate(2006, 6, 1), "", yen(7)}, {std::nullopt, " t ", yen(-2)}}, &shown),
+    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 101, shown.lines, &shown).outcome, VoucherSave::Unchanged);
+    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 102, {{QDate(2006, 6, 1), "", yen(7)}, {std::nullopt, " t ", yen(-2)}}, &shown).outcome,
               VoucherSave::Saved);
     loaded = LoadVoucher(tdb.db(), 5);
     EXPECT_EQ(loaded->kaiinNo, 102);
@@ -132,10 +132,10 @@ TEST_F(Budgets, VoucherSaveReplacesTheCodeOnlyAsShownAndGuardsANewCode)
     EXPECT_EQ(tdb.db().scalar("SELECT COUNT(*) FROM Keihi WHERE KaiinNo = 101 AND Code = 5").toInt(), 0);
     EXPECT_EQ(tdb.db().scalar("SELECT Tekiyo FROM Keihi WHERE Code = 5 AND Eda = 1").toString(), " ");
     // Saved again from what was shown before that save: the rows are no longer the shown ones.
-    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 101, {}, &shown), VoucherSave::ChangedElsewhere);
+    EXPECT_EQ(SaveVoucher(tdb.db(), 5, 101, {}, &shown).outcome, VoucherSave::ChangedElsewhere);
     EXPECT_EQ(LoadVoucher(tdb.db(), 5)->lines.size(), 2);
 
-    EXPECT_EQ(SaveVoucher(tdb.db(), 6, 102, {{std::nullopt, "n", yen(1)}}, nullptr), VoucherSave::CodeTaken);
+    EXPECT_EQ(SaveVoucher(tdb.db(), 6, 102, {{std::nullopt, "n", yen(1)}}, nullptr).outcome, VoucherSave::CodeTaken);
     EXPECT_EQ(LoadVoucher(tdb.db(), 6)->lines, (QList<QStringList>{{"", "z", "1", "1"}}));
 
     // A line goes only while it is the one shown; the rows are then shown anew.
