@@ -448,8 +448,7 @@ LongerThanBoxGuard *guardBox(QLineEdit *box)
     if (LongerThanBoxGuard *guard = guardOf(box))
         return guard;
     return new LongerThanBoxGuard(box, [box] {
-        return KeptNarrowed(box) ? NarrowedTextTooLongNotice(BoxCaption(box), ColumnByteLimit(box))
-                                 : TextTooLongNotice(BoxCaption(box), ColumnByteLimit(box));
+        return TextTooLongNoticeOfBox(box, BoxCaption(box), ColumnByteLimit(box));
     }, false);
 }
 
@@ -507,6 +506,12 @@ QString LineBreakNotice(const QString &caption)
 QString NarrowedTextTooLongNotice(const QString &caption, int bytes)
 {
     return QStringLiteral("%1は半角%2文字までにして下さい。").arg(caption).arg(bytes);
+}
+
+QString TextTooLongNoticeOfBox(const QWidget *box, const QString &caption, int bytes)
+{
+    const auto *line = qobject_cast<const QLineEdit *>(box);
+    return line && KeptNarrowed(line) ? NarrowedTextTooLongNotice(caption, bytes) : TextTooLongNotice(caption, bytes);
 }
 
 QString BoxCaption(const QWidget *box)
