@@ -244,6 +244,24 @@ TEST_F(ListingsProgress, AnExportAfterAStoppedListingSaysItStopped)
     }
 }
 
+// 補助者証 (F5) prints the cards of persons, then those of corporations:
+// over the list a stopped search left, it says once that the search stopped.
+TEST_F(ListingsProgress, TheAssistantCardsAfterAStoppedSearchSayItOnce)
+{
+    const Listing &l = kListings[5];
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> f = l.open();
+    {
+        CancelWhenProgressShows cancel;
+        l.run(*f);
+    }
+    ASSERT_EQ(l.grid(*f)->rows(), 1);
+    seam.texts.clear();
+    pressKey(Qt::Key_F5, Qt::NoModifier, f->focusWidget() ? f->focusWidget() : f.get());
+    EXPECT_EQ(seam.texts, QStringList{ui::NoRowsNotice(QStringLiteral("印刷"), true)});
+    f->close();
+}
+
 // What the last listing showed beside its grid (its totals and counts, its
 // status) is gone the moment the next listing starts, before its search:
 // never the old figures beside the new headings while it runs.
