@@ -444,14 +444,27 @@ TEST_F(StoredTextsAsMet, AHalfWidthTextStoredPastItsColumnIsShownWholeAndRefused
 TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAlike)
 {
     GoAheadInteraction seam;
+    const auto u = [](const char *text) { return QString::fromUtf8(text); };
+    const QStringList postalTelFax{u("〒は半角8文字までにして下さい。"), u("電話は半角13文字までにして下さい。"),
+                                   u("ファックスは半角13文字までにして下さい。")};
+    // The member card: 本籍 and the office on the basic page, the secondary
+    // offices (named with the office they belong to), the home and the
+    // assistant's, his number on the network.
+    QStringList card{u("本籍は半角8文字までにして下さい。"), u("所在地は半角8文字までにして下さい。"),
+                     u("電話は半角13文字までにして下さい。"), u("フックスは半角13文字までにして下さい。")};
+    for (int office = 1; office <= 5; ++office)
+        for (const char *box : {"所在地は半角8", "電話は半角13", "フックスは半角13"})
+            card << u("従たる事務所%1の%2文字までにして下さい。").arg(office).arg(u(box));
+    card << postalTelFax << postalTelFax << postalTelFax << u("Fnetは半角4文字までにして下さい。");
     const struct {
         const char *screen;
-        QStringList notices;   // one per box that narrows, as pasted and as saved
+        QStringList notices;   // one per box that narrows, as saved
     } cases[] = {
-        {"Kaisya_frm", {}},
-        {"KaiinGai_frm", {}},
-        {"KaiinKaihi_frm", {}},
-        {"Kaiin_frm", {}},
+        {"Kaisya_frm", {u("電話番号は半角12文字までにして下さい。"), u("FAX番号は半角12文字までにして下さい。"),
+                        u("郵便番号は半角8文字までにして下さい。")}},
+        {"KaiinGai_frm", postalTelFax},
+        {"KaiinKaihi_frm", postalTelFax},
+        {"Kaiin_frm", card},
     };
     for (const auto &c : cases) {
         const QString screen = QString::fromUtf8(c.screen);
@@ -492,7 +505,10 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
             o.box->clear();
             seam.texts.clear();
             giveAtOnce(o.box, over, AtOnce::Paste);
-            EXPECT_EQ(seam.texts, QStringList{saved}) << "pasted and saved, the box says different things";
+            // The limit alike (a save may name the box with what it belongs to).
+            const auto limit = [](const QString &notice) { return notice.mid(notice.lastIndexOf(u'は')); };
+            ASSERT_EQ(seam.texts.size(), 1);
+            EXPECT_EQ(limit(seam.texts.first()), limit(saved)) << "pasted and saved, the box says different things";
             said << saved;
             o.form.reset();
             before.restore();
