@@ -19,6 +19,7 @@
 #include "dues/payments/new_syoki_frm.h"
 #include "members/output/kaiinjoken_frm.h"
 #include "shared/dates/dates.h"
+#include "shared/settings.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/listing_labels.h"
@@ -410,6 +411,7 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, RefusedListings, ::testing::ValuesIn(Walke
 
 // ---------------------------------------------------------------- as the office met them
 
+// The association above in this fiscal period, whatever an earlier test left.
 class ListingsAsMet : public ScreenWalkTest<> {
 protected:
     void SetUp() override
@@ -417,7 +419,21 @@ protected:
         ScreenWalkTest::SetUp();
         SeedCompanyAndMember(tdb.db());
         seedListedAssociation(tdb.db());
+        KaikeiStart = QDate(thisFiscalYear(), 4, 1);
+        KaikeiEnd = QDate(thisFiscalYear() + 1, 3, 31);
+        KaikeiYear = int16_t(thisFiscalYear());
     }
+    void TearDown() override
+    {
+        KaikeiStart = start_;
+        KaikeiEnd = end_;
+        KaikeiYear = year_;
+        ScreenWalkTest::TearDown();
+    }
+
+private:
+    QDate start_ = KaikeiStart, end_ = KaikeiEnd;
+    decltype(KaikeiYear) year_ = KaikeiYear;
 };
 
 // The texts of every declared listing label of the window.
