@@ -203,6 +203,15 @@ TEST_F(ListingsProgress, EachShowsTheProgressWindowAndStopsOnCancelShowingNothin
     }
 }
 
+// The listing's screen over the list its listing, stopped, left.
+std::unique_ptr<Form> openStopped(const Listing &l)
+{
+    std::unique_ptr<Form> f = l.open();
+    CancelWhenProgressShows cancel;
+    l.run(*f);
+    return f;
+}
+
 // An export over the list a stopped listing left says that the listing
 // stopped (it used to do nothing, or export nothing without a word); listed
 // again, the export is made.
@@ -222,11 +231,7 @@ TEST_F(ListingsProgress, AnExportAfterAStoppedListingSaysItStopped)
         SCOPED_TRACE(e.label);
         const Listing &l = kListings[e.listing];
         GoAheadInteraction seam;
-        std::unique_ptr<Form> f = l.open();
-        {
-            CancelWhenProgressShows cancel;
-            l.run(*f);
-        }
+        std::unique_ptr<Form> f = openStopped(l);
         ASSERT_EQ(l.grid(*f)->rows(), 1);
         seam.texts.clear();
         const qsizetype before = excel.entryList(QDir::Files).size();
@@ -250,11 +255,7 @@ TEST_F(ListingsProgress, TheAssistantCardsAfterAStoppedSearchSayItOnce)
 {
     const Listing &l = kListings[5];
     GoAheadInteraction seam;
-    std::unique_ptr<Form> f = l.open();
-    {
-        CancelWhenProgressShows cancel;
-        l.run(*f);
-    }
+    std::unique_ptr<Form> f = openStopped(l);
     ASSERT_EQ(l.grid(*f)->rows(), 1);
     seam.texts.clear();
     pressKey(Qt::Key_F5, Qt::NoModifier, f->focusWidget() ? f->focusWidget() : f.get());
