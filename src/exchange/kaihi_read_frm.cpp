@@ -159,6 +159,11 @@ void KaihiRead_frm::Action()
         return;
     // The password of the branch selected now, never one read earlier.
     const exchange::BranchPassword pw = exchange::ReadBranchPassword(db(), code);
+    const struct {
+        QString password;
+        int code;
+        QString path;
+    } listed{SibuPassword, provenCode_, provenPath_};
     endProof();
     if (pw.state == exchange::BranchPasswordState::NotANumber) {
         ui::MsgBox(QStringLiteral("支部のパスワードが正しく設定されていません。"));
@@ -177,13 +182,24 @@ void KaihiRead_frm::Action()
         return;
     }
     // The chosen path is used as it is.
+    const QString listedPath = DuesFilePath;
     if (!archive)
         DuesFilePath = chosen;
-    if (ShowDuesFile(code, pw.text, archive ? chosen : QString())) {
+    const Preview preview = ShowDuesFile(code, pw.text, archive ? chosen : QString());
+    if (preview == Preview::Shown) {
         SibuPassword = pw.text;
         provenCode_ = code;
         provenPath_ = DuesFilePath;
+        return;
     }
+    if (preview == Preview::Stopped)
+        return;
+    // A file refused (another branch's password, no dues file) leaves the
+    // preview listed before it, and 更新 takes that one still.
+    DuesFilePath = listedPath;
+    SibuPassword = listed.password;
+    provenCode_ = listed.code;
+    provenPath_ = listed.path;
 }
 
 QString KaihiRead_frm::ChooseDuesFile(bool archive)
@@ -201,12 +217,9 @@ QString KaihiRead_frm::ChooseDuesFile(bool archive)
     return chosen.trimmed().isEmpty() ? QString() : chosen;
 }
 
-bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QString &archive)
+KaihiRead_frm::Preview KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QString &archive)
 {
-    // Each 表示 replaces the list.
-    List->setRows(1);
-    SetGridHeader();
-    ShowTotals(0, 0);
+    // Each 表示 replaces the list, once its file is read.
     // Seconds for a large branch, unpacking and reading: the window tells
     // the bytes unpacked and the rows read, and lets the screen repaint
     // where the file dialog was. An archive is unpacked beside its place in
@@ -247,12 +260,16 @@ bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QStrin
     if (stopped || !failure.isEmpty() || (!p.ok && !archive.isEmpty()))
         DuesFilePath.clear();
     if (stopped) {
+        // Stopped part-way, as every listing: nothing listed.
+        List->setRows(1);
+        SetGridHeader();
+        ShowTotals(0, 0);
         ui::MsgBox(QStringLiteral("表示を中止しました。受信フォルダーには何も書き込んでいません。"));
-        return false;
+        return Preview::Stopped;
     }
     if (!failure.isEmpty() || !p.ok) {
         ui::MsgBox(failure.isEmpty() ? p.message : failure, ui::MsgButtons::Ok, ui::MsgIcon::Exclamation);
-        return false;
+        return Preview::Refused;
     }
     QList<QStringList> rows;
     for (const exchange::DuesListing &l : p.listings) {
@@ -273,10 +290,12 @@ bool KaihiRead_frm::ShowDuesFile(int code, const QString &password, const QStrin
         rows << QStringList{QString(), l.totalLabel, QString(), QString(), QString(), QString(), PlainYen(l.total), QString(),
                             QString()};
     }
+    List->setRows(1);
+    SetGridHeader();
     FillGridRows(*List, rows);
     const exchange::DuesListing &dues = p.listings.first();
     ShowTotals(dues.count, dues.total.toInt64Rounded());
-    return true;
+    return Preview::Shown;
 }
 
 void KaihiRead_frm::ShowTotals(int count, qint64 total)

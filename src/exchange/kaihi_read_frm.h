@@ -58,8 +58,10 @@ private:
     QString ChooseDuesFile(bool archive);
     // The preview of DuesFilePath, or of archive's .mdb unpacked into 受信
     // first (it takes its name there only once read as the branch's dues
-    // file); false, after saying why, when nothing is shown.
-    bool ShowDuesFile(int code, const QString &password, const QString &archive);
+    // file). A file refused, after saying why, leaves the list shown before
+    // it; stopped, the list is empty.
+    enum class Preview { Shown, Refused, Stopped };
+    Preview ShowDuesFile(int code, const QString &password, const QString &archive);
     void ShowTotals(int count, qint64 total);
     void endProof();
 

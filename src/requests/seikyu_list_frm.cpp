@@ -182,23 +182,25 @@ void SeikyuList_frm::SetGridHeader()
 
 void SeikyuList_frm::ShowList()
 {
-    tBox->hide();
-    editRow_ = -1;
     const QStringList member = listedMember_.held();
     const QStringList range = listedRange_.held();
-    List->setRows(1);
-    listedMember_.forget();
-    listedRange_.forget();
-    SetGridHeader();
     BookletListFilter f;
     f.kaiinNo = RequestBoxNumber(ebox(0));
     f.dno = RequestBoxNumber(ebox(1));
     if (!ebox(2)->text().isEmpty())
         f.formNumber = SearchedFormNumber(ebox(2)->text());
     f.tick = sumichk->isChecked() ? TickState::Done : allchk->isChecked() ? TickState::All : TickState::Open;
-    // A range end that is no date is left out.
+    // A range end that is no date is left out; a range reversed is refused
+    // with the rows listed left as they are.
     f.from = DateOfBoxes(ebox(6)->text(), ebox(7)->text(), ebox(8)->text());
     f.to = DateOfBoxes(ebox(9)->text(), ebox(10)->text(), ebox(11)->text());
+    RefuseReversedPeriod(f.from, f.to, QStringLiteral("入力年月日"), ebox(6));
+    tBox->hide();
+    editRow_ = -1;
+    List->setRows(1);
+    listedMember_.forget();
+    listedRange_.forget();
+    SetGridHeader();
 
     message->setText(QStringLiteral("検索中･･････"));
     message->repaint();

@@ -12,14 +12,21 @@
 #include "support/walk_tools.h"
 
 #include "commendations/hyosyo_frm.h"
+#include "dues/deposits/azukari_form.h"
+#include "dues/deposits/henkin_frm.h"
 #include "dues/deposits/hurikae_form.h"
+#include "dues/lists/minyukin_frm.h"
+#include "dues/payments/new_syoki_frm.h"
+#include "members/output/kaiinjoken_frm.h"
 #include "shared/dates/dates.h"
+#include "shared/settings.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/listing_labels.h"
 #include "shared/ui/number_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,7 +271,7 @@ Outcome expectRefusedAsItWasOrFilled(const QString &screen, const ui::ListingLab
 // The refusals each screen must give, with a notice, as its listing reads
 // the boxes.
 const QMap<QString, QList<Refusal>> kRefusalsGiven = {
-    {"Minyukin_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"Minyukin_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed}},
     {"Nyukin_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed, Refusal::EmptyYear}},
     {"KivoraRenmei_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed, Refusal::EmptyYear}},
     {"NewSyoki_frm", {Refusal::Letters, Refusal::Reversed, Refusal::EmptyYear}},
@@ -273,14 +280,14 @@ const QMap<QString, QList<Refusal>> kRefusalsGiven = {
     {"KeihiList_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::EmptyYear}},
     {"Kaiho_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::EmptyYear}},
     {"KaihoList_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::EmptyYear}},
-    {"Azukari_frm", {Refusal::Letters, Refusal::OutOfBounds}},
-    {"RenmeiAzukari_frm", {Refusal::Letters, Refusal::OutOfBounds}},
-    {"NewHurikae_frm", {Refusal::Letters, Refusal::OutOfBounds}},
-    {"RenmeiHurikae_frm", {Refusal::Letters, Refusal::OutOfBounds}},
-    {"Henkin_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"Azukari_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed}},
+    {"RenmeiAzukari_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed}},
+    {"NewHurikae_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed}},
+    {"RenmeiHurikae_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed}},
+    {"Henkin_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed}},
     {"Hyosyo_frm", {Refusal::OutOfBounds, Refusal::EmptyYear}},
     {"KaiinJoken_frm", {Refusal::Letters, Refusal::OutOfBounds}},
-    {"SeikyuList_frm", {Refusal::Letters, Refusal::OutOfBounds}},
+    {"SeikyuList_frm", {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed}},
 };
 
 // What the office types before it lists where a screen opens without it:
@@ -300,38 +307,43 @@ void typeWhatListsNeed(Form &f)
         awards->cbox->setCurrentIndex(awards->cbox->findText(QStringLiteral("業務歴")));
 }
 
-// Every screen over a member on the dues roster with a due and a paid month
-// of this fiscal year in both calendars, his payments, deposits and a
-// non-member, the budget of the year and a meeting in it: what the listings
-// find.
+// A member on the dues roster with a due and a paid month of this fiscal
+// year in both calendars, his payments, deposits and a non-member, the
+// budget of the year and a meeting in it: what the listings find.
+void seedListedAssociation(Database &db)
+{
+    const QString fy = QString::number(thisFiscalYear());
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString april = fy + QStringLiteral("-04-10");
+    for (const QString &sql : {
+             QStringLiteral("UPDATE Kaiin SET NyukaiBi = '1980-04-01', BirthDay = '1940-04-01' WHERE KaiinNo = 1"),
+             QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Renmei, EinenFlag, DelFlag, NyukaiBi, Addr1) "
+                            "VALUES (1, 1, 1, 0, 0, '1980-04-01', '名古屋市中区')"),
+             QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (%1, 3000, 500)").arg(fy),
+             QStringLiteral("INSERT INTO NyukinData VALUES (1, %1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, NULL, NULL)").arg(fy),
+             QStringLiteral("INSERT INTO RenmeiData VALUES (1, %1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, NULL, NULL)").arg(fy),
+             QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (1, 1, 1, %1, '%2', 3000)").arg(fy + QStringLiteral("04"), april),
+             QStringLiteral("INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (1, 1, 1, %1, '%2', 500)").arg(fy + QStringLiteral("04"), april),
+             QStringLiteral("INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, Hizuke, Gaku, orgGaku) VALUES (1, 1, 1, '%1', 6000, 6000)").arg(today),
+             QStringLiteral("INSERT INTO Azukari (Code, KaiinNo, SibuCode, Hizuke, Gaku, orgGaku) VALUES (1, 1, 1, '%1', 1000, 1000)").arg(today),
+             QStringLiteral("INSERT INTO KaiinGai (Code, Kana, Namae, BunruiCode, KubunCode, DelFlag) VALUES (1, 'ﾔﾏﾀﾞ', '山田', 1, 1, 0)"),
+             QStringLiteral("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (%1, 1, 1, 0, 100000), "
+                            "(%1, 2, 0, 1, 50000)").arg(fy),
+             QStringLiteral("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, eHizuke, Hizuke, KaigiCode, BuCode1, BukaiCode1, DelFlag) "
+                            "VALUES (1, '定例会', '%1', '%1', '%1', 1, 1, 1, 0)").arg(april),
+             QStringLiteral("INSERT INTO GKeihi (Code, Eda, Hizuke, Gaku) VALUES (1, 1, '%1', 5000)").arg(april),
+             QStringLiteral("INSERT INTO HyosyouJoken (Code, Namae, NenSuu, Kaisuu, Kubun) VALUES (1, '業務歴', 20, 1, 1)"),
+         })
+        db.exec(sql);
+}
+
+// Every screen over that association.
 class RefusedListings : public BoxWalkTest {
 protected:
     void SetUp() override
     {
         BoxWalkTest::SetUp();
-        const QString fy = QString::number(thisFiscalYear());
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        const QString april = fy + QStringLiteral("-04-10");
-        for (const QString &sql : {
-                 QStringLiteral("UPDATE Kaiin SET NyukaiBi = '1980-04-01', BirthDay = '1940-04-01' WHERE KaiinNo = 1"),
-                 QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Renmei, EinenFlag, DelFlag, NyukaiBi, Addr1) "
-                                "VALUES (1, 1, 1, 0, 0, '1980-04-01', '名古屋市中区')"),
-                 QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (%1, 3000, 500)").arg(fy),
-                 QStringLiteral("INSERT INTO NyukinData VALUES (1, %1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, NULL, NULL)").arg(fy),
-                 QStringLiteral("INSERT INTO RenmeiData VALUES (1, %1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, NULL, NULL)").arg(fy),
-                 QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (1, 1, 1, %104, '%2', 3000)").arg(fy, april),
-                 QStringLiteral("INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (1, 1, 1, %104, '%2', 500)").arg(fy, april),
-                 QStringLiteral("INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, Hizuke, Gaku, orgGaku) VALUES (1, 1, 1, '%1', 6000, 6000)").arg(today),
-                 QStringLiteral("INSERT INTO Azukari (Code, KaiinNo, SibuCode, Hizuke, Gaku, orgGaku) VALUES (1, 1, 1, '%1', 1000, 1000)").arg(today),
-                 QStringLiteral("INSERT INTO KaiinGai (Code, Kana, Namae, BunruiCode, KubunCode, DelFlag) VALUES (1, 'ﾔﾏﾀﾞ', '山田', 1, 1, 0)"),
-                 QStringLiteral("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (%1, 1, 1, 0, 100000), "
-                                "(%1, 2, 0, 1, 50000)").arg(fy),
-                 QStringLiteral("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, eHizuke, Hizuke, KaigiCode, BuCode1, BukaiCode1, DelFlag) "
-                                "VALUES (1, '定例会', '%1', '%1', '%1', 1, 1, 1, 0)").arg(april),
-                 QStringLiteral("INSERT INTO GKeihi (Code, Eda, Hizuke, Gaku) VALUES (1, 1, '%1', 5000)").arg(april),
-                 QStringLiteral("INSERT INTO HyosyouJoken (Code, Namae, NenSuu, Kaisuu, Kubun) VALUES (1, '業務歴', 20, 1, 1)"),
-             })
-            tdb.db().exec(sql);
+        seedListedAssociation(tdb.db());
     }
 };
 
@@ -396,6 +408,178 @@ TEST_P(RefusedListings, LeaveTheScreenAsItWasAndAListingThatEndsFillsItsLabels)
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, RefusedListings, ::testing::ValuesIn(WalkedScreenNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
+// ---------------------------------------------------------------- as the office met them
+
+// The association above in this fiscal period, whatever an earlier test left.
+class ListingsAsMet : public ScreenWalkTest<> {
+protected:
+    void SetUp() override
+    {
+        ScreenWalkTest::SetUp();
+        SeedCompanyAndMember(tdb.db());
+        seedListedAssociation(tdb.db());
+        KaikeiStart = QDate(thisFiscalYear(), 4, 1);
+        KaikeiEnd = QDate(thisFiscalYear() + 1, 3, 31);
+        KaikeiYear = int16_t(thisFiscalYear());
+    }
+    void TearDown() override
+    {
+        KaikeiStart = start_;
+        KaikeiEnd = end_;
+        KaikeiYear = year_;
+        ScreenWalkTest::TearDown();
+    }
+
+private:
+    QDate start_ = KaikeiStart, end_ = KaikeiEnd;
+    decltype(KaikeiYear) year_ = KaikeiYear;
+};
+
+// The texts of every declared listing label of the window.
+QStringList listingLabelTexts(Form &f)
+{
+    QStringList texts;
+    for (const ui::ListingLabels &l : ui::DeclaredListings(&f))
+        for (const QLabel *label : l.labels)
+            texts << label->text();
+    return texts;
+}
+
+// The boxes of a screen's ebox array, by their indexes.
+using Boxes = std::function<QList<QLineEdit *>(Form &)>;
+template <class F>
+Boxes eboxesOf(std::initializer_list<int> indexes)
+{
+    return [indexes = QList<int>(indexes)](Form &f) {
+        QList<QLineEdit *> boxes;
+        for (int i : indexes)
+            boxes << as<F>(f).ebox(i);
+        return boxes;
+    };
+}
+
+// F10 where the focus is, the notices it gives.
+QStringList listByF10(Form &f)
+{
+    NoticesSeam seam;
+    pressKey(Qt::Key_F10, Qt::NoModifier, f.focusWidget() ? f.focusWidget() : &f);
+    return seam.notices;
+}
+
+// A listing given a value it cannot list by (a member no member has, a
+// condition date that is no date, a period that ends before it begins), by
+// its key after the listing showed rows: refused once, naming the box, the
+// focus on it, and the rows, the labels beside them and the boxes as they
+// were. The good value typed next lists.
+TEST_F(ListingsAsMet, AValueAListingCannotListByIsRefusedNamingTheBoxAndTheScreenStaysAsItWas)
+{
+    const int fy = thisFiscalYear();
+    const QString reversed = QStringLiteral("%1/4/1 %2/4/1").arg(fy).arg(fy - 1);
+    const QDate today = QDate::currentDate();
+    const QString ordered = QStringLiteral("%1/4/1 %2/%3/%4").arg(fy - 1).arg(today.year()).arg(today.month()).arg(today.day());
+    const struct {
+        const char *what, *screen;
+        Boxes boxes;      // refused in the first
+        QString refused;  // their texts, blank-separated ("/" inside a date)
+        QString good;
+        const char *notice;
+    } cases[] = {
+        {"未入金一覧, a member no member has", "Minyukin_frm", eboxesOf<Minyukin_frm>({0}), "99999", "1", "会員では有りません。"},
+        {"会員条件別, the month 13", "KaiinJoken_frm", eboxesOf<KaiinJoken_frm>({2, 3, 4}), "1966 13 1", "1980 4 1",
+         "入会年月日を正しく入れて下さい。"},
+        {"会員条件別, no month", "KaiinJoken_frm", eboxesOf<KaiinJoken_frm>({2, 3, 4}), "2005  1", "1980 4 1", "入会年月日を正しく入れて下さい。"},
+        {"会員条件別, 30 February", "KaiinJoken_frm", eboxesOf<KaiinJoken_frm>({2, 3, 4}), "2005 2 30", "1980 4 1",
+         "入会年月日を正しく入れて下さい。"},
+        {"返金, the period reversed", "Henkin_frm", eboxesOf<Henkin_frm>({4, 5, 6, 7, 8, 9}), reversed, ordered,
+         "入金年月日は始めの年月日を終わりの年月日以前に入れて下さい。"},
+        {"会費預り金, the period reversed", "Azukari_frm", eboxesOf<AzukariForm>({4, 5, 6, 7, 8, 9}), reversed, ordered,
+         "表示する預り日は始めの年月日を終わりの年月日以前に入れて下さい。"},
+        {"会費振替, a member no member has", "NewHurikae_frm", eboxesOf<HurikaeForm>({7}), "99999", "1", "会員では有りません。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GoAheadInteraction opening;
+        std::unique_ptr<Form> f = OpenWalkedScreen(QString::fromUtf8(c.screen));
+        ASSERT_NE(f, nullptr);
+        typeWhatListsNeed(*f);
+        const QList<QLineEdit *> boxes = c.boxes(*f);
+        ASSERT_FALSE(boxes.contains(nullptr));
+        ASSERT_EQ(listByF10(*f), QStringList());
+        ASSERT_TRUE(listsRows(*f));
+        const QStringList rows = gridRows(*f), labels = listingLabelTexts(*f);
+        const QMap<QLineEdit *, QString> listed = boxTexts(*f);
+        const auto typeIn = [&](const QString &texts) {
+            const QStringList parts = QString(texts).replace(u'/', u' ').split(u' ');
+            for (qsizetype i = 0; i < boxes.size(); ++i)
+                typeOver(boxes[i], parts.value(i));
+        };
+        typeIn(c.refused);
+        EXPECT_EQ(listByF10(*f), QStringList{QString::fromUtf8(c.notice)});
+        EXPECT_EQ(QApplication::focusWidget(), boxes.first());
+        EXPECT_EQ(gridRows(*f), rows);
+        EXPECT_EQ(listingLabelTexts(*f), labels);
+        EXPECT_EQ(boxTexts(*f), listed);
+        typeIn(c.good);
+        EXPECT_EQ(listByF10(*f), QStringList());
+        EXPECT_TRUE(listsRows(*f));
+        EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+    }
+}
+
+// A refusal that puts the member box back to the member listed (a number
+// no member has) shows his name beside it again, as looked up.
+TEST_F(ListingsAsMet, TheNameBesideAMemberBoxPutBackByARefusalIsThatOfTheMemberListed)
+{
+    for (const char *screen : {"NewHurikae_frm", "Azukari_frm", "RenmeiAzukari_frm"}) {
+        SCOPED_TRACE(screen);
+        GoAheadInteraction opening;
+        std::unique_ptr<Form> f = OpenWalkedScreen(QString::fromUtf8(screen));
+        ASSERT_NE(f, nullptr);
+        const QList<ui::LookedUpLabel> looked = ui::LookedUpLabels(f.get());
+        ASSERT_EQ(looked.size(), 1);
+        QLineEdit *member = looked.first().boxes.first();
+        QLabel *name = looked.first().label;
+        typeOver(member, QStringLiteral("1"));
+        press(member, Qt::Key_Return);
+        ASSERT_EQ(name->text(), QStringLiteral("一郎"));
+        ASSERT_EQ(listByF10(*f), QStringList());
+        typeOver(member, QStringLiteral("99999"));
+        EXPECT_EQ(listByF10(*f), QStringList{QStringLiteral("会員では有りません。")});
+        EXPECT_EQ(member->text(), QStringLiteral("1"));
+        EXPECT_EQ(name->text(), QStringLiteral("一郎"));
+        EXPECT_TRUE(ui::ShowsLookedUp(name));
+    }
+}
+
+// The legend of the year data's codes stands while 実行 asks whether to
+// make the rows again, and after the question is cancelled.
+TEST_F(ListingsAsMet, TheLegendOfTheYearDataStandsWhileItsQuestionIsOpen)
+{
+    GoAheadInteraction opening;
+    std::unique_ptr<Form> f = OpenWalkedScreen(QStringLiteral("NewSyoki_frm"));
+    ASSERT_NE(f, nullptr);
+    auto &year = as<NewSyoki_frm>(*f);
+    typeWhatListsNeed(*f);
+    const QString legend = QStringLiteral("-1=未納 0=対象外 1=入金");
+    {
+        NoticesSeam seam;
+        year.cmdDisp->click();
+        ASSERT_EQ(seam.notices, QStringList());
+    }
+    ASSERT_EQ(year.message->text(), legend);
+    QString shownWhileAsked;
+    {
+        ScriptedInteraction script;
+        script.then([&](QWidget &question) {
+            shownWhileAsked = year.message->text();
+            answer::closeBox()(question);
+        });
+        year.Command->click();
+    }
+    EXPECT_EQ(shownWhileAsked, legend);
+    EXPECT_EQ(year.message->text(), legend);
+}
 
 class ListingLabels : public BoxWalkTest {};
 

@@ -203,6 +203,15 @@ TEST_F(ListingsProgress, EachShowsTheProgressWindowAndStopsOnCancelShowingNothin
     }
 }
 
+// The listing's screen over the list its listing, stopped, left.
+std::unique_ptr<Form> openStopped(const Listing &l)
+{
+    std::unique_ptr<Form> f = l.open();
+    CancelWhenProgressShows cancel;
+    l.run(*f);
+    return f;
+}
+
 // An export over the list a stopped listing left says that the listing
 // stopped (it used to do nothing, or export nothing without a word); listed
 // again, the export is made.
@@ -222,11 +231,7 @@ TEST_F(ListingsProgress, AnExportAfterAStoppedListingSaysItStopped)
         SCOPED_TRACE(e.label);
         const Listing &l = kListings[e.listing];
         GoAheadInteraction seam;
-        std::unique_ptr<Form> f = l.open();
-        {
-            CancelWhenProgressShows cancel;
-            l.run(*f);
-        }
+        std::unique_ptr<Form> f = openStopped(l);
         ASSERT_EQ(l.grid(*f)->rows(), 1);
         seam.texts.clear();
         const qsizetype before = excel.entryList(QDir::Files).size();
@@ -242,6 +247,20 @@ TEST_F(ListingsProgress, AnExportAfterAStoppedListingSaysItStopped)
         EXPECT_EQ(excel.entryList(QDir::Files).size(), before + 1) << seam.texts.join(u" / ").toStdString();
         f->close();
     }
+}
+
+// 補助者証 (F5) prints the cards of persons, then those of corporations:
+// over the list a stopped search left, it says once that the search stopped.
+TEST_F(ListingsProgress, TheAssistantCardsAfterAStoppedSearchSayItOnce)
+{
+    const Listing &l = kListings[5];
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> f = openStopped(l);
+    ASSERT_EQ(l.grid(*f)->rows(), 1);
+    seam.texts.clear();
+    pressKey(Qt::Key_F5, Qt::NoModifier, f->focusWidget() ? f->focusWidget() : f.get());
+    EXPECT_EQ(seam.texts, QStringList{ui::NoRowsNotice(QStringLiteral("印刷"), true)});
+    f->close();
 }
 
 // What the last listing showed beside its grid (its totals and counts, its

@@ -219,9 +219,10 @@ TEST_P(StoredTexts, ATextStoredLongerThanItsBoxIsShownWholeRefusedAsItStandsAndS
                                    [](QLineEdit *with) { return with->text().trimmed().isEmpty(); });
             };
 
-            // Named by its caption, perhaps with what it belongs to ("従たる事務所1の所在地").
+            // Named by its caption, perhaps with what it belongs to ("従たる事務所1の所在地"),
+            // with what the box takes as a paste into it says it.
             const QString caption = BoxCaption(o.box);
-            const QString length = TextTooLongNotice(QString(), s.bytes);
+            const QString length = TextTooLongNoticeOfBox(o.box, QString(), s.bytes);
             const auto named = [&] {
                 return std::any_of(seam.texts.begin(), seam.texts.end(), [&](const QString &notice) {
                     return notice.endsWith(length) && notice.chopped(length.size()).endsWith(caption);
@@ -398,15 +399,16 @@ TEST_F(StoredTextsAsMet, AHalfWidthTextStoredPastItsColumnIsShownWholeAndRefused
     auto &card = static_cast<Kaiin_frm &>(*form);
     struct Case {
         QLineEdit *box;
-        QString stored, caption, column;
+        QString stored, column, notice;
         int bytes;
     };
+    // 電話 narrows full-width digits: it takes 13 half-width characters.
     const Case cases[] = {
-        {card.ebox(14), address, QStringLiteral("自宅住所1"), QStringLiteral("Addr1"), 36},
-        {card.ebox(17), tel, QStringLiteral("自宅電話"), QStringLiteral("Tel"), 13},
+        {card.ebox(14), address, QStringLiteral("Addr1"), QStringLiteral("自宅住所1は全角18文字（半角36文字）までにして下さい。"), 36},
+        {card.ebox(17), tel, QStringLiteral("Tel"), QStringLiteral("自宅電話は半角13文字までにして下さい。"), 13},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.caption.toStdString());
+        SCOPED_TRACE(c.column.toStdString());
         BringPageForward(c.box);
         EXPECT_EQ(c.box->text(), c.stored) << "shown cut";
     }
@@ -417,10 +419,10 @@ TEST_F(StoredTextsAsMet, AHalfWidthTextStoredPastItsColumnIsShownWholeAndRefused
     // Each box in turn: the save names it while it is too long; shortened
     // to fit, the save names the next box still too long.
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.caption.toStdString());
+        SCOPED_TRACE(c.column.toStdString());
         seam.texts.clear();
         press(QApplication::focusWidget(), Qt::Key_F10);
-        EXPECT_EQ(seam.texts, QStringList{TextTooLongNotice(c.caption, c.bytes)});
+        EXPECT_EQ(seam.texts, QStringList{c.notice});
         EXPECT_EQ(QApplication::focusWidget(), c.box);
         stillStored();
         while (SjisByteCount(c.box->text()) > c.bytes)
@@ -432,6 +434,88 @@ TEST_F(StoredTextsAsMet, AHalfWidthTextStoredPastItsColumnIsShownWholeAndRefused
     EXPECT_TRUE(seam.texts.isEmpty()) << seam.texts.join(QStringLiteral(" / ")).toStdString();
     for (const Case &c : cases)
         EXPECT_EQ(stored(QStringLiteral("SELECT %1 FROM Kaiin WHERE KaiinNo = 1").arg(c.column)), c.stored.left(c.bytes));
+}
+
+// Every box that narrows what comes (a postal code, a telephone or fax
+// number) of the screens that store them says the same of a text too long
+// for it, pasted or stored before and saved: the half-width count only, for
+// its full-width digits count as half-width ones. The text is full-width
+// digits, one more than the box holds even narrowed.
+TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAlike)
+{
+    GoAheadInteraction seam;
+    const auto u = [](const char *text) { return QString::fromUtf8(text); };
+    const QStringList postalTelFax{u("〒は半角8文字までにして下さい。"), u("電話は半角13文字までにして下さい。"),
+                                   u("ファックスは半角13文字までにして下さい。")};
+    // The member card: 本籍 and the office on the basic page, the secondary
+    // offices (named with the office they belong to), the home and the
+    // assistant's, his number on the network.
+    QStringList card{u("本籍は半角8文字までにして下さい。"), u("所在地は半角8文字までにして下さい。"),
+                     u("電話は半角13文字までにして下さい。"), u("フックスは半角13文字までにして下さい。")};
+    for (int office = 1; office <= 5; ++office)
+        for (const char *box : {"所在地は半角8", "電話は半角13", "フックスは半角13"})
+            card << u("従たる事務所%1の%2文字までにして下さい。").arg(office).arg(u(box));
+    card << postalTelFax << postalTelFax << postalTelFax << u("Fnetは半角4文字までにして下さい。");
+    const struct {
+        const char *screen;
+        QStringList notices;   // one per box that narrows, as saved
+    } cases[] = {
+        {"Kaisya_frm", {u("電話番号は半角12文字までにして下さい。"), u("FAX番号は半角12文字までにして下さい。"),
+                        u("郵便番号は半角8文字までにして下さい。")}},
+        {"KaiinGai_frm", postalTelFax},
+        {"KaiinKaihi_frm", postalTelFax},
+        {"Kaiin_frm", card},
+    };
+    for (const auto &c : cases) {
+        const QString screen = QString::fromUtf8(c.screen);
+        SCOPED_TRACE(c.screen);
+        QList<int> narrowing;
+        {
+            std::unique_ptr<Form> form = OpenWalkedScreen(screen);
+            ASSERT_NE(form, nullptr);
+            const QList<QPointer<QLineEdit>> boxes = textBoxesOf(*form);
+            for (int index = 0; index < boxes.size(); ++index) {
+                const TextSave *save = TextSaveOf(boxes[index]);
+                if (save && KeptNarrowed(boxes[index]) && ColumnByteLimit(boxes[index]) > 0
+                    && (!save->keys.isEmpty() || !save->buttons.isEmpty()))
+                    narrowing << index;
+            }
+        }
+        QStringList said;
+        for (int index : narrowing) {
+            std::unique_ptr<Form> probe = OpenWalkedScreen(screen);
+            QLineEdit *box = textBoxesOf(*probe).value(index);
+            const TextSave save = *TextSaveOf(box);
+            const int bytes = ColumnByteLimit(box);
+            const QString over = FullWidthDigits(bytes + 1);
+            probe.reset();
+            const ColumnRows before(tdb.db(), save.column);
+            const auto [table, field] = tableAndColumn(save.column);
+            tdb.db().exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QuoteIdentifier(table), QuoteIdentifier(field)),
+                          {Value(over)});
+            Opened o = openShowing(screen, index, over);
+            ASSERT_TRUE(o.form && o.box);
+            SCOPED_TRACE(whereIs(o.box).toStdString());
+            if (!o.box->isVisible())
+                continue;
+            seam.texts.clear();
+            pressSave(o.box, save.keys.value(0), save.keys.isEmpty() ? save.buttons.value(0) : nullptr);
+            const QString saved = seam.texts.value(0);
+            EXPECT_EQ(o.box->text(), over) << "the refusal did not keep the text";
+            o.box->clear();
+            seam.texts.clear();
+            giveAtOnce(o.box, over, AtOnce::Paste);
+            // The limit alike (a save may name the box with what it belongs to).
+            const auto limit = [](const QString &notice) { return notice.mid(notice.lastIndexOf(u'は')); };
+            ASSERT_EQ(seam.texts.size(), 1);
+            EXPECT_EQ(limit(seam.texts.first()), limit(saved)) << "pasted and saved, the box says different things";
+            said << saved;
+            o.form.reset();
+            before.restore();
+        }
+        EXPECT_EQ(said, c.notices);
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
 } // namespace

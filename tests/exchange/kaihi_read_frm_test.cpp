@@ -104,6 +104,15 @@ protected:
         return out;
     }
     int count(const QString &sql, const Params &p = {}) { return tdb.db().scalar(sql, p).toInt(); }
+    // The preview as shown: every cell, then 件数, 合計 and the status line.
+    QStringList preview() const
+    {
+        QStringList shown;
+        for (int r = 0; r < f->List->rows(); ++r)
+            for (int c = 0; c < f->List->cols(); ++c)
+                shown << f->List->textMatrix(r, c);
+        return shown << f->sNinsuu->text() << f->sGokei->text() << f->message->text();
+    }
     // 表示 with the password and the file the dialog returns.
     void show(const QString &password, const QString &path)
     {
@@ -304,8 +313,9 @@ QMap<QString, QByteArray> receiveFolderOf(const QString &workDir)
 // A file that is not the branch's dues file, as an archive unpacked into
 // 受信 or as a file read where it lies, is read and refused: 受信 holds what
 // it held before (the copy of an earlier 表示 included), the notice names the
-// file, nothing is proved. The refusal leaves nothing behind: the branch's
-// good archive, chosen next on the same screen, previews and imports.
+// file, and the preview listed before stays, its 件数 and 合計 with it, as
+// the file 更新 takes. The refusal leaves nothing behind: the branch's good
+// archive, chosen next on the same screen, previews and imports.
 TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFollows)
 {
     auto bytesOf = [](const QString &path) {
@@ -360,6 +370,7 @@ TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFol
             a.write(unpackedFile ? c.mdb : lzh::BuildArchive(c.mdb, QStringLiteral("kr3.mdb"), QDateTime::currentDateTime()));
             a.close();
             f->optKaitou->setChecked(unpackedFile);
+            const QStringList listed = preview();
             {
                 ScriptedInteraction script;
                 script.then(answer::type(QStringLiteral("42"))).then(pick(chosen)).thenMsgBox(ui::MsgOk);
@@ -370,9 +381,9 @@ TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFol
                           c.cause.isEmpty() ? u("選択した支部の会費ファイルではありません。")
                                             : u("会費ファイルを開けません。\n") + target + QStringLiteral(": ") + c.cause);
                 EXPECT_EQ(receiveFolderOf(tdb.dir()), before);
-                EXPECT_EQ(f->DuesFilePath.isEmpty(), !unpackedFile);   // an unpacked file stays chosen
-                EXPECT_EQ(f->provenBranch(), 0);
-                EXPECT_EQ(f->List->rows(), 1);
+                EXPECT_EQ(preview(), listed);
+                EXPECT_EQ(f->DuesFilePath, goodFile);
+                EXPECT_EQ(f->provenBranch(), 3);
             }
 
             // The good archive next, on the same screen.

@@ -35,6 +35,8 @@ namespace {
 
 const QString kNewDepositMark = QStringLiteral("○");
 const QString kStoredDepositMark = QStringLiteral("済");
+// The period the listing shows deposits of, by the date they were received.
+const QString kShownPeriod = QStringLiteral("表示する預り日");
 
 // Cols 8 and 9 keep the date and amount a stored row was listed or saved
 // with: a rewrite or delete goes ahead only while the deposit still holds them.
@@ -69,7 +71,7 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {7800, 1140, 1700, 420}));
     addLabel(QStringLiteral("預り日"), {300, 1620, 1100, 285}, {.caption = true});
     const auto [from, to] = AddDateRange(*this, 1500, 1605, 5,
-                                         {.kind = DateKind::Happening, .caption = QStringLiteral("表示する預り日"),
+                                         {.kind = DateKind::Happening, .caption = kShownPeriod,
                                           .useKeys = {Qt::Key_F10}});
     SetDateBoxes(ebox, 4, from);
     SetDateBoxes(ebox, 7, to);
@@ -392,11 +394,12 @@ void AzukariForm::AzukariDisp()
     const QStringList member = listedMember_.held();
     const QStringList period = listedPeriod_.held();
     DepositFilter filter;
-    if (const auto no = ReadMemberNumberBox(ebox(3)))
+    if (const auto no = ListedRegisteredMember(db(), ebox(3), variant_.federation))
         filter.kaiinNo = *no;
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
+    RefuseReversedPeriod(filter.from, filter.to, kShownPeriod, ebox(4));
     tBox->hide();
     List->setRows(1);
     listedMember_.forget();

@@ -214,12 +214,13 @@ void Henkin_frm::HenkinDisp()
     const QStringList member = listedMember_.held();
     const QStringList period = listedPeriod_.held();
     RefundFilter filter;
-    if (const auto no = ReadMemberNumberBox(ebox(3)))
+    if (const auto no = ListedRegisteredMember(db(), ebox(3), false))
         filter.kaiinNo = *no;
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(1)->currentText();
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
+    RefuseReversedPeriod(filter.from, filter.to, QStringLiteral("入金年月日"), ebox(4));
     const RefundSource src = source();
     message->setText(QStringLiteral("検索中・・・・・・・・"));
     message->repaint();

@@ -333,10 +333,21 @@ void HurikaeForm::HurikaeDisp()
     // listed, and the boxes name them again.
     const QStringList member = listedMember_.held();
     const QStringList period = listedPeriod_.held();
-    const auto no = ReadMemberNumberBox(ebox(7));
-    // The live screens list one member at a time.
+    // The live screens list one member at a time, one Enter finds.
+    const auto no = variant_.older ? ReadMemberNumberBox(ebox(7))
+                                   : ListedRegisteredMember(db(), ebox(7), variant_.federation);
     if (!no && !variant_.older)
         throw RefusedInput(QStringLiteral("会員番号を入れて下さい。"), ebox(7));
+    DepositFilter filter;
+    if (no)
+        filter.kaiinNo = *no;
+    if (!variant_.older)
+        filter.sibuCode = int16_t(ComboItemData(cbox(0)));
+    filter.from = ReadDateBoxes(ebox(3)->text(), ebox(4)->text(), QStringLiteral("1")).validDate();
+    const auto end = ReadDateBoxes(ebox(5)->text(), ebox(6)->text(), QStringLiteral("1")).validDate();
+    RefuseReversedPeriod(filter.from, end, QStringLiteral("預り年月"), ebox(3), true);
+    if (end)
+        filter.to = MonthEndDate(end->year(), end->month());
     // Until the search ends nothing is listed, and the message says nothing
     // of an earlier list or transfer.
     message->clear();
@@ -347,16 +358,8 @@ void HurikaeForm::HurikaeDisp()
     listedMember_.forget();
     listedPeriod_.forget();
     GokeiDisp();   // the last listing's totals go with its rows
-    DepositFilter filter;
-    if (no)
-        filter.kaiinNo = *no;
-    if (!variant_.older)
-        filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     message->setText(QStringLiteral("検索中・・・・・・・・"));
     message->repaint();
-    filter.from = ReadDateBoxes(ebox(3)->text(), ebox(4)->text(), QStringLiteral("1")).validDate();
-    if (const auto end = ReadDateBoxes(ebox(5)->text(), ebox(6)->text(), QStringLiteral("1")).validDate())
-        filter.to = MonthEndDate(end->year(), end->month());
 
     const auto deposits = ListTransferDeposits(db(), variant_.kind, filter, variant_.older);
     QList<QStringList> depTexts;

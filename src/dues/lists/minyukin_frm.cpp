@@ -3,6 +3,7 @@
 #include "dues/register/dues_screen_common.h"
 
 #include "dues/lists/queries/arrears_lists.h"
+#include "dues/payments/member_lookup.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/payments/rules/payment_rules.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -423,7 +424,7 @@ void Minyukin_frm::memberLookup()
     const auto no = MemberNumberOfBox(ebox(0));
     const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, false) : QList<int16_t>{};
     if (regs.isEmpty()) {
-        AlertBox(QStringLiteral("会員では有りません。"));
+        AlertBox(NotRegisteredNotice());
         ShowListedValue(ebox(0));
         SelectAllText(ebox(0));
         return;
@@ -483,13 +484,16 @@ void Minyukin_frm::ShowList()
     c.start = *start;
     c.end = *end;
     c.bounds = BoundsFor(kind, c.start, c.end, KaikeiStart, KaikeiEnd);
+    // Months that end before they begin would list nothing.
+    if (c.bounds.startYm != 0 && c.bounds.endYm != 0 && c.bounds.startYm > c.bounds.endYm)
+        throw RefusedInput(ReversedPeriodNotice(QStringLiteral("徴収期間"), true), ebox(1));
     // A member number of 0 stands for no member, as an empty box does; a
-    // text that is no member number is refused with the list shown left as
-    // it is.
+    // text that is no member number, or a number Enter says is no member's,
+    // is refused with the list shown left as it is.
     if (TrimBlanks(NarrowNumberText(ebox(0)->text())) != QLatin1String("0")) {
         if (!CheckNumberBox(ebox(0)).ok()) {
             throw RefusedInput(BadMemberNumberNotice(), ebox(0));
-        } else if (const auto no = MemberNumberOfBox(ebox(0))) {
+        } else if (const auto no = ListedRegisteredMember(db(), ebox(0), false)) {
             c.kaiinNo = *no;
             c.namae = GetKaiinName(*no);
         }

@@ -6,6 +6,7 @@
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/form.h"
 
@@ -26,12 +27,26 @@ std::optional<qint32> LookUpRegisteredMember(Database &db, QLineEdit *box, QComb
     const auto no = MemberNumberOfBox(box);
     const QList<int16_t> regs = no ? LivePaymentRegistrations(db, *no, federationOnly) : QList<int16_t>{};
     if (regs.isEmpty()) {
-        AlertBox(QStringLiteral("会員では有りません。"));
+        AlertBox(NotRegisteredNotice());
         SelectAllText(box);
         return std::nullopt;
     }
     ShowPickedBranch(branches, PickRegistration(*no, regs));
     return *no;
+}
+
+QString NotRegisteredNotice()
+{
+    return QStringLiteral("会員では有りません。");
+}
+
+std::optional<qint32> ListedRegisteredMember(Database &db, QLineEdit *box, bool federationOnly)
+{
+    // 0 narrows nothing, as an empty box.
+    const auto no = ReadMemberNumberBox(box);
+    if (no && *no != 0 && LivePaymentRegistrations(db, *no, federationOnly).isEmpty())
+        throw RefusedInput(NotRegisteredNotice(), box);
+    return no;
 }
 
 } // namespace kr::dues

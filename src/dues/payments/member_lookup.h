@@ -3,6 +3,7 @@
 // registrations: the branch combo then shows the registration the office
 // works under.
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -22,5 +23,15 @@ namespace kr::dues {
 // registration: "会員では有りません。"; the box's text selected, nothing. Several: the roster pick
 // dialog asks which. The chosen branch is shown in the combo.
 std::optional<qint32> LookUpRegisteredMember(Database &db, QLineEdit *box, QComboBox *branches, bool federationOnly);
+
+// "会員では有りません。": what Enter in a member box says of a number without
+// a live registration.
+QString NotRegisteredNotice();
+// The member a listing is narrowed to by the (declared) box: nothing for an
+// empty box (0 narrows nothing either); a text that is no member number, or a number without a live
+// registration (only federation members when federationOnly), is refused
+// naming the box with the notice Enter gives (RefusedInput), so that a
+// listing never empties itself for a member it cannot find without a word.
+std::optional<qint32> ListedRegisteredMember(Database &db, QLineEdit *box, bool federationOnly);
 
 } // namespace kr::dues

@@ -112,8 +112,9 @@ NewSyoki_frm::NewSyoki_frm()
     Kaihi->setChecked(true);
     minyukin->setChecked(true);
 
-    // The status line tells the last 表示 or 実行; one refused leaves it as it was.
-    ui::DeclareListingLabels({{message}, {}, {cmdDisp, Command}});
+    // The status line tells the last 表示 or 実行; one refused leaves it as it
+    // was. The legend of the codes listed stands while 実行 asks its question.
+    ui::DeclareListingLabels({{message}, {}, {cmdDisp, Command}, {kLegend}});
     connectCommand(cmdDisp, &QPushButton::clicked, [this] { Display(); });
     connectCommand(Command, &QPushButton::clicked, [this] { CreateYearData(); });
     connectCommand(cmdExcel, &QPushButton::clicked, [this] { ExportToExcel(); });
@@ -374,12 +375,8 @@ void NewSyoki_frm::CreateYearData()
             QStringLiteral("既存の%1件（入金済%2か月）を作り直しますか。").arg(existing.rows).arg(existing.paidMonths),
             {QStringLiteral("はい：作り直し、ない分も作成"), QStringLiteral("いいえ：ない分だけ作成"), QStringLiteral("中止")},
             1);
-        if (!answer || *answer == 2) {
-            // Nothing made: the rows listed stay, with the legend of their codes.
-            if (List->rows() > 1)
-                message->setText(kLegend);
-            return;
-        }
+        if (!answer || *answer == 2)
+            return;   // nothing made: the rows listed stay, and their legend with them
         reset = *answer == 0;
     }
     showNothingListed();

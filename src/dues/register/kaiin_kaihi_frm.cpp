@@ -40,10 +40,20 @@ namespace {
 const QString kBadNumber = BadMemberNumberNotice();
 
 // A save writes the entries of the member shown: another number typed over
-// his, or one no member has, is shown with Enter first.
+// his is shown with Enter first.
 QString notShownNotice(int32_t no)
 {
     return QStringLiteral("会員番号%1の会員は表示されていません。Enterで表示してから保存して下さい。").arg(no);
+}
+
+// What Enter says of a number it shows no member for (every registration
+// deleted, no member with it); empty where it shows one.
+QString notShowableNotice(Database &db, int32_t no)
+{
+    if (OnlyDeletedRegistrations(db, no))
+        return QStringLiteral("削除されています。");
+    Recordset rs(db, QStringLiteral("SELECT KaiinNo FROM Kaiin WHERE KaiinNo = ?"), {Value(no)});
+    return rs.eof() ? QStringLiteral("会員が登録されていません。") : QString();
 }
 
 // The first box of each date in three boxes.
@@ -374,24 +384,17 @@ bool KaiinKaihi_frm::DispKaiin()
         return false;
     }
     const int32_t no = *number;
-    // A member whose every registration is deleted is not shown; the entries
-    // of the member shown before do not stay under the new number.
-    if (OnlyDeletedRegistrations(db(), no)) {
+    // A member whose every registration is deleted, or no member, is not
+    // shown; the entries of the member shown before do not stay under the
+    // new number.
+    if (const QString notice = notShowableNotice(db(), no); !notice.isEmpty()) {
         ClrScreen();
         ebox(0)->setText(typed);
-        AlertBox(QStringLiteral("削除されています。"));
+        AlertBox(notice);
         goTo(ebox(0));
         return false;
     }
     Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo = ?"), {Value(no)});
-    if (rs.eof()) {
-        ClrScreen();
-        ebox(0)->setText(typed);
-        NotFound = true;
-        AlertBox(QStringLiteral("会員が登録されていません。"));
-        goTo(ebox(0));
-        return false;
-    }
     NotFound = false;
     CurKaiinNo = no;
     RowSibuCode = 0;
@@ -639,7 +642,9 @@ bool KaiinKaihi_frm::namesMemberShown()
         return false;
     }
     if (NotFound || *number != CurKaiinNo) {
-        AlertBox(notShownNotice(*number));
+        // Enter is advised only where it would show the member.
+        const QString notice = notShowableNotice(db(), *number);
+        AlertBox(notice.isEmpty() ? notShownNotice(*number) : notice);
         goTo(ebox(0));
         return false;
     }

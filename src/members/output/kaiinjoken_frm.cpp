@@ -3,6 +3,7 @@
 #include "members/output/member_exports.h"
 #include "members/output/queries/member_search.h"
 #include "members/output/queries/member_workbook.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/wait_cursor.h"
 #include "shared/report/prt_frm.h"
@@ -187,10 +188,7 @@ KaiinJoken_frm::KaiinJoken_frm()
         {3, Qt::Key_F3, [this] { PrintEnvelopeS(); }},
         {4, Qt::Key_F4, [this] { PrintKaiinCard(); }},
         {5, 0, [this] { PrintKojinHojoCard(); }},
-        {-1, Qt::Key_F5, [this] {
-            PrintKojinHojoCard();
-            PrintHojinHojoCard();
-        }},
+        {-1, Qt::Key_F5, [this] { PrintHojoCards(); }},
         {6, Qt::Key_F6, [this] { PrintHojoCardBack(); }},
         {7, Qt::Key_F7, [this] { PrintList(); }},
         {8, Qt::Key_F8, [this] {
@@ -347,12 +345,8 @@ void KaiinJoken_frm::DispJoken()
     if (!r.selection) {
         // The previous result stays on the screen, and so do the conditions
         // it was listed by.
-        AlertBox(r.refusal);
-        if (r.refusal == kBadAgeDate)
-            ShowListedValue(ebox(6));
-        else if (r.refusal == kBadYearsDate)
-            ShowListedValue(ebox(10));
-        return;
+        QLineEdit *date = r.refusal == kBadAgeDate ? ebox(6) : r.refusal == kBadYearsDate ? ebox(10) : ebox(2);
+        throw RefusedInput(r.refusal, date);
     }
     WaitCursor wait;
     // Stopped or failed midway (a lock given up), the search leaves nobody
@@ -592,6 +586,21 @@ void KaiinJoken_frm::PrintHojinHojoCard()
         return;
     WaitCursor wait;
     PrintHojinHojoCards(rows(), ChkKenNo->isChecked());
+}
+
+void KaiinJoken_frm::PrintHojoCards()
+{
+    // A refusal that holds for both kinds (a search stopped, the members'
+    // list shown, nothing marked) is said once.
+    if (refusedAfterStoppedSearch(QStringLiteral("印刷")))
+        return;
+    const QString refusal = OutputRefusal(Output::KojinHojoCard, rows(), Kaiin->isChecked());
+    if (!refusal.isEmpty() && refusal == OutputRefusal(Output::HojinHojoCard, rows(), Kaiin->isChecked())) {
+        AlertBox(refusal);
+        return;
+    }
+    PrintKojinHojoCard();
+    PrintHojinHojoCard();
 }
 
 void KaiinJoken_frm::PrintHojoCardBack()

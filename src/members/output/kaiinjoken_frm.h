@@ -54,6 +54,8 @@ public:
     void PrintKaiinCard();
     void PrintKojinHojoCard();
     void PrintHojinHojoCard();
+    // F5: the cards of persons, then those of corporations.
+    void PrintHojoCards();
     void PrintHojoCardBack();
     void PrintList();
 

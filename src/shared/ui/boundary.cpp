@@ -116,10 +116,10 @@ static void handle(const std::exception &e)
         const auto *edit = qobject_cast<QLineEdit *>(field.data());
         const QString before = edit ? edit->text() : QString();
         ShowListedValue(field);
-        // What was looked up from the refused box names no value it holds.
-        BlankLabelsLookedUpFrom(field);
         if (edit && edit->text() != before)
             selectionStart = -1;
+        else
+            BlankLabelsLookedUpFrom(field);   // it names no value the refused box holds
     }
     AlertBox(NoticeOf(e));
     if (field) {

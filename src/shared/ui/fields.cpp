@@ -220,7 +220,8 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
                 // stored cut.
                 const ColumnType type = rs.fieldType(f.column);
                 noteColumnBytes(f.box, type);
-                if (const QString notice = TextTooLongForField(type, BlankToSpace(boxText(f.box)), name); !notice.isEmpty())
+                if (const QString notice = TextTooLongForField(type, BlankToSpace(boxText(f.box)), name, f.box);
+                    !notice.isEmpty())
                     return FieldRefusal{i, f.box, notice};
             }
             values.append(typedValue(rs, f, refusal));
@@ -582,9 +583,10 @@ int BoundColumnBytes(const QWidget *box)
     return box ? box->property(kColumnBytes).toInt() : 0;
 }
 
-QString TextTooLongForField(const ColumnType &field, const QString &stored, const QString &caption)
+QString TextTooLongForField(const ColumnType &field, const QString &stored, const QString &caption,
+                            const QWidget *box)
 {
-    return LongerThanField(field, stored) ? TextTooLongNotice(caption, field.size) : QString();
+    return LongerThanField(field, stored) ? TextTooLongNoticeOfBox(box, caption, field.size) : QString();
 }
 
 QString CellCaption(int dataRow, const QString &heading)
@@ -603,7 +605,8 @@ std::optional<FieldRefusal> TextLongerThanColumn(Database &db, const QString &ta
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const TextIntoColumn &t = texts[i];
         const QString caption = t.caption.isEmpty() ? BoxCaption(t.box) : t.caption;
-        const QString notice = TextTooLongForField(db.columnType(table, t.column), BlankToSpace(boxText(t.box)), caption);
+        const QString notice =
+                TextTooLongForField(db.columnType(table, t.column), BlankToSpace(boxText(t.box)), caption, t.box);
         if (!notice.isEmpty())
             return FieldRefusal{i, t.box, notice};
     }

@@ -167,9 +167,12 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
 int BoundColumnBytes(const QWidget *box);
 
 // The notice refusing a text, as its column stores it, longer than the
-// column in CP932 bytes, naming the caption (TextTooLongNotice); empty when
-// it fits or the column is no text of a size.
-QString TextTooLongForField(const ColumnType &field, const QString &stored, const QString &caption);
+// column in CP932 bytes, naming the caption; empty when it fits or the column
+// is no text of a size. It says what the box takes as a paste into the box
+// says it (TextTooLongNoticeOfBox): only the half-width count where the box
+// narrows full-width digits.
+QString TextTooLongForField(const ColumnType &field, const QString &stored, const QString &caption,
+                            const QWidget *box = nullptr);
 // A grid's cell as a notice names it: "3行目の金額", the row counted from the
 // first row of data.
 QString CellCaption(int dataRow, const QString &heading);

@@ -6,6 +6,7 @@
 #include "shared/dates/dates.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -49,7 +50,28 @@ public:
     }
     const LookedUpLabel &looked() const { return looked_; }
     bool showsLookedUp() const { return lookedUpFor_ && *lookedUpFor_ == texts(); }
-    void shown() { lookedUpFor_ = texts(); }
+    void shown()
+    {
+        lookedUpFor_ = texts();
+        // Few values are looked up on one screen; kept so that one put back
+        // shows its name again.
+        if (seen_.size() > 256)
+            seen_.clear();
+        seen_.insert(key(*lookedUpFor_), looked_.label->text());
+    }
+    // What was looked up for what the boxes hold now, shown again; blank
+    // when nothing was.
+    void showAgain()
+    {
+        const QStringList now = texts();
+        const auto it = seen_.constFind(key(now));
+        if (it == seen_.cend()) {
+            blank();
+            return;
+        }
+        looked_.label->setText(*it);
+        lookedUpFor_ = now;
+    }
     // Blank unless the boxes still hold what the label was looked up for.
     void follow()
     {
@@ -64,6 +86,7 @@ public:
     }
 
 private:
+    static QString key(const QStringList &texts) { return texts.join(QChar(0x1f)); }
     QStringList texts() const
     {
         QStringList t;
@@ -74,6 +97,7 @@ private:
 
     LookedUpLabel looked_;
     std::optional<QStringList> lookedUpFor_;
+    QHash<QString, QString> seen_;   // the label's text per the boxes' texts looked up
 };
 
 LookedUpTag *lookedUpTagOf(const QLabel *label)
@@ -146,9 +170,12 @@ ListingCommand::ListingCommand(const QWidget *window, int key, const QObject *bu
             continue;
         QList<Shown> shown;
         for (QLabel *label : l.labels)
-            shown.append({label, label->text()});
+            shown.append({label, label->text(), l.legends.contains(label->text())});
         started_.append(shown);
-        empty(l);
+        for (const Shown &label : shown) {
+            if (!label.legend)
+                label.label->clear();
+        }
     }
     if (started_.isEmpty())
         return;
@@ -166,8 +193,10 @@ ListingCommand::~ListingCommand()
     }
     const bool leftByError = std::uncaught_exceptions() > uncaught_;
     for (const QList<Shown> &listing : std::as_const(started_)) {
-        const bool filled = std::any_of(listing.cbegin(), listing.cend(),
-                                        [](const Shown &s) { return s.label && !s.label->text().isEmpty(); });
+        // A legend left standing is nothing the command put there.
+        const bool filled = std::any_of(listing.cbegin(), listing.cend(), [](const Shown &s) {
+            return s.label && !s.label->text().isEmpty() && !(s.legend && s.label->text() == s.text);
+        });
         if (filled && !leftByError)
             continue;
         for (const Shown &s : listing) {
@@ -231,15 +260,30 @@ bool ShowsLookedUp(const QLabel *label)
     return tag && tag->showsLookedUp();
 }
 
-void BlankLabelsLookedUpFrom(const QWidget *box)
+namespace {
+
+template <class Fn>
+void forLabelsLookedUpFrom(const QWidget *box, Fn fn)
 {
     if (!box)
         return;
     for (QLabel *label : box->window()->findChildren<QLabel *>()) {
         LookedUpTag *tag = lookedUpTagOf(label);
         if (tag && tag->looked().boxes.contains(box))
-            tag->blank();
+            fn(*tag);
     }
+}
+
+} // namespace
+
+void BlankLabelsLookedUpFrom(const QWidget *box)
+{
+    forLabelsLookedUpFrom(box, [](LookedUpTag &tag) { tag.blank(); });
+}
+
+void ShowLookedUpAgain(const QWidget *box)
+{
+    forLabelsLookedUpFrom(box, [](LookedUpTag &tag) { tag.showAgain(); });
 }
 
 } // namespace kr::ui

@@ -10,7 +10,8 @@
 // question before the listing cancelled): a refused listing leaves them, its
 // rows and its boxes as they were, and says why in a notice. A listing that
 // starts fills every one of them when it ends (a count or a sum of nothing
-// shows blank); one stopped part-way says so in its status line. The walk
+// shows blank); one stopped part-way says so in its status line. A legend
+// (what the codes of the rows mean) is no figure: it is not emptied. The walk
 // over every screen finds them by this declaration.
 //
 // A label derived from boxes (the weekday beside a date) is declared with
@@ -20,6 +21,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -40,6 +42,10 @@ struct ListingLabels {
     // The keys (Qt::Key_F10...) and the buttons that start the listing.
     QList<int> keys{};
     QList<QAbstractButton *> buttons{};
+    // What a label shows that is no figure of the listing (the legend of the
+    // codes its rows hold): it stands while a command runs, a question before
+    // the listing open included, until the command puts another text there.
+    QStringList legends{};
 };
 
 // The labels are those of the window holding them; a window may declare
@@ -69,6 +75,7 @@ private:
     struct Shown {
         QPointer<QLabel> label;
         QString text;
+        bool legend = false;   // a legend, left standing
     };
     struct Grid {
         QPointer<const FlexGrid> grid;
@@ -94,9 +101,10 @@ QList<DerivedLabel> DerivedLabels(const QWidget *window);
 // member number, a minutes' title beside its code). The screen looks the
 // value up where it always has (Enter, the lookup dialog, a save that reads
 // the box) and shows the result with ShowLookedUp. The label is blank as soon
-// as its boxes no longer hold what was looked up (typed over, emptied, put
-// back by a refusal) and whenever a refusal names one of them: it never names
-// another value than the one beside it. The walk over every screen finds
+// as its boxes no longer hold what was looked up (typed over, emptied) and
+// whenever a refusal names one of them and leaves it as it is: it never
+// names another value than the one beside it. A refusal that puts the listed
+// value back shows again the name looked up for it. The walk over every screen finds
 // these labels by the declaration and looks them up with `lookupKey` in the
 // first box.
 struct LookedUpLabel {
@@ -111,7 +119,10 @@ QList<LookedUpLabel> LookedUpLabels(const QWidget *window);
 // Whether the label shows what was looked up for what its boxes hold now.
 bool ShowsLookedUp(const QLabel *label);
 // Blanks the looked-up labels of the box: a refusal names it. Run by the
-// handler of every refusal.
+// handler of every refusal that leaves the box as it was.
 void BlankLabelsLookedUpFrom(const QWidget *box);
+// Shows again beside the box what was looked up for what its boxes hold now
+// (a value a refusal put back, ShowListedValue); blank where nothing was.
+void ShowLookedUpAgain(const QWidget *box);
 
 } // namespace kr::ui

@@ -6,6 +6,7 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/typing_limit.h"
 
 #include <QAbstractButton>
@@ -458,6 +459,19 @@ QString YearAndMonthNotice(const QString &caption)
     return QStringLiteral("%1は西暦4桁の年と1～12の月で入れて下さい。").arg(caption);
 }
 
+QString ReversedPeriodNotice(const QString &caption, bool months)
+{
+    const QString unit = months ? QStringLiteral("年月") : QStringLiteral("年月日");
+    return QStringLiteral("%1は始めの%2を終わりの%2以前に入れて下さい。").arg(caption, unit);
+}
+
+void RefuseReversedPeriod(std::optional<QDate> from, std::optional<QDate> to, const QString &caption,
+                          QLineEdit *first, bool months)
+{
+    if (from && to && *to < *from)
+        throw RefusedInput(ReversedPeriodNotice(caption, months), first);
+}
+
 void RefuseDeclaredDates(const QWidget *window, int key, const QObject *button)
 {
     if (!window || (key == 0 && !button))
@@ -759,6 +773,8 @@ void ShowListedValue(QWidget *box)
     }
     edit->setText(*listed);
     edit->selectAll();
+    // The name beside the box is that of the value listed again.
+    ui::ShowLookedUpAgain(edit);
 }
 
 void DeclareNotANumberBox(QLineEdit *box)

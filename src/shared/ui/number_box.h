@@ -124,7 +124,8 @@ private:
 // The value listed beside a declared listing box; nothing for another box or
 // while nothing is listed.
 std::optional<QString> ListedValueOf(const QWidget *box);
-// Puts the listed value back into a declared listing box, its text selected.
+// Puts the listed value back into a declared listing box, its text selected,
+// and beside it what was looked up for it (ui::ShowLookedUpAgain).
 void ShowListedValue(QWidget *box);
 
 // The notice of a fault in the box (its own, else the common one).
@@ -231,6 +232,16 @@ bool IsDeclaredDateBox(const QWidget *box);
 QString DeclaredDateNotice(const DeclaredDate &date);
 // "徴収期間は西暦4桁の年と1～12の月で入れて下さい。"
 QString YearAndMonthNotice(const QString &caption);
+// What a listing says of a period given end before beginning, as the
+// collection period of the payment screens says it:
+// "<caption>は始めの年月日を終わりの年月日以前に入れて下さい。" (年月 for a
+// period of months).
+QString ReversedPeriodNotice(const QString &caption, bool months);
+// Refuses (RefusedInput naming `first`, the period's first box) a period
+// whose two ends are both given and the last before the first: it would list
+// nothing.
+void RefuseReversedPeriod(std::optional<QDate> from, std::optional<QDate> to, const QString &caption,
+                          QLineEdit *first, bool months = false);
 // Refuses, naming its box, the first date of the window declared as used by
 // the key or the button (a null button and a key of 0 match none) that lies
 // out of its bounds. Run before every command a key or a button runs.

@@ -232,8 +232,7 @@ private:
         const TextCellsTag *cells = textCellsOf(box_);
         if (notice_ && !(cells && cells->limit() > 0))
             return notice_();
-        return KeptNarrowed(box_) ? NarrowedTextTooLongNotice(caption(), limit())
-                                  : TextTooLongNotice(caption(), limit());
+        return TextTooLongNoticeOfBox(box_, caption(), limit());
     }
 
     // Whether the piece is left out: a single character silently, as a full
@@ -533,6 +532,12 @@ QString LineBreakNotice(const QString &caption)
 QString NarrowedTextTooLongNotice(const QString &caption, int bytes)
 {
     return QStringLiteral("%1は半角%2文字までにして下さい。").arg(caption).arg(bytes);
+}
+
+QString TextTooLongNoticeOfBox(const QWidget *box, const QString &caption, int bytes)
+{
+    const auto *line = qobject_cast<const QLineEdit *>(box);
+    return line && KeptNarrowed(line) ? NarrowedTextTooLongNotice(caption, bytes) : TextTooLongNotice(caption, bytes);
 }
 
 QString BoxCaption(const QWidget *box)

@@ -82,6 +82,9 @@ QString LineBreakNotice(const QString &caption);
 // postal code), whose full-width digits count as half-width ones: only the
 // half-width count ("電話は半角13文字までにして下さい。").
 QString NarrowedTextTooLongNotice(const QString &caption, int bytes);
+// Of the two, the one that says what the box takes: the narrowed form for a
+// box that narrows what comes (KeptNarrowed), else TextTooLongNotice.
+QString TextTooLongNoticeOfBox(const QWidget *box, const QString &caption, int bytes);
 // The name of a box in a notice: its accessible name (the caption declared
 // with it), else the caption label on its left on the same line, else the
 // one just above it.

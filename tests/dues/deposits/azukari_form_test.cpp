@@ -339,7 +339,7 @@ TEST_F(DepositScreen, ARefusedMemberOrPeriodGoesBackToTheOneListed)
                                         {"2007", "1", "1", "2999", "12", "31"},
                                     },
                                     depositsListed);
-        // A member refused goes back to the one listed, his name blank.
+        // A member refused goes back to the one listed, his name beside him.
         expectRefusedMemberGoesBack(f->ebox(3), f->sNamae, QStringLiteral("123"), depositsListed);
         // A good period then lists.
         period({"2006", "12", "1", "2007", "1", "31"});
@@ -377,8 +377,8 @@ TEST_F(DepositScreen, F9AddsOnlyForTheMemberTyped)
         EXPECT_EQ(f->sNamae->text(), QString());
         EXPECT_EQ(f->List->rows(), 2);
     }
-    // Refused by the listing, the box goes back to the member listed; F9
-    // then adds for him under his name.
+    // Refused by the listing, the box goes back to the member listed, his
+    // name beside it again; F9 then adds for him under his name.
     {
         ScriptedInteraction s;
         s.then(answer::ok());
@@ -386,7 +386,7 @@ TEST_F(DepositScreen, F9AddsOnlyForTheMemberTyped)
         press(f->ebox(3), Qt::Key_F10);
     }
     EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
-    EXPECT_EQ(f->sNamae->text(), QString());
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
     press(f->ebox(3), Qt::Key_F9);
     ASSERT_EQ(f->List->rows(), 3);
     EXPECT_EQ(row(f->List, 2), (QStringList{"○", "2007/01", "2007/1/5", "123", "山田太郎", "0", "0", "3"}));

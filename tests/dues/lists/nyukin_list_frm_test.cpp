@@ -206,8 +206,9 @@ TEST_F(StatusScreen, RefusedYearsAndMembersChangeNothing)
 }
 
 // The member box names the member listed: a refused number goes back to
-// it, and the name beside the box is blank from the moment the box holds
-// another number until that number is looked up. The next listing works.
+// it with his name beside it again, and the name beside the box is blank
+// from the moment the box holds another number until that number is looked
+// up. The next listing works.
 TEST_F(StatusScreen, ARefusedMemberGoesBackToTheMemberListed)
 {
     typeOver(f->ebox(0), QStringLiteral("2006"));
@@ -229,7 +230,7 @@ TEST_F(StatusScreen, ARefusedMemberGoesBackToTheMemberListed)
         key(Qt::Key_F10);
         EXPECT_EQ(script.texts().size(), 1);
         EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("1"));
-        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員1"));
         EXPECT_EQ(f->List->rows(), rows);
     }
     // Refused on Enter, the same.
@@ -241,7 +242,7 @@ TEST_F(StatusScreen, ARefusedMemberGoesBackToTheMemberListed)
         EXPECT_EQ(script.texts().size(), 1);
     }
     EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("1"));
-    EXPECT_EQ(f->sNamae->text(), QString());
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員1"));
     // Every member listed: an emptied box stays empty on a refusal.
     typeOver(f->ebox(1), QString());
     key(Qt::Key_F10);

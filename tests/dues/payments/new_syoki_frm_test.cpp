@@ -301,7 +301,7 @@ TEST_F(YearDataScreen, RefusedYearsOrMemberGoBackToTheOnesListed)
         EXPECT_EQ(f->List->rows(), 2);
         EXPECT_EQ(f->List->textMatrix(1, 1), QStringLiteral("1"));
     }
-    EXPECT_EQ(f->sNamae->text(), QString());
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田"));   // of the member put back
     years(*f, "2006", "2007");
     f->cmdDisp->click();
     EXPECT_EQ(f->List->rows(), 3);

@@ -601,8 +601,8 @@ TEST_F(PaymentScreen, WhatTheListingRefusesOfThePeriodIsRefusedOnEnter)
 
 // A period or member refused beside a listing goes back to the one listed:
 // the boxes never name another period than the rows shown and a save
-// writes. The listed name stays blank until the number is looked up again;
-// a good period then lists.
+// writes; the member put back has his name beside him again. A good period
+// then lists.
 TEST_F(PaymentScreen, ARefusedPeriodGoesBackToThePeriodListed)
 {
     for (const bool federation : {false, true}) {
@@ -635,8 +635,8 @@ TEST_F(PaymentScreen, ARefusedPeriodGoesBackToThePeriodListed)
             EXPECT_EQ(shownPeriod(), listed);
             EXPECT_EQ(f->List->rows() - 1, 2);   // the rows of the period listed
         }
-        // The member box refused goes back to the member listed, the name
-        // beside it blank until it is looked up again.
+        // The member box refused goes back to the member listed, with the
+        // name looked up for him.
         f->ebox(3)->setText(QStringLiteral("あ"));
         EXPECT_EQ(f->sNamae->text(), QString());
         {
@@ -646,7 +646,7 @@ TEST_F(PaymentScreen, ARefusedPeriodGoesBackToThePeriodListed)
             EXPECT_EQ(s.texts().size(), 1);
         }
         EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
-        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
         press(f->ebox(3), Qt::Key_Return);
         EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
         // A good period then lists.

@@ -72,12 +72,14 @@ inline void expectRefusedListingsGoBack(QWidget *key, const QList<QLineEdit *> &
 }
 
 // A member number the listing refuses goes back to the member listed, the
-// name beside him blank until he is looked up again, and `rowsStay` checks
-// the rows listed before.
+// name beside him shown again as it was looked up for him, and `rowsStay`
+// checks the rows listed before.
 inline void expectRefusedMemberGoesBack(QLineEdit *member, QLabel *name, const QString &listed,
                                         const std::function<void()> &rowsStay)
 {
+    const QString shownName = name->text();
     typeOver(member, QStringLiteral("12a"));
+    EXPECT_EQ(name->text(), QString());
     {
         ScriptedInteraction s;
         s.then(answer::ok());
@@ -85,7 +87,7 @@ inline void expectRefusedMemberGoesBack(QLineEdit *member, QLabel *name, const Q
         EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員番号は不正です。")});
     }
     EXPECT_EQ(member->text(), listed);
-    EXPECT_EQ(name->text(), QString());
+    EXPECT_EQ(name->text(), shownName);
     rowsStay();
 }
 

@@ -135,8 +135,10 @@ TEST_F(RosterScreen, RefusalsInTheirOrder)
 // The saves (F8, the branch change's 保存) write the entries of the member
 // shown: a number typed over his without Enter, the next free number a clear
 // puts in the box, a number no member has or a text that is no number are
-// refused with what is wrong, the box focused and nothing stored; shown with
-// Enter, the member is then saved.
+// refused with what is wrong, the box focused and nothing stored; Enter is
+// advised only where it would show a member (a number no member has, the
+// next free one among them, is told as Enter tells it); shown with Enter,
+// the member is then saved.
 TEST_F(RosterScreen, ASaveForAMemberNotShownSaysSo)
 {
     registration(1, 2, "2006-04-01");
@@ -150,8 +152,7 @@ TEST_F(RosterScreen, ASaveForAMemberNotShownSaysSo)
         QString notice;
     } cases[] = {
         {"the next free number after a clear", [&] { press(f->ebox(0), Qt::Key_F1); },
-         [&] { press(f->ebox(5), Qt::Key_F8); },
-         QStringLiteral("会員番号4の会員は表示されていません。Enterで表示してから保存して下さい。")},
+         [&] { press(f->ebox(5), Qt::Key_F8); }, QStringLiteral("会員が登録されていません。")},
         {"another member's number typed over the one shown",
          [&] {
              show(*f, "1");
@@ -169,8 +170,7 @@ TEST_F(RosterScreen, ASaveForAMemberNotShownSaysSo)
              script.then(answer::ok());
              show(*f, "99");
          },
-         [&] { press(f->ebox(5), Qt::Key_F8); },
-         QStringLiteral("会員番号99の会員は表示されていません。Enterで表示してから保存して下さい。")},
+         [&] { press(f->ebox(5), Qt::Key_F8); }, QStringLiteral("会員が登録されていません。")},
         {"a text that is no member number",
          [&] {
              show(*f, "1");

@@ -109,14 +109,17 @@ TEST_F(SeikyuList, ConditionsRangeEndsAndTickStates)
         f->Command(10)->click();
         EXPECT_EQ(keys(*f), c.expected);
     }
-    // A member number with a letter is none: refused, naming the box.
+    // A member number with a letter is none: refused, naming the box, which
+    // goes back to the member listed (none), the booklets listed staying.
     for (int i : {1, 2, 6, 7, 8, 9, 10, 11})
         f->ebox(i)->clear();
+    const QStringList listed = keys(*f);
     f->ebox(0)->setText(QStringLiteral("12a"));
     script.then(answer::ok());
     f->Command(10)->click();
     EXPECT_EQ(script.texts().value(script.texts().size() - 1), u8("会員番号は不正です。"));
-    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("12a"));
+    EXPECT_EQ(f->ebox(0)->text(), QString());
+    EXPECT_EQ(keys(*f), listed);
     f->ebox(0)->clear();
     // F1 empties the grid, puts the opening date back and keeps the option.
     press(f->ebox(0), Qt::Key_F1);
@@ -127,8 +130,7 @@ TEST_F(SeikyuList, ConditionsRangeEndsAndTickStates)
 
 // A member or range of entry dates refused goes back to the one listed: the
 // boxes never name another member or range than the booklets shown, the name
-// beside the member blank until he is looked up again; a good range then
-// lists.
+// beside the member that of the member put back; a good range then lists.
 TEST_F(SeikyuList, ARefusedMemberOrRangeGoesBackToTheOneListed)
 {
     auto f = open();
@@ -166,7 +168,7 @@ TEST_F(SeikyuList, ARefusedMemberOrRangeGoesBackToTheOneListed)
     press(f->ebox(0), Qt::Key_Return);
     EXPECT_EQ(script.texts().last(), u8("会員番号は不正です。"));
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("12"));
-    EXPECT_EQ(f->sNamae->text(), QString());
+    EXPECT_EQ(f->sNamae->text(), u8("佐藤一郎"));
     EXPECT_EQ(keys(*f), QStringList{"3-0"});
     f->ebox(0)->clear();
     setRange({"2024", "4", "1", "2024", "4", "2"});

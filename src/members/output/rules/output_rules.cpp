@@ -4,6 +4,8 @@
 #include "shared/text/convert.h"
 #include "shared/text/typed_number.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace kr::output {
@@ -20,6 +22,30 @@ Value numberParam(const QString &text)
     if (v == std::floor(v) && std::abs(v) < 2147483648.0)
         return Value::lng(int32_t(v));
     return Value::dbl(v);
+}
+
+// A part of the admission date as typed (its year, month or day of at most
+// `max`): whether it is one, an empty box being none.
+bool readablePart(const QString &text, int max)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString t = TrimAroundNumber(NarrowNumberText(text));
+    return digits.match(t).hasMatch() && t.toInt() >= 1 && t.toInt() <= max;
+}
+
+// Whether the parts given of the admission date can be those of a day: each
+// a number of its kind, a whole date a day of the calendar, a month and day
+// a day of some year, and no year and day without the month between them.
+bool admissionDateReadable(const SearchInput &in, bool y, bool m, bool d)
+{
+    if ((y && !readablePart(in.admYear, 9999)) || (m && !readablePart(in.admMonth, 12))
+        || (d && !readablePart(in.admDay, 31)))
+        return false;
+    if (y && d)
+        return m && DateOfBoxes(in.admYear, in.admMonth, in.admDay).has_value();
+    if (m && d)
+        return QDate(2000, ValDigits(NarrowNumberText(in.admMonth)), ValDigits(NarrowNumberText(in.admDay))).isValid();
+    return true;
 }
 
 // Dates are kept as ISO text; the first ten characters are the day.
@@ -66,8 +92,11 @@ SelectionResult BuildSelection(const SearchInput &in, QDate today)
             add(QStringLiteral(" AND Kaiin.KaiinNo<=?"), {numberParam(in.numberTo)});
     }
 
-    // Admission date: any of year, month, day; a full date must exist.
+    // Admission date: any of year, month, day; what is given must be of a
+    // day, else it is refused rather than listing as if nothing were typed.
     const bool y = HasText(in.admYear), m = HasText(in.admMonth), d = HasText(in.admDay);
+    if (!admissionDateReadable(in, y, m, d))
+        return {std::nullopt, kBadAdmissionDate};
     const QString yearOf = QStringLiteral("CAST(substr(Kaiin.NyukaiBi,1,4) AS INTEGER)=?");
     const QString monthOf = QStringLiteral("CAST(substr(Kaiin.NyukaiBi,6,2) AS INTEGER)=?");
     const QString dayOf = QStringLiteral("CAST(substr(Kaiin.NyukaiBi,9,2) AS INTEGER)=?");

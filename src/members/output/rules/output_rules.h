@@ -40,14 +40,15 @@ struct Selection {
     QDate postDate;                  // the day on which a chosen post must be held
 };
 
-// Builds the selection, or gives the notice that refuses it (a base date of
-// the age or years that is no date).
+// Builds the selection, or gives the notice that refuses it (an admission
+// date, or a base date of the age or years, that is no date).
 struct SelectionResult {
     std::optional<Selection> selection;
     QString refusal;
 };
 SelectionResult BuildSelection(const SearchInput &in, QDate today);
 
+inline const QString kBadAdmissionDate = QStringLiteral("入会年月日を正しく入れて下さい。");
 inline const QString kBadAgeDate = QStringLiteral("年齢計算の年月日を正しく入れて下さい。");
 inline const QString kBadYearsDate = QStringLiteral("年数計算の年月日を正しく入れて下さい。");
 
