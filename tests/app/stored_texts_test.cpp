@@ -455,7 +455,11 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
     for (int office = 1; office <= 5; ++office)
         for (const char *box : {"所在地は半角8", "電話は半角13", "フックスは半角13"})
             card << u("従たる事務所%1の%2文字までにして下さい。").arg(office).arg(u(box));
-    card << postalTelFax << postalTelFax << postalTelFax << u("Fnetは半角4文字までにして下さい。");
+    card << postalTelFax;
+    for (const char *place : {"自宅", "事務所"})
+        for (const QString &notice : postalTelFax)
+            card << u(place) + notice;
+    card << u("Fnetは半角4文字までにして下さい。");
     const struct {
         const char *screen;
         QStringList notices;   // one per box that narrows, as saved
