@@ -183,10 +183,7 @@ protected:
     template <class F>
     static std::unique_ptr<Form> shown(const std::function<void(F &)> &list)
     {
-        auto f = std::make_unique<F>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
+        std::unique_ptr<F> f = OpenShownForm<F>();
         list(*f);
         return f;
     }
