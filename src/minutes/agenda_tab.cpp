@@ -24,6 +24,8 @@ AgendaTab::AgendaTab(Form &screen, QWidget *page) : QObject(page), screen_(scree
     tBox = screen.addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Hiragana, .points = 11, .in = page});
     screen.setTabStop(tBox, false);
     tBox->hide();
+    // Left by a click, a command or the focus, the box writes as Enter does.
+    DeclareCellWrite(tBox, [this] { writeCell(); });
     cmdGianTuika = screen.addButton(QStringLiteral("追加"), {9000, 120, 1500, 420}, -1, {.in = page});
     checkAll = screen.addButton(QStringLiteral("全ﾁｪｯｸ(F3)"), {9000, 840, 1500, 420}, -1, {.in = page});
     uncheckAll = screen.addButton(QStringLiteral("全ﾁｪｯｸ:消(F4)"), {9000, 1320, 1500, 420}, -1, {.in = page});
@@ -86,8 +88,18 @@ bool AgendaTab::fieldLeft(QWidget *field)
 {
     if (field != tBox)
         return false;
-    tBox->hide();   // what was not confirmed with Enter is dropped
+    tBox->hide();   // what it held is in its cell: leaving wrote it
     return true;
+}
+
+void AgendaTab::writeCell()
+{
+    if (List->col() != gian::Text)
+        return;
+    const int r = List->row();
+    List->setTextMatrix(r, gian::Text, tBox->text());
+    if (List->textMatrix(r, gian::Mark).isEmpty())
+        List->setTextMatrix(r, gian::Mark, CheckMark());
 }
 
 bool AgendaTab::functionKey(int qtKey)
@@ -156,9 +168,7 @@ bool AgendaTab::fieldKey(QWidget *field, int key)
         if (List->col() != gian::Text)
             return true;
         const int r = List->row();
-        List->setTextMatrix(r, gian::Text, tBox->text());
-        if (List->textMatrix(r, gian::Mark).isEmpty())
-            List->setTextMatrix(r, gian::Mark, CheckMark());
+        writeCell();
         if (r >= List->rows() - 1)
             AddGianRow();
         List->setRow(r + 1);

@@ -50,6 +50,8 @@ private:
     std::unique_ptr<ShownDetailPage> detail_;
     void cellClicked();
     void setChecks(bool on);
+    // The box's text into the agenda cell under it, as Enter writes it.
+    void writeCell();
 };
 
 } // namespace kr

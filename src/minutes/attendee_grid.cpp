@@ -72,6 +72,8 @@ AttendeeGrid::AttendeeGrid(Form &screen, QWidget *parent, Use use, int left, int
     tBoxMeibo = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
     screen.setTabStop(tBoxMeibo, false);
     tBoxMeibo->hide();
+    // Left by a click, a command or the focus, the box writes as Enter does.
+    DeclareCellWrite(tBoxMeibo, [this] { writeCell(); });
     DeclareNumberCells(tBoxMeibo, ListMeibo, attendeeAmountColumns());
     // The name of one who is no member, stored with the row.
     const QString nameTable = use_ == Use::Minutes ? QStringLiteral("GijirokuSyuseki") : QStringLiteral("GKotuhi");
@@ -224,6 +226,8 @@ void AttendeeGrid::EditMeiboCell()
     const bool name = c == meibo::Namae;
     setIme(tBoxMeibo, name ? Ime::Hiragana : Ime::Off);
     tBoxMeibo->setAlignment(name ? Qt::AlignLeft : Qt::AlignRight);
+    // Over a cell it writes nothing back to (出欠, 合計, a member's name) it takes no typing.
+    tBoxMeibo->setReadOnly(!editorWrites(r, c));
     ListMeibo->placeOverCell(tBoxMeibo);
     tBoxMeibo->show();
     tBoxMeibo->setText(ListMeibo->textMatrix(r, c));
@@ -262,8 +266,54 @@ bool AttendeeGrid::fieldLeft(QWidget *field)
 {
     if (field != tBoxMeibo)
         return false;
-    tBoxMeibo->hide();   // what was not confirmed with Enter is dropped
+    tBoxMeibo->hide();   // what it held is in its cell: leaving wrote it
     return true;
+}
+
+bool AttendeeGrid::editorWrites(int row, int col) const
+{
+    if (col == meibo::Namae)
+        return ListMeibo->textMatrix(row, meibo::KaiinNo).isEmpty();   // a member's name comes from the register
+    return (col >= meibo::Kotuhi && col <= meibo::Kosi) || col == meibo::Kondan;
+}
+
+void AttendeeGrid::writeCell()
+{
+    const int r = ListMeibo->row(), c = ListMeibo->col();
+    if (!editorWrites(r, c))
+        return;
+    const QString text = tBoxMeibo->text();
+    const int dataRow = r - ListMeibo->fixedRows() + 1;
+    if (c == meibo::Namae) {
+        ListMeibo->setTextMatrix(r, meibo::Namae, text);
+        ListMeibo->setTextMatrix(r, meibo::Mark, CheckMark());
+        ListMeibo->setTextMatrix(r, meibo::Kubun, kPresent);
+        ListMeibo->setTextMatrix(r, meibo::Yaku, QStringLiteral("9"));
+    } else if (c == meibo::Kondan) {
+        // Neither 出席 nor 欠席 stays in the box, named by its row, rather
+        // than being put back to what the cell held.
+        const auto cell = KondanCellOfTyped(text);
+        if (!cell)
+            throw RefusedInput(QStringLiteral("%1行目の懇談会は1(出席)か2(欠席)で入力してください。").arg(dataRow),
+                               tBoxMeibo);
+        ListMeibo->setTextMatrix(r, c, *cell);
+        if (amountsChanged)
+            amountsChanged();
+    } else {
+        // An amount that is no number stays in the box, named by its row
+        // and column, rather than becoming 0 in the row's total.
+        for (const auto &[col, spec] : attendeeAmountColumns()) {
+            if (col != c)
+                continue;
+            if (const QString refusal = NumberCellRefusal(spec, text, dataRow); !refusal.isEmpty())
+                throw RefusedInput(refusal, tBoxMeibo);
+            const TypedNumber n = ReadTypedNumber(text, spec.rule);
+            ListMeibo->setTextMatrix(r, c, n.ok() ? QString::number(n.whole) : text);
+        }
+        ListMeibo->setTextMatrix(r, meibo::Total, AttendeeRowTotal(*ListMeibo, r));
+        if (amountsChanged)
+            amountsChanged();
+    }
 }
 
 bool AttendeeGrid::fieldKey(QWidget *field, int key)
@@ -273,47 +323,16 @@ bool AttendeeGrid::fieldKey(QWidget *field, int key)
     if (field != tBoxMeibo)
         return false;
     const int r = ListMeibo->row(), c = ListMeibo->col();
-    const QString text = tBoxMeibo->text();
     if (key == Qt::Key_Return) {
-        if (c == meibo::Namae) {
-            if (!ListMeibo->textMatrix(r, meibo::KaiinNo).isEmpty())
-                return true;   // a member's name comes from the register
-            ListMeibo->setTextMatrix(r, meibo::Namae, text);
-            ListMeibo->setTextMatrix(r, meibo::Mark, CheckMark());
-            ListMeibo->setTextMatrix(r, meibo::Kubun, kPresent);
-            ListMeibo->setTextMatrix(r, meibo::Yaku, QStringLiteral("9"));
+        if (!editorWrites(r, c))
+            return true;
+        writeCell();
+        if (c == meibo::Namae)
             moveEditor(r, meibo::Kotuhi);
-        } else if (c >= meibo::Kotuhi && c <= meibo::Kosi) {
-            // An amount that is no number stays in the box, named by its row
-            // and column, rather than becoming 0 in the row's total.
-            const int dataRow = r - ListMeibo->fixedRows() + 1;
-            for (const auto &[col, spec] : attendeeAmountColumns()) {
-                if (col != c)
-                    continue;
-                const QString refusal = NumberCellRefusal(spec, text, dataRow);
-                if (!refusal.isEmpty()) {
-                    AlertBox(refusal);
-                    tBoxMeibo->setFocus();
-                    tBoxMeibo->selectAll();
-                    return true;
-                }
-                const TypedNumber n = ReadTypedNumber(text, spec.rule);
-                ListMeibo->setTextMatrix(r, c, n.ok() ? QString::number(n.whole) : text);
-            }
-            ListMeibo->setTextMatrix(r, meibo::Total, AttendeeRowTotal(*ListMeibo, r));
-            if (amountsChanged)
-                amountsChanged();
+        else if (c >= meibo::Kotuhi && c <= meibo::Kosi)
             moveEditor(r, c == meibo::Kosi ? int(meibo::Kondan) : c + 1);
-        } else if (c == meibo::Kondan) {
-            if (const auto cell = KondanCellOfTyped(text))
-                ListMeibo->setTextMatrix(r, c, *cell);
-            else
-                tBoxMeibo->setText(ListMeibo->textMatrix(r, c));
-            if (amountsChanged)
-                amountsChanged();
-            if (r < ListMeibo->rows() - 1)
-                moveEditor(r + 1, meibo::Kotuhi);
-        }
+        else if (r < ListMeibo->rows() - 1)
+            moveEditor(r + 1, meibo::Kotuhi);
         return true;
     }
     if (key == Qt::Key_Up) {

@@ -83,6 +83,11 @@ private:
     void cellClicked();
     void appendRow(const QString &kaiinNo, const QString &name, const QString &yaku);
     void moveEditor(int row, int col);
+    // Whether the box writes what it holds into the cell (row, col).
+    bool editorWrites(int row, int col) const;
+    // The box's text into the cell under it, as Enter writes it; throws
+    // Enter's refusal naming the row and the column.
+    void writeCell();
 };
 
 } // namespace kr

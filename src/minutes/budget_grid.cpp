@@ -47,6 +47,8 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
                      {{yosan::Tekiyo, db().columnType(linesTable, QStringLiteral("Tekiyo")).size}});
     screen.setTabStop(tBoxYosan, false);
     tBoxYosan->hide();
+    // Left by a click, a command or the focus, the box writes as Enter does.
+    DeclareCellWrite(tBoxYosan, [this] { writeCell(); });
     if (use_ == Use::Minutes) {
         cmdYosanave = screen.addButton(QStringLiteral("予算保存"), {left + 1020, top, 1400, 360}, -1, in);
         screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {left + 2600, top + 45, 3600, 285},
@@ -196,8 +198,36 @@ bool BudgetGrid::fieldLeft(QWidget *field)
 {
     if (field != tBoxYosan)
         return false;
-    tBoxYosan->hide();   // what was not confirmed with Enter is dropped
+    tBoxYosan->hide();   // what it held is in its cell: leaving wrote it
     return true;
+}
+
+void BudgetGrid::writeCell()
+{
+    const int r = ListYosan->row(), c = ListYosan->col();
+    const QString text = tBoxYosan->text();
+    const int dataRow = r - ListYosan->fixedRows() + 1;
+    if (c == yosan::Hizuke) {
+        // A date the office cannot mean stays in the box, named by its row.
+        if (const QString notice = DateCellNotice(tBoxYosan, c, text, dataRow); !notice.isEmpty())
+            throw RefusedInput(notice, tBoxYosan);
+        ListYosan->setTextMatrix(r, c, text);
+        ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
+        if (amountsChanged)
+            amountsChanged();
+    } else if (c == yosan::Tekiyo) {
+        ListYosan->setTextMatrix(r, c, text);
+    } else if (c == yosan::Gaku) {
+        // An amount that is no number stays in the box, named by its row.
+        if (const QString refusal = NumberCellRefusal(plannedAmountSpec(), text, dataRow); !refusal.isEmpty())
+            throw RefusedInput(refusal, tBoxYosan);
+        const TypedNumber amount = ReadTypedNumber(text, plannedAmountSpec().rule);
+        ListYosan->setTextMatrix(r, c, amount.ok() ? QString::number(amount.whole) : text);
+        if (use_ == Use::Minutes)
+            ShowYosanTotal();
+        else if (amountsChanged)
+            amountsChanged();
+    }
 }
 
 bool BudgetGrid::fieldKey(QWidget *field, int key)
@@ -207,40 +237,13 @@ bool BudgetGrid::fieldKey(QWidget *field, int key)
     if (field != tBoxYosan)
         return false;
     const int r = ListYosan->row(), c = ListYosan->col();
-    const QString text = tBoxYosan->text();
     if (key == Qt::Key_Return) {
+        writeCell();
         if (c == yosan::Hizuke) {
-            // A date the office cannot mean stays in the box, named by its row.
-            if (const QString notice = DateCellNotice(tBoxYosan, c, text, r - ListYosan->fixedRows() + 1);
-                !notice.isEmpty()) {
-                AlertBox(notice);
-                tBoxYosan->setFocus();
-                tBoxYosan->selectAll();
-                return true;
-            }
-            ListYosan->setTextMatrix(r, c, text);
-            ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
-            if (amountsChanged)
-                amountsChanged();
             moveEditor(r, yosan::Tekiyo);
         } else if (c == yosan::Tekiyo) {
-            ListYosan->setTextMatrix(r, c, text);
             moveEditor(r, yosan::Gaku);
         } else if (c == yosan::Gaku) {
-            // An amount that is no number stays in the box, named by its row.
-            const QString refusal = NumberCellRefusal(plannedAmountSpec(), text, r - ListYosan->fixedRows() + 1);
-            if (!refusal.isEmpty()) {
-                AlertBox(refusal);
-                tBoxYosan->setFocus();
-                tBoxYosan->selectAll();
-                return true;
-            }
-            const TypedNumber amount = ReadTypedNumber(text, plannedAmountSpec().rule);
-            ListYosan->setTextMatrix(r, c, amount.ok() ? QString::number(amount.whole) : text);
-            if (use_ == Use::Minutes)
-                ShowYosanTotal();
-            else if (amountsChanged)
-                amountsChanged();
             if (r >= ListYosan->rows() - 1)
                 AddYosanRow();
             moveEditor(r + 1, yosan::Hizuke);

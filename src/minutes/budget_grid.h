@@ -67,6 +67,9 @@ private:
     std::unique_ptr<ShownDetailPage> detail_;   // the lines as shown
     void cellClicked();
     void moveEditor(int row, int col);
+    // The box's text into the cell under it, as Enter writes it; throws
+    // Enter's refusal naming the row and the column.
+    void writeCell();
 };
 
 } // namespace kr

@@ -163,21 +163,18 @@ void BukaiKaiin_frm::memberEditorEnter()
     const int r = List->row();
     if (List->col() != KaiinNo)
         return;
-    const std::optional<QString> typed = typedMemberCell();
-    if (!typed)
-        return;
-    List->setTextMatrix(r, KaiinNo, *typed);
-    List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(*typed)));
+    const QString typed = typedMemberCell();
+    List->setTextMatrix(r, KaiinNo, typed);
+    List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(typed)));
 }
 
-void BukaiKaiin_frm::comboEditorEnter()
+void BukaiKaiin_frm::writeComboCell()
 {
     // Only a chosen entry changes the row: its name and code stay one section.
     if (Bukaicbox->currentIndex() >= 0) {
         List->setTextMatrix(EditRow, SectionName, Bukaicbox->currentText());
         List->setTextMatrix(EditRow, SectionCode, QString::number(ComboItemData(Bukaicbox)));
     }
-    Bukaicbox->hide();
 }
 
 bool BukaiKaiin_frm::entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

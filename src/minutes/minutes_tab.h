@@ -50,7 +50,7 @@ public:
     // before the screen's field movement; true when consumed.
     virtual bool fieldKey(QWidget *field, int qtKey) { return false; }
     // One of the page's controls lost the focus; true when the page dealt
-    // with it (an edit box hides and drops what was not confirmed).
+    // with it (an edit box hides, what it held already written).
     virtual bool fieldLeft(QWidget *field) { return false; }
 };
 

@@ -65,6 +65,9 @@ void RosterScreen::addRosterGrid()
     cellCombo_ = addComboBox({0, 0, 0, 0}, -1);
     setTabStop(cellCombo_, false);
     cellCombo_->hide();
+    // Left by a click, a command or the focus, an editor writes as Enter does.
+    DeclareCellWrite(YakuinBox, [this] { memberEditorEnter(); });
+    DeclareCellWrite(cellCombo_, [this] { writeComboCell(); });
     QObject::connect(List, &FlexGrid::scrolled, YakuinBox, &QWidget::hide);
     QObject::connect(List, &FlexGrid::scrolled, cellCombo_, &QWidget::hide);
 
@@ -164,18 +167,17 @@ int32_t RosterScreen::memberBoxNumber(QLineEdit *box)
     return n;
 }
 
-std::optional<QString> RosterScreen::typedMemberCell()
+QString RosterScreen::typedMemberCell() const
 {
     const QString text = YakuinBox->text();
+    const int dataRow = List->row() - List->fixedRows() + 1;
+    // The register's notice, told of the row it was typed in.
     const NumberCellSpec spec{.caption = QStringLiteral("会員番号"), .rule = kRosterMemberRule,
-                              .notice = MemberNumberFaultNotice};
-    const QString refusal = NumberCellRefusal(spec, text, List->row() - List->fixedRows() + 1);
-    if (!refusal.isEmpty()) {
-        AlertBox(refusal);
-        YakuinBox->setFocus(Qt::OtherFocusReason);
-        YakuinBox->selectAll();
-        return std::nullopt;
-    }
+                              .notice = [dataRow](NumberFault fault) {
+                                  return QStringLiteral("%1行目の").arg(dataRow) + MemberNumberFaultNotice(fault);
+                              }};
+    if (const QString refusal = NumberCellRefusal(spec, text, dataRow); !refusal.isEmpty())
+        throw RefusedInput(refusal, YakuinBox);
     const TypedNumber n = ReadTypedNumber(text, kRosterMemberRule);
     return n.ok() ? QString::number(n.whole) : QString();
 }
@@ -200,7 +202,8 @@ bool RosterScreen::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
     }
     if (field == cellCombo_) {
         if (key == Qt::Key_Return) {
-            comboEditorEnter();
+            writeComboCell();
+            cellCombo_->hide();
             return true;
         }
         if (!design_.comboKeysMove)

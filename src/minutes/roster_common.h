@@ -102,15 +102,19 @@ protected:
     // for an empty box. Refused: throws, naming the box.
     int32_t memberBoxNumber(QLineEdit *box);
     // The number typed into the cell editor as the cell keeps it ("" for
-    // none); nothing when it was refused (the notice given, the typing kept).
-    std::optional<QString> typedMemberCell();
+    // none); refused, throws naming the row and the column.
+    QString typedMemberCell() const;
 
     // A click on a data row's cell, made the current cell.
     virtual void cellClicked(int row, int col) = 0;
     // The columns whose cells hold a member number.
     virtual bool isMemberColumn(int col) const = 0;
+    // What the member editor holds into its cell (and the cells showing the
+    // same post); Enter leaves the editor where it is. Throws a refusal
+    // naming the row and the column.
     virtual void memberEditorEnter() = 0;
-    virtual void comboEditorEnter() = 0;
+    // The entry chosen in the cell combo into its cell; Enter then hides it.
+    virtual void writeComboCell() = 0;
     // The keys of the entry area, after the editors had theirs.
     virtual bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods);
 

@@ -348,10 +348,7 @@ void YakuinKaiin_frm::memberEditorEnter()
     // column and department changes with it.
     const QString old = List->textMatrix(r, c);
     const QString dept = List->textMatrix(r, Dept);
-    const std::optional<QString> typed = typedMemberCell();
-    if (!typed)
-        return;
-    const QString text = *typed;
+    const QString text = typedMemberCell();
     const QString name = GetKaiinName(DigitsAsLong(text));
     for (int i = 1; i < List->rows(); ++i) {
         const bool same = i == r
@@ -363,12 +360,10 @@ void YakuinKaiin_frm::memberEditorEnter()
     }
 }
 
-void YakuinKaiin_frm::comboEditorEnter()
+void YakuinKaiin_frm::writeComboCell()
 {
-    if (Bucbox->currentIndex() < 0) {   // only a listed department
-        Bucbox->hide();
+    if (Bucbox->currentIndex() < 0)   // only a listed department
         return;
-    }
     const int32_t vp = DigitsAsLong(List->textMatrix(EditRow, VpNo));
     const QString oldDept = List->textMatrix(EditRow, Dept);
     const QString name = Bucbox->currentText();
@@ -378,7 +373,6 @@ void YakuinKaiin_frm::comboEditorEnter()
             List->setTextMatrix(i, Dept, name);
             List->setTextMatrix(i, DeptCode, code);
         }
-    Bucbox->hide();
 }
 
 bool YakuinKaiin_frm::entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

@@ -39,7 +39,7 @@ protected:
     void cellClicked(int row, int col) override;
     bool isMemberColumn(int col) const override;
     void memberEditorEnter() override;
-    void comboEditorEnter() override;
+    void writeComboCell() override;
     bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:

@@ -104,8 +104,15 @@ TEST_F(AttendeePages, PickerSearchTypedNamesAndTheSave)
     EXPECT_EQ(a.ListMeibo->textMatrix(5, 11), QStringLiteral("出席"));
     EXPECT_EQ(a.ListMeibo->col(), 11);
     EXPECT_EQ(a.ListMeibo->row(), 5);
-    enter(a.tBoxMeibo, "x");   // other text leaves the cell
+    // Other text is refused naming the row and stays in the editor to be mended.
+    script.then(answer::ok());
+    typeOver(a.tBoxMeibo, "x");
+    pressKey(Qt::Key_Return, Qt::NoModifier, a.tBoxMeibo);
+    EXPECT_EQ(script.texts().last(), QStringLiteral("5行目の懇談会は1(出席)か2(欠席)で入力してください。"));
     EXPECT_EQ(a.ListMeibo->textMatrix(5, 11), QStringLiteral("出席"));
+    EXPECT_EQ(a.tBoxMeibo->text(), "x");
+    typeOver(a.tBoxMeibo, "1");
+    pressKey(Qt::Key_Return, Qt::NoModifier, a.tBoxMeibo);
     clickGridCell(a.ListMeibo, 2, 0);   // 102 unmarked: not saved
 
     const auto before = script.shown().size();

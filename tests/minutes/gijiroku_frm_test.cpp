@@ -232,10 +232,10 @@ TEST_F(MinutesScreen, AgendaEditing)
     EXPECT_EQ(g->textMatrix(3, 1), QString());
     EXPECT_EQ(g->row(), 2);
     EXPECT_TRUE(f->agenda->tBox->isVisible());
-    typeText(QStringLiteral("捨てる"), f->agenda->tBox);
-    box(*f, 9)->setFocus();   // leaving the box drops it too
+    typeText(QStringLiteral("三"), f->agenda->tBox);
+    box(*f, 9)->setFocus();   // leaving the box writes it, as Enter does
     EXPECT_FALSE(f->agenda->tBox->isVisible());
-    EXPECT_EQ(g->textMatrix(2, 1), QStringLiteral("二"));
+    EXPECT_EQ(g->textMatrix(2, 1), QStringLiteral("三"));
     clickGridCell(g, 1, 0);
     EXPECT_EQ(gridColumn(*g, 0), (QStringList{"", "○", ""}));
     pressKey(Qt::Key_F3, Qt::NoModifier, f.get());

@@ -205,35 +205,35 @@ TEST_F(ExpenseScreen, TotalsFollowEveryChangeOfTheGrids)
              pressKey(Qt::Key_Return, Qt::NoModifier, focusedWidget());
          },
          {"1800", "2000", "500"}, {"3,800", "10,000", "13,800"}},
-        {"the row left by a click: 999 not entered is dropped",
+        {"the row left by a click: 999 typed into 講演料 is written as Enter writes it",
          [&] {
              type(QStringLiteral("999"));
              clickGridCell(f->meibo->ListMeibo, 2, 4);
          },
-         {"1800", "2000", "500"}, {"3,800", "10,000", "13,800"}},
+         {"2799", "2000", "500"}, {"4,799", "10,000", "14,799"}},
         {"row 2's 交通費 typed over full-width, entered, left by a click on another row",
          [&] {
              type(QStringLiteral("２５００"));
              pressKey(Qt::Key_Return, Qt::NoModifier, focusedWidget());
              clickGridCell(f->meibo->ListMeibo, 1, 2);
          },
-         {"1800", "2500", "500"}, {"4,300", "10,000", "14,300"}},
+         {"2799", "2500", "500"}, {"5,299", "10,000", "15,299"}},
         {"the guest made present by a click on 出欠",
          [&] { clickGridCell(f->meibo->ListMeibo, 3, 3); },
-         {"1800", "2500", "500"}, {"4,800", "10,000", "14,800"}},
+         {"2799", "2500", "500"}, {"5,799", "10,000", "15,799"}},
         {"the line unmarked by a click",
          [&] { clickGridCell(f->yosan->ListYosan, 1, 0); },
-         {"1800", "2500", "500"}, {"4,800", "0", "4,800"}},
+         {"2799", "2500", "500"}, {"5,799", "0", "5,799"}},
         {"the line marked again",
          [&] { clickGridCell(f->yosan->ListYosan, 1, 0); },
-         {"1800", "2500", "500"}, {"4,800", "10,000", "14,800"}},
+         {"2799", "2500", "500"}, {"5,799", "10,000", "15,799"}},
         {"the line's amount typed over and left by Tab",
          [&] {
              clickGridCell(f->yosan->ListYosan, 1, 3);
              type(QStringLiteral("12,000"));
              pressKey(Qt::Key_Tab, Qt::NoModifier, focusedWidget());
          },
-         {"1800", "2500", "500"}, {"4,800", "12,000", "16,800"}},
+         {"2799", "2500", "500"}, {"5,799", "12,000", "17,799"}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

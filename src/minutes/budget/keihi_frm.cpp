@@ -96,6 +96,8 @@ Keihi_frm::Keihi_frm()
                                                                          ? AmountTooLargeText() : QString();
                                                              }}}});
     SetEditorPoints(tBox, 11);
+    // Left by a click, a command or the focus, the box writes as Enter does.
+    DeclareCellWrite(tBox, [this] { writeCell(); });
     DeclareDateCells(tBox, List, {{DateCol, DateKind::Happening}});
     DeclareTextCells(tBox, List, {{TekiyoCol, db().columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo")).size}});
     // 0 or nothing in the code box is a new voucher; in the member box, no member.
@@ -244,7 +246,7 @@ void Keihi_frm::moveTo(int row, int col)
     ShowEditBox();
 }
 
-void Keihi_frm::editEnter()
+void Keihi_frm::writeCell()
 {
     const int r = List->row();
     switch (List->col()) {
@@ -257,12 +259,10 @@ void Keihi_frm::editEnter()
         else if (const QString notice = DateCellNotice(tBox, DateCol, text, r - List->fixedRows() + 1); !notice.isEmpty())
             throw RefusedInput(notice, tBox);
         List->setTextMatrix(r, DateCol, text);
-        moveTo(r, TekiyoCol);
         break;
     }
     case TekiyoCol:
         List->setTextMatrix(r, TekiyoCol, tBox->text());
-        moveTo(r, GakuCol);
         break;
     case GakuCol: {
         const QList<NumberCell> cells = DeclaredNumberCells(this);
@@ -272,6 +272,24 @@ void Keihi_frm::editEnter()
         const TypedNumber amount = ReadTypedNumber(tBox->text(), BudgetAmountRule());
         List->setTextMatrix(r, GakuCol, amount.ok() ? QString::number(amount.whole) : QString());
         ShowTotal();
+        break;
+    }
+    default: break;
+    }
+}
+
+void Keihi_frm::editEnter()
+{
+    writeCell();
+    const int r = List->row();
+    switch (List->col()) {
+    case DateCol:
+        moveTo(r, TekiyoCol);
+        break;
+    case TekiyoCol:
+        moveTo(r, GakuCol);
+        break;
+    case GakuCol:
         EditBoxMoved = true;
         if (r < List->rows() - 1) {
             moveTo(r + 1, DateCol);
@@ -280,7 +298,6 @@ void Keihi_frm::editEnter()
             moveTo(r + 1, DateCol);
         }
         break;
-    }
     default: break;
     }
 }

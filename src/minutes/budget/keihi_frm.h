@@ -62,6 +62,9 @@ private:
     void searchMember();
     void gridClicked();
     void gridScrolled();
+    // The box's text into the cell under it, as Enter writes it; throws
+    // Enter's refusal naming the row and the column.
+    void writeCell();
     void editEnter();
     void moveTo(int row, int col);
 };

@@ -94,6 +94,9 @@ Yosan_frm::Yosan_frm()
         setTabStop(b, false);
         b->hide();
     }
+    // Left by a click, a command or the focus, a box writes as Enter does.
+    DeclareCellWrite(tBox, [this] { writeAmount(List, tBox); });
+    DeclareCellWrite(tBox1, [this] { writeAmount(List1, tBox1); });
     DeclareNumberCells(tBox, List, {{kAmountCol, budgetCellSpec()}});
     DeclareNumberCells(tBox1, List1, {{kAmountCol, budgetCellSpec()}});
     DeclareTextCells(tBox, List, {});   // amounts only
@@ -263,9 +266,14 @@ void Yosan_frm::gridClicked(FlexGrid *grid, QLineEdit *box)
     placeEditBox(grid, box);
 }
 
-void Yosan_frm::editorEnter(FlexGrid *grid, QLineEdit *box)
+void Yosan_frm::writeAmount(FlexGrid *grid, QLineEdit *box)
 {
     grid->setTextMatrix(grid->row(), kAmountCol, amountText(box->text(), box, grid->row() - grid->fixedRows() + 1));
+}
+
+void Yosan_frm::editorEnter(FlexGrid *grid, QLineEdit *box)
+{
+    writeAmount(grid, box);
     if (grid->row() < grid->rows() - 1) {
         grid->setRow(grid->row() + 1);
         grid->setCol(kAmountCol);

@@ -1,8 +1,9 @@
 #pragma once
 // The budget register "予算登録": the budget of every department (left grid)
 // and specialist section (right grid) for one fiscal year. Amounts are typed
-// into editor boxes laid over the amount cells and confirmed with Enter; F10
-// stores both grids under the year they were shown for.
+// into editor boxes laid over the amount cells and written into them by
+// Enter or by leaving the box; F10 stores both grids under the year they
+// were shown for.
 
 #include "minutes/budget/queries/budgets.h"
 
@@ -67,6 +68,9 @@ private:
     void layoutGrid(FlexGrid *grid, const char *nameHeading);
     void placeEditBox(FlexGrid *grid, QLineEdit *box);
     void gridClicked(FlexGrid *grid, QLineEdit *box);
+    // The box's amount into the cell under it, as Enter writes it; throws
+    // Enter's refusal naming the row.
+    void writeAmount(FlexGrid *grid, QLineEdit *box);
     void editorEnter(FlexGrid *grid, QLineEdit *box);
     void editorUp(FlexGrid *grid, QLineEdit *box);
 };

@@ -318,6 +318,10 @@ public:
     {
         return QObject::connect(sender, signal, this, [this, sender, fn](auto &&...args) {
             ui::Guarded([&] {
+                // A button's command reads the grids as a bound key's does,
+                // however the button was pressed (a click from code included).
+                if constexpr (std::is_base_of_v<QAbstractButton, Sender>)
+                    WriteOpenCellEditors(this);
                 const ui::ListingCommand listing(this, 0, sender);
                 if constexpr (std::is_invocable_v<const Fn &, decltype(args)...>)
                     fn(args...);

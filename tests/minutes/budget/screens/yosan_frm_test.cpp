@@ -105,16 +105,16 @@ TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
     EXPECT_EQ(f->List1->textMatrix(2, 2), "-2,000");
     clickGridCell(f->List1, 1, 2);
     typeText("999", f->tBox1);
-    f->ebox(0)->setFocus();   // left without Enter: dropped
+    f->ebox(0)->setFocus();   // left without Enter: written as Enter writes it
     QApplication::processEvents();
     EXPECT_FALSE(f->tBox1->isVisible());
-    EXPECT_EQ(f->List1->textMatrix(1, 2), "0");
+    EXPECT_EQ(f->List1->textMatrix(1, 2), "999");
 
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
     // Only the changed amounts are written, each into its code's row; a code
     // without one gets a row of its own, the one left at 0 too (sections
     // first, then departments).
-    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 1/0 1250", "2006 0/2 -2000", "2006 0/1 0", "2006 2/0 2500000"}));
+    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 1/0 1250", "2006 0/2 -2000", "2006 0/1 999", "2006 2/0 2500000"}));
     EXPECT_EQ(f->List->rows(), 1);   // a save that stored clears the screen
     EXPECT_FALSE(f->shownYear());
 
@@ -180,7 +180,11 @@ TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
         pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
         EXPECT_EQ(script.texts(), QStringList{QStringLiteral("金額が大きすぎます。")});
         EXPECT_EQ(f->List->textMatrix(2, 2), "0");
+        EXPECT_EQ(f->tBox->text(), "123456789012");
     }
+    // Mended to what the cell holds, the editor is left without a word.
+    showActive(*f);
+    typeOver(f->tBox, "0");
     typeOver(f->ebox(0), "2007");
     {
         ScriptedInteraction script;
