@@ -28,9 +28,11 @@
 #include "minutes/yakuin_kaiin_frm.h"
 
 #include "shared/db/shown_rows.h"
+
 #include "shared/settings.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <functional>

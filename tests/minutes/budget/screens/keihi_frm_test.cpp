@@ -169,8 +169,8 @@ TEST_F(Vouchers, LoadAndSaveRenumbersOverAGapAndMovesToAnotherMember)
 }
 
 // The member box of a stored voucher names its member: a refused number goes
-// back to it, with no other member's name beside it; looked up, the name
-// shows again, and another member then saves.
+// back to it, with its name beside it again, never another member's; and
+// another member then saves.
 TEST_F(Vouchers, ARefusedMemberGoesBackToTheVouchersMember)
 {
     auto f = open();
@@ -191,7 +191,7 @@ TEST_F(Vouchers, ARefusedMemberGoesBackToTheVouchersMember)
         f->Command(10)->click();
         EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
         EXPECT_EQ(f->ebox(1)->text(), "101");
-        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員101"));   // the name of what the box holds again
         EXPECT_EQ(stored(5).first(), QStringLiteral("101/1/2/2006/05/01/交通費/1000"));
     }
     pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
