@@ -420,6 +420,34 @@ bool monthIsNoMonth(const DeclaredDate &d)
     return !TrimBlanks(month).isEmpty() && !partNumber(month, 12);
 }
 
+// Whether the year box of a date in parts holds a year, as its reader takes
+// it with a day every month has.
+bool yearReads(const DeclaredDate &d)
+{
+    return d.spec.reader && d.month && d.day ? d.spec.reader(d.year->text() + QStringLiteral("/1/1")).has_value()
+                                             : ReadFourDigitYear(NarrowNumberText(d.year->text())).has_value();
+}
+
+// Which part of what the boxes hold makes it no date (0 its year, 1 its
+// month, 2 its day; a date in one box is wrong whole), read as its save
+// reads them; nothing for a date, blank boxes and a date some of whose boxes
+// are blank (left to the save's own reading of a part not given).
+std::optional<int> noDatePartOf(const DeclaredDate &d)
+{
+    if (!d.year || typedDateOf(d))
+        return std::nullopt;
+    const auto blank = [](const QLineEdit *box) { return !box || TrimBlanks(box->text()).isEmpty(); };
+    if (d.kind == DeclaredDate::Kind::OneBox)
+        return blank(d.year) ? std::nullopt : std::optional<int>(0);
+    if (blank(d.year) || (d.month && blank(d.month)) || (d.day && blank(d.day)))
+        return std::nullopt;
+    if (!yearReads(d))
+        return 0;
+    if (d.month && !partNumber(d.month->text(), 12))
+        return 1;
+    return 2;
+}
+
 // Refuses the declared date with its notice, the focus on the part that is
 // wrong: its year, month or day box, or those characters of its one box.
 [[noreturn]] void refuseDate(const DeclaredDate &d, const QString &notice)
@@ -427,7 +455,9 @@ bool monthIsNoMonth(const DeclaredDate &d)
     if (monthIsNoMonth(d))
         throw RefusedInput(notice, d.month);
     const auto typed = typedDateOf(d);
-    const int part = typed ? wrongPartOf(d, typed->first, typed->second) : 0;
+    const int part = typed ? wrongPartOf(d, typed->first, typed->second) : noDatePartOf(d).value_or(0);
+    if (d.kind == DeclaredDate::Kind::OneBox && !typed)
+        throw RefusedInput(notice, d.year);
     if (d.kind == DeclaredDate::Kind::OneBox) {
         const auto [start, length] = spanOfPart(d.year->text(), part);
         throw RefusedInput(notice, d.year, start, length);
@@ -448,7 +478,7 @@ QString DeclaredDateNotice(const DeclaredDate &date)
         return YearAndMonthNotice(captionOfDate(date));
     const auto typed = typedDateOf(date);
     if (!typed)
-        return {};
+        return noDatePartOf(date) ? date.spec.noDate : QString();
     return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second, QDate::currentDate(),
                            date.spec.earliest);
 }
@@ -511,6 +541,10 @@ void RefuseDateEndingIn(const QLineEdit *box)
     if (!box || !IsDeclaredDateBox(box))
         return;
     for (const DeclaredDate &d : DeclaredDates(box->window())) {
+        // A year that is none is refused as it is left, before its month.
+        if (d.kind == DeclaredDate::Kind::Parts && d.year == box && lastBoxShown(d) != box && !d.spec.noDate.isEmpty()
+            && !TrimBlanks(box->text()).isEmpty() && !yearReads(d))
+            throw RefusedInput(d.spec.noDate, d.year);
         if (lastBoxShown(d) != box)
             continue;
         if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
@@ -595,6 +629,14 @@ void RefuseListedYear(QLineEdit *box)
     const QString caption = spec->caption.isEmpty() ? QStringLiteral("年度") : spec->caption;
     if (const QString notice = YearForRowsNotice(YearsForLists(), *year, caption); !notice.isEmpty())
         throw RefusedInput(notice, box);
+}
+
+std::optional<int> ReadYearOfBox(QLineEdit *box)
+{
+    if (const auto year = fiscalYearOfBox(box))
+        return year;
+    const auto number = ReadNumberBox(box);
+    return number && *number != 0 ? std::optional<int>(int(*number)) : std::nullopt;
 }
 
 void RefuseYearForRowsIn(QLineEdit *box)
