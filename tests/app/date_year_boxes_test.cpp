@@ -924,6 +924,12 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                 BringPageForward(d.year);
                 if (!typable(d.year))
                     continue;   // the walks above name a box that cannot be typed
+                // The other periods of the screen hold the office's first
+                // month, so that the typed one ends no period before it starts.
+                for (const DeclaredDate &other : DeclaredDates(form.get())) {
+                    if (other.year != d.year && other.kind == DeclaredDate::Kind::Parts && other.month && !other.day)
+                        typeParts(other, {"a period", QString::number(KaikeiStart.year()), QStringLiteral("4")});
+                }
                 typeParts(d, t);
                 const QString tables = TableRows(tdb.db());
                 seam.texts.clear();
@@ -932,6 +938,8 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                 else
                     useDate(d);
                 shown[enter ? 0 : 1] = naming(seam.texts, caption);
+                // The use refused another box first: what it says of this one is not known.
+                const bool refusedElsewhere = !enter && shown[1].isEmpty() && !seam.texts.isEmpty();
                 ASSERT_TRUE(d.year) << "the screen closed";
                 if (enter && !shown[0].isEmpty()) {
                     const QWidget *focus = QApplication::focusWidget();
@@ -939,6 +947,14 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                     EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
                 }
                 if (enter)
+                    continue;
+                // Enter refuses nothing but with its use's notice; a period,
+                // and a date whose save has a notice for what is no date,
+                // refuse on Enter all their use refuses.
+                if (!shown[0].isEmpty())
+                    EXPECT_EQ(shown[0].first(), shown[1].value(0)) << "Enter refuses what the date's use does not";
+                const bool period = d.kind == DeclaredDate::Kind::Parts && d.month && !d.day;
+                if ((!period && d.spec.noDate.isEmpty()) || refusedElsewhere)
                     continue;
                 EXPECT_EQ(shown[0].value(0), shown[1].value(0)) << "Enter and the date's use say different things";
                 EXPECT_EQ(shown[1].isEmpty(), !t.refused) << "shown: " << seam.texts.join(u" / ").toStdString();
@@ -949,6 +965,49 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                 seam.texts.clear();
                 useDate(d);
                 EXPECT_TRUE(naming(seam.texts, caption).isEmpty()) << "shown: " << seam.texts.join(u" / ").toStdString();
+            }
+        }
+    }
+
+    // The boxes of a fiscal year (the year of a period is walked above with
+    // its month): letters refused on Enter with the notice of their use;
+    // "h18" read by Enter as by their use, the other years of the screen
+    // holding the year it stands for.
+    const qsizetype yearCount = yearBoxesOf(form.get()).size();
+    for (qsizetype i = 0; i < yearCount; ++i) {
+        if (!NumberBoxSpecOf(yearBoxesOf(form.get()).at(i).box))
+            continue;
+        for (const auto &[typed, refused] : {std::pair{QStringLiteral("abc"), true}, std::pair{QStringLiteral("h18"), false}}) {
+            QStringList shown[2];
+            for (const bool enter : {true, false}) {
+                form = open(name);
+                ASSERT_NE(form, nullptr);
+                const FiscalYearBox b = yearBoxesOf(form.get()).at(i);
+                QPointer<QLineEdit> box = b.box;
+                const QString caption = captionOfYearBox(box, false);
+                SCOPED_TRACE(QStringLiteral("%1 / %2: %3 (%4)")
+                                     .arg(name, caption, typed, enter ? QStringLiteral("Enter") : QStringLiteral("its use"))
+                                     .toStdString());
+                BringPageForward(box);
+                if (!typable(box))
+                    continue;
+                for (const FiscalYearBox &other : yearBoxesOf(form.get()))
+                    typeOver(other.box, QStringLiteral("2006"));
+                typeOver(box, typed);
+                seam.texts.clear();
+                if (enter || (!b.use.key && !b.use.button))
+                    press(box, Qt::Key_Return);
+                else if (b.use.key)
+                    pressKey(b.use.key, Qt::NoModifier, box);
+                else
+                    b.use.button->click();
+                ASSERT_TRUE(box) << "the screen closed";
+                shown[enter ? 0 : 1] = naming(seam.texts, caption);
+                if (enter)
+                    continue;
+                EXPECT_EQ(shown[0].value(0), shown[1].value(0)) << "Enter and the year's use say different things";
+                if (refused)
+                    EXPECT_FALSE(shown[1].isEmpty()) << "letters taken as a year";
             }
         }
     }
@@ -1041,7 +1100,7 @@ TEST_P(DateAndYearBoxes, AListingKeyAndItsButtonRefuseAlike)
                                                                  : QStringList{t.typed.year, t.typed.month, t.typed.day}.join(u'/'));
                     else
                         typeParts(d, t.typed);
-                    box = d.year;
+                    box = lastShownBoxOf(d);
                 } else {
                     box = yearBoxesOf(form.get()).at(t.yearBox).box;
                     BringPageForward(box);
