@@ -201,7 +201,7 @@ void Gijiroku_frm::buildLayout()
     for (int i = 0; i < 3; ++i) {
         const DateBoxes &d = kDates[i];
         DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(dateCaptions[i]),
-                          .useKeys = {Qt::Key_F10}, .earliest = FirstBoxDate(), .noDate = QString::fromUtf8(d.notice)},
+                          .useKeys = {Qt::Key_F10}, .earliest = FirstBoxDate()},
                          lineBox(d.year), lineBox(d.month), lineBox(d.day));
     }
 

@@ -428,24 +428,16 @@ bool yearReads(const DeclaredDate &d)
                                              : ReadFourDigitYear(NarrowNumberText(d.year->text())).has_value();
 }
 
-// Which part of what the boxes hold makes it no date (0 its year, 1 its
-// month, 2 its day; a date in one box is wrong whole), read as its save
-// reads them; nothing for a date, blank boxes and a date some of whose boxes
-// are blank (left to the save's own reading of a part not given).
-std::optional<int> noDatePartOf(const DeclaredDate &d)
+// Whether the boxes hold what their save reads as no date: a date in one
+// box that does not read, or parts each given of which the year, the month
+// or the day is none; not blank boxes, nor a date some of whose boxes are
+// blank (left to the save's own reading of a part not given).
+bool holdsNoDate(const DeclaredDate &d)
 {
     if (!d.year || typedDateOf(d))
-        return std::nullopt;
-    const auto blank = [](const QLineEdit *box) { return !box || TrimBlanks(box->text()).isEmpty(); };
-    if (d.kind == DeclaredDate::Kind::OneBox)
-        return blank(d.year) ? std::nullopt : std::optional<int>(0);
-    if (blank(d.year) || (d.month && blank(d.month)) || (d.day && blank(d.day)))
-        return std::nullopt;
-    if (!yearReads(d))
-        return 0;
-    if (d.month && !partNumber(d.month->text(), 12))
-        return 1;
-    return 2;
+        return false;
+    const auto blank = [](const QLineEdit *box) { return box && TrimBlanks(box->text()).isEmpty(); };
+    return !blank(d.year) && !blank(d.month) && !blank(d.day);
 }
 
 // Refuses the declared date with its notice, the focus on the part that is
@@ -455,7 +447,8 @@ std::optional<int> noDatePartOf(const DeclaredDate &d)
     if (monthIsNoMonth(d))
         throw RefusedInput(notice, d.month);
     const auto typed = typedDateOf(d);
-    const int part = typed ? wrongPartOf(d, typed->first, typed->second) : noDatePartOf(d).value_or(0);
+    // What is no date goes back to its year box, as its save sends it.
+    const int part = typed ? wrongPartOf(d, typed->first, typed->second) : 0;
     if (d.kind == DeclaredDate::Kind::OneBox && !typed)
         throw RefusedInput(notice, d.year);
     if (d.kind == DeclaredDate::Kind::OneBox) {
@@ -478,7 +471,7 @@ QString DeclaredDateNotice(const DeclaredDate &date)
         return YearAndMonthNotice(captionOfDate(date));
     const auto typed = typedDateOf(date);
     if (!typed)
-        return noDatePartOf(date) ? date.spec.noDate : QString();
+        return holdsNoDate(date) ? date.spec.noDate : QString();
     return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second, QDate::currentDate(),
                            date.spec.earliest);
 }
