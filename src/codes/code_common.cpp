@@ -36,11 +36,6 @@ bool AskDelete(const QString &codeText, const QString &nameText)
 
 CodeEntryForm::CodeEntryForm(CodeEntryRules rules, QWidget *parent) : Form(parent), rules_(std::move(rules))
 {
-    // Esc, F1, F2 and F10 act as Command(0) to Command(3).
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F2, [this] { onCommand(2); });
-    bindKey(Qt::Key_F10, [this] { onCommand(3); });
 }
 
 // ---------------------------------------------------------------- the shared controls
@@ -74,7 +69,13 @@ void CodeEntryForm::addCommands(Twips statusLine, int commandsTop)
                                   QStringLiteral("削除(F2)"), QStringLiteral("保存(F10)")};
     for (int i = 0; i < commands.size(); ++i)
         Command.set(i, addButton(commands[i], {360 + i * 1650, commandsTop, 1560, 480}));
-    Command.onClicked(this, [this](int i) { onCommand(i); });
+    // Esc, F1, F2 and F10 act as Command(0) to Command(3).
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { onCommand(0); }},
+        {1, Qt::Key_F1, [this] { onCommand(1); }},
+        {2, Qt::Key_F2, [this] { onCommand(2); }},
+        {3, Qt::Key_F10, [this] { onCommand(3); }},
+    });
 }
 
 // ---------------------------------------------------------------- clearing

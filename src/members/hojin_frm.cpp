@@ -50,9 +50,10 @@ Hojin_frm::Hojin_frm(QWidget *parent) : Form(parent)
     message = addLabel(QString(), {240, 7000, 6000, 285});
     Command.set(3, addButton(QStringLiteral("保存(F10)"), {7000, 7300, 1900, 450}));
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {9100, 7300, 1900, 450}));
-    Command.onClicked(this, [this](int i) { onCommand(i); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F10, [this] { onCommand(3); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { onCommand(0); }},
+        {3, Qt::Key_F10, [this] { onCommand(3); }},
+    });
 }
 
 void Hojin_frm::init(const QString &kanriNo, const QString &kaiinNo, const QString &namae)

@@ -73,12 +73,13 @@ Kaiin_frm::Kaiin_frm()
     pages_.push_back(std::move(histories));
     buildLayout();
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F2, [this] { onCommand(2); });
-    bindKey(Qt::Key_F10, [this] { onCommand(3); });
-    bindKey(Qt::Key_F9, [this] { onCommand(4); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { onCommand(0); }},
+        {1, Qt::Key_F1, [this] { onCommand(1); }},
+        {2, Qt::Key_F2, [this] { onCommand(2); }},
+        {3, Qt::Key_F10, [this] { onCommand(3); }},
+        {4, Qt::Key_F9, [this] { onCommand(4); }},
+    });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { stepMember(false); });
     connectCommand(cmdRight, &QPushButton::clicked, [this] { stepMember(true); });
     connectCommand(SSTab1, &QTabWidget::currentChanged, [this](int tab) { onTabShown(tab); });

@@ -113,7 +113,7 @@ Seikyu_frm::Seikyu_frm()
     DeclareRequestNumberBox(ebox(7), QStringLiteral("綴りNo"), Qt::Key_F10);
     // A day of 1900 or before is no date to the save: the boxes refuse it.
     DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("年月日"), .useKeys = {Qt::Key_F10},
-                      .earliest = FirstUsableDate()},
+                      .earliest = FirstUsableDate(), .noDate = kBadDate},
                      ebox(2), ebox(3), ebox(4));
     // The form numbers are codes: typed full-width, kept half-width whole.
     KeepNarrowed(ebox(6));

@@ -87,9 +87,10 @@ Kaisya_frm::Kaisya_frm()
     DeclareDigitsBox(ebox(1));
     DeclareDigitsBox(ebox(2));
 
-    Command.onClicked(this, [this](int i) { onCommand(i); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F10, [this] { onCommand(1); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { onCommand(0); }},
+        {1, Qt::Key_F10, [this] { onCommand(1); }},
+    });
 }
 
 void Kaisya_frm::onCommand(int index)

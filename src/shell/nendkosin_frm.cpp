@@ -61,10 +61,11 @@ NendKosin_frm::NendKosin_frm()
     DeclareDateBox(ebox(2), period("期間の終わり"));
     DeclareDateBox(ebox(4), period("新年度の期間の始め"));
     DeclareDateBox(ebox(5), period("新年度の期間の終わり"));
-    Command.onClicked(this, [this](int i) { onCommand(i); });
-    bindKey(Qt::Key_Escape, [this] { onCommand(0); });
-    bindKey(Qt::Key_F1, [this] { onCommand(1); });
-    bindKey(Qt::Key_F10, [this] { onCommand(3); });
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { onCommand(0); }},
+        {1, Qt::Key_F1, [this] { onCommand(1); }},
+        {3, Qt::Key_F10, [this] { onCommand(3); }},
+    });
 }
 
 void NendKosin_frm::onCommand(int index)
@@ -146,7 +147,8 @@ bool NendKosin_frm::Register()
     // of those the office can mean.
     refuseEmptiedYear();
     RefuseListedYear(ebox(0));
-    if (ReadWholeBox(ebox(3)) == 0) {
+    // The new year read as Enter reads it ("h19" is 2007).
+    if (!ReadYearOfBox(ebox(3))) {
         AlertBox(QStringLiteral("新年度が入力されていません。年度更新はしませんでした。"));
         return true;
     }

@@ -41,14 +41,10 @@ PassSet_frm::PassSet_frm()
 
     // A changed old password has to be confirmed again.
     connect(ebox(0), &QLineEdit::textEdited, this, [this] { confirmed_ = false; });
-    Command.onClicked(this, [this](int i) {
-        if (i == 3)
-            save();
-        else if (i == 0)
-            back();
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { back(); }},
+        {3, Qt::Key_F10, [this] { save(); }},
     });
-    bindKey(Qt::Key_Escape, [this] { back(); });
-    bindKey(Qt::Key_F10, [this] { save(); });
 }
 
 void PassSet_frm::init(int mode)

@@ -65,10 +65,11 @@ YubinChk_frm::YubinChk_frm()
     List->setBackColorFixed(QColor(0xE0, 0xE0, 0xE0));
     writeLayout(*List, kMemberCols);
 
-    connectCommand(Command(10), &QPushButton::clicked, [this] { check(); });
     // The keys of the other list screens: F10 shows, Esc closes.
-    bindKey(Qt::Key_F10, [this] { check(); });
-    bindKey(Qt::Key_Escape, [this] { close(); });
+    bindCommands(Command, {
+        {10, Qt::Key_F10, [this] { check(); }},
+        {-1, Qt::Key_Escape, [this] { close(); }},
+    });
 }
 
 void YubinChk_frm::init()

@@ -25,12 +25,14 @@
 #include "shared/ui/boundary.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/number_box.h"
 #include "shell/screen_registry.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -830,6 +832,295 @@ TEST_P(DateAndYearBoxes, EveryYearAndPeriodBoxRefusesOnEnterWhatItsSaveRefuses)
         };
         walk([k](const QList<FiscalYearBox> &, const QList<DeclaredDate> &all) { return all.at(k).year; },
              [k](const QList<DeclaredDate> &all) { return all.at(k).month; }, refusals, caption);
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+    EXPECT_FALSE(ProgramEnded());
+}
+
+// What the office can type into a date's boxes that its save does not read
+// as the date meant: letters in its year and a day its month does not have
+// (both refused), and a period's year typed "h18" (taken, as Enter in the
+// year box writes it 2006).
+struct NoDateTyped {
+    const char *what;
+    QString year, month, day;
+    bool refused = true;
+};
+
+QList<NoDateTyped> noDatesFor(const DeclaredDate &d)
+{
+    if (d.kind == DeclaredDate::Kind::OneBox)
+        return {{"letters", QStringLiteral("abc")}, {"a day that does not exist", QStringLiteral("2007/2/29")}};
+    QList<NoDateTyped> typed{{"letters", QStringLiteral("abc"), QStringLiteral("4"), QStringLiteral("1")}};
+    if (d.day)
+        typed.append({"a day that does not exist", QStringLiteral("2007"), QStringLiteral("2"), QStringLiteral("29")});
+    else if (d.month)
+        typed.append({"an h-prefixed year", QStringLiteral("h18"), QStringLiteral("4"), QString(), false});
+    return typed;
+}
+
+// Types into the date's boxes shown (a month the screen keeps unseen keeps
+// its own).
+void typeParts(const DeclaredDate &d, const NoDateTyped &t)
+{
+    typeOver(d.year, t.year);
+    if (d.month && !d.month->isHidden())
+        typeOver(d.month, t.month);
+    if (d.day && !d.day->isHidden())
+        typeOver(d.day, t.day);
+}
+
+QLineEdit *lastShownBoxOf(const DeclaredDate &d)
+{
+    for (QLineEdit *box : {d.day, d.month}) {
+        if (box && !box->isHidden())
+            return box;
+    }
+    return d.year;
+}
+
+// The notices shown that name the box by its caption.
+QStringList naming(const QStringList &shown, const QString &caption)
+{
+    QStringList named;
+    for (const QString &t : shown) {
+        if (t.contains(caption))
+            named << t;
+    }
+    return named;
+}
+
+// Every date and period box typed what is no date, then left with Enter in
+// its last box: refused there with the notice the key or button that uses
+// it gives the same typing, the focus on one of its boxes, nothing stored;
+// what that key or button takes, Enter takes. A date the office means then
+// goes through the same key or button without a word of the box.
+TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    const qsizetype count = DeclaredDates(form.get()).size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QList<NoDateTyped> typings = noDatesFor(DeclaredDates(form.get()).at(i));
+        for (const NoDateTyped &t : typings) {
+            // Typed, then Enter; the screen opened again, typed, then its use.
+            QStringList shown[2];
+            for (const bool enter : {true, false}) {
+                form = open(name);
+                ASSERT_NE(form, nullptr);
+                const DeclaredDate d = DeclaredDates(form.get()).at(i);
+                const QString caption = d.spec.caption;
+                SCOPED_TRACE(QStringLiteral("%1 / %2: %3 %4/%5/%6 (%7)")
+                                     .arg(name, caption, QString::fromUtf8(t.what), t.year, t.month, t.day,
+                                          enter ? QStringLiteral("Enter") : QStringLiteral("its use"))
+                                     .toStdString());
+                BringPageForward(d.year);
+                if (!typable(d.year))
+                    continue;   // the walks above name a box that cannot be typed
+                // The other periods of the screen hold the office's first
+                // month, so that the typed one ends no period before it starts.
+                for (const DeclaredDate &other : DeclaredDates(form.get())) {
+                    if (other.year != d.year && other.kind == DeclaredDate::Kind::Parts && other.month && !other.day)
+                        typeParts(other, {"a period", QString::number(KaikeiStart.year()), QStringLiteral("4")});
+                }
+                typeParts(d, t);
+                const QString tables = TableRows(tdb.db());
+                seam.texts.clear();
+                if (enter)
+                    press(lastShownBoxOf(d), Qt::Key_Return);
+                else
+                    useDate(d);
+                shown[enter ? 0 : 1] = naming(seam.texts, caption);
+                // The use refused another box first: what it says of this one is not known.
+                const bool refusedElsewhere = !enter && shown[1].isEmpty() && !seam.texts.isEmpty();
+                ASSERT_TRUE(d.year) << "the screen closed";
+                if (enter && !shown[0].isEmpty()) {
+                    const QWidget *focus = QApplication::focusWidget();
+                    EXPECT_TRUE(focus == d.year || focus == d.month || focus == d.day) << "the focus left the date";
+                    EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
+                }
+                if (enter)
+                    continue;
+                // Enter refuses nothing but with its use's notice; a period,
+                // and a date whose save has a notice for what is no date,
+                // refuse on Enter all their use refuses.
+                if (!shown[0].isEmpty())
+                    EXPECT_EQ(shown[0].first(), shown[1].value(0)) << "Enter refuses what the date's use does not";
+                const bool period = d.kind == DeclaredDate::Kind::Parts && d.month && !d.day;
+                if ((!period && d.spec.noDate.isEmpty()) || refusedElsewhere)
+                    continue;
+                EXPECT_EQ(shown[0].value(0), shown[1].value(0)) << "Enter and the date's use say different things";
+                EXPECT_EQ(shown[1].isEmpty(), !t.refused) << "shown: " << seam.texts.join(u" / ").toStdString();
+                // The office's date in the same boxes: its use goes on.
+                typeParts(d, {"a date", QString::number(KaikeiStart.year()), QStringLiteral("4"), QStringLiteral("1")});
+                if (d.kind == DeclaredDate::Kind::OneBox)
+                    typeOver(d.year, KaikeiStart.toString(QStringLiteral("yyyy/M/d")));
+                seam.texts.clear();
+                useDate(d);
+                EXPECT_TRUE(naming(seam.texts, caption).isEmpty()) << "shown: " << seam.texts.join(u" / ").toStdString();
+            }
+        }
+    }
+
+    // The boxes of a fiscal year (the year of a period is walked above with
+    // its month): letters refused on Enter with the notice of their use;
+    // "h18" read by Enter as by their use, the other years of the screen
+    // holding the year it stands for.
+    const qsizetype yearCount = yearBoxesOf(form.get()).size();
+    for (qsizetype i = 0; i < yearCount; ++i) {
+        if (!NumberBoxSpecOf(yearBoxesOf(form.get()).at(i).box))
+            continue;
+        for (const auto &[typed, refused] : {std::pair{QStringLiteral("abc"), true}, std::pair{QStringLiteral("h18"), false}}) {
+            QStringList shown[2];
+            for (const bool enter : {true, false}) {
+                form = open(name);
+                ASSERT_NE(form, nullptr);
+                const FiscalYearBox b = yearBoxesOf(form.get()).at(i);
+                QPointer<QLineEdit> box = b.box;
+                const QString caption = captionOfYearBox(box, false);
+                SCOPED_TRACE(QStringLiteral("%1 / %2: %3 (%4)")
+                                     .arg(name, caption, typed, enter ? QStringLiteral("Enter") : QStringLiteral("its use"))
+                                     .toStdString());
+                BringPageForward(box);
+                if (!typable(box))
+                    continue;
+                for (const FiscalYearBox &other : yearBoxesOf(form.get()))
+                    typeOver(other.box, QStringLiteral("2006"));
+                typeOver(box, typed);
+                seam.texts.clear();
+                if (enter || (!b.use.key && !b.use.button))
+                    press(box, Qt::Key_Return);
+                else if (b.use.key)
+                    pressKey(b.use.key, Qt::NoModifier, box);
+                else
+                    b.use.button->click();
+                ASSERT_TRUE(box) << "the screen closed";
+                shown[enter ? 0 : 1] = naming(seam.texts, caption);
+                if (enter)
+                    continue;
+                EXPECT_EQ(shown[0].value(0), shown[1].value(0)) << "Enter and the year's use say different things";
+                if (refused)
+                    EXPECT_FALSE(shown[1].isEmpty()) << "letters taken as a year";
+            }
+        }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+    EXPECT_FALSE(ProgramEnded());
+}
+
+// The state a command leaves the screen in: every line box's text, the box
+// holding the focus, every grid's rows and every label beside a listing.
+QStringList screenState(const QWidget *window)
+{
+    QStringList state;
+    const QList<QLineEdit *> boxes = window->findChildren<QLineEdit *>();
+    for (const QLineEdit *box : boxes)
+        state << box->text();
+    state << QString::number(boxes.indexOf(qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    for (const FlexGrid *grid : window->findChildren<FlexGrid *>())
+        state << QString::number(grid->rows());
+    for (const ui::ListingLabels &l : ui::DeclaredListings(window)) {
+        for (const QLabel *label : l.labels)
+            state << label->text();
+    }
+    return state;
+}
+
+// A listing key and the button that bears its name ("表示(F10)"), pressed
+// over each refused value of each year, period and date box (letters, a
+// year past every bound, a day that does not exist): the same notice, and
+// the screen left the same.
+TEST_P(DateAndYearBoxes, AListingKeyAndItsButtonRefuseAlike)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    // The pairs: the index of the listing, its key, the index of its button.
+    struct Pair {
+        qsizetype listing;
+        int key;
+        qsizetype button;
+    };
+    QList<Pair> pairs;
+    const QList<ui::ListingLabels> listings = ui::DeclaredListings(form.get());
+    for (qsizetype l = 0; l < listings.size(); ++l) {
+        for (const int key : listings[l].keys) {
+            const QString keyName = QStringLiteral("(F%1)").arg(key - Qt::Key_F1 + 1);
+            for (qsizetype b = 0; b < listings[l].buttons.size(); ++b) {
+                if (listings[l].buttons[b] && listings[l].buttons[b]->text().contains(keyName))
+                    pairs.append({l, key, b});
+            }
+        }
+    }
+    // What is typed: into a year box or into a date's boxes.
+    struct Typing {
+        qsizetype date = -1, yearBox = -1;
+        NoDateTyped typed;
+    };
+    QList<Typing> typings;
+    const QList<DeclaredDate> dates = DeclaredDates(form.get());
+    for (qsizetype k = 0; k < dates.size(); ++k) {
+        for (const NoDateTyped &t : noDatesFor(dates[k])) {
+            if (t.refused)
+                typings.append({k, -1, t});
+        }
+        typings.append({k, -1, {"a year past every bound", QStringLiteral("9999"), QStringLiteral("4"), QStringLiteral("1")}});
+        if (dates[k].spec.makesRows)
+            typings.append({k, -1, {"a year no row is made for", QString::number(kYearsForRows.last + 1),
+                                    QStringLiteral("4"), QStringLiteral("1")}});
+    }
+    const qsizetype yearCount = yearBoxesOf(form.get()).size();
+    for (qsizetype k = 0; k < yearCount; ++k) {
+        for (const QString &year : {QStringLiteral("abc"), QStringLiteral("9999"), QString::number(kYearsForRows.last + 1)})
+            typings.append({-1, k, {"a year", year}});
+    }
+    for (const Pair &p : pairs) {
+        for (const Typing &t : typings) {
+            QStringList shown[2], state[2];
+            for (const bool byKey : {true, false}) {
+                form = open(name);
+                ASSERT_NE(form, nullptr);
+                QAbstractButton *button = ui::DeclaredListings(form.get()).at(p.listing).buttons.at(p.button);
+                QLineEdit *box = nullptr;
+                if (t.date >= 0) {
+                    const DeclaredDate d = DeclaredDates(form.get()).at(t.date);
+                    BringPageForward(d.year);
+                    if (!typable(d.year))
+                        break;
+                    if (d.kind == DeclaredDate::Kind::OneBox)
+                        typeOver(d.year, t.typed.month.isEmpty() ? t.typed.year
+                                                                 : QStringList{t.typed.year, t.typed.month, t.typed.day}.join(u'/'));
+                    else
+                        typeParts(d, t.typed);
+                    box = lastShownBoxOf(d);
+                } else {
+                    box = yearBoxesOf(form.get()).at(t.yearBox).box;
+                    BringPageForward(box);
+                    if (!typable(box))
+                        break;
+                    typeOver(box, t.typed.year);
+                }
+                SCOPED_TRACE(QStringLiteral("%1 / %2 and %3: %4 %5")
+                                     .arg(name, QKeySequence(p.key).toString(), button->text(),
+                                          QString::fromUtf8(t.typed.what), t.typed.year)
+                                     .toStdString());
+                seam.texts.clear();
+                if (byKey)
+                    pressKey(p.key, Qt::NoModifier, box);
+                else
+                    button->click();
+                shown[byKey ? 0 : 1] = seam.texts;
+                state[byKey ? 0 : 1] = screenState(form.get());
+                if (byKey)
+                    continue;
+                EXPECT_EQ(shown[0], shown[1]) << "the key and its button say different things";
+                if (!shown[0].isEmpty())
+                    EXPECT_EQ(state[0], state[1]) << "the key and its button leave different screens";
+            }
+        }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
     EXPECT_FALSE(ProgramEnded());

@@ -50,6 +50,7 @@ using namespace dues;
 namespace {
 
 const QString kMark = QStringLiteral("○");
+const QString kBadPeriod = QStringLiteral("徴収期間が正しくありません。");
 
 std::map<MinyukinOutput, MinyukinOutputFn> &outputs()
 {
@@ -236,7 +237,10 @@ Minyukin_frm::Minyukin_frm()
     DeclareStoresNothing(ebox(5));
     DeclareStoresNothing(ebox(6));
     // The collection period's two ends, and the letters' two dates.
-    const DateBoxSpec period{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間"), .useKeys = {Qt::Key_F10}};
+    // A period end that is no month (letters in its year) is refused on Enter
+    // with the notice 表示 gives it.
+    const DateBoxSpec period{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間"), .useKeys = {Qt::Key_F10},
+                             .noDate = kBadPeriod};
     DeclareDateBoxes(period, ebox(1), ebox(2));
     DeclareDateBoxes(period, ebox(3), ebox(4));
     // A member or period refused goes back to the one listed.
@@ -270,20 +274,18 @@ Minyukin_frm::Minyukin_frm()
             ++slot;
     }
 
-    Command.onClicked(this, [this](int i) {
-        switch (i) {
-        case 0: close(); break;
-        case 1: ClearScreen(); break;
-        case 2: runOutput(MinyukinOutput::LargeEnvelopes); break;
-        case 3: runOutput(MinyukinOutput::SmallEnvelopes); break;
-        case 4: runOutput(MinyukinOutput::ReminderLetters); break;
-        case 5: runOutput(MinyukinOutput::DemandLetters); break;
-        case 6: runOutput(MinyukinOutput::DuesDemandLetters); break;
-        case 7: PrintArrearsSheet(); break;
-        case 9: ExportList(); break;
-        case 10: ShowList(); break;
-        default: break;
-        }
+    // Each button and the key its caption names run one command.
+    bindCommands(Command, {
+        {0, Qt::Key_Escape, [this] { close(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {2, Qt::Key_F2, [this] { runOutput(MinyukinOutput::LargeEnvelopes); }},
+        {3, Qt::Key_F3, [this] { runOutput(MinyukinOutput::SmallEnvelopes); }},
+        {4, Qt::Key_F4, [this] { runOutput(MinyukinOutput::ReminderLetters); }},
+        {5, Qt::Key_F5, [this] { runOutput(MinyukinOutput::DemandLetters); }},
+        {6, Qt::Key_F6, [this] { runOutput(MinyukinOutput::DuesDemandLetters); }},
+        {7, Qt::Key_F7, [this] { PrintArrearsSheet(); }},
+        {9, Qt::Key_F9, [this] { ExportList(); }},
+        {10, Qt::Key_F10, [this] { ShowList(); }},
     });
     F6.onClicked(this, [this](int) { memberSearch(); });
     connectCommand(cmdChk, &QPushButton::clicked, [this] { CheckAll(true); });
@@ -295,16 +297,6 @@ Minyukin_frm::Minyukin_frm()
             ClickCell(List->mouseRow(), List->mouseCol());
     });
 
-    bindKey(Qt::Key_Escape, [this] { close(); });
-    bindKey(Qt::Key_F1, [this] { ClearScreen(); });
-    bindKey(Qt::Key_F2, [this] { runOutput(MinyukinOutput::LargeEnvelopes); });
-    bindKey(Qt::Key_F3, [this] { runOutput(MinyukinOutput::SmallEnvelopes); });
-    bindKey(Qt::Key_F4, [this] { runOutput(MinyukinOutput::ReminderLetters); });
-    bindKey(Qt::Key_F5, [this] { runOutput(MinyukinOutput::DemandLetters); });
-    bindKey(Qt::Key_F6, [this] { runOutput(MinyukinOutput::DuesDemandLetters); });
-    bindKey(Qt::Key_F7, [this] { PrintArrearsSheet(); });
-    bindKey(Qt::Key_F9, [this] { ExportList(); });
-    bindKey(Qt::Key_F10, [this] { ShowList(); });
     ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
 }
 
@@ -475,7 +467,7 @@ void Minyukin_frm::ShowList()
         // The part that does not read: the month when its year does.
         QLineEdit *year = start ? ebox(3) : ebox(1);
         QLineEdit *month = start ? ebox(4) : ebox(2);
-        AlertBox(QStringLiteral("徴収期間が正しくありません。"));
+        AlertBox(kBadPeriod);
         ShowListedValue(year);
         SelectAllText(ReadPeriodEnd(year->text(), QStringLiteral("1")) ? month : year);
         return;

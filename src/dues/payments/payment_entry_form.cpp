@@ -86,7 +86,8 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     // The earlier screen's period is of whole fiscal years: its months stay April, unseen.
     // The collection period's due months look ahead; their fiscal years are
     // those whose calendars 表示 completes.
-    DateBoxSpec periodSpec{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間")};
+    DateBoxSpec periodSpec{.kind = DateKind::Ahead, .caption = QStringLiteral("徴収期間"),
+                           .noDate = YearAndMonthNotice(QStringLiteral("徴収期間"))};
     const DateEntry periodFrom = AddYearMonthEntry(*this, 2700, 1605, 6, earlier ? 14 : 7, periodSpec);
     addLabel(QStringLiteral("～"), {4560, 1620, 300, 285});
     const DateEntry periodTo = AddYearMonthEntry(*this, 4890, 1605, earlier ? 7 : 8, earlier ? 15 : 9, periodSpec);
@@ -106,8 +107,11 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     SetDateBoxes(ebox, 8, paidFrom);
     SetDateBoxes(ebox, 11, paidTo);
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {9300, 1980, 1500, 420}));
+    periodSpec.useKeys = {Qt::Key_F10};
     periodSpec.useButton = Command(10);
-    periodSpec.makesRows = MakesRows{.key = earlier ? int(Qt::Key_F10) : 0, .button = Command(10)};
+    // The key lists the period its button lists: both refuse the fiscal
+    // years no calendar row is made for.
+    periodSpec.makesRows = MakesRows{.key = Qt::Key_F10, .button = Command(10)};
     DeclareDateEntry(periodFrom, periodSpec);
     DeclareDateEntry(periodTo, periodSpec);
     // The period and the member of the rows listed: a refused one goes back
@@ -355,12 +359,13 @@ void PaymentEntryForm::list(bool complete)
             QLineEdit *bad = ebox(4 + std::max(r.badPart, 0));
             if (variant_.earlier)
                 bad = ebox(r.badPart >= 2 ? 6 : 4);
-            throw RefusedInput(QStringLiteral("徴収期間は西暦4桁の年と1～12の月で入れて下さい。"), bad);
+            throw RefusedInput(YearAndMonthNotice(QStringLiteral("徴収期間")), bad);
         }
         period = r.period;
-        // Completing makes a calendar row for every year of the period.
-        if (complete)
-            RefuseYearsForRows(db(), period->firstNendo, period->lastNendo, ebox(4), ebox(6));
+        // Completing makes a calendar row for every year of the period; the
+        // listing without it is of the same years, so that the rows listed
+        // are of the period the boxes show.
+        RefuseYearsForRows(db(), period->firstNendo, period->lastNendo, ebox(4), ebox(6));
     }
     PaymentFilter filter;
     readFilter(filter);

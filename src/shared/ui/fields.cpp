@@ -202,7 +202,7 @@ std::optional<FieldRefusal> FieldValues(const Recordset &rs, const FieldBindings
         if (f.kind == FieldKind::Date) {
             const auto date = typedDate(f);
             if (!date)
-                return FieldRefusal{i, f.box, QStringLiteral("%1は正しい日付ではありません。").arg(name)};
+                return FieldRefusal{i, f.box, DateTooLongNotice(name)};
             if (date->isDate()) {
                 const QString notice = TypedDateNotice(name, f.dateKind, date->toDate(), DatePrecision::Day,
                                                        QDate::currentDate(), FirstDateOfDateText());
@@ -558,7 +558,8 @@ void DeclareNumberFields(Database &db, const QString &table, const FieldBindings
             // Year, month and day are read with their date.
             // The box refuses the dates its save refuses, with the same notice.
             const DateBoxSpec spec{.kind = f.dateKind, .caption = captionOf(f), .useKeys = {useKey},
-                                   .earliest = FirstDateOfDateText(), .reader = ReadDateTextAnyYear};
+                                   .earliest = FirstDateOfDateText(), .reader = ReadDateTextAnyYear,
+                                   .noDate = DateTooLongNotice(captionOf(f))};
             if (threeBoxes(f))
                 DeclareDateBoxes(spec, box, f.month, f.day);
             else

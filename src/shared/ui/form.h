@@ -278,6 +278,10 @@ public:
         std::function<void()> command;
     };
     void bindKey(int qtKey, std::function<void()> command);
+    // The key of a button that bears its name: it runs as the button does,
+    // the dates and listings declared with either its key or its button
+    // taken as used by both.
+    void bindKey(int qtKey, const QObject *button, std::function<void()> command);
     const QList<KeyCommand> &keyCommands() const { return keyCommands_; }
     // The commands of a button row whose captions name their keys
     // ("画面ｸﾘｱ(F1)"): one line per command binds the key and connects the
@@ -292,9 +296,10 @@ public:
     void bindCommands(const ControlArray<Button> &buttons, std::initializer_list<ButtonCommand> commands)
     {
         for (const ButtonCommand &c : commands) {
+            Button *b = c.button >= 0 ? buttons(c.button) : nullptr;
             if (c.key)
-                bindKey(c.key, c.command);
-            if (Button *b = c.button >= 0 ? buttons(c.button) : nullptr) {
+                bindKey(c.key, b, c.command);
+            if (b) {
                 QObject::connect(b, &Button::clicked, this, [this, key = c.key, b, command = c.command] {
                     ui::Guarded([&] { RunCommand(this, key, b, command); });
                 });

@@ -24,7 +24,14 @@ namespace kr {
 
 void Form::bindKey(int qtKey, std::function<void()> command)
 {
-    command = [this, qtKey, run = std::move(command)] { RunCommand(this, qtKey, nullptr, run); };
+    bindKey(qtKey, nullptr, std::move(command));
+}
+
+void Form::bindKey(int qtKey, const QObject *button, std::function<void()> command)
+{
+    command = [this, qtKey, button = QPointer<const QObject>(button), run = std::move(command)] {
+        RunCommand(this, qtKey, button.data(), run);
+    };
     for (auto &k : keyCommands_) {
         if (k.key == qtKey) {
             k.command = std::move(command);

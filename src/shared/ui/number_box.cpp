@@ -421,6 +421,26 @@ bool monthIsNoMonth(const DeclaredDate &d)
     return !TrimBlanks(month).isEmpty() && !partNumber(month, 12);
 }
 
+// Whether the year box of a date in parts holds a year, as its reader takes
+// it with a day every month has.
+bool yearReads(const DeclaredDate &d)
+{
+    return d.spec.reader && d.month && d.day ? d.spec.reader(d.year->text() + QStringLiteral("/1/1")).has_value()
+                                             : ReadFourDigitYear(NarrowNumberText(d.year->text())).has_value();
+}
+
+// Whether the boxes hold what their save reads as no date: a date in one
+// box that does not read, or parts each given of which the year, the month
+// or the day is none; not blank boxes, nor a date some of whose boxes are
+// blank (left to the save's own reading of a part not given).
+bool holdsNoDate(const DeclaredDate &d)
+{
+    if (!d.year || typedDateOf(d))
+        return false;
+    const auto blank = [](const QLineEdit *box) { return box && TrimBlanks(box->text()).isEmpty(); };
+    return !blank(d.year) && !blank(d.month) && !blank(d.day);
+}
+
 // Refuses the declared date with its notice, the focus on the part that is
 // wrong: its year, month or day box, or those characters of its one box.
 [[noreturn]] void refuseDate(const DeclaredDate &d, const QString &notice)
@@ -428,7 +448,10 @@ bool monthIsNoMonth(const DeclaredDate &d)
     if (monthIsNoMonth(d))
         throw RefusedInput(notice, d.month);
     const auto typed = typedDateOf(d);
+    // What is no date goes back to its year box, as its save sends it.
     const int part = typed ? wrongPartOf(d, typed->first, typed->second) : 0;
+    if (d.kind == DeclaredDate::Kind::OneBox && !typed)
+        throw RefusedInput(notice, d.year);
     if (d.kind == DeclaredDate::Kind::OneBox) {
         const auto [start, length] = spanOfPart(d.year->text(), part);
         throw RefusedInput(notice, d.year, start, length);
@@ -449,7 +472,7 @@ QString DeclaredDateNotice(const DeclaredDate &date)
         return YearAndMonthNotice(captionOfDate(date));
     const auto typed = typedDateOf(date);
     if (!typed)
-        return {};
+        return holdsNoDate(date) ? date.spec.noDate : QString();
     return TypedDateNotice(captionOfDate(date), date.spec.kind, typed->first, typed->second, QDate::currentDate(),
                            date.spec.earliest);
 }
@@ -525,6 +548,10 @@ void RefuseDateEndingIn(const QLineEdit *box)
     if (!box || !IsDeclaredDateBox(box))
         return;
     for (const DeclaredDate &d : DeclaredDates(box->window())) {
+        // A year that is none is refused as it is left, before its month.
+        if (d.kind == DeclaredDate::Kind::Parts && d.year == box && lastBoxShown(d) != box && !d.spec.noDate.isEmpty()
+            && !TrimBlanks(box->text()).isEmpty() && !yearReads(d))
+            throw RefusedInput(d.spec.noDate, d.year);
         if (lastBoxShown(d) != box)
             continue;
         if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
@@ -609,6 +636,14 @@ void RefuseListedYear(QLineEdit *box)
     const QString caption = spec->caption.isEmpty() ? QStringLiteral("年度") : spec->caption;
     if (const QString notice = YearForRowsNotice(YearsForLists(), *year, caption); !notice.isEmpty())
         throw RefusedInput(notice, box);
+}
+
+std::optional<int> ReadYearOfBox(QLineEdit *box)
+{
+    if (const auto year = fiscalYearOfBox(box))
+        return year;
+    const auto number = ReadNumberBox(box);
+    return number && *number != 0 ? std::optional<int>(int(*number)) : std::nullopt;
 }
 
 void RefuseYearForRowsIn(QLineEdit *box)

@@ -184,10 +184,16 @@ struct DateBoxSpec {
     // How the save reads the boxes' "year/month/day" (a year in the office's
     // date-input mode); none: the year read as a western year ("h18" as Heisei).
     std::function<std::optional<QDate>(const QString &)> reader{};
+    // The save's notice for boxes that hold what is no date (letters in its
+    // year, a day the month does not have): Enter in its last box refuses it
+    // with that notice, as the save does. Empty: left to the screen's own
+    // reading. A period's month that is none has its own (YearAndMonthNotice).
+    QString noDate{};
 };
 
 // What a box of a date says of a date longer than itself given at once (an
-// input method's commit, a paste), which it refuses rather than cut.
+// input method's commit, a paste), which it refuses rather than cut, and a
+// save of what is no date: "…は正しい日付ではありません。".
 QString DateTooLongNotice(const QString &caption);
 // A date typed in one box ("2006/4/1", "H18/4/1", "2006年4月1日").
 void DeclareDateBox(QLineEdit *box, DateBoxSpec spec);
@@ -225,10 +231,11 @@ bool OverNumberOrDateCells(const QLineEdit *editorBox);
 bool IsDeclaredDateBox(const QWidget *box);
 
 // The refusal of what the declared date's boxes hold, when it is a date out
-// of the bounds of its kind, or a year and month whose month box holds no
-// month of 1 to 12 (YearAndMonthNotice); empty for blank boxes, a date inside
-// its bounds, and another text that is no date (left to the screen's own
-// reading).
+// of the bounds of its kind, a year and month whose month box holds no
+// month of 1 to 12 (YearAndMonthNotice), or another text that is no date
+// where the declaration gives its save's notice (DateBoxSpec::noDate); empty
+// for blank boxes, a date inside its bounds, and a text that is no date left
+// to the screen's own reading.
 QString DeclaredDateNotice(const DeclaredDate &date);
 // "徴収期間は西暦4桁の年と1～12の月で入れて下さい。"
 QString YearAndMonthNotice(const QString &caption);
@@ -252,7 +259,9 @@ void RefuseDatesWithin(const QWidget *scope);
 // The same for the one date whose first box is given.
 void RefuseDeclaredDate(QLineEdit *firstBox);
 // The same for the date whose last box (its day, else its month, else its
-// one box) is given, as Enter leaves it; nothing for any other box.
+// one box) is given, as Enter leaves it; and for a year box left holding no
+// year, where the date's save has a notice for that (DateBoxSpec::noDate);
+// nothing for any other box.
 void RefuseDateEndingIn(const QLineEdit *box);
 // The refusal of a date typed in a cell of a declared date column, naming
 // the row and the column's heading; empty for a blank cell, a text that is no
@@ -268,6 +277,11 @@ QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text,
 // year makes rows.
 // Run by the screen where its list reads the year, and on Enter in the box.
 void RefuseListedYear(QLineEdit *box);
+// The fiscal year a declared year box holds, read as Enter reads it (a
+// four-digit year, "h18" for 2006, else the box's number): nothing for a
+// blank box or a 0 where the box takes them; what its reading refuses
+// (letters) is refused with its notice, naming the box.
+std::optional<int> ReadYearOfBox(QLineEdit *box);
 // On Enter in a box whose year makes rows (a year box, or the last box of a
 // date declared with makesRows: the fiscal year of its month), refuses a
 // year outside YearsForRows of the program's database as the save will,

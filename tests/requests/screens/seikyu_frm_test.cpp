@@ -234,10 +234,14 @@ TEST_F(SeikyuScreen, DateBoxesSendTheFocusBack)
     enter(f->ebox(3), QStringLiteral("13"));
     EXPECT_EQ(focusedWidget(), f->ebox(2));
     enter(f->ebox(3), QStringLiteral("2"));
+    // A day the month does not have is refused as the save refuses it.
+    script.then(answer::ok());
     enter(f->ebox(4), QStringLiteral("30"));
-    EXPECT_EQ(focusedWidget(), f->ebox(2));
+    EXPECT_EQ(script.texts(), QStringList{u8("年月日を正しく入れて下さい。")});
+    // The alert took the activation: the screen's own focus.
+    EXPECT_EQ(f->focusWidget(), f->ebox(2));
     enter(f->ebox(4), QStringLiteral("28"));
-    EXPECT_EQ(focusedWidget(), f->ebox(5));
+    EXPECT_EQ(f->focusWidget(), f->ebox(5));
 }
 
 TEST_F(SeikyuScreen, DeleteAsksAndRemovesBothBookletsOnOk)
