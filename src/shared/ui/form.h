@@ -318,6 +318,9 @@ public:
     {
         return QObject::connect(sender, signal, this, [this, sender, fn](auto &&...args) {
             ui::Guarded([&] {
+                // As for a keyed command: what a cell editor holds is the
+                // grid's before the command reads it.
+                WriteOpenCellEditors(this);
                 const ui::ListingCommand listing(this, 0, sender);
                 if constexpr (std::is_invocable_v<const Fn &, decltype(args)...>)
                     fn(args...);
