@@ -318,9 +318,11 @@ public:
     {
         return QObject::connect(sender, signal, this, [this, sender, fn](auto &&...args) {
             ui::Guarded([&] {
-                // As for a keyed command: what a cell editor holds is the
-                // grid's before the command reads it.
-                WriteOpenCellEditors(this);
+                // A button's command, as a keyed one, reads what a cell
+                // editor holds as the grid's (a grid's own signals, its
+                // scrolling among them, are no command).
+                if constexpr (std::is_base_of_v<QAbstractButton, Sender>)
+                    WriteOpenCellEditors(this);
                 const ui::ListingCommand listing(this, 0, sender);
                 if constexpr (std::is_invocable_v<const Fn &, decltype(args)...>)
                     fn(args...);
