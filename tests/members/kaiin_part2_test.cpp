@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -177,8 +176,7 @@ TEST_F(CardPart2, AnOfficerPostLeftWithoutEnterIsWrittenNeverDropped)
         std::function<void(Kaiin_frm &)> leave;
     } ways[] = {
         {"a click on another cell", [](Kaiin_frm &f) { clickCell(f.ListYakuin, 1, 3); }},
-        {"a click on 専門部会･役員保存",
-         [](Kaiin_frm &f) { QTest::mouseClick(f.cmdBukaiSave, Qt::LeftButton, {}, f.cmdBukaiSave->rect().center()); }},
+        {"a click on 専門部会･役員保存", [](Kaiin_frm &f) { clickInto(f.cmdBukaiSave); }},
     };
     for (const auto &way : ways) {
         SCOPED_TRACE(way.how);

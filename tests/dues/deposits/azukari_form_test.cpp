@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QTest>
 
 #include <functional>
 
@@ -218,15 +217,14 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
 // nothing stored, and mended the same way out stores it.
 TEST_F(DepositScreen, AnAmountLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
 {
-    const auto click = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
     const struct {
         const char *how;
         std::function<void(AzukariForm &)> leave;
         bool saves;
     } ways[] = {
         {"a click on the date cell", [](AzukariForm &f) { clickCell(f.List, 1, 2); }, false},
-        {"a click on a box", [&](AzukariForm &f) { click(f.ebox(4)); }, false},
-        {"a click on 預かり金(F5)", [&](AzukariForm &f) { click(f.Command(5)); }, true},
+        {"a click on a box", [](AzukariForm &f) { clickInto(f.ebox(4)); }, false},
+        {"a click on 預かり金(F5)", [](AzukariForm &f) { clickInto(f.Command(5)); }, true},
         {"F5", [](AzukariForm &f) { pressKey(Qt::Key_F5, Qt::NoModifier, f.tBox); }, true},
     };
     const QString stored = QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE KaiinNo = 123 AND Gaku = 300000");

@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTest>
 #include <QTableView>
 
 #include <functional>
@@ -614,15 +613,14 @@ TEST_F(RosterScreen, ACodeLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
     auto f = open<KaiinKaihi_frm>();
     show(*f, "2");
     press(f->ebox(5), Qt::Key_F10);
-    const auto click = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
     const struct {
         const char *how;
         std::function<void(CalendarDetailForm &)> leave;
         bool saves;
     } ways[] = {
         {"a click on another month", [](CalendarDetailForm &w) { clickCell(w.List, 3, 2); }, false},
-        {"a click on the year box", [&](CalendarDetailForm &w) { click(w.ebox(0)); }, false},
-        {"a click on 保存", [&](CalendarDetailForm &w) { click(w.Command(0)); }, true},
+        {"a click on the year box", [](CalendarDetailForm &w) { clickInto(w.ebox(0)); }, false},
+        {"a click on 保存", [](CalendarDetailForm &w) { clickInto(w.Command(0)); }, true},
     };
     for (const auto &[calendar, table] : {std::pair{Calendar::Association, "NyukinData"},
                                           std::pair{Calendar::Federation, "RenmeiData"}}) {
@@ -659,7 +657,7 @@ TEST_F(RosterScreen, ACodeLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
             EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("1"));
             EXPECT_EQ(w->List->textMatrix(0, 1), QStringLiteral("入金"));
             if (!way.saves)
-                click(w->Command(0));
+                clickInto(w->Command(0));
             EXPECT_EQ((*row(calendar, 2, 2006, 1))[0], 1);
         }
     }

@@ -246,14 +246,13 @@ TEST_F(SeikyuList, TickingOffStoresTheMarkWithItsDate)
 // out stores it.
 TEST_F(SeikyuList, ACheckDateLeftWithoutEnterIsStoredOrRefusedNeverDropped)
 {
-    const auto click = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
     const struct {
         const char *how;
         std::function<void(SeikyuList_frm &)> leave;
     } ways[] = {
         {"a click on another row", [](SeikyuList_frm &f) { clickCell(f, 2, SeikyuList_frm::ColName); }},
-        {"a click on a box", [&](SeikyuList_frm &f) { click(f.ebox(1)); }},
-        {"a click on 表示(F10)", [&](SeikyuList_frm &f) { click(f.Command(10)); }},
+        {"a click on a box", [](SeikyuList_frm &f) { clickInto(f.ebox(1)); }},
+        {"a click on 表示(F10)", [](SeikyuList_frm &f) { clickInto(f.Command(10)); }},
         {"F10", [](SeikyuList_frm &f) { pressKey(Qt::Key_F10, Qt::NoModifier, f.tBox); }},
     };
     for (const auto &way : ways) {
