@@ -40,6 +40,9 @@ HistoryGrid::HistoryGrid(Form &form, FlexGrid *grid, QLineEdit *box, QLabel *tit
     grid_->setFixedRows(1);
     grid_->setFixedCols(1);
     box_->hide();
+    // Left by a click, a command or a focus taken away, the box is written
+    // as Enter writes it.
+    DeclareCellWrite(box_, [this] { writeBox(); });
 }
 
 const HistoryGridKind *HistoryGrid::find(const QString &arg) const
@@ -224,19 +227,13 @@ bool HistoryGrid::boxKey(int key)
     const int c = grid_->col();
     if (c < 1)
         return true;
-    // A date out of its column's bounds (a day of 1900, which the save takes
-    // for none) is refused as Enter leaves it, the typing kept, not only at
-    // the end of the row.
-    if (const QString notice = DateCellNotice(box_, c, box_->text(), grid_->row()); !notice.isEmpty())
-        throw RefusedInput(notice, box_);
-    grid_->setText(box_->text());
+    writeBox();
     if (c < lastCol()) {
         grid_->setCol(c + 1);
         setBox();
         return true;
     }
     const int r = grid_->row();
-    saveRow(r);
     nextRowFlag_ = 1;
     if (r < grid_->rows() - 1) {
         grid_->setRow(r + 1);
@@ -249,6 +246,22 @@ bool HistoryGrid::boxKey(int key)
     grid_->setCol(1);
     setBox();
     return true;
+}
+
+void HistoryGrid::writeBox()
+{
+    const int c = grid_->col();
+    if (c < 1)
+        return;
+    // A date out of its column's bounds (a day of 1900, which the save takes
+    // for none) is refused as the box is left, the typing kept, not only at
+    // the end of the row.
+    if (const QString notice = DateCellNotice(box_, c, box_->text(), grid_->row()); !notice.isEmpty())
+        throw RefusedInput(notice, box_);
+    grid_->setText(box_->text());
+    // The last column confirms the row: it goes to the card's saver.
+    if (c == lastCol())
+        saveRow(grid_->row());
 }
 
 void HistoryGrid::saveRow(int row)

@@ -78,6 +78,9 @@ public:
     const HistoryGridKind *current() const { return current_; }
     FlexGrid *grid() const { return grid_; }
 
+    // The box's text into its cell as Enter writes it, without Enter's move
+    // (in the last column the row goes to the card's saver).
+    void writeBox();
     void saveRow(int row);
     void deleteRow(int row);
 

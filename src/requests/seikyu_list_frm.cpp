@@ -133,6 +133,9 @@ SeikyuList_frm::SeikyuList_frm()
     SetEditorPoints(tBox, 11);
     DeclareDateCells(tBox, List, {{ColCheckDate, DateKind::Happening}}, FirstUsableDate());
     DeclareTextCells(tBox, List, {});   // the date of a check only
+    // Left by a click, a command or a focus taken away, the date typed is
+    // stored with its tick as Enter stores it.
+    DeclareCellWrite(tBox, [this] { writeCheckDate(); });
     Command.set(2, addButton(QStringLiteral("一覧表.(F2)"), {300, 8550, 1650, 435}, 13));
     Command.set(1, addButton(QStringLiteral("画面ｸﾘｱ(F1)"), {2150, 8550, 1650, 435}, 14));
     Command.set(0, addButton(QStringLiteral("ESC:戻る"), {12000, 8550, 1650, 435}, 15));
@@ -292,26 +295,39 @@ void SeikyuList_frm::EditCheckDate(int row)
     SelectAllText(tBox);
 }
 
+QDate SeikyuList_frm::typedCheckDate()
+{
+    if (tBox->text().isEmpty())
+        tBox->setText(dateText(ebox(3), ebox(4), ebox(5)));
+    // A day out of the column's bounds (1900 and before included) is
+    // refused with its notice, and so is a text that is no date.
+    if (const QString notice = DateCellNotice(tBox, ColCheckDate, tBox->text(), editRow_); !notice.isEmpty())
+        throw RefusedInput(notice, tBox);
+    const auto date = TextToDate(tBox->text());
+    if (!date || !IsUsableDate(Value::date(*date)))
+        throw RefusedInput(DateTooLongNotice(QStringLiteral("%1行目の%2").arg(editRow_).arg(
+                               TrimBlanks(List->textMatrix(0, ColCheckDate)))),
+                           tBox);
+    return *date;
+}
+
 void SeikyuList_frm::confirmCheckDate()
 {
     if (editRow_ < 1 || editRow_ >= List->rows())
         return;
-    if (tBox->text().isEmpty())
-        tBox->setText(dateText(ebox(3), ebox(4), ebox(5)));
-    // A day out of the column's bounds (1900 and before included) is
-    // refused with its notice; a text that is no date waits to be typed again.
-    if (const QString notice = DateCellNotice(tBox, ColCheckDate, tBox->text(), editRow_); !notice.isEmpty())
-        throw RefusedInput(notice, tBox);
-    const auto date = TextToDate(tBox->text());
-    if (!date || !IsUsableDate(Value::date(*date))) {
-        SelectAllText(tBox);
-        return;
-    }
+    const QDate date = typedCheckDate();
     const int row = editRow_;
     editRow_ = -1;
     tBox->hide();
     List->setFocus(Qt::OtherFocusReason);
     SaveCheck(row, true, date);
+}
+
+void SeikyuList_frm::writeCheckDate()
+{
+    if (editRow_ < 1 || editRow_ >= List->rows())
+        return;
+    SaveCheck(editRow_, true, typedCheckDate());
 }
 
 void SeikyuList_frm::SaveCheck(int row, bool marked, const std::optional<QDate> &date)
@@ -423,7 +439,7 @@ bool SeikyuList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
 void SeikyuList_frm::fieldLostFocus(QWidget *field)
 {
     if (field == tBox) {
-        // Leaving the date box stores nothing.
+        // What it held is written by now (or it was refused and keeps the focus).
         tBox->hide();
         editRow_ = -1;
         return;

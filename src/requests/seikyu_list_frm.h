@@ -84,7 +84,13 @@ private:
     void sortSelectedRows(int col, bool numeric);
     void lookUpMember();
     void showMemberName();
+    // Enter in the date box: the tick is stored with the date typed (today's
+    // check date when it is empty) and the box goes.
     void confirmCheckDate();
+    // The same store when the box is left otherwise, the box left to its leaving.
+    void writeCheckDate();
+    // The date the box holds; throws the refusal of one out of bounds or no date.
+    QDate typedCheckDate();
     void tabMove(QWidget *from, bool forward);
 };
 

@@ -37,6 +37,8 @@ void LookupDialog::addRowCursor(int tabIndex)
     setTabStop(tBox, false);
     DeclareStack({tBox, List});
     DeclareTextCells(tBox, List, {});   // it marks the row: nothing typed is taken back
+    // So it takes no typing: what it showed typed would be dropped unseen.
+    tBox->setReadOnly(true);
     tBox->hide();
     connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }

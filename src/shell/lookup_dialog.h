@@ -3,7 +3,8 @@
 // stays loaded while hidden, and a list in which a click on a result row
 // chooses it while the heading row is never chosen. Dialogs whose list is
 // walked by keys add a row cursor: an entry box laid over the current cell,
-// moved with Up and Down, Enter choosing its row. Esc cancels the dialog.
+// moved with Up and Down, Enter choosing its row; it takes no typing. Esc
+// cancels the dialog.
 
 #include "shared/ui/form.h"
 
@@ -64,8 +65,9 @@ protected:
     // heading nothing; with enterChooses Enter in the list chooses its
     // current row.
     void addList(Twips at, int tabIndex, bool enterChooses, FontOpts f = {});
-    // Adds the row cursor: hidden until laid, no tab stop, hidden again when
-    // the list scrolls or the cursor loses the focus.
+    // Adds the row cursor: hidden until laid, no tab stop, read-only (it
+    // writes nothing back), hidden again when the list scrolls or the cursor
+    // loses the focus.
     void addRowCursor(int tabIndex);
 
     // The list holds rows below its fixed ones.

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kr::test {
@@ -220,6 +221,69 @@ TEST_F(CardPart2, ALongStoredPostTitleIsKeptWholeOrRefusedNamingTheCell)
         }
         EXPECT_EQ(titles(), QStringLiteral("1:1:%1|3:1:二").arg(longTitle.chopped(1)));
     }
+}
+
+// A post chosen in the list over its cell and a start date typed over its
+// cell, each left without Enter by a click on another cell or on 専門部会･役員保存,
+// are written as Enter writes them, and the save stores them.
+TEST_F(CardPart2, AnOfficerPostLeftWithoutEnterIsWrittenNeverDropped)
+{
+    const struct {
+        const char *how;
+        std::function<void(Kaiin_frm &)> leave;
+    } ways[] = {
+        {"a click on another cell", [](Kaiin_frm &f) { clickCell(f.ListYakuin, 1, 3); }},
+        {"a click on 専門部会･役員保存", [](Kaiin_frm &f) { clickInto(f.cmdBukaiSave); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        exec(QStringLiteral("DELETE FROM YakuinData"));
+        ScriptedInteraction script;
+        auto f = openMember(101);
+        f->SSTab1->setCurrentIndex(3);
+        clickCell(f->ListYakuin, 1, 1);
+        ASSERT_TRUE(f->Yakuincbox->isVisible());
+        // The post picked in the drop-down list, as a click in it picks it.
+        f->Yakuincbox->setCurrentIndex(2);
+        Q_EMIT f->Yakuincbox->activated(2);
+        way.leave(*f);
+        EXPECT_EQ(f->ListYakuin->textMatrix(1, 1), QStringLiteral("役職3"));
+        clickCell(f->ListYakuin, 1, 2);
+        ASSERT_TRUE(f->YakuinBox->isVisible());
+        typeOver(f->YakuinBox, QStringLiteral("2006/4/1"));
+        way.leave(*f);
+        EXPECT_EQ(f->ListYakuin->textMatrix(1, 2), QStringLiteral("2006/4/1"));
+        f->cmdBukaiSave->click();
+        EXPECT_EQ(text(QStringLiteral("SELECT stKikan FROM YakuinData WHERE KaiinNo=101 AND YakuinCode=3")),
+                  QStringLiteral("2006/04/01"));
+        EXPECT_TRUE(script.texts().isEmpty());
+    }
+}
+
+// A date and a reason typed over a history row and each left without Enter
+// by a click on another cell: the date is written into its cell, and the
+// reason, the row's last cell, confirms the row as Enter does: it is stored.
+TEST_F(CardPart2, AHistoryRowLeftWithoutEnterIsWrittenNeverDropped)
+{
+    exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (101, 1, '2006-05-01', '新')"));
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(6);
+    f->F6(7)->click();
+    FlexGrid *g = f->ListHenkou;
+    ASSERT_EQ(g->rows(), 3);
+    clickCell(g, 1, 1);
+    ASSERT_TRUE(f->tBoxKaiin->isVisible());
+    typeOver(f->tBoxKaiin, QStringLiteral("2006/05/02"));
+    clickCell(g, 1, 2);
+    EXPECT_EQ(g->textMatrix(1, 1), QStringLiteral("2006/05/02"));
+    ASSERT_TRUE(f->tBoxKaiin->isVisible());
+    typeOver(f->tBoxKaiin, QStringLiteral("新（訂正）"));
+    clickCell(g, 2, 1);
+    EXPECT_EQ(g->textMatrix(1, 2), QStringLiteral("新（訂正）"));
+    EXPECT_EQ(text(QStringLiteral("SELECT HenkouBi || ' ' || Riyuu FROM KaiinHenkouData WHERE Eda=1")),
+              QStringLiteral("2006-05-02 新（訂正）"));
+    EXPECT_TRUE(script.texts().isEmpty());
 }
 
 TEST_F(CardPart2, EachHistoryKindIsSavedUpdatedInPlaceAndShownAsTheLatest)

@@ -66,6 +66,9 @@ TEST_F(LookupKanjiTest, ACodeKeyListsTheWholeTableWithOnlyTheNameBox)
         EXPECT_TRUE(h.tBox->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), h.tBox);
         EXPECT_EQ(h.tBox->text(), QStringLiteral("1"));
+        // It marks the row and writes nothing back: it takes no typing.
+        test::typeText(QStringLiteral("9"), h.tBox);
+        EXPECT_EQ(h.tBox->text(), QStringLiteral("1"));
         // The name box narrows a code list; emptied, the whole table comes back.
         h.KensakuKanji->setText(u("北"));
         h.Btn->click();

@@ -3,6 +3,7 @@
 #include "layout_check.h"
 
 #include "shared/ui/dialogs.h"
+#include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,14 @@ QWidget *clickInto(QWidget *box)
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QApplication::processEvents();
     return QApplication::focusWidget();
+}
+
+void clickCell(FlexGrid *grid, int row, int col)
+{
+    QTableView *table = grid->table();
+    const QModelIndex cell = table->model()->index(row, col);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    QApplication::processEvents();
 }
 
 // ---------------------------------------------------------------- script

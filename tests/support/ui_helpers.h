@@ -17,6 +17,10 @@
 
 class QWidget;
 
+namespace kr {
+class FlexGrid;
+}
+
 namespace kr::test {
 
 // Shows the window and makes it the active one, so that focus moves as on a desktop.
@@ -62,6 +66,9 @@ void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // go: the box itself, or the list whose box it is (a list that takes typing
 // keeps the focus and hands its box what it gets).
 QWidget *clickInto(QWidget *box);
+// Clicks the grid's cell as the office does: on the grid's viewport, in the
+// middle of the cell (a cell in view).
+void clickCell(FlexGrid *grid, int row, int col);
 
 // One window or message box that was shown.
 struct Shown {

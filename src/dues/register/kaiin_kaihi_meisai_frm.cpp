@@ -62,6 +62,9 @@ CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption
     // The box names the year the grid lists and 保存 writes into.
     DeclareListingBox(ebox(0), [this] { return std::optional<QString>(QString::number(nendo_)); });
     DeclareNumberCells(tBox, List, {{kCodeColumn, codeCell()}});
+    // Left by a click, a save or a focus taken away, the box's code is
+    // written as Enter writes it.
+    DeclareCellWrite(tBox, [this] { writeCode(); });
     message = addLabel(QStringLiteral("-1= 未納  0=対象外\u30001=入金"), {150, 4560, 3000, 285});
     Command.set(0, addButton(QStringLiteral("保存"), {1950, 4860, 1200, 420}));
 
@@ -141,19 +144,14 @@ void CalendarDetailForm::LoadYear()
         placeEditBox(0);
 }
 
-bool CalendarDetailForm::commitCode()
+bool CalendarDetailForm::writeCode()
 {
     // Read as the year-data grid reads a code: blanks and a line break
     // around it (a cell pasted from a spreadsheet) are no part of it.
     const QString typed = TrimAroundNumber(tBox->text());
     const int row = List->row();
-    const QString refusal = NumberCellRefusal(codeCell(), typed, row + 1);
-    if (!refusal.isEmpty()) {
-        AlertBox(refusal);
-        tBox->setFocus();
-        tBox->selectAll();
-        return false;
-    }
+    if (const QString refusal = NumberCellRefusal(codeCell(), typed, row + 1); !refusal.isEmpty())
+        throw RefusedInput(refusal, tBox);
     // A number written otherwise than a code ("+1", "01") leaves the cell as
     // it was, and the box shows its code again.
     if (!IsCellCodeText(typed)) {
@@ -171,6 +169,8 @@ bool CalendarDetailForm::SaveMonths()
 {
     if (List->rows() == 0 || !shown_)
         return false;
+    // The code typed in the box and not yet entered is the month's code.
+    WriteOpenCellEditors(this);
     MonthCells cells{};
     for (int i = 0; i < kCellCount; ++i)
         cells[size_t(i)] = int16_t(ValDigits(List->textMatrix(i, kCodeColumn)));
@@ -210,7 +210,7 @@ bool CalendarDetailForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModif
         return key == Qt::Key_Return || key == Qt::Key_Up;
     }
     if (field == tBox && (key == Qt::Key_Return || key == Qt::Key_Up || key == Qt::Key_Down)) {
-        if (!commitCode())
+        if (!writeCode())
             return true;
         const int row = List->row();
         if (key == Qt::Key_Up)

@@ -60,6 +60,10 @@ void SectionsPage::build(QWidget *page)
     // The post's title typed by hand is stored with its size.
     DeclareTextCells(c.YakuinBox, c.ListYakuin,
                      {{4, db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae")).size}});
+    // Left by a click, a command or a focus taken away, the box and the list
+    // are written as Enter writes them.
+    DeclareCellWrite(c.YakuinBox, [this] { writeYakuinBox(); });
+    DeclareCellWrite(c.Yakuincbox, [this] { writeYakuinCombo(); });
     c.cmdBukaiSave = lay.saveButton("専門部会･役員保存");
 
     sections_.attach(c, c.ListBukai, c.ListBukaiMoto, c.cmdBukaiIns, c.cmdBukaiDel);
@@ -255,22 +259,20 @@ bool SectionsPage::yakuinBoxKey(int key)
     }
     if (key != Qt::Key_Return)
         return false;
+    writeYakuinBox();
     switch (c) {
     case 0:
-        grid->setText(box->text());
         box->hide();
         grid->setCol(1);
         YakuincboxShow();
         break;
     case 2:
     case 3:
-        grid->setText(box->text());
         if (postDate(box->text()))
             grid->setCol(c + 1);
         YakuinBoxShow();
         break;
     case 4: {
-        grid->setText(box->text());
         nextRowFlag() = 1;
         const int r = grid->row();
         if (r >= grid->rows() - 1)
@@ -287,6 +289,26 @@ bool SectionsPage::yakuinBoxKey(int key)
     return true;
 }
 
+void SectionsPage::writeYakuinBox()
+{
+    FlexGrid *grid = card_.ListYakuin;
+    const int c = grid->col();
+    if (c == 0 || c == 2 || c == 3 || c == 4)
+        grid->setText(card_.YakuinBox->text());
+}
+
+void SectionsPage::writeYakuinCombo()
+{
+    FlexGrid *grid = card_.ListYakuin;
+    QComboBox *list = card_.Yakuincbox;
+    if (grid->col() != 1)
+        return;
+    const int r = grid->row();
+    const bool chosen = list->currentIndex() >= 0;
+    grid->setTextMatrix(r, 5, chosen ? QString::number(ComboItemData(list)) : QStringLiteral("0"));
+    grid->setTextMatrix(r, 1, chosen ? list->currentText() : QString());
+}
+
 bool SectionsPage::yakuinComboKey(int key)
 {
     FlexGrid *grid = card_.ListYakuin;
@@ -296,10 +318,7 @@ bool SectionsPage::yakuinComboKey(int key)
         key = Qt::Key_Return;
     }
     if (key == Qt::Key_Return && grid->col() == 1) {
-        const int r = grid->row();
-        const bool chosen = list->currentIndex() >= 0;
-        grid->setTextMatrix(r, 5, chosen ? QString::number(ComboItemData(list)) : QStringLiteral("0"));
-        grid->setTextMatrix(r, 1, chosen ? list->currentText() : QString());
+        writeYakuinCombo();
         list->hide();
         grid->setCol(2);
         YakuinBoxShow();

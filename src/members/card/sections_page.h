@@ -40,6 +40,10 @@ private:
     void yakuinClick();
     bool yakuinBoxKey(int key);
     bool yakuinComboKey(int key);
+    // What the box and the list hold, into the current cell as Enter writes
+    // it, without Enter's move.
+    void writeYakuinBox();
+    void writeYakuinCombo();
 };
 
 } // namespace kr::members

@@ -323,8 +323,10 @@ public:
     {
         return QObject::connect(sender, signal, this, [this, sender, fn](auto &&...args) {
             ui::Guarded([&] {
-                // A button's command reads the grids as a bound key's does,
-                // however the button was pressed (a click from code included).
+                // A button's command, as a keyed one, reads what a cell
+                // editor holds as the grid's, however the button was pressed
+                // (a click from code included); a grid's own signals, its
+                // scrolling among them, are no command.
                 if constexpr (std::is_base_of_v<QAbstractButton, Sender>)
                     WriteOpenCellEditors(this);
                 const ui::ListingCommand listing(this, 0, sender);

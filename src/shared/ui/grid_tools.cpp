@@ -1,5 +1,7 @@
 #include "grid_tools.h"
 
+#include "cell_write.h"
+
 #include "dialogs.h"
 #include "excel_folder.h"
 #include "flexgrid.h"
@@ -100,6 +102,8 @@ QString GridClipboardText(FlexGrid &grid)
 
 void CopyGridSelection(FlexGrid &grid)
 {
+    // The copy holds what an open cell editor holds, as the grid will.
+    WriteOpenCellEditors(grid.window());
     const QString text = GridClipboardText(grid);
     QClipboard *cb = QGuiApplication::clipboard();
     cb->clear();

@@ -6,6 +6,7 @@
 #include "dues/deposits/azukari_form.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 
+#include "shared/text/convert.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
@@ -207,6 +208,57 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
     EXPECT_EQ(s.texts().value(3), QStringLiteral("2行目の預り日が日付ではありません。保存しませんでした。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
     EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("○"));
+}
+
+// 300000 typed over a deposit's amount and the editor left without Enter, by
+// a click on another cell, on a box or on 預かり金(F5), or by F5: written as
+// Enter writes it and stored by the save, never the 0 it showed; a text that
+// is no amount is refused naming the row and the column, the typing kept and
+// nothing stored, and mended the same way out stores it.
+TEST_F(DepositScreen, AnAmountLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
+{
+    const struct {
+        const char *how;
+        std::function<void(AzukariForm &)> leave;
+        bool saves;
+    } ways[] = {
+        {"a click on the date cell", [](AzukariForm &f) { clickCell(f.List, 1, 2); }, false},
+        {"a click on a box", [](AzukariForm &f) { clickInto(f.ebox(4)); }, false},
+        {"a click on 預かり金(F5)", [](AzukariForm &f) { clickInto(f.Command(5)); }, true},
+        {"F5", [](AzukariForm &f) { pressKey(Qt::Key_F5, Qt::NoModifier, f.tBox); }, true},
+    };
+    const QString stored = QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE KaiinNo = 123 AND Gaku = 300000");
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        exec(QStringLiteral("DELETE FROM KaihiAzukari"));
+        auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
+        lookUp(*f, QStringLiteral("123"));
+        press(f->cbox(0), Qt::Key_F9);
+        ASSERT_EQ(f->List->rows(), 2);
+        clickCell(f->List, 1, 5);
+        ASSERT_TRUE(f->tBox->isVisible());
+
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        typeOver(f->tBox, QStringLiteral("12x"));
+        way.leave(*f);
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("1行目の預金額は数値で入力してください。")});
+        EXPECT_EQ(f->tBox->text(), QStringLiteral("12x"));
+        EXPECT_TRUE(f->tBox->isVisible());
+        EXPECT_EQ(f->focusWidget(), f->tBox);
+        EXPECT_EQ(f->List->textMatrix(1, 5), QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
+
+        // The notice gave the activation back, as it does on a desktop.
+        showActive(*f);
+        typeOver(f->tBox, QStringLiteral("300000"));
+        way.leave(*f);
+        EXPECT_EQ(s.texts().size(), 1);
+        EXPECT_EQ(ValDigits(f->List->textMatrix(1, 5)), 300000);
+        if (!way.saves)
+            press(f->ebox(3), Qt::Key_F5);
+        EXPECT_EQ(count(stored), 1);
+    }
 }
 
 // The amount typed into the grid on both deposit screens: a number as it

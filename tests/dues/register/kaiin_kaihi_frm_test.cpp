@@ -601,6 +601,69 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
 // The year box names the year the grid lists and 保存 writes into: a year
 // refused goes back to the one listed; a good year then lists, and a month
 // typed then is stored into that year.
+// A code typed over a month and the box left without Enter, by a click on
+// another month, on the year box or on 保存: written as Enter writes it and
+// stored by 保存, never the code the month showed; a code out of its range is
+// refused naming the row and the column, the typing kept and nothing stored,
+// and mended the same way out stores it. On both calendar windows.
+TEST_F(RosterScreen, ACodeLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
+{
+    registration(2, 1, "2006-10-15", 0, 1);
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "2");
+    press(f->ebox(5), Qt::Key_F10);
+    const struct {
+        const char *how;
+        std::function<void(CalendarDetailForm &)> leave;
+        bool saves;
+    } ways[] = {
+        {"a click on another month", [](CalendarDetailForm &w) { clickCell(w.List, 3, 2); }, false},
+        {"a click on the year box", [](CalendarDetailForm &w) { clickInto(w.ebox(0)); }, false},
+        {"a click on 保存", [](CalendarDetailForm &w) { clickInto(w.Command(0)); }, true},
+    };
+    for (const auto &[calendar, table] : {std::pair{Calendar::Association, "NyukinData"},
+                                          std::pair{Calendar::Federation, "RenmeiData"}}) {
+        CalendarDetailForm *w = calendar == Calendar::Association
+            ? static_cast<CalendarDetailForm *>(KaiinKaihiMeisai_frm::loaded())
+            : static_cast<CalendarDetailForm *>(KaiinRenmeiMeisai_frm::loaded());
+        ASSERT_NE(w, nullptr);
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(table) + " / " + way.how);
+            // April due, as the grid shows it when the year is listed.
+            showActive(*w);
+            typeOver(w->ebox(0), QStringLiteral("2006"));
+            press(w->ebox(0), Qt::Key_Return);
+            exec(QStringLiteral("UPDATE %1 SET \"4\" = -1 WHERE KaiinNo = 2 AND Nendo = 2006").arg(QString::fromLatin1(table)));
+            press(w->ebox(0), Qt::Key_Return);
+            ASSERT_EQ(w->List->rows(), 12);
+            ASSERT_TRUE(w->tBox->isVisible());
+            ASSERT_EQ(w->tBox->text(), QStringLiteral("-1"));
+
+            const qsizetype before = alerts(script).size();
+            script.then(answer::ok());
+            typeOver(w->tBox, QStringLiteral("2"));
+            way.leave(*w);
+            EXPECT_EQ(alerts(script).mid(before), QStringList{QStringLiteral("1行目の入金区分の値が大きすぎます。")});
+            EXPECT_EQ(w->tBox->text(), QStringLiteral("2"));
+            EXPECT_TRUE(w->tBox->isVisible());
+            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("-1"));
+            EXPECT_EQ((*row(calendar, 2, 2006, 1))[0], -1);
+
+            showActive(*w);
+            typeOver(w->tBox, QStringLiteral("1"));
+            way.leave(*w);
+            EXPECT_EQ(alerts(script).size(), before + 1);
+            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("1"));
+            EXPECT_EQ(w->List->textMatrix(0, 1), QStringLiteral("入金"));
+            if (!way.saves)
+                clickInto(w->Command(0));
+            EXPECT_EQ((*row(calendar, 2, 2006, 1))[0], 1);
+        }
+    }
+    EXPECT_EQ(script.pending(), 0);
+}
+
 TEST_F(RosterScreen, ARefusedYearLeavesTheCalendarBoxOnTheYearListed)
 {
     registration(2, 1, "2006-10-15", 0, 1);

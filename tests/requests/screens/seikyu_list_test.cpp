@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace kr::test {
@@ -199,19 +200,23 @@ TEST_F(SeikyuList, TickingOffStoresTheMarkWithItsDate)
     EXPECT_EQ(f->List->textMatrix(1, SeikyuList_frm::ColCheckDate), QStringLiteral("2024/07/01"));
     EXPECT_EQ(flag(2, 0), QStringLiteral("1 2024-07-01"));
 
-    // A typed date; a wrong one keeps the box.
+    // A typed date; a wrong one is refused naming the row and the column and keeps the box.
     clickCell(*f, 3, SeikyuList_frm::ColTick);
     typeOver(f->tBox, QStringLiteral("2024/2/30"));
+    script.then(answer::ok());
     press(f->tBox, Qt::Key_Return);
+    EXPECT_EQ(script.texts(), QStringList{u8("3行目のﾁｪｯｸ日付は正しい日付ではありません。")});
     EXPECT_TRUE(f->tBox->isVisible());
+    EXPECT_EQ(f->tBox->text(), QStringLiteral("2024/2/30"));
     EXPECT_EQ(flag(1, 0), QStringLiteral("0 null"));
+    showActive(*f);   // the notice gave the activation back, as on a desktop
     typeOver(f->tBox, QStringLiteral("2024/6/30"));
     press(f->tBox, Qt::Key_Return);
     EXPECT_EQ(flag(1, 0), QStringLiteral("1 2024-06-30"));
     EXPECT_EQ(f->List->textMatrix(3, SeikyuList_frm::ColCheckDate), QStringLiteral("2024/06/30"));
     EXPECT_EQ(flag(1, 1), QStringLiteral("0 null"));   // the other booklet of the registration stays
 
-    // Abandoned: the box left for another box stores and shows nothing.
+    // Left untyped for another box: it stores and shows nothing.
     clickCell(*f, 4, SeikyuList_frm::ColTick);
     ASSERT_TRUE(f->tBox->isVisible());
     f->ebox(0)->setFocus(Qt::MouseFocusReason);
@@ -233,7 +238,49 @@ TEST_F(SeikyuList, TickingOffStoresTheMarkWithItsDate)
     EXPECT_TRUE(f->List->textMatrix(2, SeikyuList_frm::ColTick).isEmpty());
     EXPECT_TRUE(f->List->textMatrix(2, SeikyuList_frm::ColCheckDate).isEmpty());
     EXPECT_EQ(flag(3, 0), QStringLiteral("0 null"));
-    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().size(), 1);
+}
+
+// A check date typed and the box left without Enter, by a click on another
+// row, on a box or on 表示(F10), or by F10: the tick is stored with it as
+// Enter stores it; a date that does not exist is refused naming the row and
+// the column, the typing kept and nothing stored, and mended the same way
+// out stores it.
+TEST_F(SeikyuList, ACheckDateLeftWithoutEnterIsStoredOrRefusedNeverDropped)
+{
+    const struct {
+        const char *how;
+        std::function<void(SeikyuList_frm &)> leave;
+    } ways[] = {
+        {"a click on another row", [](SeikyuList_frm &f) { clickCell(f, 2, SeikyuList_frm::ColName); }},
+        {"a click on a box", [](SeikyuList_frm &f) { clickInto(f.ebox(1)); }},
+        {"a click on 表示(F10)", [](SeikyuList_frm &f) { clickInto(f.Command(10)); }},
+        {"F10", [](SeikyuList_frm &f) { pressKey(Qt::Key_F10, Qt::NoModifier, f.tBox); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        exec(QStringLiteral("UPDATE SeikyuNo SET Flag=0, CHizuke=NULL WHERE Code=2"));
+        ScriptedInteraction script;
+        auto f = open();
+        press(f->ebox(0), Qt::Key_F10);
+        ASSERT_EQ(keys(*f), (QStringList{"2-0", "1-0", "1-1"}));
+        clickCell(*f, 1, SeikyuList_frm::ColTick);
+        ASSERT_TRUE(f->tBox->isVisible());
+
+        script.then(answer::ok());
+        typeOver(f->tBox, QStringLiteral("2024/2/30"));
+        way.leave(*f);
+        EXPECT_EQ(script.texts(), QStringList{u8("1行目のﾁｪｯｸ日付は正しい日付ではありません。")});
+        EXPECT_EQ(f->tBox->text(), QStringLiteral("2024/2/30"));
+        EXPECT_TRUE(f->tBox->isVisible());
+        EXPECT_EQ(flag(2, 0), QStringLiteral("0 null"));
+
+        showActive(*f);
+        typeOver(f->tBox, QStringLiteral("2024/6/30"));
+        way.leave(*f);
+        EXPECT_EQ(script.texts().size(), 1);
+        EXPECT_EQ(flag(2, 0), QStringLiteral("1 2024-06-30"));
+    }
 }
 
 TEST_F(SeikyuList, ClicksThatChangeNothingWriteNothing)
