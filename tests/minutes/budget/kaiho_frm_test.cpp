@@ -149,7 +149,7 @@ TEST_F(KaihoScreen, ARefusedCodeGoesBackToTheCodeListed)
         pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(1));
         EXPECT_EQ(script.texts().size(), 1);
         EXPECT_EQ(f->ebox(1)->text(), u("3"));
-        EXPECT_EQ(f->sGidai->text(), QString());
+        EXPECT_EQ(f->sGidai->text(), u("研修会"));   // the title of the code put back, shown again
         EXPECT_EQ(column(*f->List, affairs::Code), (QStringList{"3"}));
         EXPECT_EQ(f->shownYear(), 2006);
     }
