@@ -32,6 +32,7 @@ namespace {
 
 // The list as the notices of a refused save name it.
 const QString kAwardListCaption = QStringLiteral("表彰");
+const QString kBadBaseDate = QStringLiteral("基準日を正しく入れて下さい。");
 
 const GridColumn kMemberColumns[] = {
     {600, flexAlignCenterCenter, "ﾁｪｯｸ"},
@@ -98,7 +99,8 @@ Hyosyo_frm::Hyosyo_frm()
     ebox.set(2, addTextBox({9480, 750, 480, 360}, 3, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight}));
     addLabel(QStringLiteral("日　:現在"), {9990, 780, 1200, 300});
     // The date the lists are drawn up for, read as a date.
-    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("基準日"), .useKeys = {Qt::Key_F10}},
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("基準日"), .useKeys = {Qt::Key_F10},
+                      .noDate = kBadBaseDate},
                      ebox(0), ebox(1), ebox(2));
     // A date refused goes back to the one listed.
     listedDate_.declare({ebox(0), ebox(1), ebox(2)});
@@ -245,7 +247,7 @@ void Hyosyo_frm::ShowCandidates()
     const auto date = DateOfBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text(),
                                   DateBoxReading::FourDigitYearAsEntered);
     if (!date) {
-        AlertBox(QStringLiteral("日付を正しく入れて下さい。"));
+        AlertBox(kBadBaseDate);
         ShowListedValue(ebox(0));
         return;
     }

@@ -273,7 +273,7 @@ bool AttendeeGrid::fieldLeft(QWidget *field)
 bool AttendeeGrid::editorWrites(int row, int col) const
 {
     if (col == meibo::Namae)
-        return ListMeibo->textMatrix(row, meibo::KaiinNo).isEmpty();   // a member's name comes from the register
+        return !IsMemberRow(*ListMeibo, row);   // a member's name comes from the register
     return (col >= meibo::Kotuhi && col <= meibo::Kosi) || col == meibo::Kondan;
 }
 

@@ -196,12 +196,15 @@ void Gijiroku_frm::buildLayout()
                                                        .rule = IntegerColumnRule(),
                                                        .useKey = Qt::Key_F10});
     // The parts of the dates are read with their dates; the boxes refuse
-    // the days the save does not read as dates, with the notice of their bound.
+    // the days the save does not read as dates, with the notice of their
+    // bound, and Enter what is no date with the save's notice. The save
+    // names a wrong code or time before a date.
     const char *const dateCaptions[] = {"開催年月日", "開催年月日", "決済年月日"};
     for (int i = 0; i < 3; ++i) {
         const DateBoxes &d = kDates[i];
         DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(dateCaptions[i]),
-                          .useKeys = {Qt::Key_F10}, .earliest = FirstBoxDate()},
+                          .useKeys = {Qt::Key_F10}, .earliest = FirstBoxDate(),
+                          .noDate = QString::fromUtf8(d.notice), .noDateLeftToSave = true},
                          lineBox(d.year), lineBox(d.month), lineBox(d.day));
     }
 

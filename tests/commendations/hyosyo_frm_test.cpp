@@ -127,7 +127,7 @@ TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
     const struct {
         const char *y, *m, *d;
         const char *notice;   // null: the notice of a date out of bounds
-    } refused[] = {{"2006", "2", "30", "日付を正しく入れて下さい。"}, {"20x6", "4", "1", "日付を正しく入れて下さい。"},
+    } refused[] = {{"2006", "2", "30", "基準日を正しく入れて下さい。"}, {"20x6", "4", "1", "基準日を正しく入れて下さい。"},
                    {"2999", "4", "1", nullptr}};
     for (const auto &r : refused) {
         SCOPED_TRACE(std::string(r.y) + "/" + r.m + "/" + r.d);

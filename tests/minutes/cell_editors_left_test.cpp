@@ -469,5 +469,30 @@ TEST_F(CellEditorsLeft, TheAttendeeEditorTakesNoTypingWhereItWritesNothing)
     EXPECT_FALSE(a.tBoxMeibo->isReadOnly());
 }
 
+// A settled guest's row shows its number 0: its name takes typing, leaves
+// by a click into the next cell and is stored by the save, the member's
+// name as the register holds it.
+TEST_F(CellEditorsLeft, ASettledGuestsNameTakesTypingAndIsStored)
+{
+    exec("INSERT INTO GKotuhi (Code, Eda, KaiinNo, Namae, Kubun, Kotuhi, Yaku) VALUES"
+         " (2, 1, 101, NULL, 1, 1000, 1), (2, 2, 0, '来賓', 1, 500, 9)");
+    auto f = shown<KeihiGiji_frm>([](KeihiGiji_frm &s) { enter(s.ebox(0), "2"); });
+    AttendeeGrid &a = *as<KeihiGiji_frm>(*f).meibo;
+    const int guest = guestRow(*a.ListMeibo);
+    ASSERT_GT(guest, 0);
+    ASSERT_EQ(a.ListMeibo->textMatrix(guest, minutes::meibo::KaiinNo), QStringLiteral("0"));
+    clickGridCell(a.ListMeibo, guest, minutes::meibo::Namae);
+    ASSERT_EQ(QApplication::focusWidget(), a.tBoxMeibo);
+    typeOver(a.tBoxMeibo, QStringLiteral("講師　太郎"));
+    clickGridCell(a.ListMeibo, guest, minutes::meibo::Kotuhi);
+    EXPECT_EQ(a.ListMeibo->textMatrix(guest, minutes::meibo::Namae), QStringLiteral("講師　太郎"));
+    {
+        ScriptedInteraction quiet;
+        QTest::mouseClick(as<KeihiGiji_frm>(*f).Command(10), Qt::LeftButton);
+        EXPECT_TRUE(quiet.texts().isEmpty()) << quiet.texts().join(u'/').toStdString();
+    }
+    EXPECT_EQ(value("SELECT Namae FROM GKotuhi WHERE Code = 2 AND KaiinNo = 0"), QStringLiteral("講師　太郎"));
+}
+
 } // namespace
 } // namespace kr::test

@@ -146,6 +146,17 @@ TEST_F(MinutesScreen, RefusalsWriteNothingAndKeepTheTyping)
         EXPECT_EQ(box(*f, 1)->text(), QStringLiteral("新しい会議"));
         EXPECT_EQ(f->agenda->List->textMatrix(1, 1), QStringLiteral("議案"));
     }
+    // Enter in the date's day box refuses the day that does not exist with
+    // the save's notice, the typing kept; the save above named the code first.
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        press(box(*f, 5), Qt::Key_Return);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("開催年月日を正しく入れて下さい。")});
+        EXPECT_EQ(box(*f, 5)->text(), "30");
+        EXPECT_EQ(f->focusWidget(), box(*f, 3));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Gijiroku"), 1);
+    }
     typeOver(box(*f, 5), "28");
     typeOver(box(*f, 12), "2024");
     typeOver(box(*f, 13), "13");

@@ -156,9 +156,8 @@ const GridCase kCases[] = {
      [](auto &screen) { return onExpenses(screen, false); }},
     {"議事録経費の交通費日当", "GKotuhi", "Namae", meibo::Namae, meibo::Kotuhi, "名前",
      MINUTES "INSERT INTO GKotuhi (Code, Eda, KaiinNo, Namae, Kubun) VALUES (1, 1, 0, ?, 1), (1, 2, 0, '二', 1)",
-     // A guest's name shows its number 0 there, and the editor leaves the
-     // name of a numbered row alone: no name is typed on that page.
-     [](auto &screen) { return onExpenses(screen, true); }, false},
+     // A guest's row shows its number 0 there: its name takes typing.
+     [](auto &screen) { return onExpenses(screen, true); }},
     {"経費入力", "Keihi", "Tekiyo", 1, 2, "摘要",
      "INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Tekiyo, Gaku) VALUES (1, 101, 1, 2, ?, 100), (1, 101, 2, 2, '二', 200)",
      [](auto &screen) { return onVouchers(screen); }},

@@ -37,6 +37,7 @@ const QString kNewDepositMark = QStringLiteral("○");
 const QString kStoredDepositMark = QStringLiteral("済");
 // The period the listing shows deposits of, by the date they were received.
 const QString kShownPeriod = QStringLiteral("表示する預り日");
+const QString kBadDepositDate = QStringLiteral("預り日を正しく入れて下さい。");
 
 // Cols 8 and 9 keep the date and amount a stored row was listed or saved
 // with: a rewrite or delete goes ahead only while the deposit still holds them.
@@ -60,7 +61,8 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     Title = addLabel(variant_.title, {300, 150, 4500, 450}, {.points = 15.75, .caption = true});
     const DateEntry date = AddDateEntry(*this, 6300, 180, 0,
                                         {.kind = DateKind::Happening, .caption = QStringLiteral("預り日"),
-                                         .useKeys = {Qt::Key_F9, Qt::Key_F5}});
+                                         .useKeys = {Qt::Key_F9, Qt::Key_F5}, .noDate = kBadDepositDate,
+                                         .noDateLeftToSave = true});
     SetDateBoxes(ebox, 0, date);
     const MemberEntry member = AddMemberEntry(*this, 750, 3);
     ebox.set(3, member.number);
@@ -248,7 +250,7 @@ void AzukariForm::AzukariAdd()
             return;
     }
     if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate()) {
-        AlertBox(QStringLiteral("預り日を正しく入れて下さい。"));
+        AlertBox(kBadDepositDate);
         SelectAllText(ebox(0));
         return;
     }

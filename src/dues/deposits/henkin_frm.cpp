@@ -37,6 +37,7 @@ namespace {
 
 // The list as the notices of a refused posting name it.
 const QString kRefundListCaption = QStringLiteral("返金");
+const QString kBadRefundDate = QStringLiteral("返金日を正しく入れて下さい。");
 
 enum RefundCol { hkMark, hkRefund, hkSibuName, hkKaiinNo, hkNamae, hkMonth, hkDate, hkGaku, hkCode, hkStored, hkNenGetu,
                  hkSibu };
@@ -68,7 +69,8 @@ Henkin_frm::Henkin_frm()
 
     Title = addLabel(QStringLiteral("会費返金処理"), {300, 150, 3600, 450}, {.points = 15.75, .caption = true});
     const DateEntry date = AddDateEntry(*this, 4200, 180, 0,
-                                        {.kind = DateKind::Happening, .caption = QStringLiteral("返金日")});
+                                        {.kind = DateKind::Happening, .caption = QStringLiteral("返金日"),
+                                         .noDate = kBadRefundDate});
     SetDateBoxes(ebox, 0, date);
 
     Kaihi = addOptionButton(QStringLiteral("会費"), {7100, 180, 900, 315});
@@ -307,7 +309,7 @@ void Henkin_frm::HenkinUpdate()
     RefuseDeclaredDate(ebox(0));
     const auto date = ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).validDate();
     if (!date) {
-        AlertBox(QStringLiteral("返金日付を正しく入れて下さい。"));
+        AlertBox(kBadRefundDate);
         return;
     }
     Command(4)->setEnabled(false);

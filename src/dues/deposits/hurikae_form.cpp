@@ -39,6 +39,7 @@ using namespace dues;
 namespace {
 
 const QString kCheckedDepositMark = QStringLiteral("○");
+const QString kBadTransferDate = QStringLiteral("振替日を正しく入れて下さい。");
 
 // Deposit grid; the older screen has no 預金残 column.
 enum DepCol { dCheck, dMonth, dDate, dKaiinNo, dNamae, dGaku, dCode, dRest };
@@ -56,11 +57,13 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     Title = addLabel(variant_.title, {300, 150, 5400, 450}, {.points = 15.75, .caption = true});
     const DateEntry date = AddDateEntry(*this, 11100, 180, 0,
                                         {.kind = DateKind::Happening, .caption = QStringLiteral("振替日"),
-                                         .useKeys = {Qt::Key_F4}});
+                                         .useKeys = {Qt::Key_F4}, .noDate = kBadTransferDate,
+                                         .noDateLeftToSave = true});
     SetDateBoxes(ebox, 0, date);
     addLabel(QStringLiteral("預り年月"), {300, 765, 1100, 285}, cap);
+    // Letters in a year are no month to the listing: refused, not read as no bound.
     const DateBoxSpec months{.kind = DateKind::Happening, .caption = QStringLiteral("預り年月"),
-                             .useKeys = {Qt::Key_F10}};
+                             .useKeys = {Qt::Key_F10}, .noDate = YearAndMonthNotice(QStringLiteral("預り年月"))};
     const DateEntry from = AddYearMonthEntry(*this, 1500, 750, 3, 4, months);
     SetDateBoxes(ebox, 3, from);
     addLabel(QStringLiteral("～"), {3400, 765, 300, 285});
@@ -528,7 +531,7 @@ void HurikaeForm::Transfer()
         cbox(0)->setFocus(Qt::OtherFocusReason);
         return;
     case TransferPlan::Outcome::BadTransferDate:
-        AlertBox(QStringLiteral("振替日を正しく入れて下さい。"));
+        AlertBox(kBadTransferDate);
         SelectAllText(ebox(0));
         return;
     case TransferPlan::Outcome::NothingChosen:

@@ -60,6 +60,17 @@ QString notShowableNotice(Database &db, int32_t no)
 constexpr int kChange = 1, kRenmeiEntry = 10, kEntry = 13, kLeave = 16, kRenmeiLeave = 19;
 
 bool isYearBox(int i) { return i == kChange || i == kRenmeiEntry || i == kEntry || i == kLeave || i == kRenmeiLeave; }
+// What the save says of a date filled that is no date, naming its box.
+QString badDateNotice(int first)
+{
+    switch (first) {
+    case kLeave: return QStringLiteral("退会年月日が正しくありません。");
+    case kChange: return QStringLiteral("変更年月日が正しくありません。");
+    case kRenmeiEntry: return QStringLiteral("連盟入会年月日が正しくありません。");
+    case kRenmeiLeave: return QStringLiteral("連盟退会年月日が正しくありません。");
+    default: return {};
+    }
+}
 bool isMonthBox(int i) { return isYearBox(i - 1); }
 bool isDayBox(int i) { return isYearBox(i - 2); }
 
@@ -155,9 +166,11 @@ KaiinKaihi_frm::KaiinKaihi_frm()
     addLabel(QStringLiteral("退会年月日"), {boxX, 8505, 1200, 285}, cap);
     date(kRenmeiLeave, 3060, 8490);
     // The roster's dates, stored by F8; the date of a change of branch by its own button.
+    // Enter refuses what is no date with the save's notice; the save asks
+    // for the member and the branch first.
     const auto rosterDate = [&](int first, const char *caption, QList<int> keys, QAbstractButton *button) {
         DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = std::move(keys),
-                          .useButton = button},
+                          .useButton = button, .noDate = badDateNotice(first), .noDateLeftToSave = true},
                          ebox(first), ebox(first + 1), ebox(first + 2));
     };
     rosterDate(kEntry, "入会年月日", {Qt::Key_F8}, nullptr);
@@ -520,8 +533,8 @@ QList<KaiinKaihi_frm::ShownColumn> KaiinKaihi_frm::shownColumns() const
         col("TaikaiBi", date(kLeave), "退会年月日"),
         col("OldSibuCode", {chbox(0)}, "旧支部"),
         col("Hizuke", date(kChange), "変更年月日"),
-        col("RenmeiNyukaiBi", date(kRenmeiEntry), "連盟の入会年月日"),
-        col("RenmeiTaikaiBi", date(kRenmeiLeave), "連盟の退会年月日"),
+        col("RenmeiNyukaiBi", date(kRenmeiEntry), "連盟入会年月日"),
+        col("RenmeiTaikaiBi", date(kRenmeiLeave), "連盟退会年月日"),
     };
 }
 
@@ -675,15 +688,9 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
         return false;
     }
     // A date that is filled but is no date is refused, never passed over.
-    const struct { int first; const char *notice; } checks[] = {
-        {kLeave, "退会年月日が正しくありません。"},
-        {kChange, "変更年月日が正しくありません。"},
-        {kRenmeiEntry, "連盟の入会年月日が正しくありません。"},
-        {kRenmeiLeave, "連盟の退会年月日が正しくありません。"},
-    };
-    for (const auto &c : checks)
-        if (dateOf(c.first).state == DateBoxes::State::Invalid)
-            throw RefusedInput(QString::fromUtf8(c.notice), ebox(c.first));
+    for (const int first : {kLeave, kChange, kRenmeiEntry, kRenmeiLeave})
+        if (dateOf(first).state == DateBoxes::State::Invalid)
+            throw RefusedInput(badDateNotice(first), ebox(first));
 
     // The address and numbers stored whole or refused naming their box: one
     // stored before, longer than its box, is no address cut behind the

@@ -175,6 +175,11 @@ QString BadDateNotice(int row)
     return QStringLiteral("%1行目の日付を正しく入れて下さい。").arg(row);
 }
 
+bool IsMemberRow(const GridLike &grid, int row)
+{
+    return ValDigits(grid.textMatrix(row, meibo::KaiinNo)) != 0;
+}
+
 namespace {
 
 // Marked attendee rows: a planned one with a member number to the members'
@@ -186,7 +191,7 @@ QList<DetailLine> attendeeLines(const GridLike &grid, bool planned)
     for (int r = 1; r < grid.rows(); ++r) {
         if (!isMarked(grid, r))
             continue;
-        const bool member = planned && ValDigits(grid.textMatrix(r, meibo::KaiinNo)) != 0;
+        const bool member = planned && IsMemberRow(grid, r);
         lines.append(attendeeLine(grid, r, member ? 0 : planned ? 1 : 0, !member));
         lines.last().row = r;
     }

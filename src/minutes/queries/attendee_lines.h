@@ -51,6 +51,9 @@ QList<QStringList> CostLineRows(int32_t code, const QString &table);
 
 // The sum of the six costs of a row (its 合計 column), as text.
 QString AttendeeRowTotal(const GridLike &grid, int row);
+// Whether the attendee row is a member's: a guest's row holds no number, or
+// 0 where the settled list shows it.
+bool IsMemberRow(const GridLike &grid, int row);
 // The sum of the row totals of the rows whose presence is 出席, marked or not.
 double AttendingTotal(const GridLike &grid);
 // The sum of the line amounts: of every line with an amount, or of the

@@ -477,6 +477,21 @@ QString DeclaredDateNotice(const DeclaredDate &date)
                            date.spec.earliest);
 }
 
+namespace {
+
+// The refusal of a date by whoever uses it but Enter: what is no date, where
+// the save reads it in its own order, is the save's to refuse.
+QString NoticeBeforeUse(const DeclaredDate &date)
+{
+    if (!date.spec.noDateLeftToSave)
+        return DeclaredDateNotice(date);
+    DeclaredDate read = date;
+    read.spec.noDate.clear();
+    return DeclaredDateNotice(read);
+}
+
+} // namespace
+
 QString YearAndMonthNotice(const QString &caption)
 {
     return QStringLiteral("%1は西暦4桁の年と1～12の月で入れて下さい。").arg(caption);
@@ -503,7 +518,7 @@ void RefuseDeclaredDates(const QWidget *window, int key, const QObject *button)
         const bool used = (key != 0 && d.spec.useKeys.contains(key)) || (button && d.spec.useButton == button);
         if (!used)
             continue;
-        if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
+        if (const QString notice = NoticeBeforeUse(d); !notice.isEmpty())
             refuseDate(d, notice);
     }
 }
@@ -513,7 +528,7 @@ void RefuseDatesWithin(const QWidget *scope)
     if (!scope)
         return;
     for (const DeclaredDate &d : DeclaredDates(scope)) {
-        if (const QString notice = DeclaredDateNotice(d); !notice.isEmpty())
+        if (const QString notice = NoticeBeforeUse(d); !notice.isEmpty())
             refuseDate(d, notice);
     }
 }
@@ -522,7 +537,7 @@ void RefuseDeclaredDate(QLineEdit *firstBox)
 {
     for (QObject *child : firstBox->children()) {
         if (auto *tag = dynamic_cast<DateTag *>(child)) {
-            if (const QString notice = DeclaredDateNotice(tag->date()); !notice.isEmpty())
+            if (const QString notice = NoticeBeforeUse(tag->date()); !notice.isEmpty())
                 refuseDate(tag->date(), notice);
         }
     }

@@ -189,6 +189,10 @@ struct DateBoxSpec {
     // with that notice, as the save does. Empty: left to the screen's own
     // reading. A period's month that is none has its own (YearAndMonthNotice).
     QString noDate{};
+    // The save refuses other boxes before it reads the date: its keys, its
+    // button and its own check of the date leave what is no date to the
+    // save's order, and only Enter in the box refuses it with noDate ahead.
+    bool noDateLeftToSave = false;
 };
 
 // What a box of a date says of a date longer than itself given at once (an

@@ -453,11 +453,14 @@ TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)
     s.then(answer::ok());
     lookUp(*f, QStringLiteral("200"));
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員では有りません。")});
-    // Enter in the day box with a date that does not exist empties the three boxes.
+    // Enter in the day box with a date that does not exist refuses it with
+    // the save's notice, the typing kept.
     f->ebox(1)->setText(QStringLiteral("2"));
     typeOver(f->ebox(2), QStringLiteral("30"));
+    s.then(answer::ok());
     press(f->ebox(2), Qt::Key_Return);
-    EXPECT_EQ(f->ebox(0)->text() + f->ebox(1)->text() + f->ebox(2)->text(), QString());
+    EXPECT_EQ(s.texts().last(), QStringLiteral("預り日を正しく入れて下さい。"));
+    EXPECT_EQ(f->ebox(0)->text() + f->ebox(1)->text() + f->ebox(2)->text(), QStringLiteral("2007230"));
     f->ebox(0)->setText(QStringLiteral("2007"));
     f->ebox(1)->setText(QStringLiteral("1"));
     f->ebox(2)->setText(QStringLiteral("5"));

@@ -207,7 +207,7 @@ TEST_F(RefundScreen, PostingRefundsAndCancels)
     f->ebox(0)->setText(QStringLiteral("2006"));
     s.then(answer::ok());
     f->Command(4)->click();
-    EXPECT_EQ(s.texts().last(), QStringLiteral("返金日付を正しく入れて下さい。"));
+    EXPECT_EQ(s.texts().last(), QStringLiteral("返金日を正しく入れて下さい。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE HHizuke IS NOT NULL")), 2);
     // A lock that does not clear writes nothing and keeps the marks.
     f->ebox(0)->setText(QStringLiteral("2007"));

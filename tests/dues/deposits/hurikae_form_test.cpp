@@ -350,11 +350,14 @@ TEST_F(TransferScreen, FederationScreenChecksDepositsAndCommitsEdits)
     typeOver(f->ebox(7), QStringLiteral("200"));
     press(f->ebox(7), Qt::Key_Return);
     EXPECT_EQ(s.texts(), QStringList{QStringLiteral("会員では有りません。")});
-    // The day box refuses a date that does not exist.
+    // The day box refuses a date that does not exist with the save's notice,
+    // the typing kept.
     f->ebox(1)->setText(QStringLiteral("2"));
     typeOver(f->ebox(2), QStringLiteral("30"));
+    s.then(answer::ok());
     press(f->ebox(2), Qt::Key_Return);
-    EXPECT_EQ(f->ebox(0)->text() + f->ebox(1)->text() + f->ebox(2)->text(), QString());
+    EXPECT_EQ(s.texts().last(), QStringLiteral("振替日を正しく入れて下さい。"));
+    EXPECT_EQ(f->ebox(0)->text() + f->ebox(1)->text() + f->ebox(2)->text(), QStringLiteral("2007230"));
     f->ebox(0)->setText(QStringLiteral("2007"));
     f->ebox(1)->setText(QStringLiteral("1"));
     f->ebox(2)->setText(QStringLiteral("20"));

@@ -777,8 +777,8 @@ TEST_F(RosterScreen, BrowsingAndTheMemberSearchKeys)
     EXPECT_EQ(visited.join(u','), QStringLiteral("13,14,15,4,5,6,7,8,9,0"));
 
     // Date boxes: a Heisei year becomes western; a day that makes no date
-    // goes back to the year; a valid change date goes on to 〒, a valid
-    // federation date to the member number.
+    // is refused with the save's notice and goes back to the year; a valid
+    // change date goes on to 〒, a valid federation date to the member number.
     typeOver(f->ebox(16), QStringLiteral("h18"));
     press(f->ebox(16), Qt::Key_Return);
     EXPECT_EQ(f->ebox(16)->text(), QStringLiteral("2006"));
@@ -786,8 +786,15 @@ TEST_F(RosterScreen, BrowsingAndTheMemberSearchKeys)
     typeOver(f->ebox(17), QStringLiteral("2"));
     press(f->ebox(17), Qt::Key_Return);
     typeOver(f->ebox(18), QStringLiteral("30"));
-    press(f->ebox(18), Qt::Key_Return);
+    {
+        ScriptedInteraction refused;
+        refused.then(answer::ok());
+        press(f->ebox(18), Qt::Key_Return);
+        EXPECT_EQ(refused.texts(), QStringList{QStringLiteral("退会年月日が正しくありません。")});
+    }
+    showActive(*f);   // the office is back in the window after the notice
     EXPECT_EQ(focusedWidget(), f->ebox(16));
+    EXPECT_EQ(f->ebox(18)->text(), QStringLiteral("30"));
     typeOver(f->ebox(18), QStringLiteral("28"));
     press(f->ebox(18), Qt::Key_Return);
     EXPECT_EQ(focusedWidget(), f->ebox(4));
