@@ -8,6 +8,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/combo.h"
+#include "shared/ui/number_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,11 +50,11 @@ void BasicPage::build(QWidget *page)
 {
     Kaiin_frm &c = card_;
     CardLayout lay(c, page, tab());
-    lay.dateBoxes("入会年月日", 4, 150, CardRow(0), DateKind::Happening);
-    lay.dateBoxes("登録年月日", 7, 150, CardRow(1), DateKind::Happening);
-    lay.dateBoxes("発行年月日", 77, 150, CardRow(2), DateKind::Happening);
-    lay.dateBoxes("有効年月日", 84, 150, CardRow(3), DateKind::Ahead);
-    lay.dateBoxes("生年月日", 10, 150, CardRow(4), DateKind::Happening);
+    lay.dateBoxes("入会年月日", 4, 150, CardRow(0), DateKind::Happening, DateTooLongNotice);
+    lay.dateBoxes("登録年月日", 7, 150, CardRow(1), DateKind::Happening, DateTooLongNotice);
+    lay.dateBoxes("発行年月日", 77, 150, CardRow(2), DateKind::Happening, DateTooLongNotice);
+    lay.dateBoxes("有効年月日", 84, 150, CardRow(3), DateKind::Ahead, DateTooLongNotice);
+    lay.dateBoxes("生年月日", 10, 150, CardRow(4), DateKind::Happening, DateTooLongNotice);
     c.sNenrei = lay.valueLabel({4150, CardRow(4) + 30, 500, 285});
     ui::DeclareLookedUpLabel(c.sNenrei, {qobject_cast<QLineEdit *>(c.boxWidget(10)), qobject_cast<QLineEdit *>(c.boxWidget(11)),
                                          qobject_cast<QLineEdit *>(c.boxWidget(12))});
@@ -188,8 +189,7 @@ CardPage::SaveResult BasicPage::save(SaveMode)
                 continue;
             const auto date = DateOfBoxes(y, m, day);
             if (!date)
-                return SaveResult::refused(QStringLiteral("%1は正しい日付ではありません。").arg(QString::fromUtf8(d.caption)),
-                                           card_.ebox(d.year));
+                return SaveResult::refused(DateTooLongNotice(QString::fromUtf8(d.caption)), card_.ebox(d.year));
             SetChangedField(rs, shownRow(), QString::fromLatin1(d.column),
                             {card_.ebox(d.year), card_.ebox(d.year + 1), card_.ebox(d.year + 2)}, Value(*date),
                             QString::fromUtf8(d.caption));

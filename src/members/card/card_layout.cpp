@@ -95,7 +95,8 @@ void CardLayout::phoneAndFax(int tel, int fax, int top, const QString &faxCaptio
     box(fax, {4450, top, 1700, 315}, owner.isEmpty() ? QString() : owner + faxCaption);
 }
 
-void CardLayout::dateBoxes(const char *caption, int year, int left, int top, DateKind kind, const char *name)
+void CardLayout::dateBoxes(const char *caption, int year, int left, int top, DateKind kind,
+                           QString (*noDate)(const QString &), const char *name)
 {
     if (caption)
         this->caption(QString::fromUtf8(caption), left, top);
@@ -108,8 +109,10 @@ void CardLayout::dateBoxes(const char *caption, int year, int left, int top, Dat
     label(QStringLiteral("日"), {x + 2180, top + 30, 240, 285});
     // The card shows a day of 1900 or before as no date, and its history
     // saves take it for none: such a day is refused where it is typed.
-    DeclareDateBoxes({.kind = kind, .caption = QString::fromUtf8(name ? name : caption), .useKeys = {Qt::Key_F10},
-                      .earliest = FirstUsableDate()},
+    // What is no date the save refuses in its own order, after other boxes.
+    const QString shown = QString::fromUtf8(name ? name : caption);
+    DeclareDateBoxes({.kind = kind, .caption = shown, .useKeys = {Qt::Key_F10}, .earliest = FirstUsableDate(),
+                      .noDate = noDate(shown), .noDateLeftToSave = true},
                      card_.ebox(year), card_.ebox(year + 1), card_.ebox(year + 2));
 }
 

@@ -46,8 +46,10 @@ public:
     // `year` on, with 年, 月 and 日 after them.
     // A date's three boxes under the caption, declared with what the date
     // records and refusing the days before FirstUsableDate(); name: how a
-    // notice names it where the caption does not.
-    void dateBoxes(const char *caption, int year, int left, int top, DateKind kind, const char *name = nullptr);
+    // notice names it where the caption does not; noDate: the notice its
+    // save gives what is no date, which Enter in the boxes gives ahead.
+    void dateBoxes(const char *caption, int year, int left, int top, DateKind kind,
+                   QString (*noDate)(const QString &), const char *name = nullptr);
     // The telephone line of an address: 電話 with ebox(tel), then the fax
     // caption (its wording differs between tabs) with ebox(fax). owner: whose
     // line it is, before each caption in the boxes' names ("自宅" gives

@@ -25,7 +25,7 @@ const QList<DatedEntry> &memberEntries()
         {HistoryKind::KaiinSyobun, {57, 60}, DatedEntry::kNoReason, &Kaiin_frm::sKaiinSyobunNo, EdaRule::Label, 0,
          {"処分年月日1", "処分年月日2"}},
         {HistoryKind::KaiinSaihakou, {63, 66, 69}, DatedEntry::kNoReason, &Kaiin_frm::sKaiinSaihakouNo, EdaRule::Label,
-         0, {"再発行年月日", "業務停止期間の開始日", "業務停止期間の終了日"}},
+         0, {"再発行年月日", "業務停止期間", "業務停止期間の終わり"}},
     };
     return entries;
 }
@@ -36,13 +36,13 @@ void HistoriesPage::build(QWidget *page)
 {
     Kaiin_frm &c = card_;
     CardLayout lay(c, page, tab());
-    lay.dateBoxes("変更年月日", 42, 150, CardRow(0), DateKind::Happening);
+    lay.dateBoxes("変更年月日", 42, 150, CardRow(0), DateKind::Happening, NotDateNotice);
     lay.caption(QStringLiteral("変更事由"), 150, CardRow(1));
     lay.box(48, {1500, CardRow(1), 3300, 700});
-    lay.dateBoxes("取消年月日", 49, 150, CardRow(3), DateKind::Happening);
+    lay.dateBoxes("取消年月日", 49, 150, CardRow(3), DateKind::Happening, NotDateNotice);
     lay.caption(QStringLiteral("取消事由"), 150, CardRow(4));
     lay.box(52, {1500, CardRow(4), 3300, 700});
-    lay.dateBoxes("廃業年月日", 53, 150, CardRow(6), DateKind::Happening);
+    lay.dateBoxes("廃業年月日", 53, 150, CardRow(6), DateKind::Happening, NotDateNotice);
     lay.caption(QStringLiteral("廃業事由"), 150, CardRow(7));
     lay.list(3, {1500, CardRow(7), 3000, 315});
     c.cbox(3)->setEditable(true);
@@ -59,11 +59,11 @@ void HistoriesPage::build(QWidget *page)
     c.sTitleKaiin = lay.caption(QString(), 4950, CardRow(0), 3000);
     c.ListHenkou = lay.grid({4950, CardRow(0) + 330, 6950, 4500});
     c.tBoxKaiin = c.addTextBox({0, 0, 600, 300}, -1, {.in = page});
-    lay.dateBoxes("処分年月日1", 57, 150, CardRow(8), DateKind::Happening);
-    lay.dateBoxes("処分年月日2", 60, 150, CardRow(9), DateKind::Happening);
-    lay.dateBoxes("再発行年月日", 63, 150, CardRow(10), DateKind::Happening);
-    lay.dateBoxes("業務停止期間", 66, 150, CardRow(11), DateKind::Happening);
-    lay.dateBoxes("～", 69, 150, CardRow(12), DateKind::Ahead, "業務停止期間の終わり");
+    lay.dateBoxes("処分年月日1", 57, 150, CardRow(8), DateKind::Happening, NotDateNotice);
+    lay.dateBoxes("処分年月日2", 60, 150, CardRow(9), DateKind::Happening, NotDateNotice);
+    lay.dateBoxes("再発行年月日", 63, 150, CardRow(10), DateKind::Happening, NotDateNotice);
+    lay.dateBoxes("業務停止期間", 66, 150, CardRow(11), DateKind::Happening, NotDateNotice);
+    lay.dateBoxes("～", 69, 150, CardRow(12), DateKind::Ahead, NotDateNotice, "業務停止期間の終わり");
     c.cmdHTHSave = lay.saveButton("保存");
     // A reason typed is stored with the closure's date.
     DeclareTextSave(HoldComboToColumnSize(c.cbox(3), 255, QStringLiteral("廃業事由")),

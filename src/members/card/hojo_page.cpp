@@ -67,18 +67,18 @@ void HojoPage::build(QWidget *page)
     lay.textBox(nullptr, 35, 150, CardRow(6), 4000, QStringLiteral("住所3"));
     lay.textBox("電話", 36, 150, CardRow(7), 1700);
     lay.textBox("ファックス", 37, 150, CardRow(8), 1700);
-    lay.dateBoxes("誕生日", 73, 150, CardRow(9), DateKind::Happening);
+    lay.dateBoxes("誕生日", 73, 150, CardRow(9), DateKind::Happening, NotDateNotice);
     c.sHojonenrei = lay.valueLabel({4150, CardRow(9) + 30, 500, 285});
     ui::DeclareLookedUpLabel(c.sHojonenrei, {qobject_cast<QLineEdit *>(c.boxWidget(73)), qobject_cast<QLineEdit *>(c.boxWidget(74)),
                                              qobject_cast<QLineEdit *>(c.boxWidget(75))});
     lay.label(QStringLiteral("歳"), {4700, CardRow(9) + 30, 300, 285});
-    lay.dateBoxes("設置年月日", 87, 6100, CardRow(0), DateKind::Happening);
-    lay.dateBoxes("発行年月日", 80, 6100, CardRow(1), DateKind::Happening);
-    lay.dateBoxes("有効年月日", 90, 6100, CardRow(2), DateKind::Ahead);
+    lay.dateBoxes("設置年月日", 87, 6100, CardRow(0), DateKind::Happening, NotDateNotice);
+    lay.dateBoxes("発行年月日", 80, 6100, CardRow(1), DateKind::Happening, NotDateNotice);
+    lay.dateBoxes("有効年月日", 90, 6100, CardRow(2), DateKind::Ahead, NotDateNotice);
     lay.textBox("更新事由", 93, 6100, CardRow(3), 4200);
-    lay.dateBoxes("変更年月日", 94, 6100, CardRow(4), DateKind::Happening);
+    lay.dateBoxes("変更年月日", 94, 6100, CardRow(4), DateKind::Happening, NotDateNotice);
     lay.textBox("変更事由", 97, 6100, CardRow(5), 4200);
-    lay.dateBoxes("廃止年月日", 98, 6100, CardRow(6), DateKind::Happening);
+    lay.dateBoxes("廃止年月日", 98, 6100, CardRow(6), DateKind::Happening, NotDateNotice);
     lay.textBox("廃止事由", 101, 6100, CardRow(7), 4200);
     c.sKosinNo = lay.edaLabel(9950, CardRow(2));
     c.sHenkouNo = lay.edaLabel(9950, CardRow(4));
