@@ -908,7 +908,6 @@ bool letThrough(const QString &screen, const QString &caption)
         {"Minyukin_frm", "発行日"}, {"Minyukin_frm", "納入期日"},
         {"NendKosin_frm", "期間の始め"}, {"NendKosin_frm", "期間の終わり"},
         {"NendKosin_frm", "新年度の期間の始め"}, {"NendKosin_frm", "新年度の期間の終わり"},
-        {"SeikyuList_frm", "チェック日"}, {"SeikyuList_frm", "入力年月日"},
     };
     for (const auto &[s, c] : dates) {
         if (screen == QLatin1String(s) && caption == QString::fromUtf8(c))
