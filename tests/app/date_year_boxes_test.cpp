@@ -906,8 +906,6 @@ bool letThrough(const QString &screen, const QString &caption)
         {"Kaiin_frm", "処分年月日2"}, {"Kaiin_frm", "再発行年月日"}, {"Kaiin_frm", "業務停止期間"},
         {"Kaiin_frm", "業務停止期間の終わり"},
         {"Minyukin_frm", "発行日"}, {"Minyukin_frm", "納入期日"},
-        {"NendKosin_frm", "期間の始め"}, {"NendKosin_frm", "期間の終わり"},
-        {"NendKosin_frm", "新年度の期間の始め"}, {"NendKosin_frm", "新年度の期間の終わり"},
     };
     for (const auto &[s, c] : dates) {
         if (screen == QLatin1String(s) && caption == QString::fromUtf8(c))
@@ -951,6 +949,9 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                     if (other.year != d.year && other.kind == DeclaredDate::Kind::Parts && other.month && !other.day)
                         typeParts(other, {"a period", QString::number(KaikeiStart.year()), QStringLiteral("4")});
                 }
+                // A one-box date the screen proposes (a period's end after
+                // its start) is one the office means.
+                const QString proposed = d.kind == DeclaredDate::Kind::OneBox ? d.year->text() : QString();
                 typeParts(d, t);
                 const QString tables = TableRows(tdb.db());
                 seam.texts.clear();
@@ -987,8 +988,10 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                 EXPECT_EQ(shown[1].isEmpty(), !t.refused) << "shown: " << seam.texts.join(u" / ").toStdString();
                 // The office's date in the same boxes: its use goes on.
                 typeParts(d, {"a date", QString::number(KaikeiStart.year()), QStringLiteral("4"), QStringLiteral("1")});
-                if (d.kind == DeclaredDate::Kind::OneBox)
-                    typeOver(d.year, KaikeiStart.toString(QStringLiteral("yyyy/M/d")));
+                if (d.kind == DeclaredDate::Kind::OneBox) {
+                    const bool proposesDate = QDate::fromString(proposed, QStringLiteral("yyyy/M/d")).isValid();
+                    typeOver(d.year, proposesDate ? proposed : KaikeiStart.toString(QStringLiteral("yyyy/M/d")));
+                }
                 seam.texts.clear();
                 useDate(d);
                 EXPECT_TRUE(naming(seam.texts, caption).isEmpty()) << "shown: " << seam.texts.join(u" / ").toStdString();
