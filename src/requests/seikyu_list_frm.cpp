@@ -42,6 +42,8 @@ namespace {
 const QString kTickListCaption = QStringLiteral("職務請求一覧表");
 const QString kTicked = QStringLiteral("済");
 const QString kReport = QStringLiteral("請求一覧");
+const QString kBadCheckDate = QStringLiteral("チェック日を正しく入れて下さい。");
+const QString kBadEntryDate = QStringLiteral("入力年月日を正しく入れて下さい。");
 
 using namespace colalign;
 const GridColumn kCols[] = {
@@ -108,10 +110,12 @@ SeikyuList_frm::SeikyuList_frm()
     dateBoxes(9, 4600, 1700, 6);
     // The date a tick is stored with (a day of 1900 or before is none, and
     // refused where it is typed), and the range of entry dates listed.
-    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("チェック日"), .earliest = FirstUsableDate()},
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("チェック日"), .earliest = FirstUsableDate(),
+                      .noDate = kBadCheckDate},
                      ebox(3), ebox(4), ebox(5));
     for (int first : {6, 9})
-        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("入力年月日"), .useKeys = {Qt::Key_F10}},
+        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("入力年月日"), .useKeys = {Qt::Key_F10},
+                          .noDate = kBadEntryDate},
                          ebox(first), ebox(first + 1), ebox(first + 2));
     // A member or range refused goes back to the one listed.
     listedMember_.declare({ebox(0)});
@@ -183,6 +187,17 @@ void SeikyuList_frm::SetGridHeader()
 
 // ---------------------------------------------------------------- the list
 
+std::optional<QDate> SeikyuList_frm::entryDateBound(int first)
+{
+    const QString year = ebox(first)->text(), month = ebox(first + 1)->text(), day = ebox(first + 2)->text();
+    if (!HasText(year) && !HasText(month) && !HasText(day))
+        return std::nullopt;
+    const auto date = DateOfBoxes(year, month, day);
+    if (!date)
+        throw RefusedInput(kBadEntryDate, ebox(first));
+    return date;
+}
+
 void SeikyuList_frm::ShowList()
 {
     const QStringList member = listedMember_.held();
@@ -193,10 +208,10 @@ void SeikyuList_frm::ShowList()
     if (!ebox(2)->text().isEmpty())
         f.formNumber = SearchedFormNumber(ebox(2)->text());
     f.tick = sumichk->isChecked() ? TickState::Done : allchk->isChecked() ? TickState::All : TickState::Open;
-    // A range end that is no date is left out; a range reversed is refused
-    // with the rows listed left as they are.
-    f.from = DateOfBoxes(ebox(6)->text(), ebox(7)->text(), ebox(8)->text());
-    f.to = DateOfBoxes(ebox(9)->text(), ebox(10)->text(), ebox(11)->text());
+    // A range end left blank is no bound; one typed that is no date, or a
+    // range reversed, is refused with the rows listed left as they are.
+    f.from = entryDateBound(6);
+    f.to = entryDateBound(9);
     RefuseReversedPeriod(f.from, f.to, QStringLiteral("入力年月日"), ebox(6));
     tBox->hide();
     editRow_ = -1;

@@ -91,6 +91,8 @@ private:
     void writeCheckDate();
     // The date the box holds; throws the refusal of one out of bounds or no date.
     QDate typedCheckDate();
+    // The bound of the entry dates listed, from the three boxes from first.
+    std::optional<QDate> entryDateBound(int first);
     void tabMove(QWidget *from, bool forward);
 };
 

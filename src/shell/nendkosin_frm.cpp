@@ -16,6 +16,15 @@
 
 namespace kr {
 
+namespace {
+
+QString NoPeriodDateNotice(const QString &caption)
+{
+    return QStringLiteral("%1の日付が正しくありません。").arg(caption);
+}
+
+} // namespace
+
 NendKosin_frm::NendKosin_frm()
 {
     setDesign(QStringLiteral("年度更新"), 5700, 4650);
@@ -53,9 +62,11 @@ NendKosin_frm::NendKosin_frm()
                                             .rule = NumberRule{NumberShape::Whole, 0, 9999},
                                             .useKey = Qt::Key_F10,
                                             .onlyLists = save});
+    // Enter refuses what is no date; the save names the years first.
     const auto period = [save = Command(3)](const char *caption) {
-        return DateBoxSpec{.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = {Qt::Key_F10},
-                           .useButton = save};
+        const QString c = QString::fromUtf8(caption);
+        return DateBoxSpec{.kind = DateKind::Happening, .caption = c, .useKeys = {Qt::Key_F10},
+                           .useButton = save, .noDate = NoPeriodDateNotice(c), .noDateLeftToSave = true};
     };
     DeclareDateBox(ebox(1), period("期間の始め"));
     DeclareDateBox(ebox(2), period("期間の終わり"));
@@ -158,7 +169,7 @@ bool NendKosin_frm::Register()
     const auto end = TextToDate(DotToSlash(NarrowNumberText(ebox(5)->text())));
     if (!start || !end) {
         // A period without its dates would leave the program without one.
-        AlertBox(QStringLiteral("日付が正しくありません。"));
+        AlertBox(NoPeriodDateNotice(start ? QStringLiteral("新年度の期間の終わり") : QStringLiteral("新年度の期間の始め")));
         SelectAllText(ebox(start ? 5 : 4));
         return false;
     }

@@ -898,12 +898,8 @@ bool letThrough(const QString &screen, const QString &caption)
         {"Azukari_frm", "表示する預り日"}, {"RenmeiAzukari_frm", "表示する預り日"},
         {"Henkin_frm", "入金年月日"}, {"Nyukin_frm", "入金年月日"}, {"KivoraRenmei_frm", "入金年月日"},
         {"Nyukin_frm", "入金日"}, {"KivoraRenmei_frm", "入金日"},
-        {"KaiinJoken_frm", "入会年月日"}, {"KaiinJoken_frm", "年齢の基準日"}, {"KaiinJoken_frm", "年数の基準年月日"},
         {"KaiinKaihi_frm", "入会年月日"},
         {"Minyukin_frm", "発行日"}, {"Minyukin_frm", "納入期日"},
-        {"NendKosin_frm", "期間の始め"}, {"NendKosin_frm", "期間の終わり"},
-        {"NendKosin_frm", "新年度の期間の始め"}, {"NendKosin_frm", "新年度の期間の終わり"},
-        {"SeikyuList_frm", "チェック日"}, {"SeikyuList_frm", "入力年月日"},
     };
     for (const auto &[s, c] : dates) {
         if (screen == QLatin1String(s) && caption == QString::fromUtf8(c))
@@ -947,6 +943,9 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                     if (other.year != d.year && other.kind == DeclaredDate::Kind::Parts && other.month && !other.day)
                         typeParts(other, {"a period", QString::number(KaikeiStart.year()), QStringLiteral("4")});
                 }
+                // A one-box date the screen proposes (a period's end after
+                // its start) is one the office means.
+                const QString proposed = d.kind == DeclaredDate::Kind::OneBox ? d.year->text() : QString();
                 typeParts(d, t);
                 const QString tables = TableRows(tdb.db());
                 seam.texts.clear();
@@ -983,8 +982,10 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                 EXPECT_EQ(shown[1].isEmpty(), !t.refused) << "shown: " << seam.texts.join(u" / ").toStdString();
                 // The office's date in the same boxes: its use goes on.
                 typeParts(d, {"a date", QString::number(KaikeiStart.year()), QStringLiteral("4"), QStringLiteral("1")});
-                if (d.kind == DeclaredDate::Kind::OneBox)
-                    typeOver(d.year, KaikeiStart.toString(QStringLiteral("yyyy/M/d")));
+                if (d.kind == DeclaredDate::Kind::OneBox) {
+                    const bool proposesDate = QDate::fromString(proposed, QStringLiteral("yyyy/M/d")).isValid();
+                    typeOver(d.year, proposesDate ? proposed : KaikeiStart.toString(QStringLiteral("yyyy/M/d")));
+                }
                 seam.texts.clear();
                 useDate(d);
                 EXPECT_TRUE(naming(seam.texts, caption).isEmpty()) << "shown: " << seam.texts.join(u" / ").toStdString();

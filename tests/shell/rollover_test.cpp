@@ -254,7 +254,7 @@ TEST_F(RolloverTest, NewPeriodThatIsNoDateIsRefused)
     f.ebox(5)->setText(QStringLiteral("2008/2/30"));
     script.then(answer::ok());
     EXPECT_FALSE(f.Register());
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("日付が正しくありません。")});
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("新年度の期間の終わりの日付が正しくありません。")});
     EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), QDate(2007, 3, 31));
     EXPECT_EQ(transferred(), 2);
     EXPECT_EQ(f.ebox(5)->text(), QStringLiteral("2008/2/30"));

@@ -122,11 +122,22 @@ KaiinJoken_frm::KaiinJoken_frm()
                                             .rule = NumberRule{NumberShape::Whole, 0, 999},
                                             .blank = BlankNumber::Nothing,
                                             .useKey = Qt::Key_F10});
-    // The entry date, and the base dates of the age and of the years.
-    const std::pair<int, const char *> selectionDates[] = {{2, "入会年月日"}, {6, "年齢の基準日"}, {10, "年数の基準年月日"}};
-    for (const auto &[first, caption] : selectionDates)
-        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(caption), .useKeys = {Qt::Key_F10}},
-                         ebox(first), ebox(first + 1), ebox(first + 2));
+    // The entry date, and the base dates of the age and of the years: Enter
+    // refuses what is no date with the listing's notice. A base date is read
+    // only with its age or years, so the listing keeps its own order there.
+    struct SelectionDate {
+        int first;
+        const char *caption;
+        const QString &noDate;
+        bool readWithItsNumber;
+    };
+    const SelectionDate selectionDates[] = {{2, "入会年月日", kBadAdmissionDate, false},
+                                            {6, "年齢の基準日", kBadAgeDate, true},
+                                            {10, "年数の基準年月日", kBadYearsDate, true}};
+    for (const SelectionDate &s : selectionDates)
+        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(s.caption), .useKeys = {Qt::Key_F10},
+                          .noDate = s.noDate, .noDateLeftToSave = s.readWithItsNumber},
+                         ebox(s.first), ebox(s.first + 1), ebox(s.first + 2));
     // A condition refused goes back to the one listed.
     const QList<QList<int>> conditions{{0}, {1}, {13}, {14}, {15}, {16}, {17}, {18}, {19}, {20}, {5}, {9},
                                        {2, 3, 4}, {6, 7, 8}, {10, 11, 12}};

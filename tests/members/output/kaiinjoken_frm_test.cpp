@@ -184,7 +184,7 @@ TEST_F(MemberOutput, ConditionsOnTheScreenMarksAndCount)
         ScriptedInteraction script;
         script.then(answer::ok());
         key(Qt::Key_F10);
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年齢計算の年月日を正しく入れて下さい。")});
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("年齢の基準日を正しく入れて下さい。")});
     }
     EXPECT_EQ(column(3), QStringList{"3"});
     // The count of the last search stays beside its rows.

@@ -100,7 +100,6 @@ TEST_F(SeikyuList, ConditionsRangeEndsAndTickStates)
         {"from", {"", "", "", "", "", "", "2024", "4", "2"}, &SeikyuList_frm::allchk, {"3-0", "1-0", "1-1"}},
         {"to", {"", "", "", "", "", "", "", "", "", "2024", "4", "2"}, &SeikyuList_frm::allchk, {"2-0", "3-0"}},
         {"range", {"", "", "", "", "", "", "2024", "4", "2", "2024", "4", "2"}, &SeikyuList_frm::allchk, {"3-0"}},
-        {"bad from", {"", "", "", "", "", "", "2024", "2", "30"}, &SeikyuList_frm::allchk, {"2-0", "3-0", "1-0", "1-1"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,13 +153,16 @@ TEST_F(SeikyuList, ARefusedMemberOrRangeGoesBackToTheOneListed)
     press(f->ebox(0), Qt::Key_F10);
     ASSERT_EQ(keys(*f), QStringList{"3-0"});
     ScriptedInteraction script;
-    const QStringList refused[] = {{"2999", "4", "1", "2024", "4", "3"}, {"2024", "4", "1", "2999", "4", "3"}};
+    // A day that does not exist, or letters, is no bound but refused.
+    const QStringList refused[] = {{"2999", "4", "1", "2024", "4", "3"}, {"2024", "4", "1", "2999", "4", "3"},
+                                   {"2024", "2", "30", "2024", "4", "3"}, {"2024", "4", "1", "abc", "4", "3"}};
     for (const QStringList &texts : refused) {
         SCOPED_TRACE(texts.join(QLatin1Char('/')).toStdString());
         script.then(answer::ok());
         setRange(texts);
         press(f->ebox(0), Qt::Key_F10);
         EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(script.texts().last().startsWith(u8("入力年月日"))) << script.texts().last().toStdString();
         EXPECT_EQ(shownRange(), listed);
         EXPECT_EQ(keys(*f), QStringList{"3-0"});
     }
@@ -354,8 +356,11 @@ TEST_F(SeikyuList, EnterAndTabMoveAsDesigned)
     enter(f->ebox(4), QStringLiteral("13"));
     EXPECT_EQ(f->focusWidget(), f->ebox(4));
     enter(f->ebox(4), QStringLiteral("2"));
+    script.then(answer::ok());
     enter(f->ebox(5), QStringLiteral("30"));
+    EXPECT_EQ(script.texts().last(), u8("チェック日を正しく入れて下さい。"));
     EXPECT_EQ(f->focusWidget(), f->ebox(3));
+    EXPECT_EQ(f->ebox(5)->text(), QStringLiteral("30"));
     enter(f->ebox(5), QStringLiteral("29"));
     EXPECT_EQ(f->focusWidget(), f->ebox(0));
 }

@@ -49,8 +49,8 @@ struct SelectionResult {
 SelectionResult BuildSelection(const SearchInput &in, QDate today);
 
 inline const QString kBadAdmissionDate = QStringLiteral("入会年月日を正しく入れて下さい。");
-inline const QString kBadAgeDate = QStringLiteral("年齢計算の年月日を正しく入れて下さい。");
-inline const QString kBadYearsDate = QStringLiteral("年数計算の年月日を正しく入れて下さい。");
+inline const QString kBadAgeDate = QStringLiteral("年齢の基準日を正しく入れて下さい。");
+inline const QString kBadYearsDate = QStringLiteral("年数の基準年月日を正しく入れて下さい。");
 
 // Dates of birth (or admission) of those exactly n full years old on the base
 // date: after `after`, up to and including `upTo`.

@@ -94,9 +94,9 @@ TEST_F(MemberSearch, EachConditionAloneAndCombined)
          [](SearchInput &in) { in.branchGiven = true; in.branch = 1; in.district = QStringLiteral("西%区"); }, ""},
         {"district without a branch looks in branch 0", [](SearchInput &in) { in.district = QStringLiteral("中区"); }, ""},
         {"bad age base date is refused",
-         [](SearchInput &in) { in.age = "40"; in.ageMonth = "2"; in.ageDay = "30"; }, "年齢計算の年月日を正しく入れて下さい。"},
+         [](SearchInput &in) { in.age = "40"; in.ageMonth = "2"; in.ageDay = "30"; }, "年齢の基準日を正しく入れて下さい。"},
         {"bad years base date is refused", [](SearchInput &in) { in.years = "5"; in.yearsYear = ""; },
-         "年数計算の年月日を正しく入れて下さい。"},
+         "年数の基準年月日を正しく入れて下さい。"},
         {"bad base dates without a number are ignored", [](SearchInput &in) { in.ageDay = "99"; in.yearsDay = "x"; in.branchGiven = true; in.branch = 2; },
          "3,4,8,10,12"},
     };
