@@ -895,7 +895,6 @@ QStringList naming(const QStringList &shown, const QString &caption)
 bool letThrough(const QString &screen, const QString &caption)
 {
     static const QList<std::pair<const char *, const char *>> dates = {
-        {"Azukari_frm", "表示する預り日"}, {"RenmeiAzukari_frm", "表示する預り日"},
         {"Henkin_frm", "入金年月日"}, {"Nyukin_frm", "入金年月日"}, {"KivoraRenmei_frm", "入金年月日"},
         {"Nyukin_frm", "入金日"}, {"KivoraRenmei_frm", "入金日"},
         {"KaiinJoken_frm", "入会年月日"}, {"KaiinJoken_frm", "年齢の基準日"}, {"KaiinJoken_frm", "年数の基準年月日"},
