@@ -895,8 +895,6 @@ QStringList naming(const QStringList &shown, const QString &caption)
 bool letThrough(const QString &screen, const QString &caption)
 {
     static const QList<std::pair<const char *, const char *>> dates = {
-        {"Henkin_frm", "入金年月日"}, {"Nyukin_frm", "入金年月日"}, {"KivoraRenmei_frm", "入金年月日"},
-        {"Nyukin_frm", "入金日"}, {"KivoraRenmei_frm", "入金日"},
         {"KaiinJoken_frm", "入会年月日"}, {"KaiinJoken_frm", "年齢の基準日"}, {"KaiinJoken_frm", "年数の基準年月日"},
         {"KaiinKaihi_frm", "入会年月日"},
         {"Kaiin_frm", "入会年月日"}, {"Kaiin_frm", "登録年月日"}, {"Kaiin_frm", "発行年月日"},

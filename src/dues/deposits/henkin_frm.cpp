@@ -38,6 +38,7 @@ namespace {
 // The list as the notices of a refused posting name it.
 const QString kRefundListCaption = QStringLiteral("返金");
 const QString kBadRefundDate = QStringLiteral("返金日を正しく入れて下さい。");
+const QString kBadPaidDate = QStringLiteral("入金年月日を正しく入れて下さい。");
 
 enum RefundCol { hkMark, hkRefund, hkSibuName, hkKaiinNo, hkNamae, hkMonth, hkDate, hkGaku, hkCode, hkStored, hkNenGetu,
                  hkSibu };
@@ -89,7 +90,7 @@ Henkin_frm::Henkin_frm()
     addLabel(QStringLiteral("入金年月日"), {300, 1620, 1200, 285}, {.caption = true});
     const auto [from, to] = AddDateRange(*this, 1500, 1605, 6,
                                          {.kind = DateKind::Happening, .caption = QStringLiteral("入金年月日"),
-                                          .useKeys = {Qt::Key_F10}});
+                                          .useKeys = {Qt::Key_F10}, .noDate = kBadPaidDate});
     SetDateBoxes(ebox, 4, from);
     SetDateBoxes(ebox, 7, to);
     // A member or period refused by the listing goes back to the one listed.
@@ -220,6 +221,9 @@ void Henkin_frm::HenkinDisp()
         filter.kaiinNo = *no;
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(1)->currentText();
+    // An end that is no date is refused, never listed as no bound.
+    RefuseDeclaredDate(ebox(4));
+    RefuseDeclaredDate(ebox(7));
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
     RefuseReversedPeriod(filter.from, filter.to, QStringLiteral("入金年月日"), ebox(4));
