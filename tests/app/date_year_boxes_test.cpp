@@ -896,7 +896,6 @@ bool letThrough(const QString &screen, const QString &caption)
 {
     static const QList<std::pair<const char *, const char *>> dates = {
         {"KaiinJoken_frm", "入会年月日"}, {"KaiinJoken_frm", "年齢の基準日"}, {"KaiinJoken_frm", "年数の基準年月日"},
-        {"KaiinKaihi_frm", "入会年月日"},
         {"Kaiin_frm", "入会年月日"}, {"Kaiin_frm", "登録年月日"}, {"Kaiin_frm", "発行年月日"},
         {"Kaiin_frm", "有効年月日"}, {"Kaiin_frm", "生年月日"}, {"Kaiin_frm", "誕生日"},
         {"Kaiin_frm", "設置年月日"}, {"Kaiin_frm", "変更年月日"}, {"Kaiin_frm", "廃止年月日"},
