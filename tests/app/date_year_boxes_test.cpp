@@ -902,7 +902,6 @@ bool letThrough(const QString &screen, const QString &caption)
         {"Kaiin_frm", "取消年月日"}, {"Kaiin_frm", "廃業年月日"}, {"Kaiin_frm", "処分年月日1"},
         {"Kaiin_frm", "処分年月日2"}, {"Kaiin_frm", "再発行年月日"}, {"Kaiin_frm", "業務停止期間"},
         {"Kaiin_frm", "業務停止期間の終わり"},
-        {"Minyukin_frm", "発行日"}, {"Minyukin_frm", "納入期日"},
         {"NendKosin_frm", "期間の始め"}, {"NendKosin_frm", "期間の終わり"},
         {"NendKosin_frm", "新年度の期間の始め"}, {"NendKosin_frm", "新年度の期間の終わり"},
         {"SeikyuList_frm", "チェック日"}, {"SeikyuList_frm", "入力年月日"},
