@@ -221,9 +221,6 @@ void Henkin_frm::HenkinDisp()
         filter.kaiinNo = *no;
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(1)->currentText();
-    // An end that is no date is refused, never listed as no bound.
-    RefuseDeclaredDate(ebox(4));
-    RefuseDeclaredDate(ebox(7));
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
     RefuseReversedPeriod(filter.from, filter.to, QStringLiteral("入金年月日"), ebox(4));
