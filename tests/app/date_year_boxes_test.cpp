@@ -890,24 +890,6 @@ QStringList naming(const QStringList &shown, const QString &caption)
     return named;
 }
 
-// The dates whose Enter still takes what is no date: their use reads it as
-// no bound, or as none, or refuses it with a notice Enter does not give yet.
-bool letThrough(const QString &screen, const QString &caption)
-{
-    static const QList<std::pair<const char *, const char *>> dates = {
-        {"Azukari_frm", "表示する預り日"}, {"RenmeiAzukari_frm", "表示する預り日"},
-        {"Henkin_frm", "入金年月日"}, {"Nyukin_frm", "入金年月日"}, {"KivoraRenmei_frm", "入金年月日"},
-        {"Nyukin_frm", "入金日"}, {"KivoraRenmei_frm", "入金日"},
-        {"KaiinKaihi_frm", "入会年月日"},
-        {"Minyukin_frm", "発行日"}, {"Minyukin_frm", "納入期日"},
-    };
-    for (const auto &[s, c] : dates) {
-        if (screen == QLatin1String(s) && caption == QString::fromUtf8(c))
-            return true;
-    }
-    return false;
-}
-
 // Every date and period box typed what is no date, then left with Enter in
 // its last box: refused there with the notice the key or button that uses
 // it gives the same typing, the focus on one of its boxes, nothing stored;
@@ -970,14 +952,11 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                 // date after the rest) stop before the date without a word.
                 const bool useReadsDate
                         = !refusedElsewhere && !(d.spec.noDateLeftToSave && seam.texts.isEmpty());
-                if (!letThrough(name, caption))
-                    EXPECT_EQ(shown[0].isEmpty(), !t.refused) << "Enter takes what is no date";
+                EXPECT_EQ(shown[0].isEmpty(), !t.refused) << "Enter takes what is no date";
                 if (!useReadsDate)
                     continue;
                 if (!shown[0].isEmpty())
                     EXPECT_EQ(shown[0].first(), shown[1].value(0)) << "Enter refuses what the date's use does not";
-                if (letThrough(name, caption))
-                    continue;
                 EXPECT_EQ(shown[0].value(0), shown[1].value(0)) << "Enter and the date's use say different things";
                 EXPECT_EQ(shown[1].isEmpty(), !t.refused) << "shown: " << seam.texts.join(u" / ").toStdString();
                 // The office's date in the same boxes: its use goes on.

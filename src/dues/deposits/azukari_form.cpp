@@ -38,6 +38,7 @@ const QString kStoredDepositMark = QStringLiteral("済");
 // The period the listing shows deposits of, by the date they were received.
 const QString kShownPeriod = QStringLiteral("表示する預り日");
 const QString kBadDepositDate = QStringLiteral("預り日を正しく入れて下さい。");
+const QString kBadShownPeriod = QStringLiteral("表示する預り日を正しく入れて下さい。");
 
 // Cols 8 and 9 keep the date and amount a stored row was listed or saved
 // with: a rewrite or delete goes ahead only while the deposit still holds them.
@@ -74,7 +75,7 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     addLabel(QStringLiteral("預り日"), {300, 1620, 1100, 285}, {.caption = true});
     const auto [from, to] = AddDateRange(*this, 1500, 1605, 5,
                                          {.kind = DateKind::Happening, .caption = kShownPeriod,
-                                          .useKeys = {Qt::Key_F10}});
+                                          .useKeys = {Qt::Key_F10}, .noDate = kBadShownPeriod});
     SetDateBoxes(ebox, 4, from);
     SetDateBoxes(ebox, 7, to);
     // A member or period refused by the listing goes back to the one listed.

@@ -38,6 +38,7 @@ namespace {
 // The list as the notices of a refused posting name it.
 const QString kRefundListCaption = QStringLiteral("返金");
 const QString kBadRefundDate = QStringLiteral("返金日を正しく入れて下さい。");
+const QString kBadPaidDate = QStringLiteral("入金年月日を正しく入れて下さい。");
 
 enum RefundCol { hkMark, hkRefund, hkSibuName, hkKaiinNo, hkNamae, hkMonth, hkDate, hkGaku, hkCode, hkStored, hkNenGetu,
                  hkSibu };
@@ -89,7 +90,7 @@ Henkin_frm::Henkin_frm()
     addLabel(QStringLiteral("入金年月日"), {300, 1620, 1200, 285}, {.caption = true});
     const auto [from, to] = AddDateRange(*this, 1500, 1605, 6,
                                          {.kind = DateKind::Happening, .caption = QStringLiteral("入金年月日"),
-                                          .useKeys = {Qt::Key_F10}});
+                                          .useKeys = {Qt::Key_F10}, .noDate = kBadPaidDate});
     SetDateBoxes(ebox, 4, from);
     SetDateBoxes(ebox, 7, to);
     // A member or period refused by the listing goes back to the one listed.

@@ -248,9 +248,11 @@ Minyukin_frm::Minyukin_frm()
     listedPeriod_.declare({ebox(1), ebox(2), ebox(3), ebox(4)});
     // Only the letters print the two dates: the envelopes and labels do not.
     const QList<int> letterKeys{Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
-    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("発行日"), .useKeys = letterKeys},
+    DeclareDateBoxes({.kind = DateKind::Happening, .caption = QStringLiteral("発行日"), .useKeys = letterKeys,
+                      .noDate = QStringLiteral("発行日を正しく入れて下さい。")},
                      ebox(7), ebox(8), ebox(9));
-    DeclareDateBoxes({.kind = DateKind::Ahead, .caption = QStringLiteral("納入期日"), .useKeys = letterKeys},
+    DeclareDateBoxes({.kind = DateKind::Ahead, .caption = QStringLiteral("納入期日"), .useKeys = letterKeys,
+                      .noDate = QStringLiteral("納入期日を正しく入れて下さい。")},
                      ebox(10), ebox(11), ebox(12));
     ui::ShowWeekdayOfDate(sWeekDay, ebox(10), ebox(11), ebox(12));
     // The label position the direct mail starts at; a number out of 1 to 21

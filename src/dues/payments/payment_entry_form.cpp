@@ -42,6 +42,8 @@ namespace {
 const QString kDueMark = QStringLiteral("○");
 const QString kPaidMark = QStringLiteral("済");
 const QString kSearching = QStringLiteral("検索中・・・・・・・・");
+const QString kNoCashDate = QStringLiteral("入金日を入れて下さい。");
+const QString kBadPaidPeriod = QStringLiteral("入金年月日を正しく入れて下さい。");
 
 enum Col { cMark, cMonth, cDate, cSibuName, cKaiinNo, cNamae, cGaku, cSibu, cCode };
 
@@ -72,7 +74,8 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     addLabel(QStringLiteral("入金日"), {6600, 195, 900, 285}, cap);
     const DateEntry date = AddDateEntry(*this, 7500, 180, 0,
                                         {.kind = DateKind::Happening, .caption = QStringLiteral("入金日"),
-                                         .useKeys = {Qt::Key_F5, Qt::Key_F10}});
+                                         .useKeys = {Qt::Key_F5, Qt::Key_F10}, .noDate = kNoCashDate,
+                                         .noDateLeftToSave = true});
     SetDateBoxes(ebox, 0, date);
     const MemberEntry member = AddMemberEntry(*this, 750, 3, 3600);
     ebox.set(3, member.number);
@@ -103,7 +106,7 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     addLabel(QStringLiteral("入金年月日"), {1500, 2055, 1200, 285}, cap);
     const auto [paidFrom, paidTo] = AddDateRange(*this, 2700, 2040, earlier ? 8 : 10,
                                                  {.kind = DateKind::Happening, .caption = QStringLiteral("入金年月日"),
-                                                  .useKeys = {Qt::Key_F10}});
+                                                  .useKeys = {Qt::Key_F10}, .noDate = kBadPaidPeriod});
     SetDateBoxes(ebox, 8, paidFrom);
     SetDateBoxes(ebox, 11, paidTo);
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {9300, 1980, 1500, 420}));
@@ -372,7 +375,7 @@ void PaymentEntryForm::list(bool complete)
     // Every box is read before the listing starts: a refused one leaves the
     // rows listed beside their totals.
     if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid())
-        throw RefusedInput(QStringLiteral("入金日を入れて下さい。"), ebox(0));
+        throw RefusedInput(kNoCashDate, ebox(0));
     PaymentRange range;
     if (!due) {
         const auto bound = [this](int first, std::optional<QDate> &date, std::optional<int32_t> &month) {
@@ -389,7 +392,7 @@ void PaymentEntryForm::list(bool complete)
             bool ok = false;
             const int mm = m.toInt(&ok);
             if (!dd.isEmpty() || !yy || !ok || mm < 1 || mm > 12)
-                throw RefusedInput(QStringLiteral("入金年月日を正しく入れて下さい。"), ebox(first));
+                throw RefusedInput(kBadPaidPeriod, ebox(first));
             month = NenGetuOf(*yy, mm);
         };
         bound(8, range.from, range.nenGetuFrom);

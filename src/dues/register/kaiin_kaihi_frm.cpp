@@ -68,6 +68,7 @@ QString badDateNotice(int first)
     case kChange: return QStringLiteral("変更年月日が正しくありません。");
     case kRenmeiEntry: return QStringLiteral("連盟入会年月日が正しくありません。");
     case kRenmeiLeave: return QStringLiteral("連盟退会年月日が正しくありません。");
+    case kEntry: return QStringLiteral("入会年月日を入れて下さい。");   // blank or no date alike
     default: return {};
     }
 }
@@ -679,7 +680,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
     }
     const DateBoxes entry = dateOf(kEntry);
     if (!entry.valid()) {
-        AlertBox(QStringLiteral("入会日付を入れて下さい。"));
+        AlertBox(badDateNotice(kEntry));
         return false;
     }
     const int16_t sibu = int16_t(ComboItemData(cbox(0)));

@@ -399,6 +399,17 @@ TEST_F(DepositScreen, ARefusedMemberOrPeriodGoesBackToTheOneListed)
         QStringList codes = column(f->List, 6);
         codes.sort();
         EXPECT_EQ(codes, (QStringList{"1", "2"}));
+        // An end that is no date is no open bound: 表示 refuses it naming the box.
+        period({"2006", "12", "1", "2007", "2", "30"});
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            f->Command(10)->click();
+            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("表示する預り日を正しく入れて下さい。")});
+        }
+        codes = column(f->List, 6);
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"1", "2"}));
     }
 }
 

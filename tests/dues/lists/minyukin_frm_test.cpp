@@ -185,17 +185,25 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     EXPECT_EQ(column(*f, 3).first(), QStringLiteral("10"));
     EXPECT_EQ(f->List->textMatrix(1, 6), QStringLiteral("2"));
 
-    // The payment deadline shows its weekday; an impossible date shows none.
+    // The payment deadline shows its weekday; an impossible date shows none
+    // and is refused on Enter, kept for the office to mend.
     f->ebox(10)->setText(QStringLiteral("2006"));
     f->ebox(11)->setText(QStringLiteral("11"));
     typeOver(f->ebox(12), QStringLiteral("5"));
     press(f->ebox(12), Qt::Key_Return);
     EXPECT_EQ(f->sWeekDay->text(), QStringLiteral("日曜"));
+    script.then(answer::ok());
     typeOver(f->ebox(11), QStringLiteral("2"));
     typeOver(f->ebox(12), QStringLiteral("30"));
     press(f->ebox(12), Qt::Key_Return);
+    EXPECT_EQ(script.texts().last(), QStringLiteral("納入期日を正しく入れて下さい。"));
     EXPECT_EQ(f->sWeekDay->text(), QString());
-    EXPECT_EQ(f->ebox(12)->selectedText(), QStringLiteral("30"));
+    EXPECT_EQ((QStringList{f->ebox(10)->text(), f->ebox(11)->text(), f->ebox(12)->text()}),
+              (QStringList{"2006", "2", "30"}));
+    EXPECT_EQ(f->focusWidget(), f->ebox(10));
+    typeOver(f->ebox(12), QStringLiteral("28"));
+    press(f->ebox(12), Qt::Key_Return);
+    EXPECT_EQ(f->sWeekDay->text(), QStringLiteral("火曜"));
 
     // A member text that is no whole number is refused beside the list shown.
     const QStringList rows = column(*f, 3);

@@ -216,12 +216,22 @@ TEST_F(Mailings, RemindersAndDemandsOfTheFederationList)
     // The demand of the member on two rosters, one deleted: the live row of the list's branch.
     f->CheckAll(false);
     mark(*f, "11");
+    // An issue date that is no date goes on no letter: refused naming its
+    // box, the typing kept; without one the letter leaves it blank.
     letterBoxes(*f, "2006/2/30", "h18/12/1");
+    {
+        ScriptedInteraction refusal;
+        refusal.then(answer::ok());
+        pressKey(Qt::Key_F5, {}, f.get());
+        EXPECT_EQ(refusal.texts(), QStringList{QStringLiteral("発行日を正しく入れて下さい。")});
+        EXPECT_EQ(f->ebox(9)->text(), QStringLiteral("30"));
+    }
+    letterBoxes(*f, "", "h18/12/1");
     pages = run(*f, Qt::Key_F5, 1, {"R1", "N2", "O2", "B4", "B5", "B6", "B8", "J20", "L20", "N20", "P20", "R20",
                                     "Z14", "AD14", "AG16"});
     ASSERT_EQ(pages.size(), 1u);
     const Page &d = pages[0];
-    EXPECT_EQ(d["N2"] + d["O2"], QString());   // 2006/2/30 is no date
+    EXPECT_EQ(d["N2"] + d["O2"], QString());
     EXPECT_EQ(d["B4"], QStringLiteral("444-0011"));
     EXPECT_EQ(d["B5"], QStringLiteral("岡崎市康生町11"));
     EXPECT_EQ(d["B8"], QStringLiteral("鈴木"));

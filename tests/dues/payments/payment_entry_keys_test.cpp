@@ -86,8 +86,9 @@ TEST_F(PaymentKeyPins, AssociationPaymentScreen)
         {"Enter narrows", eb(1), "１", Qt::Key_Return, eb(2), {}, PinBoxTexts<T>({1}, {"1"})},
         {"leaving a box narrows it", eb(2), nullptr, Qt::Key_Up, eb(1),
          [](T &f) { typeOver(f.ebox(1), QStringLiteral("１２")); }, PinBoxTexts<T>({1}, {"12"})},
-        {"a day that does not exist empties the date", eb(2), "30", Qt::Key_Return, eb(0),
-         [](T &f) { f.ebox(1)->setText(QStringLiteral("2")); }, PinBoxTexts<T>({0, 1, 2}, {"", "", ""})},
+        {"a day that does not exist is refused and kept", eb(2), "30", Qt::Key_Return, eb(0),
+         [](T &f) { f.ebox(1)->setText(QStringLiteral("2")); }, PinBoxTexts<T>({0, 1, 2}, {"2007", "2", "30"}),
+         {QStringLiteral("入金日を入れて下さい。")}},
         {"a day that exists goes on", eb(2), "２１", Qt::Key_Return, eb(3), {}, PinBoxTexts<T>({2}, {"21"})},
         {"the member box goes to the branch", eb(3), "123", Qt::Key_Return, cb(0), {},
          [](T &f) {

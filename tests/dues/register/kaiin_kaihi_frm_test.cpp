@@ -115,7 +115,7 @@ TEST_F(RosterScreen, RefusalsInTheirOrder)
     setDate(*f, 13, "2006", "2", "30");
     script.then(answer::ok());
     press(f->ebox(5), Qt::Key_F8);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("入会日付を入れて下さい。"));
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("入会年月日を入れて下さい。"));
     setDate(*f, 13, "2006", "4", "1");
     f->cbox(0)->setCurrentIndex(-1);
     script.then(answer::ok());
