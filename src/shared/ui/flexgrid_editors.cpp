@@ -222,17 +222,6 @@ QString editorText(const QWidget &editor)
     return QString();
 }
 
-bool liesIn(const QWidget *w, const QWidget *in)
-{
-    for (; w; w = w->parentWidget()) {
-        if (w == in)
-            return true;
-        if (w->isWindow())
-            break;
-    }
-    return false;
-}
-
 QList<QWidget *> editorsHoldingTyping(const QWidget *window)
 {
     QList<QWidget *> holding;
@@ -305,7 +294,7 @@ bool WriteCellEditorsBeforePress(QWidget *target)
         return true;
     return Guarded([&] {
         for (QWidget *editor : holding)
-            if (!liesIn(target, editor))
+            if (target != editor && !editor->isAncestorOf(target))
                 writeEditor(editor);
     });
 }

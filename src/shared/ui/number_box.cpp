@@ -450,9 +450,9 @@ bool holdsNoDate(const DeclaredDate &d)
     const auto typed = typedDateOf(d);
     // What is no date goes back to its year box, as its save sends it.
     const int part = typed ? wrongPartOf(d, typed->first, typed->second) : 0;
-    if (d.kind == DeclaredDate::Kind::OneBox && !typed)
-        throw RefusedInput(notice, d.year);
     if (d.kind == DeclaredDate::Kind::OneBox) {
+        if (!typed)
+            throw RefusedInput(notice, d.year);
         const auto [start, length] = spanOfPart(d.year->text(), part);
         throw RefusedInput(notice, d.year, start, length);
     }
