@@ -66,8 +66,8 @@ void AgendaTab::load(int32_t code)
     tBox->hide();
     List->setRows(1);
     SetGianHeader();
-    detail_->load(code, [&] {
-        FillGridRows(*List, AgendaRows(code));
+    detail_->load(code, [&](QList<StoredLine> &stored) {
+        FillGridRows(*List, AgendaRows(code, &stored));
         return true;
     });
 }

@@ -127,8 +127,8 @@ void AttendeeGrid::clear()
 
 void AttendeeGrid::load(int32_t code)
 {
-    detail_->load(code, [&] {
-        fillRows(AttendeeRows(code, AttendeeSource::Planned));
+    detail_->load(code, [&](QList<StoredLine> &stored) {
+        fillRows(AttendeeRows(code, AttendeeSource::Planned, &stored));
         return true;
     });
     // The totals follow the rows just loaded, never another record's.

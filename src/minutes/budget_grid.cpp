@@ -104,8 +104,8 @@ void BudgetGrid::clear()
 
 void BudgetGrid::load(int32_t code)
 {
-    detail_->load(code, [&] {
-        fillRows(CostLineRows(code, QStringLiteral("GijirokuYosan")));
+    detail_->load(code, [&](QList<StoredLine> &stored) {
+        fillRows(CostLineRows(code, QStringLiteral("GijirokuYosan"), &stored));
         return true;
     });
     ShowYosanTotal();

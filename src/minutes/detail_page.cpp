@@ -20,13 +20,14 @@ void ShownDetailPage::clear()
     hasPending_ = false;
 }
 
-void ShownDetailPage::load(int32_t code, const std::function<bool()> &fill)
+void ShownDetailPage::load(int32_t code, const std::function<bool(QList<StoredLine> &stored)> &fill)
 {
     hasPending_ = false;
     shown_.clear();
     shown_.takeStored(db(), list_, code);
-    if (fill())
-        shown_.takeLines(list_, grid_);
+    QList<StoredLine> stored;
+    if (fill(stored))
+        shown_.takeLines(list_, grid_, stored);
 }
 
 MinutesTab::SaveResult ShownDetailPage::save(Database &db, int32_t code)
@@ -51,7 +52,7 @@ void ShownDetailPage::takeShown(Database &db, int32_t code, bool wrote)
     pending_ = shown_;
     pending_.takeStored(db, list_, code);
     if (wrote)
-        pending_.takeLines(list_, grid_);
+        pending_.takeWritten(db, list_, code, grid_);
     hasPending_ = true;
 }
 

@@ -24,10 +24,11 @@ public:
 
     // A record not stored: nothing shown to compare with.
     void clear();
-    // The record's stored lines are read, then fill() fills the grid and
-    // says whether it shows them (false: it shows lines copied from
-    // elsewhere, which the stored list does not hold).
-    void load(int32_t code, const std::function<bool()> &fill);
+    // The record's stored lines are read, then fill() fills the grid, gives
+    // the stored row each data row was filled from, and says whether it
+    // shows them (false: it shows lines copied from elsewhere, which the
+    // stored list does not hold).
+    void load(int32_t code, const std::function<bool(QList<minutes::StoredLine> &stored)> &fill);
     // Inside the screen's transaction.
     MinutesTab::SaveResult save(Database &db, int32_t code);
     // Inside the transaction, after the screen's writes: the stored list of

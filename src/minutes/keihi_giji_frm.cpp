@@ -184,8 +184,8 @@ void KeihiGiji_frm::LoadKeihi()
     Command(10)->setEnabled(true);
     // Each grid shows the stored expenses, or, while there are none, the
     // minutes' planned rows, which the stored list does not hold.
-    meibo->shownDetail()->load(code, [&] {
-        const auto people = AttendeeRows(code, AttendeeSource::Settled);
+    meibo->shownDetail()->load(code, [&](QList<StoredLine> &stored) {
+        const auto people = AttendeeRows(code, AttendeeSource::Settled, &stored);
         if (people.isEmpty()) {
             CopyMeibo(code);
             return false;
@@ -194,8 +194,8 @@ void KeihiGiji_frm::LoadKeihi()
         ShowKotuhiTotal();
         return true;
     });
-    yosan->shownDetail()->load(code, [&] {
-        const auto lines = CostLineRows(code, QStringLiteral("GKeihi"));
+    yosan->shownDetail()->load(code, [&](QList<StoredLine> &stored) {
+        const auto lines = CostLineRows(code, QStringLiteral("GKeihi"), &stored);
         if (lines.isEmpty()) {
             CopyYosan(code);
             return false;

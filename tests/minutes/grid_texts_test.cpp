@@ -47,6 +47,9 @@ struct GridCase {
     const char *seed;
     std::function<GridOnScreen(std::unique_ptr<QWidget> &screen)> open;
     bool mendable = true;
+    // The screen keeps showing the lines it saved (the minutes screen); the
+    // others clear after a save.
+    bool keepsLines = false;
 };
 
 class GridTexts : public MinutesScreens {
@@ -143,14 +146,14 @@ GridOnScreen onVouchers(std::unique_ptr<QWidget> &screen)
 const GridCase kCases[] = {
     {"議案", "GijirokuGian", "Gian", gian::Text, -1, "議案",
      MINUTES "INSERT INTO GijirokuGian (Code, Eda, Gian, Kahi) VALUES (1, 1, ?, 1), (1, 2, '二', 1)",
-     [](auto &screen) { return onMinutes(screen, 0); }},
+     [](auto &screen) { return onMinutes(screen, 0); }, true, true},
     {"出席者", "GijirokuSyuseki", "Namae", meibo::Namae, meibo::Kotuhi, "名前",
      MINUTES "INSERT INTO GijirokuSyuseki (Code, Eda, KaiinNo, Namae, Kubun, Yaku) VALUES"
              " (1, 1, 0, ?, 1, 0), (1, 2, 0, '二', 1, 0)",
-     [](auto &screen) { return onMinutes(screen, 1); }},
+     [](auto &screen) { return onMinutes(screen, 1); }, true, true},
     {"予算", "GijirokuYosan", "Tekiyo", yosan::Tekiyo, yosan::Gaku, "摘要",
      MINUTES "INSERT INTO GijirokuYosan (Code, Eda, Tekiyo, Gaku) VALUES (1, 1, ?, 100), (1, 2, '二', 200)",
-     [](auto &screen) { return onMinutes(screen, 2); }},
+     [](auto &screen) { return onMinutes(screen, 2); }, true, true},
     {"議事録経費の経費", "GKeihi", "Tekiyo", yosan::Tekiyo, yosan::Gaku, "摘要",
      MINUTES "INSERT INTO GKeihi (Code, Eda, Tekiyo, Gaku) VALUES (1, 1, ?, 100), (1, 2, '二', 200)",
      [](auto &screen) { return onExpenses(screen, false); }},
@@ -214,6 +217,85 @@ TEST_F(GridTexts, ALongStoredTextIsKeptWholeOrRefusedNamingTheCell)
             }
             EXPECT_EQ(stored(c), (QStringList{longText.chopped(1), QStringLiteral("二")})) << what;
         }
+    }
+}
+
+// The six grids with lines stored as the office's data holds them: blanks
+// around a text (half- and full-width), an empty text, Null. Another line
+// changed and saved, each is written back byte for byte (its storage class
+// and value), on the minutes screen again at a second save of the grid it
+// keeps showing; the same lines changed themselves, they take the save's
+// conversion: trimmed, and one blank for an empty or Null text.
+TEST_F(GridTexts, LinesLeftAloneAreWrittenBackAsStored)
+{
+    // Four lines of code 1: the text of each, then one more line, the one changed.
+    const QList<Value> texts{Value::text(QStringLiteral(" 前後　")), Value::text(QString()), Value::null(),
+                             Value::text(QStringLiteral("四"))};
+    struct Seed {
+        const char *what;
+        const char *sql;   // one line, its text ?, its Eda ?
+    };
+    const Seed seeds[] = {
+        {"議案", "INSERT INTO GijirokuGian (Code, Eda, Gian, Kahi) VALUES (1, ?2, ?1, 1)"},
+        {"出席者", "INSERT INTO GijirokuSyuseki (Code, Eda, KaiinNo, Namae, Kubun, Yaku) VALUES (1, ?2, 0, ?1, 1, 0)"},
+        {"予算", "INSERT INTO GijirokuYosan (Code, Eda, Tekiyo, Gaku) VALUES (1, ?2, ?1, 100)"},
+        {"議事録経費の経費", "INSERT INTO GKeihi (Code, Eda, Tekiyo, Gaku) VALUES (1, ?2, ?1, 100)"},
+        {"議事録経費の交通費日当", "INSERT INTO GKotuhi (Code, Eda, KaiinNo, Namae, Kubun) VALUES (1, ?2, 0, ?1, 1)"},
+        {"経費入力", "INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Tekiyo, Gaku) VALUES (1, 101, ?2, 2, ?1, 100)"},
+    };
+    for (const GridCase &c : kCases) {
+        const auto seed = std::find_if(std::begin(seeds), std::end(seeds),
+                                       [&](const Seed &s) { return qstrcmp(s.what, c.what) == 0; });
+        ASSERT_NE(seed, std::end(seeds)) << c.what;
+        const QString table = QString::fromUtf8(c.table);
+        auto reset = [&] {
+            exec(QStringLiteral("DELETE FROM Gijiroku"));
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+            if (table != QStringLiteral("Keihi"))
+                exec(QStringLiteral(MINUTES));
+            for (int i = 0; i < texts.size(); ++i)
+                exec(QString::fromUtf8(seed->sql), {texts[i], Value(i + 1)});
+        };
+        // typeof and value of the text of each stored line, in Eda order.
+        auto storedTexts = [&] {
+            QStringList out;
+            Statement st(tdb.db(), QStringLiteral("SELECT typeof(%1), quote(%1) FROM %2 WHERE Code = 1 ORDER BY Eda")
+                                       .arg(QString::fromUtf8(c.column), table));
+            while (st.next())
+                out << st.value(0).toString() + QLatin1Char(':') + st.value(1).toString();
+            return out;
+        };
+        const QStringList asSeeded{"text:' 前後　'", "text:''", "null:NULL", "text:'四'"};
+        reset();
+        ASSERT_EQ(storedTexts(), asSeeded) << c.what;
+        std::unique_ptr<QWidget> screen;
+        const GridOnScreen s = c.open(screen);
+        s.load();
+        ASSERT_EQ(s.grid->textMatrix(1, c.textCol), QStringLiteral("前後")) << c.what << ": shown trimmed";
+
+        // The last line changed: the three others stay as stored.
+        changeOther(s, c, 4);
+        auto saveQuietly = [&] {
+            ScriptedInteraction script;
+            s.save();
+            EXPECT_EQ(script.texts(), QStringList()) << c.what;
+        };
+        saveQuietly();
+        EXPECT_EQ(storedTexts(), asSeeded) << c.what;
+        if (c.keepsLines) {
+            // Saved and shown on: the next save keeps them as well.
+            typeCell(s, 4, c.textCol, QStringLiteral("五"));
+            saveQuietly();
+            EXPECT_EQ(storedTexts(), (QStringList{"text:' 前後　'", "text:''", "null:NULL", "text:'五'"})) << c.what;
+        }
+
+        // The same lines changed themselves: the save's conversion.
+        reset();
+        s.load();
+        for (int row : {1, 2, 3})
+            changeOther(s, c, row);
+        saveQuietly();
+        EXPECT_EQ(storedTexts(), (QStringList{"text:'前後'", "text:' '", "text:' '", "text:'四'"})) << c.what;
     }
 }
 

@@ -51,8 +51,10 @@ QList<VoucherLine> voucherLines(const GridLike &grid)
         if (amount.isEmpty())
             continue;
         const auto day = TextToDate(grid.textMatrix(r, DateCol).trimmed());
+        const QString eda = grid.textMatrix(r, EdaCol).trimmed();
         lines.append({day ? std::optional<QDate>(*day) : std::nullopt, grid.textMatrix(r, TekiyoCol),
-                      ReadAmount(amount).value_or(Currency()), r});
+                      ReadAmount(amount).value_or(Currency()), r,
+                      eda.isEmpty() ? std::nullopt : std::optional<int>(int(ValDigits(eda)))});
     }
     return lines;
 }
@@ -199,6 +201,7 @@ void Keihi_frm::LoadVoucher()
     FillGridRows(*List, stored->lines);
     shown_.rows = rows;
     shown_.kaiinNo = stored->kaiinNo;
+    shown_.stored = stored->stored;
     shownGridRows_ = stored->lines;
     shown_.lines = voucherLines(*List);
     ShowTotal();

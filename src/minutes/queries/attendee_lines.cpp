@@ -29,29 +29,32 @@ QString dateCell(const Value &v)
 }
 
 // Reads one attendee table; member rows take the register's name.
-void readAttendees(QList<QStringList> &rows, const QString &sql, int32_t code, bool withName, bool numberOfOthers)
+void readAttendees(QList<QStringList> &rows, QList<StoredLine> *stored, int table, const QString &sql, int32_t code,
+                   bool withName, bool numberOfOthers)
 {
-    Recordset rs(db(), sql, {Value::lng(code)});
-    for (; !rs.eof(); rs.moveNext()) {
+    Statement st(db(), sql, {Value::lng(code)});
+    auto field = [&](const char *name) { return st.value(QString::fromLatin1(name)); };
+    while (st.next()) {
         QStringList r(meibo::Count);
         r[meibo::Mark] = CheckMark();
-        const int32_t no = int32_t(NullToZero(rs[QStringLiteral("KaiinNo")]).toInt64());
+        const int32_t no = int32_t(NullToZero(field("KaiinNo")).toInt64());
         const bool member = withName ? no != 0 : true;
         if (!withName || no != 0 || numberOfOthers)
             r[meibo::KaiinNo] = QString::number(no);
-        r[meibo::Namae] = member ? GetKaiinName(no) : NullToStr(rs[QStringLiteral("Namae")]);
-        r[meibo::Kubun] = NullToZero(rs[QStringLiteral("Kubun")]).toInt64() == 1 ? QStringLiteral("出席")
-                                                                                 : QStringLiteral("欠席");
+        r[meibo::Namae] = member ? GetKaiinName(no) : NullToStr(field("Namae"));
+        r[meibo::Kubun] = NullToZero(field("Kubun")).toInt64() == 1 ? QStringLiteral("出席") : QStringLiteral("欠席");
         double sum = 0;
         for (int i = 0; i < 6; ++i) {
-            r[meibo::Kotuhi + i] = amountText(rs[QString::fromLatin1(kCostFields[i])]);
+            r[meibo::Kotuhi + i] = amountText(field(kCostFields[i]));
             sum += ValDigits(r[meibo::Kotuhi + i]);
         }
         r[meibo::Total] = NumToStr(Value::dbl(sum));
-        r[meibo::Kondan] = KondanCell(NullToZero(rs[QStringLiteral("Kondan")]).toInt64());
-        r[meibo::Eda] = QString::number(NullToZero(rs[QStringLiteral("Eda")]).toInt64());
-        r[meibo::Yaku] = QString::number(NullToZero(rs[QStringLiteral("Yaku")]).toInt64());
+        r[meibo::Kondan] = KondanCell(NullToZero(field("Kondan")).toInt64());
+        r[meibo::Eda] = QString::number(NullToZero(field("Eda")).toInt64());
+        r[meibo::Yaku] = QString::number(NullToZero(field("Yaku")).toInt64());
         rows.append(r);
+        if (stored)
+            stored->append(ReadStoredLine(st, table));
     }
 }
 
@@ -93,7 +96,7 @@ bool isMarked(const GridLike &g, int r)
 
 } // namespace
 
-QList<QStringList> AttendeeRows(int32_t code, AttendeeSource source)
+QList<QStringList> AttendeeRows(int32_t code, AttendeeSource source, QList<StoredLine> *stored)
 {
     QList<QStringList> rows;
     switch (source) {
@@ -101,32 +104,35 @@ QList<QStringList> AttendeeRows(int32_t code, AttendeeSource source)
     case AttendeeSource::PlannedByEda: {
         const QString order = source == AttendeeSource::Planned ? QStringLiteral(" ORDER BY Yaku, Eda")
                                                                 : QStringLiteral(" ORDER BY Eda");
-        readAttendees(rows, QStringLiteral("SELECT * FROM GijirokuKaiin WHERE Code = ?") + order, code, false, false);
-        readAttendees(rows, QStringLiteral("SELECT * FROM GijirokuSyuseki WHERE Code = ?") + order, code, true,
+        readAttendees(rows, stored, 0, QStringLiteral("SELECT * FROM GijirokuKaiin WHERE Code = ?") + order, code, false,
                       false);
+        readAttendees(rows, stored, 1, QStringLiteral("SELECT * FROM GijirokuSyuseki WHERE Code = ?") + order, code,
+                      true, false);
         break;
     }
     case AttendeeSource::Settled:
-        readAttendees(rows, QStringLiteral("SELECT * FROM GKotuhi WHERE Code = ? ORDER BY Eda"), code, true, true);
+        readAttendees(rows, stored, 0, QStringLiteral("SELECT * FROM GKotuhi WHERE Code = ? ORDER BY Eda"), code, true,
+                      true);
         break;
     }
     return rows;
 }
 
-QList<QStringList> CostLineRows(int32_t code, const QString &table)
+QList<QStringList> CostLineRows(int32_t code, const QString &table, QList<StoredLine> *stored)
 {
     const QString t = table == QStringLiteral("GKeihi") ? QStringLiteral("GKeihi") : QStringLiteral("GijirokuYosan");
-    Statement st(db(), QStringLiteral("SELECT Eda, Hizuke, Tekiyo, Gaku FROM %1 WHERE Code = ? ORDER BY Eda").arg(t),
-                 {Value::lng(code)});
+    Statement st(db(), QStringLiteral("SELECT * FROM %1 WHERE Code = ? ORDER BY Eda").arg(t), {Value::lng(code)});
     QList<QStringList> rows;
     while (st.next()) {
         QStringList r(yosan::Count);
         r[yosan::Mark] = CheckMark();
-        r[yosan::Hizuke] = dateCell(st.value(1));
-        r[yosan::Tekiyo] = NullToStr(st.value(2));
-        r[yosan::Gaku] = amountText(st.value(3));
-        r[yosan::Eda] = QString::number(NullToZero(st.value(0)).toInt64());
+        r[yosan::Hizuke] = dateCell(st.value(QStringLiteral("Hizuke")));
+        r[yosan::Tekiyo] = NullToStr(st.value(QStringLiteral("Tekiyo")));
+        r[yosan::Gaku] = amountText(st.value(QStringLiteral("Gaku")));
+        r[yosan::Eda] = QString::number(NullToZero(st.value(QStringLiteral("Eda"))).toInt64());
         rows.append(r);
+        if (stored)
+            stored->append(ReadStoredLine(st, 0));
     }
     return rows;
 }

@@ -44,10 +44,13 @@ enum class AttendeeSource {
 // The rows, every one marked: member number (empty for a planned
 // non-member, "0" for a settled one), the name (the register's for a
 // member), 出席/欠席, the six costs, their total, 懇談会, Eda, order key.
-QList<QStringList> AttendeeRows(int32_t code, AttendeeSource source);
+// stored, when given, receives the stored row of each, in the same order
+// (its table an index into the source's tables: members 0, others 1).
+QList<QStringList> AttendeeRows(int32_t code, AttendeeSource source, QList<StoredLine> *stored = nullptr);
 // The stored lines of a record (table GijirokuYosan or GKeihi) in Eda order:
-// marked, the date yyyy/mm/dd (empty when none), description, amount, Eda.
-QList<QStringList> CostLineRows(int32_t code, const QString &table);
+// marked, the date yyyy/mm/dd (empty when none), description, amount, Eda;
+// stored, when given, receives the stored row of each.
+QList<QStringList> CostLineRows(int32_t code, const QString &table, QList<StoredLine> *stored = nullptr);
 
 // The sum of the six costs of a row (its 合計 column), as text.
 QString AttendeeRowTotal(const GridLike &grid, int row);

@@ -4,6 +4,8 @@
 #include "shared/text/convert.h"
 #include "shared/ui/grid_interface.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -21,6 +23,13 @@ int ReplaceDetailLines(Database &db, const QStringList &tables, int32_t code, co
         std::vector<std::unique_ptr<Recordset>> sets(size_t(quoted.size()));
         int16_t eda = 0;
         for (const DetailLine &line : lines) {
+            ++eda;
+            if (line.stored && line.stored->table == line.table) {
+                InsertKeptRow(db, tables.at(line.table),
+                              {{QStringLiteral("Code"), Value::lng(code)}, {QStringLiteral("Eda"), Value::integer(eda)}},
+                              line.stored->row);
+                continue;
+            }
             auto &slot = sets.at(size_t(line.table));
             if (!slot)
                 slot = std::make_unique<Recordset>(
@@ -28,13 +37,11 @@ int ReplaceDetailLines(Database &db, const QStringList &tables, int32_t code, co
                     Params{Value::lng(code)});
             Recordset &rs = *slot;
             rs.addNew();
-            ++eda;
             rs.setField(QStringLiteral("Code"), Value::lng(code));
             rs.setField(QStringLiteral("Eda"), Value::integer(eda));
             for (const auto &[name, value] : line.fields) {
-                // Never cut: a line left as the grid showed it keeps its
-                // stored text whole, and a changed one longer than its
-                // column was refused before anything was written.
+                // Never cut: a changed line longer than its column was
+                // refused before anything was written.
                 if (value.isText() && rs.fieldType(name).type == ftype::Text)
                     rs.setField(name, Value::text(BlankToSpace(value.toString())));
                 else
@@ -65,11 +72,10 @@ QList<DetailLine> MarkedLines(const GridLike &grid, const std::function<DetailLi
     return lines;
 }
 
-std::optional<LongCellText> ChangedLineTooLong(Database &db, const DetailList &list, const QList<DetailLine> &lines,
-                                               const QList<DetailLine> &shown)
+std::optional<LongCellText> ChangedLineTooLong(Database &db, const DetailList &list, const QList<DetailLine> &lines)
 {
     for (const DetailLine &line : lines) {
-        if (shown.contains(line))
+        if (line.asShown)
             continue;
         const QString table = list.tables.at(line.table);
         for (const auto &[name, col] : list.textCells) {
@@ -95,9 +101,54 @@ void ShownDetail::takeStored(Database &db, const DetailList &list, int32_t code)
     }
 }
 
-void ShownDetail::takeLines(const DetailList &list, const GridLike &grid)
+StoredLine ReadStoredLine(const Statement &st, int table)
+{
+    return {table, ReadKeptRow(st, {QStringLiteral("Code"), QStringLiteral("Eda")})};
+}
+
+void ShownDetail::takeLines(const DetailList &list, const GridLike &grid, const QList<StoredLine> &stored)
 {
     lines_ = list.lines(grid);
+    for (DetailLine &line : lines_) {
+        line.asShown = true;
+        // Row 0 is the heading: data row 1 was filled from stored[0].
+        if (const qsizetype i = line.row - 1; i >= 0 && i < stored.size())
+            line.stored = stored.at(i);
+    }
+}
+
+void ShownDetail::takeWritten(Database &db, const DetailList &list, int32_t code, const GridLike &grid)
+{
+    // Eda is counted over the tables together: one number, one row.
+    QHash<int64_t, StoredLine> byEda;
+    for (int t = 0; t < list.tables.size(); ++t) {
+        Statement st(db, QStringLiteral("SELECT * FROM %1 WHERE Code = ?").arg(lookup::QuotedTableName(list.tables.at(t))),
+                     {Value::lng(code)});
+        const int edaColumn = st.columnIndex(QStringLiteral("Eda"));
+        while (st.next())
+            byEda.insert(NullToZero(st.value(edaColumn)).toInt64(), ReadStoredLine(st, t));
+    }
+    lines_ = list.lines(grid);
+    int64_t eda = 0;
+    for (DetailLine &line : lines_) {
+        line.asShown = true;
+        if (const auto it = byEda.constFind(++eda); it != byEda.cend() && it->table == line.table)
+            line.stored = *it;
+    }
+}
+
+bool ShownDetail::markShown(QList<DetailLine> &lines) const
+{
+    bool all = lines.size() == lines_.size();
+    for (DetailLine &line : lines) {
+        const auto was = std::find_if(lines_.cbegin(), lines_.cend(), [&](const DetailLine &l) { return l.row == line.row; });
+        line.asShown = was != lines_.cend() && *was == line;
+        if (line.asShown)
+            line.stored = was->stored;
+        else
+            all = false;
+    }
+    return all;
 }
 
 void ShownDetail::clear()
@@ -117,10 +168,10 @@ bool ShownDetail::stillStored(Database &db) const
 DetailSaveResult SaveDetailList(Database &db, const DetailList &list, int32_t code, const GridLike &grid,
                                 const ShownDetail &shown)
 {
-    const QList<DetailLine> lines = list.lines(grid);
-    if (lines == shown.lines())
+    QList<DetailLine> lines = list.lines(grid);
+    if (shown.markShown(lines))
         return {DetailSave::Unchanged};
-    if (const auto cell = ChangedLineTooLong(db, list, lines, shown.lines()))
+    if (const auto cell = ChangedLineTooLong(db, list, lines))
         return {DetailSave::TooLong, *cell};
     return InTransaction(db, [&] {
         if (!shown.stillStored(db))

@@ -41,20 +41,21 @@ bool IsLiveMinutes(int32_t code)
         .has_value();
 }
 
-QList<QStringList> AgendaRows(int32_t code)
+QList<QStringList> AgendaRows(int32_t code, QList<StoredLine> *stored)
 {
-    Statement st(db(), QStringLiteral("SELECT Eda, Gian, Kahi FROM GijirokuGian WHERE Code = ? ORDER BY Eda"),
-                 {Value::lng(code)});
+    Statement st(db(), QStringLiteral("SELECT * FROM GijirokuGian WHERE Code = ? ORDER BY Eda"), {Value::lng(code)});
     QList<QStringList> rows;
     while (st.next()) {
         QStringList r(gian::Count);
         r[gian::Mark] = CheckMark();
-        r[gian::Text] = NullToStr(st.value(1));
-        const int kahi = int(NullToZero(st.value(2)).toInt64());
+        r[gian::Text] = NullToStr(st.value(QStringLiteral("Gian")));
+        const int kahi = int(NullToZero(st.value(QStringLiteral("Kahi"))).toInt64());
         if (kahi >= 1 && kahi <= 4)
             r[gian::Ka + kahi - 1] = CheckMark();
-        r[gian::Eda] = QString::number(NullToZero(st.value(0)).toInt64());
+        r[gian::Eda] = QString::number(NullToZero(st.value(QStringLiteral("Eda"))).toInt64());
         rows.append(r);
+        if (stored)
+            stored->append(ReadStoredLine(st, 0));
     }
     return rows;
 }

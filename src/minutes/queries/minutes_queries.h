@@ -31,8 +31,9 @@ enum Col { Mark = 0, Text = 1, Ka = 2, Hi = 3, Keizoku = 4, Sonota = 5, Eda = 6,
 } // namespace gian
 
 // The agenda lines of a record in Eda order as grid rows: marked, the text,
-// the resolution marked in its column, the stored Eda.
-QList<QStringList> AgendaRows(int32_t code);
+// the resolution marked in its column, the stored Eda. stored, when given,
+// receives the stored row of each, in the same order.
+QList<QStringList> AgendaRows(int32_t code, QList<StoredLine> *stored = nullptr);
 
 // The agenda of a record (GijirokuGian): the marked lines of the grid with
 // their text and resolution.

@@ -53,31 +53,41 @@ TEST_F(ShownRowsTest, TheWholeListIsStillStoredOnlyWhileNothingOfItChanged)
 {
     struct Case {
         const char *what;
+        const char *before;   // SQL: the value the change starts from, quoted as stored (none: no check)
+        const char *start;
         const char *sql;
         bool still;
     };
+    // Each case starts from the seed, so that a value is changed from what
+    // the case names: a Null row is Null when it is made an empty text.
     const Case cases[] = {
-        {"nothing", "UPDATE L SET Namae = Namae WHERE Code = 1", true},
-        {"another member's row", "UPDATE L SET Namae = 'z' WHERE Code = 3", true},
-        {"a value", "UPDATE L SET Namae = 'B' WHERE Code = 2", false},
-        {"a Null filled", "UPDATE L SET Biko = 'new' WHERE Code = 1", false},
-        {"a blank filled", "UPDATE L SET Biko = 'new' WHERE Code = 2", false},
-        {"a value emptied to Null", "UPDATE L SET Namae = NULL WHERE Code = 2", false},
+        {"nothing", nullptr, nullptr, "UPDATE L SET Namae = Namae WHERE Code = 1", true},
+        {"another member's row", nullptr, nullptr, "UPDATE L SET Namae = 'z' WHERE Code = 3", true},
+        {"a value", nullptr, nullptr, "UPDATE L SET Namae = 'B' WHERE Code = 2", false},
+        {"a Null filled", "SELECT quote(Biko) FROM L WHERE Code = 1", "NULL", "UPDATE L SET Biko = 'new' WHERE Code = 1",
+         false},
+        {"a blank filled", "SELECT quote(Biko) FROM L WHERE Code = 2", "' '", "UPDATE L SET Biko = 'new' WHERE Code = 2",
+         false},
+        {"a value emptied to Null", "SELECT quote(Namae) FROM L WHERE Code = 2", "'b'",
+         "UPDATE L SET Namae = NULL WHERE Code = 2", false},
         // A screen shows Null and an empty text alike; the stored rows tell them apart.
-        {"a Null made an empty text", "UPDATE L SET Biko = '' WHERE Code = 1", false},
-        {"an empty text made Null", "UPDATE L SET Biko = NULL WHERE Code = 6", false},
-        {"a row added", "INSERT INTO L VALUES (9, 7, 'n', NULL)", false},
-        {"a row removed", "DELETE FROM L WHERE Code = 1", false},
+        {"a Null made an empty text", "SELECT quote(Biko) FROM L WHERE Code = 1", "NULL",
+         "UPDATE L SET Biko = '' WHERE Code = 1", false},
+        {"an empty text made Null", "SELECT quote(Biko) FROM L WHERE Code = 6", "''",
+         "UPDATE L SET Biko = NULL WHERE Code = 6", false},
+        {"a row added", nullptr, nullptr, "INSERT INTO L VALUES (9, 7, 'n', NULL)", false},
+        {"a row removed", nullptr, nullptr, "DELETE FROM L WHERE Code = 1", false},
     };
     // The other workstation on a second connection, then as a process of its own.
     std::unique_ptr<kr::test::OtherWorkstation> process;
     for (const bool inAnotherProcess : {false, true}) {
-        if (inAnotherProcess) {
-            seed();
+        if (inAnotherProcess)
             process = std::make_unique<kr::test::OtherWorkstation>(t.path());
-        }
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (inAnotherProcess ? ", by another process" : ""));
+            seed();
+            if (c.before)
+                ASSERT_EQ(db.scalar(QString::fromUtf8(c.before)).toString(), QString::fromUtf8(c.start));
             shown.take(db, QStringLiteral("SELECT Code, Namae, Biko FROM L WHERE KaiinNo = ? ORDER BY Code"), {Value(7)});
             if (process) {
                 ASSERT_EQ(process->ask(QStringLiteral("write ") + QString::fromUtf8(c.sql)), QStringLiteral("stored"));

@@ -122,7 +122,9 @@ TEST_F(Budgets, VoucherSaveReplacesTheCodeOnlyAsShownAndGuardsANewCode)
     ShownVoucher shown;
     TakeShownVoucherRows(shown.rows, tdb.db(), 5);
     shown.kaiinNo = 101;
-    shown.lines = {{QDate(2006, 5, 1), "x", yen(10)}, {std::nullopt, "y", yen(20)}};
+    shown.stored = loaded->stored;
+    // Each line shown carries the stored Eda of its row.
+    shown.lines = {{QDate(2006, 5, 1), "x", yen(10), 1, 1}, {std::nullopt, "y", yen(20), 2, 2}};
     EXPECT_EQ(SaveVoucher(tdb.db(), 5, 101, shown.lines, &shown).outcome, VoucherSave::Unchanged);
     EXPECT_EQ(SaveVoucher(tdb.db(), 5, 102, {{QDate(2006, 6, 1), "", yen(7)}, {std::nullopt, " t ", yen(-2)}}, &shown).outcome,
               VoucherSave::Saved);
