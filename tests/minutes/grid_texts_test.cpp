@@ -34,6 +34,9 @@ struct GridOnScreen {
     QLineEdit *editor = nullptr;
     std::function<void()> load;
     std::function<void()> save;
+    // The page's own save, after which the screen shows the lines on (the
+    // minutes screen's pages; F10 and the other screens clear).
+    std::function<void()> savePage;
 };
 
 struct GridCase {
@@ -47,9 +50,6 @@ struct GridCase {
     const char *seed;
     std::function<GridOnScreen(std::unique_ptr<QWidget> &screen)> open;
     bool mendable = true;
-    // The screen keeps showing the lines it saved (the minutes screen); the
-    // others clear after a save.
-    bool keepsLines = false;
 };
 
 class GridTexts : public MinutesScreens {
@@ -117,6 +117,8 @@ GridOnScreen onMinutes(std::unique_ptr<QWidget> &screen, int page)
         f.SSTab1->setCurrentIndex(page);
     };
     s.save = [&f] { pressKey(Qt::Key_F10, Qt::NoModifier, &f); };
+    QPushButton *pageSave = page == 0 ? f.agenda->cmdGianSave : page == 1 ? f.attendees->cmdSyusekiSave : f.budget->cmdYosanave;
+    s.savePage = [pageSave] { QTest::mouseClick(pageSave, Qt::LeftButton); };
     return s;
 }
 
@@ -146,14 +148,14 @@ GridOnScreen onVouchers(std::unique_ptr<QWidget> &screen)
 const GridCase kCases[] = {
     {"議案", "GijirokuGian", "Gian", gian::Text, -1, "議案",
      MINUTES "INSERT INTO GijirokuGian (Code, Eda, Gian, Kahi) VALUES (1, 1, ?, 1), (1, 2, '二', 1)",
-     [](auto &screen) { return onMinutes(screen, 0); }, true, true},
+     [](auto &screen) { return onMinutes(screen, 0); }},
     {"出席者", "GijirokuSyuseki", "Namae", meibo::Namae, meibo::Kotuhi, "名前",
      MINUTES "INSERT INTO GijirokuSyuseki (Code, Eda, KaiinNo, Namae, Kubun, Yaku) VALUES"
              " (1, 1, 0, ?, 1, 0), (1, 2, 0, '二', 1, 0)",
-     [](auto &screen) { return onMinutes(screen, 1); }, true, true},
+     [](auto &screen) { return onMinutes(screen, 1); }},
     {"予算", "GijirokuYosan", "Tekiyo", yosan::Tekiyo, yosan::Gaku, "摘要",
      MINUTES "INSERT INTO GijirokuYosan (Code, Eda, Tekiyo, Gaku) VALUES (1, 1, ?, 100), (1, 2, '二', 200)",
-     [](auto &screen) { return onMinutes(screen, 2); }, true, true},
+     [](auto &screen) { return onMinutes(screen, 2); }},
     {"議事録経費の経費", "GKeihi", "Tekiyo", yosan::Tekiyo, yosan::Gaku, "摘要",
      MINUTES "INSERT INTO GKeihi (Code, Eda, Tekiyo, Gaku) VALUES (1, 1, ?, 100), (1, 2, '二', 200)",
      [](auto &screen) { return onExpenses(screen, false); }},
@@ -275,18 +277,24 @@ TEST_F(GridTexts, LinesLeftAloneAreWrittenBackAsStored)
 
         // The last line changed: the three others stay as stored.
         changeOther(s, c, 4);
-        auto saveQuietly = [&] {
+        auto saveQuietly = [&](const std::function<void()> &save) {
             ScriptedInteraction script;
-            s.save();
+            save();
             EXPECT_EQ(script.texts(), QStringList()) << c.what;
         };
-        saveQuietly();
+        saveQuietly(s.save);
         EXPECT_EQ(storedTexts(), asSeeded) << c.what;
-        if (c.keepsLines) {
-            // Saved and shown on: the next save keeps them as well.
-            typeCell(s, 4, c.textCol, QStringLiteral("五"));
-            saveQuietly();
-            EXPECT_EQ(storedTexts(), (QStringList{"text:' 前後　'", "text:''", "null:NULL", "text:'五'"})) << c.what;
+        if (s.savePage) {
+            // Saved by the page, which shows its lines on: the next save
+            // keeps them as well.
+            s.load();
+            for (const char *text : {"五", "六"}) {
+                typeCell(s, 4, c.textCol, QString::fromUtf8(text));
+                saveQuietly(s.savePage);
+                EXPECT_EQ(storedTexts(), (QStringList{"text:' 前後　'", "text:''", "null:NULL",
+                                                      QStringLiteral("text:'%1'").arg(QString::fromUtf8(text))}))
+                    << c.what << ": by the page, " << text;
+            }
         }
 
         // The same lines changed themselves: the save's conversion.
@@ -294,7 +302,7 @@ TEST_F(GridTexts, LinesLeftAloneAreWrittenBackAsStored)
         s.load();
         for (int row : {1, 2, 3})
             changeOther(s, c, row);
-        saveQuietly();
+        saveQuietly(s.save);
         EXPECT_EQ(storedTexts(), (QStringList{"text:'前後'", "text:' '", "text:' '", "text:'四'"})) << c.what;
     }
 }

@@ -163,9 +163,11 @@ TEST_F(ExpenseScreen, EachGridFromStoredOrPlannedRowsAndTheSaveReplacesBoth)
     EXPECT_EQ(f->meibo->ListMeibo->textMatrix(2, 11), QStringLiteral("欠席"));
 
     f->Command(10)->click();
+    // The member's row, left alone, is put back as it was stored, its name
+    // as well (the grid shows the register's); the guest's is written anew.
     EXPECT_EQ(stored("SELECT Eda || ':' || KaiinNo || ':' || Namae || ':' || Kondan AS x FROM GKotuhi"
                      " WHERE Code = ? ORDER BY Eda"),
-              QStringLiteral("1:102:会員102:1,2:0:外部講師:2"));
+              QStringLiteral("1:102:旧名:1,2:0:外部講師:2"));
     EXPECT_EQ(stored("SELECT Eda || Tekiyo || Gaku AS x FROM GKeihi WHERE Code = ?"), QStringLiteral("1お茶1200"));
 
     // Loaded again: both grids from the stored expenses.
