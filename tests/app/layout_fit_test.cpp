@@ -187,19 +187,7 @@ protected:
     void TearDown() override
     {
         // The windows that stay loaded keep the scale they were first shown at.
-        HelpKanji_frm::unload();
-        HelpChiku_frm::unload();
-        HelpYubin_frm::unload();
-        HelpSeikyu_frm::unload();
-        HelpKaihi_frm::unload();
-        HelpKaiinKaihi_frm::unload();
-        KaiinKaihiMeisai_frm::unload();
-        KaiinRenmeiMeisai_frm::unload();
-        HelpYosan_frm::unload();
-        HelpKanjiYakuin_frm::unload();
-        delete Rireki_frm::current();
-        delete LoadedRequestForm();
-        delete LoadedMessageForm();
+        UnloadStayingWindows();
         ScreenScale = savedScale_;
         ui::OnFatalError = savedFatal_;
         OnEndProgram = savedEnd_;
