@@ -200,6 +200,7 @@ protected:
     QStringList fatal_;
 
 private:
+    SavedSettings settings_;   // the association's fiscal period, read by the screens
     Currency savedScale_;
     std::function<void(const std::exception &)> savedFatal_;
     std::function<void(int)> savedEnd_;
