@@ -187,19 +187,7 @@ protected:
     void TearDown() override
     {
         // The windows that stay loaded keep the scale they were first shown at.
-        HelpKanji_frm::unload();
-        HelpChiku_frm::unload();
-        HelpYubin_frm::unload();
-        HelpSeikyu_frm::unload();
-        HelpKaihi_frm::unload();
-        HelpKaiinKaihi_frm::unload();
-        KaiinKaihiMeisai_frm::unload();
-        KaiinRenmeiMeisai_frm::unload();
-        HelpYosan_frm::unload();
-        HelpKanjiYakuin_frm::unload();
-        delete Rireki_frm::current();
-        delete LoadedRequestForm();
-        delete LoadedMessageForm();
+        UnloadStayingWindows();
         ScreenScale = savedScale_;
         ui::OnFatalError = savedFatal_;
         OnEndProgram = savedEnd_;
@@ -212,6 +200,7 @@ protected:
     QStringList fatal_;
 
 private:
+    SavedSettings settings_;   // the association's fiscal period, read by the screens
     Currency savedScale_;
     std::function<void(const std::exception &)> savedFatal_;
     std::function<void(int)> savedEnd_;

@@ -7,6 +7,7 @@
 #include "support/test_association.h"
 #include "support/go_ahead_interaction.h"
 #include "support/progress_helpers.h"
+#include "support/program_state.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -163,6 +164,7 @@ protected:
 
     static QTemporaryDir *folder_;
     ScopedCurrentDir cwd{folder_->path()};
+    SavedSettings settings_;   // the fiscal period of the association
 };
 
 QTemporaryDir *ListingsProgress::folder_ = nullptr;

@@ -1,13 +1,14 @@
 #pragma once
 // The office the tests of typed boxes open their screens on: its 2024 fiscal
 // period stored and working, branch 1 中央支部, the screens at scale 1; the
-// lookup dialogs a test leaves open go with it.
+// lookup dialogs a test leaves open go with it, and the settings are put
+// back as they were.
 
+#include "support/program_state.h"
+#include "support/staying_windows.h"
 #include "support/testdb.h"
 
 #include "shared/settings.h"
-#include "shell/help_kanji_frm.h"
-#include "shell/help_yubin_frm.h"
 
 #include <QDate>
 
@@ -25,15 +26,10 @@ protected:
         exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2024-04-01', '2025-03-31')"));
         exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '中央支部')"));
     }
-    ~Office2024Test() override
-    {
-        ScreenScale = savedScale_;
-        HelpKanji_frm::unload();
-        HelpYubin_frm::unload();
-    }
+    ~Office2024Test() override { UnloadStayingWindows(); }
 
 private:
-    Currency savedScale_ = ScreenScale;
+    SavedSettings settings_;   // put back once the windows are gone
 };
 
 } // namespace kr::test

@@ -2,6 +2,7 @@
 // branch listed, and of the dues import screen, taken under a virtual X
 // server to look at by eye (scripts/screenshot-exchange keeps them).
 
+#include "support/program_state.h"
 #include "support/screenshot.h"
 #include "support/qstring.h"
 #include "support/testdb.h"
@@ -141,7 +142,7 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
         ASSERT_TRUE(SaveScreen(QDir(folder).filePath(QStringLiteral("kaihi-read.png")), f.frameGeometry()));
         // The import with its progress window, shown at once here, pictured
         // while the import runs.
-        qputenv("KR_DB_PASSWORD", TempDb::key());
+        const ScopedEnv password("KR_DB_PASSWORD", TempDb::key());
         const int before = ui::ProgressWindow::showAfterMs();
         ui::ProgressWindow::setShowAfterMs(0);
         bool pictured = false;
@@ -154,7 +155,6 @@ TEST(ExchangeScreenshot, ImportScreenWithAPreview)
             f.Command(3)->click();
         }
         ui::ProgressWindow::setShowAfterMs(before);
-        qunsetenv("KR_DB_PASSWORD");
         ASSERT_TRUE(pictured);
         f.close();
     });

@@ -1,6 +1,7 @@
 // The dues file import screen offscreen: the password, the file choice and
 // unpacking, the preview, F1, F2 and F3.
 #include "exchange/kaihi_read_frm.h"
+#include "support/program_state.h"
 #include "support/progress_helpers.h"
 #include "support/qstring.h"
 #include "exchange/queries/branch_exchange.h"
@@ -43,12 +44,13 @@ class ImportScreen : public ::testing::Test {
 protected:
     TempDb tdb;
     ScopedCurrentDir cwd{tdb.dir()};
+    // The import's second connection finds KR.MDB's key as the program does.
+    ScopedEnv password{"KR_DB_PASSWORD", TempDb::key()};
     std::unique_ptr<KaihiRead_frm> f;
     QString archive;
 
     void SetUp() override
     {
-        qputenv("KR_DB_PASSWORD", TempDb::key());
         SeedTwoBranches(tdb.db());
         QDir(tdb.dir()).mkpath(QStringLiteral("BackUp"));
         const QString recv = exchange::ReceiveFolder(tdb.dir());
@@ -74,8 +76,6 @@ protected:
         showActive(*f);
         f->init();
     }
-    void TearDown() override { qunsetenv("KR_DB_PASSWORD"); }
-
     void choose(const QString &name) { f->cbox(0)->setCurrentIndex(f->cbox(0)->findText(name)); }
     void key(int k)
     {
@@ -571,11 +571,23 @@ TEST_F(ImportScreen, EveryNoticeOpensOverTheScreen)
     ScreenScale = savedScale;
 }
 
+// Whether the frame stands centred over the window (within a few pixels: an
+// odd size has no exact middle) and whole on its screen.
+bool CentredOver(const QRect &frame, const QWidget &over)
+{
+    const QRect under = over.windowHandle()->frameGeometry();
+    return std::abs(frame.center().x() - under.center().x()) <= 3
+        && std::abs(frame.center().y() - under.center().y()) <= 3
+        && over.screen()->availableGeometry().contains(frame);
+}
+
 // The system message boxes as the desktop shows them (exec), each closed
-// with its safe answer once the window manager has framed it and left it
-// where it stays; where it stood is noted. Other windows go as scripted.
+// with its safe answer once the window manager has framed it and placed it
+// centred over the screen, or when the bound has passed; where it stood is
+// noted. Other windows go as scripted.
 class NoticesAsShown : public ScriptedInteraction {
 public:
+    explicit NoticesAsShown(const QWidget &over) : over_(over) {}
     struct Seen {
         QString text;
         QRect frame;
@@ -593,8 +605,9 @@ public:
                 return;
             if (!framedFor.isValid())
                 framedFor.start();
-            // A window manager may move a window once more after framing it.
-            if (framedFor.elapsed() < 200)
+            // A window manager may move a window once more after framing it:
+            // the place is read once it is right, or at the bound, wrong.
+            if (!CentredOver(window->frameGeometry(), over_) && framedFor.elapsed() < 5000)
                 return;
             poll.stop();
             seen.append({request.text, window->frameGeometry()});
@@ -606,6 +619,9 @@ public:
         poll.start(5);
         return box.answerOf(box.exec());
     }
+
+private:
+    const QWidget &over_;
 };
 
 // Under a window manager, which frames and places the windows as the
@@ -682,21 +698,17 @@ TEST_F(ImportScreen, NoticesOpenCentredOverTheScreenUnderAWindowManager)
             SCOPED_TRACE(n.what);
             for (int time = 1; time <= 20; ++time) {
                 SCOPED_TRACE(time);
-                NoticesAsShown s;
+                NoticesAsShown s(*f);
                 n.go(s);
                 ASSERT_EQ(s.seen.size(), 1);
                 EXPECT_TRUE(s.seen[0].text.startsWith(n.text)) << s.seen[0].text.toStdString();
                 EXPECT_EQ(s.pending(), 0);
                 const QRect over = f->windowHandle()->frameGeometry();
                 const QRect frame = s.seen[0].frame;
-                const QRect screen = f->screen()->availableGeometry();
-                // Within a few pixels: an odd size has no exact middle.
-                EXPECT_LE(std::abs(frame.center().x() - over.center().x()), 3)
-                    << frame.x() << "," << frame.y() << " over " << over.x() << "," << over.y();
-                EXPECT_LE(std::abs(frame.center().y() - over.center().y()), 3)
-                    << frame.x() << "," << frame.y() << " over " << over.x() << "," << over.y();
-                EXPECT_TRUE(screen.contains(frame)) << "title bar or frame off the screen: " << frame.x() << ","
-                                                    << frame.y() << " " << frame.width() << "x" << frame.height();
+                EXPECT_TRUE(CentredOver(frame, *f))
+                    << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " over "
+                    << over.x() << "," << over.y() << " " << over.width() << "x" << over.height() << " on "
+                    << f->screen()->availableGeometry().width() << "x" << f->screen()->availableGeometry().height();
             }
         }
         f->close();

@@ -1,6 +1,7 @@
 // The branch extraction screen offscreen: the password proof, the list, its
 // counts and sorting, F1, F2 and F3.
 #include "exchange/kaiin_nukidasi_frm.h"
+#include "support/program_state.h"
 #include "support/connection_state.h"
 #include "support/qstring.h"
 #include "exchange/queries/branch_exchange.h"
@@ -30,20 +31,18 @@ class ExtractionScreen : public ::testing::Test {
 protected:
     TempDb tdb;
     ScopedCurrentDir cwd{tdb.dir()};
+    // The extraction's second connection finds KR.MDB's key as the program does.
+    ScopedEnv password{"KR_DB_PASSWORD", TempDb::key()};
     std::unique_ptr<KaiinNukidasi_frm> f;
 
     void SetUp() override
     {
-        // The extraction's second connection finds KR.MDB's key as the program does.
-        qputenv("KR_DB_PASSWORD", TempDb::key());
         SeedTwoBranches(tdb.db());
         f = std::make_unique<KaiinNukidasi_frm>();
         ScaleForm(*f);
         showActive(*f);
         f->init();
     }
-    void TearDown() override { qunsetenv("KR_DB_PASSWORD"); }
-
     void choose(const QString &name) { f->cbox(0)->setCurrentIndex(f->cbox(0)->findText(name)); }
     void key(int k)
     {

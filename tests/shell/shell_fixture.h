@@ -14,6 +14,7 @@
 #include "shared/dbaccess.h"
 #include "shared/settings.h"
 #include "shared/ui/form.h"
+#include "support/program_state.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -82,7 +83,6 @@ protected:
         key.open(QIODevice::WriteOnly);
         key.write(test::TempDb::key() + '\n');
         key.close();
-        qunsetenv("KR_DB_PASSWORD");
 
         ResetProgramEnded();
         OnEndProgram = [](int) {};
@@ -153,6 +153,8 @@ protected:
     test::TempDb tdb;
 
 private:
+    test::SavedSettings settings_;   // what the start-up and the screens set
+    test::ScopedEnv noPassword_{"KR_DB_PASSWORD", std::nullopt};   // the key comes from KR.key
     test::ScopedCurrentDir cwd_;
     QTemporaryDir lockDir_;
     std::unique_ptr<Database> other_;

@@ -17,6 +17,7 @@
 #include "members/kaiin_frm.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
+#include "support/staying_windows.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -54,10 +55,7 @@ protected:
         ui::OnFatalError = savedFatal_;
         OnEndProgram = savedEnd_;
         ResetProgramEnded();
-        HelpKanji_frm::unload();
-        HelpChiku_frm::unload();
-        HelpYubin_frm::unload();
-        HelpSeikyu_frm::unload();
+        UnloadStayingWindows();
     }
 
     TempDb tdb;

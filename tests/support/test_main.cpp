@@ -2,9 +2,12 @@
 // offscreen unless a platform is set. It is the program's own, so an error
 // escaping any handler meets the same last resort as in the program. (The
 // widget-free programs use test_main_core.cpp.)
+#include "shared/settings.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/progress_window.h"
+#include "support/staying_windows.h"
 #include "support/other_workstation.h"
+#include "support/program_state.h"
 #include "support/ui_helpers.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +25,34 @@ int main(int argc, char **argv)
     // Whether long work shows its progress window would depend on how fast
     // the machine is: it shows only where a test asks for it.
     kr::ui::ProgressWindow::setShowAfterMs(-1);
+    // The scale as the program has it once its first window is scaled (an
+    // unset scale is taken as 1 and set so): the same for every test,
+    // whichever ran before it.
+    kr::ScreenScale = kr::Currency::fromInt(1);
     ::testing::InitGoogleTest(&argc, argv);
     // A window no test scripted fails its test at once instead of waiting.
     kr::test::UnscriptedWindowsFail unscripted;
+    // A test that leaves a change behind fails, and the next starts as alone.
+    kr::ui::Interaction *const interaction = &kr::ui::CurrentInteraction();
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new kr::test::StateLeftChecker({[interaction] {
+            QStringList left;
+            if (&kr::ui::CurrentInteraction() != interaction) {
+                left << QStringLiteral("the interaction seam");
+                kr::ui::SetInteraction(interaction);
+            }
+            // The input and progress-note dialogs and the history viewer stay
+            // loaded in the program by design: put away, not counted.
+            delete kr::LoadedRequestForm();
+            delete kr::LoadedMessageForm();
+            delete kr::Rireki_frm::current();
+            for (const QString &name : kr::test::UnloadStayingWindows())
+                left << name + QStringLiteral(" loaded");
+            if (kr::ui::ProgressWindow::showAfterMs() != -1) {
+                left << QStringLiteral("the progress window's delay");
+                kr::ui::ProgressWindow::setShowAfterMs(-1);
+            }
+            return left;
+        }}));
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A fresh encrypted database in a temporary folder, made from db/schema.sql and
-// installed as the program's database for the test.
+// installed as the program's database for the test; the settings read from it
+// and changed with it are put back as they were when it goes.
 
 #include "shared/db/database.h"
+#include "support/program_state.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -28,6 +30,7 @@ public:
     std::unique_ptr<Database> openAnother() const;
 
 private:
+    SavedSettings settings_;
     QTemporaryDir dir_;
     Database *db_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "office.h"
 #include "pdfprint.h"
+#include "saved_copies.h"
 #include "shared/settings.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/excel_folder.h"
@@ -35,6 +36,7 @@ struct Report {
 };
 
 std::unique_ptr<Report> current;
+QStringList *savedCopiesRecord = nullptr;   // RecordSavedCopies
 
 void notify(Report &r, const QString &message)
 {
@@ -303,6 +305,8 @@ void SaveExcelCopy()
     try {
         r.wb->save(path);
         r.copies.append(path);
+        if (savedCopiesRecord)
+            savedCopiesRecord->append(path);
     } catch (const xlsx::Error &) {
         notify(r, QStringLiteral("Excel保存のコピー「%1」を保存できませんでした。").arg(QFileInfo(path).fileName()));
     }
@@ -348,5 +352,7 @@ QString BorderStyleName(int lineStyle, int weight)
 }
 
 const xlsx::Workbook *report::CurrentWorkbook() { return current ? current->wb.get() : nullptr; }
+
+void report::RecordSavedCopies(QStringList *list) { savedCopiesRecord = list; }
 
 } // namespace kr

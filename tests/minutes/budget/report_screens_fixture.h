@@ -14,6 +14,7 @@
 #include "shared/report/printers.h"
 #include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
+#include "shared/report/saved_copies.h"
 #include "shared/report/xlsx.h"
 #include "shared/settings.h"
 #include "shared/ui/flexgrid.h"
@@ -29,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -50,10 +50,12 @@ protected:
         PreviewBeforePrint = 0;   // printed together at the end, into printed()
         ExcelSave = 0;
         report::SetPrintToFile(printed());
+        report::RecordSavedCopies(&saved_);
     }
     void TearDown() override
     {
         CloseExcel();
+        report::RecordSavedCopies(nullptr);
         report::SetPrintToFile(QString());
         SetPrinterSystem(nullptr);
         PreviewBeforePrint = oldPreview_;
@@ -83,6 +85,7 @@ protected:
     // F2 with the print dialog answered OK and a copy of every sheet saved.
     void print(QWidget *focus)
     {
+        saved_.clear();
         ScriptedInteraction script;
         script.then([](QWidget &w) {
             auto &p = static_cast<Prt_frm &>(w);
@@ -93,14 +96,15 @@ protected:
         EXPECT_EQ(script.pending(), 0);
     }
     QString printed() const { return QDir(tdb.dir()).filePath(QStringLiteral("printed.pdf")); }
-    // The saved copies in the order they were written.
+    // The copies the last print saved, in the order the report put its
+    // pages out: neither the files' times (two pages may be saved within a
+    // millisecond) nor their names (a second copy of one second is named
+    // 「…(2).xlsx」, which sorts before the first) tell that order.
     QFileInfoList copyFiles() const
     {
-        const QDir excel(QDir(tdb.dir()).filePath(QStringLiteral("Excel")));
-        QFileInfoList files = excel.entryInfoList(QDir::Files);
-        std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
-            return a.fileTime(QFileDevice::FileModificationTime) < b.fileTime(QFileDevice::FileModificationTime);
-        });
+        QFileInfoList files;
+        for (const QString &path : saved_)
+            files << QFileInfo(path);
         return files;
     }
     std::vector<std::unique_ptr<xlsx::Workbook>> copies() const
@@ -146,6 +150,7 @@ protected:
 
 private:
     int16_t oldPreview_ = 0, oldExcelSave_ = 0;
+    QStringList saved_;   // the copies of the last print, as the report saved them
 };
 
 } // namespace kr::test

@@ -78,12 +78,11 @@ TEST_F(SeikyuScreenshot, RegisterLookupAndListUnderAVirtualXServer)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
         l.allchk->setChecked(true);
         press(l.ebox(0), Qt::Key_F10);
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return l.List->rows() > 2; }, 10000));
         QTableView *t = l.List->table();
         QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier,
                           t->visualRect(t->model()->index(2, SeikyuList_frm::ColTick)).center());
-        QTest::qWait(200);
-        EXPECT_TRUE(l.tBox->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return l.tBox->isVisible(); }, 10000));
         ASSERT_TRUE(SaveWindow(&l, dir.filePath(QStringLiteral("seikyu-list.png"))));
         l.close();
     });

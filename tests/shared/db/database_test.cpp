@@ -1,3 +1,4 @@
+#include "support/program_state.h"
 #include "support/testdb.h"
 #include "support/wait_bound.h"
 
@@ -488,19 +489,19 @@ TEST(OpenDb, FailuresGiveTheErrorMessageOnce)
     auto keep = ShowFatalMessage;
     ShowFatalMessage = [&](const QString &title, const QString &text) { shown << title + QLatin1Char('|') + text; };
 
-    qputenv("KR_DB_PASSWORD", "right-key");
+    kr::test::ScopedEnv password("KR_DB_PASSWORD", "right-key");
     EXPECT_FALSE(OpenDb());                                      // missing file
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("エラー|エラー番号  3024KR.Database でエラーが発生しました。 \r")))
         << shown[0].toStdString();
 
     CreateWorkDatabase(QDir(dir.path()).filePath(QStringLiteral("KR.MDB")), "right-key").reset();
-    qputenv("KR_DB_PASSWORD", "wrong-key");
+    password.set("wrong-key");
     EXPECT_FALSE(OpenDb());
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].contains(QStringLiteral(" 3031")));
 
-    qputenv("KR_DB_PASSWORD", "right-key");
+    password.set("right-key");
     EXPECT_TRUE(OpenDb());
     EXPECT_NE(Db, nullptr);
     CloseDb();
@@ -512,14 +513,13 @@ TEST(OpenDb, FailuresGiveTheErrorMessageOnce)
     EXPECT_FALSE(OpenDb());
     ASSERT_EQ(shown.size(), 3);
     EXPECT_TRUE(shown[2].contains(QStringLiteral(" 3343")));
-    qunsetenv("KR_DB_PASSWORD");
     ShowFatalMessage = keep;
 }
 
 TEST(WorkFolder, FirstRunMakesAnEncryptedDatabaseWithItsRows)
 {
     QTemporaryDir dir;
-    qunsetenv("KR_DB_PASSWORD");
+    const kr::test::ScopedEnv noPassword("KR_DB_PASSWORD", std::nullopt);
     const QString csv = test::WriteSampleKenAll(dir.path());
     FirstRunInput in;
     in.loginPassword = QStringLiteral(" login ");

@@ -1,6 +1,7 @@
 // KR.MDB that cannot be opened: each cause is named in Japanese, and the file
 // is left exactly as it was.
 
+#include "support/program_state.h"
 #include "support/testdb.h"
 
 #include "shared/db/database.h"
@@ -72,7 +73,7 @@ TEST(OpenDb, EachUnopenableFileNamesItsCauseAndStaysUnchanged)
         {"no database", [&](const QString &d) { QFile::remove(mdb(d)); },
          dberr::FileNotFound, QStringLiteral("見つかりません")},
     };
-    qunsetenv("KR_DB_PASSWORD");
+    const kr::test::ScopedEnv noPassword("KR_DB_PASSWORD", std::nullopt);
     auto keep = ShowFatalMessage;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,7 +103,7 @@ TEST(OpenDb, EachUnopenableFileNamesItsCauseAndStaysUnchanged)
 // The same folder with its key opens (the cases above fail for their cause only).
 TEST(OpenDb, WholeFileWithItsKeyOpens)
 {
-    qunsetenv("KR_DB_PASSWORD");
+    const kr::test::ScopedEnv noPassword("KR_DB_PASSWORD", std::nullopt);
     QTemporaryDir dir;
     CreateWorkDatabase(QDir(dir.path()).filePath(QStringLiteral("KR.MDB")), TempDb::key()).reset();
     writeFile(QDir(dir.path()).filePath(QStringLiteral("KR.key")), TempDb::key() + '\n');

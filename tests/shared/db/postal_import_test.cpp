@@ -4,6 +4,7 @@
 #include "shared/db/workfolder.h"
 #include "shared/text/sjis.h"
 #include "support/qstring.h"
+#include "support/program_state.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -124,7 +125,7 @@ TEST(PostalImport, AFileThatIsNoPostalDirectoryIsRefused)
 
 TEST(PostalImport, ANewWorkingFolderTellsTheMendsAndIsNotMadeWithABadFile)
 {
-    qunsetenv("KR_DB_PASSWORD");
+    const kr::test::ScopedEnv noPassword("KR_DB_PASSWORD", std::nullopt);
     QTemporaryDir dir;
     FirstRunInput in;
     in.loginPassword = QStringLiteral("login");

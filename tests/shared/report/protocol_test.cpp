@@ -131,9 +131,11 @@ TEST_F(ProtocolTest, ClosingWithoutAnyPagePutsNothingOut)
 // kept and the new copy gets a number.
 TEST_F(ProtocolTest, ExcelSaveKeepsOneCopyPerPageAndReplacesNone)
 {
+    // Every name of the next two minutes is taken: the pages are put out
+    // within them however slow the machine.
     const QTime now = QTime::currentTime();
     QStringList earlier;
-    for (int s = 0; s < 4; ++s) {
+    for (int s = 0; s < 120; ++s) {
         const QString name = SavedCopyName(kr::test::kTestReport, now.addSecs(s));
         QFile f(QDir(excelDir()).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -8,6 +8,7 @@
 #include "shared/ui/fonts.h"
 #include "shared/ui/form.h"
 #include "shared/ui/interaction.h"
+#include "support/program_state.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ const QStringList kWindowPictures = {QStringLiteral("alert"), QStringLiteral("co
 // grid in the middle, then takes the X screen.
 void takeScreenshot(const QString &dir)
 {
+    const test::SavedSettings settings;
     ScreenScale = *Currency::parse(QStringLiteral("1.2"));
     Alert_frm alert;
     alert.message->setText(QStringLiteral("このコードは使用されています。"));

@@ -814,6 +814,6 @@ TEST_F(FormTest, TheApplicationCatchesWhatEscapesAnyOtherHandler)
     QObject sender;
     QObject::connect(&sender, &QObject::objectNameChanged, [] { throw std::runtime_error("slot failed"); });
     QTimer::singleShot(0, &sender, [&] { sender.setObjectName(QStringLiteral("x")); });
-    QTest::qWait(20);
+    QTest::qWaitFor([&] { return !fatal.messages.isEmpty(); }, 10000);
     EXPECT_EQ(fatal.messages, QStringList{QStringLiteral("実行時エラー:\n\nslot failed")});
 }

@@ -278,17 +278,29 @@ protected:
         ConsumptionList::TearDown();
     }
     QString excelDir() const { return QDir(tdb.dir()).filePath(QStringLiteral("Excel")); }
-    // The saved copy of each page, in page order.
+    // The saved copy of each page, in page order (by the number the page
+    // bears, not by the file's time or name).
     std::vector<std::unique_ptr<xlsx::Workbook>> pages() const
     {
         std::vector<std::unique_ptr<xlsx::Workbook>> out;
-        for (const QString &name : QDir(excelDir()).entryList(QDir::Files))
+        for (const QString &name : pageFiles())
             out.push_back(xlsx::Workbook::open(QDir(excelDir()).filePath(name)));
-        std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
-            return a->cell("E1").text.section(' ', 1).toInt() < b->cell("E1").text.section(' ', 1).toInt();
-        });
         return out;
     }
+    // The names of the saved copies in page order.
+    QStringList pageFiles() const
+    {
+        QStringList names = QDir(excelDir()).entryList(QDir::Files);
+        std::vector<std::pair<int, QString>> numbered;
+        for (const QString &name : names)
+            numbered.emplace_back(pageNo(*xlsx::Workbook::open(QDir(excelDir()).filePath(name))), name);
+        std::sort(numbered.begin(), numbered.end());
+        names.clear();
+        for (const auto &n : numbered)
+            names << n.second;
+        return names;
+    }
+    static int pageNo(const xlsx::Workbook &page) { return page.cell("E1").text.section(' ', 1).toInt(); }
     void print(KeihiList_frm &f)
     {
         ScriptedInteraction script;
@@ -402,7 +414,7 @@ TEST_F(ConsumptionPrint, PdfOfATwoPageList)
     QStringList books;
     const QString out = QDir(tdb.dir()).filePath(QStringLiteral("pdf"));
     QDir().mkpath(out);
-    const QStringList files = QDir(excelDir()).entryList(QDir::Files, QDir::Time | QDir::Reversed);
+    const QStringList files = pageFiles();
     for (int i = 0; i < files.size(); ++i) {
         books << QDir(out).filePath(QStringLiteral("page%1.xlsx").arg(i + 1));
         QFile::copy(QDir(excelDir()).filePath(files[i]), books.last());
