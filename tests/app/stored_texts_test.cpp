@@ -493,12 +493,13 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
             const TextSave save = *TextSaveOf(box);
             const int bytes = ColumnByteLimit(box);
             const QString over = FullWidthDigits(bytes + 1);
+            const QString shownAs = KeptBoxText(box, over);   // a stored text is shown as the box keeps it
             probe.reset();
             const ColumnRows before(tdb.db(), save.column);
             const auto [table, field] = tableAndColumn(save.column);
             tdb.db().exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QuoteIdentifier(table), QuoteIdentifier(field)),
                           {Value(over)});
-            Opened o = openShowing(screen, index, over);
+            Opened o = openShowing(screen, index, shownAs);
             ASSERT_TRUE(o.form && o.box);
             SCOPED_TRACE(whereIs(o.box).toStdString());
             if (!o.box->isVisible())
@@ -506,7 +507,7 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
             seam.texts.clear();
             pressSave(o.box, save.keys.value(0), save.keys.isEmpty() ? save.buttons.value(0) : nullptr);
             const QString saved = seam.texts.value(0);
-            EXPECT_EQ(o.box->text(), KeptBoxText(o.box, over)) << "the refusal did not keep the text as shown";
+            EXPECT_EQ(o.box->text(), shownAs) << "the refusal did not keep the text";
             o.box->clear();
             seam.texts.clear();
             giveAtOnce(o.box, over, AtOnce::Paste);

@@ -151,7 +151,7 @@ TEST_F(CardStoredTexts, AManagementNumberStoredWithBlanksAroundItIsFoundAndKeptA
         }
         EXPECT_EQ(f->ebox(0)->text(), kanri);
         EXPECT_EQ(text(QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?")), kanri);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaiin")), 1);
+        EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin")).toInt64(), 1);
     }
 }
 

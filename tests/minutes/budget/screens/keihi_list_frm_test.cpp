@@ -231,7 +231,7 @@ TEST_F(ConsumptionList, AnotherYearEnteredEmptiesTheListsAndTheirFiguresUntilItI
     for (FlexGrid *g : {f->List, f->ListBukai, f->ListGijiroku})
         EXPECT_EQ(g->rows(), 1);
     EXPECT_EQ(f->message->text(), QString());
-    EXPECT_EQ(f->listedYear(), std::nullopt);
+    EXPECT_FALSE(f->listedYear().has_value());
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2005"));
 
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
