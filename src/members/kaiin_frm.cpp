@@ -778,10 +778,12 @@ bool Kaiin_frm::kanriTypedOver() const
 
 QString Kaiin_frm::kanriLookedUpBy() const
 {
-    // A stored number with a blank before or after it (「K12 」) shows as
-    // 「K12」: trimmed, the look-up would miss the very row shown, and no
-    // save of the card could find its member.
-    return kanriTypedOver() ? TrimBlanks(boxText(0)) : boxText(0);
+    // A stored number with a blank before or after it (「K12 」) is shown
+    // trimmed (「K12」): looked up so, it would miss the very row shown, and
+    // no save of the card could find its member.
+    if (kanriTypedOver())
+        return TrimBlanks(boxText(0));
+    return shown_.row().value(QStringLiteral("KanriNo")).toString();
 }
 
 Kaiin_frm::SaveResult Kaiin_frm::memberNotFound(int32_t kaiinNo)

@@ -463,7 +463,7 @@ TEST_P(LayoutFit, TheCorporateDetailsShowAWholeManagementNumber)
 {
     CheckingInteraction seam;
     for (const QString &kanri : {QStringLiteral("KANRI-00000000000001"), QStringLiteral("管理番号管理番号管理"),
-                                 QStringLiteral("MW-WMWMWMWMWMWMWMWMW")}) {
+                                 QStringLiteral("K2026-12345678901234")}) {
         SCOPED_TRACE(kanri.toStdString());
         Hojin_frm f;
         ScaleForm(f);

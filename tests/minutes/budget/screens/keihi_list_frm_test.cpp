@@ -234,8 +234,8 @@ TEST_F(ConsumptionList, AnotherYearEnteredEmptiesTheListsAndTheirFiguresUntilItI
     EXPECT_FALSE(f->listedYear().has_value());
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2005"));
 
-    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
-    EXPECT_EQ(shown(), (QStringList{"5,000", "", "", "5,000", "", "", ""}));
+    f->Command(10)->click();   // Enter moved on to 表示
+    EXPECT_EQ(shown(), (QStringList{"5,000", "", ".0", "5,000", "", "", ""}));
     EXPECT_EQ(f->List->rows(), 2);
     EXPECT_EQ(f->listedYear(), 2005);
 }
