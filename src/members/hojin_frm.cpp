@@ -31,10 +31,11 @@ Hojin_frm::Hojin_frm(QWidget *parent) : Form(parent)
     Title = addLabel(QStringLiteral("法人会員登録"), {240, 120, 5000, 480}, {.points = 15.75, .caption = true});
     const LabelOpts cap{.caption = true};
     addLabel(QStringLiteral("管理番号"), {240, 720, 1000, 285}, cap);
-    sKanriNo = addLabel(QString(), {1300, 720, 1800, 285});
-    addLabel(QStringLiteral("会員番号"), {3300, 720, 1000, 285}, cap);
-    sKaiinNo = addLabel(QString(), {4400, 720, 1500, 285});
-    sKaiinNamae = addLabel(QString(), {6100, 720, 4000, 285});
+    // A management number of its column's 20 characters is shown whole.
+    sKanriNo = addLabel(QString(), {1300, 720, 2500, 285});
+    addLabel(QStringLiteral("会員番号"), {3900, 720, 1000, 285}, cap);
+    sKaiinNo = addLabel(QString(), {5000, 720, 1500, 285});
+    sKaiinNamae = addLabel(QString(), {6600, 720, 4000, 285});
     addLabel(QStringLiteral("代表者名"), {240, 1140, 1000, 285}, cap);
     ebox.set(0, addTextBox({1300, 1110, 4000, 315}, 0, {.maxLength = 40, .ime = Ime::Hiragana}));
     DeclareStoresNothing(ebox(0));   // the corporate details are not kept

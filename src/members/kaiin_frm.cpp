@@ -680,9 +680,9 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
         return SaveResult::refused(TooLargeNotice(QStringLiteral("会員番号")), ebox(1), true);
     if (n.check == NumberCheck::Bad)
         return SaveResult::refused(BadMemberNumberNotice(), ebox(1), true);
-    const QString kanri = TrimBlanks(boxText(0));
-    if (kanri.isEmpty())
+    if (TrimBlanks(boxText(0)).isEmpty())
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
+    const QString kanri = kanriLookedUpBy();
     // The texts written outside the fields' table, stored whole or refused
     // naming their box before anything is written: a name stored longer than
     // its box (an older file) is no name cut behind the office's back. The
@@ -757,9 +757,9 @@ std::optional<Kaiin_frm::SaveResult> Kaiin_frm::shownMemberRefusal()
         return SaveResult::refused(TooLargeNotice(QStringLiteral("会員番号")), ebox(1), true);
     if (n.check == NumberCheck::Bad)
         return SaveResult::refused(BadMemberNumberNotice(), ebox(1), true);
-    const QString kanri = TrimBlanks(boxText(0));
-    if (kanri.isEmpty())
+    if (TrimBlanks(boxText(0)).isEmpty())
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
+    const QString kanri = kanriLookedUpBy();
     const bool found = db().scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin WHERE KaiinNo=? AND KanriNo=?"),
                                    {Value(n.value), Value(kanri)}).toInt64() > 0;
     if (NewFlag)
@@ -774,6 +774,16 @@ std::optional<Kaiin_frm::SaveResult> Kaiin_frm::shownMemberRefusal()
 bool Kaiin_frm::kanriTypedOver() const
 {
     return NewFlag || shown_.empty() || shown_.changed(boxWidget(0));
+}
+
+QString Kaiin_frm::kanriLookedUpBy() const
+{
+    // A stored number with a blank before or after it (「K12 」) is shown
+    // trimmed (「K12」): looked up so, it would miss the very row shown, and
+    // no save of the card could find its member.
+    if (kanriTypedOver())
+        return TrimBlanks(boxText(0));
+    return shown_.row().value(QStringLiteral("KanriNo")).toString();
 }
 
 Kaiin_frm::SaveResult Kaiin_frm::memberNotFound(int32_t kaiinNo)

@@ -217,6 +217,10 @@ private:
     // Whether the header's management number is one the office typed (a new
     // member's, or one typed over the member shown) rather than his as stored.
     bool kanriTypedOver() const;
+    // The management number the member's row is looked up by: his as stored
+    // (the row shown) while the box shows it, else as typed, trimmed as a
+    // save stores it.
+    QString kanriLookedUpBy() const;
     // Runs the pages' saves in one transaction, with a lock waited out a
     // bounded number of times; notices after the commit or the rollback.
     // True when nothing was refused.

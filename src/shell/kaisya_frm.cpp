@@ -76,8 +76,10 @@ Kaisya_frm::Kaisya_frm()
         {.column = QStringLiteral("HsuType"), .kind = FieldKind::Combo, .box = cbox(1), .caption = QString::fromUtf8(comboLabels[1])},
         {.column = QStringLiteral("Hsu"), .kind = FieldKind::Combo, .box = cbox(2), .caption = QString::fromUtf8(comboLabels[2])},
         {.column = QStringLiteral("ZeiHizuke"), .kind = FieldKind::Date, .box = ebox(8), .month = ebox(9), .day = ebox(10), .caption = QStringLiteral("消費税率の日付"), .dateKind = DateKind::Ahead},
-        {.column = QStringLiteral("Zeiritu1"), .kind = FieldKind::Amount, .box = ebox(11), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("消費税率")},
-        {.column = QStringLiteral("Zeiritu2"), .kind = FieldKind::Amount, .box = ebox(12), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("消費税率")},
+        // The two rates share the caption of their line: each is named by
+        // the side of the date it holds, as the line reads (迄は / 以降は).
+        {.column = QStringLiteral("Zeiritu1"), .kind = FieldKind::Amount, .box = ebox(11), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("日付迄の消費税率")},
+        {.column = QStringLiteral("Zeiritu2"), .kind = FieldKind::Amount, .box = ebox(12), .format = QStringLiteral("#0.00"), .caption = QStringLiteral("日付以降の消費税率")},
     };
 
     DeclareNumberFields(db(), QStringLiteral("Com"), fields_, Qt::Key_F10);

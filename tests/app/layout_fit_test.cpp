@@ -446,6 +446,28 @@ TEST_P(LayoutFit, TheBookletRegisterHoldsAWholeFormNumber)
     f.close();
 }
 
+// The corporate details show a management number of its column's 20 bytes
+// whole, half-width or full-width, beside the member's number and name.
+TEST_P(LayoutFit, TheCorporateDetailsShowAWholeManagementNumber)
+{
+    CheckingInteraction seam;
+    for (const QString &kanri : {QStringLiteral("KANRI-00000000000001"), QStringLiteral("管理番号管理番号管理"),
+                                 QStringLiteral("K2026-12345678901234")}) {
+        SCOPED_TRACE(kanri.toStdString());
+        Hojin_frm f;
+        ScaleForm(f);
+        showActive(f);
+        f.init(kanri, QStringLiteral("2147483647"), QStringLiteral("山田 太郎"));
+        EXPECT_EQ(f.sKanriNo->text(), kanri);
+        for (QLabel *l : {f.sKanriNo, f.sKaiinNo})
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
+        LayoutCheck check(QStringLiteral("Hojin_frm"));
+        check.window(f);
+        EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+        f.close();
+    }
+}
+
 // Every editor a screen lays over its grids' cells (the date, number and
 // text columns it declares) shows the cell's text whole in its own font,
 // the date columns a date of the widest digits typed over a short one: over

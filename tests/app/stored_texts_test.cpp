@@ -22,6 +22,7 @@
 #include "shared/settings.h"
 #include "shared/text/sjis.h"
 #include "shared/ui/boundary.h"
+#include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/typing_limit.h"
@@ -492,12 +493,13 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
             const TextSave save = *TextSaveOf(box);
             const int bytes = ColumnByteLimit(box);
             const QString over = FullWidthDigits(bytes + 1);
+            const QString shownAs = KeptBoxText(box, over);   // a stored text is shown as the box keeps it
             probe.reset();
             const ColumnRows before(tdb.db(), save.column);
             const auto [table, field] = tableAndColumn(save.column);
             tdb.db().exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QuoteIdentifier(table), QuoteIdentifier(field)),
                           {Value(over)});
-            Opened o = openShowing(screen, index, over);
+            Opened o = openShowing(screen, index, shownAs);
             ASSERT_TRUE(o.form && o.box);
             SCOPED_TRACE(whereIs(o.box).toStdString());
             if (!o.box->isVisible())
@@ -505,7 +507,7 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
             seam.texts.clear();
             pressSave(o.box, save.keys.value(0), save.keys.isEmpty() ? save.buttons.value(0) : nullptr);
             const QString saved = seam.texts.value(0);
-            EXPECT_EQ(o.box->text(), over) << "the refusal did not keep the text";
+            EXPECT_EQ(o.box->text(), shownAs) << "the refusal did not keep the text";
             o.box->clear();
             seam.texts.clear();
             giveAtOnce(o.box, over, AtOnce::Paste);
@@ -519,6 +521,77 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
         }
         EXPECT_EQ(said, c.notices);
     }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
+// Every box that narrows what comes and stores its text (postal codes,
+// telephones, faxes) on the screens that keep them: a text stored full-width
+// (an older file, a branch's data) that fits the box once narrowed, a dash
+// among its digits, is shown narrowed; a save by the box's own key or button
+// stores it as shown, refusing nothing, and the screen opened anew shows it
+// so.
+TEST_F(StoredTextsAsMet, AStoredFullWidthTextThatFitsOnceNarrowedIsShownAndStoredNarrowed)
+{
+    GoAheadInteraction seam;
+    QStringList walked;
+    for (const char *name : {"Kaisya_frm", "KaiinGai_frm", "Kaiin_frm", "Chiku_frm"}) {
+        const QString screen = QString::fromLatin1(name);
+        QList<int> narrowing;
+        {
+            std::unique_ptr<Form> form = OpenWalkedScreen(screen);
+            if (!form)
+                continue;
+            const QList<QPointer<QLineEdit>> boxes = textBoxesOf(*form);
+            for (int index = 0; index < boxes.size(); ++index) {
+                const TextSave *save = TextSaveOf(boxes[index]);
+                if (save && KeptNarrowed(boxes[index]) && ColumnByteLimit(boxes[index]) > 3
+                    && (!save->keys.isEmpty() || !save->buttons.isEmpty()))
+                    narrowing << index;
+            }
+        }
+        for (int index : narrowing) {
+            std::unique_ptr<Form> probe = OpenWalkedScreen(screen);
+            QLineEdit *box = textBoxesOf(*probe).value(index);
+            const TextSave save = *TextSaveOf(box);
+            const int bytes = ColumnByteLimit(box);
+            // 「１２３－４５６７」 in a box of 8, as many characters as it holds.
+            const QString full = FullWidthDigits(3) + QStringLiteral("－") + FullWidthDigits(bytes - 4);
+            const QString narrowed = KeptBoxText(box, full);
+            probe.reset();
+            ASSERT_EQ(narrowed.size(), bytes);
+            ASSERT_NE(narrowed, full);
+            const ColumnRows before(tdb.db(), save.column);
+            const auto [table, field] = tableAndColumn(save.column);
+            tdb.db().exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QuoteIdentifier(table), QuoteIdentifier(field)),
+                          {Value(full)});
+            Opened o = openShowing(screen, index, narrowed);
+            ASSERT_TRUE(o.form && o.box);
+            SCOPED_TRACE((screen + u' ' + whereIs(o.box)).toStdString());
+            if (!o.box->isVisible() || o.lookedUp) {
+                before.restore();
+                continue;
+            }
+            EXPECT_EQ(o.box->text(), narrowed) << "the stored text is not shown narrowed";
+            seam.texts.clear();
+            pressSave(o.box, save.keys.value(0), save.keys.isEmpty() ? save.buttons.value(0) : nullptr);
+            for (const QString &said : seam.texts)
+                EXPECT_FALSE(said.contains(QStringLiteral("文字までにして下さい"))) << said.toStdString();
+            EXPECT_TRUE(storedTexts(tdb.db(), save.column).contains(narrowed))
+                    << "not stored as shown; said: " << seam.texts.join(QStringLiteral(" / ")).toStdString();
+            EXPECT_FALSE(storedTexts(tdb.db(), save.column).contains(full));
+            o.form.reset();
+            o = openShowing(screen, index, narrowed);
+            ASSERT_TRUE(o.form && o.box);
+            EXPECT_FALSE(o.lookedUp) << "the screen opened anew does not show what was stored";
+            walked << screen;
+            o.form.reset();
+            before.restore();
+        }
+    }
+    // The screens whose postal codes, telephones and faxes the offices keep.
+    for (const char *screen : {"Kaisya_frm", "KaiinGai_frm", "Kaiin_frm", "Chiku_frm"})
+        EXPECT_TRUE(walked.contains(QString::fromLatin1(screen))) << screen << " not walked: "
+                                                                  << walked.join(u',').toStdString();
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 

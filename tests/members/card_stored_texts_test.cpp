@@ -119,6 +119,41 @@ TEST_F(CardStoredTexts, AManagementNumberStoredPastItsColumnStaysAsStoredWhileTh
     }
 }
 
+// A management number stored with a blank before or after it, which the box
+// shows trimmed: F10 and every tab's own save find the member by it and
+// store his other boxes, and the number stays as stored.
+TEST_F(CardStoredTexts, AManagementNumberStoredWithBlanksAroundItIsFoundAndKeptAsStored)
+{
+    const QList<QPushButton *Kaiin_frm::*> tabSaves = {
+        &Kaiin_frm::cmdKihonSave, &Kaiin_frm::cmdRenrakuSave, &Kaiin_frm::cmdSikakuSave, &Kaiin_frm::cmdBukaiSave,
+        &Kaiin_frm::cmdHojoSave,  &Kaiin_frm::cmdHonsekiSave, &Kaiin_frm::cmdHTHSave};
+    for (const QString &kanri : {QStringLiteral("K301 "), QStringLiteral(" K301"), QStringLiteral("K301　")}) {
+        SCOPED_TRACE(QString(kanri).replace(u' ', u'_').toStdString());
+        exec(QStringLiteral("UPDATE Kaiin SET KanriNo=?, Namae='山田太郎' WHERE KaiinNo=?"), {Value(kanri), Value(kMember)});
+        GoAheadInteraction seam;
+        auto f = openMember(true);
+        EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("K301"));
+        press(f->ebox(0), Qt::Key_Return);   // Enter through the header
+        EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("K301"));
+
+        int n = 0;
+        for (QPushButton *Kaiin_frm::*save : tabSaves) {
+            const QString name = QStringLiteral("山田%1郎").arg(++n);
+            typeInto(f->ebox(3), name);
+            ((*f).*save)->click();
+            EXPECT_EQ(seam.texts, QStringList()) << n;
+            EXPECT_EQ(text(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?")), name) << n;
+            seam.texts.clear();
+        }
+        typeInto(f->ebox(3), QStringLiteral("山田一郎"));
+        press(f->ebox(3), Qt::Key_F10);
+        EXPECT_EQ(seam.texts, QStringList());
+        EXPECT_EQ(text(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?")), QStringLiteral("山田一郎"));
+        EXPECT_EQ(text(QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?")), kanri);
+        EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin")).toInt64(), 1);
+    }
+}
+
 // ---------------------------------------------------------------- texts past their columns
 
 // A text stored longer than its column, full-width and half-width, in a box

@@ -173,6 +173,42 @@ TEST_F(SettingsScreensTest, TaxRateDateBoxesRefuseWhatTheSaveRefusesWithOneNotic
 }
 
 // The keys the buttons name, wherever the focus is.
+// The two tax rates of one line are each named by their own side of the
+// date in a refusal; mended, the save stores both.
+TEST_F(SettingsScreensTest, EachTaxRateIsNamedByItsOwnNameInItsNotice)
+{
+    data().exec(QStringLiteral("DELETE FROM com"));
+    struct Case {
+        int box;
+        QString name;
+    };
+    QStringList said;
+    for (const Case &c : {Case{11, QStringLiteral("日付迄の消費税率")}, Case{12, QStringLiteral("日付以降の消費税率")}}) {
+        SCOPED_TRACE(c.box);
+        test::ScriptedInteraction s;
+        Kaisya_frm f;
+        f.init();
+        test::showActive(f);
+        f.ebox(0)->setText(QStringLiteral("キヴォラ事務所"));
+        f.ebox(11)->setText(QStringLiteral("5"));
+        f.ebox(12)->setText(QStringLiteral("8"));
+        test::typeOver(f.ebox(c.box), QStringLiteral("ab"));
+        s.then(test::answer::ok());
+        test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(c.box));
+        ASSERT_EQ(s.texts().size(), 1);
+        EXPECT_TRUE(s.texts().first().startsWith(c.name + QStringLiteral("は"))) << s.texts().first().toStdString();
+        said << s.texts().first();
+        EXPECT_EQ(f.focusWidget(), f.ebox(c.box));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), 0);
+        test::typeOver(f.ebox(c.box), QStringLiteral("10"));
+        test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(c.box));
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), 1);
+        data().exec(QStringLiteral("DELETE FROM com"));
+    }
+    EXPECT_NE(said[0], said[1]);
+}
+
 TEST_F(SettingsScreensTest, CompanyKeysDoWhatTheButtonsSay)
 {
     struct Case {

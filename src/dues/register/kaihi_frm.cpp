@@ -33,6 +33,10 @@ NumberRule rateAmountRule()
 {
     return {NumberShape::Amount, 0, 99'999'999};
 }
+// The box takes its largest amount as Display writes it, with its commas
+// (「99,999,999」): a box of eight would show a million cut to 「1,000,00」,
+// which no save could then read back.
+constexpr int kAmountBoxBytes = 10;
 
 // The amount in a declared amount box, refused with the box's notice.
 Currency readRateAmount(QLineEdit *box)
@@ -61,7 +65,7 @@ Kaihi_frm::Kaihi_frm()
         const int y = 900 + 450 * i;
         addLabel(QString::fromUtf8(captions[i]), {600, y + 15, 1350, 285}, {.caption = true});
         ebox.set(i, addTextBox({2040, y, 1500, 315}, i,
-                               {.maxLength = i == 0 ? 0 : 8, .ime = Ime::Off, .align = Qt::AlignRight}));
+                               {.maxLength = i == 0 ? 0 : kAmountBoxBytes, .ime = Ime::Off, .align = Qt::AlignRight}));
     }
     cmdLeft = addButton(QStringLiteral("←　前へ"), {3840, 900, 1200, 315});
     cmdRight = addButton(QStringLiteral("次へ →"), {5100, 900, 1200, 315});

@@ -178,6 +178,14 @@ void KeihiList_frm::init()
 void KeihiList_frm::ClearScreen()
 {
     ClearForm(*this);
+    forgetLists();
+    ebox(0)->setText(QString::number(KaikeiYear));
+    ShowTotalBudget();
+    ebox(0)->selectAll();
+}
+
+void KeihiList_frm::forgetLists()
+{
     ui::EmptyListingLabels(this);
     for (FlexGrid *g : {List, ListBukai, ListGijiroku})
         g->setRows(1);
@@ -185,9 +193,6 @@ void KeihiList_frm::ClearScreen()
     SetupBukaiGrid();
     SetupGijirokuGrid();
     listedYear_.reset();
-    ebox(0)->setText(QString::number(KaikeiYear));
-    ShowTotalBudget();
-    ebox(0)->selectAll();
 }
 
 void KeihiList_frm::ShowTotalBudget()
@@ -317,8 +322,13 @@ bool KeihiList_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
 {
     if (field == ebox(0) && key == Qt::Key_Return) {
         ReadWholeBox(ebox(0));
-        if (!ReadBudgetYear(ebox(0)->text()))
+        const auto year = ReadBudgetYear(ebox(0)->text());
+        if (!year)
             throw RefusedInput(BadYearText(), ebox(0));
+        // Another year entered: the lists and their figures are of the year
+        // listed, which the box no longer shows, and go until F10 lists it.
+        if (listedYear_ && *listedYear_ != *year)
+            forgetLists();
         ShowTotalBudget();
         Command(10)->setFocus(Qt::OtherFocusReason);
         return true;

@@ -61,6 +61,8 @@ protected:
 private:
     std::optional<int16_t> listedYear_;
 
+    // Empties the lists, the minutes behind a row and their figures.
+    void forgetLists();
     void SetupBuGrid();
     void SetupBukaiGrid();
     void SetupGijirokuGrid();

@@ -28,6 +28,13 @@ RefusedInput::RefusedInput(const QString &notice, QWidget *field, int selectionS
 {
 }
 
+RefusedInput RefusedInput::keptOut(const QString &notice, QWidget *field)
+{
+    RefusedInput r(notice, field);
+    r.keptOut_ = true;
+    return r;
+}
+
 namespace ui {
 
 namespace {
@@ -118,7 +125,7 @@ static void handle(const std::exception &e)
         ShowListedValue(field);
         if (edit && edit->text() != before)
             selectionStart = -1;
-        else
+        else if (!refused->isKeptOut())
             BlankLabelsLookedUpFrom(field);   // it names no value the refused box holds
     }
     AlertBox(NoticeOf(e));

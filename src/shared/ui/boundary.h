@@ -33,16 +33,22 @@ public:
     // The same, with the characters of the box's text that are wrong
     // selected instead of the whole text (the year of a date in one box).
     RefusedInput(const QString &notice, QWidget *field, int selectionStart, int selectionLength);
+    // The refusal of a piece that never entered the box (a paste, a drop or
+    // an input method's commit refused whole): the box holds what it held,
+    // and what was looked up for that still stands beside it.
+    static RefusedInput keptOut(const QString &notice, QWidget *field);
     const QString &notice() const { return notice_; }
     QWidget *field() const { return field_; }
     int selectionStart() const { return selectionStart_; }   // -1: the whole text
     int selectionLength() const { return selectionLength_; }
+    bool isKeptOut() const { return keptOut_; }
 
 private:
     QString notice_;
     QPointer<QWidget> field_;
     int selectionStart_ = -1;
     int selectionLength_ = 0;
+    bool keptOut_ = false;
 };
 
 namespace ui {

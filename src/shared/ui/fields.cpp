@@ -265,6 +265,18 @@ QList<QWidget *> boxesOf(const FieldBindings &fields)
     return boxes;
 }
 
+// A box that narrows what comes and stores its text shows a stored text
+// narrowed too (a telephone stored full-width): taken as shown before, the
+// box counts as changed, so that the next save stores it as the box shows it
+// and holds it to the box's size as the box counts it, not refuses a text
+// that fits once narrowed with a limit the office sees it meets.
+void showStoredNarrowed(const QList<QWidget *> &boxes)
+{
+    for (QWidget *box : boxes)
+        if (auto *line = qobject_cast<QLineEdit *>(box); line && TextSaveOf(line) && KeptNarrowed(line))
+            NarrowBoxText(line);
+}
+
 } // namespace
 
 void ShownRecord::take(const Recordset &rs, const QList<QWidget *> &boxes)
@@ -277,6 +289,7 @@ void ShownRecord::take(const Recordset &rs, const QList<QWidget *> &boxes)
         if (box)
             boxes_.insert(box, boxState(box));
     taken_ = true;
+    showStoredNarrowed(boxes);
 }
 
 void ShownRecord::take(const Recordset &rs, const FieldBindings &fields)
@@ -294,6 +307,7 @@ void ShownRecord::take(const ShownRow &row, const QList<QWidget *> &boxes)
         if (box)
             boxes_.insert(box, boxState(box));
     taken_ = true;
+    showStoredNarrowed(boxes);
 }
 
 void ShownRecord::takeNone(const Recordset &rs, const FieldBindings &fields)
@@ -345,6 +359,7 @@ void ShownRecord::showStored(const Recordset &rs, const FieldBindings &fields)
         row_.set(f.column, stored);
         for (const QWidget *box : boxesOf({f}))
             boxes_.insert(box, boxState(box));
+        showStoredNarrowed(boxesOf({f}));
     }
 }
 

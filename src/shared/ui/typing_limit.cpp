@@ -47,12 +47,12 @@ QString withInserted(const QLineEdit *box, const QString &piece)
 }
 
 // Refuses what came into the box, the notice following once the event that
-// brought it is done.
+// brought it is done. The box keeps what it held: the piece never entered it.
 void refuseLater(QWidget *box, const QString &notice)
 {
     QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), notice] {
         if (box)
-            ui::Guarded([&] { throw RefusedInput(notice, box); });
+            ui::Guarded([&] { throw RefusedInput::keptOut(notice, box); });
     });
 }
 

@@ -12,6 +12,7 @@
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -654,6 +656,45 @@ TEST_F(PaymentScreen, ARefusedPeriodGoesBackToThePeriodListed)
         f->Command(10)->click();
         EXPECT_EQ(f->List->rows() - 1, 1);
         EXPECT_EQ(column(f->List, 1), QStringList{QStringLiteral("2006/06")});
+    }
+}
+
+} // namespace kr::test
+
+namespace kr::test {
+
+// A paste refused before it enters the member box (a line break inside)
+// leaves the box with the member listed and his name beside it, on both
+// screens; Enter and F10 then go on with him.
+TEST_F(PaymentScreen, APasteRefusedBeforeItEntersTheMemberBoxLeavesHisNameBesideIt)
+{
+    for (const bool federation : {false, true}) {
+        SCOPED_TRACE(federation ? "KivoraRenmei_frm" : "Nyukin_frm");
+        const std::unique_ptr<PaymentEntryForm> f = openEither(federation, QDate(2006, 11, 5));
+        period(*f, "2006", "6", "2006", "7");
+        f->ebox(3)->setText(QStringLiteral("123"));
+        press(f->ebox(3), Qt::Key_Return);
+        f->Command(10)->click();
+        ASSERT_EQ(f->List->rows() - 1, 2);
+        ASSERT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+
+        for (const QString &piece : {QStringLiteral("12\n3"), QStringLiteral("1\r\n23")}) {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            f->ebox(3)->setFocus(Qt::OtherFocusReason);
+            f->ebox(3)->selectAll();
+            QGuiApplication::clipboard()->setText(piece);
+            QTest::keyClick(f->ebox(3), Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(s.texts(), QStringList{LineBreakNotice(QStringLiteral("会員番号"))});
+            EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("123"));
+            EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+        }
+        press(f->ebox(3), Qt::Key_Return);
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+        f->Command(10)->click();
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
+        EXPECT_EQ(f->List->rows() - 1, 2);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "shared/text/typed_number.h"
 
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace kr::test {
 namespace {
@@ -90,6 +92,55 @@ TEST_F(KaihiScreen, SavesNewAndEditedYearsWithSeparatorsAndYen)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Kaihi FROM Kaihi WHERE Nendo = 2004")).toCurrency(), Currency::fromInt(1));
     EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("9,999"));
     EXPECT_EQ(script.pending(), 0);
+}
+
+// Amounts of a million and more, up to the largest the boxes take, stored:
+// shown whole with their commas; a save changing only 会費 stores it and
+// leaves the others as stored; typed with commas, each is stored and shown
+// again as typed.
+TEST_F(KaihiScreen, AmountsOfAMillionAndMoreAreShownWholeAndSavedAround)
+{
+    ScriptedInteraction script;
+    rates(2005, 1'000'000, 12'345'678, 99'999'999);
+    auto f = open<Kaihi_frm>();
+    typeOver(f->ebox(0), QStringLiteral("2005"));
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(boxes(*f), (QStringList{"2005", "1,000,000", "12,345,678", "99,999,999"}));
+    for (int i = 1; i <= 3; ++i) {
+        QStyleOptionFrame opt;
+        opt.initFrom(f->ebox(i));
+        const QRect text = f->ebox(i)->style()->subElementRect(QStyle::SE_LineEditContents, &opt, f->ebox(i));
+        EXPECT_LE(f->ebox(i)->fontMetrics().horizontalAdvance(f->ebox(i)->text()), text.width() - 4) << i;
+    }
+    typeOver(f->ebox(2), QStringLiteral("12,345,679"));
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'/').toStdString();
+    const auto stored = [&](const char *column) {
+        return scalar(QStringLiteral("SELECT %1 FROM Kaihi WHERE Nendo = 2005").arg(QLatin1String(column))).toCurrency();
+    };
+    EXPECT_EQ(stored("Nyukaikin"), Currency::fromInt(1'000'000));
+    EXPECT_EQ(stored("Kaihi"), Currency::fromInt(12'345'679));
+    EXPECT_EQ(stored("Renmei"), Currency::fromInt(99'999'999));
+
+    // Typed as the boxes show them, into a year of its own, and shown again.
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    typeOver(f->ebox(1), QStringLiteral("99,999,999"));
+    typeOver(f->ebox(2), QStringLiteral("1,000,000"));
+    typeOver(f->ebox(3), QStringLiteral("12345678"));
+    press(f->ebox(3), Qt::Key_F10);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'/').toStdString();
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    press(f->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(boxes(*f), (QStringList{"2006", "99,999,999", "1,000,000", "12,345,678"}));
+
+    // More than eight digits is no amount the rates hold: refused, kept.
+    script.then(answer::ok());
+    typeOver(f->ebox(1), QStringLiteral("100000000"));
+    press(f->ebox(1), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("入会金は0以上の整数の金額で入力してください。")});
+    EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("100000000"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nyukaikin FROM Kaihi WHERE Nendo = 2006")).toCurrency(),
+              Currency::fromInt(99'999'999));
 }
 
 TEST_F(KaihiScreen, RefusesYearsAndAmountsThatAreNotNumbers)

@@ -195,6 +195,51 @@ TEST_F(ConsumptionList, TheFiguresBesideTheListsAreOfTheYearListed)
     EXPECT_EQ(f->sKeihi->text(), QStringLiteral("3,000"));
 }
 
+// Another year entered in the box (Enter) takes the lists of the year listed
+// away with their figures and the minutes behind a row; the box's own year
+// shows its whole budget, and F10 lists it. The year listed entered again
+// keeps what it lists.
+TEST_F(ConsumptionList, AnotherYearEnteredEmptiesTheListsAndTheirFiguresUntilItIsListed)
+{
+    budget(2006, 1, 0, 100000);
+    budget(2006, 0, 1, 7000);
+    budget(2005, 1, 0, 5000);
+    minutes(1, 1, 0, 1, "2006-05-01", 3000);
+    auto f = open();
+    const QList<QLabel *> figures{f->sYosan, f->sKeihi, f->sRitu, f->sZan, f->sBukaiKeihi, f->sBukaiRitu, f->sBukaiZan};
+    const auto shown = [&] {
+        QStringList texts;
+        for (QLabel *l : figures)
+            texts << l->text();
+        return texts;
+    };
+    const QStringList listed2006{"107,000", "3,000", "3.0", "97,000", "3,000", "42.9", "4,000"};
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+    clickGridCell(f->List, 1, 1);
+    ASSERT_EQ(f->ListGijiroku->rows(), 2);
+
+    typeOver(f->ebox(0), QStringLiteral("2006"));
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(0));
+    EXPECT_EQ(shown(), listed2006);
+    EXPECT_EQ(f->List->rows(), 2);
+    EXPECT_EQ(f->ListGijiroku->rows(), 2);
+    EXPECT_EQ(f->listedYear(), 2006);
+
+    typeOver(f->ebox(0), QStringLiteral("2005"));
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(0));
+    EXPECT_EQ(shown(), (QStringList{"5,000", "", "", "", "", "", ""}));
+    for (FlexGrid *g : {f->List, f->ListBukai, f->ListGijiroku})
+        EXPECT_EQ(g->rows(), 1);
+    EXPECT_EQ(f->message->text(), QString());
+    EXPECT_FALSE(f->listedYear().has_value());
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2005"));
+
+    f->Command(10)->click();   // Enter moved on to 表示
+    EXPECT_EQ(shown(), (QStringList{"5,000", "", ".0", "5,000", "", "", ""}));
+    EXPECT_EQ(f->List->rows(), 2);
+    EXPECT_EQ(f->listedYear(), 2005);
+}
+
 // The budget register's save leaves a row of the year for every department
 // and section it listed, typed or not: a department with expenses and no
 // budget typed is listed with its expense over a budget of 0.
