@@ -207,7 +207,7 @@ TEST_F(ExtractionScreen, F3ExtractsOnceAfterTheProof)
 TEST_F(ExtractionScreen, AnEarlierFileItCannotBuildOnIsSetAsideAndANewPairMade)
 {
     const QString file = exchange::ExchangeFilePath(tdb.dir(), 3);
-    const QDir out(exchange::ExchangeFolder(tdb.dir()));
+    QDir out(exchange::ExchangeFolder(tdb.dir()));
     const auto changed = [&](const QString &sql) {
         return [&file, sql] {
             exchange::CreateExchangeFile(file, QStringLiteral("42"));

@@ -488,23 +488,31 @@ TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
     EXPECT_TRUE(copied.startsWith(QStringLiteral("ﾁｪｯｸ\t支部名\t地区\t会員番号")));
     EXPECT_FALSE(copied.contains(QStringLiteral("sibu")));
 
-    // The payment list: no marks, clicks and ﾁｪｯｸ change nothing, column 0 keeps the branch.
+    // The payment list: no marks, clicks and ﾁｪｯｸ change nothing (ﾁｪｯｸ says
+    // why), column 0 keeps the branch.
     f->ebox(0)->clear();
     period(*f, "2006", "4", "2007", "3");
     f->Command(10)->click();
     EXPECT_EQ(column(*f, 0), (QStringList{"名古屋支部", "豊田支部"}));
     EXPECT_EQ(column(*f, 3), (QStringList{"2006/07", "2007/02"}));
-    f->cmdChk->click();
+    for (QPushButton *check : {f->cmdChk, f->cmdChkDel}) {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        check->click();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("この一覧には印を付けられません。")});
+    }
     f->ClickCell(1, 0);
     f->ClickCell(0, 1);
     EXPECT_EQ(column(*f, 0), (QStringList{"名古屋支部", "豊田支部"}));
     EXPECT_EQ(f->sGokei->text(), QStringLiteral("6,000"));
     {
-        ScriptedInteraction script;   // no print dialog: the arrears sheet needs an arrears list
+        // No print dialog: the arrears sheet needs an arrears list, and says so.
+        ScriptedInteraction script;
         f->OptMinyu->setChecked(true);
-        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); });
+        script.then(answer::ok());
         pressKey(Qt::Key_F7, {}, f.get());
         EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("この一覧からは印刷できません。")});
     }
 }
 

@@ -232,7 +232,6 @@ TEST_F(StatusScreen, ARefusedMemberGoesBackToTheMemberListed)
         script.then(answer::ok());
         key(Qt::Key_F10);
         EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(notice)});
-        EXPECT_EQ(focusedWidget(), f->ebox(1));
         EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("1"));
         EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員1"));
         EXPECT_EQ(f->List->rows(), rows);

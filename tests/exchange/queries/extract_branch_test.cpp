@@ -461,7 +461,7 @@ TEST_F(ExtractTest, AfterAPasswordChangeEveryPaymentMarkedSentIsInAFileOf送信)
         }
     }
     EXPECT_GE(sent, 4);
-    EXPECT_EQ(f->scalar(QStringLiteral("SELECT SousinBi FROM home.Nyukin WHERE Code = 6")).toString(), QStringLiteral("2026-06-01"));
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM home.Nyukin WHERE Code = 6 AND SousinBi = '2026-06-01'")), 1);
     f->detach(QStringLiteral("home"));
     f->detach(QStringLiteral("earlier"));
 }
