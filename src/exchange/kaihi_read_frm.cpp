@@ -155,8 +155,11 @@ void KaihiRead_frm::Action()
 {
     // Without a branch nothing is chosen, unpacked or read.
     const int code = ComboItemData(cbox(0));
-    if (code == 0)
+    if (code == 0) {
+        ui::MsgBox(QStringLiteral("支部を選んで下さい。"));
+        cbox(0)->setFocus();
         return;
+    }
     // The password of the branch selected now, never one read earlier.
     const exchange::BranchPassword pw = exchange::ReadBranchPassword(db(), code);
     const struct {
@@ -169,11 +172,19 @@ void KaihiRead_frm::Action()
         ui::MsgBox(QStringLiteral("支部のパスワードが正しく設定されていません。"));
         return;
     }
-    if (pw.state != exchange::BranchPasswordState::Ok)
+    if (pw.state != exchange::BranchPasswordState::Ok) {
+        // Removed on another workstation since the list was filled.
+        ui::MsgBox(QStringLiteral("選んだ支部は登録されていません。"));
         return;
+    }
     const QString answer = RequestPassword(QStringLiteral("パスワードを入れて下さい。"));
-    if (answer != pw.text)
+    // Nothing typed, or the dialog closed: the office went back on its own.
+    if (answer.isEmpty())
         return;
+    if (answer != pw.text) {
+        ui::MsgBox(QStringLiteral("パスワードが異なります。"));
+        return;
+    }
     const bool archive = !optKaitou->isChecked();
     const QString chosen = ChooseDuesFile(archive);
     if (chosen.isEmpty()) {

@@ -20,6 +20,7 @@
 #include "support/ui_helpers.h"
 
 #include "members/kaiin_frm.h"
+#include "shared/dates/dates.h"
 #include "shared/lookups/fiscal_years.h"
 #include "shared/settings.h"
 #include "shared/ui/boundary.h"
@@ -44,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -217,15 +219,30 @@ bool typable(const QLineEdit *box)
     return box && box->isVisible() && box->isEnabled() && !box->isReadOnly();
 }
 
+// The year of the date as the office types it into the date's boxes. In
+// the Heisei date-input mode a date read in that mode takes the Heisei year
+// in digits (18 for 2006), and an era mark and its year before Heisei ("S24"
+// for 1949); every other box, and every box in the western mode, the
+// western year.
+QString yearTyped(const DeclaredDate &d, QDate date)
+{
+    if (DateInputMode != 1 || !d.spec.reader)
+        return QString::number(date.year());
+    if (date.year() >= 1989)
+        return QString::number(date.year() - 1988);
+    const auto era = EraOf(date);
+    return era ? QString(era->era->initial) + QString::number(era->year) : QString::number(date.year());
+}
+
 // The boxes of a date typed as the date given (its year and month where the
 // date has no day box).
 void typeDate(const DeclaredDate &d, QDate date)
 {
     if (d.kind == DeclaredDate::Kind::OneBox) {
-        typeOver(d.year, QStringLiteral("%1/%2/%3").arg(date.year()).arg(date.month()).arg(date.day()));
+        typeOver(d.year, QStringLiteral("%1/%2/%3").arg(yearTyped(d, date)).arg(date.month()).arg(date.day()));
         return;
     }
-    typeOver(d.year, QString::number(date.year()));
+    typeOver(d.year, yearTyped(d, date));
     if (d.month)
         typeOver(d.month, QString::number(date.month()));
     if (d.day)
@@ -345,11 +362,33 @@ QString captionOfYearBox(const QLineEdit *box, bool makesRows)
     return makesRows || !spec || spec->caption.isEmpty() ? QStringLiteral("年度") : spec->caption;
 }
 
-class DateAndYearBoxes : public ScreenWalkTest<::testing::TestWithParam<std::string>> {
+// A screen walked, in the office's date-input mode: western years (2) or
+// Heisei years (1) typed into the dates read in that mode.
+struct Walk {
+    std::string screen;
+    int16_t mode = 2;
+};
+
+void PrintTo(const Walk &w, std::ostream *os)
+{
+    *os << w.screen << (w.mode == 1 ? " in the Heisei mode" : "");
+}
+
+std::vector<Walk> walksIn(int16_t mode)
+{
+    std::vector<Walk> walks;
+    for (const std::string &name : WalkedScreenNames())
+        walks.push_back({name, mode});
+    return walks;
+}
+
+class DateAndYearBoxes : public ScreenWalkTest<::testing::TestWithParam<Walk>> {
 protected:
     void SetUp() override
     {
         ScreenWalkTest::SetUp();
+        savedMode_ = DateInputMode;
+        DateInputMode = GetParam().mode;
         savedStart_ = KaikeiStart;
         savedEnd_ = KaikeiEnd;
         savedYear_ = KaikeiYear;
@@ -371,18 +410,21 @@ protected:
         KaikeiStart = savedStart_;
         KaikeiEnd = savedEnd_;
         KaikeiYear = savedYear_;
+        DateInputMode = savedMode_;
         ScreenWalkTest::TearDown();
     }
 
     std::unique_ptr<Form> open(const QString &name) { return OpenWalkedScreen(name); }
+    static QString screen() { return QString::fromStdString(GetParam().screen); }
 
     QDate savedStart_, savedEnd_;
     int16_t savedYear_ = 0;
+    int16_t savedMode_ = 0;
 };
 
 TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
@@ -452,7 +494,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
 
 TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
@@ -540,7 +582,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
 // notice naming the box, the box's bound or the save's.
 TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
@@ -556,7 +598,10 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
     };
     const qsizetype count = DeclaredDates(form.get()).size();
     for (qsizetype i = 0; i < count; ++i) {
-        for (const bool before : {true, false}) {
+        // The box's own bound is walked apart from its save's: Enter in its
+        // last box reads the box alone, where the save's own reading of the
+        // day would give the same notice and hide a box bound moved a day.
+        for (const auto &[before, enter] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
             form = open(name);
             ASSERT_NE(form, nullptr);
             const DeclaredDate d = DeclaredDates(form.get()).at(i);
@@ -564,14 +609,20 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
             const QDate first = firstDayOf(name, d.spec.caption, false);
             const bool monthOnly = d.kind == DeclaredDate::Kind::Parts && d.month && !d.day;
             const QDate typed = !before ? first : monthOnly ? first.addMonths(-1) : first.addDays(-1);
-            SCOPED_TRACE(QStringLiteral("%1 / %2 %3").arg(name, d.spec.caption, typed.toString(Qt::ISODate)).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 / %2 %3 (%4)")
+                                 .arg(name, d.spec.caption, typed.toString(Qt::ISODate),
+                                      enter ? QStringLiteral("Enter") : QStringLiteral("its use"))
+                                 .toStdString());
             BringPageForward(d.year);
             if (!typable(d.year) || (d.day && d.day->isHidden()) || (d.month && d.month->isHidden()))
                 break;   // the walks above name a box that cannot be typed
             typeDate(d, typed);
             const QString tables = TableRows(tdb.db());
             seam.texts.clear();
-            useDate(d);
+            if (enter)
+                press(lastBoxOf(d), Qt::Key_Return);
+            else
+                useDate(d);
             const QString notice = QStringLiteral("%1は%2からの日付にして下さい。")
                                            .arg(d.spec.caption, first.toString(QStringLiteral("yyyy/MM/dd")));
             if (before) {
@@ -622,7 +673,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
 
 TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
@@ -716,7 +767,7 @@ TEST_P(DateAndYearBoxes, EveryBoxOfAFiscalYearRefusesAYearOutsideItsKind)
 // with Enter before; any other keeps the typing.
 TEST_P(DateAndYearBoxes, EveryYearAndPeriodBoxRefusesOnEnterWhatItsSaveRefuses)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
@@ -850,8 +901,13 @@ struct NoDateTyped {
 QList<NoDateTyped> noDatesFor(const DeclaredDate &d)
 {
     if (d.kind == DeclaredDate::Kind::OneBox)
-        return {{"letters", QStringLiteral("abc")}, {"a day that does not exist", QStringLiteral("2007/2/29")}};
-    QList<NoDateTyped> typed{{"letters", QStringLiteral("abc"), QStringLiteral("4"), QStringLiteral("1")}};
+        return {{"letters", QStringLiteral("abc")},
+                {"a lone h for its year", QStringLiteral("h/4/1")},
+                {"a day that does not exist", QStringLiteral("2007/2/29")}};
+    // Letters and a lone "h" are no year in either date-input mode (never
+    // Heisei 0, 1988).
+    QList<NoDateTyped> typed{{"letters", QStringLiteral("abc"), QStringLiteral("4"), QStringLiteral("1")},
+                             {"a lone h", QStringLiteral("h"), QStringLiteral("4"), QStringLiteral("1")}};
     if (d.day)
         typed.append({"a day that does not exist", QStringLiteral("2007"), QStringLiteral("2"), QStringLiteral("29")});
     else if (d.month)
@@ -897,7 +953,7 @@ QStringList naming(const QStringList &shown, const QString &caption)
 // goes through the same key or button without a word of the box.
 TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
@@ -923,7 +979,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                 // month, so that the typed one ends no period before it starts.
                 for (const DeclaredDate &other : DeclaredDates(form.get())) {
                     if (other.year != d.year && other.kind == DeclaredDate::Kind::Parts && other.month && !other.day)
-                        typeParts(other, {"a period", QString::number(KaikeiStart.year()), QStringLiteral("4")});
+                        typeParts(other, {"a period", yearTyped(other, KaikeiStart), QStringLiteral("4")});
                 }
                 // A one-box date the screen proposes (a period's end after
                 // its start) is one the office means.
@@ -960,7 +1016,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesOnEnterWhatItsUseRefuses)
                 EXPECT_EQ(shown[0].value(0), shown[1].value(0)) << "Enter and the date's use say different things";
                 EXPECT_EQ(shown[1].isEmpty(), !t.refused) << "shown: " << seam.texts.join(u" / ").toStdString();
                 // The office's date in the same boxes: its use goes on.
-                typeParts(d, {"a date", QString::number(KaikeiStart.year()), QStringLiteral("4"), QStringLiteral("1")});
+                typeParts(d, {"a date", yearTyped(d, KaikeiStart), QStringLiteral("4"), QStringLiteral("1")});
                 if (d.kind == DeclaredDate::Kind::OneBox) {
                     const bool proposesDate = QDate::fromString(proposed, QStringLiteral("yyyy/M/d")).isValid();
                     typeOver(d.year, proposesDate ? proposed : KaikeiStart.toString(QStringLiteral("yyyy/M/d")));
@@ -1042,7 +1098,7 @@ QStringList screenState(const QWidget *window)
 // the screen left the same.
 TEST_P(DateAndYearBoxes, AListingKeyAndItsButtonRefuseAlike)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
@@ -1134,8 +1190,10 @@ TEST_P(DateAndYearBoxes, AListingKeyAndItsButtonRefuseAlike)
     EXPECT_FALSE(ProgramEnded());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, DateAndYearBoxes, ::testing::ValuesIn(WalkedScreenNames()),
-                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(EveryScreen, DateAndYearBoxes, ::testing::ValuesIn(walksIn(2)),
+                         [](const ::testing::TestParamInfo<Walk> &info) { return info.param.screen; });
+INSTANTIATE_TEST_SUITE_P(EveryScreenInHeiseiMode, DateAndYearBoxes, ::testing::ValuesIn(walksIn(1)),
+                         [](const ::testing::TestParamInfo<Walk> &info) { return info.param.screen; });
 
 // The yearly lists and the association reports, typed the years the issue
 // of their empty answers showed: each refused with the shared wording, the
@@ -1154,7 +1212,7 @@ bool saysSearchEnded(const QWidget *window)
 
 TEST_P(YearThatOnlyLists, IsRefusedOutsideItsYearsAndAGoodYearThenLists)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
@@ -1191,9 +1249,9 @@ TEST_P(YearThatOnlyLists, IsRefusedOutsideItsYearsAndAGoodYearThenLists)
 }
 
 INSTANTIATE_TEST_SUITE_P(ListsAndReports, YearThatOnlyLists,
-                         ::testing::Values("NyukinList_frm", "Syukei_frm", "Kaiho_frm", "KaihoList_frm",
-                                           "KeihiList_frm"),
-                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+                         ::testing::Values(Walk{"NyukinList_frm"}, Walk{"Syukei_frm"}, Walk{"Kaiho_frm"},
+                                           Walk{"KaihoList_frm"}, Walk{"KeihiList_frm"}),
+                         [](const ::testing::TestParamInfo<Walk> &info) { return info.param.screen; });
 
 } // namespace
 } // namespace kr::test

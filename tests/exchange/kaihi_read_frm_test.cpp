@@ -174,8 +174,9 @@ TEST_F(ImportScreen, CancelInTheProgressWindowImportsNothing)
 }
 
 // The password is asked in an empty masked box; anything but the branch's
-// password, nothing typed included, chooses, unpacks and lists nothing.
-TEST_F(ImportScreen, AWrongPasswordDoesNothing)
+// password chooses, unpacks and lists nothing, and a password typed wrong
+// is said to be so (nothing typed, the office going back, is not).
+TEST_F(ImportScreen, AWrongPasswordDoesNothingAndSaysWhy)
 {
     choose(u("港支部"));
     for (const char *typed : {"0042", "******", ""}) {
@@ -187,14 +188,40 @@ TEST_F(ImportScreen, AWrongPasswordDoesNothing)
             EXPECT_EQ(prompt.ebox->echoMode(), QLineEdit::Password);
             answer::type(QString::fromUtf8(typed))(w);
         });
+        if (*typed)
+            script.thenMsgBox(ui::MsgOk);
         key(Qt::Key_F10);
         EXPECT_EQ(script.pending(), 0);   // no file dialog followed
+        EXPECT_EQ(script.messageBoxes().size(), *typed ? 1 : 0);
+        if (*typed)
+            EXPECT_EQ(script.messageBoxes().value(0).text, u("パスワードが異なります。"));
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->List->rows(), 1);
         EXPECT_TRUE(f->DuesFilePath.isEmpty());
         EXPECT_EQ(f->provenBranch(), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(exchange::ReceiveFolder(tdb.dir())).filePath("kr3.mdb")));
+}
+
+// 表示 with no branch chosen asks for no password and says what is missing,
+// by its key and by its button.
+TEST_F(ImportScreen, DisplayWithoutABranchSaysSo)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F10" : "表示(F10)");
+        f->cbox(0)->setCurrentIndex(-1);
+        ScriptedInteraction script;
+        script.thenMsgBox(ui::MsgOk);
+        if (byKey)
+            key(Qt::Key_F10);
+        else
+            f->Command(10)->click();
+        EXPECT_EQ(script.pending(), 0);
+        ASSERT_EQ(script.messageBoxes().size(), 1);   // no password asked
+        EXPECT_EQ(script.messageBoxes().value(0).text, u("支部を選んで下さい。"));
+        EXPECT_EQ(f->List->rows(), 1);
+        EXPECT_EQ(focusedWidget(), f->cbox(0));
+    }
 }
 
 TEST_F(ImportScreen, AnotherBranchAfterThePreviewImportsNothing)

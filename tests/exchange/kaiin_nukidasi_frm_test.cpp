@@ -198,13 +198,15 @@ TEST_F(ExtractionScreen, F3ExtractsOnceAfterTheProof)
     EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)でパスワードを確認して下さい。"));
 }
 
-// The branch's file in 送信 that cannot be written into is refused, naming
-// it; the screen and the connection are left as they were, and once the
-// office puts the branch's good file there the same screen extracts.
-TEST_F(ExtractionScreen, ARefusedFileIsFollowedByTheGoodOne)
+// The branch's file in 送信 that the extraction cannot build on (keyed with
+// the branch's earlier password, no database, a table or column missing) is
+// no file the office chose: F3 sets it aside under the time it was written,
+// names it, and makes a new pair with the branch's password; the payments
+// are marked sent and the connection is left as it was.
+TEST_F(ExtractionScreen, AnEarlierFileItCannotBuildOnIsSetAsideAndANewPairMade)
 {
     const QString file = exchange::ExchangeFilePath(tdb.dir(), 3);
-    ASSERT_TRUE(QDir().mkpath(exchange::ExchangeFolder(tdb.dir())));
+    QDir out(exchange::ExchangeFolder(tdb.dir()));
     const auto changed = [&](const QString &sql) {
         return [&file, sql] {
             exchange::CreateExchangeFile(file, QStringLiteral("42"));
@@ -214,53 +216,41 @@ TEST_F(ExtractionScreen, ARefusedFileIsFollowedByTheGoodOne)
     const struct {
         const char *label;
         std::function<void()> prepare;
-        QString cause;
     } cases[] = {
         {"not a database",
          [&file] {
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(8192, 'x'));
-         },
-         u("データベースを開けません。パスワードが違うか、データベースではありません。")},
-        {"another password", [&file] { exchange::CreateExchangeFile(file, QStringLiteral("7")); },
-         u("データベースを開けません。パスワードが違うか、データベースではありません。")},
-        {"a missing table", changed(QStringLiteral("DROP TABLE KaiinKaihi;")), u("テーブル 'KaiinKaihi' がありません。")},
-        {"a missing column", changed(QStringLiteral("ALTER TABLE Hojo DROP COLUMN Fax;")),
-         u("テーブル 'Hojo' に列 'Fax' がありません。")},
+         }},
+        {"the branch's earlier password", [&file] { exchange::CreateExchangeFile(file, QStringLiteral("7")); }},
+        {"a missing table", changed(QStringLiteral("DROP TABLE KaiinKaihi;"))},
+        {"a missing column", changed(QStringLiteral("ALTER TABLE Hojo DROP COLUMN Fax;"))},
     };
     const QString state = ConnectionState(tdb.db());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        QFile::remove(file);
+        out.removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out.path()));
+        tdb.db().exec(QStringLiteral("UPDATE Nyukin SET SousinBi = NULL WHERE SousinBi = ?"),
+                      {QDate::currentDate().toString(Qt::ISODate)});
         c.prepare();
         choose(u("港支部"));
         show(QStringLiteral("42"));
         ASSERT_EQ(f->provenBranch(), 3);
-        {
-            ScriptedInteraction script;
-            script.thenMsgBox(ui::MsgOk);
-            key(Qt::Key_F3);
-            EXPECT_EQ(script.messageBoxes().value(0).text,
-                      u("抜き出しできませんでした。\n") + QDir::toNativeSeparators(file) + QStringLiteral(": ") + c.cause);
-        }
-        EXPECT_TRUE(f->Command(3)->isEnabled());
-        EXPECT_EQ(ConnectionState(tdb.db()), state);
-
-        QFile::remove(file);
-        exchange::CreateExchangeFile(file, QStringLiteral("42"));
-        show(QStringLiteral("42"));
         ScriptedInteraction script;
         script.thenMsgBox(ui::MsgOk);
         key(Qt::Key_F3);
-        // The branch's file that was there is kept beside the new one.
-        EXPECT_TRUE(script.messageBoxes().value(0).text.startsWith(
-            u("終了\n") + QDir::toNativeSeparators(exchange::ExchangeFolder(tdb.dir()))
-            + u(" に kr3.mdb と kr3.lzh を作りました。\n前にあった kr3.mdb")))
-            << script.messageBoxes().value(0).text.toStdString();
+        const QStringList kept = out.entryList({QStringLiteral("kr3_*.mdb")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << out.entryList().join(u' ').toStdString();
+        EXPECT_EQ(script.messageBoxes().value(0).text,
+                  u("終了\n") + QDir::toNativeSeparators(out.path()) + u(" に kr3.mdb と kr3.lzh を作りました。\n前にあった kr3.mdb は ")
+                      + kept.first() + u(" として残しました。"));
         EXPECT_TRUE(f->Command(3)->isEnabled());
         EXPECT_EQ(ConnectionState(tdb.db()), state);
         EXPECT_EQ(Database::open(file, "42")->scalar(QStringLiteral("SELECT count(*) FROM Kaiin")).toInt(), 4);
+        EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT count(*) FROM Nyukin WHERE SousinBi = ?"),
+                                  {QDate::currentDate().toString(Qt::ISODate)}).toInt(), 2);
     }
 }
 

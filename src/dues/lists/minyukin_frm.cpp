@@ -3,6 +3,7 @@
 #include "dues/register/dues_screen_common.h"
 
 #include "dues/lists/queries/arrears_lists.h"
+#include "dues/lists/minyukin_letters.h"
 #include "dues/payments/member_lookup.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/payments/rules/payment_rules.h"
@@ -482,12 +483,13 @@ void Minyukin_frm::ShowList()
     if (c.bounds.startYm != 0 && c.bounds.endYm != 0 && c.bounds.startYm > c.bounds.endYm)
         throw RefusedInput(ReversedPeriodNotice(QStringLiteral("徴収期間"), true), ebox(1));
     // A member number of 0 stands for no member, as an empty box does; a
-    // text that is no member number, or a number Enter says is no member's,
-    // is refused with the list shown left as it is.
+    // text that is no member number, or a number no member holds, is
+    // refused with the list shown left as it is. A member off the dues
+    // roster is listed: the lists show his months and payments.
     if (TrimBlanks(NarrowNumberText(ebox(0)->text())) != QLatin1String("0")) {
         if (!CheckNumberBox(ebox(0)).ok()) {
             throw RefusedInput(BadMemberNumberNotice(), ebox(0));
-        } else if (const auto no = ListedRegisteredMember(db(), ebox(0), false)) {
+        } else if (const auto no = ListedMember(db(), ebox(0))) {
             c.kaiinNo = *no;
             c.namae = GetKaiinName(*no);
         }
@@ -651,8 +653,16 @@ void Minyukin_frm::setMark(int row, bool on)
 
 void Minyukin_frm::CheckAll(bool on)
 {
-    if (!IsArrearsList(shown_.kind) || shown_.marks.empty())
+    const QString action = on ? QStringLiteral("ﾁｪｯｸ") : QStringLiteral("ﾁｪｯｸ消");
+    if (!shown_.shown || List->rows() <= 1) {
+        AlertBox(ui::NoRowsNotice(action, shown_.stopped));
         return;
+    }
+    // Only the rows of the arrears lists are marked (for the letters and the sheet).
+    if (!IsArrearsList(shown_.kind) || shown_.marks.empty()) {
+        AlertBox(QStringLiteral("この一覧には印を付けられません。"));
+        return;
+    }
     for (int r = 1; r <= int(shown_.marks.size()); ++r)
         setMark(r, on);
 }
@@ -731,14 +741,17 @@ void Minyukin_frm::PrintArrearsSheet()
         AlertBox(ui::NoRowsNotice(QStringLiteral("印刷"), shown_.stopped));
         return;
     }
+    // Only the arrears lists have a sheet: said before a printer is asked for.
+    if (!IsArrearsList(shown_.kind)) {
+        AlertBox(WrongListNotice());
+        return;
+    }
     {
         Prt_frm dialog;
         ui::ExecModal(dialog);
         if (!dialog.PrintOK)
             return;
     }
-    if (!IsArrearsList(shown_.kind))
-        return;
     const bool federation = shown_.kind == ListKind::RenmeiMinyu;
     const std::vector<SheetPage> pages = ArrearsSheetPages(markedArrearsRows(), federation);
     if (pages.empty()) {

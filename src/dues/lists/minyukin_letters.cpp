@@ -26,7 +26,7 @@ using namespace dues;
 
 namespace {
 
-const QString kWrongList = QStringLiteral("この一覧からは印刷できません。");
+
 
 bool askPrinter()
 {
@@ -107,7 +107,7 @@ bool startLetters(const Minyukin_frm &f, ListKind madeFor)
     if (!hasRows(f))
         return false;
     if (f.shownList().kind != madeFor) {
-        AlertBox(kWrongList);
+        AlertBox(WrongListNotice());
         return false;
     }
     return askPrinter();
@@ -213,13 +213,18 @@ void PrintSmallEnvelopes(Minyukin_frm &f)
     printEnvelopes(f, report::kSmallEnvelope);
 }
 
+QString WrongListNotice()
+{
+    return QStringLiteral("この一覧からは印刷できません。");
+}
+
 void PrintDmLabels(Minyukin_frm &f)
 {
     if (!hasRows(f))
         return;
     // The exempt list has no labels.
     if (f.shownList().kind == ListKind::Menjo) {
-        AlertBox(kWrongList);
+        AlertBox(WrongListNotice());
         return;
     }
     const int start = report::TypedLabelStart(f.dmNo);

@@ -5,6 +5,8 @@
 // list recorded at 表示 and its marks, never the grid's columns or the option
 // selected now; the letter boxes are read when the key is pressed.
 
+#include <QString>
+
 namespace kr {
 
 class Minyukin_frm;
@@ -18,5 +20,8 @@ void PrintDmLabels(Minyukin_frm &f);
 void PrintReminderLetters(Minyukin_frm &f);
 void PrintDemandLetters(Minyukin_frm &f);
 void PrintDuesDemandLetters(Minyukin_frm &f);
+
+// "この一覧からは印刷できません。": an output asked of a list it does not print.
+QString WrongListNotice();
 
 } // namespace kr

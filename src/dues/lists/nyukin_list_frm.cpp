@@ -3,6 +3,7 @@
 #include "dues/register/dues_screen_common.h"
 
 #include "dues/lists/queries/nyukin_list_rows.h"
+#include "dues/payments/member_lookup.h"
 #include "dues/lists/rules/yearly_lists_rules.h"
 #include "dues/register/rules/roster_rules.h"
 
@@ -214,7 +215,9 @@ void NyukinList_frm::ShowStatusList()
     RefuseListedYear(ebox(0));
     StatusListFilter filter;
     filter.nendo = year.year;
-    if (const auto no = ReadMemberNumberBox(ebox(1)))
+    // A number no member holds is refused, as the other lists refuse it,
+    // rather than listing nothing without a word.
+    if (const auto no = ListedMember(db(), ebox(1)))
         filter.kaiinNo = *no;
     if (cbox(0)->currentIndex() > 0)
         filter.sibuCode = ComboItemData(cbox(0));

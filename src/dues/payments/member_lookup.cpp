@@ -49,4 +49,12 @@ std::optional<qint32> ListedRegisteredMember(Database &db, QLineEdit *box, bool 
     return no;
 }
 
+std::optional<qint32> ListedMember(Database &db, QLineEdit *box)
+{
+    const auto no = ReadMemberNumberBox(box);
+    if (no && *no != 0 && !MemberNumberHeld(db, *no))
+        throw RefusedInput(NotRegisteredNotice(), box);
+    return no;
+}
+
 } // namespace kr::dues

@@ -34,4 +34,12 @@ QString NotRegisteredNotice();
 // listing never empties itself for a member it cannot find without a word.
 std::optional<qint32> ListedRegisteredMember(Database &db, QLineEdit *box, bool federationOnly);
 
+// The member a list of members (条件別一覧表, 年間入金状況) is narrowed to by
+// the (declared) box: nothing for an empty box (0 narrows nothing either). A
+// text that is no member number, or a number no member holds
+// (MemberNumberHeld), is refused naming the box with the notice Enter gives;
+// a member off the dues roster is listed by his number, as the list itself
+// shows him.
+std::optional<qint32> ListedMember(Database &db, QLineEdit *box);
+
 } // namespace kr::dues

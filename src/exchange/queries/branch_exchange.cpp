@@ -231,6 +231,30 @@ void checkLayout(Database &w)
     }
 }
 
+// Attaches the copy of the earlier file under the alias when the branch's
+// password opens it and it holds every table and column the extraction
+// writes; otherwise leaves nothing attached and answers false. Any other
+// failure (the disk, the engine) is thrown.
+bool usableEarlierFile(Database &w, const QString &copy, const QString &password)
+{
+    try {
+        AttachExchangeFile(w, copy, password, kAlias);
+    } catch (const DbError &e) {
+        if (e.number() == dberr::BadPassword)
+            return false;
+        throw;
+    }
+    try {
+        checkLayout(w);
+    } catch (const DbError &e) {
+        if (e.number() != dberr::TableNotFound && e.number() != dberr::FieldNotFound)
+            throw;
+        w.detach(kAlias);
+        return false;
+    }
+    return true;
+}
+
 // Fills the attached file from KR.MDB on the reading connection w; between
 // tables it stops when asked to, and counts the tables done.
 void writeFile(Database &w, const ExtractRequest &r, QMap<QString, int> &copied, const AlongsideWork &work,
@@ -447,7 +471,7 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
             const QString newArchive = QDir(work->path()).filePath(QFileInfo(archivePath).fileName());
 
             current = filePath;
-            const bool fresh = !QFileInfo::exists(filePath);
+            bool fresh = !QFileInfo::exists(filePath);
             if (!fresh) {
                 QFile src(filePath);
                 if (!src.copy(newFile))
@@ -477,6 +501,17 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
                         [&] {
                             auto w = Database::open(db.path(), dbKey);
                             writing = filePath;
+                            // The earlier file is built on when the branch's password
+                            // opens it and it holds every table and column written. One
+                            // it does not open (keyed before the password was changed,
+                            // or no database) or that lacks a table is no file the office
+                            // chose: it is set aside with its archive, as any earlier
+                            // pair is, and a new file is made.
+                            if (!fresh && !usableEarlierFile(*w, newFile, r.password)) {
+                                fresh = true;
+                                if (!QFile::remove(newFile))
+                                    throw DbError(dberr::General, QStringLiteral("書き込めません。"));
+                            }
                             if (fresh) {
                                 // No file for the branch yet: one is made with every table
                                 // (an empty file is an empty database to the engine).
@@ -486,8 +521,6 @@ ExtractResult ExtractBranch(Database &db, const QByteArray &dbKey, const Extract
                                 empty.close();
                                 w->attach(newFile, kAlias, r.password.toUtf8());
                                 createTablesIn(*w, kAlias);
-                            } else {
-                                AttachExchangeFile(*w, newFile, r.password, kAlias);
                             }
                             checkLayout(*w);
                             InDeferredTransaction(*w, [&] { writeFile(*w, r, result.copied, along, written); });

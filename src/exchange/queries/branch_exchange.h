@@ -10,7 +10,10 @@
 //   file is made by CreateExchangeFile; one that exists is reused, and the
 //   extraction touches only the tables listed in ExchangeTables() and the
 //   UserOP row 999 (the branch code as decimal text): the file's other tables
-//   and rows stay as they are. The file that was there is not replaced: it
+//   and rows stay as they are. A file the branch password does not open (one
+//   keyed before the password was changed, or no database) or that lacks a
+//   table or column written is not built on: a new file is made in its
+//   stead. The file that was there is not replaced: it
 //   holds payments an earlier extraction marked sent, and may not have gone
 //   to the branch yet, so it is kept beside the new one under its name and
 //   the time it was written ("kr3_20261214_093015.mdb", its archive likewise).

@@ -155,6 +155,28 @@ QDate FirstUsableDate()
     return QDate(1901, 1, 1);
 }
 
+namespace {
+
+bool isDigitsOnly(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A year box as a date reader takes it: digits, after an "h"/"H" for a
+// Heisei year; anything else (letters, a lone "h", a sign, a fraction) is
+// no year, although Enter would rewrite it as one.
+bool isYearOfDigits(const QString &trimmed)
+{
+    return isDigitsOnly(trimmed.startsWith(u'h', Qt::CaseInsensitive) ? trimmed.mid(1) : trimmed);
+}
+
+} // namespace
+
 std::optional<QDate> ReadDateTextAnyYear(const QString &text)
 {
     if (TrimBlanks(text).isEmpty())
@@ -169,7 +191,11 @@ std::optional<QDate> ReadDateTextAnyYear(const QString &text)
     QString year = s.left(first);
     const QString month = s.mid(first + 1, second - first - 1);
     const QString day = s.mid(second + 1);
-    if (DateInputMode == 1)
+    // In the Heisei mode a year of digits alone is a Heisei year. Any other
+    // year is read as the western mode reads it ("h18", "平成18"), so that
+    // letters, a lone "h" or nothing at all are no year in either mode,
+    // never Heisei 0.
+    if (DateInputMode == 1 && isDigitsOnly(TrimBlanks(year)))
         year = NumToStr(Value(ValDigits(year) + 1988));
     return TextToDate(year + u'/' + month + u'/' + day);
 }
@@ -241,6 +267,8 @@ std::optional<QDate> DateOfBoxes(const QString &year, const QString &month, cons
         return std::nullopt;
     QString y = TrimAroundNumber(NarrowNumberText(year));
     if (reading != DateBoxReading::AsTyped) {
+        if (!isYearOfDigits(y))
+            return std::nullopt;
         try {
             y = ParseYearInput(year);
         } catch (const DbError &) {

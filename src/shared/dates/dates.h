@@ -84,9 +84,11 @@ bool IsUsableDate(const Value &value);
 // earlier date as none refuses it (DateBoxSpec::earliest).
 QDate FirstUsableDate();
 
-// Reads "year/month/day" ("." counts as "/"). With DateInputMode 1 the year
-// is a Heisei year (+ 1988). The zero date when the text is blank, lacks a
-// part, is no date or lies before FirstDateOfDateText().
+// Reads "year/month/day" ("." counts as "/"). With DateInputMode 1 a year of
+// digits alone is a Heisei year (+ 1988); any other year is read as in the
+// western mode ("h18" and "平成18" are 2006; letters, a lone "h" and an
+// empty year are no year in either mode). The zero date when the text is
+// blank, lacks a part, is no date or lies before FirstDateOfDateText().
 QDate ParseDateText(const QString &text);
 // The first date ParseDateText takes: 1950/01/01.
 QDate FirstDateOfDateText();
@@ -130,8 +132,9 @@ enum class DateBoxReading {
     // gives no date. The member card and selection, the duty requests.
     AsTyped,
     // The year box first read as Enter rewrites it (ParseYearInput: "h18"
-    // is 2006, letters drop out, "18" stays 18 and then reads as 2018); a
-    // blank year box gives no date. The dunning letters.
+    // is 2006, "18" stays 18 and then reads as 2018); a blank year box, and
+    // one that is not digits after an optional "h"/"H" ("abc", "h",
+    // "20O6"), give no date. The dunning letters.
     YearAsEntered,
     // The same, then the year must have four digits and the month and day
     // boxes one or two digits each, nothing more (no time of day). The

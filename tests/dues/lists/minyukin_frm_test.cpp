@@ -268,6 +268,68 @@ TEST_F(ListScreen, ARefusedPeriodOrMemberGoesBackToTheOneListed)
     EXPECT_EQ(script.pending(), 0);
 }
 
+// A member off the dues roster (no roster row, or his row deleted) is
+// shown by the lists with his months, payments or exemption; typed by his
+// number he is listed alone, never refused as no member.
+TEST_F(ListScreen, AMemberOffTheRosterIsListedByHisNumberInEveryList)
+{
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (20, '田中', 1), (21, '中村', 3)"));
+    // 20 has no roster row; 21's, an exempt one, is deleted.
+    exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, EinenFlag, DelFlag) VALUES (21, 3, 1, 1)"));
+    for (const auto calendar : {dues::Calendar::Association, dues::Calendar::Federation}) {
+        SeedCalendarRow(tdb.db(), calendar, 20, 2006, 1, {0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        SeedCalendarRow(tdb.db(), calendar, 21, 2006, 3, {0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    }
+    exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (3, 20, 1, 200604, '2006-04-10', 3000), (4, 21, 3, 200604, '2006-04-11', 3000)"));
+    exec(QStringLiteral("INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (5, 20, 1, 200604, '2006-04-10', 500)"));
+    const struct {
+        const char *list;
+        QRadioButton *Minyukin_frm::*option;
+        QStringList offRoster;   // the members off the roster the whole list shows
+    } lists[] = {
+        {"未入金", &Minyukin_frm::OptMinyu, {"20", "21"}},
+        {"入金", &Minyukin_frm::OptNyukin, {"20", "21"}},
+        {"連盟会費", &Minyukin_frm::OptRenmei, {"20"}},
+        {"連盟未入", &Minyukin_frm::OptRenmeiMinyu, {"20", "21"}},
+        {"永年免除会員", &Minyukin_frm::OptMenjo, {"21"}},
+    };
+    auto f = screen();
+    const auto numbers = [&] {
+        int col = -1;
+        for (int c = 0; c < f->List->cols(); ++c) {
+            if (f->List->textMatrix(0, c).trimmed() == QStringLiteral("会員番号"))
+                col = c;
+        }
+        QStringList shown;
+        for (const QString &no : column(*f, col)) {
+            if (!no.trimmed().isEmpty() && !shown.contains(no.trimmed()))
+                shown << no.trimmed();
+        }
+        return shown;
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.list);
+        (f.get()->*l.option)->setChecked(true);
+        period(*f, "2006", "4", "2007", "3");
+        typeOver(f->ebox(0), QString());
+        ScriptedInteraction script;
+        pressKey(Qt::Key_F10, {}, f.get());
+        ASSERT_EQ(script.texts(), QStringList());
+        const QStringList all = numbers();
+        for (const QString &no : l.offRoster)
+            EXPECT_TRUE(all.contains(no)) << no.toStdString() << " not in the whole list";
+        for (const QString &no : l.offRoster) {
+            SCOPED_TRACE(no.toStdString());
+            typeOver(f->ebox(0), no);
+            pressKey(Qt::Key_F10, {}, f.get());
+            EXPECT_EQ(script.texts(), QStringList());
+            EXPECT_EQ(numbers(), QStringList{no});
+        }
+    }
+}
+
 // A month of the collection period outside 1 to 12 is refused on Enter in
 // its box, naming the period, with the notice F10 gives for it: the period
 // goes back to the one listed and the rows stay; a month then typed right
@@ -426,23 +488,31 @@ TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
     EXPECT_TRUE(copied.startsWith(QStringLiteral("ﾁｪｯｸ\t支部名\t地区\t会員番号")));
     EXPECT_FALSE(copied.contains(QStringLiteral("sibu")));
 
-    // The payment list: no marks, clicks and ﾁｪｯｸ change nothing, column 0 keeps the branch.
+    // The payment list: no marks, clicks and ﾁｪｯｸ change nothing (ﾁｪｯｸ says
+    // why), column 0 keeps the branch.
     f->ebox(0)->clear();
     period(*f, "2006", "4", "2007", "3");
     f->Command(10)->click();
     EXPECT_EQ(column(*f, 0), (QStringList{"名古屋支部", "豊田支部"}));
     EXPECT_EQ(column(*f, 3), (QStringList{"2006/07", "2007/02"}));
-    f->cmdChk->click();
+    for (QPushButton *check : {f->cmdChk, f->cmdChkDel}) {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        check->click();
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("この一覧には印を付けられません。")});
+    }
     f->ClickCell(1, 0);
     f->ClickCell(0, 1);
     EXPECT_EQ(column(*f, 0), (QStringList{"名古屋支部", "豊田支部"}));
     EXPECT_EQ(f->sGokei->text(), QStringLiteral("6,000"));
     {
-        ScriptedInteraction script;   // no print dialog: the arrears sheet needs an arrears list
+        // No print dialog: the arrears sheet needs an arrears list, and says so.
+        ScriptedInteraction script;
         f->OptMinyu->setChecked(true);
-        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); });
+        script.then(answer::ok());
         pressKey(Qt::Key_F7, {}, f.get());
         EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("この一覧からは印刷できません。")});
     }
 }
 

@@ -222,13 +222,16 @@ TEST_F(StatusScreen, ARefusedMemberGoesBackToTheMemberListed)
     EXPECT_EQ(f->sNamae->text(), QString());
     press(f->ebox(1), Qt::Key_Return);
     EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員3"));
-    for (const char *bad : {"1-2", "あ"}) {
+    // A text that is no number, and a number no member holds: refused as
+    // 条件別一覧表 refuses them, never a list of nobody without a word.
+    for (const auto &[bad, notice] : {std::pair{"1-2", "会員番号は不正です。"}, std::pair{"あ", "会員番号は不正です。"},
+                                      std::pair{"99999", "会員では有りません。"}}) {
         SCOPED_TRACE(bad);
         typeOver(f->ebox(1), QString::fromUtf8(bad));
         ScriptedInteraction script;
         script.then(answer::ok());
         key(Qt::Key_F10);
-        EXPECT_EQ(script.texts().size(), 1);
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(notice)});
         EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("1"));
         EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員1"));
         EXPECT_EQ(f->List->rows(), rows);

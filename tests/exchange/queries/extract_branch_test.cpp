@@ -337,15 +337,6 @@ TEST_F(ExtractTest, AFailureLeavesNoStampAndThePreviousPair)
         QString message;
     };
     const QList<FailCase> cases = {
-        {"file keyed with another password",
-         [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("99")); }, {}, QStringLiteral("42"),
-         QStringLiteral("抜き出しできませんでした。")},
-        {"a table missing from the file",
-         [](ExtractTest &t) {
-             CreateExchangeFile(t.file(), QStringLiteral("42"));
-             t.openFile()->execScript(QStringLiteral("DROP TABLE Hojo"));
-         },
-         {}, QStringLiteral("42"), QStringLiteral("抜き出しできませんでした。")},
         {"the archive writer failing",
          [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("42")); },
          {[](const QString &, const QString &) { throw lzh::LzhError(QStringLiteral("ディスクがいっぱいです。")); }, {}},
@@ -375,19 +366,112 @@ TEST_F(ExtractTest, AFailureLeavesNoStampAndThePreviousPair)
     }
 }
 
-// The branch's file in 送信 that the extraction cannot use, or a failure or
-// a stop midway, leaves the connection as it found it (no transaction, no
-// work rows, the page cache as set); with the branch's good file in its
-// place the next extraction writes it.
-TEST_F(ExtractTest, ARefusalOrAFailureLeavesTheConnectionForTheNextExtraction)
+// An earlier file in 送信 that the branch's password does not open (keyed
+// before the password was changed, or no database at all) or that lacks a
+// table or column is no file the office chose: the extraction sets it aside
+// with its archive under the time it was written, names them, and makes a
+// new pair keyed with the password, every payment it marks sent in it. The
+// connection is left as it was found.
+TEST_F(ExtractTest, AnEarlierFileThePasswordDoesNotOpenIsSetAsideAndANewPairMade)
 {
-    const auto good = [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("42")); };
     const auto changed = [](const QString &sql) {
         return [sql](ExtractTest &t) {
             CreateExchangeFile(t.file(), QStringLiteral("42"));
             t.openFile()->execScript(sql);
         };
     };
+    const struct {
+        const char *label;
+        std::function<void(ExtractTest &)> prepare;
+    } cases[] = {
+        {"another password", [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("99")); }},
+        {"not a database", [](ExtractTest &t) { write(t.file(), QByteArray(8192, 'x')); }},
+        {"a missing table", changed(QStringLiteral("DROP TABLE KaiinKaihi;"))},
+        {"a missing column", changed(QStringLiteral("ALTER TABLE Hojo DROP COLUMN Fax;"))},
+    };
+    const QString state = kr::test::ConnectionState(tdb.db());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        tdb.db().exec(QStringLiteral("UPDATE Nyukin SET SousinBi = NULL WHERE Code IN (1, 5)"));
+        QDir(ExchangeFolder(tdb.dir())).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(ExchangeFolder(tdb.dir())));
+        c.prepare(*this);
+        write(archive(), "OLD ARCHIVE");
+        const QByteArray earlier = bytes(file());
+        const ExtractResult res = run(request());
+        ASSERT_TRUE(res.ok) << res.message.toStdString();
+        expectPairAndKeptOnly();
+        const QStringList keptFiles = kept();
+        ASSERT_EQ(keptFiles.size(), 2) << keptFiles.join(QLatin1Char(' ')).toStdString();
+        const QString stem = QFileInfo(keptFiles.filter(QStringLiteral(".mdb")).value(0)).completeBaseName();
+        EXPECT_TRUE(res.message.endsWith(
+            QStringLiteral("前にあった kr3.mdb と kr3.lzh は %1.mdb と %1.lzh として残しました。").arg(stem)))
+            << res.message.toStdString();
+        const QDir out(ExchangeFolder(tdb.dir()));
+        EXPECT_TRUE(bytes(out.filePath(stem + QStringLiteral(".mdb"))) == earlier);
+        EXPECT_EQ(bytes(out.filePath(stem + QStringLiteral(".lzh"))), QByteArray("OLD ARCHIVE"));
+        auto f = openFile();
+        EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Kaiin")), 4);
+        EXPECT_EQ(stampedHome(QStringLiteral("Nyukin")), 2);
+        EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM Nyukin WHERE Code IN (1, 5) AND SousinBi = '2026-06-01'")), 2);
+        EXPECT_EQ(kr::test::ConnectionState(tdb.db()), state);
+    }
+}
+
+// After the branch's password is changed the pair made with the earlier one
+// is set aside and named, and a new pair is made with the new password:
+// every payment marked sent lies in a file in 送信 that opens with the
+// password it was made with (the earlier ones in the pair set aside, the
+// later in the new pair).
+TEST_F(ExtractTest, AfterAPasswordChangeEveryPaymentMarkedSentIsInAFileOf送信)
+{
+    tdb.db().exec(QStringLiteral("UPDATE Sibu SET Log = '7' WHERE Code = 3"));
+    ExtractRequest first = request(3, QStringLiteral("7"));
+    first.stampDate = QDate(2026, 5, 1);
+    ASSERT_TRUE(run(first).ok);
+    tdb.db().exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Gaku) VALUES (6, 101, 3, 202607, 50000000)"));
+    tdb.db().exec(QStringLiteral("INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu) VALUES (3, 101, 3, 202607)"));
+    tdb.db().exec(QStringLiteral("UPDATE Sibu SET Log = '42' WHERE Code = 3"));
+
+    const ExtractResult res = run(request());
+    ASSERT_TRUE(res.ok) << res.message.toStdString();
+    expectPairAndKeptOnly();
+    const QString keptFile = kept().filter(QStringLiteral(".mdb")).value(0);
+    ASSERT_FALSE(keptFile.isEmpty());
+    const QString stem = QFileInfo(keptFile).completeBaseName();
+    EXPECT_TRUE(res.message.endsWith(
+        QStringLiteral("前にあった kr3.mdb と kr3.lzh は %1.mdb と %1.lzh として残しました。").arg(stem)))
+        << res.message.toStdString();
+    // The pair set aside opens with the earlier password, the new one with the new.
+    auto f = openFile();
+    f->attach(QDir(ExchangeFolder(tdb.dir())).filePath(keptFile), QStringLiteral("earlier"), QByteArrayLiteral("7"));
+    f->attach(tdb.db().path(), QStringLiteral("home"), TempDb::key());
+    int sent = 0;
+    for (const QString &t : {QStringLiteral("Nyukin"), QStringLiteral("KaihiAzukari"), QStringLiteral("Renmei"),
+                             QStringLiteral("Azukari")}) {
+        SCOPED_TRACE(t.toStdString());
+        for (const auto &[stamp, in] : {std::pair{QStringLiteral("2026-05-01"), QStringLiteral("earlier")},
+                                       std::pair{QStringLiteral("2026-06-01"), QStringLiteral("main")}}) {
+            sent += int(f->scalar(QStringLiteral("SELECT count(*) FROM home.%1 WHERE SousinBi = ?").arg(t), {Value(stamp)}).toInt());
+            EXPECT_EQ(f->scalar(QStringLiteral("SELECT count(*) FROM home.%1 h WHERE h.SousinBi = ?"
+                                               " AND NOT EXISTS (SELECT 1 FROM %2.%1 x WHERE x.Code = h.Code"
+                                               " AND x.KaiinNo IS h.KaiinNo AND x.SousinBi = h.SousinBi)").arg(t, in),
+                                {Value(stamp)}).toInt(),
+                      0) << stamp.toStdString();
+        }
+    }
+    EXPECT_GE(sent, 4);
+    EXPECT_EQ(count(*f, QStringLiteral("SELECT count(*) FROM home.Nyukin WHERE Code = 6 AND SousinBi = '2026-06-01'")), 1);
+    f->detach(QStringLiteral("home"));
+    f->detach(QStringLiteral("earlier"));
+}
+
+// A failure or a stop midway leaves the connection as it found it (no
+// transaction, no work rows, the page cache as set); the next extraction
+// writes the branch's file.
+TEST_F(ExtractTest, AFailureLeavesTheConnectionForTheNextExtraction)
+{
+    const auto good = [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("42")); };
     ExtractHooks failingArchive;
     failingArchive.writeArchive = [](const QString &, const QString &) { throw lzh::LzhError(QStringLiteral("injected")); };
     ExtractHooks stopped;
@@ -399,10 +483,6 @@ TEST_F(ExtractTest, ARefusalOrAFailureLeavesTheConnectionForTheNextExtraction)
         std::function<void(ExtractTest &)> prepare;
         ExtractHooks hooks;
     } cases[] = {
-        {"not a database", [](ExtractTest &t) { write(t.file(), QByteArray(8192, 'x')); }, {}},
-        {"another password", [](ExtractTest &t) { CreateExchangeFile(t.file(), QStringLiteral("99")); }, {}},
-        {"a missing table", changed(QStringLiteral("DROP TABLE KaiinKaihi;")), {}},
-        {"a missing column", changed(QStringLiteral("ALTER TABLE Hojo DROP COLUMN Fax;")), {}},
         {"a failing archive", good, failingArchive},
         {"a stop among the tables", good, stopped},
         {"a failure at the commit", good, failingCommit},

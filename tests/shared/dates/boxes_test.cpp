@@ -66,12 +66,17 @@ TEST(DateBoxes, ThreeReadingsOfYearMonthAndDay)
         {"1899", "1", "1", "1899-01-01", "1899-01-01", "1899-01-01"},
         {"H18", "04", "01", "2006-04-01", "2006-04-01", "2006-04-01"},
         {"h31", "4", "30", "2019-04-30", "2019-04-30", "2019-04-30"},
-        // An era name is a date text's; Enter's reading keeps only the digits.
-        {"平成18", "4", "1", "2006-04-01", "2018-04-01", nullptr},
+        // An era name is a date text's; Enter's reading takes digits only,
+        // after an "h": what is not is no year, never the digits in it.
+        {"平成18", "4", "1", "2006-04-01", nullptr, nullptr},
         {"18", "4", "1", "2018-04-01", "2018-04-01", nullptr},
         {"06", "4", "1", "2006-04-01", "2006-04-01", nullptr},
         {"0", "4", "1", "2000-04-01", "2000-04-01", nullptr},
-        {"2006x", "4", "1", nullptr, "2006-04-01", "2006-04-01"},   // letters drop out on Enter
+        {"2006x", "4", "1", nullptr, nullptr, nullptr},
+        {"20O6", "4", "1", nullptr, nullptr, nullptr},
+        {"abc", "4", "1", nullptr, nullptr, nullptr},   // Enter writes "0": no year 2000
+        {"h", "4", "1", nullptr, nullptr, nullptr},     // Enter writes "1988"
+        {"-2006", "4", "1", nullptr, nullptr, nullptr},
         {"2006", "4", "1 10:00", "2006-04-01", "2006-04-01", nullptr},
         {"2006", "2", "30", nullptr, nullptr, nullptr},
         {"99999", "4", "1", nullptr, nullptr, nullptr},

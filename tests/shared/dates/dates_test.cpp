@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace kr;
 
@@ -224,6 +225,39 @@ TEST(DateTexts, ParseDateTextInHeiseiMode)
     EXPECT_EQ(ParseDateText(u("18/11/10")), QDate(2006, 11, 10));
     EXPECT_EQ(ParseDateText(u("18.4.1")), QDate(2006, 4, 1));
     EXPECT_EQ(ParseDateText(u("2006/11/10")), QDate(3994, 11, 10));
-    EXPECT_EQ(ParseDateText(u("/11/10")), QDate(1988, 11, 10));   // an empty year is Heisei 0
-    EXPECT_EQ(ParseDateText(u("-40/1/1")), ZeroDate());  // 1948 lies before 1950
+    EXPECT_EQ(ParseDateText(u("-40/1/1")), ZeroDate());  // no year of digits
+}
+
+// A year that is not a number is no year in either mode, never Heisei 0 (1988);
+// one with an era mark is read alike in both.
+TEST(DateTexts, AYearThatIsNoNumberIsNoDateInEitherMode)
+{
+    struct Case { const char *text; std::optional<QDate> western, heisei; };
+    const Case cases[] = {
+        {"abc/4/1", std::nullopt, std::nullopt},
+        {"h/4/1", std::nullopt, std::nullopt},
+        {"H/4/1", std::nullopt, std::nullopt},
+        {"/4/1", std::nullopt, std::nullopt},
+        {" /4/1", std::nullopt, std::nullopt},
+        {"1a8/4/1", std::nullopt, std::nullopt},
+        {"18x/4/1", std::nullopt, std::nullopt},
+        {"-18/4/1", std::nullopt, std::nullopt},
+        {"18.5/4/1", std::nullopt, std::nullopt},
+        {"h18/4/1", QDate(2006, 4, 1), QDate(2006, 4, 1)},
+        {"平成18/4/1", QDate(2006, 4, 1), QDate(2006, 4, 1)},
+        {"S60/4/1", QDate(1985, 4, 1), QDate(1985, 4, 1)},
+        {"18/4/1", QDate(2018, 4, 1), QDate(2006, 4, 1)},
+        {" １８ /4/1", QDate(2018, 4, 1), QDate(2006, 4, 1)},
+        {"2006/4/1", QDate(2006, 4, 1), QDate(3994, 4, 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        {
+            InputMode western(2);
+            EXPECT_EQ(ReadDateTextAnyYear(u(c.text)), c.western);
+        }
+        InputMode heisei(1);
+        EXPECT_EQ(ReadDateTextAnyYear(u(c.text)), c.heisei);
+        EXPECT_EQ(ParseDateText(u(c.text)), c.heisei.value_or(ZeroDate()));
+    }
 }

@@ -103,6 +103,15 @@ QList<int16_t> LivePaymentRegistrations(Database &db, int32_t kaiinNo, bool fede
     return out;
 }
 
+bool MemberNumberHeld(Database &db, int32_t kaiinNo)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Kaiin WHERE KaiinNo = ?1)"
+                                    " OR EXISTS (SELECT 1 FROM Nyukin WHERE KaiinNo = ?1)"),
+                     {Value(kaiinNo)})
+               .toInt()
+           != 0;
+}
+
 QStringList BranchDistricts(Database &db, int16_t sibuCode)
 {
     QStringList out;

@@ -51,6 +51,11 @@ struct PaymentRow {
 // federationOnly only those of the federation (Renmei 1).
 QList<int16_t> LivePaymentRegistrations(Database &db, int32_t kaiinNo, bool federationOnly);
 
+// Whether a member holds the number as the lists of members show him: a
+// member card holds it (deleted or not, on the dues roster or not), or a
+// payment names it (the payment list shows a number without a card).
+bool MemberNumberHeld(Database &db, int32_t kaiinNo);
+
 // The wards, cities and counties of a branch's postal codes, once each, sorted.
 QStringList BranchDistricts(Database &db, int16_t sibuCode);
 
