@@ -70,8 +70,8 @@ std::optional<int32_t> ShownPresidentNo(const ShownOfficers &shown);
 // head or a deputy without a department ("3行目の部が入っていません。"). So
 // does a post the save writes (changed or new) whose member number no member
 // has ("3行目の部長は会員では有りません。"); a stored post left as it was is
-// not looked at, so that the office can mend or delete it. Only what the user changed is
-// written: the president row when the number differs from the one shown,
+// not looked at, so that the office can mend or delete it. Only what the
+// user changed is written: the president row when the number differs from the one shown,
 // a post listed from the table when it is marked "×" (deleted by Code) or
 // its member, superior, level or department differs from the shown row
 // (written in its own row by Code); each only while its stored rows are

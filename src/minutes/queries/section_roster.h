@@ -32,11 +32,11 @@ void TakeShownSectionRoster(ShownRows &shown, Database &db);
 // without a section refuses the whole save ("会員番号 n の専門部会が入って
 // いません。"), and so does a row the save writes (changed or new) whose
 // member number no member has ("3行目の会員番号は会員では有りません。"). A
-// stored row the user neither changed nor marked is not written; one marked "×" is deleted
-// by Code, one changed is written in place by Code, each only while its
-// stored row is still the one shown: a row changed or deleted elsewhere
-// since refuses the whole save naming its grid row, nothing written. A new
-// row is added with NextCode.
+// stored row the user neither changed nor marked is not written; one marked
+// "×" is deleted by Code, one changed is written in place by Code, each only
+// while its stored row is still the one shown: a row changed or deleted
+// elsewhere since refuses the whole save naming its grid row, nothing
+// written. A new row is added with NextCode.
 RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid, const ShownRows &shown);
 
 // The caption the roster's refusals name, and its member number column's.
