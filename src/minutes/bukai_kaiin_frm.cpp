@@ -101,7 +101,7 @@ bool BukaiKaiin_frm::IsMemberRegistered(const QString &text) const
 
 void BukaiKaiin_frm::enterMember()
 {
-    ui::ShowLookedUp(sNamae, GetKaiinName(memberBoxNumber(ebox(0))));
+    ui::ShowLookedUp(sNamae, GetKaiinName(memberOfBox(ebox(0))));
     if (IsMemberRegistered(ebox(0)->text())) {
         AlertBox(QStringLiteral("既に登録されています。"));
         return;
@@ -133,9 +133,9 @@ void BukaiKaiin_frm::searchMember()
     }
 }
 
-bool BukaiKaiin_frm::isMemberColumn(int col) const
+QString BukaiKaiin_frm::memberColumnCaption(int col) const
 {
-    return col == KaiinNo;
+    return col == KaiinNo ? SectionMemberCaption() : QString();
 }
 
 void BukaiKaiin_frm::cellClicked(int r, int c)
@@ -164,6 +164,8 @@ void BukaiKaiin_frm::memberEditorEnter()
     if (List->col() != KaiinNo)
         return;
     const QString typed = typedMemberCell();
+    if (typed.isEmpty())   // an empty cell left empty
+        return;
     List->setTextMatrix(r, KaiinNo, typed);
     List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(typed)));
 }

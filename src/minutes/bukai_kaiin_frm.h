@@ -28,7 +28,7 @@ public:
 
 protected:
     void cellClicked(int row, int col) override;
-    bool isMemberColumn(int col) const override;
+    QString memberColumnCaption(int col) const override;
     void memberEditorEnter() override;
     void writeComboCell() override;
     bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;

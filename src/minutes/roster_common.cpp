@@ -2,6 +2,7 @@
 
 #include "save_notices.h"
 
+#include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/combo.h"
@@ -14,6 +15,7 @@
 #include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -139,6 +141,37 @@ void RosterScreen::showComboEditor(const Value &code)
 
 namespace {
 const NumberRule kRosterMemberRule{NumberShape::Code, 0, 2147483647};
+
+// A box that shows a stored number takes what is typed as a new number, not
+// as digits added to the one shown: its whole text is selected as it takes
+// the focus. A click selects it once released, its own press having put the
+// caret; a drag keeps the part it selected.
+class SelectWholeOnFocus : public QObject {
+public:
+    explicit SelectWholeOnFocus(QLineEdit *box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched != box_)
+            return false;
+        if (e->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+            clicked_ = reason == Qt::MouseFocusReason;
+            if (!clicked_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                box_->selectAll();
+        } else if (e->type() == QEvent::MouseButtonRelease && clicked_) {
+            clicked_ = false;
+            if (!box_->hasSelectedText())
+                box_->selectAll();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *box_;
+    bool clicked_ = false;
+};
 } // namespace
 
 void RosterScreen::declareMemberBox(QLineEdit *box)
@@ -147,6 +180,7 @@ void RosterScreen::declareMemberBox(QLineEdit *box)
                                         .rule = kRosterMemberRule,
                                         .notice = MemberNumberFaultNotice,
                                         .useKey = 0});
+    new SelectWholeOnFocus(box);
 }
 
 void RosterScreen::declareMemberCells(const QList<int> &columns)
@@ -167,10 +201,25 @@ int32_t RosterScreen::memberBoxNumber(QLineEdit *box)
     return n;
 }
 
+int32_t RosterScreen::memberOfBox(QLineEdit *box)
+{
+    const int32_t n = memberBoxNumber(box);
+    if (HasText(box->text()) && !IsRegisteredMember(db(), n))
+        throw RefusedInput(minutes::NotMemberNotice(), box);
+    return n;
+}
+
 QString RosterScreen::typedMemberCell() const
 {
     const QString text = YakuinBox->text();
     const int dataRow = List->row() - List->fixedRows() + 1;
+    // Emptied, the cell would show no member while the save kept the one
+    // stored (or stored 0); a cell without one stays as it is.
+    if (!HasText(text)) {
+        if (!HasText(List->textMatrix(List->row(), List->col())))
+            return QString();
+        throw RefusedInput(minutes::NotMemberOnLineNotice(dataRow, memberColumnCaption(List->col())), YakuinBox);
+    }
     // The register's notice, told of the row it was typed in.
     const NumberCellSpec spec{.caption = QStringLiteral("会員番号"), .rule = kRosterMemberRule,
                               .notice = [dataRow](NumberFault fault) {
@@ -179,7 +228,9 @@ QString RosterScreen::typedMemberCell() const
     if (const QString refusal = NumberCellRefusal(spec, text, dataRow); !refusal.isEmpty())
         throw RefusedInput(refusal, YakuinBox);
     const TypedNumber n = ReadTypedNumber(text, kRosterMemberRule);
-    return n.ok() ? QString::number(n.whole) : QString();
+    if (!n.ok() || !IsRegisteredMember(db(), int32_t(n.whole)))
+        throw RefusedInput(minutes::NotMemberOnLineNotice(dataRow, memberColumnCaption(List->col())), YakuinBox);
+    return QString::number(n.whole);
 }
 
 bool RosterScreen::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

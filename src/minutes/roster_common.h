@@ -96,19 +96,28 @@ protected:
 
     // Member numbers typed into a box or a cell: the digits 0-9 (full-width
     // too), refused as the dues register refuses them ("会員番号は不正です。").
+    // A box selects its whole number as it takes the focus, however it takes
+    // it, so that what the office types replaces the number shown.
     void declareMemberBox(QLineEdit *box);
     void declareMemberCells(const QList<int> &columns);
     // The number in a declared member box, its text put as the number; 0
     // for an empty box. Refused: throws, naming the box.
     int32_t memberBoxNumber(QLineEdit *box);
+    // The same for a box whose number is taken as a member: a number no
+    // member has is refused naming the box ("会員では有りません。"); an
+    // empty box gives 0.
+    int32_t memberOfBox(QLineEdit *box);
     // The number typed into the cell editor as the cell keeps it ("" for
-    // none); refused, throws naming the row and the column.
+    // none); refused, throws naming the row and the column: a text that is
+    // no number, a number no member has, an emptied cell that showed one.
     QString typedMemberCell() const;
 
     // A click on a data row's cell, made the current cell.
     virtual void cellClicked(int row, int col) = 0;
-    // The columns whose cells hold a member number.
-    virtual bool isMemberColumn(int col) const = 0;
+    // What the refusals of a member number cell call its column; empty for
+    // a column that holds none.
+    virtual QString memberColumnCaption(int col) const = 0;
+    bool isMemberColumn(int col) const { return !memberColumnCaption(col).isEmpty(); }
     // What the member editor holds into its cell (and the cells showing the
     // same post); Enter leaves the editor where it is. Throws a refusal
     // naming the row and the column.

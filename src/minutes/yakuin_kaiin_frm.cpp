@@ -144,9 +144,18 @@ void YakuinKaiin_frm::FillRosterGridFor(int32_t vpNo, int32_t headNo)
 
 bool YakuinKaiin_frm::SaveList()
 {
-    const std::optional<int32_t> president =
-        HasText(ebox(0)->text()) ? std::optional<int32_t>(DigitsAsLong(ebox(0)->text())) : std::nullopt;
+    const std::optional<int32_t> president = presidentOfBox();
     return saveAndClear([&] { return SaveOfficerRoster(db(), president, *List, shown_); });
+}
+
+std::optional<int32_t> YakuinKaiin_frm::presidentOfBox()
+{
+    QLineEdit *box = ebox(0);
+    const int32_t n = memberBoxNumber(box);
+    const std::optional<int32_t> typed = HasText(box->text()) ? std::optional<int32_t>(n) : std::nullopt;
+    if (typed != ShownPresidentNo(shown_) && (!typed || !IsRegisteredMember(db(), *typed)))
+        throw RefusedInput(NotMemberNotice(), box);
+    return typed;
 }
 
 void YakuinKaiin_frm::lookup(int i)
@@ -165,7 +174,7 @@ bool YakuinKaiin_frm::IsMemberRegistered(const QString &text) const
 void YakuinKaiin_frm::enterInBox(int i)
 {
     QLineEdit *box = ebox(i);
-    const int32_t typed = memberBoxNumber(box);
+    const int32_t typed = i == 0 ? presidentOfBox().value_or(0) : memberOfBox(box);
     auto nameOf = [&] { return GetKaiinName(typed); };
     auto found = [](QLabel *l) { return !TrimBlanks(l->text()).isEmpty(); };
     auto common = [&] {
@@ -261,9 +270,14 @@ void YakuinKaiin_frm::SetLastRowDeputy()
     List->setTextMatrix(last, DeputyName, sJicho->text());
 }
 
-bool YakuinKaiin_frm::isMemberColumn(int col) const
+QString YakuinKaiin_frm::memberColumnCaption(int col) const
 {
-    return col == VpNo || col == HeadNo || col == DeputyNo;
+    switch (col) {
+    case VpNo: return OfficerTitle(1);
+    case HeadNo: return OfficerTitle(2);
+    case DeputyNo: return OfficerTitle(3);
+    default: return QString();
+    }
 }
 
 void YakuinKaiin_frm::cellClicked(int r, int c)
@@ -349,6 +363,8 @@ void YakuinKaiin_frm::memberEditorEnter()
     const QString old = List->textMatrix(r, c);
     const QString dept = List->textMatrix(r, Dept);
     const QString text = typedMemberCell();
+    if (text.isEmpty())   // an empty cell left empty
+        return;
     const QString name = GetKaiinName(DigitsAsLong(text));
     for (int i = 1; i < List->rows(); ++i) {
         const bool same = i == r

@@ -37,13 +37,17 @@ public:
 
 protected:
     void cellClicked(int row, int col) override;
-    bool isMemberColumn(int col) const override;
+    QString memberColumnCaption(int col) const override;
     void memberEditorEnter() override;
     void writeComboCell() override;
     bool entryKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:
     minutes::ShownOfficers shown_;   // the president and the posts as shown
+    // The president's number in its box as the save takes it (nothing for an
+    // empty box); a change to a number no member has, or an emptied box, is
+    // refused naming the box. The number shown is taken as it stands.
+    std::optional<int32_t> presidentOfBox();
     void lookup(int i);
     void enterInBox(int i);
     QLabel *nameLabel(int i) const;

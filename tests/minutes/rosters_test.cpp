@@ -62,8 +62,13 @@ TEST_F(Rosters, OfficerChainsBuiltInTheEntryAreaSavedAndListed)
     auto f = openScreen<YakuinKaiin_frm>();
     EXPECT_EQ(f->ebox(0)->text(), "101");
     EXPECT_EQ(f->sKaicho->text(), QStringLiteral("会員101"));
-    enter(f->ebox(1), "999");   // no member: nothing added, the user stays
-    EXPECT_EQ(f->List->rows(), 1);
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        enter(f->ebox(1), "999");   // no member: refused, nothing added, the user stays
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会員では有りません。")});
+        EXPECT_EQ(f->List->rows(), 1);
+    }
     enter(f->ebox(1), "102");
     EXPECT_EQ(f->List->rows(), 2);
     {
@@ -202,6 +207,320 @@ TEST_F(Rosters, CellCombosTakeEnterAndOnlyTheSectionOneLetsUpMoveOn)
     pressKey(Qt::Key_Return, Qt::NoModifier, officer->Bucbox);  // no department chosen: the row keeps its own
     EXPECT_FALSE(officer->Bucbox->isVisible());
     EXPECT_EQ(officer->List->textMatrix(1, DeptCode), "1");
+}
+
+// Member numbers no member has: the fixture's members are 101 to 110.
+const QString kNoMembers[] = {QStringLiteral("1030"), QStringLiteral("99999")};
+
+// The cell editor of a member number column, over the clicked cell.
+QLineEdit *openMemberCell(RosterScreen &f, int row, int col)
+{
+    clickGridCell(f.List, row, col);
+    EXPECT_TRUE(f.YakuinBox->isVisible());
+    return f.YakuinBox;
+}
+
+class RosterMembers : public Rosters {
+protected:
+    void SetUp() override
+    {
+        Rosters::SetUp();
+        exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES"
+             " (1, 0, 101, 0, 0), (2, 1, 102, 0, 1), (3, 2, 103, 102, 1), (4, 3, 104, 103, 1)");
+        exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 105, 1)");
+    }
+    QString value(const QString &sql) { return scalar(sql).toString(); }
+    std::unique_ptr<RosterScreen> listed(bool officers)
+    {
+        std::unique_ptr<RosterScreen> f;
+        if (officers)
+            f = openScreen<YakuinKaiin_frm>();
+        else
+            f = openScreen<BukaiKaiin_frm>();
+        pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+        return f;
+    }
+};
+
+// A member number cell: 1030 and 99999 refused on Enter, on a click away and
+// on 保存, naming the line and the post; the cell, the grid and the database
+// keep what they held, the editor the typing. Mended, it is stored and
+// listed again as stored.
+TEST_F(RosterMembers, CellsTakeOnlyMembers)
+{
+    const struct Cell {
+        bool officers;
+        int col;
+        const char *caption;
+        const char *stored;   // the number's column in the database
+    } cells[] = {
+        {true, VpNo, "副会長", "SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 1"},
+        {true, HeadNo, "部長", "SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 2"},
+        {true, DeputyNo, "次長", "SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 3"},
+        {false, minutes::section::KaiinNo, "会員番号", "SELECT KaiinNo FROM BukaiKaiin WHERE Code = 1"},
+    };
+    enum Way { Enter, ClickAway, Save };
+    for (const Cell &c : cells) {
+        const QString before = value(QString::fromUtf8(c.stored));
+        for (const QString &bad : kNoMembers) {
+            for (Way way : {Enter, ClickAway, Save}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 way %3").arg(QString::fromUtf8(c.caption), bad).arg(int(way)).toStdString());
+                auto f = listed(c.officers);
+                QLineEdit *editor = openMemberCell(*f, 1, c.col);
+                typeOver(editor, bad);
+                ScriptedInteraction script;
+                script.then(answer::ok());
+                if (way == Enter)
+                    pressKey(Qt::Key_Return, Qt::NoModifier, editor);
+                else if (way == ClickAway)
+                    clickGridCell(f->List, 1, c.officers ? int(DeputyName) : int(minutes::section::Name));
+                else
+                    f->Command(9)->click();
+                EXPECT_EQ(script.texts(), QStringList{QStringLiteral("1行目の%1は会員では有りません。").arg(QString::fromUtf8(c.caption))});
+                EXPECT_EQ(f->List->textMatrix(1, c.col), before);
+                EXPECT_EQ(f->List->rows(), 2);
+                EXPECT_TRUE(editor->isVisible());
+                EXPECT_EQ(editor->text(), bad);
+                EXPECT_EQ(value(QString::fromUtf8(c.stored)), before);
+            }
+        }
+        SCOPED_TRACE(c.caption);
+        auto f = listed(c.officers);
+        QLineEdit *editor = openMemberCell(*f, 1, c.col);
+        typeOver(editor, QStringLiteral("１０８"));
+        ScriptedInteraction quiet;
+        pressKey(Qt::Key_Return, Qt::NoModifier, editor);
+        EXPECT_EQ(f->List->textMatrix(1, c.col + 1), QStringLiteral("会員108"));
+        pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+        EXPECT_EQ(quiet.texts(), QStringList{});
+        EXPECT_EQ(value(QString::fromUtf8(c.stored)), "108");
+        pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+        EXPECT_EQ(f->List->textMatrix(1, c.col), "108");
+    }
+}
+
+// The boxes of both entry areas: 1030 and 99999 refused on Enter with the
+// member box's notice, the typing kept and nothing added; the president's
+// box refuses them on 保存 too, storing nothing. A member is then taken.
+TEST_F(RosterMembers, BoxesTakeOnlyMembers)
+{
+    const struct Box {
+        const char *what;
+        bool officers;
+        int index;
+        std::function<void(RosterScreen &)> ready;   // what goes before the box
+        std::function<void(RosterScreen &)> taken;   // checks the member 108 taken
+    } boxes[] = {
+        {"副会長", true, 1, [](RosterScreen &) {},
+         [](RosterScreen &f) { EXPECT_EQ(f.List->textMatrix(f.List->rows() - 1, VpNo), "108"); }},
+        {"部長", true, 2,
+         [](RosterScreen &f) {
+             enter(f.ebox(1), "106");
+             static_cast<YakuinKaiin_frm &>(f).cbox(0)->setCurrentIndex(0);
+         },
+         [](RosterScreen &f) { EXPECT_EQ(f.List->textMatrix(f.List->rows() - 1, HeadNo), "108"); }},
+        {"次長", true, 3,
+         [](RosterScreen &f) {
+             enter(f.ebox(1), "106");
+             f.cbox(0)->setCurrentIndex(0);
+             enter(f.ebox(2), "107");
+         },
+         [](RosterScreen &f) { EXPECT_EQ(f.List->textMatrix(f.List->rows() - 1, DeputyNo), "108"); }},
+        {"専門部会の会員番号", false, 0, [](RosterScreen &f) { f.cbox(0)->setCurrentIndex(1); },
+         [](RosterScreen &f) { EXPECT_EQ(f.List->textMatrix(f.List->rows() - 1, minutes::section::KaiinNo), "108"); }},
+        {"会長", true, 0, [](RosterScreen &) {},   // last: its save stores 108 as a post
+         [this](RosterScreen &f) {
+             pressKey(Qt::Key_F9, Qt::NoModifier, &f);
+             EXPECT_EQ(value("SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 0"), "108");
+             EXPECT_EQ(f.ebox(0)->text(), "108");
+         }},
+    };
+    for (const Box &b : boxes) {
+        SCOPED_TRACE(b.what);
+        auto f = listed(b.officers);
+        b.ready(*f);
+        QLineEdit *box = f->ebox(b.index);
+        const int rows = f->List->rows();
+        const QStringList stored = posts();
+        for (const QString &bad : kNoMembers) {
+            {
+                ScriptedInteraction script;
+                script.then(answer::ok());
+                enter(box, bad);
+                EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会員では有りません。")});
+                EXPECT_EQ(box->text(), bad);
+                EXPECT_EQ(f->focusWidget(), box);
+                EXPECT_EQ(box->selectedText(), bad);
+                EXPECT_EQ(f->List->rows(), rows);
+            }
+            if (b.officers && b.index == 0) {
+                ScriptedInteraction script;
+                script.then(answer::ok());
+                f->Command(9)->click();
+                EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会員では有りません。")});
+                EXPECT_EQ(posts(), stored);
+                EXPECT_EQ(box->text(), bad);
+                EXPECT_EQ(f->List->rows(), rows);
+            }
+        }
+        ScriptedInteraction quiet;
+        enter(box, "108");
+        b.taken(*f);
+        EXPECT_EQ(quiet.texts(), QStringList{});
+    }
+}
+
+// Once saved, the president's box shows the stored number again; what the
+// office types over it, after a key or a click, replaces it.
+TEST_F(RosterMembers, ThePresidentShownIsTypedOver)
+{
+    auto f = openScreen<YakuinKaiin_frm>();
+    ScriptedInteraction quiet;
+    enter(f->ebox(0), "105");
+    f->Command(9)->click();
+    EXPECT_EQ(value("SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 0"), "105");
+    EXPECT_EQ(f->ebox(0)->text(), "105");
+    typeText("106", f->ebox(0));
+    EXPECT_EQ(f->ebox(0)->text(), "106");
+    clickInto(f->ebox(1));
+    QWidget *box = clickInto(f->ebox(0));
+    ASSERT_EQ(box, f->ebox(0));
+    typeText("107", box);
+    EXPECT_EQ(f->ebox(0)->text(), "107");
+    pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+    EXPECT_EQ(value("SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 0"), "107");
+    EXPECT_EQ(quiet.texts(), QStringList{});
+}
+
+// Rows stored earlier with a number no member has are listed with a blank
+// name; left as they are they hold no save back; one is mended, the other
+// deleted.
+TEST_F(RosterMembers, RowsOfNoMemberAreListedMendedAndDeleted)
+{
+    exec("DELETE FROM YakuinKaiin WHERE Code > 1");
+    exec("DELETE FROM BukaiKaiin");
+    exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES"
+         " (2, 1, 102, 0, 1), (3, 2, 1030, 102, 1), (4, 3, 104, 1030, 1), (5, 1, 99999, 0, 2)");
+    exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 1030, 1), (2, 105, 1), (3, 99999, 2)");
+    const struct Case {
+        bool officers;
+        int mendRow, mendCol;   // the 1030
+        int gone, markCol;      // the 99999's row and its mark
+        QStringList listed;     // the number columns, row by row
+        const char *stored;     // the roster as stored after both saves
+    } cases[] = {
+        {true, 1, HeadNo, 2, VpMark, {"102/1030/104", "99999//"},
+         "0:101:0:0 1:102:0:1 2:106:102:1 3:104:106:1"},
+        {false, 2, minutes::section::KaiinNo, 3, minutes::section::Mark, {"105", "1030", "99999"},
+         "106:1 105:1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.officers ? "役員会員設定" : "専門部会会員設定");
+        auto f = listed(c.officers);
+        const auto numbers = [&] {
+            QStringList out;
+            for (int r = 1; r < f->List->rows(); ++r)
+                out << (c.officers ? QStringLiteral("%1/%2/%3").arg(f->List->textMatrix(r, VpNo), f->List->textMatrix(r, HeadNo),
+                                                                    f->List->textMatrix(r, DeputyNo))
+                                   : f->List->textMatrix(r, minutes::section::KaiinNo));
+            return out;
+        };
+        const auto stored = [&] {
+            return c.officers ? posts().join(' ')
+                              : value("SELECT group_concat(KaiinNo || ':' || BukaiCode, ' ') FROM"
+                                      " (SELECT KaiinNo, BukaiCode FROM BukaiKaiin ORDER BY Code)");
+        };
+        EXPECT_EQ(numbers(), c.listed);
+        EXPECT_EQ(f->List->textMatrix(c.mendRow, c.mendCol + 1), " ");
+        EXPECT_EQ(f->List->textMatrix(c.gone, c.officers ? int(VpName) : int(minutes::section::Name)), " ");
+        ScriptedInteraction quiet;
+        QLineEdit *editor = openMemberCell(*f, c.mendRow, c.mendCol);
+        typeOver(editor, "106");
+        pressKey(Qt::Key_Return, Qt::NoModifier, editor);
+        pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+        pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+        EXPECT_EQ(f->List->textMatrix(c.mendRow, c.mendCol), "106");
+        EXPECT_EQ(f->List->textMatrix(c.mendRow, c.mendCol + 1), QStringLiteral("会員106"));
+        clickGridCell(f->List, c.gone, c.markCol);
+        pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+        EXPECT_EQ(quiet.texts(), QStringList{});
+        EXPECT_EQ(stored(), QString::fromUtf8(c.stored));
+        pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+        EXPECT_EQ(f->List->rows(), c.officers ? 2 : 3);
+    }
+}
+
+// A line showing a post the save would store nothing for refuses the whole
+// save naming the line, the grid kept and nothing stored; mended, it is
+// stored as shown.
+TEST_F(RosterMembers, ALineTheSaveWouldDropIsRefused)
+{
+    const struct Case {
+        const char *what;
+        std::function<void(YakuinKaiin_frm &)> type;
+        const char *notice;
+        std::function<void(YakuinKaiin_frm &)> mend;
+        QStringList added;   // the posts stored once mended
+    } cases[] = {
+        {"副会長 without 部長", [](YakuinKaiin_frm &f) { enter(f.ebox(1), "105"); },
+         "2行目の部長が入っていません。",
+         [](YakuinKaiin_frm &f) {
+             f.cbox(0)->setCurrentIndex(1);
+             enter(f.ebox(2), "106");
+         },
+         {"1:105:0:2", "2:106:105:2"}},
+        {"部長 typed into a line without 部",
+         [](YakuinKaiin_frm &f) {
+             enter(f.ebox(1), "105");
+             QLineEdit *editor = openMemberCell(f, 2, HeadNo);
+             typeOver(editor, "106");
+             pressKey(Qt::Key_Return, Qt::NoModifier, editor);
+         },
+         "2行目の部が入っていません。",
+         [](YakuinKaiin_frm &f) {
+             clickGridCell(f.List, 2, Dept);
+             f.Bucbox->setCurrentIndex(1);
+             pressKey(Qt::Key_Return, Qt::NoModifier, f.Bucbox);
+         },
+         {"1:105:0:2", "2:106:105:2"}},
+        {"次長 without 部長",
+         [](YakuinKaiin_frm &f) {
+             enter(f.ebox(1), "105");
+             enter(f.ebox(3), "107");
+         },
+         "2行目の部長が入っていません。",
+         [](YakuinKaiin_frm &f) {
+             f.cbox(0)->setCurrentIndex(0);
+             enter(f.ebox(2), "106");
+         },
+         {"1:105:0:1", "2:106:105:1", "3:107:106:1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM YakuinKaiin WHERE KaiinNo >= 105");
+        const QStringList before = posts();
+        auto f = listed(true);
+        auto &o = static_cast<YakuinKaiin_frm &>(*f);
+        c.type(o);
+        const QStringList shown = chains(*o.List);
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            o.Command(9)->click();
+            EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
+        }
+        EXPECT_EQ(posts(), before);
+        EXPECT_EQ(chains(*o.List), shown);
+        ScriptedInteraction quiet;
+        c.mend(o);
+        o.Command(9)->click();
+        EXPECT_EQ(quiet.texts(), QStringList{});
+        QStringList after = before + c.added;
+        after.sort();
+        QStringList now = posts();
+        now.sort();
+        EXPECT_EQ(now, after);
+    }
 }
 
 class Picker : public MinutesScreens {

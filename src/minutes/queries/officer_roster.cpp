@@ -2,6 +2,7 @@
 
 #include "shared/db/shown_row.h"
 #include "shared/lookups/codes.h"
+#include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/grid_interface.h"
@@ -25,17 +26,25 @@ QString OfficerTitle(int kubun)
     }
 }
 
-namespace {
+QString NotMemberNotice()
+{
+    return QStringLiteral("会員では有りません。");
+}
 
-// The member's name as the lists show it: one blank when no member has the
-// number, the trimmed name otherwise.
-QString nameSql(const char *alias)
+QString NotMemberOnLineNotice(int row, const QString &column)
+{
+    return QStringLiteral("%1行目の%2は").arg(row).arg(column) + NotMemberNotice();
+}
+
+QString RosterMemberNameSql(const char *alias)
 {
     return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM Kaiin WHERE Kaiin.KaiinNo = %1.KaiinNo)"
                           " THEN COALESCE((SELECT Kaiin.Namae FROM Kaiin WHERE Kaiin.KaiinNo = %1.KaiinNo LIMIT 1), '')"
                           " ELSE ' ' END")
         .arg(QLatin1String(alias));
 }
+
+namespace {
 
 QString numText(const Value &v)
 {
@@ -62,7 +71,7 @@ QList<QStringList> OfficerChains(int32_t vpNo, int32_t headNo)
         " LEFT JOIN YakuinKaiin AS h ON h.Kubun = 2 AND h.OyaKaiinNo = v.KaiinNo AND h.BuCode = v.BuCode"
         " LEFT JOIN YakuinKaiin AS d ON d.Kubun = 3 AND d.OyaKaiinNo = h.KaiinNo AND d.BuCode = h.BuCode"
         " WHERE v.Kubun = 1")
-                      .arg(nameSql("v"), nameSql("h"), nameSql("d"));
+                      .arg(RosterMemberNameSql("v"), RosterMemberNameSql("h"), RosterMemberNameSql("d"));
     Params params;
     if (vpNo != 0) {
         sql += QStringLiteral(" AND v.KaiinNo = ?");
@@ -289,6 +298,39 @@ GridOfficerPosts gridOfficerPosts(Database &db, const GridLike &grid)
     return posts;
 }
 
+// The first line that shows a post the save would store nothing for: the
+// posts of a line hang on its head and its department, and one typed
+// without them would be dropped while the screen showed it saved.
+QString postsWithoutStandingRefusal(const GridLike &grid)
+{
+    const QString x = RemoveMark();
+    for (int r = 1; r < grid.rows(); ++r) {
+        auto shows = [&](int noCol, int markCol) {
+            return DigitsAsLong(grid.textMatrix(r, noCol)) != 0 && grid.textMatrix(r, markCol) != x;
+        };
+        const bool newVp = shows(VpNo, VpMark) && DigitsAsLong(grid.textMatrix(r, VpCode)) == 0;
+        const bool head = shows(HeadNo, HeadMark), deputy = shows(DeputyNo, DeputyMark);
+        const bool noHead = DigitsAsLong(grid.textMatrix(r, HeadNo)) == 0;
+        if ((newVp || deputy) && noHead)
+            return QStringLiteral("%1行目の部長が入っていません。").arg(r);
+        if ((head || deputy) && grid.textMatrix(r, Dept).isEmpty())
+            return QStringLiteral("%1行目の部が入っていません。").arg(r);
+    }
+    return QString();
+}
+
+// The first post the save writes whose member number no member has.
+QString postsOfNoMemberRefusal(Database &db, const GridOfficerPosts &posts)
+{
+    for (const RosterRowChange &c : posts.stored)
+        if (!c.remove && !IsRegisteredMember(db, int32_t(c.values.at(0).toInt64())))
+            return NotMemberOnLineNotice(c.gridRow, OfficerTitle(int(c.values.at(2).toInt64())));
+    for (const OfficerPost &p : posts.added)
+        if (!IsRegisteredMember(db, p.kaiinNo))
+            return NotMemberOnLineNotice(p.row, OfficerTitle(p.kubun));
+    return QString();
+}
+
 } // namespace
 
 RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presidentNo, const GridLike &grid,
@@ -299,13 +341,18 @@ RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presiden
     const bool presidentChanged = shownPresident ? presidentNo.value_or(0) != *shownPresident : presidentNo.has_value();
     const QHash<int32_t, ShownRows::Row> byCode = ShownByCode(shown.posts);
 
-    Transaction tx(db);
-    GridOfficerPosts posts = gridOfficerPosts(db, grid);
-    posts.stored.removeIf([&](const RosterRowChange &c) { return c.unchangedFrom(byCode); });
     auto refuse = [&](const QString &notice) {
         result.refusal = notice;
         return result;   // rolled back: nothing of the save is written
     };
+    if (const QString lines = postsWithoutStandingRefusal(grid); !lines.isEmpty())
+        return refuse(lines);
+
+    Transaction tx(db);
+    GridOfficerPosts posts = gridOfficerPosts(db, grid);
+    posts.stored.removeIf([&](const RosterRowChange &c) { return c.unchangedFrom(byCode); });
+    if (const QString members = postsOfNoMemberRefusal(db, posts); !members.isEmpty())
+        return refuse(members);
     if (presidentChanged && !shown.president.stillStored(db))
         return refuse(ChangedElsewhereNotice(PresidentCaption()));
     const QString refusal = RosterChangesRefusal(db, shown.posts, byCode, posts.stored, OfficerRosterCaption());

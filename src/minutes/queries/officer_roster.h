@@ -64,8 +64,14 @@ void TakeShownPosts(ShownOfficers &shown, Database &db);
 std::optional<int32_t> ShownPresidentNo(const ShownOfficers &shown);
 
 // Saves the president's number (nullopt: the box is empty) and the grid
-// (rows 1 to the last) in one transaction. Only what the user changed is
-// written: the president row when the number differs from the one shown,
+// (rows 1 to the last) in one transaction. A line that shows a post the save
+// would store nothing for refuses the whole save naming the line: a new vice
+// president or a deputy without a head ("3行目の部長が入っていません。"), a
+// head or a deputy without a department ("3行目の部が入っていません。"). So
+// does a post the save writes (changed or new) whose member number no member
+// has ("3行目の部長は会員では有りません。"); a stored post left as it was is
+// not looked at, so that the office can mend or delete it. Only what the
+// user changed is written: the president row when the number differs from the one shown,
 // a post listed from the table when it is marked "×" (deleted by Code) or
 // its member, superior, level or department differs from the shown row
 // (written in its own row by Code); each only while its stored rows are
@@ -101,6 +107,18 @@ QHash<int32_t, ShownRows::Row> ShownByCode(const ShownRows &shown);
 // deleted elsewhere, or never shown); empty when every one is as shown.
 QString RosterChangesRefusal(Database &db, const ShownRows &shown, const QHash<int32_t, ShownRows::Row> &byCode,
                              const QList<RosterRowChange> &changes, const QString &caption);
+
+// "会員では有りません。": a member number no member has, typed into a roster's
+// box.
+QString NotMemberNotice();
+// The same told of a grid line and the post or column the number stands in
+// ("2行目の部長は会員では有りません。"); the row counted from the first line.
+QString NotMemberOnLineNotice(int row, const QString &column);
+
+// The SQL of the name shown for the member number of the table alias's
+// KaiinNo: one blank when no member has it, so that the row is listed all
+// the same.
+QString RosterMemberNameSql(const char *alias);
 
 // A name as the roster queries give it: the one blank of a missing member or
 // department stays, any other name is trimmed.

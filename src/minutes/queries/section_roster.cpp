@@ -1,6 +1,7 @@
 #include "section_roster.h"
 
 #include "shared/lookups/codes.h"
+#include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/grid_interface.h"
@@ -12,21 +13,27 @@ namespace kr::minutes {
 
 QList<QStringList> SectionMembers(int16_t bukaiCode, int32_t kaiinNo)
 {
+    // Every stored row, a member number no member has included: hidden, it
+    // would leave its member's place in the section without a word and
+    // could be neither mended nor deleted.
     QString sql = QStringLiteral(
-        "SELECT BukaiKaiin.Code, BukaiKaiin.BukaiCode, BukaiKaiin.KaiinNo, Kaiin.Namae,"
+        "SELECT BukaiKaiin.Code, BukaiKaiin.BukaiCode, BukaiKaiin.KaiinNo, %1,"
         " EXISTS (SELECT 1 FROM Bukai WHERE Bukai.Code = BukaiKaiin.BukaiCode),"
         " (SELECT Bukai.Namae FROM Bukai WHERE Bukai.Code = BukaiKaiin.BukaiCode LIMIT 1)"
-        " FROM BukaiKaiin INNER JOIN Kaiin ON BukaiKaiin.KaiinNo = Kaiin.KaiinNo"
-        " WHERE BukaiKaiin.KaiinNo > 0");
+        " FROM BukaiKaiin")
+                      .arg(RosterMemberNameSql("BukaiKaiin"));
+    QStringList where;
     Params params;
     if (kaiinNo != 0) {
-        sql += QStringLiteral(" AND BukaiKaiin.KaiinNo = ?");
+        where << QStringLiteral("BukaiKaiin.KaiinNo = ?");
         params.append(Value::lng(kaiinNo));
     }
     if (bukaiCode != 0) {
-        sql += QStringLiteral(" AND BukaiKaiin.BukaiCode = ?");
+        where << QStringLiteral("BukaiKaiin.BukaiCode = ?");
         params.append(Value::integer(bukaiCode));
     }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY BukaiKaiin.BukaiCode, BukaiKaiin.KaiinNo, BukaiKaiin.Code");
     Statement st(db(), sql, params);
     QList<QStringList> rows;
@@ -35,7 +42,7 @@ QList<QStringList> SectionMembers(int16_t bukaiCode, int32_t kaiinNo)
         r[section::Code] = QString::number(NullToZero(st.value(0)).toInt64());
         r[section::SectionCode] = QString::number(NullToZero(st.value(1)).toInt64());
         r[section::KaiinNo] = QString::number(NullToZero(st.value(2)).toInt64());
-        r[section::Name] = NullToStr(st.value(3));
+        r[section::Name] = ShownRosterName(st.value(3));
         r[section::SectionName] = st.value(4).toInt64() ? NullToStr(st.value(5)) : QStringLiteral(" ");
         rows.append(r);
     }
@@ -51,6 +58,11 @@ bool InAnySection(int32_t kaiinNo)
 QString SectionRosterCaption()
 {
     return QStringLiteral("専門部会会員設定");
+}
+
+QString SectionMemberCaption()
+{
+    return QStringLiteral("会員番号");
 }
 
 void TakeShownSectionRoster(ShownRows &shown, Database &db)
@@ -81,8 +93,6 @@ RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid, const Sho
     for (int r = 1; r < grid.rows(); ++r) {
         const int32_t code = DigitsAsLong(grid.textMatrix(r, Code));
         const bool marked = grid.textMatrix(r, section::Mark) == x;
-        if (!marked && grid.textMatrix(r, Name).isEmpty())
-            continue;
         if (code == 0) {
             if (!marked)
                 added.append(r);
@@ -98,6 +108,19 @@ RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid, const Sho
         changes.append(c);
     }
     return InTransaction(db, [&] {
+        // A row written names a member; one stored earlier without and left
+        // as it was is not looked at, so that it can be mended or deleted.
+        auto noMember = [&](int r) { return !IsRegisteredMember(db, DigitsAsLong(grid.textMatrix(r, KaiinNo))); };
+        for (const RosterRowChange &c : std::as_const(changes))
+            if (!c.remove && noMember(c.gridRow)) {
+                result.refusal = NotMemberOnLineNotice(c.gridRow, SectionMemberCaption());
+                return result;
+            }
+        for (int r : std::as_const(added))
+            if (noMember(r)) {
+                result.refusal = NotMemberOnLineNotice(r, SectionMemberCaption());
+                return result;
+            }
         result.refusal = RosterChangesRefusal(db, shown, byCode, changes, SectionRosterCaption());
         if (!result.refusal.isEmpty())
             return result;

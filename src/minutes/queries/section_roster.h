@@ -13,10 +13,10 @@ namespace section {
 enum Col { Mark = 0, SectionName = 1, KaiinNo = 2, Name = 3, SectionCode = 4, Code = 5, Count = 6 };
 } // namespace section
 
-// Rows of members on the roster (members present in Kaiin, number above 0),
-// narrowed to one section and/or one member when given (0: no narrowing),
-// ordered by section and member number; six texts in the grid's order. A
-// section without a Bukai row shows one blank as its name.
+// Rows of the roster, narrowed to one section and/or one member when given
+// (0: no narrowing), ordered by section and member number; six texts in the
+// grid's order. A member number no member has (0 too) is listed with one
+// blank as the name, a section without a Bukai row with one blank as its.
 QList<QStringList> SectionMembers(int16_t bukaiCode = 0, int32_t kaiinNo = 0);
 
 // Whether the member has a row in any section.
@@ -30,15 +30,17 @@ void TakeShownSectionRoster(ShownRows &shown, Database &db);
 
 // Saves the grid (rows 1 to the last) in one transaction. An unmarked row
 // without a section refuses the whole save ("会員番号 n の専門部会が入って
-// いません。"); a row without a member name is left out. A stored row the
-// user neither changed nor marked is not written; one marked "×" is deleted
-// by Code, one changed is written in place by Code, each only while its
-// stored row is still the one shown: a row changed or deleted elsewhere
-// since refuses the whole save naming its grid row, nothing written. A new
-// row is added with NextCode.
+// いません。"), and so does a row the save writes (changed or new) whose
+// member number no member has ("3行目の会員番号は会員では有りません。"). A
+// stored row the user neither changed nor marked is not written; one marked
+// "×" is deleted by Code, one changed is written in place by Code, each only
+// while its stored row is still the one shown: a row changed or deleted
+// elsewhere since refuses the whole save naming its grid row, nothing
+// written. A new row is added with NextCode.
 RosterSaveResult SaveSectionRoster(Database &db, const GridLike &grid, const ShownRows &shown);
 
-// The caption the roster's refusals name.
+// The caption the roster's refusals name, and its member number column's.
 QString SectionRosterCaption();
+QString SectionMemberCaption();
 
 } // namespace kr::minutes

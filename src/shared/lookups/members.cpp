@@ -59,6 +59,11 @@ QString GetKaiinName(int32_t kaiinNo)
     return v ? NullToStr(*v) : kBlank;
 }
 
+bool IsRegisteredMember(Database &db, int32_t kaiinNo)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM Kaiin WHERE KaiinNo = ? LIMIT 1"), {Value::lng(kaiinNo)}).isNull();
+}
+
 QString GetRosterKaiinName(int32_t kaiinNo)
 {
     const QString name = GetKaiinName(kaiinNo);

@@ -22,8 +22,13 @@
 
 namespace kr {
 
+class Database;
+
 // --- names and readings ---
 QString GetKaiinName(int32_t kaiinNo);                 // Kaiin.Namae, deleted members too
+// Whether a member has the number (a Kaiin row, deleted members too),
+// whatever his name holds.
+bool IsRegisteredMember(Database &db, int32_t kaiinNo);
 // Kaiin.Namae only while the member has a live registration on the dues
 // roster (KaiinKaihi.DelFlag 0 or Null); " " otherwise.
 QString GetRosterKaiinName(int32_t kaiinNo);

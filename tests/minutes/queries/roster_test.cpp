@@ -103,6 +103,8 @@ TEST_F(Rosters, OfficerSaves)
         std::function<void(QList<QStringList> &)> edit;
         QStringList expected;   // stored posts after the save
         std::function<void()> meanwhile = {};
+        const char *refusal = "";
+        std::function<void()> stored = {};   // what was stored before the listing
     };
     const QStringList before = {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "3:1:102:0:2:副会長", "4:2:103:102:1:部長",
                                 "5:2:104:102:1:部長",  "6:3:105:103:1:次長", "7:3:106:103:1:次長"};
@@ -142,10 +144,40 @@ TEST_F(Rosters, OfficerSaves)
          {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "3:1:102:0:2:副会長", "5:2:104:102:1:部長", "6:3:105:103:1:次長",
           "7:3:106:103:1:次長"},
          [this] { exec("DELETE FROM YakuinKaiin WHERE Code = 4"); }},
+        {"a head changed to a number no member has",
+         [&](auto &r) { r[0][HeadNo] = r[1][HeadNo] = "1030"; }, before, {}, "1行目の部長は会員では有りません。"},
+        {"a post of a number no member has left as it was, and another changed",
+         [&](auto &r) { r[2][HeadMark] = x; },
+         {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "3:1:102:0:2:副会長", "4:2:103:102:1:部長", "6:3:1030:103:1:次長",
+          "7:3:106:103:1:次長"},
+         {}, "", [this] { exec("UPDATE YakuinKaiin SET KaiinNo = 1030 WHERE Code = 6"); }},
+        {"a new vice president without a head",
+         [&](auto &r) {
+             QStringList a(Count);
+             a[VpNo] = "107"; a[VpName] = "会員107";
+             r << a;
+         },
+         before, {}, "5行目の部長が入っていません。"},
+        {"a deputy on a line without a head",
+         [&](auto &r) {
+             QStringList a(Count);
+             a[VpNo] = "107"; a[Dept] = "総務部"; a[DeputyNo] = "108";
+             r << a;
+         },
+         before, {}, "5行目の部長が入っていません。"},
+        {"a head on a line without a department",
+         [&](auto &r) {
+             QStringList a(Count);
+             a[VpNo] = "107"; a[HeadNo] = "108";
+             r << a;
+         },
+         before, {}, "5行目の部が入っていません。"},
     };
     for (const Case &c : cases) {
         exec("DELETE FROM YakuinKaiin");
         officers();
+        if (c.stored)
+            c.stored();
         ShownOfficers shown;
         TakeShownPresident(shown, tdb.db());
         TakeShownPosts(shown, tdb.db());
@@ -155,7 +187,7 @@ TEST_F(Rosters, OfficerSaves)
             c.meanwhile();
         const auto result = SaveOfficerRoster(tdb.db(), 101, gridOf(rows), shown);
         EXPECT_EQ(posts(), c.expected) << c.what;
-        EXPECT_EQ(result.refusal, "") << c.what;
+        EXPECT_EQ(result.refusal, QString::fromUtf8(c.refusal)) << c.what;
     }
 }
 
@@ -166,19 +198,36 @@ TEST_F(Rosters, SectionRosterListAndSave)
     ShownRows shown;
     TakeShownSectionRoster(shown, tdb.db());
     auto rows = SectionMembers();
-    ASSERT_EQ(rows.size(), 3);   // the row of a missing member is not listed
+    ASSERT_EQ(rows.size(), 4);   // the row of a missing member is listed, its name one blank
     EXPECT_EQ(rows[0], (QStringList{"", "税務部会", "101", "会員101", "1", "1"}));
-    EXPECT_EQ(rows[2][SectionName], " ");
+    EXPECT_EQ(rows[1], (QStringList{"", "税務部会", "999", " ", "1", "4"}));
+    EXPECT_EQ(rows[3][SectionName], " ");
     EXPECT_EQ(SectionMembers(2).size(), 1);
     EXPECT_EQ(SectionMembers(0, 103).size(), 1);
+    EXPECT_EQ(SectionMembers(0, 999).size(), 1);
     EXPECT_TRUE(InAnySection(102));
     EXPECT_FALSE(InAnySection(105));
+
+    // The row of a missing member changed and written is refused naming its
+    // line; left as it was, it holds no save back.
+    {
+        auto changed = rows;
+        changed[1][SectionName] = "登記部会";
+        changed[1][SectionCode] = "2";
+        changed.prepend(QStringList(Count));
+        EXPECT_EQ(SaveSectionRoster(tdb.db(), TextGrid(changed), shown).refusal, "2行目の会員番号は会員では有りません。");
+        auto added = rows;
+        added.append({"", "登記部会", "1030", " ", "2", "0"});
+        added.prepend(QStringList(Count));
+        EXPECT_EQ(SaveSectionRoster(tdb.db(), TextGrid(added), shown).refusal, "5行目の会員番号は会員では有りません。");
+        EXPECT_EQ(tdb.db().scalar("SELECT COUNT(*) FROM BukaiKaiin").toInt(), 4);
+    }
 
     // × on a stored row, a section changed in place, a new member twice, a row
     // deleted meanwhile and not touched here (it stays deleted)
     rows[0][Mark] = RemoveMark();
-    rows[1][SectionName] = "税務部会";
-    rows[1][SectionCode] = "1";
+    rows[2][SectionName] = "税務部会";
+    rows[2][SectionCode] = "1";
     rows.append({"", "登記部会", "105", "会員105", "2", "0"});
     rows.append({"", "登記部会", "105", "会員105", "2", "0"});
     rows.append({RemoveMark(), "登記部会", "106", "会員106", "2", "0"});

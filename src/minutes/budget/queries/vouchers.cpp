@@ -109,9 +109,4 @@ LineDelete DeleteVoucherLine(Database &db, int32_t code, int16_t eda, ShownRows 
     });
 }
 
-bool IsRegisteredMember(Database &db, int32_t kaiinNo)
-{
-    return !db.scalar(QStringLiteral("SELECT 1 FROM Kaiin WHERE KaiinNo = ? LIMIT 1"), {Value::lng(kaiinNo)}).isNull();
-}
-
 } // namespace kr::budget

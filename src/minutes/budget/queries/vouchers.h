@@ -89,7 +89,4 @@ enum class LineDelete { Deleted, ChangedElsewhere, DeletedElsewhere };
 // shown, the deletion being the screen's own.
 LineDelete DeleteVoucherLine(Database &db, int32_t code, int16_t eda, ShownRows &shown);
 
-// True when the member number is on the register.
-bool IsRegisteredMember(Database &db, int32_t kaiinNo);
-
 } // namespace kr::budget

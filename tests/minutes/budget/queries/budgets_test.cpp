@@ -1,5 +1,6 @@
 #include "minutes/budget/queries/budgets.h"
 #include "minutes/budget/queries/vouchers.h"
+#include "shared/lookups/members.h"
 
 #include "support/testdb.h"
 
