@@ -41,7 +41,7 @@ const QString kBadDepositDate = QStringLiteral("預り日を正しく入れて�
 const QString kBadShownPeriod = QStringLiteral("表示する預り日を正しく入れて下さい。");
 
 // The save's notice for a row whose 預り日 is no date.
-QString badRowDateNotice(int row)
+QString badDepositDateNotice(int row)
 {
     return QStringLiteral("%1行目の預り日が日付ではありません。").arg(row);
 }
@@ -102,7 +102,7 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
             {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true,
              .date = DateKind::Happening,
              .dateReading = {.reads = [](const QString &text) { return ReadDateText(text).has_value(); },
-                             .notice = badRowDateNotice}},
+                             .notice = badDepositDateNotice}},
             {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .number = amountCell,
              .after = [this, amountCell] {
                  ShowCellNumber(*List, azGaku, amountCell);
@@ -382,7 +382,7 @@ void AzukariForm::SaveAzukari()
         ticks_.showRow(r);
         QString what;
         switch (res.outcome) {
-        case DepositSaveResult::Outcome::BadDate: what = badRowDateNotice(r); break;
+        case DepositSaveResult::Outcome::BadDate: what = badDepositDateNotice(r); break;
         case DepositSaveResult::Outcome::BadMonth: what = QStringLiteral("%1行目の年月が正しくありません。").arg(r); break;
         default: what = QStringLiteral("%1行目の預かり金は他の端末で変更・削除されています。").arg(r); break;
         }

@@ -44,11 +44,11 @@ const QString kBadTransferDate = QStringLiteral("振替日を正しく入れて�
 
 // The transfer's notices for a chosen month whose 入金日 is no date, or whose
 // 年月 is no month.
-QString badRowDateNotice(int row)
+QString badPaymentDateNotice(int row)
 {
     return QStringLiteral("%1行目の入金日が日付ではありません。").arg(row);
 }
-QString badRowMonthNotice(int row)
+QString badPaymentMonthNotice(int row)
 {
     return QStringLiteral("%1行目の年月が正しくありません。").arg(row);
 }
@@ -114,10 +114,10 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
             // it is typed, with the transfer's notice, the typing kept.
             {.col = mMonth, .enterCol = mDate, .date = DateKind::Ahead,
              .dateReading = {.reads = [](const QString &text) { return NenGetuOfYearMonth(text).has_value(); },
-                             .notice = badRowMonthNotice}},
+                             .notice = badPaymentMonthNotice}},
             {.col = mDate, .enterCol = mGaku, .date = DateKind::Happening,
              .dateReading = {.reads = [](const QString &text) { return ReadDateText(text).has_value(); },
-                             .notice = badRowDateNotice}},
+                             .notice = badPaymentDateNotice}},
             {.col = mGaku, .nextRowCol = mDate, .leftCol = mDate, .number = amountCell, .after = [this, amountCell] {
                  ShowCellNumber(*List, mGaku, amountCell);
                  showRests();
@@ -557,11 +557,11 @@ void HurikaeForm::Transfer()
         return;
     case TransferPlan::Outcome::BadDate:
         showRow(plan.row + 1);
-        AlertBox(badRowDateNotice(plan.row + 1) + QStringLiteral("振替しませんでした。"));
+        AlertBox(badPaymentDateNotice(plan.row + 1) + QStringLiteral("振替しませんでした。"));
         return;
     case TransferPlan::Outcome::BadMonth:
         showRow(plan.row + 1);
-        AlertBox(badRowMonthNotice(plan.row + 1) + QStringLiteral("振替しませんでした。"));
+        AlertBox(badPaymentMonthNotice(plan.row + 1) + QStringLiteral("振替しませんでした。"));
         return;
     case TransferPlan::Outcome::BadAmount:
         showRow(plan.row + 1);

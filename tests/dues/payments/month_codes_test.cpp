@@ -125,6 +125,15 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
         {"", "1行目の入金区分が入っていません。"},
         {"2", "1行目の入金区分の値が大きすぎます。"},
     };
+    // Typed as the office types: an emptied cell by Backspace over its code.
+    const auto typeCode = [](QLineEdit *box, const QString &text) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        if (text.isEmpty())
+            pressKey(Qt::Key_Backspace, Qt::NoModifier, box);
+        else
+            typeText(text, box);
+    };
     // The member's row of 2006 with every month 0.
     const auto reset = [this](Calendar calendar) {
         exec(QStringLiteral("DELETE FROM %1").arg(dues::CalendarTable(calendar)));
@@ -146,7 +155,7 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
                 const bool refused = *c.notice != 0;
                 if (refused)
                     script.then(answer::ok());
-                typeOver(w.tBox, QString::fromUtf8(c.typed));
+                typeCode(w.tBox, QString::fromUtf8(c.typed));
                 if (byEnter)
                     pressKey(Qt::Key_Return, Qt::NoModifier, w.tBox);
                 else
@@ -194,7 +203,7 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
             const QString heading = col == kApril ? QStringLiteral("４月") : QStringLiteral("３月");
             if (refused)
                 script.then(answer::ok());
-            typeOver(f->tBox, QString::fromUtf8(c.typed));
+            typeCode(f->tBox, QString::fromUtf8(c.typed));
             pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
             const dues::MonthCells stored = *dues::ReadYearRow(tdb.db(), Calendar::Association, 1, 2006, 1);
             if (refused) {
