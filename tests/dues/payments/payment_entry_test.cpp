@@ -64,6 +64,15 @@ protected:
             return openOn<KivoraRenmei_frm>(today);
         return openOn<Nyukin_frm>(today);
     }
+    // Either screen with 2006/6–2006/7 and member 123 looked up, not yet listed.
+    std::unique_ptr<PaymentEntryForm> openWithMember123(bool federation)
+    {
+        std::unique_ptr<PaymentEntryForm> f = openEither(federation, QDate(2006, 11, 5));
+        period(*f, "2006", "6", "2006", "7");
+        f->ebox(3)->setText(QStringLiteral("123"));
+        press(f->ebox(3), Qt::Key_Return);
+        return f;
+    }
     static QStringList column(FlexGrid *g, int col)
     {
         QStringList out;
@@ -609,10 +618,7 @@ TEST_F(PaymentScreen, ARefusedPeriodGoesBackToThePeriodListed)
 {
     for (const bool federation : {false, true}) {
         SCOPED_TRACE(federation ? "KivoraRenmei_frm" : "Nyukin_frm");
-        const std::unique_ptr<PaymentEntryForm> f = openEither(federation, QDate(2006, 11, 5));
-        period(*f, "2006", "6", "2006", "7");
-        f->ebox(3)->setText(QStringLiteral("123"));
-        press(f->ebox(3), Qt::Key_Return);
+        const std::unique_ptr<PaymentEntryForm> f = openWithMember123(federation);
         EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
         f->Command(10)->click();
         ASSERT_EQ(f->List->rows() - 1, 2);
@@ -659,10 +665,6 @@ TEST_F(PaymentScreen, ARefusedPeriodGoesBackToThePeriodListed)
     }
 }
 
-} // namespace kr::test
-
-namespace kr::test {
-
 // A paste refused before it enters the member box (a line break inside)
 // leaves the box with the member listed and his name beside it, on both
 // screens; Enter and F10 then go on with him.
@@ -670,10 +672,7 @@ TEST_F(PaymentScreen, APasteRefusedBeforeItEntersTheMemberBoxLeavesHisNameBeside
 {
     for (const bool federation : {false, true}) {
         SCOPED_TRACE(federation ? "KivoraRenmei_frm" : "Nyukin_frm");
-        const std::unique_ptr<PaymentEntryForm> f = openEither(federation, QDate(2006, 11, 5));
-        period(*f, "2006", "6", "2006", "7");
-        f->ebox(3)->setText(QStringLiteral("123"));
-        press(f->ebox(3), Qt::Key_Return);
+        const std::unique_ptr<PaymentEntryForm> f = openWithMember123(federation);
         f->Command(10)->click();
         ASSERT_EQ(f->List->rows() - 1, 2);
         ASSERT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));

@@ -41,6 +41,15 @@ protected:
         KaikeiYear = savedYear_;
         MinutesScreens::TearDown();
     }
+    // The seven figures beside the lists, as shown.
+    template <class Screen>
+    static QStringList figuresOf(const Screen &f)
+    {
+        QStringList texts;
+        for (QLabel *l : {f.sYosan, f.sKeihi, f.sRitu, f.sZan, f.sBukaiKeihi, f.sBukaiRitu, f.sBukaiZan})
+            texts << l->text();
+        return texts;
+    }
     std::unique_ptr<KeihiList_frm> open()
     {
         auto f = std::make_unique<KeihiList_frm>();
@@ -141,13 +150,7 @@ TEST_F(ConsumptionList, TheFiguresBesideTheListsAreOfTheYearListed)
     budget(2005, 1, 0, 0);   // a year of rows with no budget
     minutes(1, 1, 0, 1, "2006-05-01", 3000);
     auto f = open();
-    const QList<QLabel *> figures{f->sYosan, f->sKeihi, f->sRitu, f->sZan, f->sBukaiKeihi, f->sBukaiRitu, f->sBukaiZan};
-    const auto shown = [&] {
-        QStringList texts;
-        for (QLabel *l : figures)
-            texts << l->text();
-        return texts;
-    };
+    const auto shown = [&] { return figuresOf(*f); };
     struct Step {
         const char *year;
         QStringList figures;
@@ -206,13 +209,7 @@ TEST_F(ConsumptionList, AnotherYearEnteredEmptiesTheListsAndTheirFiguresUntilItI
     budget(2005, 1, 0, 5000);
     minutes(1, 1, 0, 1, "2006-05-01", 3000);
     auto f = open();
-    const QList<QLabel *> figures{f->sYosan, f->sKeihi, f->sRitu, f->sZan, f->sBukaiKeihi, f->sBukaiRitu, f->sBukaiZan};
-    const auto shown = [&] {
-        QStringList texts;
-        for (QLabel *l : figures)
-            texts << l->text();
-        return texts;
-    };
+    const auto shown = [&] { return figuresOf(*f); };
     const QStringList listed2006{"107,000", "3,000", "3.0", "97,000", "3,000", "42.9", "4,000"};
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
     clickGridCell(f->List, 1, 1);
