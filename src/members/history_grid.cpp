@@ -72,11 +72,17 @@ void HistoryGrid::head(const QString &arg)
     // The date columns follow the number column; typed full-width, the
     // editor keeps them narrowed.
     QList<QPair<int, DateKind>> dateColumns;
-    for (int i = 0; k->kind && i < int(HistoryTableOf(*k->kind).dates.size()); ++i)
+    QHash<int, DateCellReading> readings;
+    for (int i = 0; k->kind && i < int(HistoryTableOf(*k->kind).dates.size()); ++i) {
         dateColumns.append({1 + i, HistoryDateKind(HistoryTableOf(*k->kind).dates[i])});
+        // A text that is no date is refused as it is typed, as the row's
+        // save refuses it, naming the row.
+        const QString heading = QString::fromUtf8(k->headings[i]);
+        readings.insert(1 + i, {.notice = [heading](int row) { return NotDateNotice(CellCaption(row, heading)); }});
+    }
     SetEditorPoints(box_, 11);
     // The save counts a day of 1900 or before as no date: the editor refuses it.
-    DeclareDateCells(box_, grid_, dateColumns, FirstUsableDate());
+    DeclareDateCells(box_, grid_, dateColumns, FirstUsableDate(), readings);
     // The reason after the dates, stored with its size.
     QList<TextCellColumn> reason;
     if (k->kind) {

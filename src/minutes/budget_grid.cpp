@@ -41,7 +41,9 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
     ListYosan->setFixedCols(0);
     tBoxYosan = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
     DeclareNumberCells(tBoxYosan, ListYosan, {{yosan::Gaku, plannedAmountSpec()}});
-    DeclareDateCells(tBoxYosan, ListYosan, {{yosan::Hizuke, DateKind::Happening}});
+    // A date the save refuses (FirstBadDateLine) is refused where it is typed, with the save's notice.
+    DeclareDateCells(tBoxYosan, ListYosan, {{yosan::Hizuke, DateKind::Happening}}, QDate(),
+                     {{yosan::Hizuke, {.notice = BadDateNotice}}});
     const QString linesTable = use_ == Use::Minutes ? QStringLiteral("GijirokuYosan") : QStringLiteral("GKeihi");
     DeclareTextCells(tBoxYosan, ListYosan,
                      {{yosan::Tekiyo, db().columnType(linesTable, QStringLiteral("Tekiyo")).size}});
@@ -208,7 +210,8 @@ void BudgetGrid::writeCell()
     const QString text = tBoxYosan->text();
     const int dataRow = r - ListYosan->fixedRows() + 1;
     if (c == yosan::Hizuke) {
-        // A date the office cannot mean stays in the box, named by its row.
+        // A date the office cannot mean, or a text that is no date, stays in
+        // the box, named by its row.
         if (const QString notice = DateCellNotice(tBoxYosan, c, text, dataRow); !notice.isEmpty())
             throw RefusedInput(notice, tBoxYosan);
         ListYosan->setTextMatrix(r, c, text);

@@ -23,6 +23,7 @@
 #include "shared/dates/dates.h"
 #include "shared/lookups/fiscal_years.h"
 #include "shared/settings.h"
+#include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
@@ -112,6 +113,9 @@ const std::vector<DateRow> &dateTable()
         {{"Kaiin_frm"}, "変更", H, true, kUsableFirst},
         {{"Kaiin_frm"}, "廃止", H, true, kUsableFirst},
         {{"Kaiin_frm"}, "有効年月日", A, true, kUsableFirst},
+        // The officer posts' terms on the 専門部会・役員 page.
+        {{"Kaiin_frm"}, "開始年月日", A, true, kUsableFirst},
+        {{"Kaiin_frm"}, "終了年月日", A, true, kUsableFirst},
         {{"KaiinJoken_frm"}, "入会年月日", H},
         {{"KaiinJoken_frm"}, "年齢の基準日", H},
         {{"KaiinJoken_frm"}, "年数の基準年月日", H},
@@ -664,6 +668,57 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
                     EXPECT_FALSE(refusedAsADate(seam.texts, caption) || refusedAsADate(seam.texts, heading))
                             << "shown: " << seam.texts.join(u" / ").toStdString();
                 }
+            }
+        }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
+    EXPECT_FALSE(ProgramEnded());
+}
+
+// Every date column of a cell editor refuses on Enter what its save reads as
+// no date (letters, a day the month does not have, a thirteenth month),
+// naming the row and the column, the typing kept and nothing stored; a date
+// then typed over it is taken.
+TEST_P(DateAndYearBoxes, EveryDateCellRefusesOnEnterWhatIsNoDate)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open(name);
+    ASSERT_NE(form, nullptr);
+    const qsizetype count = DeclaredDateCells(form.get()).size();
+    for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype k = 0; k < DeclaredDateCells(form.get()).at(i).columns.size(); ++k) {
+            for (const char *typed : {"2023/2/29", "abc", "2006/13/40"}) {
+                if (!form || !form->isVisible())
+                    form = open(name);
+                const DateCells c = DeclaredDateCells(form.get()).at(i);
+                const int col = c.columns[k].first;
+                if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
+                    break;   // no row to type into on this screen as opened
+                const QString heading = TrimBlanks(c.grid->textMatrix(0, col));
+                SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name, heading, QString::fromUtf8(typed)).toStdString());
+                typeInFirstRow(c, col, QString::fromUtf8(typed));
+                const QString notice = DateCellNotice(c, col, c.box->text(), 1);
+                EXPECT_TRUE(notice.startsWith(QStringLiteral("1行目の") + heading)) << notice.toStdString();
+                const QString tables = TableRows(tdb.db());
+                const QString cell = c.grid->textMatrix(c.grid->fixedRows(), col);
+                seam.texts.clear();
+                press(c.box, Qt::Key_Return);
+                EXPECT_EQ(seam.texts, QStringList{notice});
+                EXPECT_EQ(c.box->text(), QString::fromUtf8(typed));
+                EXPECT_EQ(c.grid->textMatrix(c.grid->fixedRows(), col), cell);
+                EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
+
+                // A date over it is taken (a year and month in a column of months).
+                QString good = QDate::currentDate().toString(QStringLiteral("yyyy/M/d"));
+                if (!DateCellNotice(c, col, good, 1).isEmpty())
+                    good = QDate::currentDate().toString(QStringLiteral("yyyy/M"));
+                typeOver(c.box, good);
+                seam.texts.clear();
+                press(c.box, Qt::Key_Return);
+                EXPECT_FALSE(std::any_of(seam.texts.cbegin(), seam.texts.cend(), [&](const QString &t) {
+                    return t.startsWith(QStringLiteral("1行目の") + heading);
+                })) << "shown: " << seam.texts.join(u" / ").toStdString();
             }
         }
     }

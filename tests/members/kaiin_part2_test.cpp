@@ -145,7 +145,12 @@ TEST_F(CardPart2, OfficerPostsAreEditedInTheirGridAndStored)
     press(f->Yakuincbox, Qt::Key_Return);
     EXPECT_EQ(f->ListYakuin->textMatrix(1, 1), QStringLiteral("役職3"));
     EXPECT_EQ(f->ListYakuin->col(), 2);
-    typeEnter(f->YakuinBox, QStringLiteral("abc"));   // no date: stays
+    // No date: refused naming the row and the column, the typing kept.
+    script.then(answer::ok());
+    typeEnter(f->YakuinBox, QStringLiteral("abc"));
+    EXPECT_EQ(script.texts().last(), QStringLiteral("1行目の開始年月日は正しい日付ではありません。"));
+    EXPECT_EQ(f->YakuinBox->text(), QStringLiteral("abc"));
+    EXPECT_EQ(f->ListYakuin->textMatrix(1, 2), QString());
     EXPECT_EQ(f->ListYakuin->col(), 2);
     typeEnter(f->YakuinBox, QStringLiteral("2006/4/1"));
     typeEnter(f->YakuinBox, QStringLiteral("2008/3/31"));

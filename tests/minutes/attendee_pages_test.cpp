@@ -163,8 +163,22 @@ TEST_F(AttendeePages, BudgetEntryOrderAndABadDateRefusesTheWholeSave)
     BudgetGrid &b = *f->budget;
     b.cmdYosanTuika->click();
     clickGridCell(b.ListYosan, 2, 1);
+    // A date that does not exist is refused where it is typed, as the save
+    // refuses it, naming the line; the typing kept, nothing stored.
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        enter(b.tBoxYosan, QStringLiteral("2024/2/30"));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("2行目の日付を正しく入れて下さい。")});
+        EXPECT_EQ(b.tBoxYosan->text(), QStringLiteral("2024/2/30"));
+        EXPECT_EQ(b.ListYosan->col(), 1);
+        EXPECT_EQ(b.ListYosan->textMatrix(2, 1), QString());
+    }
+    // Corrected (an empty date is allowed), the entry goes on.
+    b.tBoxYosan->selectAll();
+    b.tBoxYosan->del();
     QList<int> at;
-    for (const QString &v : {QStringLiteral("2024/2/30"), QStringLiteral("会場費"), QStringLiteral("8000")}) {
+    for (const QString &v : {QString(), QStringLiteral("会場費"), QStringLiteral("8000")}) {
         at << b.ListYosan->col();
         enter(b.tBoxYosan, v);
     }
@@ -175,20 +189,7 @@ TEST_F(AttendeePages, BudgetEntryOrderAndABadDateRefusesTheWholeSave)
     EXPECT_EQ(b.sEtc->text(), "8,100");
     typeOver(f->ebox(1), QStringLiteral("変更"));
     clickGridCell(f->attendees->ListMeibo, 1, 0);   // the attendee unmarked
-
-    ScriptedInteraction script;
-    script.then(answer::ok());
-    pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("2行目の日付を正しく入れて下さい。")});
-    EXPECT_EQ(scalar("SELECT Gidai1 FROM Gijiroku WHERE Code = 1").toString(), QStringLiteral("理事会"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM GijirokuKaiin WHERE Code = 1"), 1);
     EXPECT_EQ(stored("SELECT Tekiyo AS x FROM GijirokuYosan WHERE Code = ?"), QStringLiteral("旧"));
-
-    // Corrected (an empty date is allowed), the save goes through.
-    clickGridCell(b.ListYosan, 2, 1);
-    b.tBoxYosan->selectAll();
-    b.tBoxYosan->del();
-    pressKey(Qt::Key_Return, Qt::NoModifier, b.tBoxYosan);
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
     EXPECT_EQ(stored("SELECT Eda || Tekiyo || Gaku || COALESCE(Hizuke, '-') AS x FROM GijirokuYosan WHERE Code = ?"
                      " ORDER BY Eda"),

@@ -40,6 +40,12 @@ const QString kShownPeriod = QStringLiteral("表示する預り日");
 const QString kBadDepositDate = QStringLiteral("預り日を正しく入れて下さい。");
 const QString kBadShownPeriod = QStringLiteral("表示する預り日を正しく入れて下さい。");
 
+// The save's notice for a row whose 預り日 is no date.
+QString badDepositDateNotice(int row)
+{
+    return QStringLiteral("%1行目の預り日が日付ではありません。").arg(row);
+}
+
 // Cols 8 and 9 keep the date and amount a stored row was listed or saved
 // with: a rewrite or delete goes ahead only while the deposit still holds them.
 enum DepositCol { azMark, azMonth, azDate, azKaiinNo, azNamae, azGaku, azCode, azSibu, azListedDate, azListedGaku };
@@ -91,8 +97,12 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     const NumberCellSpec amountCell = AmountCellSpec(QStringLiteral("預金額"));
     cells_ = CellEditor(List, tBox, {
         .steps = {
+            // What the save reads as no date is refused as it is typed,
+            // with the save's notice, the typing kept.
             {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true,
-             .date = DateKind::Happening},
+             .date = DateKind::Happening,
+             .dateReading = {.reads = [](const QString &text) { return ReadDateText(text).has_value(); },
+                             .notice = badDepositDateNotice}},
             {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .number = amountCell,
              .after = [this, amountCell] {
                  ShowCellNumber(*List, azGaku, amountCell);
@@ -372,11 +382,11 @@ void AzukariForm::SaveAzukari()
         ticks_.showRow(r);
         QString what;
         switch (res.outcome) {
-        case DepositSaveResult::Outcome::BadDate: what = QStringLiteral("%1行目の預り日が日付ではありません。"); break;
-        case DepositSaveResult::Outcome::BadMonth: what = QStringLiteral("%1行目の年月が正しくありません。"); break;
-        default: what = QStringLiteral("%1行目の預かり金は他の端末で変更・削除されています。"); break;
+        case DepositSaveResult::Outcome::BadDate: what = badDepositDateNotice(r); break;
+        case DepositSaveResult::Outcome::BadMonth: what = QStringLiteral("%1行目の年月が正しくありません。").arg(r); break;
+        default: what = QStringLiteral("%1行目の預かり金は他の端末で変更・削除されています。").arg(r); break;
         }
-        AlertBox(what.arg(r) + QStringLiteral("保存しませんでした。"));
+        AlertBox(what + QStringLiteral("保存しませんでした。"));
         return;
     }
     // Only now, after the commit, do the rows show what is stored.

@@ -4,6 +4,7 @@
 #include "dues/payments/member_lookup.h"
 #include "dues/payments/money_entry.h"
 #include "dues/payments/queries/payments.h"
+#include "dues/payments/rules/payment_rules.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/rules/roster_rules.h"
@@ -40,6 +41,17 @@ namespace {
 
 const QString kCheckedDepositMark = QStringLiteral("○");
 const QString kBadTransferDate = QStringLiteral("振替日を正しく入れて下さい。");
+
+// The transfer's notices for a chosen month whose 入金日 is no date, or whose
+// 年月 is no month.
+QString badPaymentDateNotice(int row)
+{
+    return QStringLiteral("%1行目の入金日が日付ではありません。").arg(row);
+}
+QString badPaymentMonthNotice(int row)
+{
+    return QStringLiteral("%1行目の年月が正しくありません。").arg(row);
+}
 
 // Deposit grid; the older screen has no 預金残 column.
 enum DepCol { dCheck, dMonth, dDate, dKaiinNo, dNamae, dGaku, dCode, dRest };
@@ -98,8 +110,14 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     const NumberCellSpec amountCell = AmountCellSpec(variant_.rateHeader);
     cells_ = CellEditor(List, tBox, {
         .steps = {
-            {.col = mMonth, .enterCol = mDate, .date = DateKind::Ahead},
-            {.col = mDate, .enterCol = mGaku, .date = DateKind::Happening},
+            // What the transfer reads as no month or no date is refused as
+            // it is typed, with the transfer's notice, the typing kept.
+            {.col = mMonth, .enterCol = mDate, .date = DateKind::Ahead,
+             .dateReading = {.reads = [](const QString &text) { return NenGetuOfYearMonth(text).has_value(); },
+                             .notice = badPaymentMonthNotice}},
+            {.col = mDate, .enterCol = mGaku, .date = DateKind::Happening,
+             .dateReading = {.reads = [](const QString &text) { return ReadDateText(text).has_value(); },
+                             .notice = badPaymentDateNotice}},
             {.col = mGaku, .nextRowCol = mDate, .leftCol = mDate, .number = amountCell, .after = [this, amountCell] {
                  ShowCellNumber(*List, mGaku, amountCell);
                  showRests();
@@ -539,11 +557,11 @@ void HurikaeForm::Transfer()
         return;
     case TransferPlan::Outcome::BadDate:
         showRow(plan.row + 1);
-        AlertBox(QStringLiteral("%1行目の入金日が日付ではありません。振替しませんでした。").arg(plan.row + 1));
+        AlertBox(badPaymentDateNotice(plan.row + 1) + QStringLiteral("振替しませんでした。"));
         return;
     case TransferPlan::Outcome::BadMonth:
         showRow(plan.row + 1);
-        AlertBox(QStringLiteral("%1行目の年月が正しくありません。振替しませんでした。").arg(plan.row + 1));
+        AlertBox(badPaymentMonthNotice(plan.row + 1) + QStringLiteral("振替しませんでした。"));
         return;
     case TransferPlan::Outcome::BadAmount:
         showRow(plan.row + 1);

@@ -11,6 +11,7 @@
 #include "dues/register/rules/roster_rules.h"
 
 #include "shared/ui/listing_labels.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/file_dialog.h"
 #include "shared/ui/wait_cursor.h"

@@ -194,10 +194,10 @@ QList<CellStep> NewSyoki_frm::monthCellSteps()
     const auto save = [this] { return SaveYearDataRow(List->row()); };
     QList<CellStep> steps;
     for (int col = kFirstMonthCol; col <= kLastMonthCol; ++col) {
-        CellStep s{.col = col, .leftCol = col > kFirstMonthCol ? col - 1 : -1, .accept = IsCellCodeText,
-                   .number = NumberCellSpec{.caption = QString::fromUtf8(kYearColumns[col].heading),
-                                            .rule = {NumberShape::Whole, -1, 1},
-                                            .blank = BlankNumber::Refused}};
+        // Every month cell reads a code as the calendar windows read it.
+        CellStep s{.col = col, .leftCol = col > kFirstMonthCol ? col - 1 : -1,
+                   .written = MonthCodeText,
+                   .number = MonthCodeCell(QString::fromUtf8(kYearColumns[col].heading))};
         // The federation rows are saved from April on, the association rows at March.
         if (col == kLastMonthCol || (col == kFirstMonthCol && shownCalendar_ == Calendar::Federation)) {
             s.nextRowCol = kFirstMonthCol;

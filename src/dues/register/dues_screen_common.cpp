@@ -1,6 +1,7 @@
 #include "dues_screen_common.h"
 
 #include "codes/code_common.h"
+#include "dues/register/rules/calendar_rules.h"
 
 #include "shared/dates/dates.h"
 #include "shared/settings.h"
@@ -49,6 +50,23 @@ bool AskDelete(const QString &codeText)
 
 // ---------------------------------------------------------------- typed numbers
 
+
+NumberCellSpec MonthCodeCell(const QString &caption)
+{
+    return {.caption = caption, .rule = CellCodeRule(), .blank = BlankNumber::Refused};
+}
+
+QString MonthCodeCellText(const QString &typed, const QString &caption, int dataRow, QWidget *box)
+{
+    if (const QString refusal = NumberCellRefusal(MonthCodeCell(caption), typed, dataRow); !refusal.isEmpty())
+        throw RefusedInput(refusal, box);
+    return MonthCodeText(typed);
+}
+
+QString MonthCodeText(const QString &typed)
+{
+    return QString::number(ReadCellCode(typed).value_or(kNotDue));
+}
 
 void DeclareMemberNumberBox(QLineEdit *box, BlankNumber blank, int useKey)
 {

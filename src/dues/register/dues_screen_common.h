@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLineEdit;
+class QWidget;
 
 namespace kr::dues {
 
@@ -30,6 +31,18 @@ bool SaveWithNotice(const std::function<void()> &save);
 bool AskDelete(const QString &codeText);
 
 // ---------------------------------------------------------------- typed numbers
+
+// A month code cell of the calendars (the calendar windows of the roster,
+// 年度データ): one reading for every month cell (ReadCellCode, from -1 to
+// 1), an emptied cell refused; a refusal names the row and the column
+// (`caption`).
+NumberCellSpec MonthCodeCell(const QString &caption);
+// The code of a typed text MonthCodeCell takes, as the cell keeps it
+// ("01", "+1" and "１" are "1").
+QString MonthCodeText(const QString &typed);
+// The same, a text MonthCodeCell refuses refused (RefusedInput naming the
+// row and the column, on `box`, the typing kept).
+QString MonthCodeCellText(const QString &typed, const QString &caption, int dataRow, QWidget *box);
 
 
 // The member number box of the dues screens: digits 0-9 only (full-width

@@ -10,7 +10,6 @@
 
 #include "shared/settings.h"
 #include "shared/text/convert.h"
-#include "shared/text/typed_number.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -29,11 +28,7 @@ namespace {
 const GridColumn kDetailColumns[] = {{1000, flexAlignRightCenter}, {1000, flexAlignLeftCenter}, {600, flexAlignRightCenter}};
 constexpr int kCodeColumn = 2;
 
-// A month's code: -1 due, 0 not concerned, 1 paid.
-NumberCellSpec codeCell()
-{
-    return {.caption = QStringLiteral("入金区分"), .rule = {NumberShape::Whole, -1, 1}, .blank = BlankNumber::Refused};
-}
+const QString kCodeCaption = QStringLiteral("入金区分");
 
 QString monthLabel(int nendo, int index)
 {
@@ -61,7 +56,7 @@ CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption
                    MakesRows{});
     // The box names the year the grid lists and 保存 writes into.
     DeclareListingBox(ebox(0), [this] { return std::optional<QString>(QString::number(nendo_)); });
-    DeclareNumberCells(tBox, List, {{kCodeColumn, codeCell()}});
+    DeclareNumberCells(tBox, List, {{kCodeColumn, MonthCodeCell(kCodeCaption)}});
     // Left by a click, a save or a focus taken away, the box's code is
     // written as Enter writes it.
     DeclareCellWrite(tBox, [this] { writeCode(); });
@@ -144,25 +139,14 @@ void CalendarDetailForm::LoadYear()
         placeEditBox(0);
 }
 
-bool CalendarDetailForm::writeCode()
+void CalendarDetailForm::writeCode()
 {
-    // Read as the year-data grid reads a code: blanks and a line break
-    // around it (a cell pasted from a spreadsheet) are no part of it.
-    const QString typed = TrimAroundNumber(tBox->text());
+    // Read as every month cell reads a code: "01", "+1" and "１" are 1, an
+    // emptied cell and a number that is no code are refused naming the row.
     const int row = List->row();
-    if (const QString refusal = NumberCellRefusal(codeCell(), typed, row + 1); !refusal.isEmpty())
-        throw RefusedInput(refusal, tBox);
-    // A number written otherwise than a code ("+1", "01") leaves the cell as
-    // it was, and the box shows its code again.
-    if (!IsCellCodeText(typed)) {
-        tBox->setText(List->textMatrix(row, kCodeColumn));
-        tBox->selectAll();
-        return false;
-    }
-    const int code = int(ReadTypedNumber(typed, codeCell().rule).whole);
-    List->setTextMatrix(row, kCodeColumn, QString::number(code));
-    List->setTextMatrix(row, 1, CellStatusText(code));
-    return true;
+    const QString code = MonthCodeCellText(tBox->text(), kCodeCaption, row + 1, tBox);
+    List->setTextMatrix(row, kCodeColumn, code);
+    List->setTextMatrix(row, 1, CellStatusText(code.toInt()));
 }
 
 bool CalendarDetailForm::SaveMonths()
@@ -210,8 +194,7 @@ bool CalendarDetailForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModif
         return key == Qt::Key_Return || key == Qt::Key_Up;
     }
     if (field == tBox && (key == Qt::Key_Return || key == Qt::Key_Up || key == Qt::Key_Down)) {
-        if (!writeCode())
-            return true;
+        writeCode();
         const int row = List->row();
         if (key == Qt::Key_Up)
             placeEditBox(row > 0 ? row - 1 : 0);

@@ -8,9 +8,10 @@
 // Typing another four-digit year and Enter shows that year, making it when
 // the registration has none (months of its window due, the others not due).
 // A code is typed over a month's code cell and committed with Enter, Up or
-// Down (only "-1", "0" and "1"), or as the box is left otherwise (a click,
-// 保存); 保存 writes the twelve codes only when the stored row still holds
-// the codes the grid was filled with.
+// Down (-1, 0 or 1 as every month cell reads it; anything else refused
+// naming the row), or as the box is left otherwise (a click, 保存); 保存
+// writes the twelve codes only when the stored row still holds the codes the
+// grid was filled with.
 
 #include "dues/register/rules/calendar_rules.h"
 
@@ -56,9 +57,8 @@ private:
     void FillMonthList();
     void placeEditBox(int row);
     // Writes the edit box into the current cell as Enter does, without its
-    // move: throws the refusal of a text that is no number of a code; false
-    // for a number written otherwise than a code (the box shows the cell again).
-    bool writeCode();
+    // move: throws the refusal of a text that is no code (MonthCodeCell).
+    void writeCode();
 
     dues::Calendar calendar_;
     int32_t kaiinNo_ = 0;

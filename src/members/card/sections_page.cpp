@@ -10,6 +10,8 @@
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
+#include "shared/ui/boundary.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/typing_limit.h"
 
@@ -60,6 +62,10 @@ void SectionsPage::build(QWidget *page)
     // The post's title typed by hand is stored with its size.
     DeclareTextCells(c.YakuinBox, c.ListYakuin,
                      {{4, db().columnType(QStringLiteral("YakuinData"), QStringLiteral("YakusyokuNamae")).size}});
+    // The term's dates: a text the save would store as no date (letters, a
+    // day the month does not have, a day of 1900) is refused as it is
+    // typed, naming the row and the column.
+    DeclareDateCells(c.YakuinBox, c.ListYakuin, {{2, DateKind::Ahead}, {3, DateKind::Ahead}}, FirstUsableDate());
     // Left by a click, a command or a focus taken away, the box and the list
     // are written as Enter writes them.
     DeclareCellWrite(c.YakuinBox, [this] { writeYakuinBox(); });
@@ -293,6 +299,11 @@ void SectionsPage::writeYakuinBox()
 {
     FlexGrid *grid = card_.ListYakuin;
     const int c = grid->col();
+    if (c == 2 || c == 3) {
+        const QString notice = DateCellNotice(card_.YakuinBox, c, card_.YakuinBox->text(), grid->row());
+        if (!notice.isEmpty())
+            throw RefusedInput(notice, card_.YakuinBox);
+    }
     if (c == 0 || c == 2 || c == 3 || c == 4)
         grid->setText(card_.YakuinBox->text());
 }

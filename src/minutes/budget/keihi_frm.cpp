@@ -255,10 +255,10 @@ void Keihi_frm::writeCell()
     switch (List->col()) {
     case DateCol: {
         QString text = tBox->text().trimmed();
+        // A text that is no date is refused naming the line, the typing
+        // kept: emptied, the line would be stored without the date typed.
         if (text.isEmpty())
             text = shortDate(QDate::currentDate());
-        else if (!TextToDate(text))
-            text.clear();
         else if (const QString notice = DateCellNotice(tBox, DateCol, text, r - List->fixedRows() + 1); !notice.isEmpty())
             throw RefusedInput(notice, tBox);
         List->setTextMatrix(r, DateCol, text);

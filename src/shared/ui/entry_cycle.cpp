@@ -246,17 +246,20 @@ void CellEditor::declareColumns()
     box_->setReadOnly(!takesKeys());
     QList<QPair<int, NumberCellSpec>> columns;
     QList<QPair<int, DateKind>> dates;
+    QHash<int, DateCellReading> readings;
     QList<TextCellColumn> texts;
     for (const CellStep &s : design_.steps) {
         if (s.number)
             columns.append({s.col, *s.number});
-        if (s.date)
+        if (s.date) {
             dates.append({s.col, *s.date});
+            readings.insert(s.col, s.dateReading);
+        }
         if (s.textBytes > 0)
             texts.append({s.col, s.textBytes});
     }
     DeclareNumberCells(box_, grid_, columns);
-    DeclareDateCells(box_, grid_, dates);
+    DeclareDateCells(box_, grid_, dates, QDate(), readings);
     DeclareTextCells(box_, grid_, texts);
 }
 
@@ -283,7 +286,7 @@ bool CellEditor::store(const CellStep &s, int r, int c, const QString &text)
         open();
         return false;
     }
-    grid_->setTextMatrix(r, c, text);
+    grid_->setTextMatrix(r, c, s.written ? s.written(text) : text);
     if (s.commit && !s.commit())
         return false;
     if (s.after)

@@ -125,6 +125,9 @@ struct CellStep {
     // Whether Enter takes the typed text; refused, the editor shows the cell again.
     std::function<bool(const QString &)> accept = {};
     bool refusalEmpties = false;     // a refused text empties the cell first
+    // The text the cell takes for a typed text it takes (a month code in
+    // its one form: "01" as "1"); none: as typed.
+    std::function<QString(const QString &)> written = {};
     // A column of numbers: a text that is no number of the spec is refused
     // with a notice naming the row and the column, before accept, and the
     // editor stays with the typing.
@@ -133,6 +136,9 @@ struct CellStep {
     // full-width, the editor keeps it narrowed; a date out of the bounds of
     // its kind is refused naming the row and the column, before accept.
     std::optional<DateKind> date = {};
+    // How the save reads a date column's text: what it reads as no date is
+    // refused naming the row and the column, with the save's notice.
+    DateCellReading dateReading = {};
     // A column of text: its stored size in CP932 bytes, where the editor
     // stops taking characters (DeclareTextCells); 0: none.
     int textBytes = 0;

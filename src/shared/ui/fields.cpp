@@ -482,66 +482,6 @@ void WriteFieldsOrRefuse(Recordset &rs, const FieldBindings &fields, const Shown
     }
 }
 
-namespace {
-
-// Narrowed as a box of numbers, dates, codes, letters, digits and signs
-// keeps it: a dash typed in any of its forms (the input method gives "ー"
-// for "-" in kana mode) is "-".
-QString narrowedSigns(const QString &text)
-{
-    QString out = NarrowText(text);
-    for (QChar &c : out) {
-        if (IsTypedDash(c))
-            c = u'-';
-    }
-    return out;
-}
-
-using Narrowing = QString (*)(const QString &);
-
-// That a box narrows, and how, as a child of the box: it lives and dies with it.
-class NarrowingTag : public QObject {
-public:
-    explicit NarrowingTag(QLineEdit *box);
-    std::function<bool()> applies;   // empty: always
-    Narrowing narrow = narrowedSigns;
-};
-
-NarrowingTag *narrowingOf(const QLineEdit *box)
-{
-    return box ? box->findChild<NarrowingTag *>(QStringLiteral("kr_narrowing"), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-// The box's text narrowed, the cursor kept after the same characters.
-void narrowTyping(QLineEdit *box)
-{
-    if (!KeptNarrowed(box))
-        return;
-    const Narrowing narrow = narrowingOf(box)->narrow;
-    const QString text = box->text();
-    const QString narrowed = narrow(text);
-    if (narrowed == text)
-        return;
-    const qsizetype cursor = narrow(text.left(box->cursorPosition())).size();
-    box->setText(narrowed);
-    box->setCursorPosition(int(cursor));
-}
-
-NarrowingTag::NarrowingTag(QLineEdit *box) : QObject(box)
-{
-    setObjectName(QStringLiteral("kr_narrowing"));
-    QObject::connect(box, &QLineEdit::textEdited, this, [box] { narrowTyping(box); });
-}
-
-// The box's narrowing, made the first time.
-NarrowingTag *narrowingFor(QLineEdit *box)
-{
-    NarrowingTag *tag = narrowingOf(box);
-    return tag ? tag : new NarrowingTag(box);
-}
-
-} // namespace
-
 NumberRule FieldNumberRule(const FieldBinding &f, const ColumnType &type)
 {
     // Yen in an Amount field; a Currency column's own places in a Number
@@ -605,16 +545,6 @@ QString TextTooLongForField(const ColumnType &field, const QString &stored, cons
     return LongerThanField(field, stored) ? TextTooLongNoticeOfBox(box, caption, field.size) : QString();
 }
 
-QString CellCaption(int dataRow, const QString &heading)
-{
-    return QStringLiteral("%1行目の%2").arg(dataRow).arg(TrimBlanks(heading));
-}
-
-QString CellTextTooLongNotice(int dataRow, const QString &heading, int bytes)
-{
-    return TextTooLongNotice(CellCaption(dataRow, heading), bytes);
-}
-
 std::optional<FieldRefusal> TextLongerThanColumn(Database &db, const QString &table,
                                                  const QList<TextIntoColumn> &texts)
 {
@@ -659,51 +589,6 @@ void TruncateToMaxBytes(QLineEdit *box)
 void NarrowBoxText(QLineEdit *box)
 {
     keepBoxText(box, 0);
-}
-
-void KeepNarrowed(QLineEdit *box)
-{
-    KeepNarrowedWhile(box, {});
-}
-
-void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies)
-{
-    if (!box)
-        return;
-    NarrowingTag *tag = narrowingFor(box);
-    tag->applies = std::move(applies);
-    tag->narrow = narrowedSigns;
-}
-
-void KeepDigitsNarrowed(QLineEdit *box)
-{
-    if (!box)
-        return;
-    NarrowingTag *tag = narrowingFor(box);
-    tag->applies = {};
-    tag->narrow = NarrowDigitsAndDashes;
-}
-
-bool KeepsDigitsNarrowed(const QLineEdit *box)
-{
-    const NarrowingTag *tag = narrowingOf(box);
-    return tag && tag->narrow == NarrowDigitsAndDashes;
-}
-
-QString KeptBoxText(const QLineEdit *box, const QString &text)
-{
-    return KeptNarrowed(box) ? narrowingOf(box)->narrow(text) : text;
-}
-
-bool KeptNarrowed(const QLineEdit *box)
-{
-    const NarrowingTag *tag = narrowingOf(box);
-    return tag && (!tag->applies || tag->applies());
-}
-
-QString NarrowedBoxText(const QString &text)
-{
-    return narrowedSigns(text);
 }
 
 } // namespace kr

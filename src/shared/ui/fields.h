@@ -14,6 +14,7 @@
 #include "shared/dates/dates.h"
 #include "shared/db/shown_row.h"
 #include "shared/text/typed_number.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QHash>
 #include <QList>
@@ -173,13 +174,6 @@ int BoundColumnBytes(const QWidget *box);
 // narrows full-width digits.
 QString TextTooLongForField(const ColumnType &field, const QString &stored, const QString &caption,
                             const QWidget *box = nullptr);
-// A grid's cell as a notice names it: "3行目の金額", the row counted from the
-// first row of data.
-QString CellCaption(int dataRow, const QString &heading);
-// The notice refusing the text of a grid's cell longer than its column of
-// that many bytes (TextTooLongNotice naming the cell by CellCaption): a save
-// of a grid's lines stores a line the office changed whole or not at all.
-QString CellTextTooLongNotice(int dataRow, const QString &heading, int bytes);
 // A text a save takes from a box (a line box, a box of several lines, a
 // list that takes typing) into a text column of its table.
 struct TextIntoColumn {
@@ -210,31 +204,5 @@ void TruncateToMaxBytes(QLineEdit *box);
 // cut as the focus went to a save button, it would be stored shorter than
 // the office saw it a moment before.
 void NarrowBoxText(QLineEdit *box);
-
-// Keeps an entry box in half-width form, for boxes whose text is read as a
-// number, a code, a date, a year, a month, a day or a time, and for boxes of
-// letters, digits and signs (postal codes): what is typed full-width is
-// narrowed as it comes (NarrowText, every dash as "-", the cursor staying
-// after it), and TruncateToMaxBytes narrows before it cuts. So
-// "１２３－４５６７" stays whole in a box of 8 bytes, and "１０００００" in a
-// box of 6 is 100000, whether the box is left by Enter, by the mouse or by a
-// save key. Boxes of names, addresses and other text keep what was typed.
-void KeepNarrowed(QLineEdit *box);
-// The same while `applies` holds: the editor of a grid over a column of
-// numbers or dates, which also edits columns of text. A later call replaces
-// the condition.
-void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies);
-// Keeps a box of digits in practice (a telephone or fax number) with its
-// digits and dashes half-width (NarrowDigitsAndDashes) as they come and
-// before TruncateToMaxBytes cuts, so "０５４－１１１－２２２２" stays whole
-// in a box of 12 bytes; letters and kana in it stay as typed.
-void KeepDigitsNarrowed(QLineEdit *box);
-bool KeepsDigitsNarrowed(const QLineEdit *box);
-// Whether the box narrows its text now.
-bool KeptNarrowed(const QLineEdit *box);
-// A text as the box keeps it: narrowed the box's way where it narrows now.
-QString KeptBoxText(const QLineEdit *box, const QString &text);
-// The text as a narrowed box keeps it.
-QString NarrowedBoxText(const QString &text);
 
 } // namespace kr

@@ -1,7 +1,6 @@
 #include "listing_labels.h"
 
 #include "flexgrid.h"
-#include "number_box.h"
 
 #include "shared/dates/dates.h"
 
@@ -213,20 +212,6 @@ void DeriveLabel(QLabel *label, QList<QLineEdit *> boxes, std::function<QString(
     for (QLineEdit *box : boxes)
         QObject::connect(box, &QLineEdit::textChanged, label, show);
     show();
-}
-
-void ShowWeekdayOfDate(QLabel *label, QLineEdit *year, QLineEdit *month, QLineEdit *day)
-{
-    DeriveLabel(label, {year, month, day}, [label, year, month, day]() -> QString {
-        const auto date = DateOfBoxes(year->text(), month->text(), day->text());
-        if (!date)
-            return {};
-        for (const DeclaredDate &d : DeclaredDates(label->window())) {
-            if (d.year == year && !DeclaredDateNotice(d).isEmpty())
-                return {};
-        }
-        return WeekdayText(*date);
-    });
 }
 
 QList<DerivedLabel> DerivedLabels(const QWidget *window)

@@ -88,9 +88,6 @@ private:
 
 // A label shown from boxes: text() is shown after every change of any of them.
 void DeriveLabel(QLabel *label, QList<QLineEdit *> boxes, std::function<QString()> text);
-// The weekday ("金曜") of the date declared in the three boxes, beside them:
-// blank unless they hold a whole date that the date's kind accepts.
-void ShowWeekdayOfDate(QLabel *label, QLineEdit *year, QLineEdit *month, QLineEdit *day);
 struct DerivedLabel {
     QLabel *label = nullptr;
     QList<QLineEdit *> boxes;

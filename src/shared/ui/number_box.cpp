@@ -4,7 +4,6 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
-#include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/listing_labels.h"
 #include "shared/ui/typing_limit.h"
@@ -12,6 +11,7 @@
 #include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
@@ -80,19 +80,25 @@ private:
 // The date columns of a cell editor, as a child of its box.
 class DateCellsTag : public QObject {
 public:
-    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<QPair<int, DateKind>> columns, QDate earliest = QDate())
-        : QObject(box), grid_(grid), columns_(std::move(columns)), earliest_(earliest)
+    DateCellsTag(QLineEdit *box, FlexGrid *grid, QList<QPair<int, DateKind>> columns, QDate earliest,
+                 QHash<int, DateCellReading> readings)
+        : QObject(box), grid_(grid), columns_(std::move(columns)), earliest_(earliest), readings_(std::move(readings))
     {
         setObjectName(QStringLiteral("kr_date_cells"));
     }
     FlexGrid *grid() const { return grid_; }
     const QList<QPair<int, DateKind>> &columns() const { return columns_; }
     QDate earliest() const { return earliest_; }
+    DateCells cells() const
+    {
+        return DateCells{grid_, static_cast<QLineEdit *>(parent()), columns_, earliest_, readings_};
+    }
 
 private:
     QPointer<FlexGrid> grid_;
     QList<QPair<int, DateKind>> columns_;
     QDate earliest_;
+    QHash<int, DateCellReading> readings_;
 };
 
 // A declared date, as a child of its first box.
@@ -147,6 +153,7 @@ bool overNumberOrDateColumn(const QLineEdit *box)
 void narrowOverColumns(QLineEdit *box)
 {
     KeepNarrowedWhile(box, [box] { return overNumberOrDateColumn(box); });
+    DeclareNumberColumnsOf(box, [box] { return overNumberOrDateColumn(box); });
 }
 
 // Whether a text shows no number of the office's own: blanks, or a 0 ("0",
@@ -246,7 +253,8 @@ void DeclareNumberCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, N
     takeShownDefaultWhole(editorBox, [editorBox] { return overNumberColumn(editorBox); });
 }
 
-void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns, QDate earliest)
+void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns, QDate earliest,
+                      QHash<int, DateCellReading> readings)
 {
     // A date column is wide enough for its editor to show a whole date,
     // whichever digits it has, from the moment the screen opens.
@@ -258,7 +266,7 @@ void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, Dat
     for (const auto &[col, kind] : columns)
         grid->reserveEditorRoom(col, editorBox, dates);
     HoldCellEditorToOneLine(editorBox, grid);
-    RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns), earliest);
+    RedeclareCells<DateCellsTag>(editorBox, grid, std::move(columns), earliest, std::move(readings));
 }
 
 QList<DateCells> DeclaredDateCells(const QWidget *window)
@@ -266,8 +274,7 @@ QList<DateCells> DeclaredDateCells(const QWidget *window)
     QList<DateCells> cells;
     for (QObject *o : window->findChildren<QObject *>(QStringLiteral("kr_date_cells"))) {
         if (auto *tag = dynamic_cast<DateCellsTag *>(o))
-            cells.append(
-                    DateCells{tag->grid(), static_cast<QLineEdit *>(tag->parent()), tag->columns(), tag->earliest()});
+            cells.append(tag->cells());
     }
     return cells;
 }
@@ -575,8 +582,34 @@ void RefuseDateEndingIn(const QLineEdit *box)
     }
 }
 
+namespace {
+
+// Whether the save behind the column reads the text as its date.
+bool cellReadsAsDate(const DateCells &cells, int col, const QString &text)
+{
+    if (const auto reading = cells.readings.constFind(col); reading != cells.readings.cend() && reading->reads)
+        return reading->reads(text);
+    return TextToDate(TrimBlanks(text)).has_value();
+}
+
+QString noDateInCellNotice(const DateCells &cells, int col, int dataRow)
+{
+    if (const auto reading = cells.readings.constFind(col); reading != cells.readings.cend() && reading->notice)
+        return reading->notice(dataRow);
+    return DateTooLongNotice(CellCaption(dataRow, cells.grid->textMatrix(0, col)));
+}
+
+} // namespace
+
 QString DateCellNotice(const DateCells &cells, int col, const QString &text, int dataRow)
 {
+    const bool declared = std::any_of(cells.columns.cbegin(), cells.columns.cend(),
+                                      [col](const auto &column) { return column.first == col; });
+    if (!declared || !cells.grid)
+        return {};
+    // What the save would refuse as no date is refused where it is typed.
+    if (!TrimBlanks(text).isEmpty() && !cellReadsAsDate(cells, col, text))
+        return noDateInCellNotice(cells, col, dataRow);
     // A column of years and months ("2006/04") reads as the month's first day.
     DatePrecision precision = DatePrecision::Day;
     auto date = TextToDate(text);
@@ -599,7 +632,7 @@ QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text,
 {
     for (QObject *child : editorBox->children()) {
         if (auto *tag = dynamic_cast<DateCellsTag *>(child))
-            return DateCellNotice(DateCells{tag->grid(), nullptr, tag->columns(), tag->earliest()}, col, text, dataRow);
+            return DateCellNotice(tag->cells(), col, text, dataRow);
     }
     return {};
 }
@@ -925,5 +958,23 @@ QString NumberCellRefusal(const NumberCellSpec &spec, const QString &text, int d
     }
     return NumberFaultNotice(n.fault, CellCaption(dataRow, spec.caption));
 }
+
+namespace ui {
+
+void ShowWeekdayOfDate(QLabel *label, QLineEdit *year, QLineEdit *month, QLineEdit *day)
+{
+    DeriveLabel(label, {year, month, day}, [label, year, month, day]() -> QString {
+        const auto date = DateOfBoxes(year->text(), month->text(), day->text());
+        if (!date)
+            return {};
+        for (const DeclaredDate &d : DeclaredDates(label->window())) {
+            if (d.year == year && !DeclaredDateNotice(d).isEmpty())
+                return {};
+        }
+        return WeekdayText(*date);
+    });
+}
+
+} // namespace ui
 
 } // namespace kr

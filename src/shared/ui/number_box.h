@@ -9,7 +9,7 @@
 // Boxes of dates are declared here too (a time of day is typed as hour and
 // minute number boxes). Every box declared as holding a number or a date
 // (and a cell editor over such a column)
-// keeps what is typed narrowed (KeepNarrowed, fields.h): full-width digits
+// keeps what is typed narrowed (KeepNarrowed, typing_limit.h): full-width digits
 // each count two bytes, and cut to the box's byte length they would be read
 // as a shorter number without a word. For the same reason a number box
 // refuses a number that comes in one piece longer than the box (an input
@@ -23,6 +23,7 @@
 #include "shared/text/typed_number.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -32,6 +33,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -87,7 +89,7 @@ void DeclareNotANumberBox(QLineEdit *box);
 bool IsDeclaredNotANumber(const QWidget *box);
 // A box of text that holds digits in practice (a telephone or fax number, a
 // number on a network): declared as no number, it keeps its full-width
-// digits and dashes narrowed (KeepDigitsNarrowed, fields.h), so a number
+// digits and dashes narrowed (KeepDigitsNarrowed, typing_limit.h), so a number
 // typed full-width is stored whole; letters and kana stay as typed.
 void DeclareDigitsBox(QLineEdit *box);
 // The declaration of a box; null for a box declared as none.
@@ -205,11 +207,25 @@ void DeclareDateBox(QLineEdit *box, DateBoxSpec spec);
 // day (a period's end), or a year alone, leave the others null. A year box
 // read on its own (a fiscal year) may be declared a number box instead.
 void DeclareDateBoxes(DateBoxSpec spec, QLineEdit *year, QLineEdit *month = nullptr, QLineEdit *day = nullptr);
+// How the save behind a date column reads the column's text, and what it
+// says of a text it reads as no date (letters, 2023/2/29, 2006/13/40): the
+// editor refuses such a text as it is left (Enter, a click, a command) with
+// the save's notice, naming the row and the column, the typing kept.
+struct DateCellReading {
+    // Whether the save reads the text as its date (a month, in a column of
+    // years and months); none: a day as TextToDate reads it.
+    std::function<bool(const QString &)> reads = {};
+    // The save's notice for the row counted from the first row of data;
+    // none: "<n>行目の<heading>は正しい日付ではありません。".
+    std::function<QString(int dataRow)> notice = {};
+};
 // The columns of a grid whose cell editor takes dates, each with what it
 // records; a refusal names the row and the column's heading. A grid whose
 // save counts days before `earliest` as no date refuses them by that bound.
+// A column's text that is no date is refused as its save reads it
+// (`readings`, by column; the default reading for a column without one).
 void DeclareDateCells(QLineEdit *editorBox, FlexGrid *grid, QList<QPair<int, DateKind>> columns,
-                      QDate earliest = QDate());
+                      QDate earliest = QDate(), QHash<int, DateCellReading> readings = {});
 
 // A declared date of a window, with its boxes.
 struct DeclaredDate {
@@ -227,6 +243,7 @@ struct DateCells {
     QLineEdit *box = nullptr;
     QList<QPair<int, DateKind>> columns;
     QDate earliest{};   // none: the first era's first day
+    QHash<int, DateCellReading> readings{};
 };
 QList<DateCells> DeclaredDateCells(const QWidget *window);
 // Whether a cell editor stands over one of its columns of numbers or dates.
@@ -268,8 +285,9 @@ void RefuseDeclaredDate(QLineEdit *firstBox);
 // nothing for any other box.
 void RefuseDateEndingIn(const QLineEdit *box);
 // The refusal of a date typed in a cell of a declared date column, naming
-// the row and the column's heading; empty for a blank cell, a text that is no
-// date, or a date inside the bounds of the column's kind.
+// the row and the column's heading: a text its save reads as no date
+// (DateCellReading), or a date out of the bounds of the column's kind; empty
+// for a blank cell and a date inside the bounds.
 QString DateCellNotice(const DateCells &cells, int col, const QString &text, int dataRow);
 // The same for the date columns declared with the editor's box.
 QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text, int dataRow);
@@ -298,5 +316,12 @@ void RefuseYearForRowsIn(QLineEdit *box);
 // "年度は%1年度からにして下さい。".
 // A refusal of the last year goes to lastBox where one is given.
 void RefuseYearsForRows(Database &db, int firstYear, int lastYear, QWidget *box, QWidget *lastBox = nullptr);
+
+namespace ui {
+// The weekday ("金曜") of the date declared in the three boxes, beside them
+// (a label derived from them, listing_labels.h): blank unless they hold a
+// whole date that the date's kind accepts.
+void ShowWeekdayOfDate(QLabel *label, QLineEdit *year, QLineEdit *month, QLineEdit *day);
+} // namespace ui
 
 } // namespace kr

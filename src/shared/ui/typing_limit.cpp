@@ -1,12 +1,11 @@
 #include "shared/ui/typing_limit.h"
 
 #include "shared/text/convert.h"
+#include "shared/text/kana.h"
 #include "shared/text/sjis.h"
 #include "shared/text/typed_number.h"
 #include "shared/ui/boundary.h"
-#include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
-#include "shared/ui/number_box.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -31,6 +30,41 @@
 #include <optional>
 
 namespace kr {
+
+namespace {
+
+// Whether a cell editor stands over a column of numbers or dates now, as
+// the declarations of its columns told it (DeclareNumberColumnsOf), as a
+// child of the editor.
+class NumberColumnsTag : public QObject {
+public:
+    NumberColumnsTag(QLineEdit *box, std::function<bool()> over) : QObject(box), over(std::move(over))
+    {
+        setObjectName(QStringLiteral("kr_number_columns"));
+    }
+    std::function<bool()> over;
+};
+
+bool overNumberColumn(const QLineEdit *box)
+{
+    const auto *tag = box ? box->findChild<NumberColumnsTag *>(QStringLiteral("kr_number_columns"),
+                                                               Qt::FindDirectChildrenOnly)
+                          : nullptr;
+    return tag && tag->over && tag->over();
+}
+
+} // namespace
+
+void DeclareNumberColumnsOf(QLineEdit *editorBox, std::function<bool()> overNumberOrDate)
+{
+    if (!editorBox)
+        return;
+    if (auto *tag = editorBox->findChild<NumberColumnsTag *>(QStringLiteral("kr_number_columns"),
+                                                             Qt::FindDirectChildrenOnly))
+        tag->over = std::move(overNumberOrDate);
+    else
+        new NumberColumnsTag(editorBox, std::move(overNumberOrDate));
+}
 
 namespace {
 
@@ -268,7 +302,7 @@ private:
 
     // Whether the box takes a number (or a date) now: a number or date box,
     // or a cell editor over such a column.
-    bool takesNumber() const { return declared() || (grid_ && OverNumberOrDateCells(box_)); }
+    bool takesNumber() const { return declared() || (grid_ && overNumberColumn(box_)); }
 
     // The box's name in a notice; a cell editor goes by the heading of the
     // column it stands over, as the office sees it above the cell; a number
@@ -631,6 +665,123 @@ bool StoresNothing(const QWidget *box)
 {
     const TextSaveTag *tag = textSaveOf(box);
     return tag && !tag->save();
+}
+
+// ---------------------------------------------------------------- what a box keeps
+
+namespace {
+
+// Narrowed as a box of numbers, dates, codes, letters, digits and signs
+// keeps it: a dash typed in any of its forms (the input method gives "ー"
+// for "-" in kana mode) is "-".
+QString narrowedSigns(const QString &text)
+{
+    QString out = NarrowText(text);
+    for (QChar &c : out) {
+        if (IsTypedDash(c))
+            c = u'-';
+    }
+    return out;
+}
+
+using Narrowing = QString (*)(const QString &);
+
+// That a box narrows, and how, as a child of the box: it lives and dies with it.
+class NarrowingTag : public QObject {
+public:
+    explicit NarrowingTag(QLineEdit *box);
+    std::function<bool()> applies;   // empty: always
+    Narrowing narrow = narrowedSigns;
+};
+
+NarrowingTag *narrowingOf(const QLineEdit *box)
+{
+    return box ? box->findChild<NarrowingTag *>(QStringLiteral("kr_narrowing"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// The box's text narrowed, the cursor kept after the same characters.
+void narrowTyping(QLineEdit *box)
+{
+    if (!KeptNarrowed(box))
+        return;
+    const Narrowing narrow = narrowingOf(box)->narrow;
+    const QString text = box->text();
+    const QString narrowed = narrow(text);
+    if (narrowed == text)
+        return;
+    const qsizetype cursor = narrow(text.left(box->cursorPosition())).size();
+    box->setText(narrowed);
+    box->setCursorPosition(int(cursor));
+}
+
+NarrowingTag::NarrowingTag(QLineEdit *box) : QObject(box)
+{
+    setObjectName(QStringLiteral("kr_narrowing"));
+    QObject::connect(box, &QLineEdit::textEdited, this, [box] { narrowTyping(box); });
+}
+
+// The box's narrowing, made the first time.
+NarrowingTag *narrowingFor(QLineEdit *box)
+{
+    NarrowingTag *tag = narrowingOf(box);
+    return tag ? tag : new NarrowingTag(box);
+}
+
+} // namespace
+
+void KeepNarrowed(QLineEdit *box)
+{
+    KeepNarrowedWhile(box, {});
+}
+
+void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies)
+{
+    if (!box)
+        return;
+    NarrowingTag *tag = narrowingFor(box);
+    tag->applies = std::move(applies);
+    tag->narrow = narrowedSigns;
+}
+
+void KeepDigitsNarrowed(QLineEdit *box)
+{
+    if (!box)
+        return;
+    NarrowingTag *tag = narrowingFor(box);
+    tag->applies = {};
+    tag->narrow = NarrowDigitsAndDashes;
+}
+
+bool KeepsDigitsNarrowed(const QLineEdit *box)
+{
+    const NarrowingTag *tag = narrowingOf(box);
+    return tag && tag->narrow == NarrowDigitsAndDashes;
+}
+
+QString KeptBoxText(const QLineEdit *box, const QString &text)
+{
+    return KeptNarrowed(box) ? narrowingOf(box)->narrow(text) : text;
+}
+
+bool KeptNarrowed(const QLineEdit *box)
+{
+    const NarrowingTag *tag = narrowingOf(box);
+    return tag && (!tag->applies || tag->applies());
+}
+
+QString NarrowedBoxText(const QString &text)
+{
+    return narrowedSigns(text);
+}
+
+QString CellCaption(int dataRow, const QString &heading)
+{
+    return QStringLiteral("%1行目の%2").arg(dataRow).arg(TrimBlanks(heading));
+}
+
+QString CellTextTooLongNotice(int dataRow, const QString &heading, int bytes)
+{
+    return TextTooLongNotice(CellCaption(dataRow, heading), bytes);
 }
 
 } // namespace kr

@@ -12,6 +12,11 @@
 // stored size in CP932 bytes, stopping and refusing as an entry box does,
 // so that what it shows is what the save keeps; a box of several lines the
 // same.
+//
+// The rules of boxes lie in layers, each using only those below it:
+// typing_limit.h (what a box takes and keeps), listing_labels.h (the labels
+// beside a listing), number_box.h (numbers and dates), fields.h (the fields
+// of a record screen).
 
 #include <QList>
 #include <QString>
@@ -71,6 +76,11 @@ QLineEdit *HoldComboToColumnSize(QComboBox *combo, int bytes, const QString &cap
 // editor by its heading. Every declaration of an editor's columns (of
 // text, numbers or dates) does this.
 void HoldCellEditorToOneLine(QLineEdit *editorBox, FlexGrid *grid);
+// Whether the editor stands over a column of numbers or dates now: the
+// declarations of its columns (number_box.h) say it here, so that over such
+// a column a piece loses what lies around a number. A later call replaces
+// the condition.
+void DeclareNumberColumnsOf(QLineEdit *editorBox, std::function<bool()> overNumberOrDate);
 // Whether the box holds to its size (declared by HoldToColumnSize or as a
 // number or date box).
 bool HoldsToColumnSize(const QWidget *box);
@@ -143,5 +153,41 @@ struct TextCells {
 };
 QList<TextCells> DeclaredTextCells(const QWidget *window);
 bool IsDeclaredTextCellEditor(const QWidget *box);
+
+// ---------------------------------------------------------------- what a box keeps
+
+// Keeps an entry box in half-width form, for boxes whose text is read as a
+// number, a code, a date, a year, a month, a day or a time, and for boxes of
+// letters, digits and signs (postal codes): what is typed full-width is
+// narrowed as it comes (NarrowText, every dash as "-", the cursor staying
+// after it), and TruncateToMaxBytes narrows before it cuts. So
+// "１２３－４５６７" stays whole in a box of 8 bytes, and "１０００００" in a
+// box of 6 is 100000, whether the box is left by Enter, by the mouse or by a
+// save key. Boxes of names, addresses and other text keep what was typed.
+void KeepNarrowed(QLineEdit *box);
+// The same while `applies` holds: the editor of a grid over a column of
+// numbers or dates, which also edits columns of text. A later call replaces
+// the condition.
+void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies);
+// Keeps a box of digits in practice (a telephone or fax number) with its
+// digits and dashes half-width (NarrowDigitsAndDashes) as they come and
+// before TruncateToMaxBytes cuts, so "０５４－１１１－２２２２" stays whole
+// in a box of 12 bytes; letters and kana in it stay as typed.
+void KeepDigitsNarrowed(QLineEdit *box);
+bool KeepsDigitsNarrowed(const QLineEdit *box);
+// Whether the box narrows its text now.
+bool KeptNarrowed(const QLineEdit *box);
+// A text as the box keeps it: narrowed the box's way where it narrows now.
+QString KeptBoxText(const QLineEdit *box, const QString &text);
+// The text as a narrowed box keeps it.
+QString NarrowedBoxText(const QString &text);
+
+// A grid's cell as a notice names it: "3行目の金額", the row counted from the
+// first row of data.
+QString CellCaption(int dataRow, const QString &heading);
+// The notice refusing the text of a grid's cell longer than its column of
+// that many bytes (TextTooLongNotice naming the cell by CellCaption): a save
+// of a grid's lines stores a line the office changed whole or not at all.
+QString CellTextTooLongNotice(int dataRow, const QString &heading, int bytes);
 
 } // namespace kr

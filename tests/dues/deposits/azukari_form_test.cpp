@@ -195,19 +195,27 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
     EXPECT_EQ(s.texts().value(2), QStringLiteral("預り日を正しく入れて下さい。"));
     EXPECT_EQ(f->List->rows(), 1);
 
-    // The association editor keeps a bad 預り日 as typed; the save names the row and stores nothing.
+    // A 預り日 that is no date is refused where it is typed, as the save
+    // refuses it, naming the row, the typing kept; mended, the rows are stored.
     f->ebox(2)->setText(QStringLiteral("5"));
     press(f->ebox(3), Qt::Key_F9);
     press(f->ebox(3), Qt::Key_F9);
     edit(*f, 1, 5, QStringLiteral("100"));
     edit(*f, 2, 5, QStringLiteral("100"));
-    edit(*f, 2, 2, QStringLiteral("2007/2/30"));
-    EXPECT_EQ(f->List->textMatrix(2, 2), QStringLiteral("2007/2/30"));
+    const QString shownDate = f->List->textMatrix(2, 2);
     s.then(answer::ok());
-    press(f->ebox(3), Qt::Key_F5);
-    EXPECT_EQ(s.texts().value(3), QStringLiteral("2行目の預り日が日付ではありません。保存しませんでした。"));
+    edit(*f, 2, 2, QStringLiteral("2007/2/30"));
+    EXPECT_EQ(s.texts().value(3), QStringLiteral("2行目の預り日が日付ではありません。"));
+    EXPECT_EQ(f->tBox->text(), QStringLiteral("2007/2/30"));
+    EXPECT_EQ(f->List->textMatrix(2, 2), shownDate);
+    EXPECT_EQ(f->List->col(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
-    EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("○"));
+    typeOver(f->tBox, QStringLiteral("2007/1/6"));
+    press(f->tBox, Qt::Key_Return);
+    press(f->ebox(3), Qt::Key_F5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE Hizuke = '2007-01-06'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 2);
+    EXPECT_EQ(f->List->textMatrix(1, 0), QStringLiteral("済"));
 }
 
 // 300000 typed over a deposit's amount and the editor left without Enter, by
@@ -484,9 +492,14 @@ TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)
     EXPECT_EQ(f->sNinsuu->text(), QString());
     f->ClickCell(1, 0);
     EXPECT_EQ(f->List->textMatrix(1, 5), QStringLiteral("500"));
-    // The editor keeps only a valid date.
-    edit(*f, 1, 2, QStringLiteral("2007/2/30"));
-    EXPECT_EQ(f->List->textMatrix(1, 2), QString());
+    // The editor keeps only a valid date: another is refused naming the row.
+    {
+        ScriptedInteraction refused;
+        refused.then(answer::ok());
+        edit(*f, 1, 2, QStringLiteral("2007/2/30"));
+        EXPECT_EQ(refused.texts(), QStringList{QStringLiteral("1行目の預り日が日付ではありません。")});
+        EXPECT_EQ(f->tBox->text(), QStringLiteral("2007/2/30"));
+    }
     typeOver(f->tBox, QStringLiteral("2007/1/6"));
     press(f->tBox, Qt::Key_Return);
     EXPECT_EQ(f->List->textMatrix(1, 2), QStringLiteral("2007/1/6"));

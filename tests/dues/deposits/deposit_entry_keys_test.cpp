@@ -166,13 +166,14 @@ TEST_F(DepositKeyPins, FederationDepositScreen)
         {"the member box", eb(3), "１２３", Qt::Key_Return, cb(0), {}, PinBoxTexts<AzukariForm>({3}, {"123"})},
         {"a member outside the federation", eb(3), "200", Qt::Key_Return, eb(3), {}, {}, {kNoMember}},
         {"F6 in the year box", eb(0), nullptr, Qt::Key_F6, cb(0), {}, {}, {}, "Azukari", "123"},
-        {"the editor empties a date that does not exist", kCellBox, "2007/2/30", Qt::Key_Return, kCellBox,
+        {"the editor refuses a date that does not exist", kCellBox, "2007/2/30", Qt::Key_Return, kCellBox,
          depositRows(1, 2),
          [](AzukariForm &f) {
-             EXPECT_EQ(f.List->textMatrix(1, 2), QString());
+             EXPECT_NE(f.List->textMatrix(1, 2), QStringLiteral("2007/2/30"));
              EXPECT_EQ(f.List->col(), 2);
-             EXPECT_EQ(f.tBox->text(), QString());
-         }},
+             EXPECT_EQ(f.tBox->text(), QStringLiteral("2007/2/30"));
+         },
+         {QStringLiteral("1行目の預り日が日付ではありません。")}},
         {"the editor keeps a date that exists", kCellBox, "2007/1/6", Qt::Key_Return, kCellBox, depositRows(1, 2),
          [](AzukariForm &f) {
              EXPECT_EQ(f.List->textMatrix(1, 2), QStringLiteral("2007/1/6"));

@@ -108,4 +108,123 @@ TEST_F(MonthCodes, CalendarWindowsAndTheYearDataGridReadACodeAlike)
     EXPECT_EQ(script.shown().size(), 0);
 }
 
+// Every month cell reads a code by one rule: "01", "+1" and "１" are 1, an
+// emptied cell and "2" are refused naming the row and the column, the typing
+// kept and nothing stored; left by Enter or by a click on 保存 alike. Read
+// back from the database after the save.
+TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
+{
+    struct Case {
+        const char *typed;
+        const char *notice;   // empty: taken as the code 1
+    };
+    const Case cases[] = {
+        {"01", ""},
+        {"+1", ""},
+        {"１", ""},
+        {"", "1行目の入金区分が入っていません。"},
+        {"2", "1行目の入金区分の値が大きすぎます。"},
+    };
+    // Typed as the office types: an emptied cell by Backspace over its code.
+    const auto typeCode = [](QLineEdit *box, const QString &text) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        if (text.isEmpty())
+            pressKey(Qt::Key_Backspace, Qt::NoModifier, box);
+        else
+            typeText(text, box);
+    };
+    // The member's row of 2006 with every month 0.
+    const auto reset = [this](Calendar calendar) {
+        exec(QStringLiteral("DELETE FROM %1").arg(dues::CalendarTable(calendar)));
+        SeedCalendarRow(tdb.db(), calendar, 1, 2006, 1, CellsOf(AllMonths(0)));
+    };
+    for (Calendar calendar : {Calendar::Association, Calendar::Federation}) {
+        for (const bool byEnter : {true, false}) {
+            for (const Case &c : cases) {
+                CalendarDetailForm &w = calendar == Calendar::Association
+                    ? static_cast<CalendarDetailForm &>(KaiinKaihiMeisai_frm::instance())
+                    : static_cast<CalendarDetailForm &>(KaiinRenmeiMeisai_frm::instance());
+                SCOPED_TRACE(w.windowTitle().toStdString() + (byEnter ? " / Enter / " : " / 保存 / ") + c.typed);
+                reset(calendar);
+                ScaleForm(w);
+                showActive(w);
+                w.init(1, 2006, 1);
+                ASSERT_EQ(w.List->rows(), 12);
+                ScriptedInteraction script;
+                const bool refused = *c.notice != 0;
+                if (refused)
+                    script.then(answer::ok());
+                typeCode(w.tBox, QString::fromUtf8(c.typed));
+                if (byEnter)
+                    pressKey(Qt::Key_Return, Qt::NoModifier, w.tBox);
+                else
+                    clickInto(w.Command(0));
+                if (refused) {
+                    EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
+                    EXPECT_EQ(w.tBox->text(), QString::fromUtf8(c.typed));
+                    EXPECT_EQ(w.List->textMatrix(0, 2), QStringLiteral("0"));
+                    EXPECT_EQ(w.List->row(), 0);
+                } else {
+                    EXPECT_EQ(script.texts(), QStringList{});
+                    EXPECT_EQ(w.List->textMatrix(0, 2), QStringLiteral("1"));
+                    EXPECT_EQ(w.List->textMatrix(0, 1), QStringLiteral("入金"));
+                }
+                if (byEnter && !refused)
+                    w.Command(0)->click();
+                EXPECT_EQ((*dues::ReadYearRow(tdb.db(), calendar, 1, 2006, 1))[0], refused ? 0 : 1);
+                // Refused, the cell is mended and stored.
+                if (refused) {
+                    typeOver(w.tBox, QStringLiteral("-1"));
+                    pressKey(Qt::Key_Return, Qt::NoModifier, w.tBox);
+                    w.Command(0)->click();
+                    EXPECT_EQ((*dues::ReadYearRow(tdb.db(), calendar, 1, 2006, 1))[0], -1);
+                }
+                EXPECT_EQ(script.pending(), 0);
+            }
+        }
+    }
+
+    // 年度データ: the same texts in March, whose Enter stores the row, and in
+    // April, which only writes its cell.
+    auto f = open<NewSyoki_frm>();
+    f->ebox(0)->setText(QStringLiteral("2006"));
+    f->ebox(1)->setText(QStringLiteral("2006"));
+    constexpr int kApril = 5, kMarch = 16;
+    for (const int col : {kApril, kMarch}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string("年度データ / ") + (col == kApril ? "４月 / " : "３月 / ") + c.typed);
+            reset(Calendar::Association);
+            f->cmdDisp->click();
+            ASSERT_EQ(f->List->rows(), 2);
+            f->ClickCell(1, col);
+            ScriptedInteraction script;
+            const bool refused = *c.notice != 0;
+            const QString heading = col == kApril ? QStringLiteral("４月") : QStringLiteral("３月");
+            if (refused)
+                script.then(answer::ok());
+            typeCode(f->tBox, QString::fromUtf8(c.typed));
+            pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+            const dues::MonthCells stored = *dues::ReadYearRow(tdb.db(), Calendar::Association, 1, 2006, 1);
+            if (refused) {
+                QString notice = QString::fromUtf8(c.notice);
+                notice.replace(QStringLiteral("入金区分"), heading);
+                EXPECT_EQ(script.texts(), QStringList{notice});
+                EXPECT_EQ(f->tBox->text(), QString::fromUtf8(c.typed));
+                EXPECT_EQ(f->List->textMatrix(1, col), QStringLiteral("0"));
+                EXPECT_EQ(stored, AllMonths(0));
+                // Mended, the editor goes on.
+                typeOver(f->tBox, QStringLiteral("0"));
+                pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+                EXPECT_EQ(f->List->col(), col == kMarch ? kMarch : col + 1);
+            } else {
+                EXPECT_EQ(script.texts(), QStringList{});
+                EXPECT_EQ(f->List->textMatrix(1, col), QStringLiteral("1"));
+                EXPECT_EQ(stored[size_t(col - kApril)], col == kMarch ? 1 : 0);
+            }
+            EXPECT_EQ(script.pending(), 0);
+        }
+    }
+}
+
 } // namespace kr::test

@@ -72,12 +72,10 @@ TEST_F(YearDataScreen, CreatesShowsAndSavesRows)
     typeText(QStringLiteral("1"), f->tBox);
     pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
     EXPECT_EQ(f->List->col(), 16);
-    typeText(QStringLiteral("+1"), f->tBox);
+    typeText(QStringLiteral("+1"), f->tBox);   // the code 1, as every number typed is read
     pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
-    EXPECT_EQ(f->tBox->text(), QStringLiteral("-1"));   // refused: the cell's code comes back
-    typeText(QStringLiteral("0"), f->tBox);
-    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
-    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), (MonthCells{0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 1, 0}));
+    EXPECT_EQ(f->List->textMatrix(1, 16), QStringLiteral("1"));
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), (MonthCells{0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 1, 1}));
     EXPECT_EQ(f->List->row(), 2);
     EXPECT_EQ(f->List->col(), 5);
 

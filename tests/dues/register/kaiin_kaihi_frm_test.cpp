@@ -550,17 +550,19 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
         EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("0"));
         EXPECT_EQ(assoc->List->row(), 0);
     }
-    // A number written otherwise than a code leaves the cell, and the box
-    // shows its code again, without a word.
+    // A code written otherwise ("+1", "01") is the code, as every number
+    // typed is read; Up comes back to April.
     for (const char *typed : {"+1", "01"}) {
         const int shownBefore = int(script.shown().size());
         typeOver(assoc->tBox, QString::fromUtf8(typed));
         press(assoc->tBox, Qt::Key_Return);
         EXPECT_EQ(int(script.shown().size()), shownBefore) << typed;
-        EXPECT_EQ(assoc->tBox->text(), QStringLiteral("0")) << typed;
-        EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("0")) << typed;
-        EXPECT_EQ(assoc->List->textMatrix(0, 1), QStringLiteral("対象外")) << typed;
+        EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("1")) << typed;
+        EXPECT_EQ(assoc->List->textMatrix(0, 1), QStringLiteral("入金")) << typed;
+        EXPECT_EQ(assoc->List->row(), 1) << typed;
+        press(assoc->tBox, Qt::Key_Up);
         EXPECT_EQ(assoc->List->row(), 0) << typed;
+        EXPECT_EQ(assoc->tBox->text(), QStringLiteral("1")) << typed;
     }
     typeOver(assoc->tBox, QStringLiteral("１"));   // full-width: the code 1
     press(assoc->tBox, Qt::Key_Return);

@@ -98,9 +98,15 @@ void MarkCells(MonthCells &cells, const NendoMonth &at, int16_t mark, const Memb
     }
 }
 
-bool IsCellCodeText(const QString &text)
+NumberRule CellCodeRule()
 {
-    return text == QLatin1String("-1") || text == QLatin1String("0") || text == QLatin1String("1");
+    return {NumberShape::Whole, kDue, kPaid};
+}
+
+std::optional<int> ReadCellCode(const QString &text)
+{
+    const TypedNumber n = ReadTypedNumber(text, CellCodeRule());
+    return n.ok() ? std::optional<int>(int(n.whole)) : std::nullopt;
 }
 
 QString CellStatusText(int code)

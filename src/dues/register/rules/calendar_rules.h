@@ -10,6 +10,7 @@
 // -1 due and unpaid, 1 paid, 0 not due (Null reads as 0).
 
 #include "shared/db/value.h"
+#include "shared/text/typed_number.h"
 
 #include <QDate>
 #include <QString>
@@ -91,9 +92,14 @@ void MarkCells(MonthCells &cells, const NendoMonth &at, int16_t mark, const Memb
 // The status text a calendar window shows for a code: "未入", "入金",
 // "対象外"; empty for any other value.
 QString CellStatusText(int code);
-// Whether a typed text, taken without the blanks and line break around it
-// (TrimAroundNumber), is a cell code as the calendars take it: exactly "-1",
-// "0" or "1" ("+1" and "01" are none).
-bool IsCellCodeText(const QString &text);
+// A month code typed into a cell of a calendar (the calendar windows of the
+// roster, 年度データ): a whole number from -1 to 1, read as every typed number
+// is read (typed_number.h).
+NumberRule CellCodeRule();
+// The code a typed text holds: full-width narrowed, without the blanks and
+// line break around it, a sign and leading zeros taken ("01", "+1", "１"
+// are 1); nothing for an empty text and for one that is no code ("2",
+// "ab"), which the cell refuses.
+std::optional<int> ReadCellCode(const QString &text);
 
 } // namespace kr::dues

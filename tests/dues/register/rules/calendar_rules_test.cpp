@@ -116,6 +116,18 @@ TEST(CalendarRules, MarkingAnExistingRow)
     EXPECT_EQ(fromJune, cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
+// One reading of a typed month code for every month cell.
+TEST(CalendarRules, ATypedCodeIsReadAsEveryTypedNumber)
+{
+    const std::pair<const char *, std::optional<int>> cases[] = {
+        {"1", 1},  {"01", 1},  {"+1", 1},  {"１", 1},  {" 1\r\n", 1}, {"-1", -1}, {"－１", -1},
+        {"0", 0},  {"00", 0},  {"-0", 0},  {"", std::nullopt},       {" ", std::nullopt},
+        {"2", std::nullopt},  {"-2", std::nullopt},  {"1.5", std::nullopt},  {"ab", std::nullopt},
+    };
+    for (const auto &[typed, code] : cases)
+        EXPECT_EQ(ReadCellCode(QString::fromUtf8(typed)), code) << typed;
+}
+
 TEST(RosterRules, DatesInThreeBoxes)
 {
     struct Case { const char *y, *m, *d; DateBoxes::State state; QDate date; };

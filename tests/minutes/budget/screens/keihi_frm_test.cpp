@@ -92,8 +92,18 @@ TEST_F(Vouchers, NewVoucherLineEntryAndSave)
     ASSERT_EQ(f->List->rows(), 3);
     EXPECT_EQ(f->List->row(), 2);
     EXPECT_EQ(f->List->col(), 0);
-    cell(*f, "2006/13/40");   // no date: emptied
-    EXPECT_EQ(f->List->textMatrix(2, 0), "");
+    {
+        // A text that is no date is refused naming the line, the typing kept.
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        cell(*f, "2006/13/40");
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("2行目の日付は正しい日付ではありません。")});
+        EXPECT_EQ(f->List->col(), 0);
+        EXPECT_EQ(f->tBox->text(), "2006/13/40");
+        EXPECT_EQ(f->List->textMatrix(2, 0), "");
+    }
+    cell(*f, "2006/12/1");   // mended
+    EXPECT_EQ(f->List->textMatrix(2, 0), "2006/12/1");
     cell(*f, "");
     cell(*f, "0");   // 0 on the last line: no new line, the box stays
     EXPECT_EQ(f->List->rows(), 3);
@@ -114,7 +124,7 @@ TEST_F(Vouchers, NewVoucherLineEntryAndSave)
 
     pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
     EXPECT_EQ(stored(6), (QStringList{QStringLiteral("102/1/2/2006/06/01/タクシー代/1500"),
-                                      "102/2/2// /0"}));
+                                      "102/2/2/2006/12/01/ /0"}));
     EXPECT_EQ(f->ebox(0)->text(), "7");   // cleared after the save
     EXPECT_EQ(f->List->rows(), 1);
 }
