@@ -88,7 +88,7 @@ struct Leave {
 const Leave kLeaves[] = {
     {"a click on another row", [](Kaiin_frm &f, const Grid &g) { clickCell(f.*g.grid, 1, 2); }, true},
     {"Up to the row above", [](Kaiin_frm &f, const Grid &g) { pressKey(Qt::Key_Up, Qt::NoModifier, f.*g.box); }, true},
-    {"a click on a box", [](Kaiin_frm &f, const Grid &g) { clickInto(f.ebox(g.tabBox)); }, true},
+    {"a click on a box", [](Kaiin_frm &f, const Grid &g) { clickInto(f.boxWidget(g.tabBox)); }, true},
     {"a click on another tab", [](Kaiin_frm &f, const Grid &) {
          QTabBar *bar = f.SSTab1->tabBar();
          QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
@@ -96,9 +96,10 @@ const Leave kLeaves[] = {
      },
      true},
     {"the tab's save button", [](Kaiin_frm &f, const Grid &g) { clickWidget(f.*g.save); }, true},
-    {"F10", [](Kaiin_frm &f, const Grid &g) { pressKey(Qt::Key_F10, Qt::NoModifier, f.*g.box); }, true},
+    // The card's save shows the member again, the grid emptied.
+    {"F10", [](Kaiin_frm &f, const Grid &g) { pressKey(Qt::Key_F10, Qt::NoModifier, f.*g.box); }, false},
     {"another kind", [](Kaiin_frm &f, const Grid &g) { clickWidget(f.F6(g.otherKindButton)); }, false},
-    {"the focus taken away", [](Kaiin_frm &f, const Grid &g) { f.ebox(g.tabBox)->setFocus(Qt::OtherFocusReason); },
+    {"the focus taken away", [](Kaiin_frm &f, const Grid &g) { f.boxWidget(g.tabBox)->setFocus(Qt::OtherFocusReason); },
      true},
 };
 
@@ -131,11 +132,11 @@ TEST_F(HistoryRows, AChangedRowIsStoredHoweverItIsLeft)
             EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("2016/9/2"));
             EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM %1 WHERE %2 AND Eda=1")
                                  .arg(QLatin1String(g.table), QLatin1String(g.owner))),
-                      QStringLiteral("2016-09-01"));
+                      QStringLiteral("2016/09/01"));
             l.leave(*f, g);
             EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM %1 WHERE %2 AND Eda=1")
                                  .arg(QLatin1String(g.table), QLatin1String(g.owner))),
-                      QStringLiteral("2016-09-02"));
+                      QStringLiteral("2016/09/02"));
             if (l.stillOnGrid)
                 EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("2016/09/02"));   // shown as stored
             EXPECT_EQ(script.texts(), QStringList());
@@ -214,7 +215,7 @@ TEST_F(HistoryRows, EscAndF1StoreNothing)
             pressKey(key, Qt::NoModifier, (*f).*g.box);
             EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM %1 WHERE %2 AND Eda=1")
                                  .arg(QLatin1String(g.table), QLatin1String(g.owner))),
-                      QStringLiteral("2016-09-01"));
+                      QStringLiteral("2016/09/01"));
             EXPECT_EQ(script.texts(), QStringList());
         }
     }

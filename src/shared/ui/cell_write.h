@@ -82,7 +82,8 @@ bool TypingDiscarded();
 namespace ui {
 // The focus went from a grid or its editor to `to` (in the same window):
 // the grid's changed row is stored unless `to` stands in that grid or its
-// editor. False when it was refused (its notice shown).
+// editor, or the focus went because the program hid the one it left. False
+// when it was refused (its notice shown).
 bool StoreRowsLeftByFocus(QWidget *from, QWidget *to);
 // A press at `global` on target is about to be delivered: the changed row
 // of every row-stored grid of its window that the press lies outside of (in

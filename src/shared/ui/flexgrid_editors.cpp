@@ -407,7 +407,9 @@ namespace ui {
 
 bool StoreRowsLeftByFocus(QWidget *from, QWidget *to)
 {
-    if (!from || !to || discarding > 0 || DiscardsTyping(to) || to->window() != from->window())
+    // An editor or grid the program hid (a scroll, another page) is no way
+    // out the office took: the row is stored when it takes one.
+    if (!from || !to || discarding > 0 || DiscardsTyping(to) || to->window() != from->window() || !from->isVisible())
         return true;
     return Guarded([&] {
         for (FlexGrid *grid : rowStoredGrids(from->window()))

@@ -402,15 +402,16 @@ TEST_F(YearDataScreen, AChangedRowIsStoredHoweverItIsLeft)
         {"a click on a check box", [click](NewSyoki_frm &f) { click(f.nyukin); }, 0, true},
         {"表示", [click](NewSyoki_frm &f) { click(f.cmdDisp); }, 0, true},
         {"実行, its question cancelled", [click](NewSyoki_frm &f) { click(f.Command); }, 1, true},
-        {"the member search, left with Esc", [click](NewSyoki_frm &f) { click(f.F6(0)); }, 1, true},
         {"Ctrl+P", [](NewSyoki_frm &f) { pressKey(Qt::Key_P, Qt::ControlModifier, f.tBox); }, 0, true},
         {"the focus taken away", [](NewSyoki_frm &f) { f.ebox(0)->setFocus(Qt::OtherFocusReason); }, 0, true},
+        {"the member search, left with Esc", [click](NewSyoki_frm &f) { click(f.F6(0)); }, 1, true},
     };
     auto f = open<NewSyoki_frm>();
     years(*f, "2006", "2006");
     f->Command->click();
     for (const Leave &l : leaves) {
         SCOPED_TRACE(l.how);
+        showActive(*f);   // again after a window opened over it
         exec(QStringLiteral("UPDATE NyukinData SET \"8\" = -1 WHERE KaiinNo = 2"));
         f->Kaihi->setChecked(true);
         f->nyukin->setChecked(false);
@@ -434,6 +435,7 @@ TEST_F(YearDataScreen, AChangedRowIsStoredHoweverItIsLeft)
         EXPECT_EQ(s.shown().size(), l.answers);
     }
     // Esc closes the screen storing nothing.
+    showActive(*f);
     exec(QStringLiteral("UPDATE NyukinData SET \"8\" = -1 WHERE KaiinNo = 2"));
     f->cmdDisp->click();
     clickCell(f->List, 2, 9);

@@ -81,6 +81,7 @@ const Leave kLeaves[] = {
 // Row 2 current, the grid focused, its cell changed as an editor writes it.
 void change(RowScreen &s, const QString &text)
 {
+    showActive(s);   // again after a notice opened over it
     s.List->setRow(2);
     s.List->setCol(1);
     s.List->table()->setFocus(Qt::OtherFocusReason);
