@@ -83,7 +83,7 @@ void RosterScreen::addRosterGrid()
             HelpKanji_frm::unload();
             close();
         }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {9, Qt::Key_F9, [this] { SaveList(); }},
         {10, Qt::Key_F10, [this] { ShowList(); }},
     });

@@ -22,6 +22,7 @@
 #include "minutes/queries/section_roster.h"
 #include "minutes/yakuin_kaiin_frm.h"
 
+#include "shared/ui/cell_write.h"
 #include "shared/ui/flexgrid.h"
 
 #include <QAbstractButton>
@@ -111,7 +112,8 @@ QList<Target> targetsOf(Form &f, const FlexGrid *edited, int row, int col)
         }
     }
     for (QWidget *w : f.findChildren<QWidget *>()) {
-        if (!w->isVisible() || !w->isEnabled() || IsCellEditor(w) || insideCombo(w))
+        // 画面ｸﾘｱ throws what the editor holds away unread (clearing_keys_test).
+        if (!w->isVisible() || !w->isEnabled() || IsCellEditor(w) || insideCombo(w) || DiscardsTyping(w))
             continue;
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) {
             out.append({nameOf(w), w, w->rect().center()});

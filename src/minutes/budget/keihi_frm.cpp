@@ -133,7 +133,7 @@ Keihi_frm::Keihi_frm()
             HelpKanji_frm::unload();
             close();
         }},
-        {1, Qt::Key_F1, [this] { ClearVoucher(); }},
+        {1, Qt::Key_F1, [this] { ClearVoucher(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { DeleteLine(); }},
         {10, Qt::Key_F10, [this] { SaveVoucher(); }},
     });

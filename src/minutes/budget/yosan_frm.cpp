@@ -127,7 +127,7 @@ Yosan_frm::Yosan_frm()
             HelpYosan_frm::unload();
             close();
         }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {3, Qt::Key_F10, [this] { SaveBudget(); }},
     });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { stepYear(-1); });

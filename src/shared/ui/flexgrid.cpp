@@ -1,5 +1,7 @@
 #include "flexgrid.h"
 
+#include "boundary.h"
+#include "cell_write.h"
 #include "flexgrid_model.h"
 #include "flexgrid_views.h"
 #include "twips.h"
@@ -49,8 +51,12 @@ FlexGrid::FlexGrid(QWidget *parent)
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur, const QModelIndex &) {
-                if (!syncing_ && cur.isValid())
-                    moveCurrentTo(cur.row(), cur.column());
+                if (syncing_ || !cur.isValid())
+                    return;
+                // A key in the grid that leaves a row stored whole: refused,
+                // the grid stays on the row the office changed.
+                if (!ui::Guarded([&] { moveCurrentTo(cur.row(), cur.column()); }))
+                    syncView();
             });
     syncView();
 }
@@ -302,6 +308,9 @@ void FlexGrid::setColSel(int col)
 
 void FlexGrid::moveCurrentTo(int row, int col)
 {
+    // A row stored whole is stored as it is left (cell_write.h).
+    if (row != row_)
+        StoreChangedRow(*this);
     row_ = rowSel_ = row;
     col_ = colSel_ = col;
     syncView();

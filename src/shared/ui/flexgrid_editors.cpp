@@ -8,6 +8,7 @@
 #include "placement.h"
 #include "twips.h"
 
+#include <QTableView>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
@@ -279,15 +280,172 @@ bool HoldsUnwrittenTyping(const QWidget *editor)
 
 void WriteOpenCellEditors(const QWidget *window)
 {
+    if (TypingDiscarded())
+        return;
     for (QWidget *editor : editorsHoldingTyping(window))
         writeEditor(editor);
 }
 
+// ---- rows stored whole
+
+namespace {
+
+const char *const kDiscardsTypingProperty = "kr_discardsTyping";
+int discarding = 0;
+
+QHash<const FlexGrid *, RowStore> &rowStores()
+{
+    static QHash<const FlexGrid *, RowStore> stores;
+    return stores;
+}
+
+// The row-stored grids of the window.
+QList<FlexGrid *> rowStoredGrids(const QWidget *window)
+{
+    QList<FlexGrid *> grids;
+    if (!window)
+        return grids;
+    for (auto it = rowStores().cbegin(); it != rowStores().cend(); ++it) {
+        auto *grid = const_cast<FlexGrid *>(it.key());
+        if (grid->window() == window)
+            grids.append(grid);
+    }
+    return grids;
+}
+
+// Whether w is the grid, lies in it, or is (or lies in) an editor laid over
+// one of its cells.
+bool standsIn(const FlexGrid &grid, const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w == &grid)
+            return true;
+        if (w->property(kCellEditorProperty).toBool()
+            && w->property(kCellGridProperty).value<QObject *>() == static_cast<const QObject *>(&grid))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+void DeclareRowStore(FlexGrid *grid, RowStore store)
+{
+    const bool first = !rowStores().contains(grid);
+    rowStores().insert(grid, std::move(store));
+    if (first)
+        QObject::connect(grid, &QObject::destroyed, [grid] { rowStores().remove(grid); });
+}
+
+void StoreChangedRow(FlexGrid &grid)
+{
+    // A store may ask or tell the office something, and so move the focus
+    // or the grid: the row it stores is not stored again meanwhile.
+    static QList<const FlexGrid *> storing;
+    if (discarding > 0 || storing.contains(&grid))
+        return;
+    const auto it = rowStores().constFind(&grid);
+    if (it == rowStores().constEnd())
+        return;
+    const RowStore store = *it;   // a copy: the store may declare it again
+    const int row = grid.row();
+    if (row < grid.fixedRows() || row >= grid.rows() || !store.changed || !store.changed(row))
+        return;
+    storing.append(&grid);
+    try {
+        store.store(row);
+    } catch (...) {
+        storing.removeOne(&grid);
+        throw;
+    }
+    storing.removeOne(&grid);
+}
+
+void StoreChangedRows(const QWidget *window)
+{
+    for (FlexGrid *grid : rowStoredGrids(window))
+        StoreChangedRow(*grid);
+}
+
+void DeclareDiscardsTyping(QWidget *control)
+{
+    if (control)
+        control->setProperty(kDiscardsTypingProperty, true);
+}
+
+bool DiscardsTyping(const QObject *control)
+{
+    for (const QObject *o = control; o; o = o->parent()) {
+        if (o->property(kDiscardsTypingProperty).toBool())
+            return true;
+        if (o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow())
+            break;
+    }
+    return false;
+}
+
+DiscardingTyping::DiscardingTyping(const QWidget *window, bool hideEditors)
+{
+    ++discarding;
+    if (hideEditors && window)
+        HideCellEditors(*const_cast<QWidget *>(window));
+}
+
+DiscardingTyping::~DiscardingTyping()
+{
+    --discarding;
+}
+
+bool TypingDiscarded()
+{
+    return discarding > 0;
+}
+
 namespace ui {
+
+bool StoreRowsLeftByFocus(QWidget *from, QWidget *to)
+{
+    // An editor or grid the program hid (a scroll, another page) is no way
+    // out the office took: the row is stored when it takes one.
+    if (!from || !to || discarding > 0 || DiscardsTyping(to) || to->window() != from->window() || !from->isVisible())
+        return true;
+    return Guarded([&] {
+        for (FlexGrid *grid : rowStoredGrids(from->window()))
+            if (standsIn(*grid, from) && !standsIn(*grid, to))
+                StoreChangedRow(*grid);
+    });
+}
+
+bool StoreRowsBeforePress(QWidget *target, QPoint global)
+{
+    if (!target || rowStores().isEmpty() || discarding > 0 || DiscardsTyping(target))
+        return true;
+    const QList<FlexGrid *> grids = rowStoredGrids(target->window());
+    if (grids.isEmpty())
+        return true;
+    return Guarded([&] {
+        for (FlexGrid *grid : grids) {
+            if (standsIn(*grid, target)) {
+                // On the grid's cells: only a press on another row of data leaves the row.
+                QTableView *view = nullptr;
+                for (QWidget *w = target; w && w != grid && !view; w = w->parentWidget())
+                    view = qobject_cast<QTableView *>(w);
+                if (!view || (view->viewport() != target && !view->viewport()->isAncestorOf(target)))
+                    continue;
+                const int row = view->rowAt(view->viewport()->mapFromGlobal(global).y());
+                if (row < grid->fixedRows() || row == grid->row())
+                    continue;
+            }
+            StoreChangedRow(*grid);
+        }
+    });
+}
 
 bool WriteCellEditorsBeforePress(QWidget *target)
 {
-    if (!target || cellWrites().isEmpty())
+    if (!target || cellWrites().isEmpty() || discarding > 0 || DiscardsTyping(target))
         return true;
     const QList<QWidget *> holding = editorsHoldingTyping(target->window());
     if (holding.isEmpty())
