@@ -681,7 +681,7 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
 // then typed over it is taken.
 TEST_P(DateAndYearBoxes, EveryDateCellRefusesOnEnterWhatIsNoDate)
 {
-    const QString name = QString::fromStdString(GetParam());
+    const QString name = screen();
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);

@@ -132,7 +132,8 @@ TEST_F(SettingsScreensTest, TaxRateDateBoxesRefuseWhatTheSaveRefusesWithOneNotic
         {0, "1950", "1", "1", "", "日曜", QDate(1950, 1, 1)},
         {0, "2100", "12", "31", "", "金曜", QDate(2100, 12, 31)},
         {1, "18", "4", "1", "", "", QDate(2006, 4, 1)},
-        {1, "-40", "1", "1", early, "", {}},
+        // A year that is no number is no year in the Heisei mode either.
+        {1, "-40", "1", "1", QStringLiteral("消費税率の日付は正しい日付ではありません。"), "", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2/%3/%4").arg(c.mode).arg(c.year, c.month, c.day).toStdString());

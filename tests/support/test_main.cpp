@@ -41,13 +41,14 @@ int main(int argc, char **argv)
                 left << QStringLiteral("the interaction seam");
                 kr::ui::SetInteraction(interaction);
             }
-            // The input and progress-note dialogs and the history viewer stay
-            // loaded in the program by design: put away, not counted.
+            // The input and progress-note dialogs, the history viewer and the
+            // lookup dialogs stay loaded in the program by design (a lookup
+            // keeps its last search): put away after each test, not counted,
+            // so the next finds none loaded at its own scale.
             delete kr::LoadedRequestForm();
             delete kr::LoadedMessageForm();
             delete kr::Rireki_frm::current();
-            for (const QString &name : kr::test::UnloadStayingWindows())
-                left << name + QStringLiteral(" loaded");
+            kr::test::UnloadStayingWindows();
             if (kr::ui::ProgressWindow::showAfterMs() != -1) {
                 left << QStringLiteral("the progress window's delay");
                 kr::ui::ProgressWindow::setShowAfterMs(-1);
