@@ -2,6 +2,8 @@
 
 #include "flexgrid_model.h"
 #include "flexgrid_views.h"
+#include "boundary.h"
+#include "cell_write.h"
 #include "twips.h"
 
 #include <QLocale>
@@ -49,8 +51,10 @@ FlexGrid::FlexGrid(QWidget *parent)
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur, const QModelIndex &) {
-                if (!syncing_ && cur.isValid())
-                    moveCurrentTo(cur.row(), cur.column());
+                // The view moved by itself (its own keys): refused, it is
+                // put back on the cell the grid stayed on.
+                if (!syncing_ && cur.isValid() && !ui::Guarded([&] { moveCurrentTo(cur.row(), cur.column()); }))
+                    QMetaObject::invokeMethod(this, [this] { syncView(); }, Qt::QueuedConnection);
             });
     syncView();
 }
@@ -302,6 +306,10 @@ void FlexGrid::setColSel(int col)
 
 void FlexGrid::moveCurrentTo(int row, int col)
 {
+    // However the cell is left, what an editor over it holds is written
+    // first; refused, the grid stays on it.
+    if (row != row_ || col != col_)
+        ui::WriteCellEditorsBeforeMove(this);
     row_ = rowSel_ = row;
     col_ = colSel_ = col;
     syncView();
