@@ -207,10 +207,6 @@ void HistoryGrid::setBox()
     box_->setReadOnly(!current_->editable);
     SetEditorPoints(box_, 11);
     grid_->placeOverCell(box_);
-    // A wide reason column: the box ends where the grid does.
-    const int right = grid_->x() + grid_->width() - 2;
-    if (box_->parentWidget() == grid_->parentWidget() && box_->x() + box_->width() > right && right > box_->x())
-        box_->resize(right - box_->x(), box_->height());
     box_->setVisible(true);
     box_->setText(grid_->text());
     SelectAllText(box_);
@@ -227,11 +223,11 @@ void HistoryGrid::click()
 
 void HistoryGrid::scrolled()
 {
+    // Scrolled by Enter in the last cell: on to the new row. Any other
+    // scroll the box follows its cell (the grid lays it).
     if (nextRowFlag_ == 1) {
         nextRowFlag_ = 0;
         setBox();
-    } else {
-        box_->hide();
     }
 }
 

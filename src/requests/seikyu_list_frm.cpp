@@ -133,7 +133,6 @@ SeikyuList_frm::SeikyuList_frm()
     tBox = addTextBox({0, 0, 0, 0}, -1, {.maxLength = 10, .ime = Ime::Off, .align = Qt::AlignCenter});
     setTabStop(tBox, false);
     tBox->hide();
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     SetEditorPoints(tBox, 11);
     DeclareDateCells(tBox, List, {{ColCheckDate, DateKind::Happening}}, FirstUsableDate());
     DeclareTextCells(tBox, List, {});   // the date of a check only

@@ -417,11 +417,11 @@ void Keihi_frm::gridClicked()
 
 void Keihi_frm::gridScrolled()
 {
+    // Scrolled by the editor's own move: shown over its new cell. Any other
+    // scroll it follows its cell (the grid lays it).
     if (EditBoxMoved) {
         EditBoxMoved = false;
         ShowEditBox();
-    } else {
-        tBox->hide();
     }
 }
 

@@ -94,6 +94,12 @@ bool StoreRowsBeforePress(QWidget *target, QPoint global);
 } // namespace ui
 
 namespace ui {
+// The grid's current cell is about to move (by a key in an editor, a click,
+// the program): the editors laid over it that hold unwritten typing are
+// written first, as Enter writes them. Throws the refusal of the first it
+// cannot write, so that the move does not happen. A write that itself moves
+// the grid writes nothing again.
+void WriteCellEditorsBeforeMove(const QWidget *grid);
 // A press of the mouse (or a wheel) on target is about to be delivered: the
 // editors of its window other than the one it lies in are written first.
 // False when one was refused (its notice shown): the press is not delivered,

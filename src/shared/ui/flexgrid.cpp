@@ -53,10 +53,11 @@ FlexGrid::FlexGrid(QWidget *parent)
             [this](const QModelIndex &cur, const QModelIndex &) {
                 if (syncing_ || !cur.isValid())
                     return;
-                // A key in the grid that leaves a row stored whole: refused,
-                // the grid stays on the row the office changed.
+                // The view moved by itself (its own keys): refused (an
+                // editor's typing, a row stored whole), it is put back on
+                // the cell the grid stayed on.
                 if (!ui::Guarded([&] { moveCurrentTo(cur.row(), cur.column()); }))
-                    syncView();
+                    QMetaObject::invokeMethod(this, [this] { syncView(); }, Qt::QueuedConnection);
             });
     syncView();
 }
@@ -308,7 +309,11 @@ void FlexGrid::setColSel(int col)
 
 void FlexGrid::moveCurrentTo(int row, int col)
 {
-    // A row stored whole is stored as it is left (cell_write.h).
+    // However the cell is left, what an editor over it holds is written
+    // first, then a row stored whole is stored as it is left (cell_write.h);
+    // refused, the grid stays on it.
+    if (row != row_ || col != col_)
+        ui::WriteCellEditorsBeforeMove(this);
     if (row != row_)
         StoreChangedRow(*this);
     row_ = rowSel_ = row;

@@ -9,8 +9,10 @@
 #include "twips.h"
 
 #include <QTableView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -26,6 +28,9 @@ namespace {
 const char *const kCellEditorProperty = "kr_cellEditor";
 const char *const kCellGridProperty = "kr_cellGrid";
 const char *const kCellRowProperty = "kr_cellRow";
+const char *const kCellColProperty = "kr_cellCol";
+// An editor covering less of its cell than this (pixels) is taken as out of view.
+constexpr int kLeastShown = 4;
 // Set by the office's typing in an editor since it was laid over its cell.
 const char *const kCellTypedProperty = "kr_cellTyped";
 // The designed size of an editor's font, given again at each placing.
@@ -81,18 +86,69 @@ void FlexGrid::placeOverCell(QWidget *editor)
                 applyWidth(col_);
         }
     }
-    const QRect r = currentCellRect(table_, row_, col_);
-    QWidget *host = editor->parentWidget();
-    const QPoint global = table_->viewport()->mapToGlobal(r.topLeft());
-    const QPoint at = host ? host->mapFromGlobal(global) : global;
-    editor->setGeometry(QRect(at, r.size()));
+    // The cell comes into view first: a click that scrolls the grid to show
+    // it finds its editor over it, not over where the cell was. The editor
+    // does not follow the cell it leaves meanwhile.
+    editors_.removeIf([editor](const QPointer<QWidget> &e) { return !e || e == editor; });
+    if (row_ >= 0 && col_ >= 0 && row_ < rows() && col_ < cols())
+        static_cast<QTableView *>(table_)->scrollTo(table_->model()->index(row_, col_));
+    if (!coverCell(editor, row_, col_))
+        editor->setGeometry(QRect(editor->pos(), QSize(0, 0)));
     editor->raise();
     editor->setProperty(kCellEditorProperty, true);
     editor->setProperty(kCellGridProperty, QVariant::fromValue(static_cast<QObject *>(const_cast<FlexGrid *>(this))));
     editor->setProperty(kCellRowProperty, row_);
+    editor->setProperty(kCellColProperty, col_);
     editor->setProperty(kCellTypedProperty, false);
+    editors_.append(editor);
     if (!IsDeclaredStack(editor, this))
         DeclareStack({editor, this});
+}
+
+QRect FlexGrid::shownPartOf(int row, int col) const
+{
+    const QRect cell = currentCellRect(table_, row, col);
+    if (cell.isEmpty())
+        return QRect();
+    QRect area = table_->viewport()->rect();
+    // The fixed rows and columns stay in view over the cells scrolled under them.
+    if (row >= fixedRows_)
+        area.setTop(std::max(area.top(), frozenHeight()));
+    if (col >= fixedCols_)
+        area.setLeft(std::max(area.left(), frozenWidth()));
+    const QRect shown = cell & area;
+    return shown.width() < kLeastShown || shown.height() < kLeastShown ? QRect() : shown;
+}
+
+bool FlexGrid::coverCell(QWidget *editor, int row, int col)
+{
+    const QRect shown = shownPartOf(row, col);
+    if (shown.isEmpty())
+        return false;
+    QWidget *host = editor->parentWidget();
+    const QPoint global = table_->viewport()->mapToGlobal(shown.topLeft());
+    editor->setGeometry(QRect(host ? host->mapFromGlobal(global) : global, shown.size()));
+    return true;
+}
+
+void FlexGrid::followEditors()
+{
+    editors_.removeIf([](const QPointer<QWidget> &e) { return !e; });
+    for (const QPointer<QWidget> &editor : std::as_const(editors_)) {
+        if (!editor->isVisible()
+            || editor->property(kCellGridProperty).value<QObject *>() != static_cast<QObject *>(this))
+            continue;
+        const int row = editor->property(kCellRowProperty).toInt();
+        const int col = editor->property(kCellColProperty).toInt();
+        if (coverCell(editor, row, col))
+            continue;
+        // Its cell left the view: an editor standing elsewhere would show
+        // another cell's text as its own. The focus it had stays in the grid.
+        const bool focused = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+        editor->hide();
+        if (focused)
+            table_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FlexGrid::reserveEditorRoom(int col, const QWidget *editor, const QStringList &texts)
@@ -441,6 +497,25 @@ bool StoreRowsBeforePress(QWidget *target, QPoint global)
             StoreChangedRow(*grid);
         }
     });
+}
+
+void WriteCellEditorsBeforeMove(const QWidget *grid)
+{
+    // Set while an editor's write runs: the write may move the grid itself
+    // (the editor opened again, a row stored and listed anew).
+    static bool writing = false;
+    if (writing || !grid || cellWrites().isEmpty())
+        return;
+    QList<QWidget *> holding;
+    for (QWidget *editor : editorsHoldingTyping(grid->window()))
+        if (editor->property(kCellGridProperty).value<QObject *>() == grid)
+            holding.append(editor);
+    if (holding.isEmpty())
+        return;
+    writing = true;
+    const auto done = qScopeGuard([] { writing = false; });
+    for (QWidget *editor : holding)
+        writeEditor(editor);
 }
 
 bool WriteCellEditorsBeforePress(QWidget *target)
