@@ -72,7 +72,7 @@ void CodeEntryForm::addCommands(Twips statusLine, int commandsTop)
     // Esc, F1, F2 and F10 act as Command(0) to Command(3).
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { onCommand(0); }},
-        {1, Qt::Key_F1, [this] { onCommand(1); }},
+        {1, Qt::Key_F1, [this] { onCommand(1); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { onCommand(2); }},
         {3, Qt::Key_F10, [this] { onCommand(3); }},
     });

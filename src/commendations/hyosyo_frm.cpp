@@ -126,7 +126,7 @@ Hyosyo_frm::Hyosyo_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { PrintAwardList(); }},
         {3, Qt::Key_F3, [this] { SaveAwards(); }},
         {10, Qt::Key_F10, [this] { ShowCandidates(); }},

@@ -107,7 +107,7 @@ HyosyouJoken_frm::HyosyouJoken_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { clearScreen(); }},
+        {1, Qt::Key_F1, [this] { clearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { Delete(); }},
         {3, Qt::Key_F10, [this] { Register(); }},
     });

@@ -104,7 +104,7 @@ KaihiRead_frm::KaihiRead_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { ExportList(); }},
         {3, Qt::Key_F3, [this] { ImportDues(); }},
         {10, Qt::Key_F10, [this] { Action(); }},

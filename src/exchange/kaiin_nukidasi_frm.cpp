@@ -115,7 +115,7 @@ KaiinNukidasi_frm::KaiinNukidasi_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { ExportMeibo(); }},
         {3, Qt::Key_F3, [this] { ExtractBranch(); }},
         {10, Qt::Key_F10, [this] { Action(); }},

@@ -24,6 +24,18 @@ namespace kr::members {
 
 namespace {
 
+// The cells after "No" as the grid shows a record of the kind.
+QStringList cellsOf(HistoryKind kind, const HistoryEntry &e)
+{
+    QStringList cells;
+    const HistoryTable &t = HistoryTableOf(kind);
+    for (int i = 0; i < int(t.dates.size()); ++i)
+        cells << (e.dates.value(i) ? e.dates[i]->toString(QStringLiteral("yyyy/MM/dd")) : QString());
+    if (t.reason)
+        cells << e.reason;
+    return cells;
+}
+
 void setDirectInput(QLineEdit *box, bool direct)
 {
     box->setAttribute(Qt::WA_InputMethodEnabled, !direct);
@@ -43,6 +55,10 @@ HistoryGrid::HistoryGrid(Form &form, FlexGrid *grid, QLineEdit *box, QLabel *tit
     // Left by a click, a command or a focus taken away, the box is written
     // as Enter writes it.
     DeclareCellWrite(box_, [this] { writeBox(); });
+    // A row changed is stored as it is left, however, as Enter in its last
+    // column stores it.
+    DeclareRowStore(grid_, {.changed = [this](int row) { return rowChanged(row); },
+                            .store = [this](int row) { saveRow(row); }});
 }
 
 const HistoryGridKind *HistoryGrid::find(const QString &arg) const
@@ -114,19 +130,32 @@ void HistoryGrid::load(const QString &arg)
     grid_->setRows(1);
     head(arg);
     QList<QStringList> rows;
-    const int dates = int(HistoryTableOf(*k->kind).dates.size());
-    for (const HistoryEntry &e : HistoryList(db(), *k->kind, who)) {
-        QStringList r{QString::number(e.eda)};
-        for (int i = 0; i < dates; ++i)
-            r << (e.dates[i] ? e.dates[i]->toString(QStringLiteral("yyyy/MM/dd")) : QString());
-        if (HistoryTableOf(*k->kind).reason)
-            r << e.reason;
-        rows.append(r);
-    }
+    for (const HistoryEntry &e : HistoryList(db(), *k->kind, who))
+        rows.append(QStringList{QString::number(e.eda)} + cellsOf(*k->kind, e));
     rows.append(QStringList());   // the place of a new record
     FillGridRows(*grid_, rows);
     shown_.take(db(), HistoryRowsSql(*k->kind, false), {Value(who)}, 2);
     shownOwner_ = who;
+}
+
+QStringList HistoryGrid::storedCells(int row) const
+{
+    const int16_t eda = int16_t(ValDigits(grid_->textMatrix(row, 0)));
+    if (const auto key = eda != 0 ? shownKey(eda) : std::nullopt)
+        if (const auto stored = shown_.row(*key))
+            return cellsOf(*current_->kind, HistoryEntryOfRow(*current_->kind, *stored));
+    return cellsOf(*current_->kind, HistoryEntry{});
+}
+
+bool HistoryGrid::rowChanged(int row) const
+{
+    if (!current_ || !current_->kind || !current_->editable || row < 1 || row >= grid_->rows())
+        return false;
+    const QStringList stored = storedCells(row);
+    for (int i = 0; i < stored.size(); ++i)
+        if (TrimBlanks(grid_->textMatrix(row, 1 + i)) != stored[i])
+            return true;
+    return false;
 }
 
 std::optional<ShownRows::Row> HistoryGrid::shownKey(int16_t eda) const
@@ -173,12 +202,11 @@ void HistoryGrid::setBox()
     const bool allDates = current_->kind && !HistoryTableOf(*current_->kind).reason;
     const bool direct = grid_->col() == 1 || (!design_.imeByColumnOnly && allDates);
     setDirectInput(box_, direct);
+    // A kind the grid stores nothing of takes no typing: it would show
+    // what it never stores.
+    box_->setReadOnly(!current_->editable);
     SetEditorPoints(box_, 11);
     grid_->placeOverCell(box_);
-    // A wide reason column: the box ends where the grid does.
-    const int right = grid_->x() + grid_->width() - 2;
-    if (box_->parentWidget() == grid_->parentWidget() && box_->x() + box_->width() > right && right > box_->x())
-        box_->resize(right - box_->x(), box_->height());
     box_->setVisible(true);
     box_->setText(grid_->text());
     SelectAllText(box_);
@@ -195,11 +223,11 @@ void HistoryGrid::click()
 
 void HistoryGrid::scrolled()
 {
+    // Scrolled by Enter in the last cell: on to the new row. Any other
+    // scroll the box follows its cell (the grid lays it).
     if (nextRowFlag_ == 1) {
         nextRowFlag_ = 0;
         setBox();
-    } else {
-        box_->hide();
     }
 }
 
@@ -274,6 +302,9 @@ void HistoryGrid::saveRow(int row)
 {
     if (grid_->rows() <= 1 || !current_ || !current_->kind || !current_->editable)
         return;
+    // Refused, the office stays on the row with its typing: in the box when
+    // it stands over the row, else in the grid.
+    QWidget *field = box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_);
     HistoryGridRow r;
     r.eda = int16_t(ValDigits(grid_->textMatrix(row, 0)));
     const HistoryTable &t = HistoryTableOf(*current_->kind);
@@ -286,49 +317,59 @@ void HistoryGrid::saveRow(int row)
             continue;
         }
         // A date out of the column's bounds is refused as the editor refuses it.
-        if (const QString notice = DateCellNotice(box_, 1 + i, text, row); !notice.isEmpty()) {
-            AlertBox(notice);
-            return;
-        }
+        if (const QString notice = DateCellNotice(box_, 1 + i, text, row); !notice.isEmpty())
+            throw RefusedInput(notice, field);
         const auto d = TextToDate(text);
-        if (!d || !IsUsableDate(Value::date(*d))) {
-            AlertBox(NotDateNotice(QString::fromUtf8(current_->headings[i])));
-            return;
-        }
+        if (!d || !IsUsableDate(Value::date(*d)))
+            throw RefusedInput(NotDateNotice(CellCaption(row, QString::fromUtf8(current_->headings[i]))), field);
         r.dates.append(d);
         any = true;
     }
-    if (!any)
-        return;   // a row without a date is no record
+    if (!any) {
+        // A row without a date is no record: one typed or changed is refused
+        // naming its first date, an untouched one is nothing to store.
+        if (rowChanged(row))
+            throw RefusedInput(CellCaption(row, QString::fromUtf8(current_->headings[0]))
+                                   + QStringLiteral("を入力して下さい。"),
+                               field);
+        return;
+    }
     if (t.reason)
         r.reason = grid_->textMatrix(row, int(t.dates.size()) + 1);
     r.row = row;
     // A row shown and left as it was is not written again: a change made
     // elsewhere to its record meanwhile stays, and so does a reason stored
     // longer than its column.
+    bool same = false;
     if (r.eda != 0) {
         if (const auto key = shownKey(r.eda)) {
             const HistoryEntry was = HistoryEntryOfRow(*current_->kind, *shown_.row(*key));
-            bool same = TrimBlanks(r.reason) == was.reason || !t.reason;
+            same = TrimBlanks(r.reason) == was.reason || !t.reason;
             for (int i = 0; i < r.dates.size() && same; ++i)
                 same = !r.dates[i] || r.dates[i] == was.dates.value(i);
-            if (same)
-                return;
         }
     }
-    // Stored whole or not at all: a reason stored before, longer than its
-    // column, is no reason cut behind the office's back.
-    if (t.reason) {
-        const ColumnType reason = db().columnType(QLatin1String(t.table), QLatin1String(t.reason));
-        if (const auto cell = LongerCellText(reason, r.reason, row, int(t.dates.size()) + 1)) {
-            AlertBox(CellTextTooLongNotice(cell->row, QString::fromUtf8(current_->headings.last()), cell->bytes));
+    if (!same) {
+        // Stored whole or not at all: a reason stored before, longer than its
+        // column, is no reason cut behind the office's back.
+        if (t.reason) {
+            const ColumnType reason = db().columnType(QLatin1String(t.table), QLatin1String(t.reason));
+            if (const auto cell = LongerCellText(reason, r.reason, row, int(t.dates.size()) + 1))
+                throw RefusedInput(
+                    CellTextTooLongNotice(cell->row, QString::fromUtf8(current_->headings.last()), cell->bytes), field);
+        }
+        const auto eda = save(*current_, r);
+        if (!eda || *eda == 0)
             return;
-        }
-    }
-    const auto eda = save(*current_, r);
-    // The row now stands for its record: Enter again updates it.
-    if (eda)
+        // The row now stands for its record: Enter again updates it.
         grid_->setTextMatrix(row, 0, QString::number(*eda));
+    }
+    // The row shows what is stored: a date left empty shows the one kept.
+    const QStringList stored = storedCells(row);
+    for (int i = 0; i < stored.size(); ++i)
+        grid_->setTextMatrix(row, 1 + i, stored[i]);
+    if (box_->isVisible() && grid_->row() == row && grid_->col() >= 1)
+        box_->setText(grid_->text());
 }
 
 void HistoryGrid::deleteRow(int row)

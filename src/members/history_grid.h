@@ -4,7 +4,8 @@
 // at a time, oldest first, edited in a box laid over the current cell. The
 // grid writes nothing itself: Enter in the last column hands the row to the
 // card's saver, Delete in the date column to its deleter after the card's
-// 削除 question. What differs between the two grids is the design below.
+// 削除 question. A row changed and left by any other means is handed over
+// as Enter in its last column hands it. What differs between the two grids is the design below.
 
 #include "members/queries/histories.h"
 
@@ -81,7 +82,14 @@ public:
     // The box's text into its cell as Enter writes it, without Enter's move
     // (in the last column the row goes to the card's saver).
     void writeBox();
+    // Stores the row as Enter in its last column does (the card's saver),
+    // then shows it as stored; a row that cannot be stored is refused
+    // (RefusedInput naming the row and the column). Also whenever a changed
+    // row is left (DeclareRowStore).
     void saveRow(int row);
+    // Whether the row shows anything its stored record (none for a new row)
+    // does not hold.
+    bool rowChanged(int row) const;
     void deleteRow(int row);
 
     // Inside the transaction of a row's save or deletion, before it is
@@ -105,6 +113,9 @@ private:
     ShownRows shown_;
     int32_t shownOwner_ = 0;
     std::optional<ShownRows::Row> shownKey(int16_t eda) const;
+    // The cells after "No" as the grid shows the row's stored record; empty
+    // for a row of no record shown.
+    QStringList storedCells(int row) const;
 
     const HistoryGridKind *find(const QString &arg) const;
     int lastCol() const;

@@ -75,7 +75,7 @@ Kaiin_frm::Kaiin_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { onCommand(0); }},
-        {1, Qt::Key_F1, [this] { onCommand(1); }},
+        {1, Qt::Key_F1, [this] { onCommand(1); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { onCommand(2); }},
         {3, Qt::Key_F10, [this] { onCommand(3); }},
         {4, Qt::Key_F9, [this] { onCommand(4); }},

@@ -38,7 +38,6 @@ AgendaTab::AgendaTab(Form &screen, QWidget *page) : QObject(page), screen_(scree
     screen.connectCommand(checkAll, &QPushButton::clicked, [this] { CheckAllGian(); });
     screen.connectCommand(uncheckAll, &QPushButton::clicked, [this] { UncheckAllGian(); });
     screen.connectCommand(List, &FlexGrid::clicked, [this] { cellClicked(); });
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     DeclareTextCells(tBox, List, {{gian::Text, db().columnType(QStringLiteral("GijirokuGian"), QStringLiteral("Gian")).size}});
 }
 

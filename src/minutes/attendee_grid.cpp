@@ -92,7 +92,6 @@ AttendeeGrid::AttendeeGrid(Form &screen, QWidget *parent, Use use, int left, int
     screen.connectCommand(pickerLookup, &QPushButton::clicked, [this] { PickOfficers(); });
     screen.connectCommand(searchLookup, &QPushButton::clicked, [this] { SearchMember(); });
     screen.connectCommand(ListMeibo, &FlexGrid::clicked, [this] { cellClicked(); });
-    connect(ListMeibo, &FlexGrid::scrolled, tBoxMeibo, &QWidget::hide);
 }
 
 void AttendeeGrid::SetMeiboHeader()

@@ -72,7 +72,6 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
 
     screen.connectCommand(cmdYosanTuika, &QPushButton::clicked, [this] { AddYosanRow(); });
     screen.connectCommand(ListYosan, &FlexGrid::clicked, [this] { cellClicked(); });
-    connect(ListYosan, &FlexGrid::scrolled, tBoxYosan, &QWidget::hide);
 }
 
 void BudgetGrid::SetYosanHeader()

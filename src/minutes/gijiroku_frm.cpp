@@ -96,7 +96,7 @@ Gijiroku_frm::Gijiroku_frm()
             HelpKanji_frm::unload();
             close();
         }},
-        {1, Qt::Key_F1, [this] { ClearRecord(); }},
+        {1, Qt::Key_F1, [this] { ClearRecord(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { DeleteRecord(); }},
         {3, Qt::Key_F3, [this] { functionKey(Qt::Key_F3); }},
         {4, Qt::Key_F4, [this] { functionKey(Qt::Key_F4); }},

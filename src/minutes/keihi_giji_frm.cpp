@@ -60,7 +60,7 @@ KeihiGiji_frm::KeihiGiji_frm()
             HelpKanji_frm::unload();
             close();
         }},
-        {1, Qt::Key_F1, [this] { ClearKeihi(); }},
+        {1, Qt::Key_F1, [this] { ClearKeihi(); }, Typing::Discarded},
         {3, Qt::Key_F3, [this] { PrintOutReceipt(); }},
         {5, 0, [this] { meibo->PickOfficers(); }},
         {6, 0, [this] { meibo->SearchMember(); }},

@@ -70,8 +70,6 @@ void RosterScreen::addRosterGrid()
     // Left by a click, a command or the focus, an editor writes as Enter does.
     DeclareCellWrite(YakuinBox, [this] { memberEditorEnter(); });
     DeclareCellWrite(cellCombo_, [this] { writeComboCell(); });
-    QObject::connect(List, &FlexGrid::scrolled, YakuinBox, &QWidget::hide);
-    QObject::connect(List, &FlexGrid::scrolled, cellCombo_, &QWidget::hide);
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), design_.message);
     for (const RosterDesign::Button &b : design_.buttons)
@@ -83,7 +81,7 @@ void RosterScreen::addRosterGrid()
             HelpKanji_frm::unload();
             close();
         }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {9, Qt::Key_F9, [this] { SaveList(); }},
         {10, Qt::Key_F10, [this] { ShowList(); }},
     });

@@ -126,7 +126,7 @@ KaiinGai_frm::KaiinGai_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { if (Delete()) ClearScreen(); }},
         {3, Qt::Key_F10, [this] { if (Register()) ClearScreen(); }},
     });

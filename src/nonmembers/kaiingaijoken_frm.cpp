@@ -91,7 +91,7 @@ KaiinGaiJoken_frm::KaiinGaiJoken_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { PrintFutouDai(); }},
         {3, Qt::Key_F3, [this] { PrintFutouSyo(); }},
         {4, Qt::Key_F4, [this] { PrintNinsuu(); }},

@@ -133,7 +133,6 @@ SeikyuList_frm::SeikyuList_frm()
     tBox = addTextBox({0, 0, 0, 0}, -1, {.maxLength = 10, .ime = Ime::Off, .align = Qt::AlignCenter});
     setTabStop(tBox, false);
     tBox->hide();
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     SetEditorPoints(tBox, 11);
     DeclareDateCells(tBox, List, {{ColCheckDate, DateKind::Happening}}, FirstUsableDate());
     DeclareTextCells(tBox, List, {});   // the date of a check only
@@ -146,7 +145,7 @@ SeikyuList_frm::SeikyuList_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { PrintList(); }},
         {10, Qt::Key_F10, [this] { ShowList(); }},
     });

@@ -40,7 +40,6 @@ void LookupDialog::addRowCursor(int tabIndex)
     // So it takes no typing: what it showed typed would be dropped unseen.
     tBox->setReadOnly(true);
     tBox->hide();
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
 }
 
 bool LookupDialog::hasResultRow() const

@@ -74,7 +74,7 @@ NendKosin_frm::NendKosin_frm()
     DeclareDateBox(ebox(5), period("新年度の期間の終わり"));
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { onCommand(0); }},
-        {1, Qt::Key_F1, [this] { onCommand(1); }},
+        {1, Qt::Key_F1, [this] { onCommand(1); }, Typing::Discarded},
         {3, Qt::Key_F10, [this] { onCommand(3); }},
     });
 }

@@ -5,6 +5,8 @@
 #include "support/testdb.h"
 #include "support/long_texts.h"
 #include "support/ui_helpers.h"
+#include "support/cell_ways_out.h"
+#include "support/window_manager.h"
 
 #include "members/kaiin_frm.h"
 #include "shared/ui/typing_limit.h"
@@ -229,34 +231,36 @@ TEST_F(CardPart2, ALongStoredPostTitleIsKeptWholeOrRefusedNamingTheCell)
 }
 
 // A post chosen in the list over its cell and a start date typed over its
-// cell, each left without Enter by a click on another cell or on 専門部会･役員保存,
-// are written as Enter writes them, and the save stores them.
+// cell, each left without Enter by a click on another cell or on
+// 専門部会･役員保存, or by Up (from the date to the post, from the post to the
+// row's first cell), are written as Enter writes them, and the save stores them.
 TEST_F(CardPart2, AnOfficerPostLeftWithoutEnterIsWrittenNeverDropped)
 {
-    const struct {
-        const char *how;
-        std::function<void(Kaiin_frm &)> leave;
-    } ways[] = {
-        {"a click on another cell", [](Kaiin_frm &f) { clickCell(f.ListYakuin, 1, 3); }},
-        {"a click on 専門部会･役員保存", [](Kaiin_frm &f) { clickInto(f.cmdBukaiSave); }},
+    // The ways out of an editor over the post's row.
+    const auto waysOut = [](Kaiin_frm &f, QWidget *editor) {
+        return WaysOutOf({.grid = f.ListYakuin, .editor = editor, .otherRow = 1, .otherCol = 3,
+                          .button = f.cmdBukaiSave, .keys = {Qt::Key_Up}});
     };
-    for (const auto &way : ways) {
-        SCOPED_TRACE(way.how);
+    for (int i = 0;; ++i) {
         exec(QStringLiteral("DELETE FROM YakuinData"));
         ScriptedInteraction script;
         auto f = openMember(101);
+        const QList<WayOut> ways = waysOut(*f, f->Yakuincbox);
+        if (i >= ways.size())
+            break;
+        SCOPED_TRACE(ways[i].how.toStdString());
         f->SSTab1->setCurrentIndex(3);
         clickCell(f->ListYakuin, 1, 1);
         ASSERT_TRUE(f->Yakuincbox->isVisible());
         // The post picked in the drop-down list, as a click in it picks it.
         f->Yakuincbox->setCurrentIndex(2);
         Q_EMIT f->Yakuincbox->activated(2);
-        way.leave(*f);
+        ways[i].leave();
         EXPECT_EQ(f->ListYakuin->textMatrix(1, 1), QStringLiteral("役職3"));
         clickCell(f->ListYakuin, 1, 2);
         ASSERT_TRUE(f->YakuinBox->isVisible());
         typeOver(f->YakuinBox, QStringLiteral("2006/4/1"));
-        way.leave(*f);
+        waysOut(*f, f->YakuinBox)[i].leave();
         EXPECT_EQ(f->ListYakuin->textMatrix(1, 2), QStringLiteral("2006/4/1"));
         f->cmdBukaiSave->click();
         EXPECT_EQ(text(QStringLiteral("SELECT stKikan FROM YakuinData WHERE KaiinNo=101 AND YakuinCode=3")),
@@ -289,6 +293,40 @@ TEST_F(CardPart2, AHistoryRowLeftWithoutEnterIsWrittenNeverDropped)
     EXPECT_EQ(text(QStringLiteral("SELECT HenkouBi || ' ' || Riyuu FROM KaiinHenkouData WHERE Eda=1")),
               QStringLiteral("2006-05-02 新（訂正）"));
     EXPECT_TRUE(script.texts().isEmpty());
+}
+
+// Under a window manager the view scrolls a clicked cell into view a moment
+// after the click: a click on a reason cell of the card's change history and
+// of the assistant's, whose column runs out of the grid's view, opens the
+// editor over the cell within the grid, with the focus, and what is typed
+// lands in it (not in a date box of the card).
+TEST_F(CardPart2, AClickOnAHistoryReasonOpensItsEditorWithinTheGridUnderAWindowManager)
+{
+    WindowManagerForTest wm;
+    if (!wm.ready())
+        GTEST_SKIP() << wm.whyNot().toStdString();
+    exec(QStringLiteral("INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES"
+                        " (101, 1, '2006-05-01', '新'), (101, 2, '2007-05-01', '転居')"));
+    exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, Namae, DelFlag) VALUES (3601, 101, '補助花子', 0)"));
+    exec(QStringLiteral("INSERT INTO HojoHenkouData (Code, Eda, HenkouBi, Riyuu) VALUES (3601, 1, '2020-04-01', '移転')"));
+    ScriptedInteraction script;
+    {
+        auto f = openMember(101);
+        f->SSTab1->setCurrentIndex(6);
+        f->F6(7)->click();
+        ASSERT_GE(f->ListHenkou->rows(), 3);
+        ExpectClickOpensEditorOverCell(f->ListHenkou, 2, 2, f->tBoxKaiin, QStringLiteral("事務所移転"));
+    }
+    {
+        auto f = openMember(101);
+        f->SSTab1->setCurrentIndex(4);
+        f->ebox(29)->setText(QStringLiteral("3601"));
+        press(f->ebox(29), Qt::Key_Return);
+        f->F6(5)->click();
+        ASSERT_GE(f->ListHojo->rows(), 2);
+        ExpectClickOpensEditorOverCell(f->ListHojo, 1, 2, f->tBox, QStringLiteral("事務所移転"));
+    }
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'/').toStdString();
 }
 
 TEST_F(CardPart2, EachHistoryKindIsSavedUpdatedInPlaceAndShownAsTheLatest)

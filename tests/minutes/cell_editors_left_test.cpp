@@ -5,7 +5,10 @@
 // kept in the editor and nothing else done; mended, the save stores it.
 
 #include "minutes_fixture.h"
+#include "support/cell_ways_out.h"
+#include "support/go_ahead_interaction.h"
 #include "support/screen_walk.h"
+#include "support/window_manager.h"
 
 #include "minutes/agenda_tab.h"
 #include "minutes/attendee_grid.h"
@@ -22,6 +25,7 @@
 #include "minutes/queries/section_roster.h"
 #include "minutes/yakuin_kaiin_frm.h"
 
+#include "shared/ui/cell_write.h"
 #include "shared/ui/flexgrid.h"
 
 #include <QAbstractButton>
@@ -111,7 +115,8 @@ QList<Target> targetsOf(Form &f, const FlexGrid *edited, int row, int col)
         }
     }
     for (QWidget *w : f.findChildren<QWidget *>()) {
-        if (!w->isVisible() || !w->isEnabled() || IsCellEditor(w) || insideCombo(w))
+        // 画面ｸﾘｱ throws what the editor holds away unread (clearing_keys_test).
+        if (!w->isVisible() || !w->isEnabled() || IsCellEditor(w) || insideCombo(w) || DiscardsTyping(w))
             continue;
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) {
             out.append({nameOf(w), w, w->rect().center()});
@@ -446,6 +451,66 @@ TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedHoweverItIsLeft)
     }
 }
 
+// Each key the office may press in an editor is a way out where it leaves
+// the cell (Up and Left to the cell before, Shift+Tab as Up, Tab as Enter):
+// what the editor holds is written, or refused with Enter's notice naming the
+// row and the column, the typing and the focus kept. A key that leaves no
+// cell (Right, Down, PageUp, PageDown, Home, End in a box) keeps the typing
+// in the editor. Either way the save then stores it.
+TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedWhenAKeyLeavesItsCell)
+{
+    const QList<QKeyCombination> keys = {Qt::Key_Left,   Qt::Key_Up,       kShiftTab,    Qt::Key_Tab,
+                                         Qt::Key_Right,  Qt::Key_Down,     Qt::Key_PageUp, Qt::Key_PageDown,
+                                         Qt::Key_Home,   Qt::Key_End};
+    for (const EditedGrid &g : grids()) {
+        for (const EditedColumn &c : g.columns) {
+            if (c.good.isEmpty())
+                continue;   // a combo: its arrows choose in it
+            for (int k = 0; k < keys.size(); ++k) {
+                std::unique_ptr<Form> f = g.open();
+                FlexGrid *grid = g.grid(*f);
+                const int row = g.row(*grid);
+                QWidget *editor = openEditor(*f, g, grid, row, c.col);
+                const WayOut way = WaysOutOf({.grid = grid, .editor = editor, .keys = {keys[k]}}).front();
+                SCOPED_TRACE(QStringLiteral("%1 / %2 / %3")
+                                 .arg(QString::fromUtf8(g.screen), QString::fromUtf8(c.caption), way.how)
+                                 .toStdString());
+                ASSERT_TRUE(editor->isVisible());
+                const auto stays = [&] {
+                    return editor->isVisible() && grid->row() == row && grid->col() == c.col;
+                };
+                const QString before = grid->textMatrix(row, c.col);
+                if (!c.refused.isEmpty()) {
+                    // A key that leaves no cell shows no notice.
+                    GoAheadInteraction ui;
+                    typeInto(editor, c.refused);
+                    way.leave();
+                    EXPECT_LE(ui.texts.size(), 1);
+                    if (!ui.texts.isEmpty())
+                        EXPECT_TRUE(ui.texts.front().startsWith(c.notice)) << ui.texts.front().toStdString();
+                    EXPECT_TRUE(stays()) << "the refused typing was dropped";
+                    EXPECT_EQ(editorText(editor), c.refused);
+                    EXPECT_EQ(f->focusWidget(), editor);
+                    EXPECT_EQ(grid->textMatrix(row, c.col), before);
+                    showActive(*f);
+                }
+                ScriptedInteraction quiet;
+                typeInto(editor, c.good);
+                way.leave();
+                if (stays())
+                    // The editor keeps full-width digits narrowed as they are typed.
+                    EXPECT_EQ(editorText(editor), c.good.normalized(QString::NormalizationForm_KC))
+                        << "the typing was dropped";
+                else
+                    EXPECT_EQ(grid->textMatrix(row, c.col), c.shown);
+                QTest::mouseClick(g.save(*f), Qt::LeftButton);
+                EXPECT_TRUE(quiet.texts().isEmpty()) << quiet.texts().join(u'/').toStdString();
+                EXPECT_EQ(g.stored(c.col), c.stored);
+            }
+        }
+    }
+}
+
 // Over a cell it writes nothing back to, the attendee editor takes no
 // typing: a member's name, the presence and the row's total.
 TEST_F(CellEditorsLeft, TheAttendeeEditorTakesNoTypingWhereItWritesNothing)
@@ -492,6 +557,26 @@ TEST_F(CellEditorsLeft, ASettledGuestsNameTakesTypingAndIsStored)
         EXPECT_TRUE(quiet.texts().isEmpty()) << quiet.texts().join(u'/').toStdString();
     }
     EXPECT_EQ(value("SELECT Namae FROM GKotuhi WHERE Code = 2 AND KaiinNo = 0"), QStringLiteral("講師　太郎"));
+}
+
+// Under a window manager the view scrolls a clicked cell into view a moment
+// after the click: with a 議案 of 128 characters stored, a click on another
+// line's 議案 opens the editor over that cell, as wide as the grid's view at
+// most (never over 追加 and 全ﾁｪｯｸ beside it), and what is typed lands in it.
+TEST_F(CellEditorsLeft, AClickOnALongAgendaOpensItsEditorWithinTheGridUnderAWindowManager)
+{
+    WindowManagerForTest wm;
+    if (!wm.ready())
+        GTEST_SKIP() << wm.whyNot().toStdString();
+    exec(QStringLiteral("UPDATE GijirokuGian SET Gian = ? WHERE Code = 2 AND Eda = 1"),
+         {Value(QString(128, QChar(u'議')))});
+    auto f = shown<Gijiroku_frm>([](Gijiroku_frm &s) {
+        enter(static_cast<QLineEdit *>(s.ebox(0)), "2");
+        s.SSTab1->setCurrentIndex(0);
+    });
+    AgendaTab &a = *as<Gijiroku_frm>(*f).agenda;
+    ASSERT_GE(a.List->rows(), 3);
+    ExpectClickOpensEditorOverCell(a.List, 2, minutes::gian::Text, a.tBox, QStringLiteral("予算案"));
 }
 
 } // namespace

@@ -239,8 +239,8 @@ TEST_F(MinutesScreen, AgendaEditing)
     typeAgenda(*f, {QStringLiteral("一"), QStringLiteral("二")});
     EXPECT_EQ(g->rows(), 4);   // Enter on the last line appended one
     typeText(QStringLiteral("捨てる"), f->agenda->tBox);
-    pressKey(Qt::Key_Up, Qt::NoModifier, f->agenda->tBox);   // not confirmed: dropped
-    EXPECT_EQ(g->textMatrix(3, 1), QString());
+    pressKey(Qt::Key_Up, Qt::NoModifier, f->agenda->tBox);   // leaving the line writes it, as Enter does
+    EXPECT_EQ(g->textMatrix(3, 1), QStringLiteral("捨てる"));
     EXPECT_EQ(g->row(), 2);
     EXPECT_TRUE(f->agenda->tBox->isVisible());
     typeText(QStringLiteral("三"), f->agenda->tBox);
@@ -248,9 +248,9 @@ TEST_F(MinutesScreen, AgendaEditing)
     EXPECT_FALSE(f->agenda->tBox->isVisible());
     EXPECT_EQ(g->textMatrix(2, 1), QStringLiteral("三"));
     clickGridCell(g, 1, 0);
-    EXPECT_EQ(gridColumn(*g, 0), (QStringList{"", "○", ""}));
+    EXPECT_EQ(gridColumn(*g, 0), (QStringList{"", "○", "○"}));
     pressKey(Qt::Key_F3, Qt::NoModifier, f.get());
-    EXPECT_EQ(gridColumn(*g, 0), (QStringList{"○", "○", ""}));
+    EXPECT_EQ(gridColumn(*g, 0), (QStringList{"○", "○", "○"}));
     pressKey(Qt::Key_F4, Qt::NoModifier, f.get());
     EXPECT_EQ(gridColumn(*g, 0), (QStringList{"", "", ""}));
     for (int c : {2, 3, 5})

@@ -121,7 +121,7 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearAzukari(); }},
+        {1, Qt::Key_F1, [this] { ClearAzukari(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { CheckAllAzukari(); }},
         {3, Qt::Key_F3, [this] { UncheckAllAzukari(); }},
         {4, Qt::Key_F4, [this] { DeleteAzukari(); }},

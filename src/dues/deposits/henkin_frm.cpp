@@ -108,7 +108,7 @@ Henkin_frm::Henkin_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { HenkinClr(); }},
+        {1, Qt::Key_F1, [this] { HenkinClr(); }, Typing::Discarded},
         {4, 0, [this] { HenkinUpdate(); }},
         {10, Qt::Key_F10, [this] { HenkinDisp(); }},
     });

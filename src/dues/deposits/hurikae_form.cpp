@@ -141,7 +141,7 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { HurikaeClr(); }},
+        {1, Qt::Key_F1, [this] { HurikaeClr(); }, Typing::Discarded},
         {4, 0, [this] { Transfer(); }},
         // The key works only while its button does: a posted transfer disables it.
         {-1, Qt::Key_F4, [this] {

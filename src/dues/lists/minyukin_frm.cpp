@@ -281,7 +281,7 @@ Minyukin_frm::Minyukin_frm()
     // Each button and the key its caption names run one command.
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { runOutput(MinyukinOutput::LargeEnvelopes); }},
         {3, Qt::Key_F3, [this] { runOutput(MinyukinOutput::SmallEnvelopes); }},
         {4, Qt::Key_F4, [this] { runOutput(MinyukinOutput::ReminderLetters); }},

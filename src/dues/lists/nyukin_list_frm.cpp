@@ -102,7 +102,7 @@ NyukinList_frm::NyukinList_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { PrintStatusReport(); }},
         {10, Qt::Key_F10, [this] { ShowStatusList(); }},
     });

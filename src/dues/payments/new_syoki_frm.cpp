@@ -101,6 +101,12 @@ NewSyoki_frm::NewSyoki_frm()
     // Left and Up walk the months and rows; Left never moves the caret.
     cells_ = CellEditor(List, tBox,
                         {.steps = monthCellSteps(), .leftStaysInBox = true, .upGoesToRowAbove = true});
+    // A row's codes are written when the row is left, however, as Enter
+    // in its last month writes them.
+    DeclareRowStore(List, {.changed = [this](int row) {
+                               return row >= 1 && size_t(row) <= shown_.size() && gridCells(row) != shown_[size_t(row - 1)];
+                           },
+                           .store = [this](int row) { storeYearDataRow(row); }});
     message = addLabel(QString(), {300, 9870, 7000, 285}, cap);
     cmdExcel = addButton(QStringLiteral("Excel"), {9900, 9780, 1300, 450});
     Command = addButton(QStringLiteral("実行"), {11390, 9780, 1300, 450});
@@ -191,7 +197,10 @@ void NewSyoki_frm::showMemberName()
 
 QList<CellStep> NewSyoki_frm::monthCellSteps()
 {
-    const auto save = [this] { return SaveYearDataRow(List->row()); };
+    const auto save = [this] {
+        storeYearDataRow(List->row());
+        return true;
+    };
     QList<CellStep> steps;
     for (int col = kFirstMonthCol; col <= kLastMonthCol; ++col) {
         // Every month cell reads a code as the calendar windows read it.
@@ -308,8 +317,15 @@ MonthCells NewSyoki_frm::gridCells(int row) const
 
 bool NewSyoki_frm::SaveYearDataRow(int row)
 {
+    return ui::Guarded([&] { storeYearDataRow(row); });
+}
+
+void NewSyoki_frm::storeYearDataRow(int row)
+{
     if (row < 1 || size_t(row) > shown_.size())
-        return false;
+        return;
+    // Refused, the office stays on the row with its codes.
+    QWidget *field = tBox->isVisible() ? static_cast<QWidget *>(tBox) : static_cast<QWidget *>(List);
     const int32_t kaiinNo = int32_t(ValDigits(List->textMatrix(row, 1)));
     const int nendo = int(ValDigits(List->textMatrix(row, 3)));
     const int16_t sibu = int16_t(ValDigits(List->textMatrix(row, 4)));
@@ -317,17 +333,14 @@ bool NewSyoki_frm::SaveYearDataRow(int row)
     // Month by month: a month changed here is written while it still holds
     // what was shown; another month changed elsewhere keeps that change.
     MonthsWrite written;
-    if (!SaveWithNotice([&] {
-            written = WriteChangedMonths(db(), shownCalendar_, kaiinNo, nendo, sibu, shown_[size_t(row - 1)], cells);
-        }))
-        return false;
+    SaveOrRefuse([&] {
+        written = WriteChangedMonths(db(), shownCalendar_, kaiinNo, nendo, sibu, shown_[size_t(row - 1)], cells);
+    }, field);
     switch (written.outcome) {
     case MonthsWrite::Outcome::Gone:
-        AlertBox(RowDeletedElsewhereNotice(Title->text(), row));
-        return false;
+        throw RefusedInput(RowDeletedElsewhereNotice(Title->text(), row), field);
     case MonthsWrite::Outcome::ChangedElsewhere:
-        AlertBox(RowChangedElsewhereNotice(Title->text(), row));
-        return false;
+        throw RefusedInput(RowChangedElsewhereNotice(Title->text(), row), field);
     case MonthsWrite::Outcome::Written:
     case MonthsWrite::Outcome::Unchanged:
         break;
@@ -336,7 +349,6 @@ bool NewSyoki_frm::SaveYearDataRow(int row)
     shown_[size_t(row - 1)] = written.stored;
     for (int i = 0; i < kCellCount; ++i)
         List->setTextMatrix(row, kFirstMonthCol + i, QString::number(written.stored[size_t(i)]));
-    return true;
 }
 
 void NewSyoki_frm::ClickCell(int row, int col)

@@ -5,8 +5,9 @@
 // those years for every member the conditions select.
 //
 // A row is written back when Enter commits March (or April on the
-// federation calendar): to the calendar it was shown from, and only while
-// the stored row still holds the codes shown. 実行 creates the missing rows
+// federation calendar), and whenever a changed row is left: to the calendar
+// it was shown from, and only while the stored row still holds the codes
+// shown. 実行 creates the missing rows
 // and, when the range already holds rows, asks once whether to reset them.
 
 #include "dues/payments/queries/year_data.h"
@@ -36,7 +37,8 @@ public:
     void CreateYearData();     // 実行
     void ExportToExcel();      // Excel
     void ClickCell(int row, int col);
-    // Writes grid row r to its year row; false when nothing was written.
+    // Writes grid row r to its year row; false when it was refused (its
+    // notice shown).
     bool SaveYearDataRow(int row);
 
     QLabel *Title, *sNamae, *message;
@@ -67,6 +69,10 @@ private:
     // outside those 実行 makes rows of are refused for both.
     dues::YearDataSelection readSelection();
     dues::MonthCells gridCells(int row) const;
+    // Writes grid row r to its year row and shows it as stored; refused
+    // (RefusedInput naming the row), the row keeps what the office typed.
+    // Enter in the last month and every way out of a changed row run it.
+    void storeYearDataRow(int row);
 
     dues::Calendar shownCalendar_ = dues::Calendar::Association;   // the calendar the grid holds
     // The years and the member of the rows listed.

@@ -140,7 +140,7 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClearPaymentScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearPaymentScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { CheckAllRows(); }},
         {3, Qt::Key_F3, [this] { UncheckAllRows(); }},
         {4, Qt::Key_F4, [this] { DeletePaymentRow(); }},

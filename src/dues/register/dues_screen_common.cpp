@@ -20,25 +20,39 @@ QString BusyNotice()
     return QStringLiteral("他の端末が使用中のため保存できませんでした。");
 }
 
-bool SaveWithNotice(const std::function<void()> &save)
+namespace {
+
+// The notice of a save the engine refused; nothing when it was stored.
+std::optional<QString> saveFailure(const std::function<void()> &save)
 {
     try {
         save();
-        return true;
+        return std::nullopt;
     } catch (const DbError &e) {
-        if (e.isLock()) {
-            AlertBox(BusyNotice());
-            return false;
-        }
-        if (e.isDuplicate()) {
-            AlertBox(QStringLiteral("既に存在します。"));
-            return false;
-        }
+        if (e.isLock())
+            return BusyNotice();
+        if (e.isDuplicate())
+            return QStringLiteral("既に存在します。");
         // Any other refusal of the engine: nothing was stored, and the
         // notice says what failed instead of ending the program.
-        AlertBox(QStringLiteral("保存できませんでした。") + e.description());
-        return false;
+        return QStringLiteral("保存できませんでした。") + e.description();
     }
+}
+
+} // namespace
+
+bool SaveWithNotice(const std::function<void()> &save)
+{
+    const std::optional<QString> failure = saveFailure(save);
+    if (failure)
+        AlertBox(*failure);
+    return !failure;
+}
+
+void SaveOrRefuse(const std::function<void()> &save, QWidget *field)
+{
+    if (const std::optional<QString> failure = saveFailure(save))
+        throw RefusedInput(*failure, field);
 }
 
 bool AskDelete(const QString &codeText)

@@ -25,6 +25,8 @@ QString BusyNotice();
 // ("保存できませんでした。" and what failed); the save's transaction is rolled
 // back, so nothing of it is stored. Errors that are no engine error pass on.
 bool SaveWithNotice(const std::function<void()> &save);
+// The same, its notice thrown as RefusedInput naming the field.
+void SaveOrRefuse(const std::function<void()> &save, QWidget *field);
 
 // "コード : " + code + "を削除してよろしいですか？" in the system message box
 // (OK, Cancel, the stop icon, title "削除"); true for OK.

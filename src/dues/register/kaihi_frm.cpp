@@ -93,7 +93,7 @@ Kaihi_frm::Kaihi_frm()
     }
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClrScreen(); }},
+        {1, Qt::Key_F1, [this] { ClrScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] {
             Delete();
             ClrScreen();

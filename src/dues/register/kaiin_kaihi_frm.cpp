@@ -194,7 +194,7 @@ KaiinKaihi_frm::KaiinKaihi_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClrScreen(); }},
+        {1, Qt::Key_F1, [this] { ClrScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] {
             DeleteKaiinKaihi();
             ClrScreen();
@@ -220,6 +220,8 @@ KaiinKaihi_frm::KaiinKaihi_frm()
         ebox(3)->setText(QString::number(today.day()));
         goTo(ebox(1));
     });
+    // 変更取消 throws the change typed away: nothing of it is read.
+    DeclareDiscardsTyping(cmdTorikesi);
     connectCommand(cmdTorikesi, &QPushButton::clicked, [this] {
         chbox(0)->setCurrentIndex(-1);
         for (int i = 1; i <= 3; ++i)

@@ -63,7 +63,6 @@ CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption
     message = addLabel(QStringLiteral("-1= 未納  0=対象外\u30001=入金"), {150, 4560, 3000, 285});
     Command.set(0, addButton(QStringLiteral("保存"), {1950, 4860, 1200, 420}));
 
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 0 && List->mouseRow() >= 0)
             placeEditBox(List->mouseRow());

@@ -5,6 +5,7 @@
 #include "members/rules/member_rules.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/typing_limit.h"
@@ -183,6 +184,11 @@ void HistoryGridPage::makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, Hi
     g->owner = std::move(owner);
     card_.connectCommand(grid, &FlexGrid::clicked, [g] { g->click(); });
     card_.connectCommand(grid, &FlexGrid::scrolled, [g] { g->scrolled(); });
+}
+
+void HistoryGridPage::refuseGridRow(const QString &notice) const
+{
+    throw RefusedInput(notice, box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_->grid()));
 }
 
 bool HistoryGridPage::isEditor(const QWidget *field) const

@@ -90,8 +90,12 @@ protected:
     // Makes the grid of the tab and connects its clicks and scrolling.
     void makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, HistoryGridDesign design,
                   std::function<int32_t()> owner);
-    // A row confirmed in the grid: the Eda written, or nothing when nothing was stored.
+    // A row confirmed in the grid: the Eda written; a row the card cannot
+    // store now is refused (refuseGridRow).
     virtual std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) = 0;
+    // Refuses the grid's row with the card's notice, the office kept on the
+    // row with its typing.
+    [[noreturn]] void refuseGridRow(const QString &notice) const;
     // A row deleted after the grid's question.
     virtual void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) = 0;
 

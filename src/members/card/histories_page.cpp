@@ -146,10 +146,8 @@ void HistoriesPage::shown()
 
 std::optional<int16_t> HistoriesPage::saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r)
 {
-    if (auto refusal = shownMemberRefusal()) {
-        AlertBox(refusal->notice);
-        return std::nullopt;
-    }
+    if (auto refusal = shownMemberRefusal())
+        refuseGridRow(refusal->notice);
     const int32_t owner = memberNo();
     const HistoryWrite w = GridRowWrite(k, r);
     return InTransaction(db(), [&] {

@@ -552,15 +552,11 @@ void HojoPage::showStoredAssistant()
 
 std::optional<int16_t> HojoPage::saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r)
 {
-    if (auto refusal = shownMemberRefusal()) {
-        AlertBox(refusal->notice);
-        return std::nullopt;
-    }
+    if (auto refusal = shownMemberRefusal())
+        refuseGridRow(refusal->notice);
     const MemberNumber code = ReadMemberNumber(text(29));
-    if (code.check != NumberCheck::Ok || !assistantIsOwn(code.value)) {
-        AlertBox(QStringLiteral("この補助者の履歴は保存できません。"));
-        return std::nullopt;
-    }
+    if (code.check != NumberCheck::Ok || !assistantIsOwn(code.value))
+        refuseGridRow(QStringLiteral("この補助者の履歴は保存できません。"));
     const HistoryWrite w = GridRowWrite(k, r);
     return InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), r.eda, r.row);

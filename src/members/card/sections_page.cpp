@@ -75,12 +75,11 @@ void SectionsPage::build(QWidget *page)
     sections_.attach(c, c.ListBukai, c.ListBukaiMoto, c.cmdBukaiIns, c.cmdBukaiDel);
     c.connectCommand(c.ListYakuin, &FlexGrid::clicked, [this] { yakuinClick(); });
     c.connectCommand(c.ListYakuin, &FlexGrid::scrolled, [this] {
-        // Scrolled by Enter in the last cell: on to the new row's post.
+        // Scrolled by Enter in the last cell: on to the new row's post. Any
+        // other scroll the editors follow their cells.
         if (nextRowFlag()) {
             nextRowFlag() = 0;
             YakuincboxShow();
-        } else {
-            card_.YakuinBox->hide();
         }
     });
 }
@@ -336,8 +335,9 @@ bool SectionsPage::yakuinComboKey(int key)
         return true;
     }
     if (key == Qt::Key_Up && grid->col() == 1) {
-        list->hide();
+        // Moved while it is shown: the post chosen in it is written first.
         grid->setCol(0);
+        list->hide();
         YakuinBoxShow();
         return true;
     }

@@ -190,11 +190,11 @@ KaiinJoken_frm::KaiinJoken_frm()
     // those of persons only.
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, 0, [this] { ClrScreen(); }},
+        {1, 0, [this] { ClrScreen(); }, Typing::Discarded},
         {-1, Qt::Key_F1, [this] {
             ClrScreen();
             cbox(0)->setFocus();
-        }},
+        }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { PrintEnvelopeL(); }},
         {3, Qt::Key_F3, [this] { PrintEnvelopeS(); }},
         {4, Qt::Key_F4, [this] { PrintKaiinCard(); }},

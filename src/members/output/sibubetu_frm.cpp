@@ -83,7 +83,7 @@ Sibubetu_frm::Sibubetu_frm()
 
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
-        {1, Qt::Key_F1, [this] { ClrScreen(); }},
+        {1, Qt::Key_F1, [this] { ClrScreen(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { PrintCount(); }},
         {3, Qt::Key_F3, [this] { PrintMeibo(); }},
         {9, Qt::Key_F9, [this] { FilterMeibo(); }},

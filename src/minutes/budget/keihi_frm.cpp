@@ -133,7 +133,7 @@ Keihi_frm::Keihi_frm()
             HelpKanji_frm::unload();
             close();
         }},
-        {1, Qt::Key_F1, [this] { ClearVoucher(); }},
+        {1, Qt::Key_F1, [this] { ClearVoucher(); }, Typing::Discarded},
         {2, Qt::Key_F2, [this] { DeleteLine(); }},
         {10, Qt::Key_F10, [this] { SaveVoucher(); }},
     });
@@ -417,11 +417,11 @@ void Keihi_frm::gridClicked()
 
 void Keihi_frm::gridScrolled()
 {
+    // Scrolled by the editor's own move: shown over its new cell. Any other
+    // scroll it follows its cell (the grid lays it).
     if (EditBoxMoved) {
         EditBoxMoved = false;
         ShowEditBox();
-    } else {
-        tBox->hide();
     }
 }
 

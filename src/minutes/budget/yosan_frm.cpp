@@ -112,8 +112,6 @@ Yosan_frm::Yosan_frm()
     DeclareListingBox(ebox(0), [this] {
         return shownYear_ ? std::optional<QString>(QString::number(*shownYear_)) : std::nullopt;
     });
-    connect(List, &FlexGrid::scrolled, tBox, &QWidget::hide);
-    connect(List1, &FlexGrid::scrolled, tBox1, &QWidget::hide);
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 6840, 4000, 285});
     Command.set(0, addButton(QStringLiteral("メニューに戻る(Esc)"), {300, 7200, 2400, 450}));
@@ -127,7 +125,7 @@ Yosan_frm::Yosan_frm()
             HelpYosan_frm::unload();
             close();
         }},
-        {1, Qt::Key_F1, [this] { ClearScreen(); }},
+        {1, Qt::Key_F1, [this] { ClearScreen(); }, Typing::Discarded},
         {3, Qt::Key_F10, [this] { SaveBudget(); }},
     });
     connectCommand(cmdLeft, &QPushButton::clicked, [this] { stepYear(-1); });

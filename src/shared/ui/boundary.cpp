@@ -14,6 +14,7 @@
 #include "shared/db/database.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace kr {
 
@@ -188,8 +189,15 @@ bool Application::notify(QObject *receiver, QEvent *event)
         // Before the press moves the focus or starts anything, what a cell
         // editor holds is written; refused, the press is not delivered.
         const QEvent::Type type = event->type();
-        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel)
-            && receiver->isWidgetType() && !WriteCellEditorsBeforePress(static_cast<QWidget *>(receiver)))
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if ((press || type == QEvent::Wheel) && receiver->isWidgetType()
+            && !WriteCellEditorsBeforePress(static_cast<QWidget *>(receiver)))
+            return true;
+        // A press outside the row stores the row changed there, after its
+        // editor's write; refused, the press is not delivered either.
+        if (press && receiver->isWidgetType()
+            && !StoreRowsBeforePress(static_cast<QWidget *>(receiver),
+                                     static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
             return true;
         return QApplication::notify(receiver, event);
     } catch (...) {

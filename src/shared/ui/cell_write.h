@@ -7,11 +7,15 @@
 // dropped: it is written as Enter writes it, or refused with Enter's notice
 // naming the row and the column, and the editor stays with it to be mended.
 
+#include <QPoint>
+
 #include <functional>
 
 class QWidget;
 
 namespace kr {
+
+class FlexGrid;
 
 // How the editor's text is written into the cell under it as Enter writes
 // it, without the move Enter makes after: throws RefusedInput (naming the
@@ -26,7 +30,76 @@ bool HoldsUnwrittenTyping(const QWidget *editor);
 // yet; throws the refusal of the first it cannot write.
 void WriteOpenCellEditors(const QWidget *window);
 
+// ---- rows stored whole
+//
+// A grid whose rows are stored whole (a history record, a year's month
+// codes) rather than cell by cell: the row the office changed is stored when
+// it leaves the row, by whatever means (another row, a press outside the
+// row, a command, the focus leaving the grid and its editor), as the row's
+// last cell stores it; refused, the office stays on the row with its typing
+// and the notice names the row and the column. No such grid shows, once its
+// row is left, a value it did not store. Esc and the commands that throw the
+// typing away store nothing.
+struct RowStore {
+    // Whether the row shows anything its stored record does not hold.
+    std::function<bool(int row)> changed;
+    // Stores the row and shows it as stored; throws RefusedInput naming the
+    // row and the column where it cannot.
+    std::function<void(int row)> store;
+};
+// Declared once per grid.
+void DeclareRowStore(FlexGrid *grid, RowStore store);
+// The one place where a row is stored on leaving: the grid's current row,
+// when it changed. Before the grid's current row moves; throws the refusal.
+void StoreChangedRow(FlexGrid &grid);
+// The same for every row-stored grid of the window: at the start of a
+// command, which leaves every row. After the editors are written.
+void StoreChangedRows(const QWidget *window);
+
+// What a command does with the typing the screen holds.
+enum class Typing {
+    Read,        // what the editors hold is written and a changed row stored before it runs
+    Discarded,   // thrown away unread: Esc and the clearing and cancelling commands
+};
+// A control whose command throws the typing away (画面ｸﾘｱ): a press on it,
+// or the focus going to it, writes no editor and stores no row.
+void DeclareDiscardsTyping(QWidget *control);
+bool DiscardsTyping(const QObject *control);
+// While it lives, the typing of the screen is being thrown away: the
+// window's editors are hidden unread (unless kept, for Esc, whose closing
+// may yet be refused), and no editor is written nor row stored, whatever
+// the command does with the focus.
+class DiscardingTyping {
+public:
+    explicit DiscardingTyping(const QWidget *window, bool hideEditors = true);
+    ~DiscardingTyping();
+    DiscardingTyping(const DiscardingTyping &) = delete;
+    DiscardingTyping &operator=(const DiscardingTyping &) = delete;
+};
+// Whether the typing is being thrown away now.
+bool TypingDiscarded();
+
 namespace ui {
+// The focus went from a grid or its editor to `to` (in the same window):
+// the grid's changed row is stored unless `to` stands in that grid or its
+// editor, or the focus went because the program hid the one it left. False
+// when it was refused (its notice shown).
+bool StoreRowsLeftByFocus(QWidget *from, QWidget *to);
+// A press at `global` on target is about to be delivered: the changed row
+// of every row-stored grid of its window that the press lies outside of (in
+// another row of the grid, or outside the grid and its editor) is stored
+// first. False when one was refused (its notice shown): the press is not
+// delivered. After the editors are written (WriteCellEditorsBeforePress).
+bool StoreRowsBeforePress(QWidget *target, QPoint global);
+} // namespace ui
+
+namespace ui {
+// The grid's current cell is about to move (by a key in an editor, a click,
+// the program): the editors laid over it that hold unwritten typing are
+// written first, as Enter writes them. Throws the refusal of the first it
+// cannot write, so that the move does not happen. A write that itself moves
+// the grid writes nothing again.
+void WriteCellEditorsBeforeMove(const QWidget *grid);
 // A press of the mouse (or a wheel) on target is about to be delivered: the
 // editors of its window other than the one it lies in are written first.
 // False when one was refused (its notice shown): the press is not delivered,

@@ -148,8 +148,6 @@ CellEditor::CellEditor(FlexGrid *grid, QLineEdit *box, CellEditorDesign design)
         SetEditorPoints(box, design_.points);
     }
     declareColumns();
-    // The box would stand over another cell once the rows moved under it.
-    QObject::connect(grid, &FlexGrid::scrolled, box, &QWidget::hide);
     // Nor may it stay over a row taken out of the grid (a deletion, a new
     // listing), showing what is no longer there; the grid gets the focus.
     if (QAbstractItemModel *model = grid->table()->model()) {

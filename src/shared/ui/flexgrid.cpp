@@ -1,5 +1,7 @@
 #include "flexgrid.h"
 
+#include "boundary.h"
+#include "cell_write.h"
 #include "flexgrid_model.h"
 #include "flexgrid_views.h"
 #include "twips.h"
@@ -49,8 +51,13 @@ FlexGrid::FlexGrid(QWidget *parent)
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur, const QModelIndex &) {
-                if (!syncing_ && cur.isValid())
-                    moveCurrentTo(cur.row(), cur.column());
+                if (syncing_ || !cur.isValid())
+                    return;
+                // The view moved by itself (its own keys): refused (an
+                // editor's typing, a row stored whole), it is put back on
+                // the cell the grid stayed on.
+                if (!ui::Guarded([&] { moveCurrentTo(cur.row(), cur.column()); }))
+                    QMetaObject::invokeMethod(this, [this] { syncView(); }, Qt::QueuedConnection);
             });
     syncView();
 }
@@ -302,6 +309,13 @@ void FlexGrid::setColSel(int col)
 
 void FlexGrid::moveCurrentTo(int row, int col)
 {
+    // However the cell is left, what an editor over it holds is written
+    // first, then a row stored whole is stored as it is left (cell_write.h);
+    // refused, the grid stays on it.
+    if (row != row_ || col != col_)
+        ui::WriteCellEditorsBeforeMove(this);
+    if (row != row_)
+        StoreChangedRow(*this);
     row_ = rowSel_ = row;
     col_ = colSel_ = col;
     syncView();

@@ -130,10 +130,13 @@ public:
     int cellTop() const;
     int cellWidth() const;
     int cellHeight() const;
-    // Lays a widget (an editor box of the window) exactly over the current
-    // cell, raised above the grid. Where the editor's font is wider than the
-    // grid's, the column first widens until the editor shows the cell's text
-    // whole.
+    // Lays a widget (an editor box of the window) over the current cell,
+    // raised above the grid: the cell is brought into view, and the editor
+    // covers the part of it the grid shows (a column wider than the view
+    // gets an editor the width of the view). Where the editor's font is
+    // wider than the grid's, the column first widens until the editor shows
+    // the cell's text whole. Once the grid scrolls, the editor follows its
+    // cell, and hides when the cell leaves the view.
     void placeOverCell(QWidget *editor);
     // The column keeps room for an editor laid over its cells to show each of
     // these texts whole at the font the editor opens with (a date typed in
@@ -198,8 +201,18 @@ private:
     bool syncing_ = false;
     bool redraw_ = true;
 
+    // The editors laid over cells of this grid, to follow their cells as it scrolls.
+    QList<QPointer<QWidget>> editors_;
+
     void syncView();
     void moveCurrentTo(int row, int col);
+    // The part of a cell the grid shows, in its view's coordinates: inside
+    // the view and clear of the fixed rows and columns kept over it.
+    QRect shownPartOf(int row, int col) const;
+    // Lays the editor over the shown part of its cell; false when none is shown.
+    bool coverCell(QWidget *editor, int row, int col);
+    // After a scroll: each editor shown goes with its cell, or hides.
+    void followEditors();
     void applyWidth(int col);
     // Pixels of the width the screen gave a column, at the zoom.
     int givenPixels(int col) const;

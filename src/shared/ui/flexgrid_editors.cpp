@@ -8,8 +8,11 @@
 #include "placement.h"
 #include "twips.h"
 
+#include <QTableView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -25,6 +28,9 @@ namespace {
 const char *const kCellEditorProperty = "kr_cellEditor";
 const char *const kCellGridProperty = "kr_cellGrid";
 const char *const kCellRowProperty = "kr_cellRow";
+const char *const kCellColProperty = "kr_cellCol";
+// An editor covering less of its cell than this (pixels) is taken as out of view.
+constexpr int kLeastShown = 4;
 // Set by the office's typing in an editor since it was laid over its cell.
 const char *const kCellTypedProperty = "kr_cellTyped";
 // The designed size of an editor's font, given again at each placing.
@@ -80,18 +86,69 @@ void FlexGrid::placeOverCell(QWidget *editor)
                 applyWidth(col_);
         }
     }
-    const QRect r = currentCellRect(table_, row_, col_);
-    QWidget *host = editor->parentWidget();
-    const QPoint global = table_->viewport()->mapToGlobal(r.topLeft());
-    const QPoint at = host ? host->mapFromGlobal(global) : global;
-    editor->setGeometry(QRect(at, r.size()));
+    // The cell comes into view first: a click that scrolls the grid to show
+    // it finds its editor over it, not over where the cell was. The editor
+    // does not follow the cell it leaves meanwhile.
+    editors_.removeIf([editor](const QPointer<QWidget> &e) { return !e || e == editor; });
+    if (row_ >= 0 && col_ >= 0 && row_ < rows() && col_ < cols())
+        static_cast<QTableView *>(table_)->scrollTo(table_->model()->index(row_, col_));
+    if (!coverCell(editor, row_, col_))
+        editor->setGeometry(QRect(editor->pos(), QSize(0, 0)));
     editor->raise();
     editor->setProperty(kCellEditorProperty, true);
     editor->setProperty(kCellGridProperty, QVariant::fromValue(static_cast<QObject *>(const_cast<FlexGrid *>(this))));
     editor->setProperty(kCellRowProperty, row_);
+    editor->setProperty(kCellColProperty, col_);
     editor->setProperty(kCellTypedProperty, false);
+    editors_.append(editor);
     if (!IsDeclaredStack(editor, this))
         DeclareStack({editor, this});
+}
+
+QRect FlexGrid::shownPartOf(int row, int col) const
+{
+    const QRect cell = currentCellRect(table_, row, col);
+    if (cell.isEmpty())
+        return QRect();
+    QRect area = table_->viewport()->rect();
+    // The fixed rows and columns stay in view over the cells scrolled under them.
+    if (row >= fixedRows_)
+        area.setTop(std::max(area.top(), frozenHeight()));
+    if (col >= fixedCols_)
+        area.setLeft(std::max(area.left(), frozenWidth()));
+    const QRect shown = cell & area;
+    return shown.width() < kLeastShown || shown.height() < kLeastShown ? QRect() : shown;
+}
+
+bool FlexGrid::coverCell(QWidget *editor, int row, int col)
+{
+    const QRect shown = shownPartOf(row, col);
+    if (shown.isEmpty())
+        return false;
+    QWidget *host = editor->parentWidget();
+    const QPoint global = table_->viewport()->mapToGlobal(shown.topLeft());
+    editor->setGeometry(QRect(host ? host->mapFromGlobal(global) : global, shown.size()));
+    return true;
+}
+
+void FlexGrid::followEditors()
+{
+    editors_.removeIf([](const QPointer<QWidget> &e) { return !e; });
+    for (const QPointer<QWidget> &editor : std::as_const(editors_)) {
+        if (!editor->isVisible()
+            || editor->property(kCellGridProperty).value<QObject *>() != static_cast<QObject *>(this))
+            continue;
+        const int row = editor->property(kCellRowProperty).toInt();
+        const int col = editor->property(kCellColProperty).toInt();
+        if (coverCell(editor, row, col))
+            continue;
+        // Its cell left the view: an editor standing elsewhere would show
+        // another cell's text as its own. The focus it had stays in the grid.
+        const bool focused = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+        editor->hide();
+        if (focused)
+            table_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FlexGrid::reserveEditorRoom(int col, const QWidget *editor, const QStringList &texts)
@@ -279,15 +336,191 @@ bool HoldsUnwrittenTyping(const QWidget *editor)
 
 void WriteOpenCellEditors(const QWidget *window)
 {
+    if (TypingDiscarded())
+        return;
     for (QWidget *editor : editorsHoldingTyping(window))
         writeEditor(editor);
 }
 
+// ---- rows stored whole
+
+namespace {
+
+const char *const kDiscardsTypingProperty = "kr_discardsTyping";
+int discarding = 0;
+
+QHash<const FlexGrid *, RowStore> &rowStores()
+{
+    static QHash<const FlexGrid *, RowStore> stores;
+    return stores;
+}
+
+// The row-stored grids of the window.
+QList<FlexGrid *> rowStoredGrids(const QWidget *window)
+{
+    QList<FlexGrid *> grids;
+    if (!window)
+        return grids;
+    for (auto it = rowStores().cbegin(); it != rowStores().cend(); ++it) {
+        auto *grid = const_cast<FlexGrid *>(it.key());
+        if (grid->window() == window)
+            grids.append(grid);
+    }
+    return grids;
+}
+
+// Whether w is the grid, lies in it, or is (or lies in) an editor laid over
+// one of its cells.
+bool standsIn(const FlexGrid &grid, const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w == &grid)
+            return true;
+        if (w->property(kCellEditorProperty).toBool()
+            && w->property(kCellGridProperty).value<QObject *>() == static_cast<const QObject *>(&grid))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+void DeclareRowStore(FlexGrid *grid, RowStore store)
+{
+    const bool first = !rowStores().contains(grid);
+    rowStores().insert(grid, std::move(store));
+    if (first)
+        QObject::connect(grid, &QObject::destroyed, [grid] { rowStores().remove(grid); });
+}
+
+void StoreChangedRow(FlexGrid &grid)
+{
+    // A store may ask or tell the office something, and so move the focus
+    // or the grid: the row it stores is not stored again meanwhile.
+    static QList<const FlexGrid *> storing;
+    if (discarding > 0 || storing.contains(&grid))
+        return;
+    const auto it = rowStores().constFind(&grid);
+    if (it == rowStores().constEnd())
+        return;
+    const RowStore store = *it;   // a copy: the store may declare it again
+    const int row = grid.row();
+    if (row < grid.fixedRows() || row >= grid.rows() || !store.changed || !store.changed(row))
+        return;
+    storing.append(&grid);
+    try {
+        store.store(row);
+    } catch (...) {
+        storing.removeOne(&grid);
+        throw;
+    }
+    storing.removeOne(&grid);
+}
+
+void StoreChangedRows(const QWidget *window)
+{
+    for (FlexGrid *grid : rowStoredGrids(window))
+        StoreChangedRow(*grid);
+}
+
+void DeclareDiscardsTyping(QWidget *control)
+{
+    if (control)
+        control->setProperty(kDiscardsTypingProperty, true);
+}
+
+bool DiscardsTyping(const QObject *control)
+{
+    for (const QObject *o = control; o; o = o->parent()) {
+        if (o->property(kDiscardsTypingProperty).toBool())
+            return true;
+        if (o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow())
+            break;
+    }
+    return false;
+}
+
+DiscardingTyping::DiscardingTyping(const QWidget *window, bool hideEditors)
+{
+    ++discarding;
+    if (hideEditors && window)
+        HideCellEditors(*const_cast<QWidget *>(window));
+}
+
+DiscardingTyping::~DiscardingTyping()
+{
+    --discarding;
+}
+
+bool TypingDiscarded()
+{
+    return discarding > 0;
+}
+
 namespace ui {
+
+bool StoreRowsLeftByFocus(QWidget *from, QWidget *to)
+{
+    // An editor or grid the program hid (a scroll, another page) is no way
+    // out the office took: the row is stored when it takes one.
+    if (!from || !to || discarding > 0 || DiscardsTyping(to) || to->window() != from->window() || !from->isVisible())
+        return true;
+    return Guarded([&] {
+        for (FlexGrid *grid : rowStoredGrids(from->window()))
+            if (standsIn(*grid, from) && !standsIn(*grid, to))
+                StoreChangedRow(*grid);
+    });
+}
+
+bool StoreRowsBeforePress(QWidget *target, QPoint global)
+{
+    if (!target || rowStores().isEmpty() || discarding > 0 || DiscardsTyping(target))
+        return true;
+    const QList<FlexGrid *> grids = rowStoredGrids(target->window());
+    if (grids.isEmpty())
+        return true;
+    return Guarded([&] {
+        for (FlexGrid *grid : grids) {
+            if (standsIn(*grid, target)) {
+                // On the grid's cells: only a press on another row of data leaves the row.
+                QTableView *view = nullptr;
+                for (QWidget *w = target; w && w != grid && !view; w = w->parentWidget())
+                    view = qobject_cast<QTableView *>(w);
+                if (!view || (view->viewport() != target && !view->viewport()->isAncestorOf(target)))
+                    continue;
+                const int row = view->rowAt(view->viewport()->mapFromGlobal(global).y());
+                if (row < grid->fixedRows() || row == grid->row())
+                    continue;
+            }
+            StoreChangedRow(*grid);
+        }
+    });
+}
+
+void WriteCellEditorsBeforeMove(const QWidget *grid)
+{
+    // Set while an editor's write runs: the write may move the grid itself
+    // (the editor opened again, a row stored and listed anew).
+    static bool writing = false;
+    if (writing || !grid || cellWrites().isEmpty())
+        return;
+    QList<QWidget *> holding;
+    for (QWidget *editor : editorsHoldingTyping(grid->window()))
+        if (editor->property(kCellGridProperty).value<QObject *>() == grid)
+            holding.append(editor);
+    if (holding.isEmpty())
+        return;
+    writing = true;
+    const auto done = qScopeGuard([] { writing = false; });
+    for (QWidget *editor : holding)
+        writeEditor(editor);
+}
 
 bool WriteCellEditorsBeforePress(QWidget *target)
 {
-    if (!target || cellWrites().isEmpty())
+    if (!target || cellWrites().isEmpty() || discarding > 0 || DiscardsTyping(target))
         return true;
     const QList<QWidget *> holding = editorsHoldingTyping(target->window());
     if (holding.isEmpty())

@@ -67,6 +67,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override
     {
         QTableView::scrollContentsBy(dx, dy);
+        grid_->followEditors();
         Q_EMIT grid_->scrolled();
     }
     // A cell brought into view must not end up under the fixed rows or columns.

@@ -35,6 +35,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 class QAbstractButton;
@@ -57,13 +58,24 @@ struct EntryMove;
 // Runs a command a key or a button starts, inside its error boundary: the
 // labels of the listings it starts are emptied, and shown again as they were
 // if it starts none (ui::ListingCommand); the dates it uses are refused first.
+// What a cell editor holds is the grid's, and a changed row of a grid stored
+// whole is stored, before any command reads them; closing the screen (Esc)
+// and a command that throws the typing away (declared so, or run by a
+// control declared so) read none of it.
 template <class Command>
-void RunCommand(const QWidget *window, int key, const QObject *button, Command &&command)
+void RunCommand(const QWidget *window, int key, const QObject *button, Typing typing, Command &&command)
 {
-    // What a cell editor holds is the grid's before any command reads it;
-    // closing the screen (Esc) keeps nothing of it to write.
-    if (key != Qt::Key_Escape)
-        WriteOpenCellEditors(window);
+    if (key == Qt::Key_Escape || DiscardsTyping(button))
+        typing = Typing::Discarded;
+    if (typing == Typing::Discarded) {
+        // Esc's closing may yet be refused: its editors stay as they are.
+        const DiscardingTyping discarding(window, key != Qt::Key_Escape);
+        const ui::ListingCommand listing(window, key, button);
+        command();
+        return;
+    }
+    WriteOpenCellEditors(window);
+    StoreChangedRows(window);
     const ui::ListingCommand listing(window, key, button);
     RefuseDeclaredDates(window, key, button);
     command();
@@ -108,7 +120,7 @@ public:
             const int i = it.key();
             W *w = it.value();
             QObject::connect(w, &W::clicked, context, [fn, i, w] {
-                ui::Guarded([&] { RunCommand(w->window(), 0, w, [&] { fn(i); }); });
+                ui::Guarded([&] { RunCommand(w->window(), 0, w, Typing::Read, [&] { fn(i); }); });
             });
         }
     }
@@ -277,11 +289,13 @@ public:
         int key = 0;   // Qt key code; any modifiers
         std::function<void()> command;
     };
-    void bindKey(int qtKey, std::function<void()> command);
+    // A command that throws the screen's typing away (a clearing or
+    // cancelling one) is bound with Typing::Discarded.
+    void bindKey(int qtKey, std::function<void()> command, Typing typing = Typing::Read);
     // The key of a button that bears its name: it runs as the button does,
     // the dates and listings declared with either its key or its button
     // taken as used by both.
-    void bindKey(int qtKey, const QObject *button, std::function<void()> command);
+    void bindKey(int qtKey, const QObject *button, std::function<void()> command, Typing typing = Typing::Read);
     const QList<KeyCommand> &keyCommands() const { return keyCommands_; }
     // The commands of a button row whose captions name their keys
     // ("画面ｸﾘｱ(F1)"): one line per command binds the key and connects the
@@ -291,6 +305,9 @@ public:
         int button = -1;
         int key = 0;
         std::function<void()> command;
+        // Discarded: the command throws the typing away (画面ｸﾘｱ), its button
+        // declared so (DeclareDiscardsTyping).
+        Typing typing = Typing::Read;
     };
     template <class Button>
     void bindCommands(const ControlArray<Button> &buttons, std::initializer_list<ButtonCommand> commands)
@@ -298,10 +315,12 @@ public:
         for (const ButtonCommand &c : commands) {
             Button *b = c.button >= 0 ? buttons(c.button) : nullptr;
             if (c.key)
-                bindKey(c.key, b, c.command);
+                bindKey(c.key, b, c.command, c.typing);
             if (b) {
+                if (c.typing == Typing::Discarded)
+                    DeclareDiscardsTyping(b);
                 QObject::connect(b, &Button::clicked, this, [this, key = c.key, b, command = c.command] {
-                    ui::Guarded([&] { RunCommand(this, key, b, command); });
+                    ui::Guarded([&] { RunCommand(this, key, b, Typing::Read, command); });
                 });
             }
         }
@@ -324,11 +343,19 @@ public:
         return QObject::connect(sender, signal, this, [this, sender, fn](auto &&...args) {
             ui::Guarded([&] {
                 // A button's command, as a keyed one, reads what a cell
-                // editor holds as the grid's, however the button was pressed
-                // (a click from code included); a grid's own signals, its
-                // scrolling among them, are no command.
-                if constexpr (std::is_base_of_v<QAbstractButton, Sender>)
-                    WriteOpenCellEditors(this);
+                // editor holds as the grid's and stores a changed row,
+                // however the button was pressed (a click from code
+                // included), unless it throws the typing away; a grid's own
+                // signals, its scrolling among them, are no command.
+                std::optional<DiscardingTyping> discarding;
+                if constexpr (std::is_base_of_v<QAbstractButton, Sender>) {
+                    if (DiscardsTyping(sender)) {
+                        discarding.emplace(this);
+                    } else {
+                        WriteOpenCellEditors(this);
+                        StoreChangedRows(this);
+                    }
+                }
                 const ui::ListingCommand listing(this, 0, sender);
                 if constexpr (std::is_invocable_v<const Fn &, decltype(args)...>)
                     fn(args...);

@@ -11,6 +11,7 @@
 #include "shared/text/convert.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,15 +23,15 @@ namespace kr {
 
 // ---- keys
 
-void Form::bindKey(int qtKey, std::function<void()> command)
+void Form::bindKey(int qtKey, std::function<void()> command, Typing typing)
 {
-    bindKey(qtKey, nullptr, std::move(command));
+    bindKey(qtKey, nullptr, std::move(command), typing);
 }
 
-void Form::bindKey(int qtKey, const QObject *button, std::function<void()> command)
+void Form::bindKey(int qtKey, const QObject *button, std::function<void()> command, Typing typing)
 {
-    command = [this, qtKey, button = QPointer<const QObject>(button), run = std::move(command)] {
-        RunCommand(this, qtKey, button.data(), run);
+    command = [this, qtKey, typing, button = QPointer<const QObject>(button), run = std::move(command)] {
+        RunCommand(this, qtKey, button.data(), typing, run);
     };
     for (auto &k : keyCommands_) {
         if (k.key == qtKey) {
@@ -223,7 +224,15 @@ void Form::focusEvent(QWidget *receiver, bool in)
         return;
     // An editor laid over a cell is left with its typing written as Enter
     // writes it; refused, it keeps the typing and the focus.
-    if (!in && HoldsUnwrittenTyping(field) && !ui::Guarded([&] { WriteOpenCellEditors(field->window()); }))
+    // Neither is done when the focus goes to a control that throws the
+    // typing away, nor while a command does. A row stored whole is stored
+    // as the focus leaves its grid and editor, after the editor's write.
+    QWidget *to = QApplication::focusWidget();
+    const bool discarded = TypingDiscarded() || DiscardsTyping(to);
+    if (!in && !discarded && HoldsUnwrittenTyping(field)
+        && !ui::Guarded([&] { WriteOpenCellEditors(field->window()); }))
+        return;
+    if (!in && !discarded && !ui::StoreRowsLeftByFocus(receiver, to))
         return;
     ui::Guarded([&] {
         if (in)

@@ -2,6 +2,7 @@
 // deposits, refused input and rows changed by another workstation.
 
 #include "dues/register/dues_fixture.h"
+#include "support/cell_ways_out.h"
 
 #include "dues/deposits/azukari_form.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -219,25 +220,15 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
 }
 
 // 300000 typed over a deposit's amount and the editor left without Enter, by
-// a click on another cell, on a box or on 預かり金(F5), or by F5: written as
-// Enter writes it and stored by the save, never the 0 it showed; a text that
-// is no amount is refused naming the row and the column, the typing kept and
-// nothing stored, and mended the same way out stores it.
+// a click on another cell, on a box or on 預かり金(F5), by F5, or by a key that
+// leaves the cell (Left to 預り日, Tab as Enter): written as Enter writes it
+// and stored by the save, never the 0 it showed; a text that is no amount is
+// refused naming the row and the column, the typing kept and nothing stored,
+// and mended the same way out stores it.
 TEST_F(DepositScreen, AnAmountLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
 {
-    const struct {
-        const char *how;
-        std::function<void(AzukariForm &)> leave;
-        bool saves;
-    } ways[] = {
-        {"a click on the date cell", [](AzukariForm &f) { clickCell(f.List, 1, 2); }, false},
-        {"a click on a box", [](AzukariForm &f) { clickInto(f.ebox(4)); }, false},
-        {"a click on 預かり金(F5)", [](AzukariForm &f) { clickInto(f.Command(5)); }, true},
-        {"F5", [](AzukariForm &f) { pressKey(Qt::Key_F5, Qt::NoModifier, f.tBox); }, true},
-    };
     const QString stored = QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE KaiinNo = 123 AND Gaku = 300000");
-    for (const auto &way : ways) {
-        SCOPED_TRACE(way.how);
+    for (int i = 0;; ++i) {
         exec(QStringLiteral("DELETE FROM KaihiAzukari"));
         auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
         lookUp(*f, QStringLiteral("123"));
@@ -245,11 +236,18 @@ TEST_F(DepositScreen, AnAmountLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
         ASSERT_EQ(f->List->rows(), 2);
         clickCell(f->List, 1, 5);
         ASSERT_TRUE(f->tBox->isVisible());
+        const QList<WayOut> ways = WaysOutOf({.grid = f->List, .editor = f->tBox, .otherRow = 1, .otherCol = 2,
+                                              .box = f->ebox(4), .button = f->Command(5), .commandKey = Qt::Key_F5,
+                                              .keys = {Qt::Key_Left, Qt::Key_Tab}});
+        if (i >= ways.size())
+            break;
+        const WayOut &way = ways[i];
+        SCOPED_TRACE(way.how.toStdString());
 
         ScriptedInteraction s;
         s.then(answer::ok());
         typeOver(f->tBox, QStringLiteral("12x"));
-        way.leave(*f);
+        way.leave();
         EXPECT_EQ(s.texts(), QStringList{QStringLiteral("1行目の預金額は数値で入力してください。")});
         EXPECT_EQ(f->tBox->text(), QStringLiteral("12x"));
         EXPECT_TRUE(f->tBox->isVisible());
@@ -260,10 +258,10 @@ TEST_F(DepositScreen, AnAmountLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
         // The notice gave the activation back, as it does on a desktop.
         showActive(*f);
         typeOver(f->tBox, QStringLiteral("300000"));
-        way.leave(*f);
+        way.leave();
         EXPECT_EQ(s.texts().size(), 1);
         EXPECT_EQ(ValDigits(f->List->textMatrix(1, 5)), 300000);
-        if (!way.saves)
+        if (!way.command)
             press(f->ebox(3), Qt::Key_F5);
         EXPECT_EQ(count(stored), 1);
     }

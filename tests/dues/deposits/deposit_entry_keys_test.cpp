@@ -195,9 +195,9 @@ TEST_F(DepositKeyPins, DepositEditorOpensOverEveryColumnButTheMark)
         EXPECT_EQ(f->tBox->text(), f->List->textMatrix(1, col)) << col;
         EXPECT_EQ(focusedWidget(), f->tBox) << col;
     }
-    // The grid scrolled: the editor goes.
+    // The grid scrolled with the cell still in view: the editor stays over it.
     Q_EMIT f->List->scrolled();
-    EXPECT_FALSE(f->tBox->isVisible());
+    EXPECT_TRUE(f->tBox->isVisible());
 }
 
 TEST_F(DepositKeyPins, AssociationTransferScreen)
@@ -305,8 +305,9 @@ TEST_F(DepositKeyPins, TransferEditorOpensOverMonthDateAndAmountOfOpenRows)
         f->ClickMonth(c.row, c.col);
         EXPECT_EQ(f->tBox->isVisible(), c.opens) << c.row << "," << c.col;
     }
+    // The grid scrolled with the cell still in view: the editor stays over it.
     Q_EMIT f->List->scrolled();
-    EXPECT_FALSE(f->tBox->isVisible());
+    EXPECT_TRUE(f->tBox->isVisible());
 }
 
 TEST_F(DepositKeyPins, FederationTransferScreen)

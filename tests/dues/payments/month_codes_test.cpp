@@ -4,6 +4,7 @@
 
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
+#include "support/cell_ways_out.h"
 
 #include "dues/payments/new_syoki_frm.h"
 #include "dues/register/kaiin_kaihi_meisai_frm.h"
@@ -225,6 +226,63 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
             EXPECT_EQ(script.pending(), 0);
         }
     }
+}
+
+// A code typed into a month and left by a key that leaves the month is
+// written as Enter writes it: in the calendar windows Up, Down, Tab (as
+// Enter) and Shift+Tab (as Up), stored by 保存; in 年度データ's grid Left to the
+// month before, stored with its row at 3月. Up on the grid's first row leaves
+// no month: the code stays in the editor, and the move to 3月 writes it.
+TEST_F(MonthCodes, AMonthLeftByAKeyIsWrittenAndStored)
+{
+    ScriptedInteraction script;   // any notice fails the test
+    const QList<QKeyCombination> keys = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Tab, kShiftTab};
+    for (Calendar calendar : {Calendar::Association, Calendar::Federation}) {
+        CalendarDetailForm &w = calendar == Calendar::Association
+            ? static_cast<CalendarDetailForm &>(KaiinKaihiMeisai_frm::instance())
+            : static_cast<CalendarDetailForm &>(KaiinRenmeiMeisai_frm::instance());
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        ScaleForm(w);
+        showActive(w);
+        w.init(1, 2006, 1);
+        ASSERT_EQ(w.List->rows(), 12);
+        for (int i = 0; i < keys.size(); ++i) {
+            const int month = 2 + i;   // June on
+            SCOPED_TRACE(KeyName(keys[i]).toStdString());
+            clickCell(w.List, month, 2);
+            ASSERT_TRUE(w.tBox->isVisible());
+            typeOver(w.tBox, QStringLiteral("1"));
+            pressKey(keys[i].key(), keys[i].keyboardModifiers(), w.tBox);
+            EXPECT_EQ(w.List->textMatrix(month, 2), QStringLiteral("1"));
+        }
+        w.Command(0)->click();
+        EXPECT_EQ(*dues::ReadYearRow(tdb.db(), calendar, 1, 2006, 1),
+                  (dues::MonthCells{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    }
+
+    auto f = open<NewSyoki_frm>();
+    f->ebox(0)->setText(QStringLiteral("2006"));
+    f->ebox(1)->setText(QStringLiteral("2006"));
+    f->cmdDisp->click();
+    ASSERT_EQ(f->List->rows(), 2);
+    constexpr int kApril = 5, kMarch = 16;
+    f->ClickCell(1, kApril + 1);
+    typeOver(f->tBox, QStringLiteral("1"));
+    pressKey(Qt::Key_Left, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(f->List->textMatrix(1, kApril + 1), QStringLiteral("1"));
+    EXPECT_EQ(f->List->col(), kApril);
+    f->ClickCell(1, kApril + 2);
+    typeOver(f->tBox, QStringLiteral("1"));
+    pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(f->tBox->text(), QStringLiteral("1"));
+    f->ClickCell(1, kMarch);
+    EXPECT_EQ(f->List->textMatrix(1, kApril + 2), QStringLiteral("1"));
+    ASSERT_EQ(f->List->col(), kMarch);
+    pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+    // May and June from the grid, June to September from the window before.
+    EXPECT_EQ(*dues::ReadYearRow(tdb.db(), Calendar::Association, 1, 2006, 1),
+              (dues::MonthCells{0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(script.shown().size(), 0);
 }
 
 } // namespace kr::test

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace kr::test {
@@ -373,6 +374,107 @@ TEST_F(YearDataScreen, CancelInTheProgressWindowWritesNothing)
     // Not stopped, the same creation writes its rows.
     f->Command->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 4);
+}
+
+// A row's codes are stored when the row is left, however: 0 typed over
+// 8月's -1 of member 2 and another month of the row clicked stores nothing
+// yet; each way out of the row then stores it (read back), and the grid,
+// where it still lists the row, shows it as stored. Esc stores nothing.
+TEST_F(YearDataScreen, AChangedRowIsStoredHoweverItIsLeft)
+{
+    struct Leave {
+        const char *how;
+        std::function<void(NewSyoki_frm &)> leave;
+        int answers;   // a question or a window it opens, left without doing anything
+        bool listed;   // the grid still lists the row
+    };
+    const auto click = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QApplication::processEvents();
+    };
+    const Leave leaves[] = {
+        {"a click on another row", [](NewSyoki_frm &f) { clickCell(f.List, 1, 9); }, 0, true},
+        {"Up to the row above", [](NewSyoki_frm &f) { pressKey(Qt::Key_Up, Qt::NoModifier, f.tBox); }, 0, true},
+        {"a click on a box", [](NewSyoki_frm &f) { clickInto(f.ebox(2)); }, 0, true},
+        {"a click on an option", [click](NewSyoki_frm &f) { click(f.Renmei); }, 0, true},
+        {"a click on a check box", [click](NewSyoki_frm &f) { click(f.nyukin); }, 0, true},
+        {"表示", [click](NewSyoki_frm &f) { click(f.cmdDisp); }, 0, true},
+        {"実行, its question cancelled", [click](NewSyoki_frm &f) { click(f.Command); }, 1, true},
+        {"Ctrl+P", [](NewSyoki_frm &f) { pressKey(Qt::Key_P, Qt::ControlModifier, f.tBox); }, 0, true},
+        {"the focus taken away", [](NewSyoki_frm &f) { f.ebox(0)->setFocus(Qt::OtherFocusReason); }, 0, true},
+        {"the member search, left with Esc", [click](NewSyoki_frm &f) { click(f.F6(0)); }, 1, true},
+    };
+    auto f = open<NewSyoki_frm>();
+    years(*f, "2006", "2006");
+    f->Command->click();
+    for (const Leave &l : leaves) {
+        SCOPED_TRACE(l.how);
+        showActive(*f);   // again after a window opened over it
+        exec(QStringLiteral("UPDATE NyukinData SET \"8\" = -1 WHERE KaiinNo = 2"));
+        f->Kaihi->setChecked(true);
+        f->nyukin->setChecked(false);
+        f->minyukin->setChecked(true);
+        f->cmdDisp->click();
+        ASSERT_EQ(f->List->rows(), 3);
+        ASSERT_EQ(f->List->textMatrix(2, 1), QStringLiteral("2"));
+        clickCell(f->List, 2, 9);
+        ASSERT_TRUE(f->tBox->isVisible());
+        typeText(QStringLiteral("0"), f->tBox);
+        clickCell(f->List, 2, 11);   // 10月 of the same row: written, not stored yet
+        EXPECT_EQ(f->List->textMatrix(2, 9), QStringLiteral("0"));
+        EXPECT_EQ(read(Calendar::Association, 2, 2006, 2)[4], -1);
+        ScriptedInteraction s;
+        if (l.answers > 0)
+            s.then(answer::esc());
+        l.leave(*f);
+        EXPECT_EQ(read(Calendar::Association, 2, 2006, 2)[4], 0);
+        if (l.listed)
+            EXPECT_EQ(f->List->textMatrix(2, 9), QStringLiteral("0"));
+        EXPECT_EQ(s.shown().size(), l.answers);
+    }
+    // Esc closes the screen storing nothing.
+    showActive(*f);
+    exec(QStringLiteral("UPDATE NyukinData SET \"8\" = -1 WHERE KaiinNo = 2"));
+    f->cmdDisp->click();
+    clickCell(f->List, 2, 9);
+    typeText(QStringLiteral("0"), f->tBox);
+    clickCell(f->List, 2, 11);
+    pressKey(Qt::Key_Escape, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2)[4], -1);
+}
+
+// The month changed meanwhile on another workstation: leaving the row is
+// refused naming it, the typing kept and the row current; the code the grid
+// showed put back, the row is left with nothing stored.
+TEST_F(YearDataScreen, ARowChangedElsewhereIsRefusedAsItIsLeft)
+{
+    auto f = open<NewSyoki_frm>();
+    years(*f, "2006", "2006");
+    f->Command->click();
+    f->cmdDisp->click();
+    ASSERT_EQ(f->List->rows(), 3);
+    clickCell(f->List, 2, 9);
+    typeText(QStringLiteral("0"), f->tBox);
+    clickCell(f->List, 2, 11);
+    tdb.openAnother()->exec(QStringLiteral("UPDATE NyukinData SET \"8\" = 1 WHERE KaiinNo = 2"));
+    {
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        clickCell(f->List, 1, 9);
+        EXPECT_EQ(s.texts(),
+                  QStringList{QStringLiteral("「年度データ」の2行目は他の端末で変更されています。表示し直してから入力してください。")});
+    }
+    EXPECT_EQ(f->List->row(), 2);
+    EXPECT_EQ(f->List->textMatrix(2, 9), QStringLiteral("0"));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2)[4], 1);
+    clickCell(f->List, 2, 9);
+    typeText(QStringLiteral("-1"), f->tBox);
+    ScriptedInteraction s;
+    clickCell(f->List, 1, 9);
+    EXPECT_EQ(f->List->row(), 1);
+    EXPECT_EQ(s.texts(), QStringList());
+    f->cmdDisp->click();
+    EXPECT_EQ(f->List->textMatrix(2, 9), QStringLiteral("1"));
 }
 
 } // namespace kr::test

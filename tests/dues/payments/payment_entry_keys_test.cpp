@@ -166,8 +166,9 @@ TEST_F(PaymentKeyPins, PaymentGridBoxShowsEveryColumnButTheMark)
         EXPECT_TRUE(f->tBox->isVisible()) << col;
         EXPECT_EQ(f->tBox->selectedText(), f->List->textMatrix(1, col)) << col;
     }
+    // The grid scrolled with the cell still in view: the editor stays over it.
     Q_EMIT f->List->scrolled();
-    EXPECT_FALSE(f->tBox->isVisible());
+    EXPECT_TRUE(f->tBox->isVisible());
 }
 
 TEST_F(PaymentKeyPins, YearDataScreen)

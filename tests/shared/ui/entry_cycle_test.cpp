@@ -7,12 +7,14 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/grid_tools.h"
+#include "support/cell_ways_out.h"
 #include "support/ui_helpers.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -239,6 +241,8 @@ TEST_F(EntryCycleTest, CellEditorStepsWalkTheGrid)
         {"Left elsewhere stays in the box", 2, 1, nullptr, Qt::Key_Left, 2, 1, "21", "21"},
         {"Up goes to the row above", 2, 1, nullptr, Qt::Key_Up, 1, 1, "21", "11"},
         {"Up on the first row stays", 1, 1, nullptr, Qt::Key_Up, 1, 1, "11", "11"},
+        {"Left writes what was typed before it goes", 2, 2, "7", Qt::Key_Left, 2, 1, "7", "21"},
+        {"Up writes what was typed before it goes", 2, 1, "8", Qt::Key_Up, 1, 1, "8", "11"},
     };
     for (const Case &c : cases) {
         int after = 0;
@@ -261,7 +265,8 @@ TEST_F(EntryCycleTest, CellEditorStepsWalkTheGrid)
         EXPECT_EQ(s->List->col(), c.colAfter) << c.what;
         EXPECT_EQ(s->List->textMatrix(c.row, c.col), QString::fromUtf8(c.cellAfter)) << c.what;
         EXPECT_EQ(s->tBox->text(), QString::fromUtf8(c.boxAfter)) << c.what;
-        EXPECT_EQ(after, c.col == 2 && c.key == Qt::Key_Return ? 1 : 0) << c.what;
+        // Written by Enter or by the key that leaves: the totals follow.
+        EXPECT_EQ(after, c.col == 2 && c.typed ? 1 : 0) << c.what;
     }
 }
 
@@ -290,10 +295,52 @@ TEST_F(EntryCycleTest, CellEditorOpensWhereAllowedAndHidesWhenLeftOrScrolled)
     EXPECT_EQ(focusName(*s), QStringLiteral("tBox"));
     s->ebox(0)->setFocus();
     EXPECT_FALSE(s->tBox->isVisible());
+}
+
+// The editor stands over the part of its cell the grid shows: it follows its
+// cell as the grid scrolls, hides when the cell leaves the view (the grid
+// keeping the focus), and over a column wider than the view it is as wide as
+// the view, never over what lies beside the grid.
+TEST_F(EntryCycleTest, CellEditorFollowsItsCellWithinTheView)
+{
+    auto s = shown(false, {.steps = {{.col = 1, .enterCol = 2}, {.col = 2, .enterCol = 1}}});
+    s->List->setRows(60);
+    QTableView *t = s->List->table();
+    const auto cellOnScreen = [&](int row, int col) {
+        const QRect r = t->visualRect(t->model()->index(row, col)) & t->viewport()->rect();
+        return QRect(t->viewport()->mapToGlobal(r.topLeft()), r.size());
+    };
+    const auto editorOnScreen = [&] { return QRect(s->tBox->mapToGlobal(QPoint(0, 0)), s->tBox->size()); };
+    s->List->setRow(8);
+    s->List->setCol(1);
     s->cells.open();
     ASSERT_TRUE(s->tBox->isVisible());
-    Q_EMIT s->List->scrolled();
+    EXPECT_EQ(editorOnScreen(), cellOnScreen(8, 1));
+
+    t->verticalScrollBar()->setValue(t->rowHeight(1) * 3);
+    EXPECT_TRUE(s->tBox->isVisible());
+    EXPECT_EQ(editorOnScreen(), cellOnScreen(8, 1));
+    EXPECT_EQ(focusName(*s), QStringLiteral("tBox"));
+
+    t->verticalScrollBar()->setValue(t->rowHeight(1) * 20);
     EXPECT_FALSE(s->tBox->isVisible());
+    EXPECT_EQ(s->focusWidget(), t);
+
+    // A column wider than the view, opened where the grid first scrolls to it.
+    t->verticalScrollBar()->setValue(0);
+    s->List->setColWidth(2, 30000);
+    QCoreApplication::processEvents();   // the view lays out its new width
+    s->List->setRow(2);
+    s->List->setCol(2);
+    s->cells.open();
+    ASSERT_TRUE(s->tBox->isVisible());
+    const QRect view(t->viewport()->mapToGlobal(QPoint(0, 0)), t->viewport()->size());
+    EXPECT_TRUE(view.contains(editorOnScreen())) << "the editor runs over what lies beside the grid";
+    EXPECT_EQ(editorOnScreen().width(), view.width());
+    EXPECT_EQ(editorOnScreen(), cellOnScreen(2, 2));
+    typeOver(s->tBox, QStringLiteral("議案"));
+    press(s->tBox, Qt::Key_Return);
+    EXPECT_EQ(s->List->textMatrix(2, 2), QStringLiteral("議案"));
 }
 
 // Enter that moves the editor onto a row it may not stand over (a posted
@@ -536,35 +583,25 @@ TEST_F(EntryCycleTest, AShownZeroIsReplacedByWhatIsTypedWhereverTheCaretStands)
 // Typing in the editor is written as Enter writes it however the editor is
 // left, or refused with Enter's notice naming the row and the column, the
 // typing and the focus kept: never dropped. Mended, the same way out writes it.
+// A key that leaves the cell (Left and Up to their cells, Shift+Tab as Up,
+// Tab as Enter) is a way out like a click.
 TEST_F(EntryCycleTest, CellEditorWritesWhatItHoldsHoweverItIsLeft)
 {
-    using Leave = std::function<void(CycleScreen &)>;
-    const auto clickAt = [](QWidget *w, QPoint at = {}) {
-        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
-    };
-    const struct {
-        const char *how;
-        Leave leave;
-    } ways[] = {
-        {"a click on another cell", [&](CycleScreen &s) {
-             QTableView *t = s.List->table();
-             clickAt(t->viewport(), t->visualRect(t->model()->index(3, 3)).center());
-         }},
-        {"a click on a box", [&](CycleScreen &s) { clickAt(s.ebox(5)); }},
-        {"a click on a button", [&](CycleScreen &s) { clickAt(s.searchButton); }},
-        {"a command key", [](CycleScreen &s) { press(s.tBox, Qt::Key_F10); }},
-        {"the focus given elsewhere", [](CycleScreen &s) { s.ebox(6)->setFocus(Qt::OtherFocusReason); }},
-        {"the wheel over the grid", [](CycleScreen &s) {
-             QWidget *vp = s.List->table()->viewport();
-             const QPointF at = vp->rect().center();
-             QWheelEvent wheel(at, vp->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(vp, &wheel);
-         }},
-    };
     const NumberCellSpec amount{.caption = QStringLiteral("金額"), .rule = AmountRule()};
-    for (const auto &way : ways) {
+    // A screen anew for each way: the ways are taken from it.
+    for (int i = 0;; ++i) {
         ScriptedInteraction ui;
-        auto s = shown(false, {.steps = {{.col = 1, .enterCol = 2, .number = amount}}});
+        auto s = shown(false, {.steps = {{.col = 0, .enterCol = 1}, {.col = 1, .enterCol = 2, .leftCol = 0, .number = amount}},
+                               .upGoesToRowAbove = true});
+        const QList<test::WayOut> all = test::WaysOutOf({
+            .grid = s->List, .editor = s->tBox, .otherRow = 3, .otherCol = 3, .box = s->ebox(5),
+            .button = s->searchButton, .commandKey = Qt::Key_F10, .focusTo = s->ebox(6), .wheel = true,
+            .keys = {Qt::Key_Left, Qt::Key_Up, test::kShiftTab, Qt::Key_Tab},
+        });
+        if (i >= all.size())
+            break;
+        const test::WayOut &way = all[i];
+        SCOPED_TRACE(way.how.toStdString());
         s->List->setRow(2);
         s->List->setCol(1);
         s->cells.open();
@@ -572,20 +609,22 @@ TEST_F(EntryCycleTest, CellEditorWritesWhatItHoldsHoweverItIsLeft)
 
         ui.then(answer::ok());
         typeOver(s->tBox, QStringLiteral("12x"));
-        way.leave(*s);
-        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2行目の金額は数値で入力してください。")}) << way.how;
-        EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("21")) << way.how;
-        EXPECT_EQ(s->tBox->text(), QStringLiteral("12x")) << way.how;
-        EXPECT_TRUE(s->tBox->isVisible()) << way.how;
-        EXPECT_EQ(focusName(*s), QStringLiteral("tBox")) << way.how;
-        EXPECT_TRUE(s->cellAtF10.isEmpty()) << way.how << ": the command ran over a refused cell";
+        way.leave();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2行目の金額は数値で入力してください。")});
+        EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("21"));
+        EXPECT_EQ(s->tBox->text(), QStringLiteral("12x"));
+        EXPECT_TRUE(s->tBox->isVisible());
+        EXPECT_EQ(focusName(*s), QStringLiteral("tBox"));
+        EXPECT_EQ(s->List->row(), 2);
+        EXPECT_EQ(s->List->col(), 1);
+        EXPECT_TRUE(s->cellAtF10.isEmpty()) << "the command ran over a refused cell";
 
         // The notice's window gave the activation back, as it does on a desktop.
         showActive(*s);
         typeOver(s->tBox, QStringLiteral("2600"));
-        way.leave(*s);
-        EXPECT_EQ(ui.texts().size(), 1) << way.how;
-        EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("2600")) << way.how;
+        way.leave();
+        EXPECT_EQ(ui.texts().size(), 1);
+        EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("2600"));
     }
 }
 

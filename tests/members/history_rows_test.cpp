@@ -1,0 +1,225 @@
+// The card's history grids store a row whole: a row changed and left by any
+// way but Esc (another row, Up, a box, another tab, the tab's save button,
+// F10, another kind, the focus taken away) is stored as Enter in its last
+// column stores it, read back from the database; a row that cannot be stored
+// is refused naming the row and the column, the typing kept, and stored once
+// mended. The grid never shows, after the row is left, what it did not store.
+
+#include "members/card_fixture.h"
+#include "support/testdb.h"
+#include "support/ui_helpers.h"
+
+#include "members/kaiin_frm.h"
+#include "shared/settings.h"
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kr::test {
+namespace {
+
+class HistoryRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KaikeiYear = 2024;
+        // Row 1 of each grid shows Eda 2 (the older), row 2 Eda 1.
+        tdb.db().execScript(QStringLiteral(
+            "INSERT INTO Kaiin (KaiinNo, KanriNo, Kana, Namae, Tel, Kojin, Hojin, DelFlag) "
+            "  VALUES (1036, 'K1036', 'ﾔﾏﾀﾞ', '山田太郎', '03-1111-1111', 1, 0, 0);"
+            "INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) "
+            "  VALUES (1036, 1, '2016-09-01', '転居'), (1036, 2, '2015-01-10', '旧');"
+            "INSERT INTO Hojo (Code, KaiinNo, KanriNo, Kana, Namae, Tel, DelFlag) "
+            "  VALUES (3601, 1036, 'K1036', 'ﾊﾅｺ', '補助花子', '03-5', 0);"
+            "INSERT INTO HojoSechiData (Code, Eda, SechiBi) VALUES (3601, 1, '2014-04-01');"
+            "INSERT INTO HojoHenkouData (Code, Eda, HenkouBi, Riyuu) "
+            "  VALUES (3601, 1, '2016-09-01', '変更A'), (3601, 2, '2015-01-10', '変更前');"));
+    }
+    void TearDown() override { HelpKanji_frm::unload(); }
+    QString stored(const QString &sql) { return tdb.db().scalar(sql).toString(); }
+    TempDb tdb;
+};
+
+struct Grid {
+    const char *what;
+    std::function<std::unique_ptr<Kaiin_frm>()> open;
+    int kindButton;            // F6(i) that shows the change history
+    int otherKindButton;       // F6(i) that shows another kind
+    QLineEdit *Kaiin_frm::*box;
+    FlexGrid *Kaiin_frm::*grid;
+    int tabBox;                // a box of the tab the grid stands on
+    QPushButton *Kaiin_frm::*save;   // the tab's own save button
+    const char *table, *owner;
+};
+
+const Grid kGrids[] = {
+    {"member", [] {
+         auto f = OpenCardOn(1036);
+         f->SSTab1->setCurrentIndex(6);
+         return f;
+     },
+     7, 8, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 48, &Kaiin_frm::cmdHTHSave, "KaiinHenkouData", "KaiinNo=1036"},
+    {"assistant", [] { return OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子")); }, 5, 4, &Kaiin_frm::tBox,
+     &Kaiin_frm::ListHojo, 31, &Kaiin_frm::cmdHojoSave, "HojoHenkouData", "Code=3601"},
+};
+
+void clickWidget(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QApplication::processEvents();
+}
+
+struct Leave {
+    const char *how;
+    std::function<void(Kaiin_frm &, const Grid &)> leave;
+    bool stillOnGrid;   // the grid shows the same kind afterwards
+};
+
+const Leave kLeaves[] = {
+    {"a click on another row", [](Kaiin_frm &f, const Grid &g) { clickCell(f.*g.grid, 1, 2); }, true},
+    {"Up to the row above", [](Kaiin_frm &f, const Grid &g) { pressKey(Qt::Key_Up, Qt::NoModifier, f.*g.box); }, true},
+    {"a click on a box", [](Kaiin_frm &f, const Grid &g) { clickInto(f.boxWidget(g.tabBox)); }, true},
+    {"a click on another tab", [](Kaiin_frm &f, const Grid &) {
+         QTabBar *bar = f.SSTab1->tabBar();
+         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+         QApplication::processEvents();
+     },
+     true},
+    {"the tab's save button", [](Kaiin_frm &f, const Grid &g) { clickWidget(f.*g.save); }, true},
+    // The card's save shows the member again, the grid emptied.
+    {"F10", [](Kaiin_frm &f, const Grid &g) { pressKey(Qt::Key_F10, Qt::NoModifier, f.*g.box); }, false},
+    {"another kind", [](Kaiin_frm &f, const Grid &g) { clickWidget(f.F6(g.otherKindButton)); }, false},
+    {"the focus taken away", [](Kaiin_frm &f, const Grid &g) { f.boxWidget(g.tabBox)->setFocus(Qt::OtherFocusReason); },
+     true},
+};
+
+// The grid on the change history, the editor over the date of row 2 (Eda 1).
+std::unique_ptr<Kaiin_frm> OpenOnRow2(const Grid &g)
+{
+    auto f = g.open();
+    clickWidget(f->F6(g.kindButton));
+    FlexGrid *grid = (*f).*g.grid;
+    EXPECT_EQ(grid->rows(), 4);
+    clickCell(grid, 2, 1);
+    EXPECT_TRUE(((*f).*g.box)->isVisible());
+    return f;
+}
+
+TEST_F(HistoryRows, AChangedRowIsStoredHoweverItIsLeft)
+{
+    for (const Grid &g : kGrids) {
+        for (const Leave &l : kLeaves) {
+            SCOPED_TRACE(std::string(g.what) + ", left by " + l.how);
+            tdb.db().exec(QStringLiteral("UPDATE %1 SET HenkouBi='2016-09-01' WHERE %2 AND Eda=1")
+                              .arg(QLatin1String(g.table), QLatin1String(g.owner)));
+            ScriptedInteraction script;
+            auto f = OpenOnRow2(g);
+            QLineEdit *box = (*f).*g.box;
+            FlexGrid *grid = (*f).*g.grid;
+            typeOver(box, QStringLiteral("2016/9/2"));
+            // Another cell of the row: written into the grid, the row not left yet.
+            clickCell(grid, 2, 2);
+            EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("2016/9/2"));
+            EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM %1 WHERE %2 AND Eda=1")
+                                 .arg(QLatin1String(g.table), QLatin1String(g.owner))),
+                      QStringLiteral("2016/09/01"));
+            l.leave(*f, g);
+            EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM %1 WHERE %2 AND Eda=1")
+                                 .arg(QLatin1String(g.table), QLatin1String(g.owner))),
+                      QStringLiteral("2016/09/02"));
+            if (l.stillOnGrid)
+                EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("2016/09/02"));   // shown as stored
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+    }
+}
+
+// A date that is no date and a row left without a date: refused naming the
+// row and the column whichever way the row is left, the typing kept and the
+// row current; mended, the same way out stores it.
+TEST_F(HistoryRows, ARowThatCannotBeStoredIsRefusedNamingTheCellThenStoredOnceMended)
+{
+    struct Case {
+        const char *what;
+        int col;
+        const char *typed, *notice;
+    };
+    const Case cases[] = {
+        {"a day the month lacks", 1, "2016/2/30", "2行目の%1が正しくありません。"},
+        {"a new row with a reason and no date", 2, "追加", "3行目の%1を入力して下さい。"},
+    };
+    for (const Grid &g : kGrids) {
+        for (const Case &c : cases) {
+            for (const Leave &l : {kLeaves[0], kLeaves[2], kLeaves[5]}) {
+                SCOPED_TRACE(std::string(g.what) + ", " + c.what + ", left by " + l.how);
+                const QString rows = QStringLiteral("SELECT group_concat(Eda || ':' || HenkouBi || ':' || Riyuu, '|') "
+                                                    "FROM (SELECT * FROM %1 WHERE %2 ORDER BY Eda)")
+                                         .arg(QLatin1String(g.table), QLatin1String(g.owner));
+                const QString before = stored(rows);
+                auto f = OpenOnRow2(g);
+                QLineEdit *box = (*f).*g.box;
+                FlexGrid *grid = (*f).*g.grid;
+                const int row = c.col == 1 ? 2 : 3;
+                clickCell(grid, row, c.col);
+                typeOver(box, QString::fromUtf8(c.typed));
+                {
+                    ScriptedInteraction script;
+                    script.then(answer::ok());
+                    l.leave(*f, g);
+                    EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice).arg(grid->textMatrix(0, 1))});
+                }
+                EXPECT_EQ(stored(rows), before);
+                EXPECT_EQ(grid->row(), row);
+                EXPECT_EQ(grid->textMatrix(row, c.col), QString::fromUtf8(c.typed));   // the typing kept
+                // Mended: the date given, the row stored by the same way out.
+                clickCell(grid, row, 1);
+                ASSERT_TRUE(box->isVisible());
+                typeOver(box, QStringLiteral("2016/9/3"));
+                ScriptedInteraction script;
+                l.leave(*f, g);
+                EXPECT_EQ(script.texts(), QStringList());
+                EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND HenkouBi='2016-09-03'")
+                                     .arg(QLatin1String(g.table), QLatin1String(g.owner))),
+                          QStringLiteral("1"));
+                // Put back as seeded for the next case.
+                tdb.db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 AND Eda>2").arg(QLatin1String(g.table),
+                                                                                  QLatin1String(g.owner)));
+                tdb.db().exec(QStringLiteral("UPDATE %1 SET HenkouBi='2016-09-01' WHERE %2 AND Eda=1")
+                                  .arg(QLatin1String(g.table), QLatin1String(g.owner)));
+            }
+        }
+    }
+}
+
+// Esc closes the card storing nothing, and F1 clears it storing nothing:
+// both throw the changed row away.
+TEST_F(HistoryRows, EscAndF1StoreNothing)
+{
+    for (const Grid &g : kGrids) {
+        for (int key : {int(Qt::Key_F1), int(Qt::Key_Escape)}) {
+            SCOPED_TRACE(std::string(g.what) + (key == Qt::Key_F1 ? ", F1" : ", Esc"));
+            ScriptedInteraction script;
+            auto f = OpenOnRow2(g);
+            typeOver((*f).*g.box, QStringLiteral("2016/9/2"));
+            clickCell((*f).*g.grid, 2, 2);
+            pressKey(key, Qt::NoModifier, (*f).*g.box);
+            EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM %1 WHERE %2 AND Eda=1")
+                                 .arg(QLatin1String(g.table), QLatin1String(g.owner))),
+                      QStringLiteral("2016/09/01"));
+            EXPECT_EQ(script.texts(), QStringList());
+        }
+    }
+}
+
+} // namespace
+} // namespace kr::test
