@@ -69,7 +69,7 @@ void BukaiKaiin_frm::ClearScreen()
 {
     cbox(0)->setCurrentIndex(-1);
     ebox(0)->clear();
-    YakuinBox->clear();
+    putAwayCellEditors();
     sNamae->clear();
     List->setRows(1);
     setupGrid();

@@ -127,6 +127,13 @@ void RosterScreen::ShowMemberEditor()
     YakuinBox->selectAll();
 }
 
+void RosterScreen::putAwayCellEditors()
+{
+    YakuinBox->hide();
+    cellCombo_->hide();
+    YakuinBox->clear();
+}
+
 void RosterScreen::showComboEditor(const Value &code)
 {
     FillComboFromSql(design_.codeSql, cellCombo_);

@@ -93,6 +93,9 @@ protected:
     // the given code chosen.
     void showComboEditor(const Value &code);
     QComboBox *cellCombo() const { return cellCombo_; }
+    // Hides the cell editors and empties the member editor: the screen is
+    // being cleared, so what they held is neither written nor refused.
+    void putAwayCellEditors();
 
     // Member numbers typed into a box or a cell: the digits 0-9 (full-width
     // too), refused as the dues register refuses them ("会員番号は不正です。").

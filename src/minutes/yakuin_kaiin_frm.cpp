@@ -94,7 +94,7 @@ void YakuinKaiin_frm::ClearScreen()
 {
     for (QLineEdit *b : ebox.widgets())
         b->clear();
-    YakuinBox->clear();
+    putAwayCellEditors();
     List->setRows(1);
     setupGrid();
     for (int i = 0; i < 4; ++i)

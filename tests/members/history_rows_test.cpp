@@ -153,10 +153,11 @@ TEST_F(HistoryRows, ARowThatCannotBeStoredIsRefusedNamingTheCellThenStoredOnceMe
         const char *what;
         int col;
         const char *typed, *notice;
+        bool refusedByTheCell;   // the editor keeps the typing, not the grid
     };
     const Case cases[] = {
-        {"a day the month lacks", 1, "2016/2/30", "2行目の%1が正しくありません。"},
-        {"a new row with a reason and no date", 2, "追加", "3行目の%1を入力して下さい。"},
+        {"a day the month lacks", 1, "2016/2/30", "2行目の%1が正しくありません。", true},
+        {"a new row with a reason and no date", 2, "追加", "3行目の%1を入力して下さい。", false},
     };
     for (const Grid &g : kGrids) {
         for (const Case &c : cases) {
@@ -180,9 +181,17 @@ TEST_F(HistoryRows, ARowThatCannotBeStoredIsRefusedNamingTheCellThenStoredOnceMe
                 }
                 EXPECT_EQ(stored(rows), before);
                 EXPECT_EQ(grid->row(), row);
-                EXPECT_EQ(grid->textMatrix(row, c.col), QString::fromUtf8(c.typed));   // the typing kept
+                // The typing kept: in the editor still over its cell, or in
+                // the cell of the row refused.
+                if (c.refusedByTheCell) {
+                    ASSERT_TRUE(box->isVisible());
+                    EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+                    EXPECT_EQ(grid->col(), c.col);
+                } else {
+                    EXPECT_EQ(grid->textMatrix(row, c.col), QString::fromUtf8(c.typed));
+                    clickCell(grid, row, 1);
+                }
                 // Mended: the date given, the row stored by the same way out.
-                clickCell(grid, row, 1);
                 ASSERT_TRUE(box->isVisible());
                 typeOver(box, QStringLiteral("2016/9/3"));
                 ScriptedInteraction script;

@@ -90,8 +90,12 @@ void FlexGrid::placeOverCell(QWidget *editor)
     // it finds its editor over it, not over where the cell was. The editor
     // does not follow the cell it leaves meanwhile.
     editors_.removeIf([editor](const QPointer<QWidget> &e) { return !e || e == editor; });
-    if (row_ >= 0 && col_ >= 0 && row_ < rows() && col_ < cols())
+    if (row_ >= 0 && col_ >= 0 && row_ < rows() && col_ < cols()) {
+        // A column just widened for the editor reaches the scroll range only
+        // at the next layout; without it the scroll stops short of the cell.
+        table_->doItemsLayout();
         static_cast<QTableView *>(table_)->scrollTo(table_->model()->index(row_, col_));
+    }
     if (!coverCell(editor, row_, col_))
         editor->setGeometry(QRect(editor->pos(), QSize(0, 0)));
     editor->raise();

@@ -195,6 +195,9 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
     for (const int col : {kApril, kMarch}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string("年度データ / ") + (col == kApril ? "４月 / " : "３月 / ") + c.typed);
+            // 表示 stores the row the case before left changed; then the
+            // year starts again from nothing.
+            f->cmdDisp->click();
             reset(Calendar::Association);
             f->cmdDisp->click();
             ASSERT_EQ(f->List->rows(), 2);

@@ -108,11 +108,11 @@ TEST_F(Vouchers, NewVoucherLineEntryAndSave)
     cell(*f, "0");   // 0 on the last line: no new line, the box stays
     EXPECT_EQ(f->List->rows(), 3);
     EXPECT_EQ(f->List->col(), 2);
-    // Up and Left move without writing.
+    // Left and Up write what the editor holds as they leave the cell.
     typeText("777", f->tBox);
     pressKey(Qt::Key_Left, Qt::NoModifier, f->tBox);
     EXPECT_EQ(f->List->col(), 1);
-    EXPECT_EQ(f->List->textMatrix(2, 2), "0");
+    EXPECT_EQ(f->List->textMatrix(2, 2), "777");
     pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);
     pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);   // line 1 stays
     EXPECT_EQ(f->List->row(), 1);
@@ -124,7 +124,7 @@ TEST_F(Vouchers, NewVoucherLineEntryAndSave)
 
     pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
     EXPECT_EQ(stored(6), (QStringList{QStringLiteral("102/1/2/2006/06/01/タクシー代/1500"),
-                                      "102/2/2/2006/12/01/ /0"}));
+                                      "102/2/2/2006/12/01/ /777"}));
     EXPECT_EQ(f->ebox(0)->text(), "7");   // cleared after the save
     EXPECT_EQ(f->List->rows(), 1);
 }

@@ -94,9 +94,10 @@ TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
     pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
     EXPECT_EQ(f->List->textMatrix(2, 2), "2,500,000");
     EXPECT_EQ(f->List->row(), 2);   // the last row keeps the editor
+    f->tBox->selectAll();
     typeText("777", f->tBox);
-    pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);   // moves without writing
-    EXPECT_EQ(f->List->textMatrix(2, 2), "2,500,000");
+    pressKey(Qt::Key_Up, Qt::NoModifier, f->tBox);   // written as it leaves the cell
+    EXPECT_EQ(f->List->textMatrix(2, 2), "777");
     EXPECT_EQ(f->List->row(), 1);
 
     clickGridCell(f->List1, 2, 0);
@@ -114,7 +115,7 @@ TEST_F(Budget, AmountsConfirmedWithEnterAreSavedUnderTheShownYear)
     // Only the changed amounts are written, each into its code's row; a code
     // without one gets a row of its own, the one left at 0 too (sections
     // first, then departments).
-    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 1/0 1250", "2006 0/2 -2000", "2006 0/1 999", "2006 2/0 2500000"}));
+    EXPECT_EQ(stored(), (QStringList{"2005 1/0 5", "2006 1/0 1250", "2006 0/2 -2000", "2006 0/1 999", "2006 2/0 777"}));
     EXPECT_EQ(f->List->rows(), 1);   // a save that stored clears the screen
     EXPECT_FALSE(f->shownYear());
 
