@@ -12,6 +12,7 @@
 // them.
 
 #include "support/go_ahead_interaction.h"
+#include "support/program_state.h"
 #include "support/screen_walk.h"
 #include "support/testdb.h"
 #include "support/text_box_walk.h"
@@ -309,8 +310,15 @@ protected:
         ScreenWalkTest::SetUp();
         SeedCompanyAndMember(tdb.db());
         seedShownRows(tdb.db());
+        // The period the program reads as it starts: the dues roster's save
+        // marks the months of the current year.
+        KaikeiStart = QDate(2006, 4, 1);
+        KaikeiEnd = QDate(2007, 3, 31);
+        KaikeiYear = 2006;
     }
     QString stored(const QString &sql) { return tdb.db().scalar(sql).toString(); }
+
+    SavedSettings settings_;   // put back as found
 };
 
 // The member card's 名前 holding 24 full-width characters (48 bytes in a
@@ -534,7 +542,7 @@ TEST_F(StoredTextsAsMet, AStoredFullWidthTextThatFitsOnceNarrowedIsShownAndStore
 {
     GoAheadInteraction seam;
     QStringList walked;
-    for (const char *name : {"Kaisya_frm", "KaiinGai_frm", "Kaiin_frm", "Chiku_frm"}) {
+    for (const char *name : {"Kaisya_frm", "KaiinGai_frm", "Kaiin_frm", "Chiku_frm", "KaiinKaihi_frm"}) {
         const QString screen = QString::fromLatin1(name);
         QList<int> narrowing;
         {
@@ -589,7 +597,7 @@ TEST_F(StoredTextsAsMet, AStoredFullWidthTextThatFitsOnceNarrowedIsShownAndStore
         }
     }
     // The screens whose postal codes, telephones and faxes the offices keep.
-    for (const char *screen : {"Kaisya_frm", "KaiinGai_frm", "Kaiin_frm", "Chiku_frm"})
+    for (const char *screen : {"Kaisya_frm", "KaiinGai_frm", "Kaiin_frm", "Chiku_frm", "KaiinKaihi_frm"})
         EXPECT_TRUE(walked.contains(QString::fromLatin1(screen))) << screen << " not walked: "
                                                                   << walked.join(u',').toStdString();
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
