@@ -33,11 +33,7 @@ protected:
     template <class F>
     std::unique_ptr<F> open()
     {
-        auto f = std::make_unique<F>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
-        return f;
+        return OpenShownForm<F>();
     }
     void exec(const QString &sql, const Params &params = {}) { tdb.db().exec(sql, params); }
     Value scalar(const QString &sql, const Params &params = {}) { return tdb.db().scalar(sql, params); }

@@ -41,6 +41,16 @@ protected:
         KaiinRenmeiMeisai_frm::unload();
         HelpKanji_frm::unload();
     }
+    // 年度データ with the years 2006 to 2006 typed, listed or not yet.
+    std::unique_ptr<NewSyoki_frm> yearData(bool listed)
+    {
+        auto f = open<NewSyoki_frm>();
+        f->ebox(0)->setText(QStringLiteral("2006"));
+        f->ebox(1)->setText(QStringLiteral("2006"));
+        if (listed)
+            f->cmdDisp->click();
+        return f;
+    }
 };
 
 // How one code reaches the box that holds the focus.
@@ -90,10 +100,7 @@ TEST_F(MonthCodes, CalendarWindowsAndTheYearDataGridReadACodeAlike)
     }
 
     // 年度データ's grid: April to July of the member's row.
-    auto f = open<NewSyoki_frm>();
-    f->ebox(0)->setText(QStringLiteral("2006"));
-    f->ebox(1)->setText(QStringLiteral("2006"));
-    f->cmdDisp->click();
+    auto f = yearData(true);
     ASSERT_EQ(f->List->rows(), 2);
     constexpr int kApril = 5;
     f->ClickCell(1, kApril);
@@ -188,9 +195,7 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
 
     // 年度データ: the same texts in March, whose Enter stores the row, and in
     // April, which only writes its cell.
-    auto f = open<NewSyoki_frm>();
-    f->ebox(0)->setText(QStringLiteral("2006"));
-    f->ebox(1)->setText(QStringLiteral("2006"));
+    auto f = yearData(false);
     constexpr int kApril = 5, kMarch = 16;
     for (const int col : {kApril, kMarch}) {
         for (const Case &c : cases) {
@@ -263,10 +268,7 @@ TEST_F(MonthCodes, AMonthLeftByAKeyIsWrittenAndStored)
                   (dues::MonthCells{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     }
 
-    auto f = open<NewSyoki_frm>();
-    f->ebox(0)->setText(QStringLiteral("2006"));
-    f->ebox(1)->setText(QStringLiteral("2006"));
-    f->cmdDisp->click();
+    auto f = yearData(true);
     ASSERT_EQ(f->List->rows(), 2);
     constexpr int kApril = 5, kMarch = 16;
     f->ClickCell(1, kApril + 1);

@@ -34,11 +34,7 @@ protected:
     template <class F>
     std::unique_ptr<F> open()
     {
-        auto f = std::make_unique<F>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
-        return f;
+        return OpenShownForm<F>();
     }
     void exec(const QString &sql, const Params &p = {}) { tdb.db().exec(sql, p); }
     Value scalar(const QString &sql, const Params &p = {}) { return tdb.db().scalar(sql, p); }

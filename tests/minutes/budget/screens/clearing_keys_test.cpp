@@ -26,11 +26,7 @@ protected:
     template <class F>
     std::unique_ptr<F> open()
     {
-        auto f = std::make_unique<F>();
-        ScaleForm(*f);
-        showActive(*f);
-        f->init();
-        return f;
+        return OpenShownForm<F>();
     }
     QString everything()
     {
