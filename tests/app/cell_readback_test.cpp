@@ -16,6 +16,8 @@
 #include "dues/payments/new_syoki_frm.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/kaiin_kaihi_meisai_frm.h"
+#include "members/kaiin_frm.h"
+#include "members/rireki_frm.h"
 #include "minutes/agenda_tab.h"
 #include "minutes/attendee_grid.h"
 #include "minutes/budget/help_yosan_frm.h"
@@ -32,6 +34,7 @@
 #include "minutes/queries/section_roster.h"
 #include "minutes/yakuin_kaiin_frm.h"
 
+#include "requests/seikyu_list_frm.h"
 #include "shared/settings.h"
 #include "shared/ui/cell_write.h"
 #include "shared/ui/flexgrid.h"
@@ -42,6 +45,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -201,6 +205,8 @@ protected:
         HelpKanji_frm::unload();
         HelpKanjiYakuin_frm::unload();
         HelpYosan_frm::unload();
+        if (Rireki_frm *v = Rireki_frm::current())
+            delete v;
         UnloadStayingWindows();
     }
     void exec(const QString &sql, const Params &p = {}) { tdb.db().exec(sql, p); }
@@ -314,8 +320,56 @@ public:
             return k % 2 == 0 ? no : wide(no);
         };
         const auto button = [](auto pick) { return [pick](Form &f) { QTest::mouseClick(pick(f), Qt::LeftButton); }; };
+        // Member 101's card on one of its tabs, as the office loads a member.
+        const auto card = [](int tab) {
+            return [tab]() -> Shown {
+                std::shared_ptr<Kaiin_frm> f = OpenShownForm<Kaiin_frm>();
+                typeOver(f->boxWidget(1), QStringLiteral("101"));
+                press(f->boxWidget(1), Qt::Key_Return);
+                f->SSTab1->setCurrentIndex(tab);
+                return f;
+            };
+        };
+        const QStringList officerRows = {
+            "DELETE FROM Yakuin", "DELETE FROM YakuinData",
+            "INSERT INTO Yakuin (Code, Namae) VALUES (1, '役職1'), (2, '役職2'), (3, '役職3')",
+            "INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, YakusyokuNamae, YakuinCode)"
+            " VALUES ('101', 101, '2020/04/01', '2022/03/31', '会員101', '元の役職', 3)",
+        };
+        const QStringList changeRows = {
+            "DELETE FROM KaiinHenkouData",
+            "INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (101, 1, '2021-05-01', '住所変更')",
+        };
 
         return {
+            {"CardOfficers", "会員 役員", officerRows, card(3), [](Form &f) { return as<Kaiin_frm>(f).ListYakuin; },
+             firstRow, button([](Form &f) { return as<Kaiin_frm>(f).cmdBukaiSave; }),
+             {{"就任日", 2, [](int k) { return dateIn(2021, 4, 1, k); }},
+              {"退任日", 3, [](int k) { return dateIn(2023, 3, 1, k); }}}},
+            {"CardChanges", "会員 異動履歴", changeRows,
+             [card] {
+                 Shown f = card(6)();
+                 as<Kaiin_frm>(*f).F6(7)->click();
+                 return f;
+             },
+             [](Form &f) { return as<Kaiin_frm>(f).ListHenkou; }, firstRow,
+             button([](Form &f) { return as<Kaiin_frm>(f).cmdHTHSave; }),
+             {{"異動日", 1, [](int k) { return dateIn(2021, 6, 1, k); }},
+              {"異動理由", 2, [](int k) { return QStringLiteral("事務所移転%1").arg(k); }}}},
+            {"SeikyuChecks", "請求書綴り一覧",
+             {"DELETE FROM SeikyuNo",
+              "INSERT INTO SeikyuNo (Code, Eda, KaiinNo, Dno, SeikyuNo, EdSeikyuNo, Hizuke, Flag, CHizuke)"
+              " VALUES (1, 0, 101, 1, '0001', '0050', '2024-04-01', 1, '2024-05-01')"},
+             [] {
+                 return shownOwned<SeikyuList_frm>([](SeikyuList_frm &f) {
+                     f.allchk->setChecked(true);
+                     press(f.ebox(0), Qt::Key_F10);
+                 });
+             },
+             [](Form &f) { return as<SeikyuList_frm>(f).List; }, firstRow,
+             // The check date is stored as it is left; 表示(F10) lists it anew.
+             button([](Form &f) { return as<SeikyuList_frm>(f).Command(10); }),
+             {{"ﾁｪｯｸ日付", SeikyuList_frm::ColCheckDate, [](int k) { return dateIn(2024, 6, 1, k); }}}},
             {"KaiinKaihiMonths", "会員会費の月", {"DELETE FROM NyukinData", monthRow(Calendar::Association)},
              [] { return monthWindow(Calendar::Association); }, [](Form &f) { return as<CalendarDetailForm>(f).List; },
              [](const FlexGrid &) { return 1; }, button([](Form &f) { return as<CalendarDetailForm>(f).Command(0); }),
