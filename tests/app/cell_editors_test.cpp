@@ -105,9 +105,7 @@ QLineEdit *openTypingEditor(Form &screen, FlexGrid *grid, int row, int col)
 // editor, or, where the key leaves no cell, kept in the editor; never dropped.
 TEST_P(CellEditors, TypingLeftByAnyKeyIsWrittenRefusedOrKept)
 {
-    const QList<QKeyCombination> keys = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,       Qt::Key_Down,
-                                         Qt::Key_Tab,    kShiftTab,     Qt::Key_PageUp,   Qt::Key_PageDown,
-                                         Qt::Key_Home,   Qt::Key_End};
+    const QList<QKeyCombination> &keys = KeysLeavingACell();
     const QString name = QString::fromStdString(GetParam());
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = OpenWalkedScreen(name);

@@ -232,22 +232,26 @@ TEST_F(CardPart2, ALongStoredPostTitleIsKeptWholeOrRefusedNamingTheCell)
 
 // A post chosen in the list over its cell and a start date typed over its
 // cell, each left without Enter by a click on another cell or on
-// 専門部会･役員保存, or by Up (from the date to the post, from the post to the
-// row's first cell), are written as Enter writes them, and the save stores them.
+// 専門部会･役員保存, or by a key (Up from the post to the row's first cell;
+// from the date, each key that may leave a cell: Up to the post, Tab as
+// Enter, and the keys that leave no cell keep the date in its editor), are
+// written as Enter writes them, and the save stores them.
 TEST_F(CardPart2, AnOfficerPostLeftWithoutEnterIsWrittenNeverDropped)
 {
-    // The ways out of an editor over the post's row.
-    const auto waysOut = [](Kaiin_frm &f, QWidget *editor) {
+    // The ways out of an editor over the post's row; in the post's list the
+    // other keys choose another post.
+    const auto waysOut = [](Kaiin_frm &f, QWidget *editor, const QList<QKeyCombination> &keys) {
         return WaysOutOf({.grid = f.ListYakuin, .editor = editor, .otherRow = 1, .otherCol = 3,
-                          .button = f.cmdBukaiSave, .keys = {Qt::Key_Up}});
+                          .button = f.cmdBukaiSave, .keys = keys});
     };
     for (int i = 0;; ++i) {
         exec(QStringLiteral("DELETE FROM YakuinData"));
         ScriptedInteraction script;
         auto f = openMember(101);
-        const QList<WayOut> ways = waysOut(*f, f->Yakuincbox);
+        const QList<WayOut> ways = waysOut(*f, f->YakuinBox, KeysLeavingACell());
         if (i >= ways.size())
             break;
+        const QList<WayOut> postWays = waysOut(*f, f->Yakuincbox, {Qt::Key_Up});
         SCOPED_TRACE(ways[i].how.toStdString());
         f->SSTab1->setCurrentIndex(3);
         clickCell(f->ListYakuin, 1, 1);
@@ -255,13 +259,16 @@ TEST_F(CardPart2, AnOfficerPostLeftWithoutEnterIsWrittenNeverDropped)
         // The post picked in the drop-down list, as a click in it picks it.
         f->Yakuincbox->setCurrentIndex(2);
         Q_EMIT f->Yakuincbox->activated(2);
-        ways[i].leave();
+        postWays[std::min(i, int(postWays.size()) - 1)].leave();
         EXPECT_EQ(f->ListYakuin->textMatrix(1, 1), QStringLiteral("役職3"));
         clickCell(f->ListYakuin, 1, 2);
         ASSERT_TRUE(f->YakuinBox->isVisible());
         typeOver(f->YakuinBox, QStringLiteral("2006/4/1"));
-        waysOut(*f, f->YakuinBox)[i].leave();
-        EXPECT_EQ(f->ListYakuin->textMatrix(1, 2), QStringLiteral("2006/4/1"));
+        ways[i].leave();
+        if (f->YakuinBox->isVisible() && f->ListYakuin->row() == 1 && f->ListYakuin->col() == 2)
+            EXPECT_EQ(f->YakuinBox->text(), QStringLiteral("2006/4/1")) << "the typing was dropped";
+        else
+            EXPECT_EQ(f->ListYakuin->textMatrix(1, 2), QStringLiteral("2006/4/1"));
         f->cmdBukaiSave->click();
         EXPECT_EQ(text(QStringLiteral("SELECT stKikan FROM YakuinData WHERE KaiinNo=101 AND YakuinCode=3")),
                   QStringLiteral("2006/04/01"));

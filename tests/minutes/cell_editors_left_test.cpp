@@ -459,9 +459,7 @@ TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedHoweverItIsLeft)
 // in the editor. Either way the save then stores it.
 TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedWhenAKeyLeavesItsCell)
 {
-    const QList<QKeyCombination> keys = {Qt::Key_Left,   Qt::Key_Up,       kShiftTab,    Qt::Key_Tab,
-                                         Qt::Key_Right,  Qt::Key_Down,     Qt::Key_PageUp, Qt::Key_PageDown,
-                                         Qt::Key_Home,   Qt::Key_End};
+    const QList<QKeyCombination> &keys = KeysLeavingACell();
     for (const EditedGrid &g : grids()) {
         for (const EditedColumn &c : g.columns) {
             if (c.good.isEmpty())

@@ -70,6 +70,18 @@ inline QString KeyName(QKeyCombination k)
 // Shift+Tab as the keyboard sends it.
 inline constexpr QKeyCombination kShiftTab = QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab);
 
+// Every key that may leave the cell an editor stands over, in the order the
+// walks press them: the one list of keys every check of the ways out takes.
+// Where a key leaves no cell (Home inside a text), the typing stays in the
+// editor.
+inline const QList<QKeyCombination> &KeysLeavingACell()
+{
+    static const QList<QKeyCombination> keys = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
+                                                Qt::Key_Tab,    kShiftTab,        Qt::Key_PageUp, Qt::Key_PageDown,
+                                                Qt::Key_Home,   Qt::Key_End};
+    return keys;
+}
+
 inline QList<WayOut> WaysOutOf(const CellScene &s)
 {
     QList<WayOut> ways;

@@ -224,10 +224,12 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
 // leaves the cell (Left to 預り日, Tab as Enter): written as Enter writes it
 // and stored by the save, never the 0 it showed; a text that is no amount is
 // refused naming the row and the column, the typing kept and nothing stored,
-// and mended the same way out stores it.
+// and mended the same way out stores it. A key that leaves no cell keeps the
+// typing in the editor, and the save stores it.
 TEST_F(DepositScreen, AnAmountLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
 {
     const QString stored = QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE KaiinNo = 123 AND Gaku = 300000");
+    const QList<QKeyCombination> leaving = {Qt::Key_Left, Qt::Key_Tab};
     for (int i = 0;; ++i) {
         exec(QStringLiteral("DELETE FROM KaihiAzukari"));
         auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
@@ -236,22 +238,32 @@ TEST_F(DepositScreen, AnAmountLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
         ASSERT_EQ(f->List->rows(), 2);
         clickCell(f->List, 1, 5);
         ASSERT_TRUE(f->tBox->isVisible());
-        const QList<WayOut> ways = WaysOutOf({.grid = f->List, .editor = f->tBox, .otherRow = 1, .otherCol = 2,
-                                              .box = f->ebox(4), .button = f->Command(5), .commandKey = Qt::Key_F5,
-                                              .keys = {Qt::Key_Left, Qt::Key_Tab}});
+        const CellScene scene{.grid = f->List, .editor = f->tBox, .otherRow = 1, .otherCol = 2,
+                              .box = f->ebox(4), .button = f->Command(5), .commandKey = Qt::Key_F5,
+                              .keys = KeysLeavingACell()};
+        const QList<WayOut> ways = WaysOutOf(scene);
         if (i >= ways.size())
             break;
         const WayOut &way = ways[i];
         SCOPED_TRACE(way.how.toStdString());
+        const qsizetype firstKey = ways.size() - scene.keys.size();
+        const bool leaves = i < firstKey || leaving.contains(scene.keys[i - firstKey]);
+        const auto kept = [&](const QString &typed) {
+            EXPECT_EQ(f->tBox->text(), typed);
+            EXPECT_TRUE(f->tBox->isVisible());
+            EXPECT_EQ(f->focusWidget(), f->tBox);
+            EXPECT_EQ(f->List->row(), 1);
+            EXPECT_EQ(f->List->col(), 5);
+        };
 
         ScriptedInteraction s;
-        s.then(answer::ok());
+        if (leaves)
+            s.then(answer::ok());
         typeOver(f->tBox, QStringLiteral("12x"));
         way.leave();
-        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("1行目の預金額は数値で入力してください。")});
-        EXPECT_EQ(f->tBox->text(), QStringLiteral("12x"));
-        EXPECT_TRUE(f->tBox->isVisible());
-        EXPECT_EQ(f->focusWidget(), f->tBox);
+        EXPECT_EQ(s.texts(), leaves ? QStringList{QStringLiteral("1行目の預金額は数値で入力してください。")}
+                                    : QStringList());
+        kept(QStringLiteral("12x"));
         EXPECT_EQ(f->List->textMatrix(1, 5), QStringLiteral("0"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
 
@@ -259,8 +271,11 @@ TEST_F(DepositScreen, AnAmountLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
         showActive(*f);
         typeOver(f->tBox, QStringLiteral("300000"));
         way.leave();
-        EXPECT_EQ(s.texts().size(), 1);
-        EXPECT_EQ(ValDigits(f->List->textMatrix(1, 5)), 300000);
+        EXPECT_EQ(s.texts().size(), leaves ? 1 : 0);
+        if (leaves)
+            EXPECT_EQ(ValDigits(f->List->textMatrix(1, 5)), 300000);
+        else
+            kept(QStringLiteral("300000"));
         if (!way.command)
             press(f->ebox(3), Qt::Key_F5);
         EXPECT_EQ(count(stored), 1);

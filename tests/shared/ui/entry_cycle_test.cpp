@@ -584,33 +584,41 @@ TEST_F(EntryCycleTest, AShownZeroIsReplacedByWhatIsTypedWhereverTheCaretStands)
 // left, or refused with Enter's notice naming the row and the column, the
 // typing and the focus kept: never dropped. Mended, the same way out writes it.
 // A key that leaves the cell (Left and Up to their cells, Shift+Tab as Up,
-// Tab as Enter) is a way out like a click.
+// Tab as Enter) is a way out like a click; a key that leaves no cell (Right,
+// Down, PageUp, PageDown, Home, End in the box) keeps the typing in the
+// editor, and Enter then writes it.
 TEST_F(EntryCycleTest, CellEditorWritesWhatItHoldsHoweverItIsLeft)
 {
     const NumberCellSpec amount{.caption = QStringLiteral("金額"), .rule = AmountRule()};
+    const QList<QKeyCombination> leaving = {Qt::Key_Left, Qt::Key_Up, test::kShiftTab, Qt::Key_Tab};
     // A screen anew for each way: the ways are taken from it.
     for (int i = 0;; ++i) {
         ScriptedInteraction ui;
         auto s = shown(false, {.steps = {{.col = 0, .enterCol = 1}, {.col = 1, .enterCol = 2, .leftCol = 0, .number = amount}},
                                .upGoesToRowAbove = true});
-        const QList<test::WayOut> all = test::WaysOutOf({
+        const test::CellScene scene{
             .grid = s->List, .editor = s->tBox, .otherRow = 3, .otherCol = 3, .box = s->ebox(5),
             .button = s->searchButton, .commandKey = Qt::Key_F10, .focusTo = s->ebox(6), .wheel = true,
-            .keys = {Qt::Key_Left, Qt::Key_Up, test::kShiftTab, Qt::Key_Tab},
-        });
+            .keys = test::KeysLeavingACell(),
+        };
+        const QList<test::WayOut> all = test::WaysOutOf(scene);
         if (i >= all.size())
             break;
         const test::WayOut &way = all[i];
         SCOPED_TRACE(way.how.toStdString());
+        // The ways before the keys are the scene's other ways, in its order.
+        const qsizetype firstKey = all.size() - scene.keys.size();
+        const bool leaves = i < firstKey || leaving.contains(scene.keys[i - firstKey]);
         s->List->setRow(2);
         s->List->setCol(1);
         s->cells.open();
         s->tBox->setFocus();
 
-        ui.then(answer::ok());
+        if (leaves)
+            ui.then(answer::ok());
         typeOver(s->tBox, QStringLiteral("12x"));
         way.leave();
-        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2行目の金額は数値で入力してください。")});
+        EXPECT_EQ(ui.texts(), leaves ? QStringList{QStringLiteral("2行目の金額は数値で入力してください。")} : QStringList());
         EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("21"));
         EXPECT_EQ(s->tBox->text(), QStringLiteral("12x"));
         EXPECT_TRUE(s->tBox->isVisible());
@@ -623,7 +631,14 @@ TEST_F(EntryCycleTest, CellEditorWritesWhatItHoldsHoweverItIsLeft)
         showActive(*s);
         typeOver(s->tBox, QStringLiteral("2600"));
         way.leave();
-        EXPECT_EQ(ui.texts().size(), 1);
+        if (!leaves) {
+            EXPECT_EQ(s->tBox->text(), QStringLiteral("2600"));
+            EXPECT_TRUE(s->tBox->isVisible());
+            EXPECT_EQ(s->List->row(), 2);
+            EXPECT_EQ(s->List->col(), 1);
+            press(s->tBox, Qt::Key_Return);
+        }
+        EXPECT_EQ(ui.texts().size(), leaves ? 1 : 0);
         EXPECT_EQ(s->List->textMatrix(2, 1), QStringLiteral("2600"));
     }
 }
