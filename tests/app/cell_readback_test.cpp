@@ -13,6 +13,8 @@
 #include "support/ui_helpers.h"
 
 #include "dues/deposits/azukari_form.h"
+#include "dues/deposits/hurikae_form.h"
+#include "dues/payments/payment_entry_form.h"
 #include "dues/payments/new_syoki_frm.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/kaiin_kaihi_meisai_frm.h"
@@ -32,6 +34,7 @@
 #include "minutes/queries/minutes_queries.h"
 #include "minutes/queries/officer_roster.h"
 #include "minutes/queries/section_roster.h"
+#include "minutes/rules/minutes_rules.h"
 #include "minutes/yakuin_kaiin_frm.h"
 
 #include "requests/seikyu_list_frm.h"
@@ -46,6 +49,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -83,6 +87,15 @@ struct TypedColumn {
     const char *caption;
     int col;
     std::function<QString(int k)> typed;
+    // The cell before, from which Enter reaches the column as the office
+    // reaches it; -1: a click on the cell opens its editor.
+    int enteredFrom = -1;
+    // The column that lists it where the screen listed anew is another
+    // screen; -1: the same column.
+    int listedCol = -1;
+    // What the cell lists for a text the editor still holds (a code typed
+    // for a word); none: the text itself.
+    std::function<QString(const QString &)> listedAs = {};
 };
 
 // One grid of a screen: the rows it lists are put anew before each key.
@@ -99,6 +112,10 @@ struct ReadBackGrid {
     // Where stored rows take no typing (a deposit stored stays as it is): the
     // row the office adds beside them, typed into and stored as a new row.
     std::function<void(Form &)> add;
+    // Where the save leaves the row to another screen (a transfer stores a
+    // payment): that screen listed as the office lists it, and its grid.
+    std::function<Shown()> listAnew;
+    std::function<FlexGrid *(Form &)> listedGrid;
 };
 
 // Digits as full-width digits.
@@ -133,6 +150,10 @@ QString SameValue(const QString &text)
     QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
     if (const QDate d = QDate::fromString(t, QStringLiteral("yyyy/M/d")); d.isValid())
         return d.toString(Qt::ISODate);
+    static const QRegularExpression yearMonth(QStringLiteral("^\\d{4}/\\d{1,2}$"));
+    if (yearMonth.match(t).hasMatch())
+        if (const QDate d = QDate::fromString(t + QStringLiteral("/1"), QStringLiteral("yyyy/M/d")); d.isValid())
+            return d.toString(QStringLiteral("yyyy-MM"));
     QString digits = t;
     digits.remove(u',').remove(u'¥');
     bool number = false;
@@ -157,13 +178,20 @@ int guestRow(const FlexGrid &g)
     return -1;
 }
 
-// The editor that takes typing laid over the cell by a click on it.
-QLineEdit *typingEditorOver(Form &f, FlexGrid *grid, int row, int col)
+// The editor that takes typing laid over the cell by a click on it, or by
+// Enter from the cell before where the office reaches it so.
+QLineEdit *typingEditorOver(Form &f, FlexGrid *grid, int row, int col, int enteredFrom)
 {
     showActive(f);
     BringPageForward(grid);
     grid->table()->scrollTo(grid->table()->model()->index(row, col));
-    clickCell(grid, row, col);
+    if (enteredFrom >= 0) {
+        clickCell(grid, row, enteredFrom);
+        if (QWidget *before = QApplication::focusWidget(); before && IsCellEditor(before))
+            pressKey(Qt::Key_Return, Qt::NoModifier, before);
+    } else {
+        clickCell(grid, row, col);
+    }
     auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     if (!box || !IsCellEditor(box) || box->isReadOnly() || !box->isVisible())
         return nullptr;
@@ -296,6 +324,9 @@ public:
                                                                          {meibo::Koen, "講演料"}, {meibo::Tomari, "宿泊料"},
                                                                          {meibo::Rei, "謝礼"}, {meibo::Kosi, "講師料"}})
             attendees.append({caption, col, [](int k) { return amount(k, 2000); }});
+        // 懇談会 takes 1 (出席) and 2 (欠席), half-width or full-width.
+        attendees.append({"懇談会", meibo::Kondan, [](int k) { return QStringList{"1", "２", "2", "１"}[k % 4]; }, -1, -1,
+                          [](const QString &t) { return KondanCellOfTyped(t).value_or(t); }});
         const QList<TypedColumn> costLines = {
             {"日付", yosan::Hizuke, [](int k) { return dateIn(2006, 5, 11, k); }},
             {"摘要", yosan::Tekiyo, [](int k) { return QStringLiteral("会場費%1").arg(k); }},
@@ -341,11 +372,109 @@ public:
             "INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (101, 1, '2021-05-01', '住所変更')",
         };
 
+        // Member 123's open deposit of 20,000 and his months of 2006 all
+        // due; the transfer screen lists them with the deposit checked and
+        // the first month chosen, as the office chooses it.
+        const auto transferRows = [](Calendar calendar) {
+            const bool federation = calendar == Calendar::Federation;
+            return QStringList{
+                "DELETE FROM NyukinData", "DELETE FROM RenmeiData", "DELETE FROM Nyukin", "DELETE FROM Renmei",
+                "DELETE FROM KaihiAzukari", "DELETE FROM Azukari", monthRow(calendar),
+                QStringLiteral("UPDATE %1 SET \"4\" = -1, \"5\" = -1, \"6\" = -1, \"7\" = -1, \"8\" = -1, \"9\" = -1,"
+                               " \"10\" = -1, \"11\" = -1, \"12\" = -1, \"1\" = -1, \"2\" = -1, \"3\" = -1")
+                    .arg(dues::CalendarTable(calendar)),
+                QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, orgGaku)"
+                               " VALUES (1, 123, 3, 200701, '2007-01-05', 20000, 20000)")
+                    .arg(federation ? QStringLiteral("Azukari") : QStringLiteral("KaihiAzukari"))};
+        };
+        const auto transfer = [](bool federation) {
+            return [federation]() -> Shown {
+                std::shared_ptr<HurikaeForm> f;
+                if (federation)
+                    f = std::make_shared<RenmeiHurikae_frm>();
+                else
+                    f = std::make_shared<NewHurikae_frm>();
+                ScaleForm(*f);
+                showActive(*f);
+                f->setOpenDate(QDate(2007, 1, 20));
+                f->init();
+                enter(f->ebox(7), QStringLiteral("123"));
+                press(f->ebox(7), Qt::Key_F10);
+                if (f->listAzukari->rows() > 1 && f->listAzukari->textMatrix(1, 0).isEmpty())
+                    clickCell(f->listAzukari, 1, 0);
+                if (f->List->rows() > 1)
+                    clickCell(f->List, 1, 0);
+                return f;
+            };
+        };
+        // The payments stored, listed on the payment screen of their dues.
+        const auto payments = [](bool federation) {
+            return [federation]() -> Shown {
+                std::shared_ptr<PaymentEntryForm> f;
+                if (federation)
+                    f = std::make_shared<KivoraRenmei_frm>();
+                else
+                    f = std::make_shared<Nyukin_frm>();
+                ScaleForm(*f);
+                showActive(*f);
+                f->setOpenDate(QDate(2007, 1, 20));
+                f->init();
+                f->chknyukin->click();
+                enter(f->ebox(3), QStringLiteral("123"));
+                press(f->ebox(3), Qt::Key_F10);
+                return f;
+            };
+        };
+        // Month, date and amount of the month chosen, listed as the
+        // payment's 年月, 入金日 and 入金額.
+        const QList<TypedColumn> transferColumns = {
+            {"年月", 1, [](int k) { return QDate(2006, 5, 1).addMonths(k).toString(QStringLiteral("yyyy/M")); }, -1, 1},
+            {"入金日", 2, [](int k) { return dateIn(2007, 1, 10, k); }, -1, 2},
+            {"金額", 5, [](int k) { return amount(k); }, -1, 6},
+        };
+        const auto transferSave = [](Form &f) { QTest::mouseClick(as<HurikaeForm>(f).Command(4), Qt::LeftButton); };
+        const auto paymentList = [](Form &f) { return as<PaymentEntryForm>(f).List; };
+        const auto transferList = [](Form &f) { return as<HurikaeForm>(f).List; };
+        // Member 101's assistant on the 補助者 tab, one kind of its
+        // histories in the grid, as the office loads it.
+        const auto assistant = [](int kindButton) {
+            return [kindButton]() -> Shown {
+                std::shared_ptr<Kaiin_frm> f = OpenShownForm<Kaiin_frm>();
+                typeOver(f->boxWidget(1), QStringLiteral("101"));
+                press(f->boxWidget(1), Qt::Key_Return);
+                f->SSTab1->setCurrentIndex(4);
+                typeOver(f->boxWidget(29), QStringLiteral("3601"));
+                press(f->boxWidget(29), Qt::Key_Return);
+                f->F6(kindButton)->click();
+                return f;
+            };
+        };
+        const QStringList assistantRows = {
+            "DELETE FROM Hojo", "DELETE FROM HojoSechiData", "DELETE FROM HojoKosinData", "DELETE FROM HojoHenkouData",
+            "DELETE FROM HojoHaisiData",
+            "INSERT INTO Hojo (Code, KaiinNo, KanriNo, Kana, Namae, DelFlag) VALUES (3601, 101, '101', 'ﾊﾅｺ', '補助花子', 0)",
+            "INSERT INTO HojoKosinData (Code, Eda, KosinBi, Riyuu) VALUES (3601, 1, '2016-04-01', '更新')",
+            "INSERT INTO HojoHenkouData (Code, Eda, HenkouBi, Riyuu) VALUES (3601, 1, '2016-09-01', '変更')",
+        };
+        const auto assistantSave = button([](Form &f) { return as<Kaiin_frm>(f).cmdHojoSave; });
+        const auto assistantGrid = [](Form &f) { return as<Kaiin_frm>(f).ListHojo; };
+
         return {
+            {"NewHurikae", "会費振替", transferRows(Calendar::Association), transfer(false), transferList, firstRow,
+             transferSave, transferColumns, -1, {}, payments(false), paymentList},
+            {"RenmeiHurikae", "連盟会費振替", transferRows(Calendar::Federation), transfer(true), transferList, firstRow,
+             transferSave, transferColumns, -1, {}, payments(true), paymentList},
+            {"AssistantRenewals", "補助者更新履歴", assistantRows, assistant(4), assistantGrid, firstRow, assistantSave,
+             {{"更新日", 1, [](int k) { return dateIn(2017, 4, 1, k); }},
+              {"更新事由", 2, [](int k) { return QStringLiteral("更新%1").arg(k); }}}},
+            {"AssistantChanges", "補助者変更履歴", assistantRows, assistant(5), assistantGrid, firstRow, assistantSave,
+             {{"変更日", 1, [](int k) { return dateIn(2017, 9, 1, k); }},
+              {"変更事由", 2, [](int k) { return QStringLiteral("事務所変更%1").arg(k); }}}},
             {"CardOfficers", "会員 役員", officerRows, card(3), [](Form &f) { return as<Kaiin_frm>(f).ListYakuin; },
              firstRow, button([](Form &f) { return as<Kaiin_frm>(f).cmdBukaiSave; }),
              {{"就任日", 2, [](int k) { return dateIn(2021, 4, 1, k); }},
-              {"退任日", 3, [](int k) { return dateIn(2023, 3, 1, k); }}}},
+              {"退任日", 3, [](int k) { return dateIn(2023, 3, 1, k); }},
+              {"役職名(手入力)", 4, [](int k) { return QStringLiteral("広報担当%1").arg(k); }, 3}}},
             {"CardChanges", "会員 異動履歴", changeRows,
              [card] {
                  Shown f = card(6)();
@@ -459,14 +588,14 @@ TEST_P(CellReadBack, TypingLeftByEachKeyAndSavedIsWhatTheScreenListsAnew)
                 Shown f = g.open();
                 ASSERT_TRUE(f && f->isVisible());
                 QPointer<FlexGrid> grid = g.grid(*f);
-                ASSERT_GT(grid->rows(), grid->fixedRows()) << "no stored row is listed";
+                ASSERT_GT(grid->rows(), grid->fixedRows()) << "no stored row is listed: " << seam.texts.join(u'/').toStdString();
                 if (g.add)
                     g.add(*f);
                 const int row = g.row(*grid);
                 ASSERT_TRUE(seam.texts.isEmpty()) << seam.texts.join(u'/').toStdString();
                 ASSERT_GE(row, grid->fixedRows());
                 ASSERT_LT(row, grid->rows()) << "the stored row is not listed";
-                QPointer<QLineEdit> editor = typingEditorOver(*f, grid, row, c.col);
+                QPointer<QLineEdit> editor = typingEditorOver(*f, grid, row, c.col, c.enteredFrom);
                 ASSERT_TRUE(editor) << "no editor takes typing over the cell";
                 ASSERT_EQ(grid->row(), row);
                 ASSERT_EQ(grid->col(), c.col);
@@ -496,19 +625,22 @@ TEST_P(CellReadBack, TypingLeftByEachKeyAndSavedIsWhatTheScreenListsAnew)
                     shown = editor->text();
                     EXPECT_EQ(SameValue(shown), SameValue(typed)) << "the typing was dropped: " << shown.toStdString();
                 }
+                // Held by the editor still: listed as the cell lists it once written.
+                if (c.listedAs && stays)
+                    shown = c.listedAs(shown);
                 g.save(*f);
                 EXPECT_TRUE(seam.texts.isEmpty()) << "the save refused: " << seam.texts.join(u'/').toStdString();
                 f.reset();
-                Shown again = g.open();
+                Shown again = g.listAnew ? g.listAnew() : g.open();
                 ASSERT_TRUE(again && again->isVisible());
-                FlexGrid *listed = g.grid(*again);
+                FlexGrid *listed = g.listedGrid ? g.listedGrid(*again) : g.grid(*again);
                 int r = g.row(*listed);
                 if (g.keyCol >= 0)
                     for (int i = listed->fixedRows(); i < listed->rows(); ++i)
                         if (listed->textMatrix(i, g.keyCol) == key)
                             r = i;
                 ASSERT_TRUE(r >= listed->fixedRows() && r < listed->rows());
-                EXPECT_EQ(SameValue(listed->textMatrix(r, c.col)), SameValue(shown))
+                EXPECT_EQ(SameValue(listed->textMatrix(r, c.listedCol >= 0 ? c.listedCol : c.col)), SameValue(shown))
                     << "what the screen showed is not what is stored: " << shown.toStdString();
             }
         }
