@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabBar>
@@ -44,16 +45,69 @@
 namespace kr::test {
 namespace {
 
+// What is typed into a cell, what the cell then shows and what the save
+// stores.
+struct Typed {
+    QString good;      // typed (a combo chooses another entry instead)
+    QString shown;     // the cell then; empty: what a combo shows
+    QString stored;    // what the save stores for it
+};
+
 // A column of a grid whose editor takes typing.
 struct EditedColumn {
     const char *caption;
     int col;
-    QString good;      // typed (a combo chooses another entry instead)
-    QString shown;     // the cell then; empty: what a combo shows
+    std::function<Typed(int k)> typed;   // for the way out of index k: a different value for each
     QString refused;   // empty: nothing typed there is refused
     QString notice;    // how the refusal begins: the row and the column
-    QString stored;    // what the save stores for the good value
 };
+
+QString wideDigits(const QString &digits)
+{
+    QString out;
+    for (const QChar c : digits)
+        out += c.isDigit() ? QChar(c.unicode() - u'0' + 0xFF10) : c;
+    return out;
+}
+// An amount typed in full-width digits, shown plain or with its thousands
+// separated.
+std::function<Typed(int)> amountTyped(bool separated)
+{
+    return [separated](int k) {
+        const int n = 2600 + 100 * k;
+        const QString plain = QString::number(n);
+        return Typed{wideDigits(plain), separated ? QLocale(QLocale::English).toString(n) : plain, plain};
+    };
+}
+Typed dateTyped(int k)
+{
+    const QDate d(2024, 5, 12 + k);
+    return {d.toString(QStringLiteral("yyyy/MM/dd")), d.toString(QStringLiteral("yyyy/MM/dd")), d.toString(Qt::ISODate)};
+}
+std::function<Typed(int)> textTyped(const char *base)
+{
+    return [base](int k) {
+        const QString t = QString::fromUtf8(base) + QString::number(k);
+        return Typed{t, t, t};
+    };
+}
+// A member of the register no roster holds, typed in full-width digits.
+Typed memberTyped(int k)
+{
+    const QString no = QString::number(111 + k);
+    return {wideDigits(no), no, no};
+}
+// 懇談会: 2 (欠席) and 1 (出席) by turns, half-width and full-width.
+Typed kondanTyped(int k)
+{
+    return k % 2 == 0 ? Typed{QStringLiteral("2"), QStringLiteral("欠席"), QStringLiteral("2")}
+                      : Typed{QStringLiteral("１"), QStringLiteral("出席"), QStringLiteral("1")};
+}
+// A combo's column: the entry after the one shown, stored as its code.
+std::function<Typed(int)> comboTyped(const char *stored)
+{
+    return [stored](int) { return Typed{{}, {}, QString::fromUtf8(stored)}; };
+}
 
 // One grid of a screen and the columns its editors write.
 struct EditedGrid {
@@ -161,6 +215,17 @@ protected:
     void SetUp() override
     {
         MinutesScreensOf2006::SetUp();
+        for (int no = 111; no <= 120; ++no)
+            exec("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) VALUES (?, ?, ?, ?, 1, 0)",
+                 {Value(no), Value(QString::number(no)), Value(QStringLiteral("会員%1").arg(no)), Value("ｶｲｲﾝ")});
+        storeRows();
+    }
+    // The rows the grids list, put anew: what a walk before stored goes.
+    void storeRows()
+    {
+        for (const char *table : {"Keihi", "Yosan", "Gijiroku", "GijirokuGian", "GijirokuKaiin", "GijirokuSyuseki",
+                                  "GijirokuYosan", "GKotuhi", "GKeihi", "YakuinKaiin", "BukaiKaiin"})
+            exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         // A voucher, the 2006 budgets, a settled meeting (2) with an agenda,
         // a member and a guest attending and a cost line, and the rosters.
         exec("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Hizuke, Tekiyo, Gaku) VALUES"
@@ -207,21 +272,20 @@ protected:
     }
     static QList<EditedColumn> attendeeColumns()
     {
-        QList<EditedColumn> cols = {{"名前", minutes::meibo::Namae, "講師", "講師", {}, {}, "講師"}};
+        QList<EditedColumn> cols = {{"名前", minutes::meibo::Namae, textTyped("講師"), {}, {}}};
         const QList<QPair<int, const char *>> amounts = {{minutes::meibo::Kotuhi, "交通費"}, {minutes::meibo::Nitou, "日当"},
                                                          {minutes::meibo::Koen, "講演料"}, {minutes::meibo::Tomari, "宿泊料"},
                                                          {minutes::meibo::Rei, "謝礼"}, {minutes::meibo::Kosi, "講師料"}};
         for (const auto &[col, caption] : amounts)
-            cols.append({caption, col, QStringLiteral("２６００"), "2600", "26x",
-                         QStringLiteral("2行目の%1は").arg(QString::fromUtf8(caption)), "2600"});
-        cols.append({"懇談会", minutes::meibo::Kondan, "2", QStringLiteral("欠席"), "3", "2行目の懇談会は", "2"});
+            cols.append({caption, col, amountTyped(false), "26x", QStringLiteral("2行目の%1は").arg(QString::fromUtf8(caption))});
+        cols.append({"懇談会", minutes::meibo::Kondan, kondanTyped, "3", "2行目の懇談会は"});
         return cols;
     }
     static QList<EditedColumn> costLineColumns()
     {
-        return {{"日付", minutes::yosan::Hizuke, "2024/05/12", "2024/05/12", "1800/01/01", "1行目の日付は", "2024-05-12"},
-                {"摘要", minutes::yosan::Tekiyo, "会場費", "会場費", {}, {}, "会場費"},
-                {"予算額", minutes::yosan::Gaku, QStringLiteral("２６００"), "2600", "26x", "1行目の予算額は", "2600"}};
+        return {{"日付", minutes::yosan::Hizuke, dateTyped, "1800/01/01", "1行目の日付は"},
+                {"摘要", minutes::yosan::Tekiyo, textTyped("会場費"), {}, {}},
+                {"予算額", minutes::yosan::Gaku, amountTyped(false), "26x", "1行目の予算額は"}};
     }
     static const char *attendeeColumn(int col)
     {
@@ -270,7 +334,6 @@ protected:
             return shown<BukaiKaiin_frm>([](BukaiKaiin_frm &f) { pressKey(Qt::Key_F10, Qt::NoModifier, &f); });
         };
         const auto first = [](const FlexGrid &g) { return g.fixedRows(); };
-        const QString member105 = QStringLiteral("１０５");
         return {
             {"経費入力", voucher, [](Form &f) { return as<Keihi_frm>(f).List; },
              [](Form &f, int) -> QWidget * { return as<Keihi_frm>(f).tBox; }, first,
@@ -279,19 +342,19 @@ protected:
                  const char *column[] = {"substr(Hizuke, 1, 10)", "Tekiyo", "Gaku"};
                  return value(QStringLiteral("SELECT %1 FROM Keihi WHERE Code = 5 AND Eda = 1").arg(QString::fromLatin1(column[col])));
              },
-             {{"日付", 0, "2024/05/12", "2024/05/12", "1800/01/01", "1行目の日付は", "2024-05-12"},
-              {"摘要", 1, "タクシー代", "タクシー代", {}, {}, "タクシー代"},
-              {"金額", 2, QStringLiteral("２６００"), "2600", "26x", "1行目の金額は", "2600"}}},
+             {{"日付", 0, dateTyped, "1800/01/01", "1行目の日付は"},
+              {"摘要", 1, textTyped("タクシー代"), {}, {}},
+              {"金額", 2, amountTyped(false), "26x", "1行目の金額は"}}},
             {"予算登録 部", budgets, [](Form &f) { return as<Yosan_frm>(f).List; },
              [](Form &f, int) -> QWidget * { return as<Yosan_frm>(f).tBox; }, first,
              [](Form &f) -> QAbstractButton * { return as<Yosan_frm>(f).Command(3); },
              [this](int) { return value("SELECT Yosan FROM Yosan WHERE Nendo = 2006 AND BuCode = 1"); },
-             {{"予算", 2, QStringLiteral("２６００"), "2,600", "26x", "1行目の予算は", "2600"}}},
+             {{"予算", 2, amountTyped(true), "26x", "1行目の予算は"}}},
             {"予算登録 専門部会", budgets, [](Form &f) { return as<Yosan_frm>(f).List1; },
              [](Form &f, int) -> QWidget * { return as<Yosan_frm>(f).tBox1; }, first,
              [](Form &f) -> QAbstractButton * { return as<Yosan_frm>(f).Command(3); },
              [this](int) { return value("SELECT Yosan FROM Yosan WHERE Nendo = 2006 AND BukaiCode = 1"); },
-             {{"予算", 2, QStringLiteral("２６００"), "2,600", "26x", "1行目の予算は", "2600"}}},
+             {{"予算", 2, amountTyped(true), "26x", "1行目の予算は"}}},
             {"議事録経費入力 交通費日当", expenses, [](Form &f) { return as<KeihiGiji_frm>(f).meibo->ListMeibo; },
              [](Form &f, int) -> QWidget * { return as<KeihiGiji_frm>(f).meibo->tBoxMeibo; }, guestRow,
              [](Form &f) -> QAbstractButton * { return as<KeihiGiji_frm>(f).Command(10); },
@@ -308,7 +371,7 @@ protected:
              [](Form &f, int) -> QWidget * { return as<Gijiroku_frm>(f).agenda->tBox; }, first,
              [](Form &f) -> QAbstractButton * { return as<Gijiroku_frm>(f).Command(10); },
              [this](int) { return value("SELECT Gian FROM GijirokuGian WHERE Code = 2 AND Eda = 1"); },
-             {{"議案", minutes::gian::Text, "予算案", "予算案", {}, {}, "予算案"}}},
+             {{"議案", minutes::gian::Text, textTyped("予算案"), {}, {}}}},
             {"議事録 出席者", minutesOf(1), [](Form &f) { return as<Gijiroku_frm>(f).attendees->ListMeibo; },
              [](Form &f, int) -> QWidget * { return as<Gijiroku_frm>(f).attendees->tBoxMeibo; }, guestRow,
              [](Form &f) -> QAbstractButton * { return as<Gijiroku_frm>(f).Command(10); },
@@ -334,10 +397,10 @@ protected:
                  return value(QStringLiteral("SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = %1")
                                       .arg(col == VpNo ? 1 : col == HeadNo ? 2 : 3));
              },
-             {{"副会長の会員番号", minutes::officer::VpNo, member105, "105", "1x", "1行目の会員番号は", "105"},
-              {"部長の会員番号", minutes::officer::HeadNo, member105, "105", "1x", "1行目の会員番号は", "105"},
-              {"次長の会員番号", minutes::officer::DeputyNo, member105, "105", "1x", "1行目の会員番号は", "105"},
-              {"部", minutes::officer::Dept, {}, {}, {}, {}, "2"}}},
+             {{"副会長の会員番号", minutes::officer::VpNo, memberTyped, "1x", "1行目の会員番号は"},
+              {"部長の会員番号", minutes::officer::HeadNo, memberTyped, "1x", "1行目の会員番号は"},
+              {"次長の会員番号", minutes::officer::DeputyNo, memberTyped, "1x", "1行目の会員番号は"},
+              {"部", minutes::officer::Dept, comboTyped("2"), {}, {}}}},
             {"専門部会会員設定", sections, [](Form &f) { return as<BukaiKaiin_frm>(f).List; },
              [](Form &f, int col) -> QWidget * {
                  auto &s = as<BukaiKaiin_frm>(f);
@@ -348,8 +411,8 @@ protected:
                  return value(col == minutes::section::SectionName ? "SELECT BukaiCode FROM BukaiKaiin WHERE Code = 1"
                                                                    : "SELECT KaiinNo FROM BukaiKaiin WHERE Code = 1");
              },
-             {{"会員番号", minutes::section::KaiinNo, QStringLiteral("１０６"), "106", "1x", "1行目の会員番号は", "106"},
-              {"専門部会", minutes::section::SectionName, {}, {}, {}, {}, "2"}}},
+             {{"会員番号", minutes::section::KaiinNo, memberTyped, "1x", "1行目の会員番号は"},
+              {"専門部会", minutes::section::SectionName, comboTyped("2"), {}, {}}}},
         };
     }
 };
@@ -368,6 +431,8 @@ TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedHoweverItIsLeft)
     for (const EditedGrid &g : grids()) {
         for (const EditedColumn &c : g.columns) {
             SCOPED_TRACE(QStringLiteral("%1 / %2").arg(QString::fromUtf8(g.screen), QString::fromUtf8(c.caption)).toStdString());
+            storeRows();
+            const Typed v = c.typed(0);
             std::unique_ptr<Form> f;
             FlexGrid *grid = nullptr;
             QWidget *editor = nullptr;
@@ -413,8 +478,8 @@ TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedHoweverItIsLeft)
                 if (!editor->isVisible() || grid->row() != row || grid->col() != c.col)
                     editor = openEditor(*f, g, grid, row, c.col);
                 showActive(*f);
-                typeInto(editor, c.good);
-                const QString shown = c.shown.isEmpty() ? editorText(editor) : c.shown;
+                typeInto(editor, v.good);
+                const QString shown = v.shown.isEmpty() ? editorText(editor) : v.shown;
                 QTest::mousePress(t.widget, Qt::LeftButton, Qt::NoModifier, t.at);
                 EXPECT_EQ(grid->textMatrix(row, c.col), shown);
                 // Released off it: what the click then starts (a command, a
@@ -443,10 +508,10 @@ TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedHoweverItIsLeft)
                 editor = openEditor(*f, g, grid, row, c.col);
             }
             ScriptedInteraction quiet;
-            typeInto(editor, c.good);
+            typeInto(editor, v.good);
             QTest::mouseClick(g.save(*f), Qt::LeftButton);
             EXPECT_TRUE(quiet.texts().isEmpty()) << quiet.texts().join(u'/').toStdString();
-            EXPECT_EQ(g.stored(c.col), c.stored);
+            EXPECT_EQ(g.stored(c.col), v.stored);
         }
     }
 }
@@ -462,16 +527,20 @@ TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedWhenAKeyLeavesItsCel
     const QList<QKeyCombination> &keys = KeysLeavingACell();
     for (const EditedGrid &g : grids()) {
         for (const EditedColumn &c : g.columns) {
-            if (c.good.isEmpty())
+            if (c.typed(0).good.isEmpty())
                 continue;   // a combo: its arrows choose in it
             for (int k = 0; k < keys.size(); ++k) {
+                // Each key from the stored rows, with its own value: one a
+                // key dropped cannot pass for one stored before.
+                storeRows();
+                const Typed v = c.typed(k);
                 std::unique_ptr<Form> f = g.open();
                 FlexGrid *grid = g.grid(*f);
                 const int row = g.row(*grid);
                 QWidget *editor = openEditor(*f, g, grid, row, c.col);
                 const WayOut way = WaysOutOf({.grid = grid, .editor = editor, .keys = {keys[k]}}).front();
-                SCOPED_TRACE(QStringLiteral("%1 / %2 / %3")
-                                 .arg(QString::fromUtf8(g.screen), QString::fromUtf8(c.caption), way.how)
+                SCOPED_TRACE(QStringLiteral("%1 / %2 / %3 / %4")
+                                 .arg(QString::fromUtf8(g.screen), QString::fromUtf8(c.caption), way.how, v.good)
                                  .toStdString());
                 ASSERT_TRUE(editor->isVisible());
                 const auto stays = [&] {
@@ -493,17 +562,18 @@ TEST_F(CellEditorsLeft, WhatTheEditorHoldsIsWrittenOrRefusedWhenAKeyLeavesItsCel
                     showActive(*f);
                 }
                 ScriptedInteraction quiet;
-                typeInto(editor, c.good);
+                typeInto(editor, v.good);
                 way.leave();
                 if (stays())
-                    // The editor keeps full-width digits narrowed as they are typed.
-                    EXPECT_EQ(editorText(editor), c.good.normalized(QString::NormalizationForm_KC))
+                    // A number's editor narrows full-width digits as they are typed.
+                    EXPECT_EQ(editorText(editor).normalized(QString::NormalizationForm_KC),
+                              v.good.normalized(QString::NormalizationForm_KC))
                         << "the typing was dropped";
                 else
-                    EXPECT_EQ(grid->textMatrix(row, c.col), c.shown);
+                    EXPECT_EQ(grid->textMatrix(row, c.col), v.shown);
                 QTest::mouseClick(g.save(*f), Qt::LeftButton);
                 EXPECT_TRUE(quiet.texts().isEmpty()) << quiet.texts().join(u'/').toStdString();
-                EXPECT_EQ(g.stored(c.col), c.stored);
+                EXPECT_EQ(g.stored(c.col), v.stored);
             }
         }
     }
