@@ -146,10 +146,7 @@ TEST_P(CellEditors, TypingLeftByAnyKeyIsWrittenRefusedOrKept)
                 pressKey(key.key(), key.keyboardModifiers(), editor);
                 if (!screen || !grid || !editor)
                     break;
-                if (name == QStringLiteral("RenmeiAzukari_frm") && key.key() == Qt::Key_Tab) {
-                    // Known: Enter empties a 預り日 that is no date without a
-                    // word; the date cells' own change refuses it.
-                } else if (seam.texts.size() > notices) {
+                if (seam.texts.size() > notices) {
                     EXPECT_TRUE(editor->isVisible()) << "refused, the editor went";
                     EXPECT_EQ(editor->text(), typed) << "refused, the typing went";
                 } else if (editor->isVisible() && grid->row() == er && grid->col() == ec) {

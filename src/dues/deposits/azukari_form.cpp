@@ -92,15 +92,12 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     List->setFixedCols(0);
     tBox = AddCellBox(*this, {.ime = Ime::Off});
     ticks_ = {.grid = List, .markCol = azMark, .dateCol = azDate, .ticked = kNewDepositMark, .stored = kStoredDepositMark};
-    // The federation keeps only a date that exists.
-    const auto dateTaken = [this](const QString &text) { return !variant_.federation || ReadDateText(text); };
     const NumberCellSpec amountCell = AmountCellSpec(QStringLiteral("預金額"));
     cells_ = CellEditor(List, tBox, {
         .steps = {
             // What the save reads as no date is refused as it is typed,
             // with the save's notice, the typing kept.
-            {.col = azDate, .enterCol = azGaku, .accept = dateTaken, .refusalEmpties = true,
-             .date = DateKind::Happening,
+            {.col = azDate, .enterCol = azGaku, .date = DateKind::Happening,
              .dateReading = {.reads = [](const QString &text) { return ReadDateText(text).has_value(); },
                              .notice = badDepositDateNotice}},
             {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .number = amountCell,
