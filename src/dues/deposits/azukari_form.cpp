@@ -95,11 +95,13 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     const NumberCellSpec amountCell = AmountCellSpec(QStringLiteral("預金額"));
     cells_ = CellEditor(List, tBox, {
         .steps = {
-            // What the save reads as no date is refused as it is typed,
+            // What the save reads as no date, a blank included (every
+            // deposit it stores has its day), is refused as it is typed,
             // with the save's notice, the typing kept.
             {.col = azDate, .enterCol = azGaku, .date = DateKind::Happening,
              .dateReading = {.reads = [](const QString &text) { return ReadDateText(text).has_value(); },
-                             .notice = badDepositDateNotice}},
+                             .notice = badDepositDateNotice,
+                             .blankIsNoDate = true}},
             {.col = azGaku, .nextRowCol = azDate, .leftCol = azDate, .number = amountCell,
              .after = [this, amountCell] {
                  ShowCellNumber(*List, azGaku, amountCell);

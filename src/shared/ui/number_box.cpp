@@ -592,6 +592,12 @@ bool cellReadsAsDate(const DateCells &cells, int col, const QString &text)
     return TextToDate(TrimBlanks(text)).has_value();
 }
 
+bool blankIsNoDate(const DateCells &cells, int col)
+{
+    const auto reading = cells.readings.constFind(col);
+    return reading != cells.readings.cend() && reading->blankIsNoDate;
+}
+
 QString noDateInCellNotice(const DateCells &cells, int col, int dataRow)
 {
     if (const auto reading = cells.readings.constFind(col); reading != cells.readings.cend() && reading->notice)
@@ -608,7 +614,7 @@ QString DateCellNotice(const DateCells &cells, int col, const QString &text, int
     if (!declared || !cells.grid)
         return {};
     // What the save would refuse as no date is refused where it is typed.
-    if (!TrimBlanks(text).isEmpty() && !cellReadsAsDate(cells, col, text))
+    if (TrimBlanks(text).isEmpty() ? blankIsNoDate(cells, col) : !cellReadsAsDate(cells, col, text))
         return noDateInCellNotice(cells, col, dataRow);
     // A column of years and months ("2006/04") reads as the month's first day.
     DatePrecision precision = DatePrecision::Day;

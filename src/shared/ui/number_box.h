@@ -218,6 +218,9 @@ struct DateCellReading {
     // The save's notice for the row counted from the first row of data;
     // none: "<n>行目の<heading>は正しい日付ではありません。".
     std::function<QString(int dataRow)> notice = {};
+    // Whether the save reads a blank cell as no date too (a row it stores
+    // must have one), so that a blank is refused as such a text is.
+    bool blankIsNoDate = false;
 };
 // The columns of a grid whose cell editor takes dates, each with what it
 // records; a refusal names the row and the column's heading. A grid whose
@@ -287,7 +290,8 @@ void RefuseDateEndingIn(const QLineEdit *box);
 // The refusal of a date typed in a cell of a declared date column, naming
 // the row and the column's heading: a text its save reads as no date
 // (DateCellReading), or a date out of the bounds of the column's kind; empty
-// for a blank cell and a date inside the bounds.
+// for a date inside the bounds, and for a blank cell unless its save reads a
+// blank as no date.
 QString DateCellNotice(const DateCells &cells, int col, const QString &text, int dataRow);
 // The same for the date columns declared with the editor's box.
 QString DateCellNotice(const QLineEdit *editorBox, int col, const QString &text, int dataRow);

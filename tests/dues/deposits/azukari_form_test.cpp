@@ -196,8 +196,9 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
     EXPECT_EQ(s.texts().value(2), QStringLiteral("預り日を正しく入れて下さい。"));
     EXPECT_EQ(f->List->rows(), 1);
 
-    // A 預り日 that is no date is refused where it is typed, as the save
-    // refuses it, naming the row, the typing kept; mended, the rows are stored.
+    // A 預り日 that is no date, a blank included, is refused where it is
+    // typed, as the save refuses it, naming the row, the typing kept; mended,
+    // the rows are stored.
     f->ebox(2)->setText(QStringLiteral("5"));
     press(f->ebox(3), Qt::Key_F9);
     press(f->ebox(3), Qt::Key_F9);
@@ -206,8 +207,13 @@ TEST_F(DepositScreen, RefusedInputWritesNothing)
     const QString shownDate = f->List->textMatrix(2, 2);
     s.then(answer::ok());
     edit(*f, 2, 2, QStringLiteral("2007/2/30"));
-    EXPECT_EQ(s.texts().value(3), QStringLiteral("2行目の預り日が日付ではありません。"));
-    EXPECT_EQ(f->tBox->text(), QStringLiteral("2007/2/30"));
+    s.then(answer::ok());
+    typeOver(f->tBox, QString());
+    press(f->tBox, Qt::Key_Return);
+    for (const int i : {3, 4})
+        EXPECT_EQ(s.texts().value(i), QStringLiteral("2行目の預り日が日付ではありません。"));
+    EXPECT_EQ(f->tBox->text(), QString());
+    EXPECT_TRUE(f->tBox->isVisible());
     EXPECT_EQ(f->List->textMatrix(2, 2), shownDate);
     EXPECT_EQ(f->List->col(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari")), 0);
