@@ -44,6 +44,26 @@ bool takesTyping(const QWidget *w)
     return qobject_cast<const QComboBox *>(w) != nullptr;
 }
 
+// The grid's page brought forward, with a line to click where the walk's
+// office has none; false for a grid the screen keeps hidden.
+bool readyToWalk(FlexGrid *grid)
+{
+    BringPageForward(grid);
+    if (!grid->isVisible())
+        return false;
+    if (grid->rows() <= grid->fixedRows())
+        grid->setRows(grid->fixedRows() + 1);
+    return true;
+}
+
+// Whether the cell stands in the grid's view to be clicked (not a column kept out of view).
+bool cellInView(FlexGrid *grid, int row, int col)
+{
+    QTableView *table = grid->table();
+    const QRect cell = table->visualRect(table->model()->index(row, col));
+    return cell.width() >= 3 && cell.height() >= 3 && table->viewport()->rect().contains(cell.center());
+}
+
 TEST_P(CellEditors, EveryEditorThatTakesTypingWritesItBack)
 {
     const QString name = QString::fromStdString(GetParam());
@@ -54,19 +74,13 @@ TEST_P(CellEditors, EveryEditorThatTakesTypingWritesItBack)
     for (const QPointer<FlexGrid> grid : form->findChildren<FlexGrid *>()) {
         if (!screen || !screen->isVisible() || !grid)
             break;
-        BringPageForward(grid);
-        if (!grid->isVisible())
+        if (!readyToWalk(grid))
             continue;
-        // A line to click where the walk's office has none.
-        if (grid->rows() <= grid->fixedRows())
-            grid->setRows(grid->fixedRows() + 1);
         for (int c = 0; grid && c < grid->cols(); ++c) {
             if (!screen || !screen->isVisible())
                 break;
-            QTableView *table = grid->table();
-            const QRect cell = table->visualRect(table->model()->index(grid->fixedRows(), c));
-            if (cell.width() < 3 || cell.height() < 3 || !table->viewport()->rect().contains(cell.center()))
-                continue;   // a column kept out of view
+            if (!cellInView(grid, grid->fixedRows(), c))
+                continue;
             clickCell(grid, grid->fixedRows(), c);
             if (!screen)
                 break;
@@ -88,10 +102,8 @@ TEST_P(CellEditors, EveryEditorThatTakesTypingWritesItBack)
 // where none that takes typing opens.
 QLineEdit *openTypingEditor(Form &screen, FlexGrid *grid, int row, int col)
 {
-    QTableView *table = grid->table();
-    const QRect cell = table->visualRect(table->model()->index(row, col));
-    if (cell.width() < 3 || cell.height() < 3 || !table->viewport()->rect().contains(cell.center()))
-        return nullptr;   // a column kept out of view
+    if (!cellInView(grid, row, col))
+        return nullptr;
     clickCell(grid, row, col);
     for (QWidget *w : screen.findChildren<QWidget *>())
         if (w->isVisible() && isEditorItself(w) && takesTyping(w))
@@ -114,11 +126,8 @@ TEST_P(CellEditors, TypingLeftByAnyKeyIsWrittenRefusedOrKept)
     for (const QPointer<FlexGrid> grid : form->findChildren<FlexGrid *>()) {
         if (!screen || !screen->isVisible() || !grid)
             break;
-        BringPageForward(grid);
-        if (!grid->isVisible())
+        if (!readyToWalk(grid))
             continue;
-        if (grid->rows() <= grid->fixedRows())
-            grid->setRows(grid->fixedRows() + 1);
         const int row = grid->fixedRows();
         for (int c = 0; grid && c < grid->cols(); ++c) {
             for (const QKeyCombination key : keys) {
