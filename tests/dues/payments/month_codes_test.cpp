@@ -41,6 +41,17 @@ protected:
         KaiinRenmeiMeisai_frm::unload();
         HelpKanji_frm::unload();
     }
+    // The month window of member 1's 2006, shown as 会費名簿 shows it.
+    static CalendarDetailForm &monthWindow(Calendar calendar)
+    {
+        CalendarDetailForm &w = calendar == Calendar::Association
+            ? static_cast<CalendarDetailForm &>(KaiinKaihiMeisai_frm::instance())
+            : static_cast<CalendarDetailForm &>(KaiinRenmeiMeisai_frm::instance());
+        ScaleForm(w);
+        showActive(w);
+        w.init(1, 2006, 1);
+        return w;
+    }
     // 年度データ with the years 2006 to 2006 typed, listed or not yet.
     std::unique_ptr<NewSyoki_frm> yearData(bool listed)
     {
@@ -76,13 +87,8 @@ TEST_F(MonthCodes, CalendarWindowsAndTheYearDataGridReadACodeAlike)
     ScriptedInteraction script;   // any notice fails the test
     // The calendar windows: each way of typing into the next month, April on.
     for (Calendar calendar : {Calendar::Association, Calendar::Federation}) {
-        CalendarDetailForm &w = calendar == Calendar::Association
-            ? static_cast<CalendarDetailForm &>(KaiinKaihiMeisai_frm::instance())
-            : static_cast<CalendarDetailForm &>(KaiinRenmeiMeisai_frm::instance());
+        CalendarDetailForm &w = monthWindow(calendar);
         SCOPED_TRACE(w.windowTitle().toStdString());
-        ScaleForm(w);
-        showActive(w);
-        w.init(1, 2006, 1);
         ASSERT_EQ(w.List->rows(), 12);
         for (int month = 0; month < int(std::size(kCodeOne)); ++month) {
             SCOPED_TRACE(kCodeOne[month].what);
@@ -150,14 +156,9 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
     for (Calendar calendar : {Calendar::Association, Calendar::Federation}) {
         for (const bool byEnter : {true, false}) {
             for (const Case &c : cases) {
-                CalendarDetailForm &w = calendar == Calendar::Association
-                    ? static_cast<CalendarDetailForm &>(KaiinKaihiMeisai_frm::instance())
-                    : static_cast<CalendarDetailForm &>(KaiinRenmeiMeisai_frm::instance());
-                SCOPED_TRACE(w.windowTitle().toStdString() + (byEnter ? " / Enter / " : " / 保存 / ") + c.typed);
                 reset(calendar);
-                ScaleForm(w);
-                showActive(w);
-                w.init(1, 2006, 1);
+                CalendarDetailForm &w = monthWindow(calendar);
+                SCOPED_TRACE(w.windowTitle().toStdString() + (byEnter ? " / Enter / " : " / 保存 / ") + c.typed);
                 ASSERT_EQ(w.List->rows(), 12);
                 ScriptedInteraction script;
                 const bool refused = *c.notice != 0;
@@ -246,13 +247,8 @@ TEST_F(MonthCodes, AMonthLeftByAKeyIsWrittenAndStored)
     ScriptedInteraction script;   // any notice fails the test
     const QList<QKeyCombination> keys = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Tab, kShiftTab};
     for (Calendar calendar : {Calendar::Association, Calendar::Federation}) {
-        CalendarDetailForm &w = calendar == Calendar::Association
-            ? static_cast<CalendarDetailForm &>(KaiinKaihiMeisai_frm::instance())
-            : static_cast<CalendarDetailForm &>(KaiinRenmeiMeisai_frm::instance());
+        CalendarDetailForm &w = monthWindow(calendar);
         SCOPED_TRACE(w.windowTitle().toStdString());
-        ScaleForm(w);
-        showActive(w);
-        w.init(1, 2006, 1);
         ASSERT_EQ(w.List->rows(), 12);
         for (int i = 0; i < keys.size(); ++i) {
             const int month = 2 + i;   // June on
