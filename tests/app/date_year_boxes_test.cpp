@@ -25,6 +25,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
+#include "shared/ui/cell_write.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/listing_labels.h"
@@ -263,6 +264,9 @@ void typeDate(const DeclaredDate &d, int year)
 // click on the cell opens it, with the text typed into it.
 void typeInFirstRow(const DateCells &c, int col, const QString &text)
 {
+    // What a case before left refused in an editor is thrown away first, as
+    // 画面ｸﾘｱ throws it away: the walk moves the grid as a program does.
+    { const DiscardingTyping discard(c.grid->window()); }
     OpenEditorOverFirstRow(c.grid, c.box, col);
     typeOver(c.box, text);
 }
@@ -386,6 +390,52 @@ std::vector<Walk> walksIn(int16_t mode)
     return walks;
 }
 
+// A date column of a screen's cell editors: its grid by its headings, and
+// the column. A screen lists its grids and its declarations in an order
+// that raising a page or an editor changes, so a column is found again, in
+// the screen as it is now or opened anew, by what its grid shows.
+struct DateColumnKey {
+    QString grid;
+    int col = -1;
+};
+
+QString HeadingsOf(const FlexGrid *grid)
+{
+    QStringList headings;
+    for (int c = 0; grid && grid->fixedRows() > 0 && c < grid->cols(); ++c)
+        headings << grid->textMatrix(0, c);
+    return headings.join(u'|');
+}
+
+QList<DateColumnKey> DateColumnKeys(const QWidget *form)
+{
+    QList<DateColumnKey> keys;
+    for (const DateCells &c : DeclaredDateCells(form))
+        for (const auto &column : c.columns)
+            keys.append({HeadingsOf(c.grid), column.first});
+    return keys;
+}
+
+// The declaration of the key's column in the screen as it is now.
+DateCells DateCellsOf(const QWidget *form, const DateColumnKey &key)
+{
+    for (const DateCells &c : DeclaredDateCells(form))
+        if (HeadingsOf(c.grid) == key.grid
+            && std::any_of(c.columns.cbegin(), c.columns.cend(), [&](const auto &column) { return column.first == key.col; }))
+            return c;
+    ADD_FAILURE() << "the screen declares no date column " << key.col << " under " << key.grid.toStdString();
+    return {};
+}
+
+// The kind the declaration gives the column.
+DateKind KindOf(const DateCells &c, int col)
+{
+    for (const auto &[column, kind] : c.columns)
+        if (column == col)
+            return kind;
+    return DateKind::Unstated;
+}
+
 class DateAndYearBoxes : public ScreenWalkTest<::testing::TestWithParam<Walk>> {
 protected:
     void SetUp() override
@@ -469,27 +519,25 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesADateTheOfficeCannotMean)
     }
 
     // The date columns of the cell editors, over the grid's first row of data.
-    const QList<DateCells> cells = DeclaredDateCells(form.get());
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        for (qsizetype k = 0; k < cells[i].columns.size(); ++k) {
-            for (const int year : {9999, 1800}) {
-                if (!form || !form->isVisible())
-                    form = open(name);
-                const DateCells c = DeclaredDateCells(form.get()).at(i);
-                const auto [col, kind] = c.columns[k];
-                SCOPED_TRACE(QStringLiteral("%1 / column %2 (%3)").arg(name).arg(col).arg(year).toStdString());
-                EXPECT_NE(kind, DateKind::Unstated) << "a date column that does not say what it records";
-                if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
-                    break;   // no row to type into on this screen as opened
-                typeInFirstRow(c, col, QStringLiteral("%1/1/1").arg(year));
-                const QString notice = DateCellNotice(c, col, c.box->text(), 1);
-                ASSERT_FALSE(notice.isEmpty());
-                const QString before = TableRows(tdb.db());
-                seam.texts.clear();
-                press(c.box, Qt::Key_Return);
-                EXPECT_TRUE(seam.texts.contains(notice)) << "shown: " << seam.texts.join(u" / ").toStdString();
-                EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
-            }
+    for (const DateColumnKey &key : DateColumnKeys(form.get())) {
+        for (const int year : {9999, 1800}) {
+            if (!form || !form->isVisible())
+                form = open(name);
+            const DateCells c = DateCellsOf(form.get(), key);
+            const int col = key.col;
+            const DateKind kind = KindOf(c, col);
+            SCOPED_TRACE(QStringLiteral("%1 / column %2 (%3)").arg(name).arg(col).arg(year).toStdString());
+            EXPECT_NE(kind, DateKind::Unstated) << "a date column that does not say what it records";
+            if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
+                break;   // no row to type into on this screen as opened
+            typeInFirstRow(c, col, QStringLiteral("%1/1/1").arg(year));
+            const QString notice = DateCellNotice(c, col, c.box->text(), 1);
+            ASSERT_FALSE(notice.isEmpty());
+            const QString before = TableRows(tdb.db());
+            seam.texts.clear();
+            press(c.box, Qt::Key_Return);
+            EXPECT_TRUE(seam.texts.contains(notice)) << "shown: " << seam.texts.join(u" / ").toStdString();
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
         }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
@@ -545,34 +593,32 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRecordsTheKindOfItsTableRow)
     // The date columns of the cell editors, over the grid's first row of data.
     if (!form || !form->isVisible())
         form = open(name);
-    const QList<DateCells> cells = DeclaredDateCells(form.get());
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        for (qsizetype k = 0; k < cells[i].columns.size(); ++k) {
-            if (!form || !form->isVisible())
-                form = open(name);
-            const DateCells c = DeclaredDateCells(form.get()).at(i);
-            const auto [col, declared] = c.columns[k];
-            const QString heading = c.grid ? c.grid->textMatrix(0, col).trimmed() : QString();
-            SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name).arg(col).arg(heading).toStdString());
-            const std::optional<DateKind> kind = tableKind(name, heading, true);
-            if (!kind) {
-                ADD_FAILURE() << "a date column the table does not know";
-                continue;
-            }
-            EXPECT_EQ(int(declared), int(*kind)) << "declared as recording what it does not";
-            if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
-                continue;   // no row to type into on this screen as opened
-            typeInFirstRow(c, col, after.toString(QStringLiteral("yyyy/M/d")));
-            const QString before = TableRows(tdb.db());
-            seam.texts.clear();
-            press(c.box, Qt::Key_Return);
-            if (*kind == H) {
-                EXPECT_TRUE(seam.texts.contains(happeningBoundNotice(QStringLiteral("1行目の") + heading)))
-                        << "shown: " << seam.texts.join(u" / ").toStdString();
-                EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
-            } else {
-                EXPECT_FALSE(anyDateBoundNotice(seam.texts)) << "shown: " << seam.texts.join(u" / ").toStdString();
-            }
+    for (const DateColumnKey &key : DateColumnKeys(form.get())) {
+        if (!form || !form->isVisible())
+            form = open(name);
+        const DateCells c = DateCellsOf(form.get(), key);
+        const int col = key.col;
+        const DateKind declared = KindOf(c, col);
+        const QString heading = c.grid ? c.grid->textMatrix(0, col).trimmed() : QString();
+        SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name).arg(col).arg(heading).toStdString());
+        const std::optional<DateKind> kind = tableKind(name, heading, true);
+        if (!kind) {
+            ADD_FAILURE() << "a date column the table does not know";
+            continue;
+        }
+        EXPECT_EQ(int(declared), int(*kind)) << "declared as recording what it does not";
+        if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
+            continue;   // no row to type into on this screen as opened
+        typeInFirstRow(c, col, after.toString(QStringLiteral("yyyy/M/d")));
+        const QString before = TableRows(tdb.db());
+        seam.texts.clear();
+        press(c.box, Qt::Key_Return);
+        if (*kind == H) {
+            EXPECT_TRUE(seam.texts.contains(happeningBoundNotice(QStringLiteral("1行目の") + heading)))
+                    << "shown: " << seam.texts.join(u" / ").toStdString();
+            EXPECT_EQ(TableRows(tdb.db()), before) << "a refused date stored something";
+        } else {
+            EXPECT_FALSE(anyDateBoundNotice(seam.texts)) << "shown: " << seam.texts.join(u" / ").toStdString();
         }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
@@ -640,34 +686,31 @@ TEST_P(DateAndYearBoxes, EveryDateBoxRefusesWhatItsSaveCountsAsNoDate)
     }
     if (!form || !form->isVisible())
         form = open(name);
-    const QList<DateCells> cells = DeclaredDateCells(form.get());
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        for (qsizetype k = 0; k < cells[i].columns.size(); ++k) {
-            for (const bool before : {true, false}) {
-                if (!form || !form->isVisible())
-                    form = open(name);
-                const DateCells c = DeclaredDateCells(form.get()).at(i);
-                const int col = c.columns[k].first;
-                if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
-                    break;   // no row to type into on this screen as opened
-                const QString heading = c.grid->textMatrix(0, col).trimmed();
-                const QDate first = firstDayOf(name, heading, true);
-                const QDate typed = before ? first.addDays(-1) : first;
-                SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name, heading, typed.toString(Qt::ISODate)).toStdString());
-                typeInFirstRow(c, col, typed.toString(QStringLiteral("yyyy/M/d")));
-                const QString tables = TableRows(tdb.db());
-                seam.texts.clear();
-                press(c.box, Qt::Key_Return);
-                const QString caption = QStringLiteral("1行目の") + heading;
-                if (before) {
-                    EXPECT_TRUE(seam.texts.contains(QStringLiteral("%1は%2からの日付にして下さい。")
-                                                            .arg(caption, first.toString(QStringLiteral("yyyy/MM/dd")))))
-                            << "shown: " << seam.texts.join(u" / ").toStdString();
-                    EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
-                } else {
-                    EXPECT_FALSE(refusedAsADate(seam.texts, caption) || refusedAsADate(seam.texts, heading))
-                            << "shown: " << seam.texts.join(u" / ").toStdString();
-                }
+    for (const DateColumnKey &key : DateColumnKeys(form.get())) {
+        for (const bool before : {true, false}) {
+            if (!form || !form->isVisible())
+                form = open(name);
+            const DateCells c = DateCellsOf(form.get(), key);
+            const int col = key.col;
+            if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
+                break;   // no row to type into on this screen as opened
+            const QString heading = c.grid->textMatrix(0, col).trimmed();
+            const QDate first = firstDayOf(name, heading, true);
+            const QDate typed = before ? first.addDays(-1) : first;
+            SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name, heading, typed.toString(Qt::ISODate)).toStdString());
+            typeInFirstRow(c, col, typed.toString(QStringLiteral("yyyy/M/d")));
+            const QString tables = TableRows(tdb.db());
+            seam.texts.clear();
+            press(c.box, Qt::Key_Return);
+            const QString caption = QStringLiteral("1行目の") + heading;
+            if (before) {
+                EXPECT_TRUE(seam.texts.contains(QStringLiteral("%1は%2からの日付にして下さい。")
+                                                        .arg(caption, first.toString(QStringLiteral("yyyy/MM/dd")))))
+                        << "shown: " << seam.texts.join(u" / ").toStdString();
+                EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
+            } else {
+                EXPECT_FALSE(refusedAsADate(seam.texts, caption) || refusedAsADate(seam.texts, heading))
+                        << "shown: " << seam.texts.join(u" / ").toStdString();
             }
         }
     }
@@ -685,41 +728,38 @@ TEST_P(DateAndYearBoxes, EveryDateCellRefusesOnEnterWhatIsNoDate)
     GoAheadInteraction seam;
     std::unique_ptr<Form> form = open(name);
     ASSERT_NE(form, nullptr);
-    const qsizetype count = DeclaredDateCells(form.get()).size();
-    for (qsizetype i = 0; i < count; ++i) {
-        for (qsizetype k = 0; k < DeclaredDateCells(form.get()).at(i).columns.size(); ++k) {
-            for (const char *typed : {"2023/2/29", "abc", "2006/13/40"}) {
-                if (!form || !form->isVisible())
-                    form = open(name);
-                const DateCells c = DeclaredDateCells(form.get()).at(i);
-                const int col = c.columns[k].first;
-                if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
-                    break;   // no row to type into on this screen as opened
-                const QString heading = TrimBlanks(c.grid->textMatrix(0, col));
-                SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name, heading, QString::fromUtf8(typed)).toStdString());
-                typeInFirstRow(c, col, QString::fromUtf8(typed));
-                const QString notice = DateCellNotice(c, col, c.box->text(), 1);
-                EXPECT_TRUE(notice.startsWith(QStringLiteral("1行目の") + heading)) << notice.toStdString();
-                const QString tables = TableRows(tdb.db());
-                const QString cell = c.grid->textMatrix(c.grid->fixedRows(), col);
-                seam.texts.clear();
-                press(c.box, Qt::Key_Return);
-                EXPECT_EQ(seam.texts, QStringList{notice});
-                EXPECT_EQ(c.box->text(), QString::fromUtf8(typed));
-                EXPECT_EQ(c.grid->textMatrix(c.grid->fixedRows(), col), cell);
-                EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
+    for (const DateColumnKey &key : DateColumnKeys(form.get())) {
+        for (const char *typed : {"2023/2/29", "abc", "2006/13/40"}) {
+            if (!form || !form->isVisible())
+                form = open(name);
+            const DateCells c = DateCellsOf(form.get(), key);
+            const int col = key.col;
+            if (!c.grid || c.grid->rows() <= c.grid->fixedRows())
+                break;   // no row to type into on this screen as opened
+            const QString heading = TrimBlanks(c.grid->textMatrix(0, col));
+            SCOPED_TRACE(QStringLiteral("%1 / column %2 %3").arg(name, heading, QString::fromUtf8(typed)).toStdString());
+            typeInFirstRow(c, col, QString::fromUtf8(typed));
+            const QString notice = DateCellNotice(c, col, c.box->text(), 1);
+            EXPECT_TRUE(notice.startsWith(QStringLiteral("1行目の") + heading)) << notice.toStdString();
+            const QString tables = TableRows(tdb.db());
+            const QString cell = c.grid->textMatrix(c.grid->fixedRows(), col);
+            seam.texts.clear();
+            press(c.box, Qt::Key_Return);
+            EXPECT_EQ(seam.texts, QStringList{notice});
+            EXPECT_EQ(c.box->text(), QString::fromUtf8(typed));
+            EXPECT_EQ(c.grid->textMatrix(c.grid->fixedRows(), col), cell);
+            EXPECT_EQ(TableRows(tdb.db()), tables) << "a refused date stored something";
 
-                // A date over it is taken (a year and month in a column of months).
-                QString good = QDate::currentDate().toString(QStringLiteral("yyyy/M/d"));
-                if (!DateCellNotice(c, col, good, 1).isEmpty())
-                    good = QDate::currentDate().toString(QStringLiteral("yyyy/M"));
-                typeOver(c.box, good);
-                seam.texts.clear();
-                press(c.box, Qt::Key_Return);
-                EXPECT_FALSE(std::any_of(seam.texts.cbegin(), seam.texts.cend(), [&](const QString &t) {
-                    return t.startsWith(QStringLiteral("1行目の") + heading);
-                })) << "shown: " << seam.texts.join(u" / ").toStdString();
-            }
+            // A date over it is taken (a year and month in a column of months).
+            QString good = QDate::currentDate().toString(QStringLiteral("yyyy/M/d"));
+            if (!DateCellNotice(c, col, good, 1).isEmpty())
+                good = QDate::currentDate().toString(QStringLiteral("yyyy/M"));
+            typeOver(c.box, good);
+            seam.texts.clear();
+            press(c.box, Qt::Key_Return);
+            EXPECT_FALSE(std::any_of(seam.texts.cbegin(), seam.texts.cend(), [&](const QString &t) {
+                return t.startsWith(QStringLiteral("1行目の") + heading);
+            })) << "shown: " << seam.texts.join(u" / ").toStdString();
         }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(u" / ").toStdString();
