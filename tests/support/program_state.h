@@ -90,6 +90,19 @@ private:
     int16_t dateInputMode_ = DateInputMode;
 };
 
+// The environment of a child that runs one test of this program again
+// (--gtest_filter): the program's own, without what would make the child run
+// another share of the tests, run them again or in another order, so that
+// the child runs exactly the one test it is given.
+inline QProcessEnvironment OneTestEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_REPEAT",
+                             "GTEST_SHUFFLE", "GTEST_RANDOM_SEED", "GTEST_FILTER"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
 // An environment variable set (or, without a value, removed) for a scope,
 // then put back as it was.
 class ScopedEnv {

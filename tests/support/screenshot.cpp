@@ -1,6 +1,7 @@
 #include "screenshot.h"
 
 #include "shared/settings.h"
+#include "support/program_state.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ void runUnderXvfb(const QString &dir, QByteArray *log)
     if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run is not installed";
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = OneTestEnvironment();
     env.insert(QString::fromLatin1(kVirtualXVar), QStringLiteral("1"));
     env.insert(QString::fromLatin1(kDirVar), dir);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -9,6 +9,7 @@
 #include "shared/report/pdfprint.h"
 #include "shared/report/report.h"
 #include "shared/settings.h"
+#include "support/program_state.h"
 #include "support/stand_in.h"
 #include "support/report_fixture.h"
 #include "support/ui_helpers.h"
@@ -222,7 +223,7 @@ TEST_F(WarmOfficeTest, TheOfficeEndsWithTheProgramHoweverItEnds)
         SCOPED_TRACE(end);
         const QString pidFile = QDir(dir()).filePath(QStringLiteral("office-%1.pid").arg(QLatin1String(end)));
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = kr::test::OneTestEnvironment();
         env.insert(QLatin1String(kEndVar), QLatin1String(end));
         env.insert(QLatin1String(kPidFileVar), pidFile);
         // What a killed child leaves behind goes with this test's folder.
