@@ -283,16 +283,24 @@ QString editorText(const QWidget &editor)
     return QString();
 }
 
+// The widgets of a registry kept by widget (the cell writes, the row
+// stores) that stand in the window.
+template <class W, class V>
+QList<W *> inWindow(const QHash<const W *, V> &registry, const QWidget *window)
+{
+    QList<W *> found;
+    if (!window)
+        return found;
+    for (auto it = registry.cbegin(); it != registry.cend(); ++it)
+        if (it.key()->window() == window)
+            found.append(const_cast<W *>(it.key()));
+    return found;
+}
+
 QList<QWidget *> editorsHoldingTyping(const QWidget *window)
 {
-    QList<QWidget *> holding;
-    if (!window)
-        return holding;
-    for (auto it = cellWrites().cbegin(); it != cellWrites().cend(); ++it) {
-        auto *editor = const_cast<QWidget *>(it.key());
-        if (editor->window() == window && HoldsUnwrittenTyping(editor))
-            holding.append(editor);
-    }
+    QList<QWidget *> holding = inWindow(cellWrites(), window);
+    holding.removeIf([](const QWidget *editor) { return !HoldsUnwrittenTyping(editor); });
     return holding;
 }
 
@@ -362,15 +370,7 @@ QHash<const FlexGrid *, RowStore> &rowStores()
 // The row-stored grids of the window.
 QList<FlexGrid *> rowStoredGrids(const QWidget *window)
 {
-    QList<FlexGrid *> grids;
-    if (!window)
-        return grids;
-    for (auto it = rowStores().cbegin(); it != rowStores().cend(); ++it) {
-        auto *grid = const_cast<FlexGrid *>(it.key());
-        if (grid->window() == window)
-            grids.append(grid);
-    }
-    return grids;
+    return inWindow(rowStores(), window);
 }
 
 // Whether w is the grid, lies in it, or is (or lies in) an editor laid over
@@ -414,13 +414,8 @@ void StoreChangedRow(FlexGrid &grid)
     if (row < grid.fixedRows() || row >= grid.rows() || !store.changed || !store.changed(row))
         return;
     storing.append(&grid);
-    try {
-        store.store(row);
-    } catch (...) {
-        storing.removeOne(&grid);
-        throw;
-    }
-    storing.removeOne(&grid);
+    const auto done = qScopeGuard([&grid] { storing.removeOne(&grid); });
+    store.store(row);
 }
 
 void StoreChangedRows(const QWidget *window)

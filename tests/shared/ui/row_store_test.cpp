@@ -53,6 +53,9 @@ public:
                                        throw RefusedInput(QStringLiteral("%1行目の値が正しくありません。").arg(r), List);
                                    stored[r] = List->textMatrix(r, 1);
                                }});
+        // Shown active, as the menu opens a screen.
+        ScaleForm(*this);
+        showActive(*this);
     }
 };
 
@@ -93,8 +96,6 @@ TEST(RowStore, AChangedRowIsStoredByEveryWayOut)
     for (const Leave &l : kLeaves) {
         SCOPED_TRACE(l.how);
         RowScreen s;
-        ScaleForm(s);
-        showActive(s);
         change(s, QStringLiteral("b2"));
         ScriptedInteraction script;
         l.leave(s);
@@ -108,8 +109,6 @@ TEST(RowStore, ARefusedRowStaysCurrentWithItsTypingUntilMended)
     for (const Leave &l : kLeaves) {
         SCOPED_TRACE(l.how);
         RowScreen s;
-        ScaleForm(s);
-        showActive(s);
         change(s, QStringLiteral("bad"));
         {
             ScriptedInteraction script;
@@ -139,8 +138,6 @@ TEST(RowStore, CommandsThatThrowTypingAwayStoreNothing)
     for (const Leave &l : discards) {
         SCOPED_TRACE(l.how);
         RowScreen s;
-        ScaleForm(s);
-        showActive(s);
         change(s, QStringLiteral("bad"));
         ScriptedInteraction script;
         l.leave(s);
