@@ -176,9 +176,8 @@ void HistoryGrid::refuseChangedElsewhere(Database &db, int16_t eda, int row) con
     const auto elsewhere = shown_.firstChangedElsewhere(db, {*key});
     if (!elsewhere)
         return;
-    throw RefusedInput(elsewhere->what == ShownRows::Elsewhere::Deleted ? RowDeletedElsewhereNotice(current_->title, row)
-                                                                        : RowChangedElsewhereNotice(current_->title, row),
-                       box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_));
+    RefuseRowChangedElsewhere(*grid_, current_->title, row, elsewhere->what == ShownRows::Elsewhere::Deleted,
+                              box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_));
 }
 
 void HistoryGrid::rowWritten(Database &db, int16_t eda)
@@ -358,7 +357,8 @@ void HistoryGrid::saveRow(int row)
                 throw RefusedInput(
                     CellTextTooLongNotice(cell->row, QString::fromUtf8(current_->headings.last()), cell->bytes), field);
         }
-        const auto eda = save(*current_, r);
+        std::optional<int16_t> eda;
+        WriteRowRefusingLocks(current_->title, row, field, [&] { eda = save(*current_, r); });
         if (!eda || *eda == 0)
             return;
         // The row now stands for its record: Enter again updates it.

@@ -96,6 +96,13 @@ Kaiin_frm::Kaiin_frm()
         });
     }
     F6.onClicked(this, [this](int i) { F6_Click(i); });
+    // What shows a history grid's rows anew: another member (his numbers,
+    // the search, the steps), another kind, and for the assistant's grid
+    // another assistant.
+    const QList<const QObject *> anotherMember{ebox(0), ebox(1), F6(0), cmdLeft, cmdRight};
+    DeclareRowsRelistedBy(ListHenkou, anotherMember + QList<const QObject *>{F6(7), F6(8), F6(9), F6(20), F6(21)});
+    DeclareRowsRelistedBy(ListHojo, anotherMember + QList<const QObject *>{F6(4), F6(5), F6(6), F6(1), ebox(29),
+                                                                             cmdHojoLeft, cmdHojoRight});
     // The header's texts go with every save of the member's row.
     for (const auto &[box, column] : {std::pair{0, "KanriNo"}, {2, "Kana"}, {3, "Namae"}})
         DeclareTextSave(ebox(box), {.column = QStringLiteral("Kaiin.") + QLatin1String(column), .keys = {Qt::Key_F10},

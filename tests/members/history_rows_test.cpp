@@ -230,5 +230,105 @@ TEST_F(HistoryRows, EscAndF1StoreNothing)
     }
 }
 
+// A row refused as changed or deleted elsewhere asks the office to show it
+// again: the kind's button, another member looked up or F1 then shows what is
+// stored without a word, the refused typing thrown away. Until then F10
+// refuses it again and stores nothing; once it is shown again, F10 stores the
+// card's other typing.
+TEST_F(HistoryRows, ARowRefusedAsChangedElsewhereIsShownAgainByWhatListsIt)
+{
+    tdb.db().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, DelFlag) VALUES (1037, 'K1037', '佐藤一郎', 0)"));
+    struct Elsewhere {
+        const char *what, *sql, *notice;
+        const char *rows;   // Eda:reason of the owner's records, as left elsewhere
+    };
+    const Elsewhere elsewheres[] = {
+        {"changed", "UPDATE %1 SET Riyuu='他で' WHERE %2 AND Eda=1",
+         "「%1」の2行目は他の端末で変更されています。表示し直してから入力してください。", "1:2016-09-01:他で|2:%3"},
+        {"deleted", "DELETE FROM %1 WHERE %2 AND Eda=1",
+         "「%1」の2行目は他の端末で削除されています。表示し直してから入力してください。", "2:%3"},
+    };
+    struct Back {
+        const char *how;
+        std::function<void(Kaiin_frm &, const Grid &)> back;
+        bool sameMember;   // the card still shows member 1036, and F10 stores his typing
+    };
+    const Back backs[] = {
+        {"the kind's button", [](Kaiin_frm &f, const Grid &g) { clickWidget(f.F6(g.kindButton)); }, true},
+        {"another member looked up", [](Kaiin_frm &f, const Grid &) {
+             QWidget *box = clickInto(f.ebox(1));
+             typeOver(box, QStringLiteral("1037"));
+             pressKey(Qt::Key_Return, Qt::NoModifier, box);
+         },
+         false},
+        {"F1", [](Kaiin_frm &f, const Grid &g) { pressKey(Qt::Key_F1, Qt::NoModifier, f.*g.box); }, false},
+    };
+    for (const Grid &g : kGrids) {
+        for (const Elsewhere &e : elsewheres) {
+            for (const Back &b : backs) {
+                SCOPED_TRACE(std::string(g.what) + ", " + e.what + ", shown again by " + b.how);
+                tdb.db().exec(QStringLiteral("UPDATE Kaiin SET Namae='山田太郎' WHERE KaiinNo=1036"));
+                tdb.db().exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(g.table), QLatin1String(g.owner)));
+                const QString ownerColumn = QString::fromLatin1(g.owner).section(u'=', 0, 0);
+                const QString first = QLatin1String(g.table) == QLatin1String("KaiinHenkouData") ? QStringLiteral("転居")
+                                                                                              : QStringLiteral("変更A");
+                const QString older = QLatin1String(g.table) == QLatin1String("KaiinHenkouData") ? QStringLiteral("旧")
+                                                                                              : QStringLiteral("変更前");
+                tdb.db().exec(QStringLiteral("INSERT INTO %1 (%2, Eda, HenkouBi, Riyuu) VALUES (?, 1, '2016-09-01', ?), "
+                                             "(?, 2, '2015-01-10', ?)")
+                                  .arg(QLatin1String(g.table), ownerColumn),
+                              {Value(QString::fromLatin1(g.owner).section(u'=', 1).toInt()), Value(first),
+                               Value(QString::fromLatin1(g.owner).section(u'=', 1).toInt()), Value(older)});
+                const QString rows = QStringLiteral("SELECT group_concat(Eda || ':' || HenkouBi || ':' || Riyuu, '|') "
+                                                    "FROM (SELECT * FROM %1 WHERE %2 ORDER BY Eda)")
+                                         .arg(QLatin1String(g.table), QLatin1String(g.owner));
+                auto f = g.open();
+                // The card's other typing, before the grid's.
+                typeOver(clickInto(f->ebox(3)), QStringLiteral("山田次郎"));
+                clickWidget(f->F6(g.kindButton));
+                FlexGrid *grid = (*f).*g.grid;
+                QLineEdit *box = (*f).*g.box;
+                clickCell(grid, 2, 1);
+                typeOver(box, QStringLiteral("2016/9/2"));
+                clickCell(grid, 2, 2);   // written into the grid, the row not left yet
+                tdb.openAnother()->exec(QString::fromUtf8(e.sql).arg(QLatin1String(g.table), QLatin1String(g.owner)));
+                const QString title = g.kindButton == 7 ? QStringLiteral("変更履歴") : QStringLiteral("補助者変更履歴");
+                const QString refused = QString::fromUtf8(e.notice).arg(title);
+                const QString left = QString::fromUtf8(e.rows).replace(QStringLiteral("%3"), QStringLiteral("2015-01-10:") + older);
+                // Left by another row, then by F10: refused each time, nothing stored.
+                for (const auto &leave : {std::function<void()>([&] { clickCell(grid, 1, 1); }),
+                                          std::function<void()>([&] { pressKey(Qt::Key_F10, Qt::NoModifier, box); })}) {
+                    ScriptedInteraction script;
+                    script.then(answer::ok());
+                    leave();
+                    EXPECT_EQ(script.texts(), QStringList{refused});
+                    EXPECT_EQ(grid->row(), 2);
+                    EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("2016/9/2"));
+                    EXPECT_EQ(stored(rows), left);
+                    EXPECT_EQ(stored(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=1036")), QStringLiteral("山田太郎"));
+                }
+                showActive(*f);   // again after the notices
+                {
+                    ScriptedInteraction none;
+                    b.back(*f, g);
+                    EXPECT_EQ(none.texts(), QStringList());
+                }
+                EXPECT_EQ(stored(rows), left);
+                if (!b.sameMember)
+                    continue;
+                // Shown as stored: the row changed elsewhere, or the one left.
+                EXPECT_EQ(grid->rows(), e.what == std::string("changed") ? 4 : 3);
+                EXPECT_EQ(grid->textMatrix(2, 2), e.what == std::string("changed") ? QStringLiteral("他で") : QString());
+                EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("山田次郎"));
+                ScriptedInteraction none;
+                press(f->ebox(3), Qt::Key_F10);
+                EXPECT_EQ(none.texts(), QStringList());
+                EXPECT_EQ(stored(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=1036")), QStringLiteral("山田次郎"));
+                EXPECT_EQ(stored(rows), left);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kr::test

@@ -110,6 +110,8 @@ NewSyoki_frm::NewSyoki_frm()
     message = addLabel(QString(), {300, 9870, 7000, 285}, cap);
     cmdExcel = addButton(QStringLiteral("Excel"), {9900, 9780, 1300, 450});
     Command = addButton(QStringLiteral("実行"), {11390, 9780, 1300, 450});
+    // 表示 lists the rows anew, 実行 makes them anew.
+    DeclareRowsRelistedBy(List, {cmdDisp, Command});
     // 実行 makes the rows of every year from the first box to the second.
     for (int i : {0, 1})
         DeclareYearBox(ebox(i), QStringLiteral("年度"), [](NumberFault) { return kBadYears; }, BlankNumber::Nothing, 0,
@@ -334,13 +336,15 @@ void NewSyoki_frm::storeYearDataRow(int row)
     // what was shown; another month changed elsewhere keeps that change.
     MonthsWrite written;
     SaveOrRefuse([&] {
-        written = WriteChangedMonths(db(), shownCalendar_, kaiinNo, nendo, sibu, shown_[size_t(row - 1)], cells);
+        WriteRowRefusingLocks(Title->text(), row, field, [&] {
+            written = WriteChangedMonths(db(), shownCalendar_, kaiinNo, nendo, sibu, shown_[size_t(row - 1)], cells);
+        });
     }, field);
     switch (written.outcome) {
     case MonthsWrite::Outcome::Gone:
-        throw RefusedInput(RowDeletedElsewhereNotice(Title->text(), row), field);
+        RefuseRowChangedElsewhere(*List, Title->text(), row, true, field);
     case MonthsWrite::Outcome::ChangedElsewhere:
-        throw RefusedInput(RowChangedElsewhereNotice(Title->text(), row), field);
+        RefuseRowChangedElsewhere(*List, Title->text(), row, false, field);
     case MonthsWrite::Outcome::Written:
     case MonthsWrite::Outcome::Unchanged:
         break;

@@ -144,4 +144,11 @@ QString RowDeletedElsewhereNotice(const QString &caption, int row)
         .arg(row);
 }
 
+QString RowLockedNotice(const QString &caption, int row)
+{
+    return QStringLiteral("「%1」の%2行目は他の端末が使用中のため保存できませんでした。しばらくしてからやり直してください。")
+        .arg(caption)
+        .arg(row);
+}
+
 } // namespace kr

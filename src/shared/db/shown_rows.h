@@ -75,5 +75,7 @@ private:
 QString RowChangedElsewhereNotice(const QString &caption, int row);
 // "「caption」の%2行目は他の端末で削除されています。表示し直してから入力してください。"
 QString RowDeletedElsewhereNotice(const QString &caption, int row);
+// "「caption」の%2行目は他の端末が使用中のため保存できませんでした。しばらくしてからやり直してください。"
+QString RowLockedNotice(const QString &caption, int row);
 
 } // namespace kr

@@ -7,10 +7,14 @@
 // dropped: it is written as Enter writes it, or refused with Enter's notice
 // naming the row and the column, and the editor stays with it to be mended.
 
+#include <QList>
 #include <QPoint>
 
 #include <functional>
+#include <optional>
 
+class QObject;
+class QString;
 class QWidget;
 
 namespace kr {
@@ -46,15 +50,64 @@ struct RowStore {
     // Stores the row and shows it as stored; throws RefusedInput naming the
     // row and the column where it cannot.
     std::function<void(int row)> store;
+    // What shows the grid's stored rows anew: the controls (表示, the button
+    // of another kind, a box or button that brings another record) and the
+    // keys of the commands that list them again. A row refused as changed or
+    // deleted elsewhere (RefuseRowChangedElsewhere) is not stored again on the
+    // way to them: they show what is stored and so throw its typing away, as
+    // the refusal asked. Every other way out of the row, a save among them,
+    // stores it again, and so refuses it again while it cannot be stored.
+    QList<const QObject *> relistedBy{};
+    QList<int> relistingKeys{};
 };
 // Declared once per grid.
 void DeclareRowStore(FlexGrid *grid, RowStore store);
+// What shows the grid's rows anew, where the screen around the grid knows it
+// rather than the code that declared the store.
+void DeclareRowsRelistedBy(FlexGrid *grid, QList<const QObject *> controls, QList<int> keys = {});
 // The one place where a row is stored on leaving: the grid's current row,
 // when it changed. Before the grid's current row moves; throws the refusal.
-void StoreChangedRow(FlexGrid &grid);
+// `goingTo` (the control pressed or given the focus) and `key` name the
+// command the row is left for, when it is one.
+void StoreChangedRow(FlexGrid &grid, const QObject *goingTo = nullptr, int key = 0);
 // The same for every row-stored grid of the window: at the start of a
-// command, which leaves every row. After the editors are written.
-void StoreChangedRows(const QWidget *window);
+// command (its key, its button), which leaves every row. After the editors
+// are written.
+void StoreChangedRows(const QWidget *window, int key = 0, const QObject *command = nullptr);
+// For as long as it lives, a row refused elsewhere that the control or the
+// key shows anew is not stored by the moves made on the way (emptying the
+// grid, listing it again) either: the work of a command, or of a key in a
+// box that brings another record.
+class RelistingRows {
+public:
+    RelistingRows(const QWidget *window, int key, const QObject *control);
+    ~RelistingRows();
+    RelistingRows(const RelistingRows &) = delete;
+    RelistingRows &operator=(const RelistingRows &) = delete;
+
+private:
+    QList<const FlexGrid *> letThrough_;
+};
+// The rows left as a command begins (StoreChangedRows), and let through for
+// the time it runs where it shows them anew.
+class RowsLeftForCommand {
+public:
+    RowsLeftForCommand(const QWidget *window, int key, const QObject *command);
+
+private:
+    std::optional<RelistingRows> relisting_;
+};
+
+// The refusals of a row's store that another workstation causes, worded one
+// way wherever a row is stored, naming the grid's caption and the row.
+// The record the row showed was changed, or deleted, elsewhere since it was
+// listed: refused, and the row, as long as it shows what was refused, is no
+// longer stored on the way to what shows the grid's rows anew.
+[[noreturn]] void RefuseRowChangedElsewhere(FlexGrid &grid, const QString &caption, int row, bool deleted,
+                                            QWidget *field);
+// Runs a row's write: a lock another workstation held past the wait is
+// refused naming the row, the typing kept.
+void WriteRowRefusingLocks(const QString &caption, int row, QWidget *field, const std::function<void()> &write);
 
 // What a command does with the typing the screen holds.
 enum class Typing {

@@ -8,6 +8,9 @@
 #include "placement.h"
 #include "twips.h"
 
+#include "shared/db/database.h"
+#include "shared/db/shown_rows.h"
+
 #include <QTableView>
 #include <QApplication>
 #include <QComboBox>
@@ -389,6 +392,55 @@ bool standsIn(const FlexGrid &grid, const QWidget *w)
     return false;
 }
 
+// The row of each grid last refused as changed or deleted elsewhere, with
+// the texts it showed then: typed over since, it is typing of its own.
+struct RefusedRow {
+    int row = 0;
+    QStringList texts;
+};
+
+QHash<const FlexGrid *, RefusedRow> &refusedElsewhere()
+{
+    static QHash<const FlexGrid *, RefusedRow> rows;
+    return rows;
+}
+
+QStringList rowTexts(const FlexGrid &grid, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < grid.cols(); ++c)
+        texts << grid.textMatrix(row, c);
+    return texts;
+}
+
+// The grids whose row refused elsewhere a command running now shows anew:
+// the moves it makes on the way do not store that row either.
+QList<const FlexGrid *> &relistingNow()
+{
+    static QList<const FlexGrid *> grids;
+    return grids;
+}
+
+bool stillRefusedElsewhere(const FlexGrid &grid, int row)
+{
+    const auto it = refusedElsewhere().constFind(&grid);
+    return it != refusedElsewhere().constEnd() && it->row == row && it->texts == rowTexts(grid, row);
+}
+
+// Whether the control (or one it lies in) or the key shows the grid's rows anew.
+bool relists(const RowStore &store, const QObject *goingTo, int key)
+{
+    if (key != 0 && store.relistingKeys.contains(key))
+        return true;
+    for (const QObject *o = goingTo; o; o = o->parent()) {
+        if (store.relistedBy.contains(o))
+            return true;
+        if (o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow())
+            break;
+    }
+    return false;
+}
+
 } // namespace
 
 void DeclareRowStore(FlexGrid *grid, RowStore store)
@@ -396,10 +448,22 @@ void DeclareRowStore(FlexGrid *grid, RowStore store)
     const bool first = !rowStores().contains(grid);
     rowStores().insert(grid, std::move(store));
     if (first)
-        QObject::connect(grid, &QObject::destroyed, [grid] { rowStores().remove(grid); });
+        QObject::connect(grid, &QObject::destroyed, [grid] {
+            rowStores().remove(grid);
+            refusedElsewhere().remove(grid);
+        });
 }
 
-void StoreChangedRow(FlexGrid &grid)
+void DeclareRowsRelistedBy(FlexGrid *grid, QList<const QObject *> controls, QList<int> keys)
+{
+    const auto it = rowStores().find(grid);
+    if (it == rowStores().end())
+        return;
+    it->relistedBy += controls;
+    it->relistingKeys += keys;
+}
+
+void StoreChangedRow(FlexGrid &grid, const QObject *goingTo, int key)
 {
     // A store may ask or tell the office something, and so move the focus
     // or the grid: the row it stores is not stored again meanwhile.
@@ -413,15 +477,59 @@ void StoreChangedRow(FlexGrid &grid)
     const int row = grid.row();
     if (row < grid.fixedRows() || row >= grid.rows() || !store.changed || !store.changed(row))
         return;
+    // The office was told the row cannot be stored and to show it again:
+    // what shows it again is let through, and throws the typing away.
+    if (stillRefusedElsewhere(grid, row) && (relists(store, goingTo, key) || relistingNow().contains(&grid)))
+        return;
     storing.append(&grid);
     const auto done = qScopeGuard([&grid] { storing.removeOne(&grid); });
     store.store(row);
 }
 
-void StoreChangedRows(const QWidget *window)
+void StoreChangedRows(const QWidget *window, int key, const QObject *command)
 {
     for (FlexGrid *grid : rowStoredGrids(window))
-        StoreChangedRow(*grid);
+        StoreChangedRow(*grid, command, key);
+}
+
+RelistingRows::RelistingRows(const QWidget *window, int key, const QObject *control)
+{
+    for (FlexGrid *grid : rowStoredGrids(window)) {
+        if (stillRefusedElsewhere(*grid, grid->row()) && relists(rowStores()[grid], control, key)) {
+            relistingNow().append(grid);
+            letThrough_.append(grid);
+        }
+    }
+}
+
+RelistingRows::~RelistingRows()
+{
+    for (const FlexGrid *grid : letThrough_)
+        relistingNow().removeOne(grid);
+}
+
+RowsLeftForCommand::RowsLeftForCommand(const QWidget *window, int key, const QObject *command)
+{
+    StoreChangedRows(window, key, command);
+    relisting_.emplace(window, key, command);
+}
+
+void RefuseRowChangedElsewhere(FlexGrid &grid, const QString &caption, int row, bool deleted, QWidget *field)
+{
+    refusedElsewhere().insert(&grid, {row, rowTexts(grid, row)});
+    throw RefusedInput(deleted ? RowDeletedElsewhereNotice(caption, row) : RowChangedElsewhereNotice(caption, row),
+                       field);
+}
+
+void WriteRowRefusingLocks(const QString &caption, int row, QWidget *field, const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const DbError &e) {
+        if (!e.isLock())
+            throw;
+        throw RefusedInput(RowLockedNotice(caption, row), field);
+    }
 }
 
 void DeclareDiscardsTyping(QWidget *control)
@@ -469,7 +577,7 @@ bool StoreRowsLeftByFocus(QWidget *from, QWidget *to)
     return Guarded([&] {
         for (FlexGrid *grid : rowStoredGrids(from->window()))
             if (standsIn(*grid, from) && !standsIn(*grid, to))
-                StoreChangedRow(*grid);
+                StoreChangedRow(*grid, to);
     });
 }
 
@@ -493,7 +601,7 @@ bool StoreRowsBeforePress(QWidget *target, QPoint global)
                 if (row < grid->fixedRows() || row == grid->row())
                     continue;
             }
-            StoreChangedRow(*grid);
+            StoreChangedRow(*grid, target);
         }
     });
 }

@@ -75,7 +75,7 @@ void RunCommand(const QWidget *window, int key, const QObject *button, Typing ty
         return;
     }
     WriteOpenCellEditors(window);
-    StoreChangedRows(window);
+    const RowsLeftForCommand rowsLeft(window, key, button);
     const ui::ListingCommand listing(window, key, button);
     RefuseDeclaredDates(window, key, button);
     command();
@@ -348,12 +348,13 @@ public:
                 // included), unless it throws the typing away; a grid's own
                 // signals, its scrolling among them, are no command.
                 std::optional<DiscardingTyping> discarding;
+                std::optional<RowsLeftForCommand> rowsLeft;
                 if constexpr (std::is_base_of_v<QAbstractButton, Sender>) {
                     if (DiscardsTyping(sender)) {
                         discarding.emplace(this);
                     } else {
                         WriteOpenCellEditors(this);
-                        StoreChangedRows(this);
+                        rowsLeft.emplace(this, 0, sender);
                     }
                 }
                 const ui::ListingCommand listing(this, 0, sender);

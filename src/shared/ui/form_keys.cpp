@@ -126,6 +126,9 @@ bool Form::dispatchKey(QWidget *receiver, QKeyEvent *e)
                 RefuseListedYear(box);
                 RefuseYearForRowsIn(box);
             }
+        // A box that brings another record (a member's number) shows the
+        // grids' rows anew: a row refused elsewhere goes with them.
+        const RelistingRows relisting(window(), k, field);
         handled = fieldKeyDown(field, k, mods);
     }
     // Tab never walks Qt's own focus chain.

@@ -9,6 +9,7 @@
 #include "dues/payments/new_syoki_frm.h"
 #include "shared/text/typed_number.h"
 #include "dues/register/queries/calendar.h"
+#include "dues/register/rules/calendar_rules.h"
 
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/progress_window.h"
@@ -475,6 +476,83 @@ TEST_F(YearDataScreen, ARowChangedElsewhereIsRefusedAsItIsLeft)
     EXPECT_EQ(s.texts(), QStringList());
     f->cmdDisp->click();
     EXPECT_EQ(f->List->textMatrix(2, 9), QStringLiteral("1"));
+}
+
+} // namespace kr::test
+
+namespace kr::test {
+
+// A row refused as changed or deleted elsewhere asks the office to show it
+// again: 表示, clicked as the office clicks it, then shows what is stored
+// without a word and throws the refused typing away, in both calendars.
+// Until then another row clicked refuses it again; afterwards a row typed
+// and left is stored as ever.
+TEST_F(YearDataScreen, ARowRefusedAsChangedElsewhereIsShownAgainByDisplay)
+{
+    struct Case {
+        const char *what;
+        Calendar calendar;
+        bool deleted;
+    };
+    const Case cases[] = {{"association, changed", Calendar::Association, false},
+                          {"association, deleted", Calendar::Association, true},
+                          {"federation, changed", Calendar::Federation, false},
+                          {"federation, deleted", Calendar::Federation, true}};
+    const auto click = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QApplication::processEvents();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = dues::CalendarTable(c.calendar);
+        exec(QStringLiteral("DELETE FROM ") + table);
+        for (int no : {1, 2})
+            SeedCalendarRow(tdb.db(), c.calendar, no, 2006, no, std::vector<std::optional<int>>(12, -1));
+        auto f = open<NewSyoki_frm>();
+        years(*f, "2006", "2006");
+        (c.calendar == Calendar::Federation ? f->Renmei : f->Kaihi)->setChecked(true);
+        click(f->cmdDisp);
+        ASSERT_EQ(f->List->rows(), 3);
+        clickCell(f->List, 1, 9);
+        typeText(QStringLiteral("1"), f->tBox);
+        clickCell(f->List, 1, 11);
+        tdb.openAnother()->exec(c.deleted ? QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KaiinNo = 1")
+                                          : QStringLiteral("UPDATE ") + table
+                                                + QStringLiteral(" SET \"8\" = 0 WHERE KaiinNo = 1"));
+        const QString notice = c.deleted
+                                 ? QStringLiteral("「年度データ」の1行目は他の端末で削除されています。表示し直してから入力してください。")
+                                 : QStringLiteral("「年度データ」の1行目は他の端末で変更されています。表示し直してから入力してください。");
+        for (int time = 0; time < 2; ++time) {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            clickCell(f->List, 2, 9);
+            EXPECT_EQ(s.texts(), QStringList{notice});
+            EXPECT_EQ(f->List->row(), 1);
+            EXPECT_EQ(f->List->textMatrix(1, 9), QStringLiteral("1"));
+        }
+        {
+            ScriptedInteraction none;
+            click(f->cmdDisp);
+            EXPECT_EQ(none.texts(), QStringList());
+        }
+        if (c.deleted) {
+            ASSERT_EQ(f->List->rows(), 2);
+            EXPECT_EQ(f->List->textMatrix(1, 1), QStringLiteral("2"));
+        } else {
+            ASSERT_EQ(f->List->rows(), 3);
+            EXPECT_EQ(f->List->textMatrix(1, 9), QStringLiteral("0"));
+            EXPECT_EQ(read(c.calendar, 1, 2006, 1)[4], 0);
+        }
+        // The next typing goes where it is typed.
+        const int row = c.deleted ? 1 : 2;
+        clickCell(f->List, row, 9);
+        typeText(QStringLiteral("1"), f->tBox);
+        ScriptedInteraction none;
+        click(f->cmdDisp);
+        EXPECT_EQ(none.texts(), QStringList());
+        EXPECT_EQ(read(c.calendar, 2, 2006, 2)[4], 1);
+        f->close();
+    }
 }
 
 } // namespace kr::test
