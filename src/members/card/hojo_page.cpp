@@ -405,7 +405,10 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
             texts.append({QLatin1String(c.column), card_.boxWidget(c.boxes.first())});
     if (const auto refusal = TextLongerThanColumn(db(), QStringLiteral("Hojo"), texts))
         return SaveResult::refused(refusal->reason, refusal->box);
-    Assistant a{.code = code.value, .kaiinNo = memberNo(), .kanriNo = text(0), .kana = text(30),
+    // The management number his, as his row stores it (blanks and all):
+    // the assistant is joined to him on it.
+    const QString kanri = storedKanriNo().toString();
+    Assistant a{.code = code.value, .kaiinNo = memberNo(), .kanriNo = kanri, .kana = text(30),
                 .namae = text(31), .yubin = text(32), .addr1 = text(33), .addr2 = text(34),
                 .addr3 = text(35), .tel = text(36), .fax = text(37),
                 .birthDay = birth.date};
@@ -427,7 +430,7 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     for (const AssistantColumn &c : kAssistantColumns) {
         const QString column = QLatin1String(c.column);
         const bool otherNumber = column == QLatin1String("KanriNo")
-                                 && TrimBlanks(text(0)) != TrimBlanks(NullToStr(shownRow.value(column)));
+                                 && kanri != shownRow.value(column).toString();
         if (shownAssistant_.changed(boxesOf(c)) || otherNumber)
             shown.changed.append(column);
     }
