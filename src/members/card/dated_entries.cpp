@@ -168,7 +168,7 @@ void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &en
 HistoryWrite GridRowWrite(const HistoryGridKind &k, const HistoryGridRow &r)
 {
     return {r.eda, k.kind == HistoryKind::HojoKosin && r.eda != 0 ? EdaRule::Fixed : EdaRule::Label, r.dates,
-            HistoryTableOf(*k.kind).reason ? std::optional<QString>(r.reason) : std::nullopt};
+            r.emptied, HistoryTableOf(*k.kind).reason ? std::optional<QString>(r.reason) : std::nullopt};
 }
 
 HistoryGridPage::~HistoryGridPage() = default;
