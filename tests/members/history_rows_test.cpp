@@ -210,6 +210,80 @@ TEST_F(HistoryRows, ARowThatCannotBeStoredIsRefusedNamingTheCellThenStoredOnceMe
     }
 }
 
+// Beside each grid the tab's entry of the same kind (the latest change, Eda 1)
+// with its reason typed into and not yet stored; a grid row changed, its
+// record the entry's own or another, and left by a click on another row, by
+// the tab's save, by F10 or by another tab. The row stored takes nothing of
+// the entry: its typing stays on screen, and the tab's save (the way out
+// itself, or pressed afterwards) stores it beside what the grid stored.
+TEST_F(HistoryRows, TypingInTheEntryBesideTheGridOutlivesARowStoredAndIsStoredByTheTabsSave)
+{
+    const int reasonBoxes[] = {48, 97};   // the entry's reason, by grid
+    const int tabs[] = {6, 4};
+    struct Row {
+        const char *what;
+        int row, eda;
+        const char *typed, *stored;
+    };
+    const Row rows[] = {{"the entry's own record", 2, 1, "2016/9/2", "2016/09/02"},
+                        {"another record", 1, 2, "2015/1/11", "2015/01/11"}};
+    struct Way {
+        const char *how;
+        std::function<void(Kaiin_frm &, const Grid &, int row)> leave;
+        bool saves;   // the way out runs the tab's save itself
+    };
+    const Way ways[] = {
+        {"a click on another row", [](Kaiin_frm &f, const Grid &g, int row) { clickCell(f.*g.grid, 3 - row, 1); }, false},
+        {"the tab's save button", [](Kaiin_frm &f, const Grid &g, int) { clickWidget(f.*g.save); }, true},
+        {"F10", [](Kaiin_frm &f, const Grid &g, int) { pressKey(Qt::Key_F10, Qt::NoModifier, f.*g.box); }, true},
+        {"another tab", [](Kaiin_frm &f, const Grid &, int) {
+             QTabBar *bar = f.SSTab1->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+             QApplication::processEvents();
+         },
+         false},
+    };
+    for (int gi = 0; gi < 2; ++gi) {
+        const Grid &g = kGrids[gi];
+        const QString table = QLatin1String(g.table), owner = QLatin1String(g.owner);
+        auto read = [&](const char *column, int eda) {
+            return stored(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND Eda=%4").arg(QLatin1String(column), table, owner).arg(eda));
+        };
+        for (const Row &r : rows) {
+            for (const Way &w : ways) {
+                SCOPED_TRACE(std::string(g.what) + ", " + r.what + ", left by " + w.how);
+                tdb.db().exec(QStringLiteral("UPDATE %1 SET HenkouBi=CASE Eda WHEN 1 THEN '2016-09-01' ELSE '2015-01-10' END, "
+                                             "Riyuu=CASE Eda WHEN 1 THEN ? ELSE ? END WHERE %2")
+                                  .arg(table, owner),
+                              {Value(gi == 0 ? QStringLiteral("転居") : QStringLiteral("変更A")),
+                               Value(gi == 0 ? QStringLiteral("旧") : QStringLiteral("変更前"))});
+                tdb.db().exec(QStringLiteral("DELETE FROM HojoKosinData"));
+                ScriptedInteraction script;
+                auto f = g.open();
+                QWidget *reason = f->boxWidget(reasonBoxes[gi]);
+                reason->setFocus(Qt::OtherFocusReason);
+                typeOver(reason, QStringLiteral("箱で訂正"));
+                clickWidget(f->F6(g.kindButton));
+                FlexGrid *grid = (*f).*g.grid;
+                clickCell(grid, r.row, 1);
+                typeOver((*f).*g.box, QString::fromUtf8(r.typed));
+                w.leave(*f, g, r.row);
+                EXPECT_EQ(read("HenkouBi", r.eda), QString::fromUtf8(r.stored));
+                if (!w.saves) {
+                    // The typing still on screen, then stored by the tab's save.
+                    EXPECT_EQ(f->boxText(reasonBoxes[gi]), QStringLiteral("箱で訂正"));
+                    f->SSTab1->setCurrentIndex(tabs[gi]);
+                    clickWidget((*f).*g.save);
+                }
+                EXPECT_EQ(script.texts(), QStringList());
+                EXPECT_EQ(read("Riyuu", 1), QStringLiteral("箱で訂正"));
+                EXPECT_EQ(read("HenkouBi", 1), r.eda == 1 ? QString::fromUtf8(r.stored) : QStringLiteral("2016/09/01"));
+                EXPECT_EQ(read("HenkouBi", r.eda), QString::fromUtf8(r.stored));
+            }
+        }
+    }
+}
+
 // A date the office empties in a row of the card's history grids and leaves
 // by a click on another row: where its column may be empty (the row keeps
 // another date) it is stored empty, read back as Null; the only date of a
