@@ -307,14 +307,20 @@ void HistoryGrid::saveRow(int row)
     HistoryGridRow r;
     r.eda = int16_t(ValDigits(grid_->textMatrix(row, 0)));
     const HistoryTable &t = HistoryTableOf(*current_->kind);
+    const QStringList stored = storedCells(row);
     bool any = false;
     for (int i = 0; i < t.dates.size(); ++i) {
         const QString text = grid_->textMatrix(row, 1 + i).trimmed();
         if (text.isEmpty()) {
-            // A date left empty stays unwritten: never the date of another row.
+            // A date the row showed and the office emptied is stored empty
+            // (every date column may be empty, so long as the row keeps
+            // one); one that showed nothing stays as stored: never the date
+            // of another row.
             r.dates.append(std::nullopt);
+            r.emptied.append(!stored.value(i).isEmpty());
             continue;
         }
+        r.emptied.append(false);
         // A date out of the column's bounds is refused as the editor refuses it.
         if (const QString notice = DateCellNotice(box_, 1 + i, text, row); !notice.isEmpty())
             throw RefusedInput(notice, field);
@@ -345,7 +351,7 @@ void HistoryGrid::saveRow(int row)
             const HistoryEntry was = HistoryEntryOfRow(*current_->kind, *shown_.row(*key));
             same = TrimBlanks(r.reason) == was.reason || !t.reason;
             for (int i = 0; i < r.dates.size() && same; ++i)
-                same = !r.dates[i] || r.dates[i] == was.dates.value(i);
+                same = r.emptied.value(i) ? !was.dates.value(i) : (!r.dates[i] || r.dates[i] == was.dates.value(i));
         }
     }
     if (!same) {
@@ -364,10 +370,10 @@ void HistoryGrid::saveRow(int row)
         // The row now stands for its record: Enter again updates it.
         grid_->setTextMatrix(row, 0, QString::number(*eda));
     }
-    // The row shows what is stored: a date left empty shows the one kept.
-    const QStringList stored = storedCells(row);
-    for (int i = 0; i < stored.size(); ++i)
-        grid_->setTextMatrix(row, 1 + i, stored[i]);
+    // The row shows what is stored: a date that showed nothing shows the one kept.
+    const QStringList now = storedCells(row);
+    for (int i = 0; i < now.size(); ++i)
+        grid_->setTextMatrix(row, 1 + i, now[i]);
     if (box_->isVisible() && grid_->row() == row && grid_->col() >= 1)
         box_->setText(grid_->text());
 }

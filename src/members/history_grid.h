@@ -49,6 +49,7 @@ struct HistoryGridDesign {
 struct HistoryGridRow {
     int16_t eda = 0;
     DateList dates;
+    QList<bool> emptied;   // a date cell emptied where the row showed a stored date
     QString reason;
     int row = 0;
 };

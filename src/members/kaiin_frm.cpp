@@ -471,7 +471,8 @@ void Kaiin_frm::KaiinDisp()
         sql += QStringLiteral("KaiinNo=?");
         params << Value(n.value);
     } else if (!TrimBlanks(typedKanri).isEmpty()) {
-        sql += QStringLiteral("KanriNo=?");
+        // His number as stored, blanks around it or not, as the card shows it.
+        sql += KanriNoMatches();
         params << Value(TrimBlanks(typedKanri));
     } else {
         return;

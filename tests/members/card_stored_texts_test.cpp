@@ -9,6 +9,7 @@
 #include "support/ui_helpers.h"
 
 #include "members/kaiin_frm.h"
+#include "members/output/queries/member_search.h"
 #include "shared/dates/dates.h"
 #include "shared/db/database.h"
 #include "shared/settings.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,77 @@ TEST_F(CardStoredTexts, AManagementNumberStoredWithBlanksAroundItIsFoundAndKeptA
         EXPECT_EQ(text(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?")), QStringLiteral("山田一郎"));
         EXPECT_EQ(text(QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?")), kanri);
         EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin")).toInt64(), 1);
+    }
+}
+
+// A management number stored with blanks around it is carried as stored by
+// the rows joined to him on it: a post changed, a section added, his
+// assistant saved and a new one added (read back exactly, blanks and all);
+// the officer list, which joins the posts to him on it, lists him before and
+// after; and the number typed alone, trimmed, finds him.
+TEST_F(CardStoredTexts, AManagementNumberStoredWithBlanksIsCarriedAsStoredAndFoundTypedAlone)
+{
+    exec(QStringLiteral("INSERT INTO Yakuin (Code, Namae) VALUES (1, '会長'), (2, '理事')"));
+    auto exact = [this](const char *table, const QString &kanri) {
+        return tdb.db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE KaiinNo=? AND KanriNo=? COLLATE BINARY")
+                        .arg(QLatin1String(table)),
+                    {Value(kMember), Value(kanri)})
+            .toInt64();
+    };
+    for (const QString &kanri : {QStringLiteral("K301 "), QStringLiteral("K301　"), QStringLiteral(" K301")}) {
+        SCOPED_TRACE(QString(kanri).replace(u' ', u'_').toStdString());
+        for (const char *table : {"YakuinData", "BukaiData"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        exec(QStringLiteral("DELETE FROM Hojo WHERE Code<>?"), {Value(kAssistant)});
+        exec(QStringLiteral("UPDATE Kaiin SET KanriNo=? WHERE KaiinNo=?"), {Value(kanri), Value(kMember)});
+        // His assistant as a trimming save stored it before.
+        exec(QStringLiteral("UPDATE Hojo SET KanriNo='K301' WHERE Code=?"), {Value(kAssistant)});
+        exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, Namae, YakusyokuNamae, YakuinCode) "
+                            "VALUES (?, ?, '2021-04-01', '山田太郎', '会長', 1)"),
+             {Value(kanri), Value(kMember)});
+        ASSERT_EQ(output::OfficerRows(tdb.db()).size(), 1);
+
+        GoAheadInteraction seam;
+        auto f = openMember();
+        f->SSTab1->setCurrentIndex(3);
+        // The post's end, Enter, a new title, left by the tab's save.
+        clickCell(f->ListYakuin, 1, 3);
+        typeOver(f->YakuinBox, QStringLiteral("2023/3/31"));
+        press(f->YakuinBox, Qt::Key_Return);
+        ASSERT_EQ(f->ListYakuin->col(), 4);
+        typeOver(f->YakuinBox, QStringLiteral("前会長"));
+        // A section taken over from the code table.
+        f->ListBukaiMoto->setRow(2);
+        f->ListBukaiMoto->setCol(0);
+        Q_EMIT f->ListBukaiMoto->clicked();
+        f->cmdBukaiIns->click();
+        QTest::mouseClick(f->cmdBukaiSave, Qt::LeftButton);
+        EXPECT_EQ(seam.texts, QStringList());
+        EXPECT_EQ(text(QStringLiteral("SELECT YakusyokuNamae FROM YakuinData WHERE KaiinNo=?")), QStringLiteral("前会長"));
+        EXPECT_EQ(text(QStringLiteral("SELECT edKikan FROM YakuinData WHERE KaiinNo=?")), QStringLiteral("2023/03/31"));
+        EXPECT_EQ(exact("YakuinData", kanri), 1);
+        EXPECT_EQ(exact("BukaiData", kanri), 1);
+        EXPECT_EQ(output::OfficerRows(tdb.db()).size(), 1);
+
+        // His assistant saved, then a new one added under him.
+        f = openMember(true);
+        QTest::mouseClick(f->cmdHojoSave, Qt::LeftButton);
+        QTest::mouseClick(f->cmdHojoRight, Qt::LeftButton);
+        ASSERT_NE(f->ebox(29)->text(), QString::number(kAssistant));
+        typeInto(f->ebox(31), QStringLiteral("補助次郎"));
+        QTest::mouseClick(f->cmdHojoSave, Qt::LeftButton);
+        EXPECT_EQ(seam.texts, QStringList());
+        EXPECT_EQ(exact("Hojo", kanri), 2);
+
+        // The number typed alone, Enter: found, as the card shows him.
+        f = OpenCard();
+        typeInto(f->ebox(0), QStringLiteral("K301"));
+        press(f->ebox(0), Qt::Key_Return);
+        EXPECT_FALSE(f->newFlag());
+        EXPECT_EQ(f->ebox(1)->text(), QString::number(kMember));
+        EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("山田太郎"));
+        EXPECT_EQ(seam.texts, QStringList());
     }
 }
 

@@ -210,6 +210,160 @@ TEST_F(HistoryRows, ARowThatCannotBeStoredIsRefusedNamingTheCellThenStoredOnceMe
     }
 }
 
+// Beside each grid the tab's entry of the same kind (the latest change, Eda 1)
+// with its reason typed into and not yet stored; a grid row changed, its
+// record the entry's own or another, and left by a click on another row, by
+// the tab's save, by F10 or by another tab. The row stored takes nothing of
+// the entry: its typing stays on screen, and the tab's save (the way out
+// itself, or pressed afterwards) stores it beside what the grid stored.
+TEST_F(HistoryRows, TypingInTheEntryBesideTheGridOutlivesARowStoredAndIsStoredByTheTabsSave)
+{
+    const int reasonBoxes[] = {48, 97};   // the entry's reason, by grid
+    const int tabs[] = {6, 4};
+    struct Row {
+        const char *what;
+        int row, eda;
+        const char *typed, *stored;
+    };
+    const Row rows[] = {{"the entry's own record", 2, 1, "2016/9/2", "2016/09/02"},
+                        {"another record", 1, 2, "2015/1/11", "2015/01/11"}};
+    struct Way {
+        const char *how;
+        std::function<void(Kaiin_frm &, const Grid &, int row)> leave;
+        bool saves;   // the way out runs the tab's save itself
+    };
+    const Way ways[] = {
+        {"a click on another row", [](Kaiin_frm &f, const Grid &g, int row) { clickCell(f.*g.grid, 3 - row, 1); }, false},
+        {"the tab's save button", [](Kaiin_frm &f, const Grid &g, int) { clickWidget(f.*g.save); }, true},
+        {"F10", [](Kaiin_frm &f, const Grid &g, int) { pressKey(Qt::Key_F10, Qt::NoModifier, f.*g.box); }, true},
+        {"another tab", [](Kaiin_frm &f, const Grid &, int) {
+             QTabBar *bar = f.SSTab1->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+             QApplication::processEvents();
+         },
+         false},
+    };
+    for (int gi = 0; gi < 2; ++gi) {
+        const Grid &g = kGrids[gi];
+        const QString table = QLatin1String(g.table), owner = QLatin1String(g.owner);
+        auto read = [&](const char *column, int eda) {
+            return stored(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND Eda=%4").arg(QLatin1String(column), table, owner).arg(eda));
+        };
+        for (const Row &r : rows) {
+            for (const Way &w : ways) {
+                SCOPED_TRACE(std::string(g.what) + ", " + r.what + ", left by " + w.how);
+                tdb.db().exec(QStringLiteral("UPDATE %1 SET HenkouBi=CASE Eda WHEN 1 THEN '2016-09-01' ELSE '2015-01-10' END, "
+                                             "Riyuu=CASE Eda WHEN 1 THEN ? ELSE ? END WHERE %2")
+                                  .arg(table, owner),
+                              {Value(gi == 0 ? QStringLiteral("転居") : QStringLiteral("変更A")),
+                               Value(gi == 0 ? QStringLiteral("旧") : QStringLiteral("変更前"))});
+                tdb.db().exec(QStringLiteral("DELETE FROM HojoKosinData"));
+                ScriptedInteraction script;
+                auto f = g.open();
+                QWidget *reason = f->boxWidget(reasonBoxes[gi]);
+                reason->setFocus(Qt::OtherFocusReason);
+                typeOver(reason, QStringLiteral("箱で訂正"));
+                clickWidget(f->F6(g.kindButton));
+                FlexGrid *grid = (*f).*g.grid;
+                clickCell(grid, r.row, 1);
+                typeOver((*f).*g.box, QString::fromUtf8(r.typed));
+                w.leave(*f, g, r.row);
+                EXPECT_EQ(read("HenkouBi", r.eda), QString::fromUtf8(r.stored));
+                if (!w.saves) {
+                    // The typing still on screen, then stored by the tab's save.
+                    EXPECT_EQ(f->boxText(reasonBoxes[gi]), QStringLiteral("箱で訂正"));
+                    f->SSTab1->setCurrentIndex(tabs[gi]);
+                    clickWidget((*f).*g.save);
+                }
+                EXPECT_EQ(script.texts(), QStringList());
+                EXPECT_EQ(read("Riyuu", 1), QStringLiteral("箱で訂正"));
+                EXPECT_EQ(read("HenkouBi", 1), r.eda == 1 ? QString::fromUtf8(r.stored) : QStringLiteral("2016/09/01"));
+                EXPECT_EQ(read("HenkouBi", r.eda), QString::fromUtf8(r.stored));
+            }
+        }
+    }
+}
+
+// A date the office empties in a row of the card's history grids and leaves
+// by a click on another row: where its column may be empty (the row keeps
+// another date) it is stored empty, read back as Null; the only date of a
+// row is refused naming the row and the column, nothing stored, the cell
+// left empty on screen; a date typed again is stored.
+TEST_F(HistoryRows, AnEmptiedDateIsStoredEmptyOrRefusedNamingTheRowAndTheColumn)
+{
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<Kaiin_frm>()> open;
+        int kindButton;
+        QLineEdit *Kaiin_frm::*box;
+        FlexGrid *Kaiin_frm::*grid;
+        int col;
+        const char *table, *owner, *column;
+        const char *notice;   // none: stored empty
+    };
+    auto member = [] {
+        auto f = OpenCardOn(1036);
+        f->SSTab1->setCurrentIndex(6);
+        return f;
+    };
+    auto assistant = [] { return OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子")); };
+    const Case cases[] = {
+        {"処分日２", member, 20, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 2, "KaiinSyobunData", "KaiinNo=1036", "Syobun2Bi", nullptr},
+        {"処分日１ beside 処分日２", member, 20, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 1, "KaiinSyobunData", "KaiinNo=1036", "Syobun1Bi", nullptr},
+        {"停止開始", member, 21, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 2, "KaiinSaihakouData", "KaiinNo=1036", "stTeisiBi", nullptr},
+        {"停止終了", member, 21, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 3, "KaiinSaihakouData", "KaiinNo=1036", "edTeisiBi", nullptr},
+        {"変更日", member, 7, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 1, "KaiinHenkouData", "KaiinNo=1036", "HenkouBi",
+         "1行目の変更日を入力して下さい。"},
+        {"the assistant's 変更日", assistant, 5, &Kaiin_frm::tBox, &Kaiin_frm::ListHojo, 1, "HojoHenkouData", "Code=3601",
+         "HenkouBi", "1行目の変更日を入力して下さい。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tdb.db().execScript(QStringLiteral(
+            "DELETE FROM KaiinSyobunData; DELETE FROM KaiinSaihakouData;"
+            "INSERT INTO KaiinSyobunData (KaiinNo, Eda, Syobun1Bi, Syobun2Bi) VALUES (1036, 1, '2010-01-01', '2011-01-01');"
+            "INSERT INTO KaiinSaihakouData (KaiinNo, Eda, HakouBi, stTeisiBi, edTeisiBi) "
+            "  VALUES (1036, 1, '2012-01-01', '2012-02-01', '2012-03-01');"));
+        const QString column = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT 1")
+                                   .arg(QLatin1String(c.column), QLatin1String(c.table), QLatin1String(c.owner));
+        const QString before = stored(column);
+        ScriptedInteraction script;
+        if (c.notice)
+            script.then(answer::ok());
+        auto f = c.open();
+        clickWidget(f->F6(c.kindButton));
+        FlexGrid *grid = (*f).*c.grid;
+        QLineEdit *box = (*f).*c.box;
+        clickCell(grid, 1, c.col);
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_FALSE(box->text().isEmpty());
+        pressKey(Qt::Key_Backspace, Qt::NoModifier, box);
+        ASSERT_EQ(box->text(), QString());
+        clickCell(grid, 2, 1);
+        if (!c.notice) {
+            EXPECT_EQ(script.texts(), QStringList());
+            EXPECT_TRUE(tdb.db()
+                            .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND Eda=1")
+                                        .arg(QLatin1String(c.column), QLatin1String(c.table), QLatin1String(c.owner)))
+                            .isNull());
+            EXPECT_EQ(grid->textMatrix(1, c.col), QString());
+            continue;
+        }
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
+        EXPECT_EQ(stored(column), before);
+        EXPECT_EQ(grid->row(), 1);
+        EXPECT_EQ(grid->textMatrix(1, c.col), QString());
+        // A date given again: stored.
+        clickCell(grid, 1, 1);
+        ASSERT_TRUE(box->isVisible());
+        typeOver(box, QStringLiteral("2014/5/6"));
+        clickCell(grid, 2, 1);
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3='2014-05-06'")
+                             .arg(QLatin1String(c.table), QLatin1String(c.owner), QLatin1String(c.column))),
+                  QStringLiteral("1"));
+    }
+}
+
 // Esc closes the card storing nothing, and F1 clears it storing nothing:
 // both throw the changed row away.
 TEST_F(HistoryRows, EscAndF1StoreNothing)

@@ -1,6 +1,9 @@
 #include "card_page.h"
 
+#include "members/queries/member_queries.h"
 #include "members/rules/member_rules.h"
+#include "shared/db/database.h"
+#include "shared/settings.h"
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 #include "shared/ui/typing_limit.h"
@@ -17,6 +20,11 @@ void FillDateBoxes(Kaiin_frm &card, int year, const std::optional<QDate> &date)
     card.setBoxText(year, QString::number(date->year()));
     card.setBoxText(year + 1, QString::number(date->month()));
     card.setBoxText(year + 2, QString::number(date->day()));
+}
+
+Value CardPage::storedKanriNo() const
+{
+    return MemberKanriNo(db(), memberNo());
 }
 
 void CardPage::clearDates(int year)

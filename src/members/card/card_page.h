@@ -86,6 +86,9 @@ protected:
         return card_.saveMemberRow(fields, basic, more);
     }
     std::optional<SaveResult> shownMemberRefusal() { return card_.shownMemberRefusal(); }
+    // The member's management number as his row stores it, blanks and all:
+    // what his rows in other tables carry. After the member guard found him.
+    Value storedKanriNo() const;
     // The member's row as the card showed it (see ShownRecord).
     const ShownRecord *shownRow() const { return &card_.shown_; }
     // The flag a grid's editor shares with the grid's scrolling.

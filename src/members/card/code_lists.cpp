@@ -130,7 +130,7 @@ QStringList CodeListPair::view() const
     return out;
 }
 
-void CodeListPair::save(int32_t kaiinNo, const QString &kanriNo)
+void CodeListPair::save(int32_t kaiinNo, const Value &kanriNo)
 {
     const QStringList now = view();
     if (!shown_.changed(now))

@@ -43,7 +43,7 @@ public:
     // Inside the card's transaction, the member's row stored: the list
     // rewritten whole when the user changed it since it was shown, and only
     // while the stored rows are still the ones shown (refused naming it).
-    void save(int32_t kaiinNo, const QString &kanriNo);
+    void save(int32_t kaiinNo, const Value &kanriNo);
     // What the save compares with, for the page to give back on a rollback.
     ShownList &shown() { return shown_; }
 

@@ -16,24 +16,47 @@
 
 namespace kr::members {
 
+namespace {
+
+// The texts the entry's boxes show of a stored entry (or none), in the order
+// of entryView: year, month and day of each date, then the reason.
+QStringList entryTexts(const DatedEntry &e, const std::optional<HistoryEntry> &h, bool &any)
+{
+    QStringList texts;
+    any = false;
+    for (int i = 0; i < e.years.size(); ++i) {
+        const std::optional<QDate> d = h ? h->dates.value(i) : std::nullopt;
+        // A single-date entry without its date shows nothing of the row.
+        if (d && (e.years.size() > 1 || i == 0)) {
+            texts << QString::number(d->year()) << QString::number(d->month()) << QString::number(d->day());
+            any = true;
+        } else {
+            texts << QString() << QString() << QString();
+        }
+    }
+    if (e.reason != DatedEntry::kNoReason)
+        texts << ((h && any) ? h->reason : QString());
+    return texts;
+}
+
+void setEntryView(Kaiin_frm &card, const DatedEntry &e, const QStringList &texts)
+{
+    int t = 0;
+    for (int y : e.years)
+        for (int k = 0; k < 3; ++k)
+            card.setBoxText(y + k, texts.value(t++));
+    if (e.reason >= 0)
+        card.setBoxText(e.reason, texts.value(t));
+    else if (e.reason == DatedEntry::kClosureList)
+        card.cbox(3)->setEditText(texts.value(t));
+}
+
+} // namespace
+
 void ShowEntry(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h)
 {
     bool any = false;
-    for (int i = 0; i < e.years.size(); ++i) {
-        const std::optional<QDate> d = h ? h->dates.value(i) : std::nullopt;
-        for (int k = 0; k < 3; ++k)
-            card.setBoxText(e.years[i] + k, QString());
-        // A single-date entry without its date shows nothing of the row.
-        if (d && (e.years.size() > 1 || i == 0)) {
-            FillDateBoxes(card, e.years[i], d);
-            any = true;
-        }
-    }
-    const QString reason = (h && any) ? h->reason : QString();
-    if (e.reason >= 0)
-        card.setBoxText(e.reason, reason);
-    else if (e.reason == DatedEntry::kClosureList)
-        card.cbox(3)->setEditText(reason);
+    setEntryView(card, e, entryTexts(e, h, any));
     if (e.label)
         (card.*e.label)->setText(any ? QString::number(h->eda) : QString());
 }
@@ -67,6 +90,40 @@ int16_t entryEda(Kaiin_frm &card, const DatedEntry &e)
 void TakeEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, ShownList &shown)
 {
     shown.take(db(), HistoryRowsSql(e.kind, true), {Value(owner), Value(int(entryEda(card, e)))}, entryView(card, e));
+}
+
+bool EntryTyped(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown)
+{
+    return shown.changed(entryView(card, e));
+}
+
+void ShowEntryBesideGrid(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h, int32_t owner,
+                         ShownList &shown, const GridRowTouched &touched)
+{
+    if (!EntryTyped(card, e, shown)) {
+        ShowEntry(card, e, h);
+        TakeEntry(card, e, owner, shown);
+        return;
+    }
+    // Typed into: the entry still stands for its own row, every box typed
+    // kept. Only where that row is the one the grid stored or deleted, and
+    // it was still stored as the entry showed it, is the grid's write no
+    // change made elsewhere; the boxes left alone then show the row as
+    // stored now, so that the entry's save keeps what the grid stored.
+    const int16_t eda = entryEda(card, e);
+    if (eda == 0 || eda != touched.eda || !touched.entryRowAsShown)
+        return;
+    QStringList base = shown.view();
+    if (const auto stored = HistoryByEda(db(), e.kind, owner, eda)) {
+        bool any = false;
+        const QStringList fresh = entryTexts(e, stored, any);
+        QStringList now = entryView(card, e);
+        for (int i = 0; i < now.size() && i < base.size() && i < fresh.size(); ++i)
+            if (now[i] == base[i])
+                now[i] = base[i] = fresh[i];
+        setEntryView(card, e, now);
+    }
+    shown.retake(db(), base);
 }
 
 namespace {
@@ -168,7 +225,7 @@ void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &en
 HistoryWrite GridRowWrite(const HistoryGridKind &k, const HistoryGridRow &r)
 {
     return {r.eda, k.kind == HistoryKind::HojoKosin && r.eda != 0 ? EdaRule::Fixed : EdaRule::Label, r.dates,
-            HistoryTableOf(*k.kind).reason ? std::optional<QString>(r.reason) : std::nullopt};
+            r.emptied, HistoryTableOf(*k.kind).reason ? std::optional<QString>(r.reason) : std::nullopt};
 }
 
 HistoryGridPage::~HistoryGridPage() = default;

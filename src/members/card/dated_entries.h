@@ -49,6 +49,23 @@ void ShowEntry(Kaiin_frm &card, const DatedEntry &e, const std::optional<History
 // texts of the boxes.
 void TakeEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, ShownList &shown);
 
+// Whether the office typed into the entry's boxes since they were shown.
+bool EntryTyped(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown);
+// The row of the entry's kind the tab's grid stored or deleted, and whether
+// the row the entry shows was, just before, still stored as it showed it.
+struct GridRowTouched {
+    int16_t eda = 0;
+    bool entryRowAsShown = false;
+};
+// After the tab's grid stored or deleted a row, inside its transaction: an
+// entry the office has not typed into shows `h` and is taken as shown (as
+// ShowEntry and TakeEntry). One typed into is never redrawn nor taken over:
+// its typing stays for the tab's save; where it shows the very row the grid
+// wrote, the boxes left alone show that row as stored now, and the grid's
+// write counts as the card's own, not as a change made elsewhere.
+void ShowEntryBesideGrid(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h, int32_t owner,
+                         ShownList &shown, const GridRowTouched &touched);
+
 // Before an entry typed into is written, inside the save's transaction:
 // refused (RefusedInput naming the entry) when the row it writes into is no
 // longer the one shown.

@@ -99,27 +99,55 @@ void HistoriesPage::load(const Recordset &, int32_t kaiinNo)
         showLatest(kind, kaiinNo);
 }
 
-void HistoriesPage::showLatest(HistoryKind kind, int32_t kaiinNo)
+int HistoriesPage::entryOf(HistoryKind kind)
 {
     if (shown_.size() != memberEntries().size())
         shown_ = QList<ShownList>(memberEntries().size());
-    for (int i = 0; i < memberEntries().size(); ++i) {
-        const DatedEntry &e = memberEntries()[i];
-        if (e.kind != kind)
-            continue;
-        ShowEntry(card_, e, LatestHistory(db(), kind, kaiinNo));
-        TakeEntry(card_, e, kaiinNo, shown_[i]);
-        // The basic tab's read-only lines of the latest change and closure.
-        QLabel *line = kind == HistoryKind::KaiinHenkou ? card_.sHenkouNen
-                     : kind == HistoryKind::KaiinHaigyou ? card_.sHaigyouNen : nullptr;
-        if (line) {
-            const int y = e.years.first();
-            const QString reason = kind == HistoryKind::KaiinHenkou ? text(48) : card_.cbox(3)->currentText();
-            line->setText(text(y).isEmpty() ? QString()
-                                            : QStringLiteral("%1年%2月%3日　%4").arg(text(y), text(y + 1), text(y + 2),
-                                                                                   reason));
-        }
-    }
+    for (int i = 0; i < memberEntries().size(); ++i)
+        if (memberEntries()[i].kind == kind)
+            return i;
+    return -1;
+}
+
+void HistoriesPage::showLatest(HistoryKind kind, int32_t kaiinNo)
+{
+    const int i = entryOf(kind);
+    if (i < 0)
+        return;
+    const DatedEntry &e = memberEntries()[i];
+    const std::optional<HistoryEntry> latest = LatestHistory(db(), kind, kaiinNo);
+    ShowEntry(card_, e, latest);
+    TakeEntry(card_, e, kaiinNo, shown_[i]);
+    showLatestLine(kind, latest);
+}
+
+void HistoriesPage::showLatestLine(HistoryKind kind, const std::optional<HistoryEntry> &latest)
+{
+    // The basic tab's read-only lines of the latest change and closure, as
+    // stored: an entry with typing not yet stored does not show there.
+    QLabel *line = kind == HistoryKind::KaiinHenkou ? card_.sHenkouNen
+                 : kind == HistoryKind::KaiinHaigyou ? card_.sHaigyouNen : nullptr;
+    if (!line)
+        return;
+    const std::optional<QDate> d = latest ? latest->dates.value(0) : std::nullopt;
+    line->setText(!d ? QString()
+                     : QStringLiteral("%1年%2月%3日　%4").arg(d->year()).arg(d->month()).arg(d->day()).arg(latest->reason));
+}
+
+void HistoriesPage::showBesideGrid(HistoryKind kind, int32_t kaiinNo, const GridRowTouched &touched)
+{
+    const int i = entryOf(kind);
+    if (i < 0)
+        return;
+    const std::optional<HistoryEntry> latest = LatestHistory(db(), kind, kaiinNo);
+    ShowEntryBesideGrid(card_, memberEntries()[i], latest, kaiinNo, shown_[i], touched);
+    showLatestLine(kind, latest);
+}
+
+bool HistoriesPage::entryRowAsShown(HistoryKind kind)
+{
+    const int i = entryOf(kind);
+    return i >= 0 && shown_[i].stillStored(db());
 }
 
 CardPage::SaveResult HistoriesPage::save(SaveMode)
@@ -152,9 +180,12 @@ std::optional<int16_t> HistoriesPage::saveGridRow(const HistoryGridKind &k, cons
     const HistoryWrite w = GridRowWrite(k, r);
     return InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), r.eda, r.row);
+        const bool asShown = entryRowAsShown(*k.kind);
         const int16_t written = SaveHistory(db(), *k.kind, owner, w);
         grid().rowWritten(db(), written);
-        showLatest(*k.kind, owner);
+        // The entry of the kind shows the latest row, unless the office typed
+        // into it: its typing stays for the tab's save.
+        showBesideGrid(*k.kind, owner, {written, asShown});
         return written;
     });
 }
@@ -167,8 +198,9 @@ void HistoriesPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row
     }
     InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), eda, row);
+        const bool asShown = entryRowAsShown(*k.kind);
         DeleteHistory(db(), *k.kind, memberNo(), eda);
-        showLatest(*k.kind, memberNo());
+        showBesideGrid(*k.kind, memberNo(), {eda, asShown});
     });
 }
 

@@ -247,7 +247,7 @@ void HojoPage::proposeValidUntil()
     fillDates(90, AssistantValidUntilDefault(changeFilled, dateOfGroup(94), dateOfGroup(87)));
 }
 
-void HojoPage::recalcValidUntil(QDate change, int32_t code)
+void HojoPage::recalcValidUntil(QDate change, int32_t code, bool byGrid)
 {
     const auto latest = LatestHistory(db(), HistoryKind::HojoKosin, code);
     const auto valid = ValidUntilAfterChange(change, latest ? latest->dates.value(0) : std::nullopt);
@@ -258,6 +258,30 @@ void HojoPage::recalcValidUntil(QDate change, int32_t code)
     const bool shown = code == entriesOwner_;
     if (shown)
         RefuseEntryChangedElsewhere(card_, e, entriesShown_[kosin]);
+    if (byGrid && (!shown || EntryTyped(card_, e, entriesShown_[kosin]))) {
+        // Stored from the grid while the renewal entry holds typing not yet
+        // stored (or stands for another assistant): the renewal row is set
+        // now, its reason as stored; no box is taken over, those left alone
+        // show the row, the typing stays for the tab's save.
+        const bool stored = HistoryByEda(db(), HistoryKind::HojoKosin, code, 1).has_value();
+        SaveHistory(db(), HistoryKind::HojoKosin, code,
+                    {.eda = 1, .rule = EdaRule::Fixed, .dates = {valid},
+                     .reason = stored ? std::nullopt : std::optional<QString>(QString())});
+        if (shown)
+            ShowEntryBesideGrid(card_, e, LatestHistory(db(), HistoryKind::HojoKosin, code), code, entriesShown_[kosin],
+                                {1, true});
+        return;
+    }
+    if (!byGrid && shown && EntryTyped(card_, e, entriesShown_[kosin])) {
+        // The tab's save, the renewal entry typed into: it is stored in its
+        // own turn, the new date only in the date boxes left alone.
+        const QStringList was = entriesShown_[kosin].view();
+        const int parts[] = {valid->year(), valid->month(), valid->day()};
+        for (int k = 0; k < 3; ++k)
+            if (text(90 + k) == was.value(k))
+                setText(90 + k, QString::number(parts[k]));
+        return;
+    }
     // The renewal's reason goes with it, whole or not at all.
     RefuseTextLongerThanColumn(db(), QStringLiteral("HojoKosinData"), {{QStringLiteral("Riyuu"), card_.boxWidget(93)}});
     card_.sKosinNo->setText(QStringLiteral("0"));
@@ -405,7 +429,10 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
             texts.append({QLatin1String(c.column), card_.boxWidget(c.boxes.first())});
     if (const auto refusal = TextLongerThanColumn(db(), QStringLiteral("Hojo"), texts))
         return SaveResult::refused(refusal->reason, refusal->box);
-    Assistant a{.code = code.value, .kaiinNo = memberNo(), .kanriNo = text(0), .kana = text(30),
+    // The management number his, as his row stores it (blanks and all):
+    // the assistant is joined to him on it.
+    const QString kanri = storedKanriNo().toString();
+    Assistant a{.code = code.value, .kaiinNo = memberNo(), .kanriNo = kanri, .kana = text(30),
                 .namae = text(31), .yubin = text(32), .addr1 = text(33), .addr2 = text(34),
                 .addr3 = text(35), .tel = text(36), .fax = text(37),
                 .birthDay = birth.date};
@@ -427,7 +454,7 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     for (const AssistantColumn &c : kAssistantColumns) {
         const QString column = QLatin1String(c.column);
         const bool otherNumber = column == QLatin1String("KanriNo")
-                                 && TrimBlanks(text(0)) != TrimBlanks(NullToStr(shownRow.value(column)));
+                                 && kanri != shownRow.value(column).toString();
         if (shownAssistant_.changed(boxesOf(c)) || otherNumber)
             shown.changed.append(column);
     }
@@ -491,7 +518,7 @@ void HojoPage::saveEntries(SaveResult &out, int32_t code, bool fresh)
             TakeEntry(card_, e, code, entriesShown_[i]);
         // A change stored sets the renewal entry, before that entry's turn.
         if (e.kind == HistoryKind::HojoHenkou)
-            recalcValidUntil(*dateOfGroup(94), code);
+            recalcValidUntil(*dateOfGroup(94), code, false);
     });
     // An assistant under a new code shows its entries as stored now.
     if (fresh) {
@@ -558,20 +585,25 @@ std::optional<int16_t> HojoPage::saveGridRow(const HistoryGridKind &k, const His
     if (code.check != NumberCheck::Ok || !assistantIsOwn(code.value))
         refuseGridRow(QStringLiteral("この補助者の履歴は保存できません。"));
     const HistoryWrite w = GridRowWrite(k, r);
+    // The entry fields stand for the assistant they were shown for.
+    const bool own = code.value == entriesOwner_;
     return InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), r.eda, r.row);
+        QList<bool> asShown;
+        for (int i = 0; i < assistantEntries().size(); ++i)
+            asShown.append(own && assistantEntries()[i].kind == *k.kind && entriesShown_[i].stillStored(db()));
         const int16_t written = SaveHistory(db(), *k.kind, code.value, w);
         if (k.kind == HistoryKind::HojoHenkou && r.dates.value(0))
-            recalcValidUntil(*r.dates[0], code.value);
+            recalcValidUntil(*r.dates[0], code.value, true);
         grid().rowWritten(db(), written);
-        // The entry fields show the row just saved.
-        for (int i = 0; i < assistantEntries().size(); ++i) {
+        // The entry fields show the row just saved, but for an entry the
+        // office typed into: its typing stays for the tab's save.
+        for (int i = 0; own && i < assistantEntries().size(); ++i) {
             const DatedEntry &e = assistantEntries()[i];
             if (e.kind != *k.kind || !e.label)
                 continue;
-            ShowEntry(card_, e, HistoryEntry{written, r.dates, r.reason});
-            if (code.value == entriesOwner_)
-                TakeEntry(card_, e, code.value, entriesShown_[i]);
+            ShowEntryBesideGrid(card_, e, HistoryEntry{written, r.dates, r.reason}, code.value, entriesShown_[i],
+                                {written, asShown[i]});
         }
         return written;
     });

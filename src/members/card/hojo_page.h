@@ -69,9 +69,10 @@ private:
     void showStoredAssistant();
     void showEntries(int32_t code);
     void proposeValidUntil();
-    // The renewal entry set from a change stored for the code: written while
-    // it is still the one shown.
-    void recalcValidUntil(QDate change, int32_t code);
+    // The renewal entry set from a change stored for the code (by the grid,
+    // or by the tab's save): written while it is still the one shown; never
+    // over typing the renewal entry holds.
+    void recalcValidUntil(QDate change, int32_t code, bool byGrid);
     // The entries of the assistant's save, after its row is stored.
     void saveEntries(SaveResult &out, int32_t code, bool fresh);
     // The code of the box may be written: the member's own or not stored.

@@ -42,7 +42,7 @@ CardPage::SaveResult QualificationPage::save(SaveMode)
     SaveResult r = saveMemberRow(fields_, false, {});
     if (r.outcome == SaveOutcome::Stored) {
         rollback_.begin(others_.shown());
-        others_.save(memberNo(), text(0));
+        others_.save(memberNo(), storedKanriNo());
     }
     return r;
 }

@@ -121,13 +121,15 @@ CardPage::SaveResult SectionsPage::save(SaveMode)
     if (r.outcome != SaveOutcome::Stored)
         return r;
     rollback_.begin({sections_.shown(), posts_});
-    sections_.save(memberNo(), text(0));
+    // The rows carry his management number as his row stores it.
+    const Value kanri = storedKanriNo();
+    sections_.save(memberNo(), kanri);
     // The posts likewise: rewritten whole when the user changed them, while
     // the stored posts are still the ones shown.
     const QStringList posts = postsView();
     if (posts_.changed(posts)) {
         posts_.refuseChangedElsewhere(db(), QStringLiteral("役員"), card_.ListYakuin);
-        SaveMemberPosts(db(), memberNo(), text(0), text(3), postsOnGrid());
+        SaveMemberPosts(db(), memberNo(), kanri, text(3), postsOnGrid());
         posts_.take(db(), MemberPostRowsSql(), {Value(memberNo())}, posts);
     }
     return r;

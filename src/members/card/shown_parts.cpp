@@ -20,6 +20,12 @@ void ShownList::retake(Database &db)
         rows_.take(db, sql_, params_);
 }
 
+void ShownList::retake(Database &db, const QStringList &view)
+{
+    retake(db);
+    view_ = view;
+}
+
 void ShownList::clear()
 {
     sql_.clear();

@@ -29,11 +29,17 @@ public:
     void take(Database &db, const QString &sql, const Params &params, const QStringList &view);
     // The same rows read again after the card itself changed them, the view kept.
     void retake(Database &db);
+    // The same, the card's view now `view`.
+    void retake(Database &db, const QStringList &view);
     // Nothing stored shown (the card emptied for a new member).
     void clear();
     bool taken() const { return rows_.taken(); }
     // Whether the card's view changed since it was shown.
     bool changed(const QStringList &view) const { return view != view_; }
+    // The card's view as it was shown.
+    const QStringList &view() const { return view_; }
+    // Whether its stored rows are still the ones shown.
+    bool stillStored(Database &db) const { return rows_.stillStored(db); }
     // Before the list is written, inside the save's transaction: refused
     // (RefusedInput naming the list, the focus to box, nothing of the save
     // written) when its stored rows are no longer the ones shown.

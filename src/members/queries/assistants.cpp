@@ -87,9 +87,12 @@ AssistantSaved SaveAssistant(Database &db, const Assistant &a, int fiscalYear, c
     QList<std::pair<QString, Value>> values;
     for (const TextColumn &t : kTexts) {
         const QString column = QLatin1String(t.column);
-        const QString text = TrimBlanks(a.*t.field);
-        values.append({column, column == QLatin1String("KanriNo") ? ManagementNumberCopy(text)
-                                                                 : WholeFieldValue(rs, column, text)});
+        // The management number the member's, as his row stores it.
+        if (column == QLatin1String("KanriNo")) {
+            values.append({column, Value(a.kanriNo)});
+            continue;
+        }
+        values.append({column, WholeFieldValue(rs, column, TrimBlanks(a.*t.field))});
     }
     if (a.birthDay)
         values.append({QStringLiteral("BirthDay"), Value(*a.birthDay)});

@@ -62,7 +62,8 @@ struct AssistantSaved {
 // with DelFlag 0; a code held by any other row gives the next free code of
 // the fiscal year instead. Texts are trimmed, " " when empty; one longer than
 // its column raises Overflow, never cut (the card refuses it naming its box
-// before).
+// before). The management number is written as given: the member's as his
+// row stores it (MemberKanriNo), by which the assistant is joined to him.
 // With the row as shown, an edit writes only the changed columns, so that
 // another workstation's change to the others stays. To be called inside the
 // caller's transaction when `shown` is given, so that nothing changes between

@@ -147,6 +147,8 @@ int16_t SaveHistory(Database &db, HistoryKind kind, int32_t owner, const History
     for (int i = 0; i < t.dates.size() && i < w.dates.size(); ++i)
         if (w.dates[i])
             rs.setField(QLatin1String(t.dates[i]), Value(*w.dates[i]));
+        else if (w.emptied.value(i))
+            rs.setField(QLatin1String(t.dates[i]), Value());
     if (t.reason && w.reason)
         rs.setField(QLatin1String(t.reason), WholeFieldValue(rs, QLatin1String(t.reason), *w.reason));
     rs.update();

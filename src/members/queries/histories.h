@@ -68,7 +68,8 @@ enum class EdaRule {
 struct HistoryWrite {
     int16_t eda = 0;
     EdaRule rule = EdaRule::Label;
-    DateList dates;                  // a date left out keeps the stored value
+    DateList dates;                  // a date left out keeps the stored value...
+    QList<bool> emptied;             // ...but one emptied here, which is stored empty (Null)
     std::optional<QString> reason;   // written (trimmed, " " when empty) when given; longer than its column: Overflow
 };
 // Updates or adds the row; returns its Eda. Nothing for owner 0 (returns 0).

@@ -68,7 +68,7 @@ QString MemberPostRowsSql()
     return QStringLiteral("SELECT * FROM YakuinData WHERE KaiinNo=? ORDER BY rowid");
 }
 
-void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString &kanriNo,
+void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const Value &kanriNo,
                      const QList<int32_t> &codes)
 {
     if (kaiinNo == 0)
@@ -77,11 +77,10 @@ void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString
     const QString data = QLatin1String(t.data);
     InTransaction(db, [&] {
         db.exec(QStringLiteral("DELETE FROM %1 WHERE KaiinNo=?").arg(data), {Value(kaiinNo)});
-        const Value kanri = ManagementNumberCopy(kanriNo);
         for (int32_t code : codes)
             db.exec(QStringLiteral("INSERT INTO %1 (KanriNo, KaiinNo, %2) VALUES (?, ?, ?)")
                             .arg(data, QLatin1String(t.column)),
-                    {kanri, Value(kaiinNo), Value(code)});
+                    {kanriNo, Value(kaiinNo), Value(code)});
     });
 }
 
@@ -99,7 +98,7 @@ QList<OfficerPost> MemberPosts(Database &db, int32_t kaiinNo)
     return out;
 }
 
-void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, const QString &memberName,
+void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const QString &memberName,
                      const QList<OfficerPost> &posts)
 {
     if (kaiinNo == 0)
@@ -108,7 +107,6 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, cons
         const QList<OfficerPost> stored = MemberPosts(db, kaiinNo);
         db.exec(QStringLiteral("DELETE FROM YakuinData WHERE KaiinNo=?"), {Value(kaiinNo)});
         const QString table = QStringLiteral("YakuinData");
-        const Value kanri = ManagementNumberCopy(kanriNo);
         // The name and the title are kept as typed, empty text included,
         // never cut: one longer than its field raises Overflow (the card's
         // name is refused by the member's own row first, its column of the
@@ -123,7 +121,7 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, cons
                 RaiseWhenLongerThanField(titleType, p.title);
             db.exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, "
                                    "YakusyokuNamae, YakuinCode) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {kanri, Value(kaiinNo), p.start ? Value(*p.start) : Value(), p.end ? Value(*p.end) : Value(),
+                    {kanriNo, Value(kaiinNo), p.start ? Value(*p.start) : Value(), p.end ? Value(*p.end) : Value(),
                      Value(memberName), Value(p.title), Value(p.code)});
         }
     });

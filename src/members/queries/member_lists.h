@@ -4,6 +4,8 @@
 // shows them, and their saves, each rewriting the member's rows whole in one
 // transaction (an error leaves the rows as they were).
 
+#include "shared/db/value.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -36,8 +38,9 @@ QList<CodeName> MemberCodes(Database &db, CodeList list, int32_t kaiinNo);
 // the card showed.
 QString MemberCodeRowsSql(CodeList list);
 // Replaces the member's rows by `codes` (an empty list leaves none), each
-// with the management number given. Nothing for member number 0.
-void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const QString &kanriNo,
+// with the management number given, written as given (the member's as his
+// row stores it, MemberKanriNo). Nothing for member number 0.
+void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const Value &kanriNo,
                      const QList<int32_t> &codes);
 
 // One officer post of a member.
@@ -53,8 +56,9 @@ QList<OfficerPost> MemberPosts(Database &db, int32_t kaiinNo);
 // The member's stored posts whole, as MemberCodeRowsSql.
 QString MemberPostRowsSql();
 // Replaces the member's posts by those with a code, in the order given;
-// `memberName` is the card's name box as it stands.
-void SaveMemberPosts(Database &db, int32_t kaiinNo, const QString &kanriNo, const QString &memberName,
+// the management number written as given (as SaveMemberCodes); `memberName`
+// is the card's name box as it stands.
+void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const QString &memberName,
                      const QList<OfficerPost> &posts);
 
 } // namespace kr::members

@@ -7,9 +7,16 @@
 
 namespace kr::members {
 
-Value ManagementNumberCopy(const QString &kanriNo)
+Value MemberKanriNo(Database &db, int32_t kaiinNo)
 {
-    return Value(BlankToSpace(kanriNo));
+    return db.scalar(QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?"), {Value(kaiinNo)});
+}
+
+QString KanriNoMatches()
+{
+    // Trimmed of the blanks TrimBlanks trims (the half- and the full-width
+    // one), compared without regard to case as the column is.
+    return QStringLiteral("trim(Kaiin.KanriNo, ' \u3000') = ? COLLATE NOCASE");
 }
 
 int32_t NextKaiinNo(Database &db)

@@ -19,11 +19,16 @@ namespace kr::members {
 // The largest member number + 1, deleted members included; 1 on an empty register.
 int32_t NextKaiinNo(Database &db);
 
-// The member's management number as his rows in other tables carry it: the
-// header's, trimmed, whole. The member's own save refuses one typed longer
-// than its column; one stored so before (an older file) stands as stored
-// where the card shows its member, and his rows carry it alike.
-Value ManagementNumberCopy(const QString &kanriNo);
+// The member's management number as his row in Kaiin stores it, blanks and
+// all (Null when he has none): his rows in other tables (posts, sections,
+// other qualifications, assistants) carry it so, for they are joined to him
+// on it. One stored longer than its column (an older file) is carried whole.
+Value MemberKanriNo(Database &db, int32_t kaiinNo);
+// The members a lookup by a typed management number finds: his number as
+// stored, blanks around it included (「K12 」, 「K12　」, 「 K12」 for
+// 「K12」). A condition on Kaiin.KanriNo with one parameter, the typed
+// number trimmed.
+QString KanriNoMatches();
 
 // The next assistant code of the fiscal year (see AssistantCodeAfter);
 // deleted assistants count, other years' codes do not. Nothing when the

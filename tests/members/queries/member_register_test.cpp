@@ -37,7 +37,9 @@ TEST_F(RegisterQueries, CodeListsAreRewrittenWholeAndReadThroughTheCodeTable)
     EXPECT_EQ(MemberCodes(tdb.db(), CodeList::Bukai, 7),
               (QList<CodeName>{{1, QStringLiteral("部会1")}, {3, QStringLiteral("部会3")}, {4, QStringLiteral("部会4")}}));
     EXPECT_EQ(MemberCodes(tdb.db(), CodeList::EtcSikaku, 7).size(), 2);
-    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT MIN(KanriNo) FROM BukaiData")).toString(), QStringLiteral("K7"));
+    // The management number written as given, blanks and all: the member's
+    // as his row stores it, which the lists join him on.
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT MIN(KanriNo) FROM BukaiData")).toString(), QStringLiteral(" K7 "));
     // A code gone from the code table does not show.
     exec(QStringLiteral("DELETE FROM Bukai WHERE Code=4"));
     EXPECT_EQ(MemberCodes(tdb.db(), CodeList::Bukai, 7).size(), 2);
