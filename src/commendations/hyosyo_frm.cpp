@@ -347,6 +347,15 @@ void Hyosyo_frm::showStoredRows()
 
 // ---------------------------------------------------------------- save
 
+// What 保存 and 表彰一覧 say when no row is marked "○" (an empty list, or
+// every row "済").
+namespace {
+QString NothingChosenNotice(const QString &action)
+{
+    return QStringLiteral("○の付いた行がないため、%1するものがありません。").arg(action);
+}
+} // namespace
+
 void Hyosyo_frm::SaveAwards()
 {
     QList<AwardPerson> people;
@@ -359,8 +368,10 @@ void Hyosyo_frm::SaveAwards()
                        assistant ? int32_t(ValDigits(List->textMatrix(r, 3))) : 0});
         rows.append(r);
     }
-    if (people.isEmpty())
+    if (people.isEmpty()) {
+        AlertBox(NothingChosenNotice(QStringLiteral("保存")));
         return;
+    }
     SaveResult result;
     try {
         result = commendations::SaveAwards(db(), {AwardKubun, listedPlan_.conditionCode, AwardName, RefDate}, people, &shownAwards_);
@@ -403,13 +414,15 @@ void Hyosyo_frm::ClrDetail()
 
 void Hyosyo_frm::PrintAwardList()
 {
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
+    // The rows marked "○" are printed: without one, no printer is asked for.
+    bool chosen = false;
+    for (int r = 1; r < List->rows() && !chosen; ++r)
+        chosen = List->textMatrix(r, 0) == kMarkChosen;
+    if (!chosen) {
+        AlertBox(NothingChosenNotice(QStringLiteral("印刷")));
+        return;
     }
-    if (!ok || List->rows() <= 1)
+    if (!AskPrinter())
         return;
     const bool assistant = AwardKubun == kKubunAssistant;
     if (!OpenExcelTemplate(assistant ? QStringLiteral("表彰補助者一覧") : QStringLiteral("表彰会員一覧")))

@@ -880,15 +880,11 @@ void Kaiin_frm::KaiinDaicho()
         throw RefusedInput(BadMemberNumberNotice(), ebox(1));
     // What is stored, read afresh: unsaved typing does not print.
     const auto cells = MemberLedgerCells(db(), n.value);
-    if (!cells)
+    if (!cells) {
+        AlertBox(QStringLiteral("登録されている会員が表示されていないため、印刷するデータがありません。"));
         return;
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
     }
-    if (!ok)
+    if (!AskPrinter())
         return;
     if (!OpenExcelTemplate(QStringLiteral("会員名簿")))
         return;

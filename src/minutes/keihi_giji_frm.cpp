@@ -341,14 +341,6 @@ bool KeihiGiji_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
 
 void KeihiGiji_frm::PrintOutReceipt()
 {
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
-    }
-    if (!ok)
-        return;
     const FlexGrid &g = *meibo->ListMeibo;
     auto printable = [&](int r) {
         return !g.textMatrix(r, meibo::Mark).isEmpty() && ValDigits(g.textMatrix(r, meibo::Total)) != 0;
@@ -356,10 +348,13 @@ void KeihiGiji_frm::PrintOutReceipt()
     bool any = false;
     for (int r = 1; r < g.rows() && !any; ++r)
         any = printable(r);
+    // Nothing to print is said before a printer is asked for.
     if (!any) {
         AlertBox(QStringLiteral("印刷するデータがありません。"));
         return;
     }
+    if (!AskPrinter())
+        return;
     // Which fee columns, and whether the social gathering, the sheet shows:
     // every row counts, printed or not.
     std::fill(std::begin(columnUsed_), std::end(columnUsed_), false);

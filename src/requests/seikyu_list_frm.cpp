@@ -488,13 +488,12 @@ void SeikyuList_frm::closeEvent(QCloseEvent *e)
 
 void SeikyuList_frm::PrintList()
 {
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
+    // Nothing listed is said before a printer is asked for.
+    if (List->rows() <= 1) {
+        AlertBox(NothingToPrintNotice());
+        return;
     }
-    if (!ok || List->rows() <= 1)
+    if (!AskPrinter())
         return;
     if (!OpenExcelTemplate(kReport))
         return;

@@ -247,12 +247,16 @@ TEST_F(CommendationScreen, ClicksMarkAndSavesOnceWithTheDisplayedAward)
     choose(QString());
     {
         ScriptedInteraction script;
-        script.then(answer::ok());
+        script.then(answer::ok()).then(answer::ok()).then(answer::ok());
         key(Qt::Key_F3);
         // The list then shows what is stored: every row awarded, none chosen,
-        // so that a second F3 records nothing twice.
+        // so that a second F3 records nothing twice and says why; 表彰一覧
+        // says so too, and asks for no printer.
         key(Qt::Key_F3);
-        EXPECT_EQ(script.texts(), (QStringList{u("表彰書込み終了")}));
+        key(Qt::Key_F2);
+        EXPECT_EQ(script.texts(), (QStringList{u("表彰書込み終了"), u("○の付いた行がないため、保存するものがありません。"),
+                                               u("○の付いた行がないため、印刷するものがありません。")}));
+        EXPECT_EQ(script.pending(), 0);
     }
     EXPECT_EQ(awards(), (QStringList{u("1/1/2/永年/3//2000/01/01"), u("2/1/2/永年/1//2006/04/01"),
                                      u("3/1/2/永年/2//2006/04/01")}));

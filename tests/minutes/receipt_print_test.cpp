@@ -172,10 +172,11 @@ TEST_F(ReceiptPrint, NoPrintableLineMakesNoSheet)
 {
     auto f = screen({person(QStringLiteral("零円"), 0, 0, 0, 0, QString()),
                      person(QStringLiteral("未印"), 500, 0, 0, 0, QString(), QString())});
+    // Said before any print dialog.
     ScriptedInteraction script;
-    script.then(okWithoutCopy()).then(answer::ok());
+    script.then(answer::ok());
     pressKey(Qt::Key_F3, Qt::NoModifier, f.get());
-    EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("印刷するデータがありません。")});
     EXPECT_EQ(script.pending(), 0);
 }
 

@@ -288,6 +288,7 @@ Adapter AwardRecording()
             press(f.ebox(0), Qt::Key_F3);
         }),
         .savedNotices = {QStringLiteral("表彰書込み終了")},
+        .untouchedNotices = {QStringLiteral("○の付いた行がないため、保存するものがありません。")},
         .probe = "SELECT group_concat(t, ' ') FROM (SELECT KaiinNo || ':' || Namae AS t FROM HyosyouData"
                  " ORDER BY KaiinNo, Code)",
         .other = {"INSERT INTO HyosyouData (Code, Kubun, HyosyouCode, Namae, KaiinNo, Hizuke)"

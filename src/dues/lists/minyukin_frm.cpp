@@ -411,27 +411,15 @@ bool Minyukin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers m
 
 void Minyukin_frm::memberLookup()
 {
-    if (!CheckNumberBox(ebox(0)).ok()) {
-        AlertBox(BadMemberNumberNotice());
-        ShowListedValue(ebox(0));
-        SelectAllText(ebox(0));
-        return;
-    }
-    const auto no = MemberNumberOfBox(ebox(0));
-    const QList<int16_t> regs = no ? LivePaymentRegistrations(db(), *no, false) : QList<int16_t>{};
-    if (regs.isEmpty()) {
-        AlertBox(NotRegisteredNotice());
-        ShowListedValue(ebox(0));
-        SelectAllText(ebox(0));
-        return;
-    }
-    int sibu = regs.first();
-    if (regs.size() > 1) {
-        auto &pick = HelpKaiinKaihi_frm::instance();
-        pick.init(*no);
-        ui::ExecModal(pick);
-        sibu = pick.Selected ? pick.SelSibuCode.toInt() : 0;
-    }
+    // Enter takes the member the lists take (ListedMember): on the roster
+    // or off it; what the lists refuse it refuses with their notice. An
+    // empty box, or 0, names no member.
+    const auto no = ListedMember(db(), ebox(0));
+    if (!no)
+        throw RefusedInput(NotRegisteredNotice(), ebox(0));
+    // His live registration gives the branch; none, or none picked, all branches.
+    const QList<int16_t> regs = LivePaymentRegistrations(db(), *no, false);
+    const int sibu = regs.isEmpty() ? 0 : PickRegistration(*no, regs);
     // The entry whose item data is the code; the blank entry (all branches) without one.
     const int at = sibu != 0 ? cbox(0)->findData(sibu) : -1;
     cbox(0)->setCurrentIndex(at >= 0 ? at : (cbox(0)->count() > 0 ? 0 : -1));
@@ -487,13 +475,9 @@ void Minyukin_frm::ShowList()
     // text that is no member number, or a number no member holds, is
     // refused with the list shown left as it is. A member off the dues
     // roster is listed: the lists show his months and payments.
-    if (TrimBlanks(NarrowNumberText(ebox(0)->text())) != QLatin1String("0")) {
-        if (!CheckNumberBox(ebox(0)).ok()) {
-            throw RefusedInput(BadMemberNumberNotice(), ebox(0));
-        } else if (const auto no = ListedMember(db(), ebox(0))) {
-            c.kaiinNo = *no;
-            c.namae = GetKaiinName(*no);
-        }
+    if (const auto no = ListedMember(db(), ebox(0))) {
+        c.kaiinNo = *no;
+        c.namae = GetKaiinName(*no);
     }
     if (!cbox(0)->currentText().isEmpty()) {
         c.sibuCode = int16_t(ComboItemData(cbox(0)));
@@ -747,18 +731,15 @@ void Minyukin_frm::PrintArrearsSheet()
         AlertBox(WrongListNotice());
         return;
     }
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        if (!dialog.PrintOK)
-            return;
-    }
+    // No row marked: said before a printer is asked for.
     const bool federation = shown_.kind == ListKind::RenmeiMinyu;
     const std::vector<SheetPage> pages = ArrearsSheetPages(markedArrearsRows(), federation);
     if (pages.empty()) {
         AlertBox(report::kNothingToPrint);
         return;
     }
+    if (!AskPrinter())
+        return;
     const QString period = SheetPeriodText(shown_.conditions.bounds);
     const QString first = QString::number(kSheetFirstRow), last = QString::number(kSheetLastRow);
     RunReport(federation ? QStringLiteral("連盟会費滞納一覧") : QStringLiteral("会費滞納一覧"), [&] {

@@ -28,11 +28,14 @@ namespace {
 
 
 
-bool askPrinter()
+// Nothing to print (no row marked) is said before a printer is asked for.
+bool askPrinterFor(bool nothing)
 {
-    Prt_frm dialog;
-    ui::ExecModal(dialog);
-    return dialog.PrintOK;
+    if (nothing) {
+        AlertBox(report::kNothingToPrint);
+        return false;
+    }
+    return AskPrinter();
 }
 
 // Whether the list shown has rows to print; says why not when it has none.
@@ -78,13 +81,16 @@ report::Addressee addressee(const MailAddress &a, const QString &name)
 
 void printEnvelopes(Minyukin_frm &f, const report::EnvelopeLayout &layout)
 {
-    if (!hasRows(f) || !askPrinter())
+    if (!hasRows(f))
+        return;
+    const std::vector<MailRow> rows = mailRows(f);
+    if (!askPrinterFor(rows.empty()))
         return;
     QList<report::Addressee> list;
     report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
     {
         WaitCursor busy;
-        for (const MailRow &r : mailRows(f)) {
+        for (const MailRow &r : rows) {
             const MailAddress a = GetRosterMailAddress(r.kaiinNo, r.sibuCode);
             if (!leftOut.leftOut(a))
                 list.append(addressee(a, a.name));
@@ -101,7 +107,8 @@ LetterHeader readHeader(const Minyukin_frm &f)
 }
 
 // The frame of the letters: a list with rows, the list the letter is made
-// for, the print dialog, then rows to print.
+// for; the caller then makes its letters of the rows marked, and asks for
+// the printer only when there is one to print (askPrinterFor).
 bool startLetters(const Minyukin_frm &f, ListKind madeFor)
 {
     if (!hasRows(f))
@@ -110,8 +117,9 @@ bool startLetters(const Minyukin_frm &f, ListKind madeFor)
         AlertBox(WrongListNotice());
         return false;
     }
-    return askPrinter();
+    return true;
 }
+
 
 void set(const char *cell, const QString &text)
 {
@@ -143,10 +151,8 @@ void printFederationLetters(Minyukin_frm &f, bool demand)
     for (const ArrearsRow &r : f.markedArrearsRows())
         if (r.kaiinNo != 0)
             letters.push_back(FederationLetterOf(r));
-    if (letters.empty()) {
-        AlertBox(report::kNothingToPrint);
+    if (!askPrinterFor(letters.empty()))
         return;
-    }
     WaitCursor busy;
     report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
     RunReport(demand ? QStringLiteral("催告書") : QStringLiteral("催促書"), [&] {
@@ -228,13 +234,14 @@ void PrintDmLabels(Minyukin_frm &f)
         return;
     }
     const int start = report::TypedLabelStart(f.dmNo);
-    if (!askPrinter())
+    const std::vector<MailRow> rows = mailRows(f);
+    if (!askPrinterFor(rows.empty()))
         return;
     QList<report::Addressee> list;
     report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
     {
         WaitCursor busy;
-        for (const MailRow &r : mailRows(f)) {
+        for (const MailRow &r : rows) {
             if (GetPrtFlag(QString::number(r.kaiinNo)).toInt() == 1)
                 continue;
             const MailAddress a = GetKaiinMailAddress(r.kaiinNo);
@@ -263,10 +270,8 @@ void PrintDuesDemandLetters(Minyukin_frm &f)
     if (!startLetters(f, ListKind::Minyu))
         return;
     const std::vector<DuesDemandSheet> sheets = DuesDemandSheets(f.markedArrearsRows());
-    if (sheets.empty()) {
-        AlertBox(report::kNothingToPrint);
+    if (!askPrinterFor(sheets.empty()))
         return;
-    }
     WaitCursor busy;
     RunReport(QStringLiteral("会費納入催告書"), [&] {
         int put = 0;

@@ -10,6 +10,7 @@
 #include "shared/dates/dates.h"
 #include "shared/lookups/members.h"
 #include "shared/report/prt_frm.h"
+#include "shared/ui/dialogs.h"
 #include "shared/report/report.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -155,7 +156,8 @@ bool NyukinList_frm::keyDown(int key, Qt::KeyboardModifiers mods)
 
 void NyukinList_frm::showMemberName()
 {
-    const auto no = ReadMemberNumberBox(ebox(1));
+    // The member the list takes, refused as the list refuses him.
+    const auto no = ListedMember(db(), ebox(1));
     ui::ShowLookedUp(sNamae, no ? GetKaiinName(*no) : QStringLiteral(" "));
 }
 
@@ -253,13 +255,12 @@ void NyukinList_frm::ShowStatusList()
 
 void NyukinList_frm::PrintStatusReport()
 {
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
+    // Nothing listed is said before a printer is asked for.
+    if (List->rows() <= 1) {
+        AlertBox(NothingToPrintNotice());
+        return;
     }
-    if (!ok || List->rows() <= 1)
+    if (!AskPrinter())
         return;
     RunReport(kPaymentReport, [&] {
         int page = 0, line = 0, pages = 0;

@@ -8,6 +8,7 @@
 
 #include "shared/dates/dates.h"
 #include "shared/report/prt_frm.h"
+#include "shared/ui/dialogs.h"
 #include "shared/report/report.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -155,13 +156,12 @@ void Syukei_frm::ShowTotalsList()
 
 void Syukei_frm::PrintTotalsReport()
 {
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
+    // Nothing listed is said before a printer is asked for.
+    if (List->rows() <= 1 || shownYear_ == 0) {
+        AlertBox(NothingToPrintNotice());
+        return;
     }
-    if (!ok || List->rows() <= 1 || shownYear_ == 0)
+    if (!AskPrinter())
         return;
     RunReport(kStatusReport, [&] {
         int k = 0, pages = 0;

@@ -1,6 +1,7 @@
 #include "member_lookup.h"
 
 #include "shared/text/convert.h"
+#include "shared/text/typed_number.h"
 #include "queries/payments.h"
 
 #include "dues/register/dues_screen_common.h"
@@ -51,8 +52,11 @@ std::optional<qint32> ListedRegisteredMember(Database &db, QLineEdit *box, bool 
 
 std::optional<qint32> ListedMember(Database &db, QLineEdit *box)
 {
+    // 0 narrows nothing, as an empty box; the box's own rule starts at 1.
+    if (TrimBlanks(NarrowNumberText(box->text())) == QLatin1String("0"))
+        return std::nullopt;
     const auto no = ReadMemberNumberBox(box);
-    if (no && *no != 0 && !MemberNumberHeld(db, *no))
+    if (no && !MemberNumberHeld(db, *no))
         throw RefusedInput(NotRegisteredNotice(), box);
     return no;
 }

@@ -37,9 +37,10 @@ std::optional<qint32> ListedRegisteredMember(Database &db, QLineEdit *box, bool 
 // The member a list of members (条件別一覧表, 年間入金状況) is narrowed to by
 // the (declared) box: nothing for an empty box (0 narrows nothing either). A
 // text that is no member number, or a number no member holds
-// (MemberNumberHeld), is refused naming the box with the notice Enter gives;
-// a member off the dues roster is listed by his number, as the list itself
-// shows him.
+// (MemberNumberHeld), is refused naming the box ("会員番号は不正です。",
+// "会員では有りません。"); a member off the dues roster is listed by his
+// number, as the list itself shows him. Enter in such a box asks the same,
+// so that the key and the list give one answer.
 std::optional<qint32> ListedMember(Database &db, QLineEdit *box);
 
 } // namespace kr::dues

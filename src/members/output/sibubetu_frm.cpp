@@ -4,6 +4,7 @@
 #include "shared/ui/wait_cursor.h"
 #include "shared/db/database.h"
 #include "shared/report/prt_frm.h"
+#include "shared/ui/dialogs.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/number_text.h"
@@ -192,12 +193,18 @@ void Sibubetu_frm::listClicked()
 void Sibubetu_frm::FilterMeibo()
 {
     const QString address = TrimBlanks(ebox(0)->text());
+    // Nothing counted, or no row of the counts chosen: nothing to narrow.
     const CountRow *row = currentCountRow();
-    if (!row)
+    if (!row) {
+        AlertBox(counts_.isEmpty() ? QStringLiteral("人数が表示されていないため、絞り込めません。表示(F10)で人数を表示して下さい。")
+                                   : QStringLiteral("絞り込む支部か地区の行を選んで下さい。"));
         return;
+    }
     // The total row narrows nothing: the roster on screen stays with its label.
-    if (row->kind == CountKind::Total)
+    if (row->kind == CountKind::Total) {
+        AlertBox(QStringLiteral("合計の行は絞り込めません。支部か地区の行を選んで下さい。"));
         return;
+    }
     ShownRowText = row->name;
     shownTotal_ = false;
     WaitCursor wait;
@@ -229,13 +236,12 @@ void Sibubetu_frm::meiboClicked()
 
 void Sibubetu_frm::PrintCount()
 {
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
+    // Nothing counted is said before a printer is asked for.
+    if (counts_.isEmpty()) {
+        AlertBox(NothingToPrintNotice());
+        return;
     }
-    if (!ok || counts_.isEmpty())
+    if (!AskPrinter())
         return;
     QList<QStringList> rows;
     for (const CountRow &r : counts_)
@@ -246,13 +252,12 @@ void Sibubetu_frm::PrintCount()
 
 void Sibubetu_frm::PrintMeibo()
 {
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
+    // No member listed is said before a printer is asked for.
+    if (roster_.isEmpty()) {
+        AlertBox(NothingToPrintNotice());
+        return;
     }
-    if (!ok || roster_.isEmpty())
+    if (!AskPrinter())
         return;
     RosterHeading h;
     h.openDate = OpenDate;

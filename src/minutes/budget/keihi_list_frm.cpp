@@ -262,19 +262,14 @@ void KeihiList_frm::ClrDetail()
 
 void KeihiList_frm::PrintList()
 {
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
-    }
-    if (!ok)
-        return;
+    // Nothing listed is said before a printer is asked for.
     const bool hasBu = List->rows() > 1, hasBukai = ListBukai->rows() > 1;
     if (!listedYear_ || (!hasBu && !hasBukai)) {
-        AlertBox(QStringLiteral("印刷する一覧がありません。"));
+        AlertBox(NothingToPrintNotice());
         return;
     }
+    if (!AskPrinter())
+        return;
     if (!OpenExcelTemplate(QStringLiteral("消化率一覧")))
         return;
     int page = 1, line = 0;

@@ -4,6 +4,7 @@
 #include "shared/ui/number_box.h"
 #include "shared/dates/dates.h"
 #include "shared/report/prt_frm.h"
+#include "shared/ui/dialogs.h"
 #include "shared/report/report.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
@@ -108,15 +109,12 @@ void ReportScreen::listMeetings(const ReportPeriod &period, const std::function<
 
 bool ReportScreen::startPrintout(const QString &templateName)
 {
-    if (List->rows() <= 1 || shown_.isEmpty())
+    // Nothing listed is said before a printer is asked for.
+    if (List->rows() <= 1 || shown_.isEmpty()) {
+        AlertBox(NothingToPrintNotice());
         return false;
-    bool ok = false;
-    {
-        Prt_frm dialog;
-        ui::ExecModal(dialog);
-        ok = dialog.PrintOK;
     }
-    return ok && OpenExcelTemplate(templateName);
+    return AskPrinter() && OpenExcelTemplate(templateName);
 }
 
 bool ReportScreen::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

@@ -2,6 +2,7 @@
 
 #include "printers.h"
 #include "shared/settings.h"
+#include "shared/ui/interaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,18 @@ void Prt_frm::cmdCancelClick()
 {
     PrintOK = false;
     hide();
+}
+
+bool AskPrinter()
+{
+    Prt_frm dialog;
+    ui::ExecModal(dialog);
+    return dialog.PrintOK;
+}
+
+QString NothingToPrintNotice()
+{
+    return QStringLiteral("印刷する一覧がありません。");
 }
 
 } // namespace kr

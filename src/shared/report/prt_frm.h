@@ -50,4 +50,13 @@ private:
     void cmdCancelClick();
 };
 
+// Shows the print dialog over the active screen; true when it was closed
+// with OK. A command asks it only once it knows it has something to print,
+// and says so when it has nothing (NothingToPrintNotice), before any dialog.
+bool AskPrinter();
+
+// "印刷する一覧がありません。": what a print command says when the list it
+// prints has no row.
+QString NothingToPrintNotice();
+
 } // namespace kr

@@ -248,11 +248,12 @@ TEST_F(Mailings, RemindersAndDemandsOfTheFederationList)
     script.then(answer::ok());
     pressKey(Qt::Key_F6, {}, f.get());
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("この一覧からは印刷できません。")});
-    // No marked row: the dialog, then the notice; no sheet.
+    // No marked row: the notice before any print dialog; no sheet.
     f->CheckAll(false);
-    script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+    script.then(answer::ok());
     pressKey(Qt::Key_F4, {}, f.get());
     EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+    EXPECT_EQ(script.shown().size(), 2);   // the refusal of F6 and this notice
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -311,11 +312,11 @@ TEST_F(Mailings, EnvelopesAndLabelsOfTheListShown)
     auto f = screen();
     show(*f, f->OptMinyu);
     {
-        // Nothing marked: after the print dialog, a notice and no envelope.
+        // Nothing marked: a notice before any print dialog, and no envelope.
         ScriptedInteraction script;
-        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+        script.then(answer::ok());
         pressKey(Qt::Key_F2, {}, f.get());
-        EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("印刷するデータがありません。")});
         EXPECT_EQ(script.pending(), 0);
     }
     mark(*f, "13");   // on two branches: each row its branch's address
@@ -408,11 +409,11 @@ TEST_F(Mailings, AddresseesWithoutTheirBranchOnTheRosterAreLeftOutAndNothingMark
     auto f = screen();
     show(*f, f->OptMinyu);
     {
-        // The arrears sheet with nothing marked: said after the print dialog.
+        // The arrears sheet with nothing marked: said before any print dialog.
         ScriptedInteraction script;
-        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+        script.then(answer::ok());
         pressKey(Qt::Key_F7, {}, f.get());
-        EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("印刷するデータがありません。")});
         EXPECT_EQ(script.pending(), 0);
     }
     mark(*f, "13");   // two rows, one for each of its branches

@@ -284,8 +284,10 @@ TEST_F(TotalsScreen, HeadingsAreThoseOfTheYearShown)
 TEST_F(TotalsScreen, NothingPrintedWithoutRowsOrOk)
 {
     ScriptedInteraction script;
-    script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); });
-    key(Qt::Key_F2);   // the grid holds its heading only: nothing opened, no notice
+    script.then(answer::ok());
+    key(Qt::Key_F2);   // the grid holds its heading only: said before any print dialog
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("印刷する一覧がありません。")});
+    EXPECT_EQ(script.pending(), 0);
     EXPECT_TRUE(QDir(QDir(tdb.dir()).filePath(QStringLiteral("Excel"))).entryList(QDir::Files).isEmpty());
 }
 

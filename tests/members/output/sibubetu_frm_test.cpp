@@ -168,6 +168,15 @@ TEST_F(BranchScreen, CountsRostersFilterSortAndCopy)
     clickCell(f->List, 4, 0);
     EXPECT_EQ(f->ListMeibo->rows(), 12);
     EXPECT_EQ(f->ShownRowText, "総合計");
+    // 絞込み on the total row narrows nothing, says why, and the roster stays.
+    {
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        key(Qt::Key_F9);
+        EXPECT_EQ(script.texts(), QStringList{"合計の行は絞り込めません。支部か地区の行を選んで下さい。"});
+        EXPECT_EQ(script.pending(), 0);
+    }
+    EXPECT_EQ(f->ListMeibo->rows(), 12);
 
     key(Qt::Key_P, Qt::ControlModifier);
     const QStringList lines = QGuiApplication::clipboard()->text().split("\r\n");
@@ -223,13 +232,15 @@ TEST_F(BranchScreen, CountAndRosterReports)
         EXPECT_FALSE(text.contains(QStringLiteral("総合計"))) << "column A names each member's branch";
     }
 
-    // After F1 the dialog is shown and nothing is printed.
+    // After F1 nothing is listed: F2 and F3 say so and ask for no printer.
     key(Qt::Key_F1);
     {
         ScriptedInteraction script;
-        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); });
+        script.then(answer::ok()).then(answer::ok());
         key(Qt::Key_F2);
-        EXPECT_EQ(script.texts().size(), 1) << "the print dialog alone";
+        key(Qt::Key_F3);
+        EXPECT_EQ(script.texts(), (QStringList{"印刷する一覧がありません。", "印刷する一覧がありません。"}));
+        EXPECT_EQ(script.pending(), 0);
     }
 }
 

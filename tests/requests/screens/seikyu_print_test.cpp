@@ -162,10 +162,12 @@ TEST_F(SeikyuPrint, CancelOrAnEmptyGridPrintsNothing)
     booklets(3);
     auto f = listed();
     press(f->ebox(0), Qt::Key_F2);
-    script.then(okWithoutCopy());
+    // The emptied grid: said before any print dialog.
+    script.then(answer::ok());
     press(f->ebox(0), Qt::Key_F1);
     press(f->ebox(0), Qt::Key_F2);
     EXPECT_FALSE(QFile::exists(printed()));
+    EXPECT_EQ(script.texts().last(), QStringLiteral("印刷する一覧がありません。"));
     EXPECT_EQ(script.shown().size(), 2);
 }
 

@@ -430,15 +430,17 @@ TEST_F(ConsumptionPrint, SubtotalAfterAFullPageAndASectionOnlyList)
     EXPECT_EQ(column(*p[0], 'A', 6, 8), (QStringList{"", "小計", ""}));
     EXPECT_EQ(p[0]->cell("C6").text, "300");
 
-    // Neither list has rows: nothing is printed.
+    // Neither list has rows: said before any print dialog, nothing printed.
     for (const QString &name : QDir(excelDir()).entryList(QDir::Files))
         QFile::remove(QDir(excelDir()).filePath(name));
     typeOver(f->ebox(0), "2020");
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
     {
         ScriptedInteraction script;
-        script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); }).then(answer::ok());
+        script.then(answer::ok());
         pressKey(Qt::Key_F2, Qt::NoModifier, f->ebox(0));
+        EXPECT_EQ(script.texts(), QStringList{"印刷する一覧がありません。"});
+        EXPECT_EQ(script.pending(), 0);
     }
     EXPECT_TRUE(QDir(excelDir()).entryList(QDir::Files).isEmpty());
 }
