@@ -484,5 +484,45 @@ TEST_F(HistoryRows, ARowRefusedAsChangedElsewhereIsShownAgainByWhatListsIt)
     }
 }
 
+// Another workstation holding the write lock as a changed row is left:
+// refused naming the grid and the row, the typing kept; the lock given up,
+// the same way out stores it.
+TEST_F(HistoryRows, ARowLeftWhileAnotherWorkstationHoldsTheLockIsRefusedNamingIt)
+{
+    for (const Grid &g : kGrids) {
+        SCOPED_TRACE(g.what);
+        const QString date = QStringLiteral("SELECT HenkouBi FROM %1 WHERE %2 AND Eda=1")
+                                 .arg(QLatin1String(g.table), QLatin1String(g.owner));
+        tdb.db().exec(QStringLiteral("UPDATE %1 SET HenkouBi='2016-09-01' WHERE %2 AND Eda=1")
+                          .arg(QLatin1String(g.table), QLatin1String(g.owner)));
+        auto f = OpenOnRow2(g);
+        FlexGrid *grid = (*f).*g.grid;
+        typeOver((*f).*g.box, QStringLiteral("2016/9/3"));
+        clickCell(grid, 2, 2);
+        tdb.db().setBusyTimeout(300);
+        auto other = tdb.openAnother();
+        other->execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            clickCell(grid, 1, 2);
+            const QString title = g.kindButton == 7 ? QStringLiteral("変更履歴") : QStringLiteral("補助者変更履歴");
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("「%1」の2行目は他の端末が使用中のため保存できませんでした。"
+                                                                 "しばらくしてからやり直してください。")
+                                                      .arg(title)});
+        }
+        EXPECT_EQ(grid->row(), 2);
+        EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("2016/9/3"));
+        other->execScript(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(stored(date), QStringLiteral("2016/09/01"));
+        showActive(*f);
+        ScriptedInteraction none;
+        clickCell(grid, 1, 2);
+        EXPECT_EQ(none.texts(), QStringList());
+        EXPECT_EQ(stored(date), QStringLiteral("2016/09/03"));
+        tdb.db().setBusyTimeout(Database::kBusyTimeoutMs);
+    }
+}
+
 } // namespace
 } // namespace kr::test

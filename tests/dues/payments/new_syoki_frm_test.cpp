@@ -478,6 +478,40 @@ TEST_F(YearDataScreen, ARowChangedElsewhereIsRefusedAsItIsLeft)
     EXPECT_EQ(f->List->textMatrix(2, 9), QStringLiteral("1"));
 }
 
+// Another workstation holding the write lock while a row is left: refused
+// naming the row, the typing kept and the row current; the lock given up,
+// the same way out stores it.
+TEST_F(YearDataScreen, ARowLeftWhileAnotherWorkstationHoldsTheLockIsRefusedNamingIt)
+{
+    auto f = open<NewSyoki_frm>();
+    years(*f, "2006", "2006");
+    f->Command->click();
+    f->cmdDisp->click();
+    ASSERT_EQ(f->List->rows(), 3);
+    clickCell(f->List, 2, 9);
+    typeText(QStringLiteral("0"), f->tBox);
+    clickCell(f->List, 2, 11);
+    tdb.db().setBusyTimeout(300);
+    auto other = tdb.openAnother();
+    other->execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    {
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        clickCell(f->List, 1, 9);
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("「年度データ」の2行目は他の端末が使用中のため保存できませんでした。"
+                                                        "しばらくしてからやり直してください。")});
+    }
+    EXPECT_EQ(f->List->row(), 2);
+    EXPECT_EQ(f->List->textMatrix(2, 9), QStringLiteral("0"));
+    other->execScript(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2)[4], -1);
+    showActive(*f);
+    ScriptedInteraction none;
+    clickCell(f->List, 1, 9);
+    EXPECT_EQ(none.texts(), QStringList());
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 2)[4], 0);
+}
+
 } // namespace kr::test
 
 namespace kr::test {
