@@ -44,6 +44,21 @@ protected:
         f.ebox(0)->setText(QString::fromUtf8(a));
         f.ebox(1)->setText(QString::fromUtf8(b));
     }
+    // The year 2006 made and listed, 0 typed in 8月 of row 2 (member 2) and
+    // written into the grid by a click on 10月: the row changed, not left yet.
+    std::unique_ptr<NewSyoki_frm> openWithRow2Changed()
+    {
+        auto f = open<NewSyoki_frm>();
+        years(*f, "2006", "2006");
+        f->Command->click();
+        f->cmdDisp->click();
+        if (f->List->rows() == 3) {
+            clickCell(f->List, 2, 9);
+            typeText(QStringLiteral("0"), f->tBox);
+            clickCell(f->List, 2, 11);
+        }
+        return f;
+    }
     MonthCells read(Calendar c, int no, int nendo, int sibu)
     {
         return dues::ReadYearRow(tdb.db(), c, no, nendo, sibu).value_or(AllMonths(9));
@@ -449,14 +464,8 @@ TEST_F(YearDataScreen, AChangedRowIsStoredHoweverItIsLeft)
 // showed put back, the row is left with nothing stored.
 TEST_F(YearDataScreen, ARowChangedElsewhereIsRefusedAsItIsLeft)
 {
-    auto f = open<NewSyoki_frm>();
-    years(*f, "2006", "2006");
-    f->Command->click();
-    f->cmdDisp->click();
+    auto f = openWithRow2Changed();
     ASSERT_EQ(f->List->rows(), 3);
-    clickCell(f->List, 2, 9);
-    typeText(QStringLiteral("0"), f->tBox);
-    clickCell(f->List, 2, 11);
     tdb.openAnother()->exec(QStringLiteral("UPDATE NyukinData SET \"8\" = 1 WHERE KaiinNo = 2"));
     {
         ScriptedInteraction s;
@@ -483,14 +492,8 @@ TEST_F(YearDataScreen, ARowChangedElsewhereIsRefusedAsItIsLeft)
 // the same way out stores it.
 TEST_F(YearDataScreen, ARowLeftWhileAnotherWorkstationHoldsTheLockIsRefusedNamingIt)
 {
-    auto f = open<NewSyoki_frm>();
-    years(*f, "2006", "2006");
-    f->Command->click();
-    f->cmdDisp->click();
+    auto f = openWithRow2Changed();
     ASSERT_EQ(f->List->rows(), 3);
-    clickCell(f->List, 2, 9);
-    typeText(QStringLiteral("0"), f->tBox);
-    clickCell(f->List, 2, 11);
     tdb.db().setBusyTimeout(300);
     auto other = tdb.openAnother();
     other->execScript(QStringLiteral("BEGIN IMMEDIATE"));
