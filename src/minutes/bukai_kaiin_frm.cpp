@@ -166,8 +166,7 @@ void BukaiKaiin_frm::memberEditorEnter()
     const QString typed = typedMemberCell();
     if (typed.isEmpty())   // an empty cell left empty
         return;
-    List->setTextMatrix(r, KaiinNo, typed);
-    List->setTextMatrix(r, Name, GetKaiinName(DigitsAsLong(typed)));
+    showMemberInCell(r, KaiinNo, typed);
 }
 
 void BukaiKaiin_frm::writeComboCell()

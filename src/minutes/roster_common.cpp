@@ -1,5 +1,6 @@
 #include "roster_common.h"
 
+#include "rules/minutes_rules.h"
 #include "save_notices.h"
 
 #include "shared/lookups/members.h"
@@ -214,16 +215,21 @@ int32_t RosterScreen::memberOfBox(QLineEdit *box)
     return n;
 }
 
-QString RosterScreen::typedMemberCell() const
+QString RosterScreen::typedMemberCell()
 {
     const QString text = YakuinBox->text();
-    const int dataRow = List->row() - List->fixedRows() + 1;
+    const int row = List->row(), col = List->col();
+    const int dataRow = row - List->fixedRows() + 1;
+    const auto refuse = [&](const QString &notice) {
+        List->setTextMatrix(row, col + 1, QString());
+        throw RefusedInput(notice, YakuinBox);
+    };
     // Emptied, the cell would show no member while the save kept the one
     // stored (or stored 0); a cell without one stays as it is.
     if (!HasText(text)) {
-        if (!HasText(List->textMatrix(List->row(), List->col())))
+        if (!HasText(List->textMatrix(row, col)))
             return QString();
-        throw RefusedInput(minutes::NotMemberOnLineNotice(dataRow, memberColumnCaption(List->col())), YakuinBox);
+        refuse(minutes::NotMemberOnLineNotice(dataRow, memberColumnCaption(col)));
     }
     // The register's notice, told of the row it was typed in.
     const NumberCellSpec spec{.caption = QStringLiteral("会員番号"), .rule = kRosterMemberRule,
@@ -231,11 +237,17 @@ QString RosterScreen::typedMemberCell() const
                                   return QStringLiteral("%1行目の").arg(dataRow) + MemberNumberFaultNotice(fault);
                               }};
     if (const QString refusal = NumberCellRefusal(spec, text, dataRow); !refusal.isEmpty())
-        throw RefusedInput(refusal, YakuinBox);
+        refuse(refusal);
     const TypedNumber n = ReadTypedNumber(text, kRosterMemberRule);
     if (!n.ok() || !IsRegisteredMember(db(), int32_t(n.whole)))
-        throw RefusedInput(minutes::NotMemberOnLineNotice(dataRow, memberColumnCaption(List->col())), YakuinBox);
+        refuse(minutes::NotMemberOnLineNotice(dataRow, memberColumnCaption(col)));
     return QString::number(n.whole);
+}
+
+void RosterScreen::showMemberInCell(int row, int col, const QString &number)
+{
+    List->setTextMatrix(row, col, number);
+    List->setTextMatrix(row, col + 1, GetKaiinName(minutes::DigitsAsLong(number)));
 }
 
 bool RosterScreen::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

@@ -113,7 +113,12 @@ protected:
     // The number typed into the cell editor as the cell keeps it ("" for
     // none); refused, throws naming the row and the column: a text that is
     // no number, a number no member has, an emptied cell that showed one.
-    QString typedMemberCell() const;
+    // A refusal blanks the name beside the cell: the editor over it shows a
+    // number that name is not of.
+    QString typedMemberCell();
+    // A member number into a row's cell, and beside it (the next column) the
+    // name of the member it is, however it was typed or left.
+    void showMemberInCell(int row, int col, const QString &number);
 
     // A click on a data row's cell, made the current cell.
     virtual void cellClicked(int row, int col) = 0;

@@ -365,14 +365,11 @@ void YakuinKaiin_frm::memberEditorEnter()
     const QString text = typedMemberCell();
     if (text.isEmpty())   // an empty cell left empty
         return;
-    const QString name = GetKaiinName(DigitsAsLong(text));
     for (int i = 1; i < List->rows(); ++i) {
         const bool same = i == r
             || (DigitsAsLong(old) != 0 && DigitsAsLong(List->textMatrix(i, c)) == DigitsAsLong(old) && List->textMatrix(i, Dept) == dept);
-        if (!same)
-            continue;
-        List->setTextMatrix(i, c, text);
-        List->setTextMatrix(i, c + 1, name);
+        if (same)
+            showMemberInCell(i, c, text);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "shared/ui/number_box.h"
 #include "shared/dates/dates.h"
+#include "shared/lookups/fiscal_years.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/typed_number.h"
@@ -21,6 +22,13 @@ namespace {
 QString NoPeriodDateNotice(const QString &caption)
 {
     return QStringLiteral("%1の日付が正しくありません。").arg(caption);
+}
+
+// A period's date as the save reads it: full-width digits narrowed, and the
+// separators the other date boxes take ("/", "-" and ".").
+std::optional<QDate> ReadPeriodDate(const QString &text)
+{
+    return TextToDate(DotToSlash(NarrowNumberText(text)));
 }
 
 } // namespace
@@ -102,6 +110,10 @@ bool NendKosin_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers 
 {
     if (field == ebox(0) && key == Qt::Key_Return)
         refuseEmptiedYear();
+    if (field == ebox(4) && key == Qt::Key_Return) {
+        if (const auto start = ReadPeriodDate(ebox(4)->text()))
+            refuseStartYear(*start);
+    }
     return Form::fieldKeyDown(field, key, mods);
 }
 
@@ -109,6 +121,15 @@ void NendKosin_frm::refuseEmptiedYear()
 {
     if (yearShown_ && TrimAroundNumber(NarrowNumberText(ebox(0)->text())).isEmpty())
         throw RefusedInput(NumberFaultNotice(NumberFault::NotANumber, QStringLiteral("年度")), ebox(0));
+}
+
+void NendKosin_frm::refuseStartYear(QDate start)
+{
+    // The program would work in the fiscal year of the start, making rows
+    // for it: one the office holds no year before, or beyond the one after
+    // the current ("39/4/1" read as 1939), is no year it can mean.
+    const int year = FiscalYearOf(start);
+    RefuseYearsForRows(db(), year, year, ebox(4));
 }
 
 void NendKosin_frm::clearAndPropose()
@@ -164,9 +185,8 @@ bool NendKosin_frm::Register()
         return true;
     }
     RefuseListedYear(ebox(3));
-    // The separators the other date boxes take: "/", "-" and ".".
-    const auto start = TextToDate(DotToSlash(NarrowNumberText(ebox(4)->text())));
-    const auto end = TextToDate(DotToSlash(NarrowNumberText(ebox(5)->text())));
+    const auto start = ReadPeriodDate(ebox(4)->text());
+    const auto end = ReadPeriodDate(ebox(5)->text());
     if (!start || !end) {
         // A period without its dates would leave the program without one.
         AlertBox(NoPeriodDateNotice(start ? QStringLiteral("新年度の期間の終わり") : QStringLiteral("新年度の期間の始め")));
@@ -180,6 +200,7 @@ bool NendKosin_frm::Register()
         SelectAllText(ebox(5));
         return false;
     }
+    refuseStartYear(*start);
     Database &d = db();
     // Two short steps: nothing to stop, but the screen stays drawn while
     // every member's row is visited.

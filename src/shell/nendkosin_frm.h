@@ -41,6 +41,10 @@ private:
 
     // "年度は数値で入力してください。" for the year box emptied of the year shown.
     void refuseEmptiedYear();
+    // "年度は%1年度からにして下さい。" (…までに…) naming the new period's start,
+    // for a start in a fiscal year the program makes no rows for: on Enter
+    // in its box and by the save.
+    void refuseStartYear(QDate start);
 
     // The buttons and their keys: 0 (Esc) back, 1 (F1) clear, 3 (F10) save.
     void onCommand(int index);

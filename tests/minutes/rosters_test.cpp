@@ -225,6 +225,13 @@ protected:
     void SetUp() override
     {
         Rosters::SetUp();
+        seed();
+    }
+    // The rosters as the tests begin from.
+    void seed()
+    {
+        exec("DELETE FROM YakuinKaiin");
+        exec("DELETE FROM BukaiKaiin");
         exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES"
              " (1, 0, 101, 0, 0), (2, 1, 102, 0, 1), (3, 2, 103, 102, 1), (4, 3, 104, 103, 1)");
         exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 105, 1)");
@@ -296,6 +303,68 @@ TEST_F(RosterMembers, CellsTakeOnlyMembers)
         EXPECT_EQ(value(QString::fromUtf8(c.stored)), "108");
         pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
         EXPECT_EQ(f->List->textMatrix(1, c.col), "108");
+    }
+}
+
+// A number typed over a row's member cell and left by 保存 (the key or the
+// button) without Enter: the row shows the name of the member it holds while
+// the save waits on another workstation's lock, and that member is what is
+// stored and listed again. A number refused on Enter blanks the name beside
+// it; mended, the name is the new member's.
+TEST_F(RosterMembers, TheNameBesideANumberIsThatOfTheNumberStored)
+{
+    const struct Cell {
+        bool officers;
+        int col;
+        const char *stored;   // the number's column in the database
+    } cells[] = {
+        {true, VpNo, "SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 1"},
+        {true, HeadNo, "SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 2"},
+        {true, DeputyNo, "SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 3"},
+        {false, minutes::section::KaiinNo, "SELECT KaiinNo FROM BukaiKaiin WHERE Code = 1"},
+    };
+    const auto nameOf = [this](const QString &no) {
+        return value(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo = %1").arg(no.toInt()));
+    };
+    for (const Cell &c : cells) {
+        for (const bool byButton : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.col).arg(byButton ? "button" : "key").toStdString());
+            seed();
+            auto f = listed(c.officers);
+            const QString before = f->List->textMatrix(1, c.col);
+            QLineEdit *editor = openMemberCell(*f, 1, c.col);
+            {
+                ScriptedInteraction script;
+                script.then(answer::ok());
+                enter(editor, "99999");
+                EXPECT_EQ(f->List->textMatrix(1, c.col), before);
+                EXPECT_EQ(f->List->textMatrix(1, c.col + 1), QString());
+            }
+            typeOver(editor, "108");
+            auto other = tdb.openAnother();
+            other->begin();
+            tdb.db().setBusyTimeout(20);
+            {
+                ScriptedInteraction script;
+                script.then(answer::ok());
+                if (byButton)
+                    QTest::mouseClick(f->Command(9), Qt::LeftButton);
+                else
+                    pressKey(Qt::Key_F9, Qt::NoModifier, editor);
+                EXPECT_EQ(script.texts(), QStringList{QStringLiteral("他の端末が使用中のため保存できませんでした。")});
+            }
+            EXPECT_EQ(f->List->textMatrix(1, c.col), "108");
+            EXPECT_EQ(f->List->textMatrix(1, c.col + 1), nameOf("108"));
+            other->rollback();
+            ScriptedInteraction quiet;
+            pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+            EXPECT_EQ(quiet.texts(), QStringList{});
+            const QString stored = value(QString::fromUtf8(c.stored));
+            EXPECT_EQ(stored, "108");
+            pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+            EXPECT_EQ(f->List->textMatrix(1, c.col), stored);
+            EXPECT_EQ(f->List->textMatrix(1, c.col + 1), nameOf(stored));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "shell/help_kanji_frm.h"
 #include "shell/nendkosin_frm.h"
 
+#include "shared/dates/dates.h"
 #include "shared/ui/progress_window.h"
 
 #include <QLineEdit>
@@ -228,6 +229,74 @@ TEST_F(RolloverTest, YearBoxesRefuseWhatTheSaveRefusesNamingTheirBox)
         EXPECT_EQ(script.texts().size(), before + 1);
         EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2007, 4, 1));
         EXPECT_EQ(KaikeiStart, QDate(2007, 4, 1));
+    }
+}
+
+// The new period's start lies in the fiscal year the program will work in
+// and make rows for: one before the first the office holds (its rates from
+// 2004 here; "39/4/1" is 1939) or after the one after the current is
+// refused, by Enter in its box as by the save, naming the box; nothing is
+// moved and the transfer-in marks stay. The proposal and a year back within
+// the years held are stored.
+TEST_F(RolloverTest, AStartInAFiscalYearTheOfficeCannotMeanIsRefused)
+{
+    data().exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi) VALUES (2004, 1000), (2005, 1000)"));
+    const QString before2004 = QStringLiteral("年度は2004年度からにして下さい。");
+    const struct Case {
+        const char *start, *end;
+        int key;
+        QString notice;   // empty: stored
+    } cases[] = {
+        {"39/4/1", "2008/3/31", Qt::Key_F10, before2004},
+        {"39/4/1", "2008/3/31", Qt::Key_Return, before2004},
+        {"1900/4/1", "2008/3/31", Qt::Key_F10, before2004},
+        {"1900/4/1", "2008/3/31", Qt::Key_Return, before2004},
+        {"2004/3/31", "2008/3/31", Qt::Key_F10, before2004},
+        {"2008/4/1", "2009/3/31", Qt::Key_F10, QStringLiteral("年度は2007年度までにして下さい。")},
+        {"2008/4/1", "2009/3/31", Qt::Key_Return, QStringLiteral("年度は2007年度までにして下さい。")},
+        {"2007/4/1", "2008/3/31", Qt::Key_F10, {}},   // the proposal
+        {"2005/4/1", "2006/3/31", Qt::Key_F10, {}},   // a year back
+        {"2004/4/1", "2005/3/31", Qt::Key_F10, {}},   // the first year held
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.start)).arg(c.key).toStdString());
+        data().exec(QStringLiteral("UPDATE com SET stKaikei = '2006-04-01', edKaikei = '2007-03-31'"));
+        data().exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 1 WHERE KaiinNo IN (1, 3)"));
+        KaikeiStart = QDate(2006, 4, 1);
+        KaikeiEnd = QDate(2007, 3, 31);
+        KaikeiYear = 2006;
+        NendKosin_frm f;
+        f.init();
+        test::showActive(f);
+        test::typeOver(f.ebox(5), QString::fromUtf8(c.end));
+        test::typeOver(f.ebox(4), QString::fromUtf8(c.start));
+        const qsizetype before = script.texts().size();
+        if (!c.notice.isEmpty())
+            script.then(answer::ok());
+        test::pressKey(c.key, Qt::NoModifier, f.ebox(4));
+        if (c.notice.isEmpty()) {
+            EXPECT_EQ(script.texts().mid(before), QStringList{});
+            EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), TextToDate(QString::fromUtf8(c.start)).value_or(QDate()));
+            EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), TextToDate(QString::fromUtf8(c.end)).value_or(QDate()));
+            EXPECT_EQ(KaikeiStart, TextToDate(QString::fromUtf8(c.start)).value_or(QDate()));
+            EXPECT_EQ(transferred(), 0);
+            continue;
+        }
+        EXPECT_EQ(script.texts().mid(before), QStringList{c.notice});
+        EXPECT_EQ(f.focusWidget(), f.ebox(4));
+        EXPECT_EQ(f.ebox(4)->text(), QString::fromUtf8(c.start));
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2006, 4, 1));
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), QDate(2007, 3, 31));
+        EXPECT_EQ(KaikeiStart, QDate(2006, 4, 1));
+        EXPECT_EQ(transferred(), 2);
+        // The proposal typed back: the period moves on.
+        test::showActive(f);
+        test::typeOver(f.ebox(5), QStringLiteral("2008/3/31"));
+        test::typeOver(f.ebox(4), QStringLiteral("2007/4/1"));
+        test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(4));
+        EXPECT_EQ(script.texts().size(), before + 1);
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2007, 4, 1));
+        EXPECT_EQ(transferred(), 0);
     }
 }
 

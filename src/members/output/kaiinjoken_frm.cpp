@@ -122,22 +122,6 @@ KaiinJoken_frm::KaiinJoken_frm()
                                             .rule = NumberRule{NumberShape::Whole, 0, 999},
                                             .blank = BlankNumber::Nothing,
                                             .useKey = Qt::Key_F10});
-    // The entry date, and the base dates of the age and of the years: Enter
-    // refuses what is no date with the listing's notice. A base date is read
-    // only with its age or years, so the listing keeps its own order there.
-    struct SelectionDate {
-        int first;
-        const char *caption;
-        const QString &noDate;
-        bool readWithItsNumber;
-    };
-    const SelectionDate selectionDates[] = {{2, "入会年月日", kBadAdmissionDate, false},
-                                            {6, "年齢の基準日", kBadAgeDate, true},
-                                            {10, "年数の基準年月日", kBadYearsDate, true}};
-    for (const SelectionDate &s : selectionDates)
-        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(s.caption), .useKeys = {Qt::Key_F10},
-                          .noDate = s.noDate, .noDateLeftToSave = s.readWithItsNumber},
-                         ebox(s.first), ebox(s.first + 1), ebox(s.first + 2));
     // A condition refused goes back to the one listed.
     const QList<QList<int>> conditions{{0}, {1}, {13}, {14}, {15}, {16}, {17}, {18}, {19}, {20}, {5}, {9},
                                        {2, 3, 4}, {6, 7, 8}, {10, 11, 12}};
@@ -155,6 +139,11 @@ KaiinJoken_frm::KaiinJoken_frm()
     chkYakuin = addCheckBox(QStringLiteral("役員"), {2550, bar + 30, 850, 300});
     chkBukai = addCheckBox(QStringLiteral("専門部会"), {3450, bar + 30, 1250, 300});
     chkKana = addCheckBox(QStringLiteral("ﾌﾘｶﾞﾅで並べ替え"), {4750, bar + 30, 2000, 300});
+    declareSelectionDates();
+    // The officer and committee lists read none of the conditions: while
+    // one of them is ticked, F10 refuses none of the condition dates.
+    for (QCheckBox *list : {chkYakuin, chkBukai})
+        connect(list, &QCheckBox::toggled, this, [this] { declareSelectionDates(); });
     Command.set(12, addButton(QStringLiteral("Excel保存"), {6900, bar, 1300, 360}));
     addLabel(QStringLiteral("該当"), {8700, bar + 45, 500, 285});
     sNinsuu = addLabel(QString(), {9200, bar + 45, 900, 285}, {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -223,6 +212,28 @@ KaiinJoken_frm::KaiinJoken_frm()
     connectCommand(cmdDM, &QPushButton::clicked, [this] { PrintDM(); });
     connectCommand(List, &FlexGrid::clicked, [this] { gridClicked(); });
     bindOneOfTwo(ChkKenNo, chkKenYes);
+}
+
+void KaiinJoken_frm::declareSelectionDates()
+{
+    // The entry date, and the base dates of the age and of the years: Enter
+    // refuses what is no date with the listing's notice. A base date is read
+    // only with its age or years, so the listing keeps its own order there.
+    struct SelectionDate {
+        int first;
+        const char *caption;
+        const QString &noDate;
+        bool readWithItsNumber;
+    };
+    const SelectionDate selectionDates[] = {{2, "入会年月日", kBadAdmissionDate, false},
+                                            {6, "年齢の基準日", kBadAgeDate, true},
+                                            {10, "年数の基準年月日", kBadYearsDate, true}};
+    const bool searched = !chkYakuin->isChecked() && !chkBukai->isChecked();
+    for (const SelectionDate &s : selectionDates)
+        DeclareDateBoxes({.kind = DateKind::Happening, .caption = QString::fromUtf8(s.caption),
+                          .useKeys = searched ? QList<int>{Qt::Key_F10} : QList<int>{},
+                          .noDate = s.noDate, .noDateLeftToSave = s.readWithItsNumber},
+                         ebox(s.first), ebox(s.first + 1), ebox(s.first + 2));
 }
 
 void KaiinJoken_frm::SetSex(QComboBox *cb)

@@ -104,6 +104,9 @@ private:
     // members listed.
     std::array<ListedBoxes, 15> listedConditions_;
 
+    // The dates of the conditions, used by F10 while it lists the search
+    // (neither 役員 nor 専門部会 ticked), read by Enter always.
+    void declareSelectionDates();
     void setLayout(output::Layout layout);
     void showRows(output::Layout layout, const QList<QStringList> &rows, ui::ListingProgress *listing = nullptr);
     void DispYakuinList();

@@ -89,14 +89,11 @@ Keihi_frm::Keihi_frm()
     tBox->setStyleSheet(QStringLiteral("background: white"));
     setTabStop(tBox, false);
     tBox->hide();
+    // Every refusal of an amount names the row and the column, one beyond
+    // what a voucher line can be included.
     DeclareNumberCells(tBox, List, {{GakuCol, NumberCellSpec{.caption = QStringLiteral("金額"),
                                                              .rule = BudgetAmountRule(),
-                                                             .blank = BlankNumber::Zero,
-                                                             .notice = [](NumberFault fault) {
-                                                                 return fault == NumberFault::TooLarge
-                                                                         || fault == NumberFault::TooSmall
-                                                                         ? AmountTooLargeText() : QString();
-                                                             }}}});
+                                                             .blank = BlankNumber::Zero}}});
     SetEditorPoints(tBox, 11);
     // Left by a click, a command or the focus, the box writes as Enter does.
     DeclareCellWrite(tBox, [this] { writeCell(); });

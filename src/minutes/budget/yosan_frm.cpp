@@ -24,17 +24,11 @@ using namespace budget;
 namespace {
 constexpr int kAmountCol = 2;
 
-// The budget column of both grids: a refusal names the row; an amount
-// beyond what a budget can be gets the screen's own message.
+// The budget column of both grids: every refusal names the row and the
+// column, an amount beyond what a budget can be included.
 NumberCellSpec budgetCellSpec()
 {
-    return NumberCellSpec{.caption = QStringLiteral("予算"),
-                          .rule = BudgetAmountRule(),
-                          .blank = BlankNumber::Zero,
-                          .notice = [](NumberFault fault) {
-                              return fault == NumberFault::TooLarge || fault == NumberFault::TooSmall
-                                      ? AmountTooLargeText() : QString();
-                          }};
+    return NumberCellSpec{.caption = QStringLiteral("予算"), .rule = BudgetAmountRule(), .blank = BlankNumber::Zero};
 }
 
 // The typed amount as the grid shows it; refused, the typing stays in the box.

@@ -253,6 +253,55 @@ TEST_F(MemberOutput, ARefusedConditionGoesBackToTheOneListed)
     EXPECT_EQ(column(3), (QStringList{"3", "4", "8", "10", "12"}));
 }
 
+// The officer and the committee lists read none of the conditions: a bad
+// entry date, base date or number left in them stops neither, by the key nor
+// by the button; the search, once neither is ticked, refuses them again.
+TEST_F(MemberOutput, TheOfficerAndCommitteeListsLeaveTheConditionsUnread)
+{
+    f->ebox(2)->setText("1966");
+    f->ebox(3)->setText("13");
+    f->ebox(4)->setText("1");
+    f->ebox(5)->setText("41");
+    f->ebox(6)->setText("2006");
+    f->ebox(7)->setText("2");
+    f->ebox(8)->setText("30");
+    f->ebox(0)->setText("1a");
+    const struct {
+        QCheckBox *list;
+        Layout layout;
+        QStringList numbers;
+    } lists[] = {
+        {f->chkYakuin, Layout::Officer, {"1", "1", "2"}},
+        {f->chkBukai, Layout::Committee, {"1", "4", "5"}},
+    };
+    for (const auto &l : lists) {
+        for (const bool byButton : {false, true}) {
+            SCOPED_TRACE(l.list->text().toStdString() + (byButton ? " button" : " key"));
+            f->chkYakuin->setChecked(false);
+            f->chkBukai->setChecked(false);
+            l.list->setChecked(true);
+            f->List->setRows(1);
+            ScriptedInteraction quiet;
+            if (byButton)
+                f->Command(10)->click();
+            else
+                key(Qt::Key_F10);
+            EXPECT_EQ(quiet.texts(), QStringList{});
+            EXPECT_EQ(f->layout(), l.layout);
+            EXPECT_EQ(column(3), l.numbers);
+            EXPECT_EQ(f->ebox(3)->text(), "13");
+        }
+    }
+    f->chkYakuin->setChecked(false);
+    f->chkBukai->setChecked(false);
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    key(Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList{kBadAdmissionDate});
+    EXPECT_EQ(f->layout(), Layout::Committee);
+    EXPECT_EQ(column(3), (QStringList{"1", "4", "5"}));
+}
+
 TEST_F(MemberOutput, DistrictListFollowsTheBranch)
 {
     choose(f->cbox(0), QStringLiteral("中央支部"));

@@ -22,11 +22,6 @@ std::optional<Currency> ReadAmount(const QString &text)
     return Currency::fromDouble(*v);
 }
 
-QString AmountTooLargeText()
-{
-    return QStringLiteral("金額が大きすぎます。");
-}
-
 NumberRule BudgetAmountRule()
 {
     return {NumberShape::Amount, -99999999999LL, 99999999999LL};

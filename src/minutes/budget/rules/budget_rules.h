@@ -19,8 +19,6 @@ Currency WholeYen(Currency amount);
 // letters drop out); nothing when it is beyond 99,999,999,999 either way,
 // which no budget or voucher line can be.
 std::optional<Currency> ReadAmount(const QString &text);
-// The refusal shown for such an amount.
-QString AmountTooLargeText();
 // A budget or voucher amount typed into its box: whole yen, with a sign, ¥
 // and commas, within 99,999,999,999 either way.
 NumberRule BudgetAmountRule();

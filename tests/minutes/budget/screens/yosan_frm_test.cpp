@@ -179,7 +179,7 @@ TEST_F(Budget, RefusalsWriteNothingAndKeepTheAmounts)
         script.then(answer::ok());
         typeText("123456789012", f->tBox);
         pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("金額が大きすぎます。")});
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("2行目の予算の値が大きすぎます。")});
         EXPECT_EQ(f->List->textMatrix(2, 2), "0");
         EXPECT_EQ(f->tBox->text(), "123456789012");
     }
