@@ -241,7 +241,7 @@ TEST_F(RolloverTest, YearBoxesRefuseWhatTheSaveRefusesNamingTheirBox)
 TEST_F(RolloverTest, AStartInAFiscalYearTheOfficeCannotMeanIsRefused)
 {
     data().exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi) VALUES (2004, 1000), (2005, 1000)"));
-    const QString before2004 = QStringLiteral("年度は2004年度からにして下さい。");
+    const QString before2004 = QStringLiteral("新年度の期間の始めは2004年度からにして下さい。");
     const struct Case {
         const char *start, *end;
         int key;
@@ -252,8 +252,8 @@ TEST_F(RolloverTest, AStartInAFiscalYearTheOfficeCannotMeanIsRefused)
         {"1900/4/1", "2008/3/31", Qt::Key_F10, before2004},
         {"1900/4/1", "2008/3/31", Qt::Key_Return, before2004},
         {"2004/3/31", "2008/3/31", Qt::Key_F10, before2004},
-        {"2008/4/1", "2009/3/31", Qt::Key_F10, QStringLiteral("年度は2007年度までにして下さい。")},
-        {"2008/4/1", "2009/3/31", Qt::Key_Return, QStringLiteral("年度は2007年度までにして下さい。")},
+        {"2008/4/1", "2009/3/31", Qt::Key_F10, QStringLiteral("新年度の期間の始めは2007年度までにして下さい。")},
+        {"2008/4/1", "2009/3/31", Qt::Key_Return, QStringLiteral("新年度の期間の始めは2007年度までにして下さい。")},
         {"2007/4/1", "2008/3/31", Qt::Key_F10, {}},   // the proposal
         {"2005/4/1", "2006/3/31", Qt::Key_F10, {}},   // a year back
         {"2004/4/1", "2005/3/31", Qt::Key_F10, {}},   // the first year held
