@@ -82,7 +82,8 @@ void BukaiKaiin_frm::ShowList()
     YakuinBox->hide();
     Bukaicbox->hide();
     const int16_t section = cbox(0)->currentText().isEmpty() ? 0 : int16_t(ComboItemData(cbox(0)));
-    const int32_t member = memberBoxNumber(ebox(0));
+    // A number no member holds is refused as Enter refuses it.
+    const int32_t member = memberOfBox(ebox(0));
     List->setRows(1);
     setupGrid();
     TakeShownSectionRoster(shown_, db());

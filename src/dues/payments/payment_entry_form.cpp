@@ -317,7 +317,9 @@ void PaymentEntryForm::closeEvent(QCloseEvent *e)
 
 void PaymentEntryForm::readFilter(PaymentFilter &filter)
 {
-    if (const auto n = ReadMemberNumberBox(ebox(3)))
+    // The member Enter takes: one with a live registration (of a federation
+    // member on the federation screen); any other is refused with Enter's notice.
+    if (const auto n = ListedRegisteredMember(db(), ebox(3), variant_.federationMembersOnly))
         filter.kaiinNo = *n;
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(2)->currentText();

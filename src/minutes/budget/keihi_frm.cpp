@@ -42,6 +42,16 @@ QString shortDate(QDate d)
     return d.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+// The member number in the box, refused as the save refuses it where no
+// member holds it; 0 (an empty box) is left to the save, which asks for one.
+int32_t voucherMember(Database &db, QLineEdit *box)
+{
+    const auto member = int32_t(ReadWholeBox(box));
+    if (member != 0 && !IsRegisteredMember(db, member))
+        throw RefusedInput(QStringLiteral("会員では有りません。"), box);
+    return member;
+}
+
 // The lines a save stores: every line with an amount, in grid order.
 QList<VoucherLine> voucherLines(const GridLike &grid)
 {
@@ -316,11 +326,9 @@ bool Keihi_frm::SaveVoucher()
     // the voucher shown again.
     if (code != shownCode_)
         throw RefusedInput(QStringLiteral("データが異常です。"), ebox(0));
-    const int32_t member = int32_t(ReadWholeBox(ebox(1)));
+    const int32_t member = voucherMember(db(), ebox(1));
     if (member == 0)
         throw RefusedInput(QStringLiteral("会員番号を入力して下さい。"), ebox(1));
-    if (!IsRegisteredMember(db(), member))
-        throw RefusedInput(QStringLiteral("会員では有りません。"), ebox(1));
 
     const VoucherSaveResult saved =
         budget::SaveVoucher(db(), code, member, voucherLines(*List), IsNewVoucher ? nullptr : &shown_);
@@ -454,6 +462,8 @@ bool Keihi_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods
             return true;
         }
         if (key == Qt::Key_Return) {
+            // Enter refuses the member the save refuses.
+            voucherMember(db(), ebox(1));
             memberEntered();
             return true;
         }

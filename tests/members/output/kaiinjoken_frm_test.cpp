@@ -473,4 +473,52 @@ TEST_F(MemberOutput, EnterAndUpFollowTheConditionsAndCtrlPCopiesTheVisibleColumn
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("○\t中央支部\tK1\t1\t山田太郎"))) << lines[1].toStdString();
 }
 
+// A member number condition gives one answer whether Enter, the F10 key or
+// the 表示(F10) button asks it: a text that is no number is refused by all
+// three with the listing's notice, and the number then typed is taken; a
+// number typed full-width is taken by all.
+TEST_F(MemberOutput, MemberNumberConditionsAnswerAlikeByEnterTheKeyAndTheButton)
+{
+    enum Way { Enter, F10Key, Button };
+    const struct {
+        const char *typed;
+        const char *notice;   // else taken
+    } cases[] = {{"10a", "会員番号は不正です。"}, {"１", nullptr}};
+    for (const int box : {0, 13}) {
+        for (const auto &c : cases) {
+            for (const Way way : {Enter, F10Key, Button}) {
+                SCOPED_TRACE(QStringLiteral("ebox(%1) %2 way %3").arg(box).arg(QString::fromUtf8(c.typed)).arg(int(way)).toStdString());
+                f->ClrScreen();
+                QLineEdit *b = f->ebox(box);
+                const auto act = [&] {
+                    switch (way) {
+                    case Enter: pressKey(Qt::Key_Return, Qt::NoModifier, b); break;
+                    case F10Key: pressKey(Qt::Key_F10, Qt::NoModifier, b); break;
+                    case Button: f->Command(10)->click(); break;
+                    }
+                };
+                typeOver(b, QString::fromUtf8(c.typed));
+                ScriptedInteraction script;
+                if (c.notice)
+                    script.then(answer::ok());
+                act();
+                EXPECT_EQ(script.pending(), 0);
+                EXPECT_EQ(script.texts(), c.notice ? QStringList{QString::fromUtf8(c.notice)} : QStringList());
+                if (c.notice) {
+                    EXPECT_EQ(f->focusWidget(), b);
+                    EXPECT_EQ(f->List->rows(), 1);
+                    // The number then typed is taken.
+                    typeOver(b, QStringLiteral("1"));
+                    act();
+                    EXPECT_EQ(script.texts().size(), 1);
+                }
+                if (way == Enter)
+                    EXPECT_EQ(b->text(), QStringLiteral("1"));
+                else
+                    EXPECT_GT(f->List->rows(), 1);
+            }
+        }
+    }
+}
+
 } // namespace kr::test

@@ -215,11 +215,11 @@ TEST_F(Vouchers, ARefusedMemberGoesBackToTheVouchersMember)
 TEST_F(Vouchers, RefusedSavesKeepTheLines)
 {
     auto f = open();
-    enter(f->ebox(1), "999");   // no member: a blank name, line entry starts
-    EXPECT_EQ(f->sNamae->text().trimmed(), "");
+    enter(f->ebox(1), "101");   // line entry starts
     cell(*f, "2006/4/1");
     cell(*f, "a");
     cell(*f, "10");
+    typeOver(f->ebox(1), "999");   // no member, typed over without Enter
     const auto refused = [&](const QString &text) {
         SCOPED_TRACE(text.toStdString());
         ScriptedInteraction script;
