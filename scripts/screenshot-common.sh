@@ -21,9 +21,9 @@ kr_screenshots() {
   cmake --build "$build" --target "$target"
   mkdir -p "$out"
   out="$(cd "$out" && pwd)"
-  # The screen, platform and font resolution of the tests' own run under
-  # xvfb-run (tests/support/screenshot.cpp).
+  # The screen (its desktop white), platform and font resolution of the
+  # tests' own run under xvfb-run (tests/support/screenshot.cpp).
   KR_VIRTUAL_X=1 KR_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/$target" --gtest_filter="$filter"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -wr" "$build/tests/$target" --gtest_filter="$filter"
   kr_screenshot_dir="$out"
 }

@@ -59,8 +59,9 @@ void RosterScreen::addRosterGrid()
 {
     List = addGrid(design_.grid);
     List->setFixedCols(0);
-    // The editors laid over the grid's cells: hidden, out of the tab order,
-    // hidden again when the grid scrolls.
+    // The editors laid over the grid's cells: hidden, out of the tab order;
+    // while the grid scrolls an editor follows its cell, and hides only when
+    // its cell leaves the view.
     YakuinBox = addTextBox({0, 0, 0, 0}, -1, {.ime = Ime::Off, .align = Qt::AlignRight});
     setTabStop(YakuinBox, false);
     YakuinBox->hide();

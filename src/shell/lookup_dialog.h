@@ -66,8 +66,8 @@ protected:
     // current row.
     void addList(Twips at, int tabIndex, bool enterChooses, FontOpts f = {});
     // Adds the row cursor: hidden until laid, no tab stop, read-only (it
-    // writes nothing back), hidden again when the list scrolls or the cursor
-    // loses the focus.
+    // writes nothing back); while the list scrolls it follows its cell, and it
+    // hides again when its cell leaves the view or the cursor loses the focus.
     void addRowCursor(int tabIndex);
 
     // The list holds rows below its fixed ones.

@@ -495,10 +495,14 @@ TEST_F(ImportScreen, F1EndsTheProofAndF2MakesAWorkbook)
 // Every notice, question and dialog of the screen opens over the middle of
 // the screen, its title bar on the screen, at both scales the offices use:
 // those after a progress window closed and after the file dialog closed too.
+// A notice that names a file of a long name (or in a deep folder) is as wide
+// as the screen at 1.5: it stands against the screen's edges, as near the
+// middle as they let it.
 TEST_F(ImportScreen, EveryNoticeOpensOverTheScreen)
 {
     tdb.db().exec(QStringLiteral("UPDATE Sibu SET Log = 'abc' WHERE Code = 5"));
-    const QString broken = QDir(exchange::ReceiveFolder(tdb.dir())).filePath(QStringLiteral("broken.lzh"));
+    const QString broken = QDir(exchange::ReceiveFolder(tdb.dir()))
+                               .filePath(u("港支部から届いた会費ファイル").repeated(4) + QStringLiteral(".lzh"));
     {
         QFile b(broken);
         ASSERT_TRUE(b.open(QIODevice::WriteOnly));
@@ -598,14 +602,11 @@ TEST_F(ImportScreen, EveryNoticeOpensOverTheScreen)
     ScreenScale = savedScale;
 }
 
-// Whether the frame stands centred over the window (within a few pixels: an
-// odd size has no exact middle) and whole on its screen.
+// Whether the frame stands over the window as a notice opens over it
+// (WhyNotOpenedOver): over its middle, whole on its screen.
 bool CentredOver(const QRect &frame, const QWidget &over)
 {
-    const QRect under = over.windowHandle()->frameGeometry();
-    return std::abs(frame.center().x() - under.center().x()) <= 3
-        && std::abs(frame.center().y() - under.center().y()) <= 3
-        && over.screen()->availableGeometry().contains(frame);
+    return WhyNotOpenedOver(frame, over.windowHandle()->frameGeometry(), over.screen()->availableGeometry()).isEmpty();
 }
 
 // The system message boxes as the desktop shows them (exec), each closed
@@ -730,12 +731,9 @@ TEST_F(ImportScreen, NoticesOpenCentredOverTheScreenUnderAWindowManager)
                 ASSERT_EQ(s.seen.size(), 1);
                 EXPECT_TRUE(s.seen[0].text.startsWith(n.text)) << s.seen[0].text.toStdString();
                 EXPECT_EQ(s.pending(), 0);
-                const QRect over = f->windowHandle()->frameGeometry();
-                const QRect frame = s.seen[0].frame;
-                EXPECT_TRUE(CentredOver(frame, *f))
-                    << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " over "
-                    << over.x() << "," << over.y() << " " << over.width() << "x" << over.height() << " on "
-                    << f->screen()->availableGeometry().width() << "x" << f->screen()->availableGeometry().height();
+                EXPECT_EQ(WhyNotOpenedOver(s.seen[0].frame, f->windowHandle()->frameGeometry(),
+                                           f->screen()->availableGeometry()),
+                          QString());
             }
         }
         f->close();

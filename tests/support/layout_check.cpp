@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -253,6 +254,12 @@ void combo(QComboBox &c, const Fault &fault)
     opt.editable = c.isEditable();
     const QRect field = c.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &c);
     const int need = QFontMetrics(c.font()).horizontalAdvance(c.currentText());
+    // The 場所 box of a file dialog draws a folder's path longer than its
+    // room elided in the middle: right once the dialog is as wide as its
+    // screen's free area (a path longer than the screen), never before.
+    if (need > field.width() && c.objectName() == QLatin1String("lookInCombo") && qobject_cast<QFileDialog *>(c.window())
+        && c.window()->frameGeometry().width() >= ui::ScreenRoom(*c.window(), nullptr).width() - 1)
+        return;
     if (need > field.width())
         fault(QStringLiteral("combo text「%1」needs %2 px, has %3: %4").arg(c.currentText()).arg(need)
                   .arg(field.width()).arg(describe(&c)));

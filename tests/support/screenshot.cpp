@@ -28,6 +28,9 @@ QString currentTestName()
 
 // This program again, only the current test, on a 1280x1024 screen of its own
 // with the X platform; the fonts at 96 dpi so that the pictures do not vary.
+// The desktop is white: a picture of a window and the one over it shows the
+// desktop beside the narrower one, which, black, would count as ink (more
+// of it the wider a notice, as one naming a file in a deep folder).
 // Skips the test when xvfb-run is not installed.
 void runUnderXvfb(const QString &dir, QByteArray *log)
 {
@@ -42,7 +45,7 @@ void runUnderXvfb(const QString &dir, QByteArray *log)
     env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -wr"),
                           QApplication::applicationFilePath(),
                           QStringLiteral("--gtest_filter=") + currentTestName()});
     ASSERT_TRUE(child.waitForStarted());

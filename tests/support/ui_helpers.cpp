@@ -227,6 +227,31 @@ bool ScriptedInteraction::openDocument(const QString &path)
     return opensDocuments_;
 }
 
+QString WhyNotOpenedOver(const QRect &frame, const QRect &over, const QRect &room)
+{
+    const auto where = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (!room.contains(frame))
+        return QStringLiteral("at %1, not inside the screen's free area %2").arg(where(frame), where(room));
+    // Along one side: off the middle by a few pixels at most (an odd size
+    // has no exact middle, and the frame drawn around it may be one pixel
+    // wider on a side), else against the edge of the screen it was kept
+    // from crossing, the one on the side it was moved away from.
+    const auto placed = [](int low, int high, int middle, int roomLow, int roomHigh) {
+        const int off = (low + high) / 2 - middle;
+        if (std::abs(off) <= 3)
+            return true;
+        return off < 0 ? high >= roomHigh - 1 : low <= roomLow + 1;
+    };
+    if (!placed(frame.left(), frame.right(), over.center().x(), room.left(), room.right())
+        || !placed(frame.top(), frame.bottom(), over.center().y(), room.top(), room.bottom()))
+        return QStringLiteral("at %1, neither over the middle of %2 nor moved only as far as the screen's free "
+                              "area %3 asks")
+            .arg(where(frame), where(over), where(room));
+    return QString();
+}
+
 void ExpectOpenedOver(const QList<Shown> &shown, const QWidget &screen)
 {
     const QRect over = screen.frameGeometry();
@@ -234,13 +259,8 @@ void ExpectOpenedOver(const QList<Shown> &shown, const QWidget &screen)
     for (const Shown &s : shown) {
         if (s.frame.isNull())
             continue;
-        const std::string name = (s.kind + QStringLiteral(" \"") + s.text + QStringLiteral("\"")).toStdString();
-        // Within a few pixels: an odd size has no exact middle, and the
-        // frame drawn around it may be one pixel wider on a side.
-        EXPECT_LE(std::abs(s.frame.center().x() - over.center().x()), 3) << name;
-        EXPECT_LE(std::abs(s.frame.center().y() - over.center().y()), 3) << name;
-        EXPECT_TRUE(room.contains(s.frame)) << name << " at " << s.frame.x() << "," << s.frame.y() << " "
-                                             << s.frame.width() << "x" << s.frame.height();
+        const QString why = WhyNotOpenedOver(s.frame, over, room);
+        EXPECT_TRUE(why.isEmpty()) << s.kind.toStdString() << " \"" << s.text.toStdString() << "\" " << why.toStdString();
     }
 }
 

@@ -167,9 +167,17 @@ private:
     kr::ui::Interaction *previous_;
 };
 
+// What is wrong with where a window opened over `over` stands (empty where
+// nothing is): its frame, title bar included, stands whole inside `room`
+// (the free area of the screen), over the middle of `over` (within a few
+// pixels: an odd size has no exact middle) where it fits there; where that
+// place would reach past an edge of `room` (a notice made wide by a long
+// path, a caller near an edge), against that edge, as near the middle as
+// the screen lets it.
+QString WhyNotOpenedOver(const QRect &frame, const QRect &over, const QRect &room);
 // Every window in `shown` that the script saw open (a modal window, a message
-// box where they are shown) stood over the middle of `screen`, its frame,
-// title bar included, inside the free area of screen's screen.
+// box where they are shown) stood over `screen` as WhyNotOpenedOver asks,
+// inside the free area of screen's screen.
 void ExpectOpenedOver(const QList<Shown> &shown, const QWidget &screen);
 
 // What a window shows, to name it: its class, its title and its message

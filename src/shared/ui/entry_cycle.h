@@ -164,9 +164,9 @@ struct CellEditorDesign {
 QLineEdit *AddCellBox(Form &form, BoxOpts opts = {});
 
 // The entry box laid over the current cell of a grid: it opens showing the
-// cell's text, all selected, and hides when the grid scrolls or the box is
-// left. A column's Enter writes the typed text back and opens the editor
-// over the next cell.
+// cell's text, all selected; while the grid scrolls it follows its cell, and
+// it hides when its cell leaves the view or the box is left. A column's
+// Enter writes the typed text back and opens the editor over the next cell.
 class CellEditor {
 public:
     CellEditor() = default;

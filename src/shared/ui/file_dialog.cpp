@@ -9,10 +9,13 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 
 #include <algorithm>
@@ -214,6 +217,23 @@ void FitFileDialog(QFileDialog &dialog, double scale)
     const int margins = 4 * dialog.fontMetrics().height();
     size.setWidth(std::max(size.width(), sideWidth + listWidth + margins));
     dialog.resize(size);
+    // Wider by what the 場所 box lacks to show the folder's path whole (a
+    // deep folder, a long user folder); the window's placing keeps it on
+    // the screen, and a path longer than the screen is drawn elided in the
+    // middle, its start and the folder's own name kept.
+    auto *lookIn = dialog.findChild<QComboBox *>(QStringLiteral("lookInCombo"));
+    QLayout *layout = dialog.layout();
+    if (lookIn && layout && !lookIn->currentText().isEmpty()) {
+        layout->activate();
+        QStyleOptionComboBox opt;
+        opt.initFrom(lookIn);
+        const QRect field = lookIn->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, lookIn);
+        // The room Qt's dialog draws the path in: the field beside its icon.
+        const int has = field.width() - lookIn->iconSize().width() - 4;
+        const int needs = lookIn->fontMetrics().horizontalAdvance(lookIn->currentText());
+        if (needs > has)
+            dialog.resize(size.width() + needs - has, size.height());
+    }
 }
 
 } // namespace kr::ui

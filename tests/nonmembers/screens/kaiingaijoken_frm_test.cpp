@@ -178,18 +178,18 @@ TEST_F(KaiinGaiSelection, FiltersAreTheOnesOfTheCountsAndSearchAsThemselves)
     seedOdd();
     ScriptedInteraction script;
     open();
-    struct Case { const char *name; const char *address; QStringList total; };
+    struct Case { QString name; QString address; QStringList total; };
     const Case cases[] = {
-        {"O'Brien", "", {"7"}}, {"100%", "", {"7"}}, {"_", "", {"7"}}, {"", "1_2", {"7"}}, {"Brien", u8("港区").toUtf8().constData(), {"7", "8"}},
+        {"O'Brien", "", {"7"}}, {"100%", "", {"7"}}, {"_", "", {"7"}}, {"", "1_2", {"7"}}, {"Brien", u8("港区"), {"7", "8"}},
     };
     for (const Case &c : cases) {
-        f->ebox(0)->setText(QString::fromUtf8(c.name));
-        f->ebox(1)->setText(QString::fromUtf8(c.address));
+        f->ebox(0)->setText(c.name);
+        f->ebox(1)->setText(c.address);
         key(Qt::Key_F10);
         // Boxes changed after F10 do not change what a count row lists.
         f->ebox(0)->setText(QStringLiteral("zzz"));
         clickRow(f->List, f->List->rows() - 1);
-        EXPECT_EQ(column(f->ListMeibo, 1), c.total) << c.name;
+        EXPECT_EQ(column(f->ListMeibo, 1), c.total) << c.name.toStdString();
     }
     // A class chosen: counted and listed in that class only.
     f->ebox(0)->clear();

@@ -10,6 +10,7 @@
 #include "support/ui_helpers.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -614,7 +617,11 @@ TEST_F(DialogsTest, TheFileDialogListsInJapaneseAndOpensATypedFolder)
 }
 
 // At the screen scale the file dialog's text is larger and the dialog with
-// it, so that its place box and every column of its list show whole.
+// it, so that its place box and every column of its list show whole. The
+// place box holds the folder's path whole as far as the screen lets the
+// dialog widen (a deep folder, a long user folder, whatever the machine's
+// temporary folder); a path longer than that is drawn elided in the middle
+// in a dialog as wide as the screen.
 TEST_F(DialogsTest, TheFileDialogTakesTheScreenScale)
 {
     QTemporaryDir dir;
@@ -622,28 +629,57 @@ TEST_F(DialogsTest, TheFileDialogTakesTheScreenScale)
         QFile f(QDir(dir.path()).filePath(QStringLiteral("kr3.lzh")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    QTemporaryDir deeper;
+    const QString folderName = QStringLiteral("港支部から届いた会費ファイルの保管場所");
+    const QString deep = QDir(deeper.path()).filePath(QStringList(8, folderName).join(QLatin1Char('/')));
+    ASSERT_TRUE(QDir().mkpath(deep));
     QWidget screen;
     screen.setGeometry(100, 100, 1000, 800);
     kr::test::showActive(screen);
-    QSize sizes[2];
-    int fonts[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        ScreenScale = i == 0 ? Currency::fromInt(1) : *Currency::parse(QStringLiteral("1.5"));
-        ui::FileDialog d(&screen, QStringLiteral("ファイルを開く"), dir.path(), QStringLiteral("会費ファイル (*.lzh)"));
-        ScriptedInteraction script;
-        script.then([&](QWidget &w) {
-            sizes[i] = w.size();
-            fonts[i] = w.font().pointSize();
-            shownRows(d);
-            auto *list = w.findChild<QTreeView *>(QStringLiteral("treeView"));
-            ASSERT_NE(list, nullptr);
-            QApplication::processEvents();
-            EXPECT_LE(list->header()->length(), list->viewport()->width()) << "scale " << i;
-            w.close();
-        });
-        ui::ExecModal(d);
+    const struct {
+        const char *what;
+        QString folder;
+        bool longerThanTheScreen;
+    } cases[] = {{"a folder", dir.path(), false}, {"a folder longer than the screen", deep, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QSize sizes[2];
+        int fonts[2] = {};
+        int room = 0;
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "scale 1" : "scale 1.5");
+            ScreenScale = i == 0 ? Currency::fromInt(1) : *Currency::parse(QStringLiteral("1.5"));
+            ui::FileDialog d(&screen, QStringLiteral("ファイルを開く"), c.folder, QStringLiteral("会費ファイル (*.lzh)"));
+            ScriptedInteraction script;
+            script.then([&](QWidget &w) {
+                sizes[i] = w.size();
+                fonts[i] = w.font().pointSize();
+                room = ui::InnerRoom(w, &screen).width();
+                shownRows(d);
+                auto *list = w.findChild<QTreeView *>(QStringLiteral("treeView"));
+                ASSERT_NE(list, nullptr);
+                QApplication::processEvents();
+                EXPECT_LE(list->header()->length(), list->viewport()->width());
+                // The path in the place box: whole where the dialog could
+                // widen to hold it (Qt draws it beside its icon).
+                auto *place = w.findChild<QComboBox *>(QStringLiteral("lookInCombo"));
+                ASSERT_NE(place, nullptr);
+                EXPECT_EQ(QDir::fromNativeSeparators(place->currentText()), c.folder);
+                QStyleOptionComboBox opt;
+                opt.initFrom(place);
+                const int has = place->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, place).width()
+                                - place->iconSize().width() - 4;
+                const int needs = place->fontMetrics().horizontalAdvance(place->currentText());
+                if (c.longerThanTheScreen)
+                    EXPECT_EQ(w.width(), room);
+                else
+                    EXPECT_TRUE(needs <= has || w.width() == room) << needs << " px in " << has << " px, " << w.width() << " of " << room;
+                w.close();
+            });
+            ui::ExecModal(d);
+        }
+        EXPECT_GE(fonts[1], fonts[0] * 14 / 10);
+        EXPECT_GE(sizes[1].width(), std::min(sizes[0].width() * 14 / 10, room));
+        EXPECT_GE(sizes[1].height(), sizes[0].height() * 14 / 10);
     }
-    EXPECT_GE(fonts[1], fonts[0] * 14 / 10);
-    EXPECT_GE(sizes[1].width(), sizes[0].width() * 14 / 10);
-    EXPECT_GE(sizes[1].height(), sizes[0].height() * 14 / 10);
 }
