@@ -21,6 +21,7 @@
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 #include "shared/text/kana.h"
+#include "shared/text/typed_number.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
@@ -455,30 +456,53 @@ MemberView Kaiin_frm::view() const
     return delKaiin->isChecked() ? MemberView::Deleted : MemberView::Active;
 }
 
+MemberNumber Kaiin_frm::readNumberBox() const
+{
+    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
+    if (n.check == NumberCheck::TooLarge)
+        throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
+    if (n.check == NumberCheck::Bad)
+        throw RefusedInput(BadMemberNumberNotice(), ebox(1));
+    return n;
+}
+
+std::optional<std::pair<QString, Params>> Kaiin_frm::headerLookup() const
+{
+    const QString typedKanri = boxText(0);
+    if (!boxText(1).isEmpty()) {
+        const MemberNumber n = readNumberBox();
+        return std::pair{QStringLiteral("KaiinNo=? AND ") + LoadCondition(view()), Params{Value(n.value)}};
+    }
+    if (TrimBlanks(typedKanri).isEmpty())
+        return std::nullopt;
+    // His number as stored, blanks around it or not, as the card shows it.
+    return std::pair{KanriNoMatches() + QStringLiteral(" AND ") + LoadCondition(view()),
+                     Params{Value(TrimBlanks(typedKanri))}};
+}
+
+std::optional<int32_t> Kaiin_frm::memberNamedByHeader() const
+{
+    const auto lookup = headerLookup();
+    if (!lookup)
+        return std::nullopt;
+    Statement st(db(), QStringLiteral("SELECT KaiinNo FROM Kaiin WHERE ") + lookup->first
+                           + QStringLiteral(" ORDER BY KaiinNo LIMIT 1"),
+                 lookup->second);
+    if (!st.next())
+        return std::nullopt;
+    return int32_t(NullToZero(st.value(0)).toInt64());
+}
+
 void Kaiin_frm::KaiinDisp()
 {
     eHojo->clear();
     const QString typedKanri = boxText(0);
     const QString typedNo = boxText(1);
-    QString sql = QStringLiteral("SELECT * FROM Kaiin WHERE ");
-    Params params;
-    if (!typedNo.isEmpty()) {
-        const MemberNumber n = ReadTypedMemberNumber(typedNo);
-        if (n.check == NumberCheck::TooLarge)
-            throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
-        if (n.check == NumberCheck::Bad)
-            throw RefusedInput(BadMemberNumberNotice(), ebox(1));
-        sql += QStringLiteral("KaiinNo=?");
-        params << Value(n.value);
-    } else if (!TrimBlanks(typedKanri).isEmpty()) {
-        // His number as stored, blanks around it or not, as the card shows it.
-        sql += KanriNoMatches();
-        params << Value(TrimBlanks(typedKanri));
-    } else {
+    const auto lookup = headerLookup();
+    if (!lookup)
         return;
-    }
-    sql += QStringLiteral(" AND ") + LoadCondition(view()) + QStringLiteral(" ORDER BY KaiinNo");
-    Recordset rs(db(), sql, params);
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE ") + lookup->first + QStringLiteral(" ORDER BY KaiinNo"),
+                 lookup->second);
     KaiinClear();
     setBoxText(0, typedKanri);
     setBoxText(1, typedNo);
@@ -551,15 +575,18 @@ void Kaiin_frm::stepMember(bool next)
 
 void Kaiin_frm::KaiinDel()
 {
-    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
-    if (n.check == NumberCheck::TooLarge)
-        throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
-    if (n.check == NumberCheck::Bad)
-        throw RefusedInput(BadMemberNumberNotice(), ebox(1));
+    const MemberNumber n = readNumberBox();
+    // Another number typed over the member shown is not the one the office
+    // sees: shown with Enter first, the card kept as it is.
+    if (!NewFlag && heldKaiinNo_ && n.check == NumberCheck::Ok && n.value != *heldKaiinNo_)
+        throw RefusedInput(MemberNotShownNotice(n.value, QStringLiteral("削除")), ebox(1));
     const QString question = QStringLiteral("コード : ") + boxText(1) + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return;
-    Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=?"), {Value(n.value)});
+    // The member Enter would show by the number: one outside the view of
+    // 削除会員 is not registered there.
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=? AND ") + LoadCondition(view()),
+                 {Value(n.value)});
     if (rs.eof()) {
         AlertBox(QStringLiteral("登録されていません。"));
         return;
@@ -575,11 +602,7 @@ void Kaiin_frm::KaiinDel()
 
 bool Kaiin_frm::KaiinSaveAll()
 {
-    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
-    if (n.check == NumberCheck::TooLarge)
-        throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
-    if (n.check == NumberCheck::Bad)
-        throw RefusedInput(BadMemberNumberNotice(), ebox(1));
+    const MemberNumber n = readNumberBox();
     if (n.check == NumberCheck::Missing)
         throw RefusedInput(QStringLiteral("会員番号が入っていません。"), ebox(1));
     if (TrimBlanks(boxText(0)).isEmpty())
@@ -690,6 +713,8 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
         return SaveResult::refused(BadMemberNumberNotice(), ebox(1), true);
     if (TrimBlanks(boxText(0)).isEmpty())
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
+    if (auto r = typedOverRefusal(n.value))
+        return *r;
     const QString kanri = kanriLookedUpBy();
     // The texts written outside the fields' table, stored whole or refused
     // naming their box before anything is written: a name stored longer than
@@ -767,6 +792,8 @@ std::optional<Kaiin_frm::SaveResult> Kaiin_frm::shownMemberRefusal()
         return SaveResult::refused(BadMemberNumberNotice(), ebox(1), true);
     if (TrimBlanks(boxText(0)).isEmpty())
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
+    if (auto r = typedOverRefusal(n.value))
+        return *r;
     const QString kanri = kanriLookedUpBy();
     const bool found = db().scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin WHERE KaiinNo=? AND KanriNo=?"),
                                    {Value(n.value), Value(kanri)}).toInt64() > 0;
@@ -777,6 +804,13 @@ std::optional<Kaiin_frm::SaveResult> Kaiin_frm::shownMemberRefusal()
     if (!found || (heldKaiinNo_ && *heldKaiinNo_ != n.value))
         return memberNotFound(n.value);
     return std::nullopt;
+}
+
+std::optional<Kaiin_frm::SaveResult> Kaiin_frm::typedOverRefusal(int32_t kaiinNo) const
+{
+    if (NewFlag || !heldKaiinNo_ || *heldKaiinNo_ == kaiinNo)
+        return std::nullopt;
+    return SaveResult::refused(MemberNotShownNotice(kaiinNo, QStringLiteral("保存")), ebox(1), true);
 }
 
 bool Kaiin_frm::kanriTypedOver() const
@@ -873,13 +907,10 @@ void Kaiin_frm::F6_Click(int index)
 
 void Kaiin_frm::KaiinDaicho()
 {
-    const MemberNumber n = ReadTypedMemberNumber(boxText(1));
-    if (n.check == NumberCheck::TooLarge)
-        throw RefusedInput(TooLargeNotice(QStringLiteral("会員番号")), ebox(1));
-    if (n.check == NumberCheck::Bad)
-        throw RefusedInput(BadMemberNumberNotice(), ebox(1));
-    // What is stored, read afresh: unsaved typing does not print.
-    const auto cells = MemberLedgerCells(db(), n.value);
+    // The member Enter would show for the header's numbers, as stored, read
+    // afresh: unsaved typing does not print.
+    const std::optional<int32_t> member = memberNamedByHeader();
+    const auto cells = member ? MemberLedgerCells(db(), *member) : std::nullopt;
     if (!cells) {
         AlertBox(QStringLiteral("登録されている会員が表示されていないため、印刷するデータがありません。"));
         return;

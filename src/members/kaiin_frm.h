@@ -200,6 +200,16 @@ private:
     members::MemberView view() const;
 
     // ---- load
+    // The number box read; a text that is no member number, or one too
+    // large, refused (RefusedInput on the box) as Enter refuses it.
+    members::MemberNumber readNumberBox() const;
+    // What Enter looks the member up by: the condition on Kaiin and its
+    // parameters for the number box, or with it empty the management number,
+    // in the view of 削除会員; nothing with both boxes empty.
+    std::optional<std::pair<QString, Params>> headerLookup() const;
+    // The member Enter would show for the header's boxes; nothing where it
+    // would show none.
+    std::optional<int32_t> memberNamedByHeader() const;
     void showMember(const Recordset &rs);
     int32_t memberNo() const;   // the number box as read
 
@@ -211,6 +221,9 @@ private:
                              const std::function<std::optional<SaveResult>(Recordset &)> &more);
     // The stored member shown: nothing when the card holds it, else the refusal.
     std::optional<SaveResult> shownMemberRefusal();
+    // In member mode, the refusal of a save given another member number
+    // typed over the member shown: that member is shown with Enter first.
+    std::optional<SaveResult> typedOverRefusal(int32_t kaiinNo) const;
     // The refusal of a save in member mode that does not find the member
     // shown by the two numbers of the header.
     SaveResult memberNotFound(int32_t kaiinNo);

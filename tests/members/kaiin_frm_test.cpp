@@ -331,7 +331,8 @@ TEST_F(KaiinCard, ANumberTypedOverALoadedMemberNeverTurnsTheSaveOntoAnother)
     typeOver(f->ebox(1), QStringLiteral("13"));   // no Enter: member 12 is still the one shown
     typeOver(f->ebox(3), QStringLiteral("書き換え"));
     press(f->ebox(3), Qt::Key_F10);
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+    EXPECT_EQ(script.texts(),
+              QStringList{QStringLiteral("会員番号13の会員は表示されていません。Enterで表示してから保存して下さい。")});
     EXPECT_EQ(kaiin("Namae", 13), QStringLiteral("十三郎"));
     EXPECT_EQ(kaiin("Namae", 12), QStringLiteral("十二郎"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bikou")), 0);

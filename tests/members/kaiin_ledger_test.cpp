@@ -123,6 +123,9 @@ TEST_F(Ledger, F9PrintsTheSheetThroughTheTemplateToAPdf)
     ScaleForm(f);
     showActive(f);
     f.init();
+    // The member is deleted: printed, as Enter shows him, in the view of
+    // deleted members.
+    f.delKaiin->setChecked(true);
     // Cancel in the print dialog: nothing is opened.
     script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmdCancel->click(); });
     f.ebox(1)->setText(QStringLiteral("101"));

@@ -39,13 +39,6 @@ namespace {
 
 const QString kBadNumber = BadMemberNumberNotice();
 
-// A save writes the entries of the member shown: another number typed over
-// his is shown with Enter first.
-QString notShownNotice(int32_t no)
-{
-    return QStringLiteral("会員番号%1の会員は表示されていません。Enterで表示してから保存して下さい。").arg(no);
-}
-
 // What Enter says of a number it shows no member for (every registration
 // deleted, no member with it); empty where it shows one.
 QString notShowableNotice(Database &db, int32_t no)
@@ -195,9 +188,11 @@ KaiinKaihi_frm::KaiinKaihi_frm()
     bindCommands(Command, {
         {0, Qt::Key_Escape, [this] { close(); }},
         {1, Qt::Key_F1, [this] { ClrScreen(); }, Typing::Discarded},
+        // Asked, the screen is cleared whatever the answer; refused before
+        // the question, the number stays to be put right.
         {2, Qt::Key_F2, [this] {
-            DeleteKaiinKaihi();
-            ClrScreen();
+            if (DeleteKaiinKaihi())
+                ClrScreen();
         }},
         // A save that stored nothing keeps every entry for correction.
         {3, Qt::Key_F8, [this] {
@@ -626,6 +621,12 @@ void KaiinKaihi_frm::placeBeside(QWidget &window, bool left)
 
 void KaiinKaihi_frm::ShowMeisai()
 {
+    // The calendars are of the member the box names: a number typed over
+    // the member shown, or one not yet looked up, is looked up as Enter does
+    // (refused with Enter's notice, the screen left as Enter leaves it).
+    const auto number = MemberNumberOfBox(ebox(0));
+    if ((!number || NotFound || *number != CurKaiinNo) && !DispKaiin())
+        return;
     // Only a registration read from the roster has calendars to show.
     if (NotFound || NewEntry || RowSibuCode == 0) {
         AlertBox(QStringLiteral("会費名簿に登録された会員を表示してから明細を表示してください。"));
@@ -647,7 +648,7 @@ void KaiinKaihi_frm::ShowMeisai()
 
 // ---------------------------------------------------------------- saving
 
-bool KaiinKaihi_frm::namesMemberShown()
+bool KaiinKaihi_frm::namesMemberShown(const QString &verb)
 {
     // The entries on screen belong to the member last shown, never to
     // another number typed over it.
@@ -660,7 +661,7 @@ bool KaiinKaihi_frm::namesMemberShown()
     if (NotFound || *number != CurKaiinNo) {
         // Enter is advised only where it would show the member.
         const QString notice = notShowableNotice(db(), *number);
-        AlertBox(notice.isEmpty() ? notShownNotice(*number) : notice);
+        AlertBox(notice.isEmpty() ? MemberNotShownNotice(*number, verb) : notice);
         goTo(ebox(0));
         return false;
     }
@@ -670,7 +671,7 @@ bool KaiinKaihi_frm::namesMemberShown()
 bool KaiinKaihi_frm::SaveKaiinKaihi()
 {
     const int currentYear = KaikeiStart.year();
-    if (!namesMemberShown())
+    if (!namesMemberShown(QStringLiteral("保存")))
         return false;
     const int32_t number = CurKaiinNo;
     auto dateOf = [&](int first) { return ReadDateBoxes(ebox(first)->text(), ebox(first + 1)->text(), ebox(first + 2)->text()); };
@@ -775,7 +776,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
 
 void KaiinKaihi_frm::ApplySibuHenkou()
 {
-    if (!namesMemberShown())
+    if (!namesMemberShown(QStringLiteral("保存")))
         return;
     const int16_t oldSibu = int16_t(ComboItemData(chbox(0)));
     if (oldSibu == 0)
@@ -809,17 +810,20 @@ void KaiinKaihi_frm::ApplySibuHenkou()
     closeDetailWindows();
 }
 
-void KaiinKaihi_frm::DeleteKaiinKaihi()
+bool KaiinKaihi_frm::DeleteKaiinKaihi()
 {
-    const QString typed = ebox(0)->text();
-    if (!AskDelete(typed))
-        return;
-    const auto number = MemberNumberOfBox(ebox(0));
+    // The registration deleted is the one shown: a number Enter refuses, or
+    // another typed over the member shown, is refused before the question.
+    if (!namesMemberShown(QStringLiteral("削除")))
+        return false;
+    if (!AskDelete(ebox(0)->text()))
+        return true;
     bool deleted = false;
-    if (number && !NotFound && *number == CurKaiinNo && RowSibuCode != 0
-        && !SaveWithNotice([&] { deleted = DeleteRegistration(db(), *number, RowSibuCode); }))
-        return;
+    if (RowSibuCode != 0
+        && !SaveWithNotice([&] { deleted = DeleteRegistration(db(), CurKaiinNo, RowSibuCode); }))
+        return true;
     AlertBox(deleted ? QStringLiteral("削除しました。") : QStringLiteral("登録されていません。"));
+    return true;
 }
 
 } // namespace kr

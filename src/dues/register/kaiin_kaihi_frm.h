@@ -39,10 +39,12 @@ public:
     // another workstation changed since it was shown is refused
     // (RefusedInput naming its caption), nothing written.
     bool SaveKaiinKaihi();
-    // 明細表示(F10): the calendar windows of the loaded registration.
+    // 明細表示(F10): the calendar windows of the registration of the member
+    // the box names, looked up as Enter does when he is not the one shown.
     void ShowMeisai();
-    // 削除(F2) of the registration shown.
-    void DeleteKaiinKaihi();
+    // 削除(F2) of the registration shown, after the question. False when
+    // refused before it (the box names no member shown).
+    bool DeleteKaiinKaihi();
     // 保存 beside the change date.
     void ApplySibuHenkou();
 
@@ -88,9 +90,10 @@ private:
     void prevField(QWidget *from);
     void goTo(QLineEdit *box);
     // Whether the number box names the member shown, whose entries a save
-    // writes; otherwise says why (no number, or not the one shown, to be
-    // shown with Enter first) with the focus on the box.
-    bool namesMemberShown();
+    // writes and whose registration a deletion marks; otherwise says why (no
+    // number, or not the one shown, to be shown with Enter first before the
+    // command `verb` names) with the focus on the box.
+    bool namesMemberShown(const QString &verb);
     void setDateBoxes(int first, const Value &date);
     void setAddressLines(const QString &ken, const QString &kuSiGun, const QString &machi, bool bySearch);
 

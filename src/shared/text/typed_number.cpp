@@ -201,4 +201,9 @@ QString MemberNumberFaultNotice(NumberFault fault)
     return fault == NumberFault::TooLarge ? NumberFaultNotice(fault, QStringLiteral("会員番号")) : BadMemberNumberNotice();
 }
 
+QString MemberNotShownNotice(int64_t no, const QString &verb)
+{
+    return QStringLiteral("会員番号%1の会員は表示されていません。Enterで表示してから%2して下さい。").arg(no).arg(verb);
+}
+
 } // namespace kr

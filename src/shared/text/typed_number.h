@@ -85,5 +85,10 @@ QString NumberFaultNotice(NumberFault fault, const QString &caption);
 // says it ("会員番号の値が大きすぎます。").
 QString BadMemberNumberNotice();
 QString MemberNumberFaultNotice(NumberFault fault);
+// What a command that works on the member shown says of another member
+// number typed over his and not yet looked up with Enter, `verb` naming the
+// command ("保存", "削除"): "会員番号13の会員は表示されていません。Enterで表示して
+// から保存して下さい。"
+QString MemberNotShownNotice(int64_t no, const QString &verb);
 
 } // namespace kr
