@@ -573,13 +573,19 @@ void Kaiin_frm::stepMember(bool next)
 
 // ---------------------------------------------------------------- delete
 
-void Kaiin_frm::KaiinDel()
+void Kaiin_frm::refuseNumberTypedOver(const QString &verb) const
 {
-    const MemberNumber n = readNumberBox();
     // Another number typed over the member shown is not the one the office
     // sees: shown with Enter first, the card kept as it is.
+    const MemberNumber n = readNumberBox();
     if (!NewFlag && heldKaiinNo_ && n.check == NumberCheck::Ok && n.value != *heldKaiinNo_)
-        throw RefusedInput(MemberNotShownNotice(n.value, QStringLiteral("削除")), ebox(1));
+        throw RefusedInput(MemberNotShownNotice(n.value, verb), ebox(1));
+}
+
+void Kaiin_frm::KaiinDel()
+{
+    refuseNumberTypedOver(QStringLiteral("削除"));
+    const MemberNumber n = readNumberBox();
     const QString question = QStringLiteral("コード : ") + boxText(1) + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return;
@@ -858,6 +864,15 @@ void Kaiin_frm::F6_Click(int index)
         if (const CardField *f = FindCardField(zip))
             enterWork(*f);
     };
+    // The member's histories are those of the member shown, never of
+    // another number typed over his.
+    switch (index) {
+    case 2: case 19: case 7: case 8: case 9: case 20: case 21:
+        refuseNumberTypedOver(QStringLiteral("履歴を表示"));
+        break;
+    default:
+        break;
+    }
     auto viewer = [this](const char *kind) {
         Rireki_frm &v = Rireki_frm::instance();
         v.init(QString::fromLatin1(kind), boxText(1));

@@ -4,7 +4,8 @@
 // the view of 削除会員, and where Enter shows none the ledger says there is
 // nothing to print; the saves (F10, 保存, a tab's save) and the deletion (F2,
 // 削除) work on the member shown alone and ask for that member to be shown
-// with Enter first, nothing stored, nothing asked and the typing kept; a text
+// with Enter first, nothing stored, nothing asked and the typing kept, and so
+// do the lists of his histories; a text
 // that is no member number is refused by all with Enter's notice. Each
 // refusal is followed by Enter on a member and the same command, taken.
 
@@ -55,7 +56,7 @@ void cancelPrint(QWidget &w)
 
 TEST_F(CardMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
 {
-    enum Kind { Look, Save, Print, Delete };
+    enum Kind { Look, Save, Print, Delete, History };
     const struct Way {
         const char *name;
         Kind kind;
@@ -70,6 +71,8 @@ TEST_F(CardMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
         {"台帳(F9)", Print, [](Kaiin_frm &f) { f.Command(4)->click(); }},
         {"F2", Delete, [](Kaiin_frm &f) { press(f.ebox(1), Qt::Key_F2); }},
         {"削除(F2)", Delete, [](Kaiin_frm &f) { f.Command(2)->click(); }},
+        {"変更履歴", History, [](Kaiin_frm &f) { f.F6(7)->click(); }},
+        {"処分履歴", History, [](Kaiin_frm &f) { f.F6(20)->click(); }},
     };
     const QString bad = QStringLiteral("会員番号は不正です。");
     const QString nothingToPrint = QStringLiteral("登録されている会員が表示されていないため、印刷するデータがありません。");
@@ -105,6 +108,8 @@ TEST_F(CardMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
                 notice = MemberNotShownNotice(number, QStringLiteral("保存"));
             else if (w.kind == Delete)
                 notice = MemberNotShownNotice(number, QStringLiteral("削除"));
+            else if (w.kind == History)
+                notice = MemberNotShownNotice(number, QStringLiteral("履歴を表示"));
             else if (w.kind == Print && !c.prints)
                 notice = nothingToPrint;
             if (!notice.isEmpty())
@@ -146,7 +151,9 @@ TEST_F(CardMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
                 script.thenMsgBox(ui::MsgCancel);
             w.act(*f);
             EXPECT_EQ(script.pending(), 0);
-            EXPECT_EQ(script.texts().size(), w.kind == Save || w.kind == Look ? 1 : 2);
+            EXPECT_EQ(script.texts().size(), w.kind == Print || w.kind == Delete ? 2 : 1);
+            if (w.kind == History)
+                EXPECT_EQ(f->sTitleKaiin->text(), QString::fromUtf8(w.name));   // his rows of the kind listed
             if (w.kind == Delete)
                 EXPECT_EQ(script.messageBoxes().size(), 1);
         }
