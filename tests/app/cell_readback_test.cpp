@@ -75,12 +75,6 @@ Shown shownOwned(const std::function<void(F &)> &list = {})
     return f;
 }
 
-void enter(QLineEdit *box, const QString &text)
-{
-    typeOver(box, text);
-    pressKey(Qt::Key_Return, Qt::NoModifier, box);
-}
-
 // A column that takes typing and the text typed for the key of that index:
 // a different one for each key, none what the fixture stores.
 struct TypedColumn {

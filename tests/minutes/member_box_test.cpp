@@ -31,16 +31,6 @@ struct MemberBoxScreen {
     std::function<void(int member)> taken;
 };
 
-template <class F>
-std::unique_ptr<F> openScreen()
-{
-    auto f = std::make_unique<F>();
-    ScaleForm(*f);
-    showActive(*f);
-    f->init();
-    return f;
-}
-
 class MemberBoxes : public MinutesScreens {
 protected:
     void SetUp() override
@@ -54,7 +44,7 @@ public:
     // Enter adds the member to the grid; F10 and 表示 list his rows.
     MemberBoxScreen sectionRoster(Way way)
     {
-        auto f = openScreen<BukaiKaiin_frm>();
+        auto f = OpenShownForm<BukaiKaiin_frm>();
         BukaiKaiin_frm *s = f.get();
         MemberBoxScreen m{nullptr, f->ebox(0), Qt::Key_F10, f->Command(10), QString(), {}};
         m.taken = [s, way](int member) {
@@ -72,7 +62,7 @@ public:
     MemberBoxScreen vouchers(Way way)
     {
         exec("UPDATE Keihi SET KaiinNo = 101 WHERE Code = 5");
-        auto f = openScreen<Keihi_frm>();
+        auto f = OpenShownForm<Keihi_frm>();
         Keihi_frm *s = f.get();
         if (way != Enter) {
             typeOver(f->ebox(0), QStringLiteral("5"));

@@ -19,22 +19,6 @@ namespace {
 
 using namespace minutes::officer;
 
-template <class F>
-std::unique_ptr<F> openScreen()
-{
-    auto f = std::make_unique<F>();
-    ScaleForm(*f);
-    showActive(*f);
-    f->init();
-    return f;
-}
-
-void enter(QLineEdit *box, const QString &text)
-{
-    typeOver(box, text);
-    pressKey(Qt::Key_Return, Qt::NoModifier, box);
-}
-
 class Rosters : public MinutesScreens {
 protected:
     QStringList posts()
@@ -59,7 +43,7 @@ protected:
 TEST_F(Rosters, OfficerChainsBuiltInTheEntryAreaSavedAndListed)
 {
     exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES (1, 0, 101, 0, 0)");
-    auto f = openScreen<YakuinKaiin_frm>();
+    auto f = OpenShownForm<YakuinKaiin_frm>();
     EXPECT_EQ(f->ebox(0)->text(), "101");
     EXPECT_EQ(f->sKaicho->text(), QStringLiteral("会員101"));
     {
@@ -108,7 +92,7 @@ TEST_F(Rosters, OfficerMarksSpreadAndNarrowing)
     for (const auto &r : rows)
         exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES (?, ?, ?, ?, ?)",
              {Value(r.code), Value(r.kubun), Value(r.no), Value(r.oya), Value(r.bu)});
-    auto f = openScreen<YakuinKaiin_frm>();
+    auto f = OpenShownForm<YakuinKaiin_frm>();
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
     FlexGrid *g = f->List;
     EXPECT_EQ(chains(*g), (QStringList{"102/総務部/103/104", "102/総務部/103/105", "102/総務部/106/", "107/研修部//"}));
@@ -138,7 +122,7 @@ TEST_F(Rosters, OfficerMarksSpreadAndNarrowing)
 TEST_F(Rosters, OfficerSaveWaitsForALockAndKeepsTheGrid)
 {
     exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES (1, 1, 102, 0, 1), (2, 2, 103, 102, 1)");
-    auto f = openScreen<YakuinKaiin_frm>();
+    auto f = OpenShownForm<YakuinKaiin_frm>();
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
     auto other = tdb.openAnother();
     other->begin();
@@ -154,7 +138,7 @@ TEST_F(Rosters, OfficerSaveWaitsForALockAndKeepsTheGrid)
 TEST_F(Rosters, SectionRosterEntrySaveAndList)
 {
     exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 101, 1)");
-    auto f = openScreen<BukaiKaiin_frm>();
+    auto f = OpenShownForm<BukaiKaiin_frm>();
     {
         ScriptedInteraction script;
         script.then(answer::ok());
@@ -190,14 +174,14 @@ TEST_F(Rosters, CellCombosTakeEnterAndOnlyTheSectionOneLetsUpMoveOn)
     exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 101, 1)");
     exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES"
          " (1, 0, 101, 0, 0), (2, 1, 102, 0, 1), (3, 2, 103, 102, 1)");
-    auto section = openScreen<BukaiKaiin_frm>();
+    auto section = OpenShownForm<BukaiKaiin_frm>();
     pressKey(Qt::Key_F10, Qt::NoModifier, section.get());
     clickGridCell(section->List, 1, minutes::section::SectionName);
     ASSERT_TRUE(section->Bukaicbox->isVisible());
     pressKey(Qt::Key_Up, Qt::NoModifier, section->Bukaicbox);   // moves on as from any box
     EXPECT_FALSE(section->Bukaicbox->isVisible());
 
-    auto officer = openScreen<YakuinKaiin_frm>();
+    auto officer = OpenShownForm<YakuinKaiin_frm>();
     pressKey(Qt::Key_F10, Qt::NoModifier, officer.get());
     clickGridCell(officer->List, 1, Dept);
     ASSERT_TRUE(officer->Bucbox->isVisible());
@@ -241,9 +225,9 @@ protected:
     {
         std::unique_ptr<RosterScreen> f;
         if (officers)
-            f = openScreen<YakuinKaiin_frm>();
+            f = OpenShownForm<YakuinKaiin_frm>();
         else
-            f = openScreen<BukaiKaiin_frm>();
+            f = OpenShownForm<BukaiKaiin_frm>();
         pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
         return f;
     }
@@ -443,7 +427,7 @@ TEST_F(RosterMembers, BoxesTakeOnlyMembers)
 // office types over it, after a key or a click, replaces it.
 TEST_F(RosterMembers, ThePresidentShownIsTypedOver)
 {
-    auto f = openScreen<YakuinKaiin_frm>();
+    auto f = OpenShownForm<YakuinKaiin_frm>();
     ScriptedInteraction quiet;
     enter(f->ebox(0), "105");
     f->Command(9)->click();

@@ -91,6 +91,12 @@ void typeOver(QWidget *box, const QString &text)
         typeText(text, box);
 }
 
+void enter(QWidget *box, const QString &text)
+{
+    typeOver(box, text);
+    pressKey(Qt::Key_Return, Qt::NoModifier, box);
+}
+
 void press(QWidget *w, int key, Qt::KeyboardModifiers mods)
 {
     if (w->window()->focusWidget() != w)

@@ -58,6 +58,8 @@ void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *tar
 // Gives the box the focus and types the text over its whole text, as a user
 // replaces an entry; an empty text empties the box.
 void typeOver(QWidget *box, const QString &text);
+// Types the text over the box's and presses Enter in it, as the office enters a value.
+void enter(QWidget *box, const QString &text);
 // Presses a key in the widget, giving it the focus first: a form sees only
 // the keys that reach its focus widget.
 void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);

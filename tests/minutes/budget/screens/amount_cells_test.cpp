@@ -25,22 +25,6 @@ protected:
     QString value(const QString &sql) { return scalar(sql).toString(); }
 };
 
-template <class F>
-std::unique_ptr<F> openScreen()
-{
-    auto f = std::make_unique<F>();
-    ScaleForm(*f);
-    showActive(*f);
-    f->init();
-    return f;
-}
-
-void enter(QLineEdit *box, const QString &text)
-{
-    typeOver(box, text);
-    pressKey(Qt::Key_Return, Qt::NoModifier, box);
-}
-
 // Typed into the first line's amount, Enter: refused naming the line and the
 // column, the cell and the database keep what they held, the typing stays;
 // a save then is refused alike and stores nothing; mended, the amount is
@@ -61,7 +45,7 @@ TEST_F(AmountCells, AnAmountTooLargeIsRefusedNamingTheRowAndTheColumn)
         const char *shownMended;
     };
     const auto budget = [] {
-        auto f = openScreen<Yosan_frm>();
+        auto f = OpenShownForm<Yosan_frm>();
         enter(f->ebox(0), "2006");
         clickGridCell(f->List, 1, 2);
         FlexGrid *grid = f->List;
@@ -69,7 +53,7 @@ TEST_F(AmountCells, AnAmountTooLargeIsRefusedNamingTheRowAndTheColumn)
         return Opened{std::move(f), grid, editor};
     };
     const auto voucher = [] {
-        auto f = openScreen<Keihi_frm>();
+        auto f = OpenShownForm<Keihi_frm>();
         enter(f->ebox(0), "5");
         clickGridCell(f->List, 1, 2);
         FlexGrid *grid = f->List;
