@@ -40,6 +40,20 @@ protected:
         return out;
     }
     int transferred() { return count(QStringLiteral("SELECT COUNT(*) FROM Kaiin WHERE EditFlag = 1")); }
+    // The screen opened on the period of 2006, two members marked 転入, as
+    // a case before may have moved them.
+    std::unique_ptr<NendKosin_frm> openOn2006()
+    {
+        data().exec(QStringLiteral("UPDATE com SET stKaikei = '2006-04-01', edKaikei = '2007-03-31'"));
+        data().exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 1 WHERE KaiinNo IN (1, 3)"));
+        KaikeiStart = QDate(2006, 4, 1);
+        KaikeiEnd = QDate(2007, 3, 31);
+        KaikeiYear = 2006;
+        auto f = std::make_unique<NendKosin_frm>();
+        f->init();
+        test::showActive(*f);
+        return f;
+    }
     test::ScriptedInteraction script;
 };
 
@@ -203,14 +217,8 @@ TEST_F(RolloverTest, YearBoxesRefuseWhatTheSaveRefusesNamingTheirBox)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1: '%2' %3").arg(c.box).arg(c.typed).arg(c.key).toStdString());
-        data().exec(QStringLiteral("UPDATE com SET stKaikei = '2006-04-01', edKaikei = '2007-03-31'"));
-        data().exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 1 WHERE KaiinNo IN (1, 3)"));
-        KaikeiStart = QDate(2006, 4, 1);
-        KaikeiEnd = QDate(2007, 3, 31);
-        KaikeiYear = 2006;
-        NendKosin_frm f;
-        f.init();
-        test::showActive(f);
+        const auto opened = openOn2006();
+        NendKosin_frm &f = *opened;
         test::typeOver(f.ebox(c.box), c.typed);
         const qsizetype before = script.texts().size();
         script.then(answer::ok());
@@ -260,14 +268,8 @@ TEST_F(RolloverTest, AStartInAFiscalYearTheOfficeCannotMeanIsRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.start)).arg(c.key).toStdString());
-        data().exec(QStringLiteral("UPDATE com SET stKaikei = '2006-04-01', edKaikei = '2007-03-31'"));
-        data().exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 1 WHERE KaiinNo IN (1, 3)"));
-        KaikeiStart = QDate(2006, 4, 1);
-        KaikeiEnd = QDate(2007, 3, 31);
-        KaikeiYear = 2006;
-        NendKosin_frm f;
-        f.init();
-        test::showActive(f);
+        const auto opened = openOn2006();
+        NendKosin_frm &f = *opened;
         test::typeOver(f.ebox(5), QString::fromUtf8(c.end));
         test::typeOver(f.ebox(4), QString::fromUtf8(c.start));
         const qsizetype before = script.texts().size();

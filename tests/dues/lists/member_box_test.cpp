@@ -5,6 +5,7 @@
 // refused by all three with the same notice, and a member typed after the
 // refusal is taken.
 
+#include "dues/listed_members.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 
@@ -34,21 +35,6 @@ struct MemberListScreen {
     bool listsOffRoster = false;   // lists a member without a live roster row
 };
 
-// The member numbers the list shows, each once.
-QStringList memberNumbers(const FlexGrid &list)
-{
-    QStringList out;
-    for (int c = 0; c < list.cols(); ++c) {
-        if (list.textMatrix(0, c).trimmed() != QStringLiteral("会員番号"))
-            continue;
-        for (int r = 1; r < list.rows(); ++r) {
-            const QString no = list.textMatrix(r, c).trimmed();
-            if (!no.isEmpty() && !out.contains(no))
-                out << no;
-        }
-    }
-    return out;
-}
 
 
 class MemberBoxAnswers : public DuesScreenTest {
@@ -142,7 +128,7 @@ TEST_F(MemberBoxAnswers, EnterTheKeyAndTheButtonAnswerAlike)
                 } else {
                     // Listed alone: 条件別一覧表 shows his months off the
                     // roster, 年間入金状況 lists the roster and so nobody.
-                    const QStringList listed = memberNumbers(*s.list);
+                    const QStringList listed = ListedMemberNumbers(*s.list);
                     EXPECT_EQ(listed, s.listsOffRoster ? QStringList{QString::fromUtf8(m.number)} : QStringList());
                 }
             }

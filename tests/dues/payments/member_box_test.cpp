@@ -7,6 +7,7 @@
 // the rows listed kept; a member with one is taken, full-width digits
 // included; the member then typed is taken.
 
+#include "dues/listed_members.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 
@@ -24,17 +25,7 @@
 namespace kr::test {
 namespace {
 
-constexpr int kNumberCol = 4;   // 会員番号
 
-// The member numbers the grid lists, each once.
-QStringList listedMembers(const FlexGrid &list)
-{
-    QStringList out;
-    for (int r = 1; r < list.rows(); ++r)
-        if (const QString no = list.textMatrix(r, kNumberCol); !out.contains(no))
-            out << no;
-    return out;
-}
 
 class PaymentMemberBox : public DuesScreenTest {
 protected:
@@ -115,7 +106,7 @@ TEST_F(PaymentMemberBox, EnterTheKeyAndTheButtonAnswerAlike)
                 // 1050 listed first: a refusal goes back to him.
                 typeOver(f->ebox(3), QStringLiteral("1050"));
                 f->Command(10)->click();
-                ASSERT_EQ(listedMembers(*f->List), QStringList{QStringLiteral("1050")});
+                ASSERT_EQ(ListedMemberNumbers(*f->List), QStringList{QStringLiteral("1050")});
                 const int rowsListed = f->List->rows();
 
                 typeOver(f->ebox(3), QString::fromUtf8(m.typed));
@@ -128,7 +119,7 @@ TEST_F(PaymentMemberBox, EnterTheKeyAndTheButtonAnswerAlike)
                 EXPECT_EQ(script.pending(), 0);
                 if (!notice.isEmpty()) {
                     EXPECT_EQ(script.texts(), QStringList{notice});
-                    EXPECT_EQ(listedMembers(*f->List), QStringList{QStringLiteral("1050")});
+                    EXPECT_EQ(ListedMemberNumbers(*f->List), QStringList{QStringLiteral("1050")});
                     EXPECT_EQ(f->List->rows(), rowsListed);
                     // Enter leaves the typing to be mended; a listing refused
                     // names the member listed again.
@@ -142,7 +133,7 @@ TEST_F(PaymentMemberBox, EnterTheKeyAndTheButtonAnswerAlike)
                     if (way == Enter)
                         EXPECT_EQ(f->sNamae->text(), QStringLiteral("山田"));
                     else
-                        EXPECT_EQ(listedMembers(*f->List), QStringList{QStringLiteral("1050")});
+                        EXPECT_EQ(ListedMemberNumbers(*f->List), QStringList{QStringLiteral("1050")});
                     continue;
                 }
                 EXPECT_EQ(script.texts(), QStringList());
@@ -150,7 +141,7 @@ TEST_F(PaymentMemberBox, EnterTheKeyAndTheButtonAnswerAlike)
                     EXPECT_EQ(f->sNamae->text(), QString::fromUtf8(m.name));
                     EXPECT_EQ(f->focusWidget(), f->cbox(0));
                 } else {
-                    EXPECT_EQ(listedMembers(*f->List), QStringList{QString::fromUtf8(m.number)});
+                    EXPECT_EQ(ListedMemberNumbers(*f->List), QStringList{QString::fromUtf8(m.number)});
                 }
             }
         }
@@ -171,8 +162,8 @@ TEST_F(PaymentMemberBox, AnEmptyBoxListsEveryRegisteredMember)
         else
             press(f->ebox(3), Qt::Key_F10);
         EXPECT_EQ(script.texts(), QStringList());
-        EXPECT_TRUE(listedMembers(*f->List).contains(QStringLiteral("1050")));
-        EXPECT_TRUE(listedMembers(*f->List).contains(QStringLiteral("1060")));
+        EXPECT_TRUE(ListedMemberNumbers(*f->List).contains(QStringLiteral("1050")));
+        EXPECT_TRUE(ListedMemberNumbers(*f->List).contains(QStringLiteral("1060")));
     }
 }
 

@@ -25,17 +25,31 @@ protected:
     QString value(const QString &sql) { return scalar(sql).toString(); }
 };
 
+struct Opened {
+    std::unique_ptr<Form> form;
+    FlexGrid *grid;
+    QLineEdit *editor;
+};
+
+// The screen listed by what its first box takes (the year, the voucher), its
+// first line's amount being edited.
+template <class F>
+Opened OpenOnFirstAmount(const char *first)
+{
+    auto f = OpenShownForm<F>();
+    enter(f->ebox(0), QString::fromUtf8(first));
+    clickGridCell(f->List, 1, 2);
+    FlexGrid *grid = f->List;
+    QLineEdit *editor = f->tBox;
+    return Opened{std::move(f), grid, editor};
+}
+
 // Typed into the first line's amount, Enter: refused naming the line and the
 // column, the cell and the database keep what they held, the typing stays;
 // a save then is refused alike and stores nothing; mended, the amount is
 // stored.
 TEST_F(AmountCells, AnAmountTooLargeIsRefusedNamingTheRowAndTheColumn)
 {
-    struct Opened {
-        std::unique_ptr<Form> form;
-        FlexGrid *grid;
-        QLineEdit *editor;
-    };
     struct Screen {
         const char *what;
         std::function<Opened()> open;   // listed, its first line's amount being edited
@@ -44,25 +58,9 @@ TEST_F(AmountCells, AnAmountTooLargeIsRefusedNamingTheRowAndTheColumn)
         const char *shownBefore;
         const char *shownMended;
     };
-    const auto budget = [] {
-        auto f = OpenShownForm<Yosan_frm>();
-        enter(f->ebox(0), "2006");
-        clickGridCell(f->List, 1, 2);
-        FlexGrid *grid = f->List;
-        QLineEdit *editor = f->tBox;
-        return Opened{std::move(f), grid, editor};
-    };
-    const auto voucher = [] {
-        auto f = OpenShownForm<Keihi_frm>();
-        enter(f->ebox(0), "5");
-        clickGridCell(f->List, 1, 2);
-        FlexGrid *grid = f->List;
-        QLineEdit *editor = f->tBox;
-        return Opened{std::move(f), grid, editor};
-    };
     const Screen screens[] = {
-        {"予算登録", budget, "予算", "SELECT Yosan FROM Yosan WHERE Nendo = 2006 AND BuCode = 1", "100000", "4,000"},
-        {"経費入力", voucher, "金額", "SELECT Gaku FROM Keihi WHERE Code = 5 AND Eda = 1", "1000", "4000"},
+        {"予算登録", [] { return OpenOnFirstAmount<Yosan_frm>("2006"); }, "予算", "SELECT Yosan FROM Yosan WHERE Nendo = 2006 AND BuCode = 1", "100000", "4,000"},
+        {"経費入力", [] { return OpenOnFirstAmount<Keihi_frm>("5"); }, "金額", "SELECT Gaku FROM Keihi WHERE Code = 5 AND Eda = 1", "1000", "4000"},
     };
     const struct {
         const char *typed;
