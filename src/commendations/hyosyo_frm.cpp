@@ -356,18 +356,23 @@ QString NothingChosenNotice(const QString &action)
 }
 } // namespace
 
+QList<int> Hyosyo_frm::chosenRows() const
+{
+    QList<int> rows;
+    for (int r = 1; r < List->rows(); ++r)
+        if (List->textMatrix(r, 0) == kMarkChosen)
+            rows.append(r);
+    return rows;
+}
+
 void Hyosyo_frm::SaveAwards()
 {
     QList<AwardPerson> people;
-    QList<int> rows;
+    const QList<int> rows = chosenRows();
     const bool assistant = AwardKubun == kKubunAssistant;
-    for (int r = 1; r < List->rows(); ++r) {
-        if (List->textMatrix(r, 0) != kMarkChosen)
-            continue;
+    for (int r : rows)
         people.append({int32_t(ValDigits(List->textMatrix(r, 2))),
                        assistant ? int32_t(ValDigits(List->textMatrix(r, 3))) : 0});
-        rows.append(r);
-    }
     if (people.isEmpty()) {
         AlertBox(NothingChosenNotice(QStringLiteral("保存")));
         return;
@@ -415,10 +420,7 @@ void Hyosyo_frm::ClrDetail()
 void Hyosyo_frm::PrintAwardList()
 {
     // The rows marked "○" are printed: without one, no printer is asked for.
-    bool chosen = false;
-    for (int r = 1; r < List->rows() && !chosen; ++r)
-        chosen = List->textMatrix(r, 0) == kMarkChosen;
-    if (!chosen) {
+    if (chosenRows().isEmpty()) {
         AlertBox(NothingChosenNotice(QStringLiteral("印刷")));
         return;
     }

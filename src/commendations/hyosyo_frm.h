@@ -79,6 +79,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // The rows marked "○", to be awarded and listed.
+    QList<int> chosenRows() const;
     bool guard_ = false;
     bool layoutRecorded_ = false;
     double gridWidthRatio_ = 1;

@@ -573,19 +573,19 @@ void Kaiin_frm::stepMember(bool next)
 
 // ---------------------------------------------------------------- delete
 
-void Kaiin_frm::refuseNumberTypedOver(const QString &verb) const
+MemberNumber Kaiin_frm::readShownNumber(const QString &verb) const
 {
     // Another number typed over the member shown is not the one the office
     // sees: shown with Enter first, the card kept as it is.
     const MemberNumber n = readNumberBox();
-    if (!NewFlag && heldKaiinNo_ && n.check == NumberCheck::Ok && n.value != *heldKaiinNo_)
+    if (n.check == NumberCheck::Ok && typedOver(n.value))
         throw RefusedInput(MemberNotShownNotice(n.value, verb), ebox(1));
+    return n;
 }
 
 void Kaiin_frm::KaiinDel()
 {
-    refuseNumberTypedOver(QStringLiteral("削除"));
-    const MemberNumber n = readNumberBox();
+    const MemberNumber n = readShownNumber(QStringLiteral("削除"));
     const QString question = QStringLiteral("コード : ") + boxText(1) + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return;
@@ -812,9 +812,14 @@ std::optional<Kaiin_frm::SaveResult> Kaiin_frm::shownMemberRefusal()
     return std::nullopt;
 }
 
+bool Kaiin_frm::typedOver(int32_t kaiinNo) const
+{
+    return !NewFlag && heldKaiinNo_ && *heldKaiinNo_ != kaiinNo;
+}
+
 std::optional<Kaiin_frm::SaveResult> Kaiin_frm::typedOverRefusal(int32_t kaiinNo) const
 {
-    if (NewFlag || !heldKaiinNo_ || *heldKaiinNo_ == kaiinNo)
+    if (!typedOver(kaiinNo))
         return std::nullopt;
     return SaveResult::refused(MemberNotShownNotice(kaiinNo, QStringLiteral("保存")), ebox(1), true);
 }
@@ -868,7 +873,7 @@ void Kaiin_frm::F6_Click(int index)
     // another number typed over his.
     switch (index) {
     case 2: case 19: case 7: case 8: case 9: case 20: case 21:
-        refuseNumberTypedOver(QStringLiteral("履歴を表示"));
+        readShownNumber(QStringLiteral("履歴を表示"));
         break;
     default:
         break;

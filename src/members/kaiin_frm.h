@@ -224,9 +224,12 @@ private:
     // In member mode, the refusal of a save given another member number
     // typed over the member shown: that member is shown with Enter first.
     std::optional<SaveResult> typedOverRefusal(int32_t kaiinNo) const;
-    // Refuses, with MemberNotShownNotice(verb), another number typed over
-    // the member shown; a text that is no number with the box's notice.
-    void refuseNumberTypedOver(const QString &verb) const;
+    // Whether the number is another than that of the member shown (in member mode).
+    bool typedOver(int32_t kaiinNo) const;
+    // The number box read for a command on the member shown (`verb`):
+    // another number typed over his refused with MemberNotShownNotice, a
+    // text that is no number with the box's notice.
+    members::MemberNumber readShownNumber(const QString &verb) const;
     // The refusal of a save in member mode that does not find the member
     // shown by the two numbers of the header.
     SaveResult memberNotFound(int32_t kaiinNo);

@@ -488,10 +488,8 @@ bool KaiinJoken_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers
         report::TypedLabelStart(dmNo);
     // A number condition (member numbers, age, years) the listing refuses is
     // refused by Enter alike, with the listing's notice.
-    if (key == Qt::Key_Return)
-        for (int i : {0, 1, 5, 9, 13, 14, 15, 16, 17, 18, 19, 20})
-            if (field == ebox(i))
-                conditionNumber(ebox(i));
+    if (key == Qt::Key_Return && field != dmNo && NumberBoxSpecOf(field))
+        conditionNumber(static_cast<QLineEdit *>(field));
     return Form::fieldKeyDown(field, key, mods);
 }
 
