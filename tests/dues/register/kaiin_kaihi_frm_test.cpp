@@ -334,6 +334,27 @@ TEST_F(RosterScreen, ExemptMembersGetNoAssociationCalendar)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RenmeiData")), 0);
 }
 
+// 退会 typed for a federation member whose 連盟入会年月日 is empty: both
+// calendars are due to the leaving month only, read back.
+TEST_F(RosterScreen, ALeavingDateEndsTheFederationCalendarWithoutItsEntryDate)
+{
+    registration(1, 2, "2005-04-01", 0, 1);
+    dues::UpdateDueNyukinMonths(tdb.db(), 1, 202700, -1, 2);
+    dues::UpdateDueRenmeiMonths(tdb.db(), 1, 202700, -1, 2);
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "1");
+    ASSERT_TRUE(f->chkRenmei->isChecked());
+    ASSERT_TRUE(f->ebox(10)->text().isEmpty());
+    setDate(*f, 16, "2027", "12", "31");
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(roster("TaikaiBi", 1, 2).toDate(), QDate(2027, 12, 31));
+    const MonthCells toDecember{-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0};
+    EXPECT_EQ(row(Calendar::Federation, 1, 2027, 2), toDecember);
+    EXPECT_EQ(row(Calendar::Association, 1, 2027, 2), toDecember);
+}
+
 TEST_F(RosterScreen, BranchChangeMidMonthAndInFebruary)
 {
     struct Case { const char *y, *m, *d; int nendo; int lastKept; QDate newStart; };

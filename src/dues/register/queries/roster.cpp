@@ -190,14 +190,15 @@ SaveOutcome SaveRegistration(Database &db, const RosterEntry &e, bool newEntry, 
         const bool renmei = NullToZero(rs[QStringLiteral("Renmei")]).toInt64() == 1;
         rs.close();
 
-        if (!einen) {
+        if (!einen)
             UpdateDueNyukinMonths(db, e.kaiinNo, currentFiscalYear * 100, kDue, e.sibuCode);
-            ApplyWindowToDueMonths(db, Calendar::Association, e.kaiinNo, e.sibuCode);
-        }
-        if (e.renmei && renmei && e.renmeiNyukaiBi.mode == DateWrite::Mode::Set) {
+        if (e.renmei && renmei && e.renmeiNyukaiBi.mode == DateWrite::Mode::Set)
             UpdateDueRenmeiMonths(db, e.kaiinNo, currentFiscalYear * 100, kDue, e.sibuCode);
-            ApplyWindowToDueMonths(db, Calendar::Federation, e.kaiinNo, e.sibuCode);
-        }
+        // The leaving date ends both calendars, whatever the exemption and
+        // the federation dates: a month left due after it would be billed and
+        // its payment counted nowhere.
+        ApplyWindowToDueMonths(db, Calendar::Association, e.kaiinNo, e.sibuCode);
+        ApplyWindowToDueMonths(db, Calendar::Federation, e.kaiinNo, e.sibuCode);
         return SaveOutcome::Saved;
     });
 }

@@ -108,9 +108,11 @@ struct ShownRegistration {
 
 // Adds (newEntry) or edits the registration and keeps its calendars, in one
 // transaction: for the association when not exempt, for the federation when
-// a federation member with a federation entry date typed (renmeiNyukaiBi set), the row of the current
-// fiscal year is made or brought to the window (UpdateDue, -1) and the
-// registration's other existing rows lose the due months outside it.
+// a federation member with a federation entry date typed (renmeiNyukaiBi
+// set), the row of the current fiscal year is made or brought to the window
+// (UpdateDue, -1); every existing row of both calendars, whatever the
+// exemption and the federation dates, loses the due months outside the
+// window (a leaving date ends both).
 // An edit writes the registration shown (entry.shownSibuCode) and no other:
 // another branch chosen where the member has a registration gives
 // OtherRegistration, one where he has none Gone; a deleted row is never

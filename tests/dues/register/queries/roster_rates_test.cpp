@@ -123,6 +123,47 @@ TEST_F(RosterQueries, ASaveWritesTheRegistrationShownAndNoDeletedOne)
     EXPECT_EQ(field("NyukaiBi", 1, 3).toDate(), QDate(1990, 4, 1));
 }
 
+// A leaving date ends both calendars at it, whether or not the federation
+// entry date is filled, and for an exempt member too: the due months after it
+// become not due in every existing row, paid months stay.
+TEST_F(RosterQueries, ALeavingDateEndsBothCalendarsWhateverTheFederationDates)
+{
+    const struct {
+        const char *what;
+        bool einen;
+        DateWrite renmeiNyukaiBi;
+    } cases[] = {
+        {"no federation entry date", false, DateWrite::keep()},
+        {"a federation entry date", false, DateWrite::set(QDate(2006, 4, 1))},
+        {"exempt, no federation entry date", true, DateWrite::keep()},
+    };
+    MonthCells endsInDecember = WholeYearRow(2027, {}, kDue);
+    for (int i = 9; i < 12; ++i)
+        endsInDecember[size_t(i)] = kNotDue;
+    endsInDecember[2] = kPaid;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM KaiinKaihi"));
+        exec(QStringLiteral("DELETE FROM NyukinData"));
+        exec(QStringLiteral("DELETE FROM RenmeiData"));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei, EinenFlag, DelFlag) "
+                            "VALUES (1, 1, '2006-04-01', 1, ?, 0)"),
+             {Value(c.einen ? 1 : 0)});
+        for (const Calendar calendar : {Calendar::Association, Calendar::Federation}) {
+            MarkCalendar(d(), calendar, MarkRule::UpdateDue, 1, 202700, kDue, 1);
+            MarkCalendar(d(), calendar, MarkRule::Set, 1, 202706, kPaid, 1);
+        }
+        RosterEntry e = entry(1);
+        e.shownSibuCode = 1;
+        e.einen = c.einen;
+        e.renmeiNyukaiBi = c.renmeiNyukaiBi;
+        e.taikaiBi = DateWrite::set(QDate(2027, 12, 31));
+        ASSERT_EQ(SaveRegistration(d(), e, false, 2027), SaveOutcome::Saved);
+        EXPECT_EQ(ReadYearRow(d(), Calendar::Federation, 1, 2027, 1), endsInDecember);
+        EXPECT_EQ(ReadYearRow(d(), Calendar::Association, 1, 2027, 1), endsInDecember);
+    }
+}
+
 TEST_F(RosterQueries, BranchChangeInOneStep)
 {
     ASSERT_EQ(SaveRegistration(d(), entry(1), true, 2006), SaveOutcome::Saved);
