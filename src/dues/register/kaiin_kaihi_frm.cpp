@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -66,6 +67,7 @@ QString badDateNotice(int first)
     default: return {};
     }
 }
+
 // Why F8 writes nothing where another branch is chosen than the registration
 // shown and the member has one there: it names that registration, its state
 // and dates, and how the office shows it or gets back to the one shown.
@@ -286,7 +288,10 @@ std::optional<CalendarDetailForm::Registration> KaiinKaihi_frm::registrationShow
 void KaiinKaihi_frm::initDetailWindow(CalendarDetailForm &window)
 {
     const auto shows = registrationShown();
-    window.init(shows->kaiinNo, KaikeiStart.year(), shows->sibuCode, [this] { return registrationShown(); });
+    // A window outliving the screen stands on a registration no screen shows.
+    window.init(shows->kaiinNo, KaikeiStart.year(), shows->sibuCode, [screen = QPointer<KaiinKaihi_frm>(this)] {
+        return screen ? screen->registrationShown() : std::nullopt;
+    });
 }
 
 // The calendar windows stand on the registration the screen shows: moved to

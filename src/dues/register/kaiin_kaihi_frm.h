@@ -44,6 +44,7 @@ public:
     bool SaveKaiinKaihi();
     // 明細表示(F10): the calendar windows of the registration of the member
     // the box names, looked up as Enter does when he is not the one shown.
+    // Open, they follow every move of the screen to another registration.
     void ShowMeisai();
     // 削除(F2) of the registration shown, after the question. False when
     // refused before it (the box names no member shown).

@@ -756,12 +756,28 @@ TEST_F(RosterScreen, ACalendarWindowOnAnotherRegistrationThanTheRosterStoresNoth
                                   "この「会員会費」は会員番号1（豊橋支部）の明細ですが、会費名簿には会員番号2（名古屋支部）が"
                                   "表示されています。\n保存しませんでした。明細表示(F10)で表示し直して下さい。")});
     EXPECT_EQ(TableRows(tdb.db()), before);
+    // Nor is a year made for it.
+    script.then(answer::ok());
+    typeOver(assoc->ebox(0), QStringLiteral("2007"));
+    press(assoc->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(alerts(script).size(), 2);
+    EXPECT_EQ(assoc->ebox(0)->text(), QStringLiteral("2006"));
+    EXPECT_EQ(TableRows(tdb.db()), before);
     press(f->ebox(5), Qt::Key_F10);
     EXPECT_EQ(assoc->kaiinNo(), 2);
     typeOver(assoc->tBox, QStringLiteral("1"));
     clickInto(assoc->Command(0));
     EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[0], 1);
     EXPECT_EQ((*row(Calendar::Association, 1, 2006, 2))[0], -1);
+    // The roster gone without closing its windows: a window left stores nothing and says so.
+    f.reset();
+    const QString kept = TableRows(tdb.db());
+    script.then(answer::ok());
+    typeOver(assoc->tBox, QStringLiteral("0"));
+    clickInto(assoc->Command(0));
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("この「会員会費」は会員番号2（名古屋支部）の明細ですが、会費名簿には登録が表示されていません。\n"
+                                                    "保存しませんでした。明細表示(F10)で表示し直して下さい。"));
+    EXPECT_EQ(TableRows(tdb.db()), kept);
     EXPECT_EQ(script.pending(), 0);
 }
 
