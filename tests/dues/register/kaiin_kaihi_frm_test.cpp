@@ -669,6 +669,16 @@ TEST_F(RosterScreen, TheCalendarWindowsFollowTheRegistrationShown)
              f->cmdOldSave->click();
          }, Reg{1, 3}, Reg{1, 3}},
         {"a number typed over without Enter", [&] { typeOver(f->ebox(0), QStringLiteral("2")); }, a, a},
+        {"Enter on member 1 picking his other registration", [&] {
+             registration(1, 3, "2006-04-01", 0, 1);
+             dues::UpdateDueNyukinMonths(tdb.db(), 1, 200600, -1, 3);
+             script.then([](QWidget &w) {
+                 auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+                 pressKey(Qt::Key_Down, {}, d.tBox);
+                 pressKey(Qt::Key_Return, {}, d.tBox);
+             });
+             show(*f, "1");
+         }, Reg{1, 3}, Reg{1, 3}},
     };
     const Reg regs[] = {a, b, {1, 3}};
     const auto calendars = [&] {
