@@ -18,6 +18,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "support/staying_windows.h"
+#include "support/table_rows.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -115,28 +116,6 @@ inline std::unique_ptr<Form> OpenWalkedScreen(const QString &name)
             press(year, Qt::Key_Return);
     }
     return f;
-}
-
-// Every row of every table, as text: what a refusal must leave as it was.
-inline QString TableRows(Database &db)
-{
-    QStringList tables;
-    {
-        Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        while (names.next())
-            tables << names.value(0).toString();
-    }
-    QString rows;
-    for (const QString &table : tables) {
-        rows += table + u'\n';
-        Statement st(db, QStringLiteral("SELECT * FROM %1").arg(QuoteIdentifier(table)));
-        while (st.next()) {
-            for (int i = 0; i < st.columnCount(); ++i)
-                rows += st.value(i).toString() + u'\t';
-            rows += u'\n';
-        }
-    }
-    return rows;
 }
 
 // Brings the page holding the box to the front, as a click on its tab does.

@@ -4,6 +4,7 @@
 #include "dues/register/rules/calendar_rules.h"
 
 #include "shared/dates/dates.h"
+#include "shared/lookups/codes.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
@@ -53,6 +54,11 @@ void SaveOrRefuse(const std::function<void()> &save, QWidget *field)
 {
     if (const std::optional<QString> failure = saveFailure(save))
         throw RefusedInput(*failure, field);
+}
+
+QString RegistrationName(int32_t kaiinNo, int16_t sibuCode)
+{
+    return QStringLiteral("会員番号%1（%2）").arg(kaiinNo).arg(GetNamaeByCode(QStringLiteral("Sibu"), sibuCode).trimmed());
 }
 
 bool AskDelete(const QString &codeText)

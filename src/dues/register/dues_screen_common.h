@@ -28,6 +28,9 @@ bool SaveWithNotice(const std::function<void()> &save);
 // The same, its notice thrown as RefusedInput naming the field.
 void SaveOrRefuse(const std::function<void()> &save, QWidget *field);
 
+// A member's registration as the notices name it: "会員番号1012（浜松支部）".
+QString RegistrationName(int32_t kaiinNo, int16_t sibuCode);
+
 // "コード : " + code + "を削除してよろしいですか？" in the system message box
 // (OK, Cancel, the stop icon, title "削除"); true for OK.
 bool AskDelete(const QString &codeText);

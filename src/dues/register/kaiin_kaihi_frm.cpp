@@ -10,6 +10,7 @@
 #include "members/queries/member_queries.h"
 
 #include "shared/ui/listing_labels.h"
+#include "shared/lookups/codes.h"
 #include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -28,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -65,6 +67,38 @@ QString badDateNotice(int first)
     default: return {};
     }
 }
+
+// Why F8 writes nothing where another branch is chosen than the registration
+// shown and the member has one there: it names that registration, its state
+// and dates, and how the office shows it or gets back to the one shown.
+QString otherRegistrationNotice(Database &db, int32_t no, int16_t chosen, int16_t shown)
+{
+    const QString branch = GetNamaeByCode(QStringLiteral("Sibu"), chosen).trimmed();
+    QString facts;
+    bool deleted = false;
+    for (const RosterPickRow &r : RosterPickRows(db, no)) {
+        if (r.sibuCode != chosen)
+            continue;
+        deleted = r.deleted;
+        const QString state = r.deleted ? QStringLiteral("削除済み")
+                              : r.taikaiBi.isEmpty() ? QStringLiteral("在籍中")
+                                                     : QStringLiteral("退会済み");
+        QString dates = r.nyukaiBi.isEmpty() ? QString() : QStringLiteral("入会 ") + r.nyukaiBi;
+        if (!r.taikaiBi.isEmpty())
+            dates += QStringLiteral("～退会 ") + r.taikaiBi;
+        else if (!dates.isEmpty())
+            dates += QStringLiteral("～");
+        facts = dates.isEmpty() ? state : state + QStringLiteral("、") + dates;
+    }
+    const QString shownBranch = GetNamaeByCode(QStringLiteral("Sibu"), shown).trimmed();
+    const QString how = deleted
+        ? QStringLiteral("削除された登録には保存できません。")
+        : QStringLiteral("%1の登録を直すには、会員番号でEnterを押し、一覧から%1を選んで表示して下さい。").arg(branch);
+    return QStringLiteral("%1の登録（%2）が既にあります。保存しませんでした。\n%3\n"
+                          "表示中の%4の登録は、支部を%4に戻して保存して下さい。")
+        .arg(branch, facts, how, shownBranch);
+}
+
 bool isMonthBox(int i) { return isYearBox(i - 1); }
 bool isDayBox(int i) { return isYearBox(i - 2); }
 
@@ -241,6 +275,44 @@ void KaiinKaihi_frm::closeDetailWindows()
 {
     KaiinKaihiMeisai_frm::unload();
     KaiinRenmeiMeisai_frm::unload();
+}
+
+std::optional<CalendarDetailForm::Registration> KaiinKaihi_frm::registrationShown() const
+{
+    // Only a registration read from the roster has calendars.
+    if (NotFound || NewEntry || RowSibuCode == 0)
+        return std::nullopt;
+    return CalendarDetailForm::Registration{CurKaiinNo, RowSibuCode};
+}
+
+void KaiinKaihi_frm::initDetailWindow(CalendarDetailForm &window)
+{
+    const auto shows = registrationShown();
+    // A window outliving the screen stands on a registration no screen shows.
+    window.init(shows->kaiinNo, KaikeiStart.year(), shows->sibuCode, [screen = QPointer<KaiinKaihi_frm>(this)] {
+        return screen ? screen->registrationShown() : std::nullopt;
+    });
+}
+
+// The calendar windows stand on the registration the screen shows: moved to
+// another, each open window shows it anew, and closes where it has nothing to
+// show (no registration shown, the federation window for a member who is no
+// federation member), so that no window keeps the member shown before.
+void KaiinKaihi_frm::followRegistration()
+{
+    const auto shows = registrationShown();
+    const auto follow = [&](CalendarDetailForm *window, bool hasCalendar, void (*unload)()) {
+        if (!window)
+            return;
+        if (!hasCalendar || !window->isVisible()) {
+            unload();
+            return;
+        }
+        if (CalendarDetailForm::Registration{window->kaiinNo(), window->sibuCode()} != *shows)
+            initDetailWindow(*window);
+    };
+    follow(KaiinKaihiMeisai_frm::loaded(), shows.has_value(), &KaiinKaihiMeisai_frm::unload);
+    follow(KaiinRenmeiMeisai_frm::loaded(), shows && chkRenmei->isChecked(), &KaiinRenmeiMeisai_frm::unload);
 }
 
 void KaiinKaihi_frm::closeEvent(QCloseEvent *e)
@@ -436,6 +508,7 @@ bool KaiinKaihi_frm::DispKaiin()
     rs.close();
     DispHaigyou(no);
     DispKaiinKaihi(no);
+    followRegistration();
     return true;
 }
 
@@ -467,8 +540,6 @@ void KaiinKaihi_frm::newRegistrationDefaults(bool chosenBranch)
             ebox(first + k)->clear();
     chkEinen->setChecked(false);
     chkRenmei->setChecked(chosenBranch);
-    if (!chosenBranch)
-        closeDetailWindows();
 }
 
 void KaiinKaihi_frm::DispKaiinKaihi(int32_t kaiinNo)
@@ -627,23 +698,25 @@ void KaiinKaihi_frm::ShowMeisai()
     const auto number = MemberNumberOfBox(ebox(0));
     if ((!number || NotFound || *number != CurKaiinNo) && !DispKaiin())
         return;
-    // Only a registration read from the roster has calendars to show.
-    if (NotFound || NewEntry || RowSibuCode == 0) {
+    if (!registrationShown()) {
         AlertBox(QStringLiteral("会費名簿に登録された会員を表示してから明細を表示してください。"));
         return;
     }
-    const int year = KaikeiStart.year();
     auto &assoc = KaiinKaihiMeisai_frm::instance();
-    assoc.init(CurKaiinNo, year, RowSibuCode);
+    initDetailWindow(assoc);
     ui::ShowModeless(assoc, [this](QWidget &w) { placeBeside(w, true); });
-    if (chkRenmei->isChecked()) {
-        auto &fed = KaiinRenmeiMeisai_frm::instance();
-        fed.init(CurKaiinNo, year, RowSibuCode);
-        ui::ShowModeless(fed, [this](QWidget &w) { placeBeside(w, false); });
-        // Placed first, the association window could not leave room for
-        // this one: placed again beside both.
-        placeBeside(assoc, true);
+    if (!chkRenmei->isChecked()) {
+        // Not a federation member: a federation window left open would show
+        // another registration's calendar.
+        KaiinRenmeiMeisai_frm::unload();
+        return;
     }
+    auto &fed = KaiinRenmeiMeisai_frm::instance();
+    initDetailWindow(fed);
+    ui::ShowModeless(fed, [this](QWidget &w) { placeBeside(w, false); });
+    // Placed first, the association window could not leave room for this
+    // one: placed again beside both.
+    placeBeside(assoc, true);
 }
 
 // ---------------------------------------------------------------- saving
@@ -709,6 +782,7 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
     RosterEntry e;
     e.kaiinNo = number;
     e.sibuCode = sibu;
+    e.shownSibuCode = NewEntry ? int16_t(0) : RowSibuCode;
     e.yubin = ebox(4)->text();
     e.addr1 = ebox(5)->text();
     e.addr2 = ebox(6)->text();
@@ -763,6 +837,8 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
                 throw RefusedInput(ChangedElsewhereNotice(c.caption), c.boxes.first());
         throw RefusedInput(ChangedElsewhereNotice(shown.changedElsewhere), nullptr);
     }
+    if (outcome == SaveOutcome::OtherRegistration)
+        throw RefusedInput(otherRegistrationNotice(db(), number, sibu, RowSibuCode), cbox(0));
     if (outcome == SaveOutcome::Taken) {
         AlertBox(QStringLiteral("削除されているか、他の機械で登録されました。"));
         return false;
@@ -807,7 +883,7 @@ void KaiinKaihi_frm::ApplySibuHenkou()
     NewEntry = false;
     RowSibuCode = newSibu;
     shown_.clear();
-    closeDetailWindows();
+    followRegistration();
 }
 
 bool KaiinKaihi_frm::DeleteKaiinKaihi()

@@ -5,6 +5,8 @@
 // Its dialogs: the roster pick (several live registrations), the two
 // calendar windows (明細表示) and the list of members missing from the roster.
 
+#include "dues/register/kaiin_kaihi_meisai_frm.h"
+
 #include "shared/db/value.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/form.h"
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +44,7 @@ public:
     bool SaveKaiinKaihi();
     // 明細表示(F10): the calendar windows of the registration of the member
     // the box names, looked up as Enter does when he is not the one shown.
+    // Open, they follow every move of the screen to another registration.
     void ShowMeisai();
     // 削除(F2) of the registration shown, after the question. False when
     // refused before it (the box names no member shown).
@@ -85,6 +89,11 @@ private:
     void openMissingList();
     void enterMemberNumber();
     void closeDetailWindows();
+    // The registration the screen stands on, read from the roster; nothing
+    // for a new one or none.
+    std::optional<CalendarDetailForm::Registration> registrationShown() const;
+    void initDetailWindow(CalendarDetailForm &window);
+    void followRegistration();
     void placeBeside(QWidget &window, bool left);
     void nextField(QWidget *from);
     void prevField(QWidget *from);

@@ -75,12 +75,13 @@ KaiinKaihiMeisai_frm::KaiinKaihiMeisai_frm() : CalendarDetailForm(Calendar::Asso
 
 KaiinRenmeiMeisai_frm::KaiinRenmeiMeisai_frm() : CalendarDetailForm(Calendar::Federation, QStringLiteral("連盟会費")) {}
 
-void CalendarDetailForm::init(int32_t kaiinNo, int nendo, int16_t sibuCode)
+void CalendarDetailForm::init(int32_t kaiinNo, int nendo, int16_t sibuCode, ScreenShows screenShows)
 {
     setKeyPreview(true);
     kaiinNo_ = kaiinNo;
     nendo_ = nendo;
     sibuCode_ = sibuCode;
+    screenShows_ = std::move(screenShows);
     ebox(0)->setText(QString::number(nendo));
     FillMonthList();
     if (List->rows() > 0)
@@ -121,6 +122,14 @@ void CalendarDetailForm::LoadYear()
     const bool stored = ReadYearRow(db(), calendar_, kaiinNo_, *year, sibuCode_).has_value();
     // A year is made only for a registration on the roster.
     const bool registered = stored || RegistrationExists(db(), kaiinNo_, sibuCode_);
+    // A year is made only for the registration the roster still shows.
+    if (!stored && registered) {
+        if (const QString notice = notShownNotice(); !notice.isEmpty()) {
+            AlertBox(notice);
+            ShowListedValue(ebox(0));
+            return;
+        }
+    }
     if (!stored && registered
         && !SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_); })) {
         // Not made: the grid still lists the year it listed.
@@ -154,6 +163,10 @@ bool CalendarDetailForm::SaveMonths()
         return false;
     // The code typed in the box and not yet entered is the month's code.
     WriteOpenCellEditors(this);
+    if (const QString notice = notShownNotice(); !notice.isEmpty()) {
+        AlertBox(notice);
+        return false;
+    }
     MonthCells cells{};
     for (int i = 0; i < kCellCount; ++i)
         cells[size_t(i)] = int16_t(ValDigits(List->textMatrix(i, kCodeColumn)));
@@ -183,6 +196,21 @@ bool CalendarDetailForm::SaveMonths()
     if (tBox->isVisible())
         tBox->setText(List->textMatrix(List->row(), kCodeColumn));
     return true;
+}
+
+QString CalendarDetailForm::notShownNotice() const
+{
+    if (!screenShows_)
+        return {};
+    const std::optional<Registration> screen = screenShows_();
+    if (screen == Registration{kaiinNo_, sibuCode_})
+        return {};
+    const QString own = RegistrationName(kaiinNo_, sibuCode_);
+    const QString there = screen ? QStringLiteral("%1が表示されています").arg(RegistrationName(screen->kaiinNo, screen->sibuCode))
+                                 : QStringLiteral("登録が表示されていません");
+    return QStringLiteral("この「%1」は%2の明細ですが、会費名簿には%3。\n"
+                          "保存しませんでした。明細表示(F10)で表示し直して下さい。")
+        .arg(windowTitle().trimmed(), own, there);
 }
 
 bool CalendarDetailForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

@@ -11,7 +11,8 @@
 // Down (-1, 0 or 1 as every month cell reads it; anything else refused
 // naming the row), or as the box is left otherwise (a click, 保存); 保存
 // writes the twelve codes only when the stored row still holds the codes the
-// grid was filled with.
+// grid was filled with, and only into the registration the window stands on,
+// while the roster screen still shows it.
 
 #include "dues/register/rules/calendar_rules.h"
 
@@ -19,6 +20,7 @@
 #include "shell/lookup_dialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -29,9 +31,21 @@ namespace kr {
 class CalendarDetailForm : public Form {
     Q_OBJECT
 public:
+    // The member and branch of the registration a screen shows.
+    struct Registration {
+        int32_t kaiinNo = 0;
+        int16_t sibuCode = 0;
+        bool operator==(const Registration &) const = default;
+    };
+    // What the screen that opened the window shows now; nothing where it
+    // shows no registration.
+    using ScreenShows = std::function<std::optional<Registration>()>;
+
     // Shows the year's row of the member and branch (an empty grid when it
-    // has none); does not make a row and does not show the window.
-    void init(int32_t kaiinNo, int nendo, int16_t sibuCode);
+    // has none); does not make a row and does not show the window. Opened by
+    // a screen (`screenShows`), 保存 stores only while that screen still
+    // shows the window's registration.
+    void init(int32_t kaiinNo, int nendo, int16_t sibuCode, ScreenShows screenShows = {});
     // Enter in the year box.
     void LoadYear();
     // 保存. True when the codes were stored.
@@ -59,12 +73,16 @@ private:
     // Writes the edit box into the current cell as Enter does, without its
     // move: throws the refusal of a text that is no code (MonthCodeCell).
     void writeCode();
+    // Why 保存 stores nothing where the opening screen no longer shows the
+    // window's registration, naming both; empty where it does.
+    QString notShownNotice() const;
 
     dues::Calendar calendar_;
     int32_t kaiinNo_ = 0;
     int nendo_ = 0;
     int16_t sibuCode_ = 0;
     std::optional<dues::MonthCells> shown_;   // the stored codes the grid was filled with
+    ScreenShows screenShows_;
 };
 
 class KaiinKaihiMeisai_frm : public CalendarDetailForm, public DefaultInstance<KaiinKaihiMeisai_frm> {

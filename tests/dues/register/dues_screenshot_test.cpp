@@ -11,6 +11,7 @@
 #include "dues/register/kaiin_kaihi_meisai_frm.h"
 #include "dues/register/queries/calendar.h"
 
+#include "shared/ui/combo.h"
 #include "shared/ui/fonts.h"
 
 #include <QDir>
@@ -22,6 +23,17 @@ namespace {
 
 const QStringList kDuesPictures = {QStringLiteral("kaihi"), QStringLiteral("kaiinkaihi"), QStringLiteral("kaiinkaihi-meisai"),
                                QStringLiteral("kaiinrenmei-meisai")};
+
+// The roster at the screen's scale, member 101 looked up.
+void showMember101(KaiinKaihi_frm &f)
+{
+    ScaleForm(f);
+    showActive(f);
+    f.init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    typeOver(f.ebox(0), QStringLiteral("101"));
+    press(f.ebox(0), Qt::Key_Return);
+}
 
 class DuesScreenshot : public DuesScreenTest {
 protected:
@@ -64,12 +76,7 @@ TEST_F(DuesScreenshot, RatesRosterAndCalendarWindowsUnderAVirtualXServer)
             k.close();
         }
         KaiinKaihi_frm f;
-        ScaleForm(f);
-        showActive(f);
-        f.init();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        typeOver(f.ebox(0), QStringLiteral("101"));
-        press(f.ebox(0), Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(showMember101(f));
         ASSERT_FALSE(f.NewEntry);
         ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiinkaihi.png"))));
         press(f.ebox(5), Qt::Key_F10);
@@ -99,12 +106,7 @@ TEST_F(DuesScreenshot, RosterWithBothCalendarWindowsAtTwoScalesUnderAVirtualXSer
             KaiinRenmeiMeisai_frm::unload();
             ScriptedInteraction script;
             KaiinKaihi_frm f;
-            ScaleForm(f);
-            showActive(f);
-            f.init();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-            typeOver(f.ebox(0), QStringLiteral("101"));
-            press(f.ebox(0), Qt::Key_Return);
+            ASSERT_NO_FATAL_FAILURE(showMember101(f));
             press(f.ebox(5), Qt::Key_F10);
             auto *assoc = KaiinKaihiMeisai_frm::loaded();
             auto *fed = KaiinRenmeiMeisai_frm::loaded();
@@ -118,6 +120,45 @@ TEST_F(DuesScreenshot, RosterWithBothCalendarWindowsAtTwoScalesUnderAVirtualXSer
     });
     if (taken)
         shots.expectTextDrawn({QStringLiteral("kaiinkaihi-calendars-1"), QStringLiteral("kaiinkaihi-calendars-1.5")});
+}
+
+// The notices of a save refused on the roster and on a calendar window, as
+// the office reads them: F8 with another branch chosen where the member has a
+// deleted registration, and a calendar window's 保存 on a registration the
+// roster no longer shows.
+TEST_F(DuesScreenshot, RefusedSavesNamingTheRegistrationUnderAVirtualXServer)
+{
+    exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, DelFlag) "
+                        "VALUES (101, 2, '1996-09-22', '2001-03-31', 1)"));
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([](const QString &folder) {
+        const QDir dir(folder);
+        ui::InstallFontSubstitutions();
+        const auto shoot = [&dir](const QString &name) {
+            return [&dir, name](QWidget &w) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+                EXPECT_TRUE(SaveScreen(dir.filePath(name + QStringLiteral(".png")), w.frameGeometry()));
+                answer::ok()(w);
+            };
+        };
+        ScriptedInteraction script;
+        KaiinKaihi_frm f;
+        ASSERT_NO_FATAL_FAILURE(showMember101(f));
+        SelectComboByItemData(f.cbox(0), Value(2));
+        script.then(shoot(QStringLiteral("kaiinkaihi-other-registration")));
+        press(f.ebox(5), Qt::Key_F8);
+        SelectComboByItemData(f.cbox(0), Value(1));
+        press(f.ebox(5), Qt::Key_F10);
+        auto *assoc = KaiinKaihiMeisai_frm::loaded();
+        ASSERT_TRUE(assoc && QTest::qWaitForWindowExposed(assoc));
+        assoc->init(101, 2006, 1, [] { return CalendarDetailForm::Registration{102, 2}; });
+        script.then(shoot(QStringLiteral("kaiinkaihi-meisai-not-shown")));
+        assoc->Command(0)->click();
+        EXPECT_EQ(script.pending(), 0);
+        f.close();
+    });
+    if (taken)
+        shots.expectTextDrawn({QStringLiteral("kaiinkaihi-other-registration"), QStringLiteral("kaiinkaihi-meisai-not-shown")});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "dues/register/kaiin_kaihi_meisai_frm.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/queries/calendar.h"
+#include "support/table_rows.h"
 
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
@@ -74,6 +75,13 @@ protected:
     {
         typeOver(f.ebox(0), QString::fromUtf8(no));
         press(f.ebox(0), Qt::Key_Return);
+    }
+    // The member shown and 明細表示: the association window.
+    KaiinKaihiMeisai_frm *showCalendars(KaiinKaihi_frm &f, const char *no)
+    {
+        show(f, no);
+        press(f.ebox(5), Qt::Key_F10);
+        return KaiinKaihiMeisai_frm::loaded();
     }
     void setDate(KaiinKaihi_frm &f, int first, const char *y, const char *m, const char *d)
     {
@@ -324,6 +332,27 @@ TEST_F(RosterScreen, ExemptMembersGetNoAssociationCalendar)
     EXPECT_EQ(roster("EinenFlag", 2, 1).toInt(), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RenmeiData")), 0);
+}
+
+// 退会 typed for a federation member whose 連盟入会年月日 is empty: both
+// calendars are due to the leaving month only, read back.
+TEST_F(RosterScreen, ALeavingDateEndsTheFederationCalendarWithoutItsEntryDate)
+{
+    registration(1, 2, "2005-04-01", 0, 1);
+    dues::UpdateDueNyukinMonths(tdb.db(), 1, 202700, -1, 2);
+    dues::UpdateDueRenmeiMonths(tdb.db(), 1, 202700, -1, 2);
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "1");
+    ASSERT_TRUE(f->chkRenmei->isChecked());
+    ASSERT_TRUE(f->ebox(10)->text().isEmpty());
+    setDate(*f, 16, "2027", "12", "31");
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(roster("TaikaiBi", 1, 2).toDate(), QDate(2027, 12, 31));
+    const MonthCells toDecember{-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0};
+    EXPECT_EQ(row(Calendar::Federation, 1, 2027, 2), toDecember);
+    EXPECT_EQ(row(Calendar::Association, 1, 2027, 2), toDecember);
 }
 
 TEST_F(RosterScreen, BranchChangeMidMonthAndInFebruary)
@@ -600,6 +629,264 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     EXPECT_EQ(script.pending(), 0);
 }
 
+// The calendar windows stand on the registration the roster shows. Both open
+// for member 1 (a federation member); the roster then moves, each way it can:
+// every window left open shows the registration the roster shows now (member
+// 2 has no federation calendar: that window closes), none keeps member 1's
+// unless the roster still shows him; a code typed in a window left open and
+// 保存 are stored into that window's registration and no other.
+TEST_F(RosterScreen, TheCalendarWindowsFollowTheRegistrationShown)
+{
+    using Reg = CalendarDetailForm::Registration;
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    const Reg a{1, 2}, b{2, 1};
+    const struct {
+        const char *way;
+        std::function<void()> move;
+        std::optional<Reg> assoc, fed;   // what each window shows after it; nothing: closed
+    } cases[] = {
+        {"Enter on member 2", [&] { show(*f, "2"); }, b, std::nullopt},
+        {"F10 over member 2 typed", [&] {
+             typeOver(f->ebox(0), QStringLiteral("2"));
+             press(f->ebox(0), Qt::Key_F10);
+         }, b, std::nullopt},
+        {"次へ", [&] { f->cmdRight->click(); }, b, std::nullopt},
+        {"the member search", [&] {
+             script.then([](QWidget &w) {
+                 auto &h = static_cast<HelpKanji_frm &>(w);
+                 h.KensakuKanji->setText(QStringLiteral("鈴木"));
+                 h.Btn->click();
+                 pressKey(Qt::Key_Return, Qt::NoModifier, h.tBox);
+             });
+             f->F6(0)->click();
+         }, b, std::nullopt},
+        {"画面ｸﾘｱ", [&] { press(f->ebox(5), Qt::Key_F1); }, std::nullopt, std::nullopt},
+        {"a save that clears", [&] { press(f->ebox(5), Qt::Key_F8); }, std::nullopt, std::nullopt},
+        {"支部変更 and its 保存", [&] {
+             f->cmdSibuHenkou->click();
+             SelectComboByItemData(f->cbox(0), Value(3));
+             f->cmdOldSave->click();
+         }, Reg{1, 3}, Reg{1, 3}},
+        {"a number typed over without Enter", [&] { typeOver(f->ebox(0), QStringLiteral("2")); }, a, a},
+        {"Enter on member 1 picking his other registration", [&] {
+             registration(1, 3, "2006-04-01", 0, 1);
+             dues::UpdateDueNyukinMonths(tdb.db(), 1, 200600, -1, 3);
+             script.then([](QWidget &w) {
+                 auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+                 pressKey(Qt::Key_Down, {}, d.tBox);
+                 pressKey(Qt::Key_Return, {}, d.tBox);
+             });
+             show(*f, "1");
+         }, Reg{1, 3}, Reg{1, 3}},
+    };
+    const Reg regs[] = {a, b, {1, 3}};
+    const auto calendars = [&] {
+        QList<std::optional<MonthCells>> rows;
+        for (const Reg &r : regs)
+            for (Calendar c : {Calendar::Association, Calendar::Federation})
+                rows << row(c, r.kaiinNo, 2006, r.sibuCode);
+        return rows;
+    };
+    const auto window = [](Calendar c) -> CalendarDetailForm * {
+        if (c == Calendar::Association)
+            return KaiinKaihiMeisai_frm::loaded();
+        return KaiinRenmeiMeisai_frm::loaded();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        exec(QStringLiteral("DELETE FROM KaiinKaihi"));
+        exec(QStringLiteral("DELETE FROM NyukinData"));
+        exec(QStringLiteral("DELETE FROM RenmeiData"));
+        registration(1, 2, "2005-04-01", 0, 1);
+        registration(2, 1, "2006-10-15", 0, 0);
+        dues::UpdateDueNyukinMonths(tdb.db(), 1, 200600, -1, 2);
+        dues::UpdateDueRenmeiMonths(tdb.db(), 1, 200600, -1, 2);
+        dues::UpdateDueNyukinMonths(tdb.db(), 2, 200600, -1, 1);
+        const QList<std::optional<MonthCells>> before = calendars();
+        show(*f, "1");
+        press(f->ebox(5), Qt::Key_F10);
+        ASSERT_TRUE(window(Calendar::Association) && window(Calendar::Federation));
+        c.move();
+        const QList<std::optional<MonthCells>> moved = calendars();
+        EXPECT_EQ(moved.mid(0, 2), before.mid(0, 2));   // member 1's calendars
+        for (const auto &[calendar, expected] : {std::pair{Calendar::Association, c.assoc}, std::pair{Calendar::Federation, c.fed}}) {
+            SCOPED_TRACE(calendar == Calendar::Association ? "会員会費" : "連盟会費");
+            CalendarDetailForm *w = window(calendar);
+            ASSERT_EQ(w != nullptr, expected.has_value());
+            if (!w)
+                continue;
+            EXPECT_EQ((Reg{w->kaiinNo(), w->sibuCode()}), *expected);
+            const std::optional<MonthCells> stored = row(calendar, expected->kaiinNo, 2006, expected->sibuCode);
+            ASSERT_EQ(w->List->rows(), stored ? 12 : 0);
+            if (!stored)
+                continue;
+            for (int m = 0; m < 12; ++m)
+                EXPECT_EQ(w->List->textMatrix(m, 2), QString::number((*stored)[size_t(m)])) << m;
+            // April typed 1 and 保存: stored into the window's registration, nothing else changes.
+            showActive(*w);
+            typeOver(w->tBox, QStringLiteral("1"));
+            clickInto(w->Command(0));
+            const QList<std::optional<MonthCells>> saved = calendars();
+            MonthCells own = *stored;
+            own[0] = 1;
+            EXPECT_EQ(row(calendar, expected->kaiinNo, 2006, expected->sibuCode), own);
+            for (int i = 0; i < int(std::size(regs)); ++i)
+                for (int k = 0; k < 2; ++k)
+                    if (!(regs[i] == *expected && k == (calendar == Calendar::Association ? 0 : 1)))
+                        EXPECT_EQ(saved[2 * i + k], moved[2 * i + k]) << i << "/" << k;
+            exec(QStringLiteral("UPDATE %1 SET \"4\" = %2 WHERE KaiinNo = ? AND SibuCode = ? AND Nendo = 2006")
+                     .arg(dues::CalendarTable(calendar)).arg((*stored)[0]),
+                 {Value(expected->kaiinNo), Value(int(expected->sibuCode))});
+        }
+        press(f->ebox(5), Qt::Key_F1);
+    }
+    EXPECT_EQ(script.pending(), 0);
+}
+
+// A window left on a registration the roster no longer shows stores nothing
+// and says why, naming both; shown again by 明細表示, its save is stored.
+TEST_F(RosterScreen, ACalendarWindowOnAnotherRegistrationThanTheRosterStoresNothing)
+{
+    registration(1, 2, "2005-04-01", 0, 1);
+    registration(2, 1, "2006-10-15", 0, 0);
+    dues::UpdateDueNyukinMonths(tdb.db(), 1, 200600, -1, 2);
+    dues::UpdateDueNyukinMonths(tdb.db(), 2, 200600, -1, 1);
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    auto *assoc = showCalendars(*f, "2");
+    ASSERT_TRUE(assoc);
+    // As the window of another roster that now shows member 2.
+    assoc->init(1, 2006, 2, [] { return CalendarDetailForm::Registration{2, 1}; });
+    const QString before = TableRows(tdb.db());
+    typeOver(assoc->tBox, QStringLiteral("1"));
+    script.then(answer::ok());
+    clickInto(assoc->Command(0));
+    EXPECT_EQ(alerts(script), QStringList{QStringLiteral(
+                                  "この「会員会費」は会員番号1（豊橋支部）の明細ですが、会費名簿には会員番号2（名古屋支部）が"
+                                  "表示されています。\n保存しませんでした。明細表示(F10)で表示し直して下さい。")});
+    EXPECT_EQ(TableRows(tdb.db()), before);
+    // Nor is a year made for it.
+    script.then(answer::ok());
+    typeOver(assoc->ebox(0), QStringLiteral("2007"));
+    press(assoc->ebox(0), Qt::Key_Return);
+    EXPECT_EQ(alerts(script).size(), 2);
+    EXPECT_EQ(assoc->ebox(0)->text(), QStringLiteral("2006"));
+    EXPECT_EQ(TableRows(tdb.db()), before);
+    press(f->ebox(5), Qt::Key_F10);
+    EXPECT_EQ(assoc->kaiinNo(), 2);
+    typeOver(assoc->tBox, QStringLiteral("1"));
+    clickInto(assoc->Command(0));
+    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[0], 1);
+    EXPECT_EQ((*row(Calendar::Association, 1, 2006, 2))[0], -1);
+    // The roster gone without closing its windows: a window left stores nothing and says so.
+    f.reset();
+    const QString kept = TableRows(tdb.db());
+    script.then(answer::ok());
+    typeOver(assoc->tBox, QStringLiteral("0"));
+    clickInto(assoc->Command(0));
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("この「会員会費」は会員番号2（名古屋支部）の明細ですが、会費名簿には登録が表示されていません。\n"
+                                                    "保存しませんでした。明細表示(F10)で表示し直して下さい。"));
+    EXPECT_EQ(TableRows(tdb.db()), kept);
+    EXPECT_EQ(script.pending(), 0);
+}
+
+// F8 with another branch chosen than the registration shown, where the member
+// has a registration (closed, deleted): refused naming it, with how to show
+// it, nothing written (the registrations and their calendars read back); the
+// office's next try, showing that registration or saving the one shown, is
+// stored.
+TEST_F(RosterScreen, ASaveNeverWritesAnotherBranchsRegistration)
+{
+    exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (4, '浜松支部'), (5, '志太榛原支部'), (6, '静岡支部'), (7, '清水支部')"));
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Kana, Namae, NyukaiBi, SibuCode, SendFlag) VALUES "
+                        "(1160, 'ﾊﾏﾅ', '浜名一郎', '1966-09-22', 4, 1), (20902, 'ｼﾐｽﾞ', '清水次郎', '2005-04-01', 6, 1)"));
+    exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, Addr1, Fax, DelFlag, Renmei) "
+                        "VALUES (1160, 4, '2001-04-01', NULL, '浜松市', '053-1', 0, 0), "
+                        "(1160, 5, '1966-09-22', '2001-03-31', '藤枝市', '054-6', 0, 0), "
+                        "(20902, 6, '2005-04-01', NULL, '静岡市', '054-1', 0, 1), "
+                        "(20902, 7, '2006-04-01', NULL, '清水区', '054-3', 1, 1)"));
+    dues::UpdateDueNyukinMonths(tdb.db(), 20902, 200600, -1, 7);
+    dues::UpdateDueRenmeiMonths(tdb.db(), 20902, 200600, -1, 7);
+    dues::UpdateDueNyukinMonths(tdb.db(), 20902, 200600, -1, 6);
+    const auto deletedOnes = [&] {
+        return std::pair{row(Calendar::Association, 20902, 2006, 7), row(Calendar::Federation, 20902, 2006, 7)};
+    };
+    const auto deletedBefore = deletedOnes();
+    ASSERT_TRUE(deletedBefore.first && deletedBefore.second);
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    const auto pick = [&](int downs) {
+        script.then([downs](QWidget &w) {
+            auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+            for (int i = 0; i < downs; ++i)
+                pressKey(Qt::Key_Down, {}, d.tBox);
+            pressKey(Qt::Key_Return, {}, d.tBox);
+        });
+    };
+    const struct {
+        const char *member;
+        int picks;   // the row of the pick dialog for the registration shown; -1: no dialog
+        int shown, chosen;
+        QString notice;
+    } cases[] = {
+        {"1160", 0, 4, 5,
+         QStringLiteral("志太榛原支部の登録（退会済み、入会 1966/09/22～退会 2001/03/31）が既にあります。保存しませんでした。\n"
+                        "志太榛原支部の登録を直すには、会員番号でEnterを押し、一覧から志太榛原支部を選んで表示して下さい。\n"
+                        "表示中の浜松支部の登録は、支部を浜松支部に戻して保存して下さい。")},
+        {"20902", -1, 6, 7,
+         QStringLiteral("清水支部の登録（削除済み、入会 2006/04/01～）が既にあります。保存しませんでした。\n"
+                        "削除された登録には保存できません。\n表示中の静岡支部の登録は、支部を静岡支部に戻して保存して下さい。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
+        const int no = QString::fromUtf8(c.member).toInt();
+        if (c.picks >= 0)
+            pick(c.picks);
+        show(*f, c.member);
+        ASSERT_EQ(f->RowSibuCode, c.shown);
+        ASSERT_FALSE(f->NewEntry);
+        SelectComboByItemData(f->cbox(0), Value(c.chosen));
+        setDate(*f, 13, "2027", "3", "1");
+        typeOver(f->ebox(9), QStringLiteral("099-9"));
+        const QString before = TableRows(tdb.db());
+        script.then(answer::ok());
+        press(f->ebox(9), Qt::Key_F8);
+        EXPECT_EQ(alerts(script).mid(alerts(script).size() - 1), QStringList{c.notice});
+        EXPECT_EQ(TableRows(tdb.db()), before);
+        EXPECT_EQ(f->ebox(9)->text(), QStringLiteral("099-9"));   // the entries stay for the next try
+        EXPECT_EQ(f->focusWidget(), f->cbox(0));
+        // The registration shown, its branch chosen again, is stored.
+        SelectComboByItemData(f->cbox(0), Value(c.shown));
+        press(f->ebox(9), Qt::Key_F8);
+        EXPECT_EQ(roster("Fax", no, c.shown).toString(), QStringLiteral("099-9"));
+        EXPECT_EQ(roster("NyukaiBi", no, c.shown).toDate(), QDate(2027, 3, 1));
+        EXPECT_NE(roster("Fax", no, c.chosen).toString(), QStringLiteral("099-9"));
+    }
+    // The closed registration, shown by Enter and picked, is the one its save writes.
+    pick(1);
+    show(*f, "1160");
+    EXPECT_EQ(f->RowSibuCode, 5);
+    EXPECT_EQ(f->ebox(13)->text() + f->ebox(14)->text() + f->ebox(15)->text(), QStringLiteral("1966922"));
+    typeOver(f->ebox(9), QStringLiteral("054-7"));
+    press(f->ebox(9), Qt::Key_F8);
+    EXPECT_EQ(roster("Fax", 1160, 5).toString(), QStringLiteral("054-7"));
+    EXPECT_EQ(roster("NyukaiBi", 1160, 5).toDate(), QDate(1966, 9, 22));
+    EXPECT_EQ(roster("Fax", 1160, 4).toString(), QStringLiteral("099-9"));
+    // The deleted registration and its calendar months due stay as they were.
+    EXPECT_EQ(roster("DelFlag", 20902, 7).toInt(), 1);
+    EXPECT_EQ(roster("NyukaiBi", 20902, 7).toDate(), QDate(2006, 4, 1));
+    EXPECT_EQ(deletedOnes(), deletedBefore);
+    // A new registration in a branch where the member has none is added.
+    show(*f, "3");
+    ASSERT_TRUE(f->NewEntry);
+    SelectComboByItemData(f->cbox(0), Value(7));
+    press(f->ebox(9), Qt::Key_F8);
+    EXPECT_EQ(roster("DelFlag", 3, 7).toInt(), 0);
+    EXPECT_TRUE(row(Calendar::Association, 3, 2006, 7).has_value());
+    EXPECT_EQ(script.pending(), 0);
+}
+
 // The year box names the year the grid lists and 保存 writes into: a year
 // refused goes back to the one listed; a good year then lists, and a month
 // typed then is stored into that year.
@@ -671,9 +958,7 @@ TEST_F(RosterScreen, ARefusedYearLeavesTheCalendarBoxOnTheYearListed)
     registration(2, 1, "2006-10-15", 0, 1);
     ScriptedInteraction script;
     auto f = open<KaiinKaihi_frm>();
-    show(*f, "2");
-    press(f->ebox(5), Qt::Key_F10);
-    auto *assoc = KaiinKaihiMeisai_frm::loaded();
+    auto *assoc = showCalendars(*f, "2");
     ASSERT_TRUE(assoc);
     typeOver(assoc->ebox(0), QStringLiteral("2006"));
     press(assoc->ebox(0), Qt::Key_Return);

@@ -131,12 +131,15 @@ SaveOutcome SaveRegistration(Database &db, const RosterEntry &e, bool newEntry, 
                      {Value(e.kaiinNo), Value(int(e.sibuCode))});
         if (newEntry && !rs.eof())
             return SaveOutcome::Taken;
-        if (!newEntry && rs.eof())
+        // Another branch's registration, live, closed or deleted, is not the
+        // one the screen shows: the office shows it before it is written.
+        if (!newEntry && e.sibuCode != e.shownSibuCode)
+            return rs.eof() ? SaveOutcome::Gone : SaveOutcome::OtherRegistration;
+        // A deleted registration is not written, deleted since it was shown
+        // or before.
+        if (!newEntry && (rs.eof() || !isLive(rs[QStringLiteral("DelFlag")])))
             return SaveOutcome::Gone;
         const bool asShown = !newEntry && shown && shown->row && !shown->row->empty();
-        // Deleted on another workstation since it was shown.
-        if (asShown && isLive(shown->row->value(QStringLiteral("DelFlag"))) && !isLive(rs[QStringLiteral("DelFlag")]))
-            return SaveOutcome::Gone;
 
         // Every column the entry sets, in the order written.
         QList<std::pair<QString, Value>> values;
@@ -187,14 +190,15 @@ SaveOutcome SaveRegistration(Database &db, const RosterEntry &e, bool newEntry, 
         const bool renmei = NullToZero(rs[QStringLiteral("Renmei")]).toInt64() == 1;
         rs.close();
 
-        if (!einen) {
+        if (!einen)
             UpdateDueNyukinMonths(db, e.kaiinNo, currentFiscalYear * 100, kDue, e.sibuCode);
-            ApplyWindowToDueMonths(db, Calendar::Association, e.kaiinNo, e.sibuCode);
-        }
-        if (e.renmei && renmei && e.renmeiNyukaiBi.mode == DateWrite::Mode::Set) {
+        if (e.renmei && renmei && e.renmeiNyukaiBi.mode == DateWrite::Mode::Set)
             UpdateDueRenmeiMonths(db, e.kaiinNo, currentFiscalYear * 100, kDue, e.sibuCode);
-            ApplyWindowToDueMonths(db, Calendar::Federation, e.kaiinNo, e.sibuCode);
-        }
+        // The leaving date ends both calendars, whatever the exemption and
+        // the federation dates: a month left due after it would be billed and
+        // its payment counted nowhere.
+        ApplyWindowToDueMonths(db, Calendar::Association, e.kaiinNo, e.sibuCode);
+        ApplyWindowToDueMonths(db, Calendar::Federation, e.kaiinNo, e.sibuCode);
         return SaveOutcome::Saved;
     });
 }

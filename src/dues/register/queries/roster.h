@@ -74,7 +74,8 @@ struct DateWrite {
 // What the roster screen stores for a registration.
 struct RosterEntry {
     int32_t kaiinNo = 0;
-    int16_t sibuCode = 0;
+    int16_t sibuCode = 0;               // the branch chosen
+    int16_t shownSibuCode = 0;          // an edit: the branch of the registration shown, the only row it writes
     QString yubin, addr1, addr2, addr3, tel, fax;
     bool einen = false;
     bool renmei = false;
@@ -89,8 +90,10 @@ struct RosterEntry {
 enum class SaveOutcome {
     Saved,
     Taken,              // new registration, but the member and branch have a row (live or deleted)
-    Gone,               // edit, but the row is not there (or, as shown, no longer live)
+    Gone,               // edit, but the row is not there, or deleted
     ChangedElsewhere,   // edit of the row as shown: a column the user changed was changed elsewhere meanwhile
+    OtherRegistration,  // edit with another branch chosen, where the member has a registration (live, closed or
+                        // deleted) that is not the one shown: nothing written
 };
 
 // The registration as the screen showed it, for a save into that row: its
@@ -105,14 +108,19 @@ struct ShownRegistration {
 
 // Adds (newEntry) or edits the registration and keeps its calendars, in one
 // transaction: for the association when not exempt, for the federation when
-// a federation member with a federation entry date typed (renmeiNyukaiBi set), the row of the current
-// fiscal year is made or brought to the window (UpdateDue, -1) and the
-// registration's other existing rows lose the due months outside it.
-// An edit with the row as shown writes only the changed columns, so that
-// another workstation's change to the others stays; one of them whose stored
-// value is no longer the one shown gives ChangedElsewhere (the column named
-// in `shown`) and writes nothing, and a row deleted since (DelFlag set)
-// gives Gone. Calendars follow the flags as stored.
+// a federation member with a federation entry date typed (renmeiNyukaiBi
+// set), the row of the current fiscal year is made or brought to the window
+// (UpdateDue, -1); every existing row of both calendars, whatever the
+// exemption and the federation dates, loses the due months outside the
+// window (a leaving date ends both).
+// An edit writes the registration shown (entry.shownSibuCode) and no other:
+// another branch chosen where the member has a registration gives
+// OtherRegistration, one where he has none Gone; a deleted row is never
+// written (Gone for an edit, Taken for a new one). An edit with the row as
+// shown writes only the changed columns, so that another workstation's change
+// to the others stays; one of them whose stored value is no longer the one
+// shown gives ChangedElsewhere (the column named in `shown`) and writes
+// nothing. Calendars follow the flags as stored.
 SaveOutcome SaveRegistration(Database &db, const RosterEntry &entry, bool newEntry, int currentFiscalYear,
                              ShownRegistration *shown = nullptr);
 

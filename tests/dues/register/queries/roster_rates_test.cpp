@@ -2,6 +2,7 @@
 #include "dues/register/queries/rates.h"
 #include "dues/register/queries/roster.h"
 
+#include "support/table_rows.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ protected:
     Database &d() { return tdb.db(); }
     void SetUp() override
     {
-        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '名古屋'), (2, '豊橋')"));
+        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '名古屋'), (2, '豊橋'), (3, '岡崎')"));
         exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae) VALUES (1, '山田太郎'), (2, '鈴木花子'), (3, '佐藤')"));
     }
     RosterEntry entry(int sibu)
@@ -54,6 +55,7 @@ TEST_F(RosterQueries, SaveAddsEditsAndKeepsTheCalendars)
     SetNyukinMonth(d(), 1, 200611, kPaid, 1);
     UpdateDueNyukinMonths(d(), 1, 200700, kDue, 1);
     RosterEntry e = entry(1);
+    e.shownSibuCode = 1;
     e.taikaiBi = DateWrite::set(QDate(2006, 9, 15));
     EXPECT_EQ(SaveRegistration(d(), e, false, 2005), SaveOutcome::Saved);
     const MonthCells y2006 = *ReadYearRow(d(), Calendar::Association, 1, 2006, 1);
@@ -75,6 +77,91 @@ TEST_F(RosterQueries, SaveAddsEditsAndKeepsTheCalendars)
     EXPECT_EQ(field("NyukaiBi", 1, 2).toDate(), QDate(2006, 2, 28));
     EXPECT_EQ(field("Hizuke", 1, 2).toDate(), QDate(2006, 1, 31));
     EXPECT_EQ(field("OldSibuCode", 1, 2).toInt(), 1);
+}
+
+// An edit writes the registration shown and no other: another branch chosen
+// where the member has a registration, live, closed or deleted, writes
+// nothing; a deleted registration is written by no save, an edit nor a new one.
+TEST_F(RosterQueries, ASaveWritesTheRegistrationShownAndNoDeletedOne)
+{
+    exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, Addr1, Fax, DelFlag, Renmei) VALUES "
+                        "(1, 1, '2001-04-01', NULL, '名古屋の住所', '052-1', 0, 1), "
+                        "(1, 2, '1966-09-22', '2001-03-31', '豊橋の住所', NULL, 0, 1), "
+                        "(1, 3, '1990-04-01', NULL, '岡崎の住所', '0564-1', 1, 1)"));
+    UpdateDueNyukinMonths(d(), 1, 200600, kDue, 3);
+    UpdateDueRenmeiMonths(d(), 1, 200600, kDue, 3);
+    const QString before = test::TableRows(d());
+    struct Case {
+        const char *what;
+        int shown;   // 0: a new registration
+        int chosen;
+        SaveOutcome outcome;
+    };
+    for (const Case &c : {Case{"a closed registration of another branch", 1, 2, SaveOutcome::OtherRegistration},
+                          Case{"a deleted registration of another branch", 1, 3, SaveOutcome::OtherRegistration},
+                          Case{"the deleted registration as the one shown", 3, 3, SaveOutcome::Gone},
+                          Case{"a new registration over the deleted one", 0, 3, SaveOutcome::Taken},
+                          Case{"a new registration over the closed one", 0, 2, SaveOutcome::Taken}}) {
+        SCOPED_TRACE(c.what);
+        RosterEntry e = entry(c.chosen);
+        e.shownSibuCode = int16_t(c.shown);
+        e.nyukaiBi = QDate(2027, 3, 1);
+        e.fax = QStringLiteral("054-999");
+        EXPECT_EQ(SaveRegistration(d(), e, c.shown == 0, 2006), c.outcome);
+        EXPECT_EQ(test::TableRows(d()), before);
+    }
+    // The registration shown is written; a new one where he has none is added.
+    RosterEntry shown = entry(1);
+    shown.shownSibuCode = 1;
+    shown.fax = QStringLiteral("052-2");
+    EXPECT_EQ(SaveRegistration(d(), shown, false, 2006), SaveOutcome::Saved);
+    EXPECT_EQ(field("Fax", 1, 1).toString(), QStringLiteral("052-2"));
+    exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (4, '静岡')"));
+    EXPECT_EQ(SaveRegistration(d(), entry(4), true, 2006), SaveOutcome::Saved);
+    EXPECT_EQ(field("DelFlag", 1, 4).toInt(), 0);
+    EXPECT_EQ(field("TaikaiBi", 1, 2).toDate(), QDate(2001, 3, 31));
+    EXPECT_EQ(field("NyukaiBi", 1, 3).toDate(), QDate(1990, 4, 1));
+}
+
+// A leaving date ends both calendars at it, whether or not the federation
+// entry date is filled, and for an exempt member too: the due months after it
+// become not due in every existing row, paid months stay.
+TEST_F(RosterQueries, ALeavingDateEndsBothCalendarsWhateverTheFederationDates)
+{
+    const struct {
+        const char *what;
+        bool einen;
+        DateWrite renmeiNyukaiBi;
+    } cases[] = {
+        {"no federation entry date", false, DateWrite::keep()},
+        {"a federation entry date", false, DateWrite::set(QDate(2006, 4, 1))},
+        {"exempt, no federation entry date", true, DateWrite::keep()},
+    };
+    MonthCells endsInDecember = WholeYearRow(2027, {}, kDue);
+    for (int i = 9; i < 12; ++i)
+        endsInDecember[size_t(i)] = kNotDue;
+    endsInDecember[2] = kPaid;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM KaiinKaihi"));
+        exec(QStringLiteral("DELETE FROM NyukinData"));
+        exec(QStringLiteral("DELETE FROM RenmeiData"));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei, EinenFlag, DelFlag) "
+                            "VALUES (1, 1, '2006-04-01', 1, ?, 0)"),
+             {Value(c.einen ? 1 : 0)});
+        for (const Calendar calendar : {Calendar::Association, Calendar::Federation}) {
+            MarkCalendar(d(), calendar, MarkRule::UpdateDue, 1, 202700, kDue, 1);
+            MarkCalendar(d(), calendar, MarkRule::Set, 1, 202706, kPaid, 1);
+        }
+        RosterEntry e = entry(1);
+        e.shownSibuCode = 1;
+        e.einen = c.einen;
+        e.renmeiNyukaiBi = c.renmeiNyukaiBi;
+        e.taikaiBi = DateWrite::set(QDate(2027, 12, 31));
+        ASSERT_EQ(SaveRegistration(d(), e, false, 2027), SaveOutcome::Saved);
+        EXPECT_EQ(ReadYearRow(d(), Calendar::Federation, 1, 2027, 1), endsInDecember);
+        EXPECT_EQ(ReadYearRow(d(), Calendar::Association, 1, 2027, 1), endsInDecember);
+    }
 }
 
 TEST_F(RosterQueries, BranchChangeInOneStep)
