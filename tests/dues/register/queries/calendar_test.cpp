@@ -185,11 +185,12 @@ TEST_F(CalendarProcedures, WritingTheMonthsChangedWhileTheyStillHoldWhatWasShown
               MonthsWrite::Outcome::Gone);
 }
 
+// The old branch stops after the change month; a month paid there stays paid.
 TEST_F(CalendarProcedures, ClosingTheOldBranch)
 {
     struct Case { const char *what; QDate change; int owesRenmei; int rowYear; MonthCells expectedAssoc; };
     const Case cases[] = {
-        {"mid-May, row there", QDate(2006, 5, 20), 1, 2006, cells({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"mid-May, row there", QDate(2006, 5, 20), 1, 2006, cells({1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0})},
         {"February, row there", QDate(2007, 2, 10), 1, 2006, cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, 0})},
         {"mid-May, row missing", QDate(2006, 5, 20), 0, 0, cells({-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
     };
@@ -206,7 +207,8 @@ TEST_F(CalendarProcedures, ClosingTheOldBranch)
         CloseBranchCalendar(d(), Calendar::Association, 1, 1, c.change);
         CloseBranchCalendar(d(), Calendar::Federation, 1, 1, c.change);
         EXPECT_EQ(read(Calendar::Association, 1, FiscalYearOf(c.change), 1), c.expectedAssoc) << c.what;
-        EXPECT_EQ(read(Calendar::Association, 1, 2008, 1), AllMonths(0)) << c.what;
+        // Paid months stay paid after the change, later years included.
+        EXPECT_EQ(read(Calendar::Association, 1, 2008, 1), cells({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
         // A federation row is made only for a registration that owes it.
         EXPECT_EQ(ReadYearRow(d(), Calendar::Federation, 1, FiscalYearOf(c.change), 1).has_value(),
                   c.rowYear != 0 || c.owesRenmei == 1)

@@ -98,7 +98,10 @@ TEST(CalendarRules, MarkingAnExistingRow)
     struct Case { const char *what; NendoMonth at; int16_t mark; MarkRule rule; MonthCells expected; };
     const Case cases[] = {
         {"pay June", {2006, 6}, kPaid, MarkRule::Set, cells({1, 1, 1, 0, -1, -1, -1, 1, -1, -1, 0, -1})},
-        {"pay January (outside)", {2006, 1}, kPaid, MarkRule::Set, cells({1, 1, -1, 0, -1, -1, -1, 1, -1, 0, 0, -1})},
+        {"pay January (outside): paid all the same", {2006, 1}, kPaid, MarkRule::Set,
+         cells({1, 1, -1, 0, -1, -1, -1, 1, -1, 1, 0, -1})},
+        {"refund January (outside)", {2006, 1}, kNotDue, MarkRule::Set, cells({1, 1, -1, 0, -1, -1, -1, 1, -1, 0, 0, -1})},
+        {"due January (outside)", {2006, 1}, kDue, MarkRule::Set, cells({1, 1, -1, 0, -1, -1, -1, 1, -1, 0, 0, -1})},
         {"refund May", {2006, 5}, kNotDue, MarkRule::Set, cells({1, 0, -1, 0, -1, -1, -1, 1, -1, -1, 0, -1})},
         {"whole year paid", {2006, 0}, kPaid, MarkRule::Set, cells({1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0})},
         {"due months after the leave", {2006, 0}, kDue, MarkRule::UpdateDue,
