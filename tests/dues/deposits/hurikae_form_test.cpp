@@ -330,7 +330,8 @@ TEST_F(TransferScreen, AMonthPaidAndMarkedDueAgainIsNotTransferredAgain)
         auto second = c.open();
         for (HurikaeForm *f : {first.get(), second.get()}) {
             ASSERT_EQ(list(*f), QStringList{QStringLiteral("2006/11")});
-            f->ClickDeposit(1);
+            if (f->listAzukari->textMatrix(1, 0).isEmpty())   // the federation screen lists it checked
+                f->ClickDeposit(1);
             f->cmdIns->click();
             ASSERT_EQ(column(f->List, 0), QStringList{QStringLiteral("○")});
         }
@@ -340,11 +341,7 @@ TEST_F(TransferScreen, AMonthPaidAndMarkedDueAgainIsNotTransferredAgain)
         first->Command(4)->click();
         EXPECT_EQ(count(livePayments), 1);
         EXPECT_EQ(month(c.calendar, 19293, 2006, 3, 7), dues::kPaid);
-        // Marked due again, as the year-data screen writes a month.
-        dues::MonthCells paid = shownDue;
-        paid[7] = dues::kPaid;
-        ASSERT_EQ(dues::WriteChangedMonths(*tdb.openAnother(), c.calendar, 19293, 2006, 3, paid, shownDue).outcome,
-                  dues::MonthsWrite::Outcome::Written);
+        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 3, 7), dues::MonthsWrite::Outcome::Written);
         {
             ScriptedInteraction s;
             s.then(answer::ok());

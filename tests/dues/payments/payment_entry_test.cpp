@@ -468,11 +468,7 @@ TEST_F(PaymentScreen, AMonthPaidAndMarkedDueAgainIsNotPaidAgain)
                   1);
         const auto november = [&] { return dues::ReadYearRow(tdb.db(), c.calendar, 19293, 2006, 1).value_or(AllMonths(9))[7]; };
         EXPECT_EQ(november(), dues::kPaid);
-        // Marked due again, as the year-data screen writes a month.
-        MonthCells paid = shownDue, due = shownDue;
-        paid[7] = dues::kPaid;
-        ASSERT_EQ(dues::WriteChangedMonths(*tdb.openAnother(), c.calendar, 19293, 2006, 1, paid, due).outcome,
-                  dues::MonthsWrite::Outcome::Written);
+        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 1, 7), dues::MonthsWrite::Outcome::Written);
         {
             ScriptedInteraction s;
             s.then(answer::ok());

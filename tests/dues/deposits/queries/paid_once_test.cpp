@@ -636,9 +636,9 @@ int16_t CellOf(Database &db, Calendar c, int32_t kaiinNo, YearMonth m)
 // The office marks the month due (-1) on the year-data screen.
 void MarkDueOnTheYearDataScreen(Database &db, Calendar c, int32_t kaiinNo, YearMonth m)
 {
-    if (CellOf(db, c, kaiinNo, m) != kDue) {
-        ASSERT_EQ(PrepareYearRowEdit(db, c, kaiinNo, m, kDue)().kind, SaveReport::Stored);
-    }
+    ASSERT_NE(MarkMonthDue(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, CellIndexOfMonth(m.month)),
+              MonthsWrite::Outcome::Gone);
+    ASSERT_EQ(CellOf(db, c, kaiinNo, m), kDue);
 }
 
 // Whether a way of paying offers the month: the payment screens' listings

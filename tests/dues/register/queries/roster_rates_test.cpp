@@ -13,15 +13,6 @@ using namespace kr::dues;
 
 namespace {
 
-MonthCells cellsFrom(std::initializer_list<int> v)
-{
-    MonthCells c{};
-    int i = 0;
-    for (int x : v)
-        c[size_t(i++)] = int16_t(x);
-    return c;
-}
-
 class RosterQueries : public test::DbTest {
 protected:
     Database &d() { return tdb.db(); }
@@ -204,10 +195,10 @@ TEST_F(RosterQueries, ABranchMoveKeepsTheMonthsPaidAheadPaidOnce)
         MonthCells newRow;
     };
     const Case cases[] = {
-        {"association, roster save", Calendar::Association, false, cellsFrom({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1})},
-        {"federation, roster save", Calendar::Federation, false, cellsFrom({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1})},
-        {"association, February paid", Calendar::Association, true, cellsFrom({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1})},
-        {"federation, February paid", Calendar::Federation, true, cellsFrom({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1})},
+        {"association, roster save", Calendar::Association, false, MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1})},
+        {"federation, roster save", Calendar::Federation, false, MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1})},
+        {"association, February paid", Calendar::Association, true, MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1})},
+        {"federation, February paid", Calendar::Federation, true, MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +223,7 @@ TEST_F(RosterQueries, ABranchMoveKeepsTheMonthsPaidAheadPaidOnce)
             e.renmeiNyukaiBi = DateWrite::set(QDate(2027, 1, 20));
             ASSERT_EQ(SaveRegistration(d(), e, false, 2026), SaveOutcome::Saved);
         }
-        EXPECT_EQ(ReadYearRow(d(), c.calendar, 1, 2026, 1), std::optional(cellsFrom({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0})));
+        EXPECT_EQ(ReadYearRow(d(), c.calendar, 1, 2026, 1), std::optional(MonthCellsOf({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0})));
         EXPECT_EQ(ReadYearRow(d(), c.calendar, 1, 2026, 2), std::optional(c.newRow));
     }
 }
