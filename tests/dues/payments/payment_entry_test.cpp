@@ -430,9 +430,7 @@ TEST_F(PaymentScreen, AMonthPaidOrMadeNotDueElsewhereRefusesTheSave)
 // the month: one live payment. Listing again, the month is no longer offered.
 TEST_F(PaymentScreen, AMonthPaidAndMarkedDueAgainIsNotPaidAgain)
 {
-    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (19293, '田中一郎', 1)"));
-    exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, Renmei, DelFlag)"
-                        " VALUES (19293, 1, '2000-01-01', '2006-10-08', 1, 0)"));
+    registeredMember(19293, QStringLiteral("田中一郎"), 1, QDate(2000, 1, 1), Value(QDate(2006, 10, 8)));
     struct Case {
         const char *what;
         Calendar calendar;
