@@ -218,6 +218,7 @@ TEST_F(RosterQueries, ABranchMoveKeepsTheMonthsPaidAheadPaidOnce)
             MarkCalendar(d(), c.calendar, MarkRule::Set, 1, 202602, kPaid, 2);
         } else {
             RosterEntry e = entry(2);
+            e.shownSibuCode = 2;
             e.oldSibuCode = 1;
             e.hizuke = QDate(2026, 12, 20);
             e.renmeiNyukaiBi = DateWrite::set(QDate(2027, 1, 20));
