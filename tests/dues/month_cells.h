@@ -2,9 +2,11 @@
 // Dues calendar rows in tests: a row of twelve equal cells for seeding and
 // comparing, and the one way a test writes a calendar row into a database.
 
+#include "dues/register/queries/calendar.h"
 #include "dues/register/rules/calendar_rules.h"
 #include "shared/db/database.h"
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -13,6 +15,27 @@ inline kr::dues::MonthCells AllMonths(int v)
     kr::dues::MonthCells c;
     c.fill(int16_t(v));
     return c;
+}
+
+// A row of the cells given from April on; the months after the last one given 0.
+inline kr::dues::MonthCells MonthCellsOf(std::initializer_list<int> fromApril)
+{
+    kr::dues::MonthCells c{};
+    size_t i = 0;
+    for (const int x : fromApril)
+        c[i++] = int16_t(x);
+    return c;
+}
+
+// The office marks a month due (-1) on the year-data screen: the cell
+// written into the row as it is stored (WriteChangedMonths).
+inline kr::dues::MonthsWrite::Outcome MarkMonthDue(kr::Database &db, kr::dues::Calendar calendar, int32_t kaiinNo,
+                                                   int nendo, int16_t sibuCode, int cellIndex)
+{
+    const kr::dues::MonthCells shown = kr::dues::ReadYearRow(db, calendar, kaiinNo, nendo, sibuCode).value_or(AllMonths(0));
+    kr::dues::MonthCells due = shown;
+    due[size_t(cellIndex)] = kr::dues::kDue;
+    return kr::dues::WriteChangedMonths(db, calendar, kaiinNo, nendo, sibuCode, shown, due).outcome;
 }
 
 // Writes one row of NyukinData (Association) or RenmeiData (Federation):

@@ -592,9 +592,9 @@ void HurikaeForm::Transfer()
     TransferPostResult res;
     if (!SaveWithNotice([&] { res = PostTransfer(db(), variant_.kind, plan); }))
         return;
-    if (res.outcome == TransferPostResult::Outcome::PaidElsewhere) {
+    if (res.outcome == TransferPostResult::Outcome::AlreadyPaid) {
         showRow(res.row + 1);
-        AlertBox(QStringLiteral("%1行目の年月は他の端末で入金済みになっています。振替しませんでした。").arg(res.row + 1));
+        AlertBox(AlreadyPaidNotice(res.row + 1, res.kaiinNo, res.nenGetu) + QStringLiteral("振替しませんでした。"));
         return;
     }
     if (res.outcome == TransferPostResult::Outcome::NotDue) {

@@ -598,9 +598,10 @@ void PaymentEntryForm::SavePayments()
             const int r = gridRows[size_t(res.badRow)];
             ticks_.showRow(r);
             message->clear();
-            // Another workstation paid the month, or made it not due, since it was listed.
-            if (res.outcome == PaymentSaveResult::Outcome::PaidElsewhere) {
-                AlertBox(QStringLiteral("%1行目の年月は他の端末で入金済みになっています。保存しませんでした。").arg(r));
+            // The month was paid (here, elsewhere, or before it was marked due
+            // again), or made not due, since it was listed.
+            if (res.outcome == PaymentSaveResult::Outcome::AlreadyPaid) {
+                AlertBox(AlreadyPaidNotice(r, res.kaiinNo, res.nenGetu) + QStringLiteral("保存しませんでした。"));
                 return;
             }
             if (res.outcome == PaymentSaveResult::Outcome::NotDue) {

@@ -236,7 +236,7 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
          QStringLiteral("2行目の年度は2005年度からにして下さい。")},
         {"edited month already paid", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/11")); },
          [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
-         QStringLiteral("2行目の年月は他の端末で入金済みになっています。振替しませんでした。")},
+         QStringLiteral("2行目の会員番号123の2006年11月分は入金済みです。振替しませんでした。")},
         {"edited month not due", [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2007/2")); },
          [&] { f->List->setTextMatrix(2, 1, QStringLiteral("2006/12")); },
          QStringLiteral("2行目の月は未入金ではありません。振替しませんでした。")},
@@ -246,7 +246,7 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
          QStringLiteral("預り金の2行目は他の端末で変更されています。振替しませんでした。")},
         {"month paid meanwhile", [&] { exec(QStringLiteral("UPDATE NyukinData SET \"12\" = 1 WHERE SibuCode = 3")); },
          [&] { exec(QStringLiteral("UPDATE NyukinData SET \"12\" = -1 WHERE SibuCode = 3 AND Nendo = 2006")); },
-         QStringLiteral("2行目の年月は他の端末で入金済みになっています。振替しませんでした。")},
+         QStringLiteral("2行目の会員番号123の2006年12月分は入金済みです。振替しませんでした。")},
         {"lock",
          [&] {
              other = tdb.openAnother();
@@ -290,6 +290,69 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE Code = 1 AND Gaku = 2000 AND orgGaku = 5000"
                                    " AND FHizuke IS NULL")),
               1);
+}
+
+// Member 19293's registration ends on 2006-10-08; the office marked November
+// due. Two workstations list it beside his deposit; the first transfers it
+// (shown paid), the office marks it due again (as the year-data screen
+// writes it) and the second's transfer is refused naming the member and the
+// month: one live payment, the deposit drawn once. Listing again, the month
+// is no longer offered.
+TEST_F(TransferScreen, AMonthPaidAndMarkedDueAgainIsNotTransferredAgain)
+{
+    registeredMember(19293, QStringLiteral("田中一郎"), 3, QDate(2000, 1, 1), Value(QDate(2006, 10, 8)));
+    struct Case {
+        const char *what;
+        Calendar calendar;
+        const char *depositTable, *paymentTable;
+        std::function<std::unique_ptr<HurikaeForm>()> open;
+    };
+    const Case cases[] = {
+        {"会費振替", Calendar::Association, "KaihiAzukari", "Nyukin",
+         [&] { return openOn<NewHurikae_frm>(QDate(2007, 1, 20)); }},
+        {"連盟会費振替", Calendar::Federation, "Azukari", "Renmei",
+         [&] { return openOn<RenmeiHurikae_frm>(QDate(2007, 1, 20)); }},
+    };
+    const dues::MonthCells shownDue = {0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        deposit(c.depositTable, 1, 19293, QDate(2007, 1, 5), 5000);
+        SeedCalendarRow(tdb.db(), c.calendar, 19293, 2006, 3, CellsOf(shownDue));
+        auto list = [&](HurikaeForm &f) {
+            typeOver(f.ebox(7), QStringLiteral("19293"));
+            press(f.ebox(7), Qt::Key_Return);
+            press(f.ebox(7), Qt::Key_F10);
+            return column(f.List, 1);
+        };
+        auto first = c.open();
+        auto second = c.open();
+        for (HurikaeForm *f : {first.get(), second.get()}) {
+            ASSERT_EQ(list(*f), QStringList{QStringLiteral("2006/11")});
+            if (f->listAzukari->textMatrix(1, 0).isEmpty())   // the federation screen lists it checked
+                f->ClickDeposit(1);
+            f->cmdIns->click();
+            ASSERT_EQ(column(f->List, 0), QStringList{QStringLiteral("○")});
+        }
+        const QString livePayments = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE KaiinNo = 19293 AND NenGetu = 200611"
+                                                    " AND HHizuke IS NULL")
+                                         .arg(QLatin1String(c.paymentTable));
+        first->Command(4)->click();
+        EXPECT_EQ(count(livePayments), 1);
+        EXPECT_EQ(month(c.calendar, 19293, 2006, 3, 7), dues::kPaid);
+        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 3, 7), dues::MonthsWrite::Outcome::Written);
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            second->Command(4)->click();
+            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("1行目の会員番号19293の2006年11月分は入金済みです。振替しませんでした。")});
+        }
+        EXPECT_EQ(count(livePayments), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT Gaku FROM %1 WHERE Code = 1").arg(QLatin1String(c.depositTable))),
+                  c.calendar == Calendar::Association ? 2000 : 4500);
+        // The office lists again: November is not offered.
+        EXPECT_EQ(list(*second), QStringList());
+        exec(QStringLiteral("DELETE FROM ") + dues::CalendarTable(c.calendar));
+    }
 }
 
 // A member or deposit months refused by the listing go back to the ones

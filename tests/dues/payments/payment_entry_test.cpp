@@ -372,9 +372,9 @@ TEST_F(PaymentScreen, AMonthPaidOrMadeNotDueElsewhereRefusesTheSave)
     };
     const Case cases[] = {
         {"association, paid", Calendar::Association, [&] { return openOn<Nyukin_frm>(QDate(2006, 11, 5)); }, true,
-         QStringLiteral("5行目の年月は他の端末で入金済みになっています。保存しませんでした。")},
+         QStringLiteral("5行目の会員番号123の2006年8月分は入金済みです。保存しませんでした。")},
         {"federation, paid", Calendar::Federation, [&] { return openOn<KivoraRenmei_frm>(QDate(2006, 11, 5)); }, true,
-         QStringLiteral("5行目の年月は他の端末で入金済みになっています。保存しませんでした。")},
+         QStringLiteral("5行目の会員番号123の2006年8月分は入金済みです。保存しませんでした。")},
         {"association, not due", Calendar::Association, [&] { return openOn<Nyukin_frm>(QDate(2006, 11, 5)); }, false,
          QStringLiteral("5行目の年月は未入金ではありません。保存しませんでした。")},
     };
@@ -420,6 +420,77 @@ TEST_F(PaymentScreen, AMonthPaidOrMadeNotDueElsewhereRefusesTheSave)
         EXPECT_EQ(f->List->textMatrix(3, 0), QStringLiteral("済"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + payments), c.paidThere ? 2 : 1);
         EXPECT_EQ(dues::ReadYearRow(tdb.db(), c.calendar, 123, 2006, 3).value_or(AllMonths(9))[2], dues::kPaid);
+    }
+}
+
+// Member 19293's registration ends on 2006-10-08; the office marked November
+// due. Two workstations list it; the first pays it (shown paid, outside the
+// registration as inside), the office marks it due again (as the year-data
+// screen writes it) and the second's save is refused naming the member and
+// the month: one live payment. Listing again, the month is no longer offered.
+TEST_F(PaymentScreen, AMonthPaidAndMarkedDueAgainIsNotPaidAgain)
+{
+    registeredMember(19293, QStringLiteral("田中一郎"), 1, QDate(2000, 1, 1), Value(QDate(2006, 10, 8)));
+    struct Case {
+        const char *what;
+        Calendar calendar;
+        std::function<std::unique_ptr<PaymentEntryForm>()> open;
+    };
+    const Case cases[] = {
+        {"会費入金処理", Calendar::Association, [&] { return openOn<Nyukin_frm>(QDate(2006, 11, 5)); }},
+        {"連盟会費入金処理", Calendar::Federation, [&] { return openOn<KivoraRenmei_frm>(QDate(2006, 11, 5)); }},
+    };
+    const MonthCells shownDue = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString payments = dues::PaymentTable(c.calendar);
+        SeedCalendarRow(tdb.db(), c.calendar, 19293, 2006, 1, CellsOf(shownDue));
+        // Each lists the year and ticks November alone.
+        auto listNovember = [&](PaymentEntryForm &f) {
+            period(f, "2006", "4", "2007", "3");
+            f.ebox(3)->setText(QStringLiteral("19293"));
+            press(f.ebox(3), Qt::Key_F10);
+            f.UncheckAllRows();
+            for (int r = 1; r < f.List->rows(); ++r)
+                if (f.List->textMatrix(r, 1) == QStringLiteral("2006/11") && f.List->textMatrix(r, 0).isEmpty())
+                    f.ClickCell(r, 0);
+            return column(f.List, 0).count(QStringLiteral("○"));
+        };
+        auto first = c.open();
+        auto second = c.open();
+        ASSERT_EQ(listNovember(*first), 1);
+        ASSERT_EQ(listNovember(*second), 1);
+        first->SavePayments();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + payments
+                        + QStringLiteral(" WHERE KaiinNo = 19293 AND NenGetu = 200611 AND HHizuke IS NULL")),
+                  1);
+        const auto november = [&] { return dues::ReadYearRow(tdb.db(), c.calendar, 19293, 2006, 1).value_or(AllMonths(9))[7]; };
+        EXPECT_EQ(november(), dues::kPaid);
+        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 1, 7), dues::MonthsWrite::Outcome::Written);
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            second->SavePayments();
+            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("8行目の会員番号19293の2006年11月分は入金済みです。保存しませんでした。")});
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + payments + QStringLiteral(" WHERE KaiinNo = 19293")), 1);
+        // The office lists again: November is not offered on either screen
+        // (at most shown as the payment stored).
+        for (PaymentEntryForm *f : {first.get(), second.get()}) {
+            EXPECT_EQ(listNovember(*f), 0);
+            for (int r = 1; r < f->List->rows(); ++r)
+                if (f->List->textMatrix(r, 1) == QStringLiteral("2006/11"))
+                    EXPECT_EQ(f->List->textMatrix(r, 0), QStringLiteral("済"));
+        }
+        // October, still due, then saves.
+        for (int r = 1; r < second->List->rows(); ++r)
+            if (second->List->textMatrix(r, 1) == QStringLiteral("2006/10"))
+                second->ClickCell(r, 0);
+        second->SavePayments();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + payments
+                        + QStringLiteral(" WHERE KaiinNo = 19293 AND HHizuke IS NULL")),
+                  2);
+        exec(QStringLiteral("DELETE FROM ") + dues::CalendarTable(c.calendar));
     }
 }
 

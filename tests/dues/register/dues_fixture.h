@@ -36,6 +36,15 @@ protected:
     {
         return OpenShownForm<F>();
     }
+    // A member card and his live registration under the branch, on both calendars.
+    void registeredMember(int32_t kaiinNo, const QString &name, int sibuCode, QDate start, const Value &end)
+    {
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (?, ?, ?)"),
+             {Value(kaiinNo), Value(name), Value(sibuCode)});
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, Renmei, DelFlag)"
+                            " VALUES (?, ?, ?, ?, 1, 0)"),
+             {Value(kaiinNo), Value(sibuCode), Value(start), end});
+    }
     void exec(const QString &sql, const Params &p = {}) { tdb.db().exec(sql, p); }
     Value scalar(const QString &sql, const Params &p = {}) { return tdb.db().scalar(sql, p); }
     int64_t count(const QString &sql, const Params &p = {}) { return scalar(sql, p).toInt64(); }

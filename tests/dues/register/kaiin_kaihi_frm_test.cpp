@@ -11,6 +11,10 @@
 #include "dues/register/kaiin_kaihi_meisai_frm.h"
 #include "dues/register/dues_screen_common.h"
 #include "dues/register/queries/calendar.h"
+#include "dues/month_cells.h"
+#include "dues/lists/queries/arrears_lists.h"
+#include "dues/lists/queries/yearly_totals.h"
+#include "dues/payments/queries/payments.h"
 #include "support/table_rows.h"
 
 #include "shared/ui/combo.h"
@@ -401,6 +405,60 @@ TEST_F(RosterScreen, BranchChangeMidMonthAndInFebruary)
         EXPECT_TRUE(row(Calendar::Association, 1, 2006, 2).has_value());
         EXPECT_EQ(script.pending(), 0);
     }
+}
+
+// Member 3 paid October 2006 to January 2007 under 名古屋 (four payments of
+// 6,500) and moves to 豊橋 from 2006-12-20 (支部変更, 保存, F8): January is
+// paid under 名古屋 and due nowhere; the payment screen under 豊橋 does not
+// list it, the arrears list bills February and March only, and the yearly
+// totals count the four months paid.
+TEST_F(RosterScreen, ABranchMoveKeepsAMonthPaidAheadPaidAndCounted)
+{
+    exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 6500, 500)"));
+    registration(3, 1, "2006-10-01", 0, 0);
+    int code = 0;
+    for (const int nenGetu : {200610, 200611, 200612, 200601})
+        exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                            " VALUES (?, 3, 1, ?, '2006-10-02', 6500)"),
+             {Value(++code), Value(nenGetu)});
+    SeedCalendarRow(tdb.db(), Calendar::Association, 3, 2006, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, -1, -1});
+
+    ScriptedInteraction script;
+    auto f = open<KaiinKaihi_frm>();
+    show(*f, "3");
+    f->cmdSibuHenkou->click();
+    setDate(*f, 1, "2006", "12", "20");
+    SelectComboByItemData(f->cbox(0), Value(2));
+    f->cmdOldSave->click();
+    press(f->ebox(5), Qt::Key_F8);
+    EXPECT_EQ(script.pending(), 0);
+
+    EXPECT_EQ(row(Calendar::Association, 3, 2006, 1), std::optional(MonthCells{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(row(Calendar::Association, 3, 2006, 2), std::optional(MonthCells{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1}));
+    const auto period = *dues::ReadCollectionPeriod(QStringLiteral("2006"), QStringLiteral("4"), QStringLiteral("2007"),
+                                                    QStringLiteral("3"))
+                             .period;
+    QStringList dueUnderToyohashi;
+    for (const dues::PaymentRow &r : dues::ListDueMonths(tdb.db(), Calendar::Association,
+                                                         {.kaiinNo = 0, .sibuCode = 2, .district = {}}, period,
+                                                         QStringLiteral("2007/1/5")))
+        dueUnderToyohashi << r.yearMonth;
+    EXPECT_EQ(dueUnderToyohashi, (QStringList{QStringLiteral("2007/02"), QStringLiteral("2007/03")}));
+    const dues::ArrearsList arrears =
+        dues::ListDuesArrears(tdb.db(), {.kaiinNo = 3, .sibuCode = 0, .bounds = {200604, 200703}});
+    ASSERT_EQ(arrears.rows.size(), 1u);
+    EXPECT_EQ(arrears.rows[0].sibuCode, 2);
+    EXPECT_EQ(arrears.rows[0].tukiSuu, 2);
+    EXPECT_EQ(arrears.total, Currency::fromInt(13000));
+    int64_t paid = 0, due = 0, paidYen = 0;
+    for (const dues::YearlyTotalsRow &r : dues::ComputeYearlyTotals(tdb.db(), 2006)) {
+        paid += r.nyukinSuu;
+        due += r.tyutoSuu;
+        paidYen += r.nyukin;
+    }
+    EXPECT_EQ(paid, 4);
+    EXPECT_EQ(due, 2);
+    EXPECT_EQ(paidYen, 26000);
 }
 
 TEST_F(RosterScreen, DeletionAsksAndMarksTheRegistrationShown)

@@ -7,6 +7,7 @@
 #include "shared/text/convert.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace kr::dues {
@@ -39,6 +40,7 @@ std::vector<DueMonth> ListTransferMonths(Database &db, DepositKind kind, const s
         + QStringLiteral(" ORDER BY C.Nendo, C.SibuCode");
     std::vector<DueMonth> out;
     for (const int32_t no : members) {
+        std::optional<PaidMonths> paid;
         Statement st(db, sql, {Value(no)});
         while (st.next()) {
             const int nendo = int(NullToZero(st.value(0)).toInt64());
@@ -49,6 +51,10 @@ std::vector<DueMonth> ListTransferMonths(Database &db, DepositKind kind, const s
             const int last = aprilOnly ? 1 : kCellCount;
             for (int i = 0; i < last; ++i) {
                 if (NullToZero(st.value(2 + i)).toInt64() != kDue)
+                    continue;
+                if (!paid)   // every year of the member, read once
+                    paid.emplace(db, calendar, 1000, 9999, QList<int32_t>{no});
+                if (paid->paid(no, nendo * 100 + MonthOfCellIndex(i)))
                     continue;
                 const int ym = CellYearMonth(nendo, i);
                 out.push_back({no, nendo, sibu, ym / 100, ym % 100, rate});
@@ -102,12 +108,14 @@ TransferPostResult PostTransfer(Database &db, DepositKind kind, const TransferPl
         rows.push_back(s);
     }
     const PaymentSaveResult saved = SavePayments(db, calendar, rows);
-    if (saved.outcome == PaymentSaveResult::Outcome::PaidElsewhere
+    if (saved.outcome == PaymentSaveResult::Outcome::AlreadyPaid
         || saved.outcome == PaymentSaveResult::Outcome::NotDue) {
-        res.outcome = saved.outcome == PaymentSaveResult::Outcome::PaidElsewhere
-            ? TransferPostResult::Outcome::PaidElsewhere
+        res.outcome = saved.outcome == PaymentSaveResult::Outcome::AlreadyPaid
+            ? TransferPostResult::Outcome::AlreadyPaid
             : TransferPostResult::Outcome::NotDue;
         res.row = plan.payments[size_t(saved.badRow)].row;
+        res.kaiinNo = saved.kaiinNo;
+        res.nenGetu = saved.nenGetu;
         return res;   // rolled back: no payment, no deposit touched
     }
     if (saved.outcome != PaymentSaveResult::Outcome::Saved || saved.added != int(rows.size()))

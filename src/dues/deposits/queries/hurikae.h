@@ -28,7 +28,9 @@ struct DueMonth {
 // fiscal year, branch and April to March, over every calendar row of the
 // member (every year, every branch). Years without a rate (0) add nothing.
 // The federation lists members with a federation registration (Renmei 1)
-// only. With aprilOnly only each row's April cell is looked at.
+// only. With aprilOnly only each row's April cell is looked at. A month the
+// member holds a live payment of (under any branch) is not listed, whatever
+// its cell says.
 std::vector<DueMonth> ListTransferMonths(Database &db, DepositKind kind, const std::vector<int32_t> &members,
                                          bool aprilOnly);
 
@@ -43,18 +45,19 @@ void FillTransferWorkTable(Database &db, const std::vector<TransferDeposit> &dep
 struct TransferPostResult {
     enum class Outcome {
         Posted,
-        PaidElsewhere,    // row (into the months): the month was paid since it was listed
+        AlreadyPaid,      // row (into the months): the member has paid the month (SavePayments)
         NotDue,           // row (into the months): the month is not due in its calendar for another reason
         DepositChanged,   // row (into the deposits): no longer open with the amount listed
     } outcome = Outcome::Posted;
     int row = -1;
+    int32_t kaiinNo = 0;         // AlreadyPaid, NotDue: the member and month (NenGetu) refused
+    int32_t nenGetu = 0;
     std::vector<int32_t> codes;  // per planned payment: the new payment's Code
 };
 // One transaction: adds the payments and marks their months paid
-// (SavePayments, which checks each month still due under the write lock:
-// -1 in its year row, or inside the registration's window when the row is
-// missing), then closes or reduces each deposit used. Any failed check
-// rolls everything back.
+// (SavePayments, which refuses a month the member has paid and checks each
+// other month still due under the write lock), then closes or reduces each
+// deposit used. Any failed check rolls everything back.
 TransferPostResult PostTransfer(Database &db, DepositKind kind, const TransferPlan &plan);
 
 } // namespace kr::dues

@@ -1,5 +1,6 @@
 #include "calendar_fill.h"
 
+#include "dues/register/queries/calendar.h"
 #include "shared/db/database.h"
 
 #include <QSet>
@@ -77,6 +78,11 @@ FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Regis
     const QString updateSql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets
         + QStringLiteral(" WHERE KaiinNo = ? AND Nendo = ? AND SibuCode = ?");
 
+    // A row made or reset keeps the months already paid: a month is paid once.
+    QList<int32_t> members;
+    for (const Registration &r : regs)
+        members.append(r.kaiinNo);
+    const PaidMonths paid(db, calendar, firstNendo, lastNendo, members);
     const int n = int(regs.size());
     for (int i = 0; i < n; ++i) {
         const Registration &r = regs[size_t(i)];
@@ -86,7 +92,8 @@ FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Regis
             const bool exists = existing.contains(keyOf(r.kaiinNo, r.sibuCode, nendo));
             if (exists && !reset)
                 continue;
-            const MonthCells cells = WholeYearRow(nendo, r.window, r.owes ? mark : kNotDue);
+            MonthCells cells = WholeYearRow(nendo, r.window, r.owes ? mark : kNotDue);
+            KeepPaidMonths(cells, paid.ofYear(r.kaiinNo, nendo, r.sibuCode));
             if (exists) {
                 Statement st(db, updateSql, Statement::BindLater{});
                 for (int c = 0; c < kCellCount; ++c)

@@ -31,7 +31,7 @@ struct FillCounts {
 };
 // For each registration and year: a missing row is added with the mark inside
 // the window and 0 outside (every month 0 for a registration that does not owe); an existing one is overwritten the same way only
-// when reset.
+// when reset. Either way the months the member has paid are kept (KeepPaidMonths).
 FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Registration> &regs, int firstNendo,
                         int lastNendo, int16_t mark, bool reset, const std::function<void(int, int)> &progress);
 

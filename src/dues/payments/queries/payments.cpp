@@ -70,11 +70,16 @@ QString sibuNameExpr()
 // Where a month stands for a new payment, as the write lock sees it.
 enum class MonthStanding { Due, Paid, NotDue };
 
+// A month the member holds a live payment of is paid, whatever its cell
+// says (a month marked due again after it was paid, or paid under another
+// branch before a move): the payments decide, not the calendar.
 MonthStanding standingOfMonth(Database &db, Calendar calendar, int32_t kaiinNo, int32_t nenGetu, int16_t sibuCode)
 {
     const auto at = SplitNendoMonth(nenGetu);
     if (!at || at->month == 0)
         return MonthStanding::NotDue;
+    if (MonthHoldsPayment(db, calendar, kaiinNo, nenGetu))
+        return MonthStanding::Paid;
     const int index = CellIndexOfMonth(at->month);
     if (const auto row = ReadYearRow(db, calendar, kaiinNo, at->nendo, sibuCode)) {
         switch ((*row)[size_t(index)]) {
@@ -154,21 +159,24 @@ std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const Pay
         + rosterClauses(filter, p)
         + QStringLiteral(" ORDER BY Kaiin.KaiinNo, C.Nendo, KaiinKaihi.SibuCode");
     RateCache rates(db, calendar);
+    const PaidMonths paid(db, calendar, period.firstNendo, period.lastNendo,
+                          filter.kaiinNo != 0 ? QList<int32_t>{filter.kaiinNo} : QList<int32_t>{});
     std::vector<PaymentRow> rows;
     Statement st(db, sql, p);
     while (st.next()) {
         const int nendo = int(NullToZero(st.value(4)).toInt64());
+        const auto kaiinNo = int32_t(NullToZero(st.value(0)).toInt64());
         for (int i = 0; i < (options.aprilOnly ? 1 : kCellCount); ++i) {
             const int ym = CellYearMonth(nendo, i);
             if (ym < period.startYm || ym > period.endYm)
                 continue;
-            if (NullToZero(st.value(5 + i)).toInt64() != kDue)
+            if (NullToZero(st.value(5 + i)).toInt64() != kDue || paid.paid(kaiinNo, nendo * 100 + MonthOfCellIndex(i)))
                 continue;
             PaymentRow r;
             r.mark = kDueMark;
             r.yearMonth = QStringLiteral("%1/%2").arg(ym / 100).arg(ym % 100, 2, 10, QLatin1Char('0'));
             r.date = paymentDate;
-            r.kaiinNo = int32_t(NullToZero(st.value(0)).toInt64());
+            r.kaiinNo = kaiinNo;
             r.sibuCode = int16_t(NullToZero(st.value(1)).toInt64());
             r.namae = NullToStr(st.value(2));
             r.sibuName = st.value(3).toString();
@@ -284,13 +292,15 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
         const PaymentSaveRow &r = rows[i];
         if (r.isNew) {
             // Checked here, under the write lock and after the rows before it
-            // were marked: the month is still due only if nobody paid it since
+            // were added: the month is still due only if nobody paid it since
             // the listing (nor this save twice).
             const MonthStanding standing = standingOfMonth(db, calendar, r.kaiinNo, months[i], r.sibuCode);
             if (standing != MonthStanding::Due) {
-                res.outcome = standing == MonthStanding::Paid ? PaymentSaveResult::Outcome::PaidElsewhere
+                res.outcome = standing == MonthStanding::Paid ? PaymentSaveResult::Outcome::AlreadyPaid
                                                               : PaymentSaveResult::Outcome::NotDue;
                 res.badRow = int(i);
+                res.kaiinNo = r.kaiinNo;
+                res.nenGetu = months[i];
                 return res;   // rolled back: nothing of the save is stored
             }
             const int32_t code =

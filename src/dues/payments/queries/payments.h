@@ -64,7 +64,9 @@ Currency MonthlyRate(Database &db, Calendar calendar, const QString &yearMonth);
 
 // Due months (-1) of the calendar rows of every roster registration that
 // matches, inside the period, each priced at its month's rate and carrying
-// the payment date text; by member, fiscal year and month.
+// the payment date text; by member, fiscal year and month. A month the
+// member holds a live payment of (under any branch) is not listed, whatever
+// its cell says.
 struct DueListingOptions {
     bool aprilOnly = false;   // only the April month of each fiscal year
     bool liveOnly = false;    // only registrations not deleted
@@ -150,10 +152,12 @@ struct PaymentSaveResult {
         Saved,
         BadDate,
         BadMonth,
-        PaidElsewhere,   // badRow: a "○" row whose month was paid since it was listed
+        AlreadyPaid,     // badRow: a "○" row whose month the member has paid (a live payment, or its cell 1)
         NotDue,          // badRow: a "○" row whose month is no longer due for another reason
     } outcome = Outcome::Saved;
     int badRow = -1;             // the row refused (index into the rows)
+    int32_t kaiinNo = 0;         // AlreadyPaid, NotDue: the member and month (NenGetu) of the row refused
+    int32_t nenGetu = 0;
     std::vector<int32_t> codes;  // per row: the code of the row added, or 0
     int added = 0;
     int remarked = 0;            // "済" rows found unchanged and unrefunded: month marked paid again
@@ -165,13 +169,16 @@ struct PaymentSaveResult {
 // holds what the grid shows and is not refunded. Every "○" row's date and
 // month is read before anything is written; a "済" row's are never refused
 // (one without a month that reads, a stored Null, is skipped); one transaction.
-// Two workstations may both have listed a month as due: each "○" row's month
-// is checked still due inside the transaction, just before its row is added
-// (-1 in its year row, or inside the registration's window when the row is
-// missing), so a month is paid once. The first row whose month holds 1
-// (PaidElsewhere) or anything else (NotDue) refuses the whole save, naming
-// it in badRow: nothing of the save is written. A "済" row is a payment
-// already stored, never refused for its month being paid.
+// A month is paid once: each "○" row's month is checked inside the
+// transaction, just before its row is added, so that two workstations that
+// both listed it, or a month marked due again after it was paid, take one
+// payment. A month the member holds a live payment of in this calendar's
+// table, under any branch and whatever its cell says, or whose cell holds 1,
+// is AlreadyPaid; otherwise it must be due (-1 in its year row, or inside
+// the registration's window when the row is missing), else NotDue. The
+// first row refused refuses the whole save, naming it in badRow: nothing of
+// the save is written. A "済" row is a payment already stored, never refused
+// for its month being paid.
 PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vector<PaymentSaveRow> &rows);
 
 // Deletes a stored, unrefunded payment. Its month becomes due again only when

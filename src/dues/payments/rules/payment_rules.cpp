@@ -7,14 +7,16 @@
 
 namespace kr::dues {
 
-QString PaymentTable(Calendar calendar)
-{
-    return calendar == Calendar::Association ? QStringLiteral("Nyukin") : QStringLiteral("Renmei");
-}
-
 int32_t NenGetuOf(int year, int month)
 {
     return (month < 4 ? year - 1 : year) * 100 + month;
+}
+
+QString AlreadyPaidNotice(int row, int32_t kaiinNo, int32_t nenGetu)
+{
+    const int month = nenGetu % 100;
+    const int year = month >= 4 ? nenGetu / 100 : nenGetu / 100 + 1;
+    return QStringLiteral("%1行目の会員番号%2の%3年%4月分は入金済みです。").arg(row).arg(kaiinNo).arg(year).arg(month);
 }
 
 std::optional<int32_t> NenGetuOfYearMonth(const QString &yearMonth)

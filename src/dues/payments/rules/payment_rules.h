@@ -13,9 +13,6 @@
 
 namespace kr::dues {
 
-// "Nyukin" or "Renmei": the payment table of a calendar.
-QString PaymentTable(Calendar calendar);
-
 // "2007/01" -> 200601, "2006/04" -> 200604. Nothing for a text that is not a
 // four-digit year, "/" and a month 1-12.
 std::optional<int32_t> NenGetuOfYearMonth(const QString &yearMonth);
@@ -23,6 +20,10 @@ std::optional<int32_t> NenGetuOfYearMonth(const QString &yearMonth);
 QString YearMonthOfNenGetu(int32_t nenGetu);
 // NenGetu of a calendar year and month: (2007, 1) -> 200601.
 int32_t NenGetuOf(int year, int month);
+
+// The refusal of a grid row whose month the member has already paid, naming
+// the row, the member and the month: "3行目の会員番号19293の2026年11月分は入金済みです。".
+QString AlreadyPaidNotice(int row, int32_t kaiinNo, int32_t nenGetu);
 
 // A collection period typed as start year, month and end year, month.
 struct CollectionPeriod {

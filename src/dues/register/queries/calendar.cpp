@@ -8,6 +8,9 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 namespace kr::dues {
 
 namespace {
@@ -87,14 +90,27 @@ Params key(int32_t kaiinNo, int nendo, int16_t sibuCode)
 // The cells of a year row after a mark: an existing row is marked; a missing
 // one is made for the whole year, or for one month from the registration's
 // base row and then marked.
+// A missing row keeps the months the member paid (`paid`, read only for a
+// missing row).
 MonthCells markedRow(const std::optional<MonthCells> &existing, const NendoMonth &at, int16_t mark,
-                     const RosterFacts &roster, const MembershipWindow &window, Calendar calendar, MarkRule rule)
+                     const RosterFacts &roster, const MembershipWindow &window, Calendar calendar, MarkRule rule,
+                     const std::function<MonthPayments()> &paid)
 {
-    if (!existing && at.month == 0)
-        return WholeYearRow(at.nendo, window, mark);
+    if (!existing && at.month == 0) {
+        MonthCells cells = WholeYearRow(at.nendo, window, mark);
+        KeepPaidMonths(cells, paid());
+        return cells;
+    }
     MonthCells cells = existing ? *existing : SingleMonthBaseRow(at.nendo, window, owes(roster, calendar));
+    if (!existing)
+        KeepPaidMonths(cells, paid());
     MarkCells(cells, at, mark, window, rule);
     return cells;
+}
+
+uint64_t paymentKey(int32_t kaiinNo, int32_t nenGetu)
+{
+    return (uint64_t(uint32_t(kaiinNo)) << 32) | uint64_t(uint32_t(nenGetu));
 }
 
 NendoMonth checkedMark(int32_t nendoMonth, int16_t mark)
@@ -122,6 +138,49 @@ QString jsonArray(const QList<int64_t> &values)
 }
 
 } // namespace
+
+PaidMonths::PaidMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members)
+{
+    QList<int64_t> numbers(members.begin(), members.end());
+    Params p{Value(firstNendo * 100 + 1), Value(lastNendo * 100 + 12)};
+    QString sql = QStringLiteral("SELECT KaiinNo, NenGetu, SibuCode FROM ") + PaymentTable(calendar)
+        + QStringLiteral(" WHERE HHizuke IS NULL AND NenGetu BETWEEN ? AND ? AND NenGetu % 100 BETWEEN 1 AND 12");
+    if (!members.isEmpty()) {
+        sql += QStringLiteral(" AND KaiinNo IN (SELECT value FROM json_each(?))");
+        p.append(Value::text(jsonArray(numbers)));
+    }
+    Statement st(db, sql, p);
+    while (st.next())
+        branches_.insert(paymentKey(int32_t(NullToZero(st.value(0)).toInt64()), int32_t(NullToZero(st.value(1)).toInt64())),
+                         int16_t(NullToZero(st.value(2)).toInt64()));
+}
+
+bool PaidMonths::paid(int32_t kaiinNo, int32_t nenGetu) const
+{
+    return branches_.contains(paymentKey(kaiinNo, nenGetu));
+}
+
+MonthPayments PaidMonths::ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const
+{
+    MonthPayments out{};
+    for (int i = 0; i < kCellCount; ++i) {
+        const QList<int16_t> under = branches_.values(paymentKey(kaiinNo, nendo * 100 + MonthOfCellIndex(i)));
+        if (under.contains(sibuCode))
+            out[size_t(i)] = MonthPayment::Here;
+        else if (!under.isEmpty())
+            out[size_t(i)] = MonthPayment::Elsewhere;
+    }
+    return out;
+}
+
+bool MonthHoldsPayment(Database &db, Calendar calendar, int32_t kaiinNo, int32_t nenGetu)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + PaymentTable(calendar)
+                         + QStringLiteral(" WHERE KaiinNo = ? AND NenGetu = ? AND HHizuke IS NULL)"),
+                     {Value(kaiinNo), Value(nenGetu)})
+               .toInt64()
+        != 0;
+}
 
 QString GetNyukaiBi(Database &db, int32_t kaiinNo, int16_t sibuCode)
 {
@@ -152,12 +211,15 @@ void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinN
         const RosterFacts roster = readRoster(db, kaiinNo, sibuCode);
         const MembershipWindow window = WindowOf(roster.nyukaiBi, roster.taikaiBi);
         Recordset rs(db, rowSql(calendar), key(kaiinNo, at.nendo, sibuCode));
+        const auto paid = [&] {
+            return PaidMonths(db, calendar, at.nendo, at.nendo, {kaiinNo}).ofYear(kaiinNo, at.nendo, sibuCode);
+        };
         if (rs.eof()) {
-            addRow(rs, kaiinNo, at.nendo, sibuCode, markedRow(std::nullopt, at, mark, roster, window, calendar, rule));
+            addRow(rs, kaiinNo, at.nendo, sibuCode, markedRow(std::nullopt, at, mark, roster, window, calendar, rule, paid));
             return;
         }
         const MonthCells before = cellsOf(rs);
-        const MonthCells cells = markedRow(before, at, mark, roster, window, calendar, rule);
+        const MonthCells cells = markedRow(before, at, mark, roster, window, calendar, rule, paid);
         if (cells == before)
             return;
         rs.edit();
@@ -217,19 +279,31 @@ void MarkCalendarMany(Database &db, Calendar calendar, MarkRule rule, int16_t si
                 rows.insert(RowKey(st.value(1).toInt64(), int(st.value(2).toInt64())), r);
             }
         }
+        // The payments of the members and years, read once when a row is to be made.
+        std::optional<PaidMonths> paidMonths;
         for (int i = 0; i < marks.size(); ++i) {
             const MonthMark &m = marks.at(i);
             const RosterFacts facts = roster.value(m.kaiinNo);
             const MembershipWindow window = WindowOf(facts.nyukaiBi, facts.taikaiBi);
             const RowKey k(m.kaiinNo, at.at(i).nendo);
+            const auto paid = [&] {
+                if (!paidMonths) {
+                    const auto [first, last] = std::minmax_element(yearSet.cbegin(), yearSet.cend());
+                    QList<int32_t> members;
+                    for (const MonthMark &each : marks)
+                        members.append(each.kaiinNo);
+                    paidMonths.emplace(db, calendar, int(*first), int(*last), members);
+                }
+                return paidMonths->ofYear(m.kaiinNo, at.at(i).nendo, sibuCode);
+            };
             auto it = rows.find(k);
             if (it == rows.end()) {
                 Row r;
-                r.cells = markedRow(std::nullopt, at.at(i), m.mark, facts, window, calendar, rule);
+                r.cells = markedRow(std::nullopt, at.at(i), m.mark, facts, window, calendar, rule, paid);
                 rows.insert(k, r);
                 order.append(k);
             } else {
-                it->cells = markedRow(it->cells, at.at(i), m.mark, facts, window, calendar, rule);
+                it->cells = markedRow(it->cells, at.at(i), m.mark, facts, window, calendar, rule, paid);
             }
             if (afterEach)
                 afterEach(i);
@@ -351,27 +425,35 @@ void CloseBranchCalendar(Database &db, Calendar calendar, int32_t kaiinNo, int16
     const int year = FiscalYearOf(changeDate);
     const int changeIndex = CellIndexOfMonth(changeDate.month());
     InTransaction(db, [&] {
-        QString zero;
-        for (int i = 0; i < kCellCount; ++i)
-            zero += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + CellColumn(i) + QStringLiteral("\" = 0");
-        db.exec(QStringLiteral("UPDATE ") + CalendarTable(calendar) + QStringLiteral(" SET ") + zero
-                    + QStringLiteral(" WHERE KaiinNo = ? AND Nendo > ? AND SibuCode = ?"),
-                key(kaiinNo, year, oldSibuCode));
-        Recordset rs(db, rowSql(calendar), key(kaiinNo, year, oldSibuCode));
-        if (rs.eof()) {
+        Recordset rs(db,
+                     QStringLiteral("SELECT * FROM ") + CalendarTable(calendar)
+                         + QStringLiteral(" WHERE KaiinNo = ? AND Nendo >= ? AND SibuCode = ?"),
+                     key(kaiinNo, year, oldSibuCode));
+        bool changeYearRow = false;
+        int lastNendo = year;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const int nendo = int(NullToZero(rs[QStringLiteral("Nendo")]).toInt64());
+            changeYearRow = changeYearRow || nendo == year;
+            lastNendo = std::max(lastNendo, nendo);
+        }
+        if (!changeYearRow) {
             if (RegistrationOwes(db, calendar, kaiinNo, oldSibuCode))
                 MarkCalendar(db, calendar, MarkRule::UpdateDue, kaiinNo, year * 100, kDue, oldSibuCode);
-            return;
         }
-        MonthCells cells = cellsOf(rs);
-        const MonthCells before = cells;
-        for (int i = changeIndex + 1; i < kCellCount; ++i)
-            cells[size_t(i)] = kNotDue;
-        if (cells == before)
-            return;
-        rs.edit();
-        setCells(rs, cells);
-        rs.update();
+        const PaidMonths paid(db, calendar, year, lastNendo, {kaiinNo});
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const int nendo = int(NullToZero(rs[QStringLiteral("Nendo")]).toInt64());
+            const MonthPayments payments = paid.ofYear(kaiinNo, nendo, oldSibuCode);
+            MonthCells cells = cellsOf(rs);
+            const MonthCells before = cells;
+            for (int i = nendo == year ? changeIndex + 1 : 0; i < kCellCount; ++i)
+                cells[size_t(i)] = cells[size_t(i)] == kPaid || payments[size_t(i)] == MonthPayment::Here ? kPaid : kNotDue;
+            if (cells == before)
+                continue;
+            rs.edit();
+            setCells(rs, cells);
+            rs.update();
+        }
     });
 }
 

@@ -18,6 +18,7 @@
 
 #include "dues/register/rules/calendar_rules.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -43,13 +44,36 @@ MembershipWindow RegistrationWindow(Database &db, int32_t kaiinNo, int16_t sibuC
 // Renmei 1. False without a live registration.
 bool RegistrationOwes(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode);
 
+// The live (not refunded) payments of a calendar's payment table (Nyukin,
+// Renmei), by member and month with the branches they were stored under:
+// what decides whether a month is paid, whatever its calendar cell says.
+// Payments without a month (NenGetu month 00) are left out.
+class PaidMonths {
+public:
+    // The payments of the fiscal years firstNendo to lastNendo, of the
+    // members given, or of every member when none is given.
+    PaidMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members = {});
+    // Whether the member holds a payment of the month (NenGetu), under any branch.
+    bool paid(int32_t kaiinNo, int32_t nenGetu) const;
+    // The months of the member's year row under the branch.
+    MonthPayments ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const;
+
+private:
+    QMultiHash<uint64_t, int16_t> branches_;   // (KaiinNo, NenGetu) -> SibuCode
+};
+
+// Whether the member holds a live payment of the month (NenGetu) in the
+// calendar's payment table, under any branch.
+bool MonthHoldsPayment(Database &db, Calendar calendar, int32_t kaiinNo, int32_t nenGetu);
+
 // Marks months of the member's year row under the branch.
 //   nendoMonth: fiscal year × 100 + month (01-12), or × 100 + 00 for the year.
 //   mark: -1 due, 1 paid, 0 not due; a month outside the window gets 0.
 // A missing row is added first: for the whole year with the mark inside the
 // window and 0 outside; for one month with every month of the window due
 // when the registration owes this calendar (else 0), and then the month
-// marked as on an existing row.
+// marked as on an existing row. Either way the months the member has paid
+// are kept (KeepPaidMonths) before the mark.
 // Set changes the named months whatever they hold; UpdateDue only months
 // that hold -1.
 void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinNo, int32_t nendoMonth, int16_t mark,
@@ -99,10 +123,13 @@ MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo,
                                const MonthCells &shown, const MonthCells &cells);
 
 // The old branch's calendars after a move on changeDate, in the caller's
-// transaction and after its TaikaiBi was set to changeDate: every row of
-// later fiscal years gets all months 0; the row of the change year gets 0
-// after the change month, or, when missing and the registration owes the
-// calendar, is made by the window (due up to the change month).
+// transaction and after its TaikaiBi was set to changeDate: every month
+// after the change month (later fiscal years included) becomes 0 unless it
+// is paid: a paid month (1, or a live payment under the old branch) stays
+// paid there, so that it counts once and the new branch's rows (made with
+// KeepPaidMonths) do not ask for it again. The row of the change year, when
+// missing and the registration owes the calendar, is made by the window
+// (due up to the change month, paid months paid).
 void CloseBranchCalendar(Database &db, Calendar calendar, int32_t kaiinNo, int16_t oldSibuCode, QDate changeDate);
 
 } // namespace kr::dues

@@ -9,6 +9,11 @@ QString CalendarTable(Calendar calendar)
     return calendar == Calendar::Association ? QStringLiteral("NyukinData") : QStringLiteral("RenmeiData");
 }
 
+QString PaymentTable(Calendar calendar)
+{
+    return calendar == Calendar::Association ? QStringLiteral("Nyukin") : QStringLiteral("Renmei");
+}
+
 int CellIndexOfMonth(int month)
 {
     if (month >= 4 && month <= 12)
@@ -94,7 +99,18 @@ void MarkCells(MonthCells &cells, const NendoMonth &at, int16_t mark, const Memb
             continue;
         if (rule == MarkRule::UpdateDue && cells[size_t(i)] != kDue)
             continue;
-        cells[size_t(i)] = window.contains(CellYearMonth(at.nendo, i)) ? mark : kNotDue;
+        const bool paidMonth = mark == kPaid && at.month != 0;
+        cells[size_t(i)] = paidMonth || window.contains(CellYearMonth(at.nendo, i)) ? mark : kNotDue;
+    }
+}
+
+void KeepPaidMonths(MonthCells &cells, const MonthPayments &payments)
+{
+    for (int i = 0; i < kCellCount; ++i) {
+        if (payments[size_t(i)] == MonthPayment::Here)
+            cells[size_t(i)] = kPaid;
+        else if (payments[size_t(i)] == MonthPayment::Elsewhere && cells[size_t(i)] == kDue)
+            cells[size_t(i)] = kNotDue;
     }
 }
 

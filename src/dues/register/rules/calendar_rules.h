@@ -24,6 +24,8 @@ namespace kr::dues {
 enum class Calendar { Association, Federation };
 // "NyukinData" or "RenmeiData".
 QString CalendarTable(Calendar calendar);
+// "Nyukin" or "Renmei": the payment table of a calendar.
+QString PaymentTable(Calendar calendar);
 
 // Cell codes.
 constexpr int16_t kDue = -1;
@@ -86,8 +88,18 @@ MonthCells SingleMonthBaseRow(int nendo, const MembershipWindow &window, bool li
 
 // Marks an existing row: the named month (or every month for month 0) gets
 // the mark when it lies inside the window and 0 outside it; under UpdateDue
-// only cells holding -1 change.
+// only cells holding -1 change. One month marked paid is paid wherever it
+// lies: money taken for a month outside the window still counts as paid.
 void MarkCells(MonthCells &cells, const NendoMonth &at, int16_t mark, const MembershipWindow &window, MarkRule rule);
+
+// Where the member holds a live (not refunded) payment of each month of a
+// year row: under the row's own branch, only under another branch, or none.
+enum class MonthPayment : int8_t { None, Here, Elsewhere };
+using MonthPayments = std::array<MonthPayment, kCellCount>;
+// A row made or reset from the window keeps what was paid: a month paid
+// under the row's branch is paid (1), a month paid under another branch
+// (before a branch move) is not due here (0) rather than asked for again.
+void KeepPaidMonths(MonthCells &cells, const MonthPayments &payments);
 
 // The status text a calendar window shows for a code: "未入", "入金",
 // "対象外"; empty for any other value.

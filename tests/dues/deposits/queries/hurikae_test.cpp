@@ -134,7 +134,7 @@ TEST_F(Hurikae, AChangedDepositOrAMonthPaidMeanwhileWritesNothing)
          0},
         {"deposit transferred elsewhere", "UPDATE KaihiAzukari SET FHizuke = '2006-05-01'",
          TransferPostResult::Outcome::DepositChanged, 0},
-        {"month paid meanwhile", "UPDATE NyukinData SET \"5\" = 1", TransferPostResult::Outcome::PaidElsewhere, 1},
+        {"month paid meanwhile", "UPDATE NyukinData SET \"5\" = 1", TransferPostResult::Outcome::AlreadyPaid, 1},
         {"month made not due meanwhile", "UPDATE NyukinData SET \"5\" = 0", TransferPostResult::Outcome::NotDue, 1},
         {"month outside the window", "UPDATE KaiinKaihi SET NyukaiBi = '2007-01-01' WHERE SibuCode = 1",
          TransferPostResult::Outcome::NotDue, 0},

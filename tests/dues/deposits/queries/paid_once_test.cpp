@@ -42,22 +42,24 @@ struct YearMonth {
 };
 
 // What a save reported, the same for a payment, a transfer and a year row.
+// A refusal for a month already paid also names the member and the month.
 struct SaveReport {
-    enum Kind { Stored, PaidElsewhere, NotDue, Refused } kind = Refused;
+    enum Kind { Stored, AlreadyPaid, NotDue, Refused } kind = Refused;
     int row = -1;
+    int32_t kaiinNo = 0, nenGetu = 0;
     bool operator==(const SaveReport &) const = default;
 };
 std::ostream &operator<<(std::ostream &os, const SaveReport &r)
 {
-    static const char *names[] = {"Stored", "PaidElsewhere", "NotDue", "Refused"};
-    return os << names[r.kind] << " row " << r.row;
+    static const char *names[] = {"Stored", "AlreadyPaid", "NotDue", "Refused"};
+    return os << names[r.kind] << " row " << r.row << " member " << r.kaiinNo << " month " << r.nenGetu;
 }
 
 SaveReport ReportOfPaymentSave(const PaymentSaveResult &r)
 {
     switch (r.outcome) {
     case PaymentSaveResult::Outcome::Saved: return {SaveReport::Stored, -1};
-    case PaymentSaveResult::Outcome::PaidElsewhere: return {SaveReport::PaidElsewhere, r.badRow};
+    case PaymentSaveResult::Outcome::AlreadyPaid: return {SaveReport::AlreadyPaid, r.badRow, r.kaiinNo, r.nenGetu};
     case PaymentSaveResult::Outcome::NotDue: return {SaveReport::NotDue, r.badRow};
     default: return {SaveReport::Refused, r.badRow};
     }
@@ -67,7 +69,7 @@ SaveReport ReportOfTransfer(const TransferPostResult &r)
 {
     switch (r.outcome) {
     case TransferPostResult::Outcome::Posted: return {SaveReport::Stored, -1};
-    case TransferPostResult::Outcome::PaidElsewhere: return {SaveReport::PaidElsewhere, r.row};
+    case TransferPostResult::Outcome::AlreadyPaid: return {SaveReport::AlreadyPaid, r.row, r.kaiinNo, r.nenGetu};
     case TransferPostResult::Outcome::NotDue: return {SaveReport::NotDue, r.row};
     default: return {SaveReport::Refused, r.row};
     }
@@ -95,16 +97,23 @@ void SeedPaidOnceFixture(Database &db, const std::vector<int32_t> &members, cons
     }
 }
 
-// The payment screen: lists the member's due months of the years and ticks
-// those of `months` ("○"), in that order, after the stored payments ("済")
-// when withStored.
-PreparedSave PreparePaymentSave(Database &db, Calendar c, int32_t kaiinNo, const std::vector<YearMonth> &months,
-                                bool withStored = false)
+// The year's collection period of the payment screens.
+CollectionPeriod PaidOnceYearPeriod()
 {
-    const auto period = ReadCollectionPeriod(QString::number(kPaidOnceYear), QStringLiteral("4"),
-                                             QString::number(kPaidOnceYear + 1), QStringLiteral("3"))
-                            .period;
-    const auto due = ListDueMonths(db, c, {.kaiinNo = kaiinNo, .sibuCode = 0, .district = {}}, *period, QStringLiteral("2026/5/1"));
+    return *ReadCollectionPeriod(QString::number(kPaidOnceYear), QStringLiteral("4"),
+                                 QString::number(kPaidOnceYear + 1), QStringLiteral("3"))
+                .period;
+}
+
+// The payment screen: lists the member's due months of the years (the
+// earlier federation screen: their April months) and ticks those of
+// `months` ("○"), in that order, after the stored payments ("済") when
+// withStored.
+PreparedSave PreparePaymentSave(Database &db, Calendar c, int32_t kaiinNo, const std::vector<YearMonth> &months,
+                                bool withStored = false, DueListingOptions listing = {})
+{
+    const auto due = ListDueMonths(db, c, {.kaiinNo = kaiinNo, .sibuCode = 0, .district = {}}, PaidOnceYearPeriod(),
+                                   QStringLiteral("2026/5/1"), listing);
     std::vector<PaymentSaveRow> rows;
     if (withStored)
         for (const PaymentRow &p : ListPayments(db, c, {.kaiinNo = kaiinNo, .sibuCode = 0, .district = {}}, {}, false))
@@ -218,17 +227,17 @@ const std::vector<PaidTwiceCase> &PaidTwiceCases()
     };
     static const std::vector<PaidTwiceCase> cases = {
         {"payment, payment", Calendar::Association, {}, pay(Calendar::Association, {feb}),
-         pay(Calendar::Association, {june, feb}), {SaveReport::PaidElsewhere, 1}, kPaid, 1},
+         pay(Calendar::Association, {june, feb}), {SaveReport::AlreadyPaid, 1, 1071, 202602}, kPaid, 1},
         {"payment, payment (federation)", Calendar::Federation, {}, pay(Calendar::Federation, {feb}),
-         pay(Calendar::Federation, {june, feb}), {SaveReport::PaidElsewhere, 1}, kPaid, 1},
+         pay(Calendar::Federation, {june, feb}), {SaveReport::AlreadyPaid, 1, 1071, 202602}, kPaid, 1},
         {"transfer, payment", Calendar::Association, {}, transfer(DepositKind::Association, {feb}),
-         pay(Calendar::Association, {june, feb}), {SaveReport::PaidElsewhere, 1}, kPaid, 1},
+         pay(Calendar::Association, {june, feb}), {SaveReport::AlreadyPaid, 1, 1071, 202602}, kPaid, 1},
         {"payment, transfer (federation)", Calendar::Federation, {}, pay(Calendar::Federation, {feb}),
-         transfer(DepositKind::Federation, {june, feb}), {SaveReport::PaidElsewhere, 1}, kPaid, 1},
+         transfer(DepositKind::Federation, {june, feb}), {SaveReport::AlreadyPaid, 1, 1071, 202602}, kPaid, 1},
         {"transfer, transfer", Calendar::Association, {}, transfer(DepositKind::Association, {feb}),
-         transfer(DepositKind::Association, {june, feb}), {SaveReport::PaidElsewhere, 1}, kPaid, 1},
+         transfer(DepositKind::Association, {june, feb}), {SaveReport::AlreadyPaid, 1, 1071, 202602}, kPaid, 1},
         {"transfer, transfer (federation)", Calendar::Federation, {}, transfer(DepositKind::Federation, {feb}),
-         transfer(DepositKind::Federation, {june, feb}), {SaveReport::PaidElsewhere, 1}, kPaid, 1},
+         transfer(DepositKind::Federation, {june, feb}), {SaveReport::AlreadyPaid, 1, 1071, 202602}, kPaid, 1},
         {"made not due on the year-data screen, payment", Calendar::Association, {},
          [=](Database &db) { return PrepareYearRowEdit(db, Calendar::Association, 1071, feb, kNotDue); },
          pay(Calendar::Association, {june, feb}), {SaveReport::NotDue, 1}, kNotDue, 0},
@@ -245,7 +254,7 @@ const std::vector<PaidTwiceCase> &PaidTwiceCases()
 }
 
 // The second workstation as a process of its own: "prepare <case>" lists,
-// "save" saves and answers what the save reported ("<kind> <row>").
+// "save" saves and answers what the save reported ("<kind> <row> <member> <month>").
 const test::WorkstationRole kSecondWorkstation("paid-twice-second", [](Database &db) -> test::WorkstationServe {
     auto prepared = std::make_shared<PreparedSave>();
     return [&db, prepared](const QString &line) {
@@ -254,7 +263,7 @@ const test::WorkstationRole kSecondWorkstation("paid-twice-second", [](Database 
             return QStringLiteral("ok");
         }
         const SaveReport r = (*prepared)();
-        return QStringLiteral("%1 %2").arg(int(r.kind)).arg(r.row);
+        return QStringLiteral("%1 %2 %3 %4").arg(int(r.kind)).arg(r.row).arg(r.kaiinNo).arg(r.nenGetu);
     };
 });
 
@@ -284,7 +293,8 @@ TEST(PaidOnce, TheSecondOfTwoWorkstationsThatListedAMonthAsDueIsRefused)
                 ASSERT_EQ(process->ask(QStringLiteral("prepare %1").arg(i)), QStringLiteral("ok"));
                 second = [&] {
                     const QStringList r = process->ask(QStringLiteral("save")).split(QLatin1Char(' '));
-                    return SaveReport{SaveReport::Kind(r.value(0).toInt()), r.value(1).toInt()};
+                    return SaveReport{SaveReport::Kind(r.value(0).toInt()), r.value(1).toInt(), r.value(2).toInt(),
+                                      r.value(3).toInt()};
                 };
             } else {
                 b = t.openAnother();
@@ -362,10 +372,10 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
         return [&db, &log, calendar, rows] {
             const PaymentSaveResult res = SavePayments(db, calendar, rows);
             const SaveReport r = ReportOfPaymentSave(res);
-            if (r.kind == SaveReport::PaidElsewhere)
+            if (r.kind == SaveReport::AlreadyPaid)
                 ++log.paidElsewhere[calendar];
             if (r.kind != SaveReport::Stored) {
-                log.otherRefusals += r.kind != SaveReport::PaidElsewhere;
+                log.otherRefusals += r.kind != SaveReport::AlreadyPaid;
                 return;
             }
             for (size_t i = 0; i < rows.size(); ++i)
@@ -425,10 +435,10 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
         return [&db, &log, kind, plan] {
             const TransferPostResult res = PostTransfer(db, kind, plan);
             const SaveReport r = ReportOfTransfer(res);
-            if (r.kind == SaveReport::PaidElsewhere)
+            if (r.kind == SaveReport::AlreadyPaid)
                 ++log.paidElsewhere[CalendarOfDeposit(kind)];
             if (r.kind != SaveReport::Stored) {
-                log.otherRefusals += r.kind != SaveReport::PaidElsewhere;
+                log.otherRefusals += r.kind != SaveReport::AlreadyPaid;
                 return;
             }
             for (size_t i = 0; i < plan.payments.size(); ++i) {
@@ -587,5 +597,133 @@ TEST(PaidOnce, WorkstationsSavingSideBySidePayEachMonthOnceAndLoseNoSave)
                                                    + QStringLiteral(" WHERE FHizuke IS NULL AND HHizuke IS NULL")))
                                   .toCurrency();
         EXPECT_EQ(held + transferred, deposited[k]);
+    }
+}
+
+namespace {
+
+// Members of branch 1 on both calendars, each with a deposit of 20,000 of
+// both kinds and his rows of 2026 as the year-data screen makes them (due
+// inside the registration, 0 outside): 19293 registered until 2026-10-08,
+// 19295 until 2026-03-20 (the whole year outside), 19294 throughout.
+void SeedRegistrationWindows(Database &db)
+{
+    SeedPaidOnceFixture(db, {}, {kPaidOnceYear});
+    const std::pair<int32_t, Value> members[] = {
+        {19293, Value(QDate(2026, 10, 8))}, {19294, Value()}, {19295, Value(QDate(2026, 3, 20))}};
+    for (const auto &[no, end] : members) {
+        db.exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, SibuCode, Namae) VALUES (?, ?, '会員')"),
+                {Value(no), Value(kPaidOnceBranch)});
+        db.exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, DelFlag, Renmei)"
+                               " VALUES (?, ?, '2000-01-01', ?, 0, 1)"),
+                {Value(no), Value(kPaidOnceBranch), end});
+        const MonthCells row = WholeYearRow(kPaidOnceYear, WindowOf(Value(QDate(2000, 1, 1)), end), kDue);
+        for (const Calendar c : {Calendar::Association, Calendar::Federation})
+            SeedCalendarRow(db, c, no, kPaidOnceYear, kPaidOnceBranch, CellsOf(row));
+        for (const char *table : {"KaihiAzukari", "Azukari"})
+            db.exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                                   " VALUES (?, ?, 1, 202604, '2026-04-01', 20000)")
+                        .arg(QLatin1String(table)),
+                    {Value(no), Value(no)});
+    }
+}
+
+int16_t CellOf(Database &db, Calendar c, int32_t kaiinNo, YearMonth m)
+{
+    return ReadYearRow(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch).value_or(AllMonths(9))[size_t(CellIndexOfMonth(m.month))];
+}
+
+// The office marks the month due (-1) on the year-data screen.
+void MarkDueOnTheYearDataScreen(Database &db, Calendar c, int32_t kaiinNo, YearMonth m)
+{
+    ASSERT_NE(MarkMonthDue(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, CellIndexOfMonth(m.month)),
+              MonthsWrite::Outcome::Gone);
+    ASSERT_EQ(CellOf(db, c, kaiinNo, m), kDue);
+}
+
+// Whether a way of paying offers the month: the payment screens' listings
+// (every month, and April only as the earlier federation screen lists) or
+// the transfer listing.
+bool OfferedAsDue(Database &db, Calendar c, int32_t kaiinNo, YearMonth m)
+{
+    bool offered = false;
+    for (const bool aprilOnly : {false, true})
+        for (const PaymentRow &r : ListDueMonths(db, c, {.kaiinNo = kaiinNo, .sibuCode = 0, .district = {}},
+                                                 PaidOnceYearPeriod(), QStringLiteral("2026/5/1"),
+                                                 {.aprilOnly = aprilOnly}))
+            offered = offered || r.yearMonth == m.paymentText();
+    const DepositKind kind = c == Calendar::Association ? DepositKind::Association : DepositKind::Federation;
+    for (const DueMonth &d : ListTransferMonths(db, kind, {kaiinNo}, false))
+        offered = offered || (d.year == m.year && d.month == m.month);
+    return offered;
+}
+
+} // namespace
+
+// A month is paid once, whatever its calendar cell says. The office marks a
+// month due, two workstations list it, the first pays it (shown paid, also
+// outside the registration), the office marks it due again, and the second
+// save (another way of paying, or the same) is refused naming the member and
+// the month: one live payment stays, and no listing offers the month again.
+// Inside the registration the month is paid once as before.
+TEST(PaidOnce, AMonthMarkedDueAgainAfterItWasPaidIsNotPaidAgain)
+{
+    const YearMonth nov{2026, 11}, apr{2026, 4};
+    auto pay = [](Calendar c, int32_t no, YearMonth m) -> Prepare {
+        return [=](Database &db) { return PreparePaymentSave(db, c, no, {m}); };
+    };
+    auto earlier = [](int32_t no, YearMonth m) -> Prepare {
+        return [=](Database &db) {
+            return PreparePaymentSave(db, Calendar::Federation, no, {m}, false, {.aprilOnly = true});
+        };
+    };
+    auto transfer = [](DepositKind k, int32_t no, YearMonth m) -> Prepare {
+        return [=](Database &db) { return PrepareTransfer(db, k, no, {m}); };
+    };
+    struct Case {
+        const char *what;
+        Calendar calendar;
+        int32_t kaiinNo;
+        YearMonth month;
+        Prepare first, second;
+    };
+    const Calendar assoc = Calendar::Association, fed = Calendar::Federation;
+    const DepositKind assocDeposit = DepositKind::Association, fedDeposit = DepositKind::Federation;
+    const Case cases[] = {
+        {"outside: payment screen twice", assoc, 19293, nov, pay(assoc, 19293, nov), pay(assoc, 19293, nov)},
+        {"outside: payment screen, transfer", assoc, 19293, nov, pay(assoc, 19293, nov),
+         transfer(assocDeposit, 19293, nov)},
+        {"outside: transfer, payment screen", assoc, 19293, nov, transfer(assocDeposit, 19293, nov),
+         pay(assoc, 19293, nov)},
+        {"outside: federation screen, transfer", fed, 19293, nov, pay(fed, 19293, nov), transfer(fedDeposit, 19293, nov)},
+        {"outside: transfer, federation screen", fed, 19293, nov, transfer(fedDeposit, 19293, nov), pay(fed, 19293, nov)},
+        {"outside: earlier federation screen, transfer", fed, 19295, apr, earlier(19295, apr),
+         transfer(fedDeposit, 19295, apr)},
+        {"outside: federation screen, earlier federation screen", fed, 19295, apr, pay(fed, 19295, apr),
+         earlier(19295, apr)},
+        {"inside: payment screen twice", assoc, 19294, nov, pay(assoc, 19294, nov), pay(assoc, 19294, nov)},
+        {"inside: transfer, federation screen", fed, 19294, nov, transfer(fedDeposit, 19294, nov), pay(fed, 19294, nov)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDb t;
+        SeedRegistrationWindows(t.db());
+        Database &a = t.db();
+        const auto b = t.openAnother();
+        MarkDueOnTheYearDataScreen(a, c.calendar, c.kaiinNo, c.month);
+        const PreparedSave first = c.first(a);
+        const PreparedSave second = c.second(*b);
+        ASSERT_EQ(first().kind, SaveReport::Stored);
+        EXPECT_EQ(CellOf(a, c.calendar, c.kaiinNo, c.month), kPaid);
+        MarkDueOnTheYearDataScreen(a, c.calendar, c.kaiinNo, c.month);
+        const QString beforeSecond = DuesTablesAsStored(a);
+        EXPECT_EQ(second(), (SaveReport{SaveReport::AlreadyPaid, 0, c.kaiinNo, c.month.nenGetu()}));
+        EXPECT_EQ(DuesTablesAsStored(a), beforeSecond);
+        EXPECT_EQ(LivePaymentsOf(a, c.calendar, c.kaiinNo, c.month.nenGetu()), 1);
+        EXPECT_FALSE(OfferedAsDue(a, c.calendar, c.kaiinNo, c.month));
+        // The other calendar's month is another kind of dues, still offered.
+        const Calendar other = c.calendar == assoc ? fed : assoc;
+        MarkDueOnTheYearDataScreen(a, other, c.kaiinNo, c.month);
+        EXPECT_TRUE(OfferedAsDue(a, other, c.kaiinNo, c.month));
     }
 }

@@ -12,15 +12,6 @@ using namespace kr::dues;
 
 namespace {
 
-MonthCells cells(std::initializer_list<int> v)
-{
-    MonthCells c{};
-    int i = 0;
-    for (int x : v)
-        c[size_t(i++)] = int16_t(x);
-    return c;
-}
-
 class Payments : public test::DbTest {
 protected:
     Database &d() { return tdb.db(); }
@@ -142,7 +133,7 @@ TEST_F(Payments, SaveNumbersRowsMarksMonthsAndRemarksOnlyUnchangedRows)
     EXPECT_EQ(count(QStringLiteral("SELECT NenGetu FROM Nyukin WHERE Code = 42")), 200601);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT Hizuke FROM Nyukin WHERE Code = 43")).toDate(), QDate(2006, 11, 5));
     // April (re-marked), December and January paid; May (refunded row skipped) stays due.
-    EXPECT_EQ(read(Calendar::Association, 123, 2006, 2), cells({1, -1, -1, -1, -1, -1, -1, -1, 1, 1, -1, -1}));
+    EXPECT_EQ(read(Calendar::Association, 123, 2006, 2), MonthCellsOf({1, -1, -1, -1, -1, -1, -1, -1, 1, 1, -1, -1}));
 
     // A date that is not a date refuses the whole save.
     auto bad = rows;
@@ -210,8 +201,8 @@ TEST_F(Payments, DisplayPassCreatesMissingRowsByTheWindowOnce)
     SeedCalendarRow(d(), Calendar::Association, 5, 2007, 1, CellsOf(AllMonths(0)));
     const auto p = period(2006, 10, 2007, 5);
     EXPECT_EQ(CompleteCalendars(d(), Calendar::Association, {}, p.firstNendo, p.lastNendo), 5);
-    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
-    EXPECT_EQ(read(Calendar::Association, 2, 2006, 1), cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0}));
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), MonthCellsOf({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 1), MonthCellsOf({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0}));
     EXPECT_EQ(read(Calendar::Association, 5, 2006, 1), AllMonths(0));
     EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 3, 2006, 1).has_value());
     EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 4, 2006, 1).has_value());
@@ -244,14 +235,14 @@ TEST_F(Payments, YearDataCreationOverTwoYearsWithBothAnswers)
     EXPECT_EQ(res.reset, 0);
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), AllMonths(1));
     EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), AllMonths(-1));
-    EXPECT_EQ(read(Calendar::Association, 2, 2006, 3), cells({-1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(read(Calendar::Association, 2, 2006, 3), MonthCellsOf({-1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(ReadYearRow(d(), Calendar::Association, 3, 2006, 1).has_value());
 
     // はい: every row of the range reset by the window.
     res = CreateYearData(d(), sel, kPaid, true);
     EXPECT_EQ(res.created, 0);
     EXPECT_EQ(res.reset, 4);
-    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), MonthCellsOf({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
 
     // The branch filter is the register branch: member 2 is selected by branch 2, its rows stay under 3.
     sel.years = {2008, 2008};

@@ -10,15 +10,6 @@ using namespace kr::dues;
 
 namespace {
 
-MonthCells cells(std::initializer_list<int> v)
-{
-    MonthCells c{};
-    int i = 0;
-    for (int x : v)
-        c[size_t(i++)] = int16_t(x);
-    return c;
-}
-
 class CalendarProcedures : public test::DbTest {
 protected:
     Database &d() { return tdb.db(); }
@@ -60,8 +51,8 @@ TEST_F(CalendarProcedures, SingleMonthMarkPerCaller)
     roster(1, 1, Value(QDate(2006, 4, 1)), Value());             // liable in both calendars
     roster(2, 1, Value(QDate(2006, 4, 1)), Value(), 0, 1, 0);   // exempt, no federation
     roster(3, 1, Value(QDate(2006, 4, 1)), Value(), 1);          // deleted
-    const MonthCells mayPaidRestDue = cells({-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
-    const MonthCells mayPaidRestNot = cells({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const MonthCells mayPaidRestDue = MonthCellsOf({-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    const MonthCells mayPaidRestNot = MonthCellsOf({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     struct Case {
         const char *what;
         Calendar cal;
@@ -76,7 +67,7 @@ TEST_F(CalendarProcedures, SingleMonthMarkPerCaller)
         {"payment, not in the federation", Calendar::Federation, 2, kPaid, mayPaidRestNot},
         {"payment, deleted registration", Calendar::Association, 3, kPaid, mayPaidRestNot},
         {"payment, no roster row", Calendar::Association, 9, kPaid, mayPaidRestNot},
-        {"refund, liable", Calendar::Association, 1, kNotDue, cells({-1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1})},
+        {"refund, liable", Calendar::Association, 1, kNotDue, MonthCellsOf({-1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1})},
         {"reversal, liable", Calendar::Federation, 1, kDue, AllMonths(-1)},
     };
     for (const Case &c : cases) {
@@ -87,11 +78,11 @@ TEST_F(CalendarProcedures, SingleMonthMarkPerCaller)
     }
 
     // On an existing row a refund (0) and its cancellation (1) touch only their month.
-    row(Calendar::Association, 1, 2007, 1, cells({1, 1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
+    row(Calendar::Association, 1, 2007, 1, MonthCellsOf({1, 1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
     SetNyukinMonth(d(), 1, 200705, 0, 1);
-    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), cells({1, 0, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), MonthCellsOf({1, 0, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
     SetNyukinMonth(d(), 1, 200705, 1, 1);
-    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), cells({1, 1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), MonthCellsOf({1, 1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}));
     // January lies in row 2007, cell [1], of calendar year 2008.
     SetNyukinMonth(d(), 1, 200701, 1, 1);
     EXPECT_EQ(read(Calendar::Association, 1, 2007, 1)[9], 1);
@@ -103,13 +94,13 @@ TEST_F(CalendarProcedures, WholeYearAndWindowEnds)
     roster(1, 1, Value(QDate(2007, 3, 5)), Value());
     roster(2, 1, Value(QDate(2006, 4, 1)), Value(QDate(2006, 9, 30)), 1);   // deleted still gives its window
     UpdateDueNyukinMonths(d(), 1, 200600, kDue, 1);
-    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}));
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}));
     SetRenmeiMonth(d(), 2, 200600, kPaid, 1);
-    EXPECT_EQ(read(Calendar::Federation, 2, 2006, 1), cells({1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(read(Calendar::Federation, 2, 2006, 1), MonthCellsOf({1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     UpdateDueRenmeiMonths(d(), 5, 200600, kDue, 1);   // no roster row: the full window
     EXPECT_EQ(read(Calendar::Federation, 5, 2006, 1), AllMonths(-1));
     // The whole year overwrites paid months inside the window.
-    row(Calendar::Association, 1, 2007, 1, cells({1, 1, 1, 0, 0, -1, -1, -1, -1, -1, -1, -1}));
+    row(Calendar::Association, 1, 2007, 1, MonthCellsOf({1, 1, 1, 0, 0, -1, -1, -1, -1, -1, -1, -1}));
     SetNyukinMonth(d(), 1, 200700, kDue, 1);
     EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), AllMonths(-1));
 }
@@ -117,13 +108,13 @@ TEST_F(CalendarProcedures, WholeYearAndWindowEnds)
 TEST_F(CalendarProcedures, UpdateDueAfterTheLeaveDateMoved)
 {
     roster(1, 1, Value(QDate(2005, 4, 1)), Value());
-    const MonthCells stored = cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1});
+    const MonthCells stored = MonthCellsOf({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1});
     row(Calendar::Association, 1, 2006, 1, stored);
     row(Calendar::Association, 1, 2007, 1, AllMonths(-1));
     row(Calendar::Association, 1, 2005, 1, AllMonths(-1));
     exec(QStringLiteral("UPDATE KaiinKaihi SET TaikaiBi = '2006-09-30'"));
     UpdateDueNyukinMonths(d(), 1, 200600, kDue, 1);
-    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({1, 1, -1, -1, -1, -1, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), MonthCellsOf({1, 1, -1, -1, -1, -1, 0, 1, 0, 0, 0, 0}));
     ApplyWindowToDueMonths(d(), Calendar::Association, 1, 1);
     EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), AllMonths(0));
     EXPECT_EQ(read(Calendar::Association, 1, 2005, 1), AllMonths(-1));
@@ -152,7 +143,7 @@ TEST_F(CalendarProcedures, JoinsTheCallersTransaction)
         SetNyukinMonth(d(), 1, 200606, kPaid, 1);   // the row made a moment ago is edited
     });
     EXPECT_EQ(rowCount(Calendar::Association), 1);
-    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), cells({-1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), MonthCellsOf({-1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
 TEST_F(CalendarProcedures, WritingTheMonthsChangedWhileTheyStillHoldWhatWasShown)
@@ -185,13 +176,14 @@ TEST_F(CalendarProcedures, WritingTheMonthsChangedWhileTheyStillHoldWhatWasShown
               MonthsWrite::Outcome::Gone);
 }
 
+// The old branch stops after the change month; a month paid there stays paid.
 TEST_F(CalendarProcedures, ClosingTheOldBranch)
 {
     struct Case { const char *what; QDate change; int owesRenmei; int rowYear; MonthCells expectedAssoc; };
     const Case cases[] = {
-        {"mid-May, row there", QDate(2006, 5, 20), 1, 2006, cells({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-        {"February, row there", QDate(2007, 2, 10), 1, 2006, cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, 0})},
-        {"mid-May, row missing", QDate(2006, 5, 20), 0, 0, cells({-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"mid-May, row there", QDate(2006, 5, 20), 1, 2006, MonthCellsOf({1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0})},
+        {"February, row there", QDate(2007, 2, 10), 1, 2006, MonthCellsOf({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, 0})},
+        {"mid-May, row missing", QDate(2006, 5, 20), 0, 0, MonthCellsOf({-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
     };
     for (const Case &c : cases) {
         exec(QStringLiteral("DELETE FROM KaiinKaihi"));
@@ -199,14 +191,15 @@ TEST_F(CalendarProcedures, ClosingTheOldBranch)
         exec(QStringLiteral("DELETE FROM RenmeiData"));
         roster(1, 1, Value(QDate(2006, 4, 1)), Value(c.change), 0, 0, c.owesRenmei);
         if (c.rowYear) {
-            row(Calendar::Association, 1, c.rowYear, 1, cells({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1}));
+            row(Calendar::Association, 1, c.rowYear, 1, MonthCellsOf({1, 1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1}));
             row(Calendar::Federation, 1, c.rowYear, 1, AllMonths(-1));
         }
-        row(Calendar::Association, 1, 2008, 1, cells({1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+        row(Calendar::Association, 1, 2008, 1, MonthCellsOf({1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
         CloseBranchCalendar(d(), Calendar::Association, 1, 1, c.change);
         CloseBranchCalendar(d(), Calendar::Federation, 1, 1, c.change);
         EXPECT_EQ(read(Calendar::Association, 1, FiscalYearOf(c.change), 1), c.expectedAssoc) << c.what;
-        EXPECT_EQ(read(Calendar::Association, 1, 2008, 1), AllMonths(0)) << c.what;
+        // Paid months stay paid after the change, later years included.
+        EXPECT_EQ(read(Calendar::Association, 1, 2008, 1), MonthCellsOf({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
         // A federation row is made only for a registration that owes it.
         EXPECT_EQ(ReadYearRow(d(), Calendar::Federation, 1, FiscalYearOf(c.change), 1).has_value(),
                   c.rowYear != 0 || c.owesRenmei == 1)
@@ -231,7 +224,7 @@ TEST_F(CalendarProcedures, ManyMarksAtOnceEqualTheSameMarksOneByOne)
     auto fixture = [&] {
         for (Calendar c : {Calendar::Association, Calendar::Federation}) {
             exec(QStringLiteral("DELETE FROM ") + CalendarTable(c));
-            row(c, 1, 2006, 1, cells({1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1}));
+            row(c, 1, 2006, 1, MonthCellsOf({1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1}));
             row(c, 1, 2006, 2, AllMonths(-1));   // the same member and year under another branch
             row(c, 5, 2006, 1, AllMonths(0));
             row(c, 2, 2007, 1, AllMonths(1));

@@ -1,6 +1,7 @@
 #include "dues/register/queries/calendar.h"
 #include "dues/register/queries/rates.h"
 #include "dues/register/queries/roster.h"
+#include "dues/month_cells.h"
 
 #include "support/table_rows.h"
 #include "support/testdb.h"
@@ -179,6 +180,53 @@ TEST_F(RosterQueries, BranchChangeInOneStep)
     EXPECT_EQ(old[1], kDue);
     EXPECT_EQ(old[2], kNotDue);
     EXPECT_EQ(LiveRegistrations(d(), 1), (QList<int16_t>{1, 2}));
+}
+
+// Member 1 of 名古屋 (1) paid October 2026 to January 2027 (four payments
+// of 6,500 on each calendar) and moves to 豊橋 (2) on 2026-12-20: January
+// stays paid under 名古屋, and the new branch's row, made by the roster save
+// (F8) or by a payment of a later month, does not ask for it again.
+TEST_F(RosterQueries, ABranchMoveKeepsTheMonthsPaidAheadPaidOnce)
+{
+    struct Case {
+        const char *what;
+        Calendar calendar;
+        bool paysFebruaryUnderTheNewBranch;   // else the roster save makes the row
+        MonthCells newRow;
+    };
+    const Case cases[] = {
+        {"association, roster save", Calendar::Association, false, MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1})},
+        {"federation, roster save", Calendar::Federation, false, MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1})},
+        {"association, February paid", Calendar::Association, true, MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1})},
+        {"federation, February paid", Calendar::Federation, true, MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, EinenFlag, Renmei)"
+                            " VALUES (1, 1, '2026-10-01', 0, 0, 1)"));
+        int code = 0;
+        for (const int nenGetu : {202610, 202611, 202612, 202601})
+            exec(QStringLiteral("INSERT INTO ") + PaymentTable(c.calendar)
+                     + QStringLiteral(" (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES (?, 1, 1, ?, '2026-10-01', 6500)"),
+                 {Value(++code), Value(nenGetu)});
+        SeedCalendarRow(d(), c.calendar, 1, 2026, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, -1, -1});
+
+        ASSERT_EQ(ApplyBranchChange(d(), 1, 1, 2, QDate(2026, 12, 20)), ChangeOutcome::Applied);
+        if (c.paysFebruaryUnderTheNewBranch) {
+            MarkCalendar(d(), c.calendar, MarkRule::Set, 1, 202602, kPaid, 2);
+        } else {
+            RosterEntry e = entry(2);
+            e.shownSibuCode = 2;
+            e.oldSibuCode = 1;
+            e.hizuke = QDate(2026, 12, 20);
+            e.renmeiNyukaiBi = DateWrite::set(QDate(2027, 1, 20));
+            ASSERT_EQ(SaveRegistration(d(), e, false, 2026), SaveOutcome::Saved);
+        }
+        EXPECT_EQ(ReadYearRow(d(), c.calendar, 1, 2026, 1), std::optional(MonthCellsOf({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0})));
+        EXPECT_EQ(ReadYearRow(d(), c.calendar, 1, 2026, 2), std::optional(c.newRow));
+    }
 }
 
 TEST_F(RosterQueries, DeletionPickRowsAndMissingMembers)

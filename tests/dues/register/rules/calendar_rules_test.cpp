@@ -1,23 +1,11 @@
 #include "dues/register/rules/calendar_rules.h"
 #include "dues/register/rules/roster_rules.h"
+#include "dues/month_cells.h"
 
 #include <gtest/gtest.h>
 
 using namespace kr;
 using namespace kr::dues;
-
-namespace {
-
-MonthCells cells(std::initializer_list<int> v)
-{
-    MonthCells c{};
-    int i = 0;
-    for (int x : v)
-        c[size_t(i++)] = int16_t(x);
-    return c;
-}
-
-} // namespace
 
 TEST(CalendarRules, MonthPositionsAndYearMonths)
 {
@@ -75,9 +63,9 @@ TEST(CalendarRules, WindowTakesMonthsOfTheDatesAndDefaults)
 TEST(CalendarRules, RowsMadeForTheWholeYearOrForOneMonth)
 {
     const MembershipWindow fromOctober = WindowOf(Value(QDate(2006, 10, 15)), Value());
-    EXPECT_EQ(WholeYearRow(2006, fromOctober, kDue), cells({0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(WholeYearRow(2006, fromOctober, kDue), MonthCellsOf({0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1}));
     const MembershipWindow march = WindowOf(Value(QDate(2007, 3, 1)), Value());
-    EXPECT_EQ(WholeYearRow(2006, march, kPaid), cells({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(WholeYearRow(2006, march, kPaid), MonthCellsOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
     const MembershipWindow empty = WindowOf(Value(QDate(2007, 1, 1)), Value(QDate(2006, 5, 1)));
     EXPECT_EQ(WholeYearRow(2006, empty, kDue), MonthCells{});
 
@@ -85,24 +73,27 @@ TEST(CalendarRules, RowsMadeForTheWholeYearOrForOneMonth)
     const MembershipWindow all;
     MonthCells liable = SingleMonthBaseRow(2006, all, true);
     MarkCells(liable, {2006, 5}, kPaid, all, MarkRule::Set);
-    EXPECT_EQ(liable, cells({-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(liable, MonthCellsOf({-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
     MonthCells notLiable = SingleMonthBaseRow(2006, all, false);
     MarkCells(notLiable, {2006, 5}, kPaid, all, MarkRule::Set);
-    EXPECT_EQ(notLiable, cells({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(notLiable, MonthCellsOf({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(CalendarRules, MarkingAnExistingRow)
 {
     const MembershipWindow toSeptember = WindowOf(Value(QDate(2006, 4, 1)), Value(QDate(2006, 9, 30)));
-    const MonthCells stored = cells({1, 1, -1, 0, -1, -1, -1, 1, -1, -1, 0, -1});
+    const MonthCells stored = MonthCellsOf({1, 1, -1, 0, -1, -1, -1, 1, -1, -1, 0, -1});
     struct Case { const char *what; NendoMonth at; int16_t mark; MarkRule rule; MonthCells expected; };
     const Case cases[] = {
-        {"pay June", {2006, 6}, kPaid, MarkRule::Set, cells({1, 1, 1, 0, -1, -1, -1, 1, -1, -1, 0, -1})},
-        {"pay January (outside)", {2006, 1}, kPaid, MarkRule::Set, cells({1, 1, -1, 0, -1, -1, -1, 1, -1, 0, 0, -1})},
-        {"refund May", {2006, 5}, kNotDue, MarkRule::Set, cells({1, 0, -1, 0, -1, -1, -1, 1, -1, -1, 0, -1})},
-        {"whole year paid", {2006, 0}, kPaid, MarkRule::Set, cells({1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0})},
+        {"pay June", {2006, 6}, kPaid, MarkRule::Set, MonthCellsOf({1, 1, 1, 0, -1, -1, -1, 1, -1, -1, 0, -1})},
+        {"pay January (outside): paid all the same", {2006, 1}, kPaid, MarkRule::Set,
+         MonthCellsOf({1, 1, -1, 0, -1, -1, -1, 1, -1, 1, 0, -1})},
+        {"refund January (outside)", {2006, 1}, kNotDue, MarkRule::Set, MonthCellsOf({1, 1, -1, 0, -1, -1, -1, 1, -1, 0, 0, -1})},
+        {"due January (outside)", {2006, 1}, kDue, MarkRule::Set, MonthCellsOf({1, 1, -1, 0, -1, -1, -1, 1, -1, 0, 0, -1})},
+        {"refund May", {2006, 5}, kNotDue, MarkRule::Set, MonthCellsOf({1, 0, -1, 0, -1, -1, -1, 1, -1, -1, 0, -1})},
+        {"whole year paid", {2006, 0}, kPaid, MarkRule::Set, MonthCellsOf({1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0})},
         {"due months after the leave", {2006, 0}, kDue, MarkRule::UpdateDue,
-         cells({1, 1, -1, 0, -1, -1, 0, 1, 0, 0, 0, 0})},
+         MonthCellsOf({1, 1, -1, 0, -1, -1, 0, 1, 0, 0, 0, 0})},
         {"UpdateDue leaves a paid month", {2006, 4}, kDue, MarkRule::UpdateDue, stored},
     };
     for (const Case &c : cases) {
@@ -111,9 +102,9 @@ TEST(CalendarRules, MarkingAnExistingRow)
         EXPECT_EQ(m, c.expected) << c.what;
     }
     // Moving the start earlier does not make the months gained due.
-    MonthCells fromJune = cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    MonthCells fromJune = MonthCellsOf({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
     MarkCells(fromJune, {2006, 0}, kDue, WindowOf(Value(QDate(2006, 4, 1)), Value()), MarkRule::UpdateDue);
-    EXPECT_EQ(fromJune, cells({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(fromJune, MonthCellsOf({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
 // One reading of a typed month code for every month cell.
