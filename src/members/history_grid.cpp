@@ -185,10 +185,14 @@ void HistoryGrid::refuseChangedElsewhere(Database &db, int16_t eda, int row) con
                               refusalField());
 }
 
+bool HistoryGrid::lists(HistoryKind kind, int32_t owner) const
+{
+    return current_ && current_->kind == kind && shownOwner_ == owner && shown_.taken() && owner != 0;
+}
+
 bool HistoryGrid::shows(HistoryKind kind, int32_t owner) const
 {
-    return current_ && current_->kind == kind && current_->editable && shownOwner_ == owner && shown_.taken()
-           && owner != 0;
+    return lists(kind, owner) && current_->editable;
 }
 
 int HistoryGrid::rowOf(int16_t eda) const

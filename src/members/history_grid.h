@@ -107,7 +107,9 @@ public:
     bool rowChanged(int row) const;
     void deleteRow(int row);
 
-    // Whether the grid lists the records of that kind and owner.
+    // Whether the grid lists the records of that kind and owner, and
+    // whether it also takes typing into them.
+    bool lists(HistoryKind kind, int32_t owner) const;
     bool shows(HistoryKind kind, int32_t owner) const;
     // The row of the record shows the cells of another view of it (its
     // pending edit), or the record as the grid took it stored (none given).

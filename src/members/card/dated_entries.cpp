@@ -386,7 +386,8 @@ void HistoryGridPage::refuseEntryRecordChangedElsewhere(HistoryKind kind, int16_
 
 void HistoryGridPage::recordWrittenBesideGrid(HistoryKind kind, int32_t owner, int16_t eda)
 {
-    if (!grid_->shows(kind, owner))
+    // A grid that only lists the kind (the installations) shows it as stored too.
+    if (!grid_->lists(kind, owner))
         return;
     grid_->recordWritten(db(), eda);
     showEntryInGrid(false);
