@@ -785,5 +785,45 @@ TEST_F(EntryAndRow, ADateTypedInTheEntryAndInTheRowIsStoredWholeAndShown)
     }
 }
 
+
+// The renewal set by a change the tab's save stores, beside a renewal entry
+// typed into: its date is one value, set whole where the office left its
+// three boxes alone and kept whole where a box of it was typed.
+TEST_F(EntryAndRow, TheRenewalSetByAChangeTakesTheDateWholeOrNotAtAll)
+{
+    struct Case {
+        const char *what;
+        int box;              // the renewal box typed
+        const char *typed;
+        const char *stored;   // the renewal's date stored
+    };
+    const Case cases[] = {
+        {"its year typed", 90, "2019", "2019/04/01"},
+        {"its reason typed", 93, "更新B", "2021/05/06"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        tdb.db().exec(QStringLiteral("DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=2"));
+        tdb.db().exec(QStringLiteral("UPDATE HojoKosinData SET KosinBi='2017-04-01' WHERE Code=3601"));
+        ScriptedInteraction none;
+        auto f = OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子"));
+        ASSERT_EQ(DateShown(*f, 90), QStringLiteral("2017/4/1"));
+        typeOver(clickInto(f->boxWidget(c.box)), QString::fromUtf8(c.typed));
+        // A change later than the renewal: the renewal becomes three years after it.
+        typeOver(clickInto(f->boxWidget(94)), QStringLiteral("2018"));
+        typeOver(clickInto(f->boxWidget(95)), QStringLiteral("5"));
+        typeOver(clickInto(f->boxWidget(96)), QStringLiteral("6"));
+        clickWidget(f->cmdHojoSave);
+        EXPECT_EQ(none.texts(), QStringList());
+        EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM HojoHenkouData WHERE Code=3601 AND Eda=1")),
+                  QStringLiteral("2018/05/06"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT KosinBi FROM HojoKosinData WHERE Code=3601 AND Eda=1")),
+                  QString::fromUtf8(c.stored));
+        EXPECT_EQ(DateShown(*f, 90), QDate::fromString(QString::fromUtf8(c.stored), QStringLiteral("yyyy/MM/dd"))
+                                         .toString(QStringLiteral("yyyy/M/d")));
+    }
+}
+
 } // namespace
 } // namespace kr::test
