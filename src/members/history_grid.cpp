@@ -22,10 +22,7 @@
 
 namespace kr::members {
 
-namespace {
-
-// The cells after "No" as the grid shows a record of the kind.
-QStringList cellsOf(HistoryKind kind, const HistoryEntry &e)
+QStringList HistoryGridCells(HistoryKind kind, const HistoryEntry &e)
 {
     QStringList cells;
     const HistoryTable &t = HistoryTableOf(kind);
@@ -35,6 +32,8 @@ QStringList cellsOf(HistoryKind kind, const HistoryEntry &e)
         cells << e.reason;
     return cells;
 }
+
+namespace {
 
 void setDirectInput(QLineEdit *box, bool direct)
 {
@@ -116,6 +115,7 @@ void HistoryGrid::empty()
     grid_->setRows(1);
     head(design_.emptyArg);
     shown_.clear();
+    refusedRecord_ = 0;
 }
 
 void HistoryGrid::load(const QString &arg)
@@ -126,16 +126,20 @@ void HistoryGrid::load(const QString &arg)
     const HistoryGridKind *k = find(arg);
     if (!k || !k->kind)
         return;
+    const int16_t refused = k == current_ && who == shownOwner_ ? refusedRecord_ : int16_t(0);
+    refusedRecord_ = 0;
     box_->hide();
     grid_->setRows(1);
     head(arg);
     QList<QStringList> rows;
     for (const HistoryEntry &e : HistoryList(db(), *k->kind, who))
-        rows.append(QStringList{QString::number(e.eda)} + cellsOf(*k->kind, e));
+        rows.append(QStringList{QString::number(e.eda)} + HistoryGridCells(*k->kind, e));
     rows.append(QStringList());   // the place of a new record
     FillGridRows(*grid_, rows);
     shown_.take(db(), HistoryRowsSql(*k->kind, false), {Value(who)}, 2);
     shownOwner_ = who;
+    if (listed)
+        listed(refused);
 }
 
 QStringList HistoryGrid::storedCells(int row) const
@@ -143,8 +147,8 @@ QStringList HistoryGrid::storedCells(int row) const
     const int16_t eda = int16_t(ValDigits(grid_->textMatrix(row, 0)));
     if (const auto key = eda != 0 ? shownKey(eda) : std::nullopt)
         if (const auto stored = shown_.row(*key))
-            return cellsOf(*current_->kind, HistoryEntryOfRow(*current_->kind, *stored));
-    return cellsOf(*current_->kind, HistoryEntry{});
+            return HistoryGridCells(*current_->kind, HistoryEntryOfRow(*current_->kind, *stored));
+    return HistoryGridCells(*current_->kind, HistoryEntry{});
 }
 
 bool HistoryGrid::rowChanged(int row) const
@@ -176,8 +180,81 @@ void HistoryGrid::refuseChangedElsewhere(Database &db, int16_t eda, int row) con
     const auto elsewhere = shown_.firstChangedElsewhere(db, {*key});
     if (!elsewhere)
         return;
+    refusedRecord_ = eda;
     RefuseRowChangedElsewhere(*grid_, current_->title, row, elsewhere->what == ShownRows::Elsewhere::Deleted,
-                              box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_));
+                              refusalField());
+}
+
+bool HistoryGrid::lists(HistoryKind kind, int32_t owner) const
+{
+    return current_ && current_->kind == kind && shownOwner_ == owner && shown_.taken() && owner != 0;
+}
+
+bool HistoryGrid::shows(HistoryKind kind, int32_t owner) const
+{
+    return lists(kind, owner) && current_->editable;
+}
+
+int HistoryGrid::rowOf(int16_t eda) const
+{
+    if (eda == 0)
+        return 0;
+    for (int row = 1; row < grid_->rows(); ++row)
+        if (int16_t(ValDigits(grid_->textMatrix(row, 0))) == eda && !grid_->textMatrix(row, 0).isEmpty())
+            return row;
+    return 0;
+}
+
+std::optional<QStringList> HistoryGrid::recordCells(int16_t eda) const
+{
+    const int row = rowOf(eda);
+    if (row == 0 || !current_ || !current_->kind)
+        return std::nullopt;
+    QStringList cells;
+    for (int i = 0; i < storedCells(row).size(); ++i)
+        cells << grid_->textMatrix(row, 1 + i);
+    return cells;
+}
+
+void HistoryGrid::showRecord(int16_t eda, const std::optional<QStringList> &cells)
+{
+    const int row = rowOf(eda);
+    if (row == 0 || !current_ || !current_->kind)
+        return;
+    const QStringList shown = cells.value_or(storedCells(row));
+    for (int i = 0; i < shown.size() && 1 + i < grid_->cols(); ++i) {
+        // A date the cell holds already, however typed, stays as typed.
+        const QString now = grid_->textMatrix(row, 1 + i);
+        const std::optional<QDate> d = TextToDate(TrimBlanks(now));
+        if (now == shown[i] || (d && d == TextToDate(shown[i])))
+            continue;
+        grid_->setTextMatrix(row, 1 + i, shown[i]);
+    }
+    // The editor over one of its cells shows it too, unless it holds typing
+    // of its own not yet written.
+    if (box_->isVisible() && grid_->row() == row && grid_->col() >= 1 && !HoldsUnwrittenTyping(box_)) {
+        box_->setText(grid_->text());
+        SelectAllText(box_);
+    }
+}
+
+void HistoryGrid::recordWritten(Database &db, int16_t eda)
+{
+    rowWritten(db, eda);
+    showRecord(eda, std::nullopt);
+}
+
+QWidget *HistoryGrid::refusalField() const
+{
+    return box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_);
+}
+
+void HistoryGrid::refuseRecordChangedElsewhere(int16_t eda, bool deleted) const
+{
+    const int row = rowOf(eda);
+    refusedRecord_ = eda;
+    RefuseRowChangedElsewhere(*grid_, current_ ? current_->title : QString(), row != 0 ? row : grid_->row(), deleted,
+                              refusalField());
 }
 
 void HistoryGrid::rowWritten(Database &db, int16_t eda)
@@ -292,6 +369,9 @@ void HistoryGrid::writeBox()
     if (const QString notice = DateCellNotice(box_, c, box_->text(), grid_->row()); !notice.isEmpty())
         throw RefusedInput(notice, box_);
     grid_->setText(box_->text());
+    if (cellWritten && current_ && current_->kind && current_->editable)
+        if (const int16_t eda = int16_t(ValDigits(grid_->textMatrix(grid_->row(), 0))); eda != 0)
+            cellWritten(eda, c - 1, grid_->text());
     // The last column confirms the row: it goes to the card's saver.
     if (c == lastCol())
         saveRow(grid_->row());

@@ -44,6 +44,10 @@ struct HistoryGridDesign {
     bool deleteNeedsDate = false; // assistant: a row without a date deletes nothing
 };
 
+// The cells after "No" as the grid shows a record of the kind: its dates
+// (yyyy/MM/dd, none empty), then its reason where the kind has one.
+QStringList HistoryGridCells(HistoryKind kind, const HistoryEntry &e);
+
 // One row handed to the card's saver: its Eda (0 for the new-record row),
 // its dates and its reason, and where it stands in the grid.
 struct HistoryGridRow {
@@ -66,6 +70,16 @@ public:
     // Deletes the record of a row (its Eda, where it stands in the grid); the
     // card reloads what shows it.
     std::function<void(const HistoryGridKind &, int16_t eda, int row)> remove;
+
+    // The tab's entry beside the grid shows the record of a row too: the
+    // two are views of one record with one pending edit. A cell written
+    // (the editor left) goes there at once (the record's Eda, the column
+    // after "No" from 0, the cell's text); after the rows are listed the
+    // entry shows its own in the row of its record, but for the record of a
+    // row refused as changed elsewhere (its Eda, else 0): listed again as
+    // the refusal asked, its pending edit is thrown away in both.
+    std::function<void(int16_t eda, int field, const QString &text)> cellWritten;
+    std::function<void(int16_t refused)> listed;
 
     void head(const QString &arg);
     void empty();                     // heading of the emptied grid, no rows, box hidden
@@ -93,6 +107,29 @@ public:
     bool rowChanged(int row) const;
     void deleteRow(int row);
 
+    // Whether the grid lists the records of that kind and owner, and
+    // whether it also takes typing into them.
+    bool lists(HistoryKind kind, int32_t owner) const;
+    bool shows(HistoryKind kind, int32_t owner) const;
+    // The row of the record shows the cells of another view of it (its
+    // pending edit), or the record as the grid took it stored (none given).
+    // Nothing where no row shows the record.
+    void showRecord(int16_t eda, const std::optional<QStringList> &cells);
+    // The cells after "No" of the row of the record as it shows now; none
+    // where no row shows it.
+    std::optional<QStringList> recordCells(int16_t eda) const;
+    // Inside the transaction of a write of the record made by the card
+    // outside the grid (the tab's save): taken as stored, and its row, if
+    // any, shows it so.
+    void recordWritten(Database &db, int16_t eda);
+    // What the grid took as stored, given back where the card's transaction
+    // that wrote its records is rolled back.
+    const ShownRows &shownRows() const { return shown_; }
+    void restoreShownRows(const ShownRows &rows) { shown_ = rows; }
+    // Refuses the row of the record as changed (or deleted) elsewhere,
+    // naming the row, the office kept on it with its typing.
+    [[noreturn]] void refuseRecordChangedElsewhere(int16_t eda, bool deleted) const;
+
     // Inside the transaction of a row's save or deletion, before it is
     // written: refused (RefusedInput naming the row) when the stored record
     // the row showed was changed or removed elsewhere since the grid was
@@ -113,12 +150,16 @@ private:
     // The records the grid showed, as stored then: owner and Eda name a row.
     ShownRows shown_;
     int32_t shownOwner_ = 0;
+    // The record of the row last refused as changed or deleted elsewhere.
+    mutable int16_t refusedRecord_ = 0;
     std::optional<ShownRows::Row> shownKey(int16_t eda) const;
     // The cells after "No" as the grid shows the row's stored record; empty
     // for a row of no record shown.
     QStringList storedCells(int row) const;
 
     const HistoryGridKind *find(const QString &arg) const;
+    int rowOf(int16_t eda) const;
+    QWidget *refusalField() const;
     int lastCol() const;
 };
 

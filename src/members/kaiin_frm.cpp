@@ -311,6 +311,8 @@ void Kaiin_frm::fieldLostFocus(QWidget *field)
         }
     }
     Form::fieldLostFocus(field);
+    for (const auto &page : pages_)
+        page->fieldLeft(field);
 }
 
 bool Kaiin_frm::keyDown(int key, Qt::KeyboardModifiers mods)

@@ -34,6 +34,14 @@ inline std::unique_ptr<Kaiin_frm> OpenCardOn(int kaiinNo)
     return f;
 }
 
+// The member loaded and his 変更･取消･廃業 tab in front.
+inline std::unique_ptr<Kaiin_frm> OpenCardOnHistories(int kaiinNo)
+{
+    auto f = OpenCardOn(kaiinNo);
+    f->SSTab1->setCurrentIndex(6);
+    return f;
+}
+
 // The member loaded, then one of his assistants typed on the 補助者 tab and
 // Enter pressed; the assistant's name shows that it was found.
 inline std::unique_ptr<Kaiin_frm> OpenCardOnAssistant(int kaiinNo, int hojoCode, const QString &hojoName)

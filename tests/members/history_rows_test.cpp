@@ -63,11 +63,7 @@ struct Grid {
 };
 
 const Grid kGrids[] = {
-    {"member", [] {
-         auto f = OpenCardOn(1036);
-         f->SSTab1->setCurrentIndex(6);
-         return f;
-     },
+    {"member", [] { return OpenCardOnHistories(1036); },
      7, 8, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 48, &Kaiin_frm::cmdHTHSave, "KaiinHenkouData", "KaiinNo=1036"},
     {"assistant", [] { return OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子")); }, 5, 4, &Kaiin_frm::tBox,
      &Kaiin_frm::ListHojo, 31, &Kaiin_frm::cmdHojoSave, "HojoHenkouData", "Code=3601"},
@@ -301,11 +297,7 @@ TEST_F(HistoryRows, AnEmptiedDateIsStoredEmptyOrRefusedNamingTheRowAndTheColumn)
         const char *table, *owner, *column;
         const char *notice;   // none: stored empty
     };
-    auto member = [] {
-        auto f = OpenCardOn(1036);
-        f->SSTab1->setCurrentIndex(6);
-        return f;
-    };
+    auto member = [] { return OpenCardOnHistories(1036); };
     auto assistant = [] { return OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子")); };
     const Case cases[] = {
         {"処分日２", member, 20, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 2, "KaiinSyobunData", "KaiinNo=1036", "Syobun2Bi", nullptr},
@@ -521,6 +513,315 @@ TEST_F(HistoryRows, ARowLeftWhileAnotherWorkstationHoldsTheLockIsRefusedNamingIt
         EXPECT_EQ(none.texts(), QStringList());
         EXPECT_EQ(stored(date), QStringLiteral("2016/09/03"));
         tdb.db().setBusyTimeout(Database::kBusyTimeoutMs);
+    }
+}
+
+
+// ---------------------------------------------------------------- the entry and the row of one record
+
+// Each kind with an entry beside its grid: the entry shows the latest
+// record (Eda 1), which the grid lists in row 2, below the older (Eda 2).
+struct EntryKind {
+    const char *what;
+    bool assistant;
+    int kindButton;
+    int year;     // the entry's first date box
+    int reason;   // its reason box; kClosureList: the closure list; kNone: no reason
+    const char *table, *owner, *date, *title;
+    const char *typedDate, *typedDateStored;   // a date typed in the row (another than the seeded)
+};
+constexpr int kClosureList = -1, kNone = -2;
+
+const EntryKind kEntryKinds[] = {
+    {"変更", false, 7, 42, 48, "KaiinHenkouData", "KaiinNo=1036", "HenkouBi", "変更履歴", "2016/9/4", "2016/09/04"},
+    {"取消", false, 8, 49, 52, "KaiinTorikesiData", "KaiinNo=1036", "TorikesiBi", "取消履歴", "2016/9/4", "2016/09/04"},
+    {"廃業", false, 9, 53, kClosureList, "KaiinHaigyouData", "KaiinNo=1036", "HaigyouBi", "廃業履歴", "2016/9/4",
+     "2016/09/04"},
+    {"処分", false, 20, 57, kNone, "KaiinSyobunData", "KaiinNo=1036", "Syobun1Bi", "処分履歴", "2016/9/4", "2016/09/04"},
+    {"再発行", false, 21, 63, kNone, "KaiinSaihakouData", "KaiinNo=1036", "HakouBi", "再発行履歴", "2016/9/4",
+     "2016/09/04"},
+    {"補助者更新", true, 4, 90, 93, "HojoKosinData", "Code=3601", "KosinBi", "補助者更新履歴", "2030/4/5", "2030/04/05"},
+    {"補助者変更", true, 5, 94, 97, "HojoHenkouData", "Code=3601", "HenkouBi", "補助者変更履歴", "2016/9/4", "2016/09/04"},
+    {"補助者廃止", true, 6, 98, 101, "HojoHaisiData", "Code=3601", "HaisiBi", "補助者廃止履歴", "2016/9/4", "2016/09/04"},
+};
+
+class EntryAndRow : public HistoryRows {
+protected:
+    void SetUp() override
+    {
+        HistoryRows::SetUp();
+        seed();
+    }
+    // Every kind as seeded: Eda 1 the latest, Eda 2 the older, each with a
+    // reason where the kind has one (the renewal's valid-until dates ahead).
+    void seed()
+    {
+        tdb.db().execScript(QStringLiteral(
+            "DELETE FROM KaiinHenkouData; DELETE FROM KaiinTorikesiData; DELETE FROM KaiinHaigyouData;"
+            "DELETE FROM KaiinSyobunData; DELETE FROM KaiinSaihakouData;"
+            "DELETE FROM HojoKosinData; DELETE FROM HojoHenkouData; DELETE FROM HojoHaisiData;"
+            "INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (1036, 1, '2016-09-01', '転居'), (1036, 2, '2015-01-10', '旧');"
+            "INSERT INTO KaiinTorikesiData (KaiinNo, Eda, TorikesiBi, Riyuu) VALUES (1036, 1, '2016-09-01', '申出'), (1036, 2, '2015-01-10', '旧');"
+            "INSERT INTO KaiinHaigyouData (KaiinNo, Eda, HaigyouBi, Riyuu) VALUES (1036, 1, '2016-09-01', '高齢'), (1036, 2, '2015-01-10', '旧');"
+            "INSERT INTO KaiinSyobunData (KaiinNo, Eda, Syobun1Bi, Syobun2Bi) VALUES (1036, 1, '2016-09-01', '2016-10-01'), (1036, 2, '2015-01-10', '2015-02-10');"
+            "INSERT INTO KaiinSaihakouData (KaiinNo, Eda, HakouBi, stTeisiBi, edTeisiBi) "
+            "  VALUES (1036, 1, '2016-09-01', '2016-10-01', '2016-11-01'), (1036, 2, '2015-01-10', '2015-02-10', '2015-03-10');"
+            "INSERT INTO HojoKosinData (Code, Eda, KosinBi, Riyuu) VALUES (3601, 1, '2030-04-01', '更新A'), (3601, 2, '2027-04-01', '更新前');"
+            "INSERT INTO HojoHenkouData (Code, Eda, HenkouBi, Riyuu) VALUES (3601, 1, '2016-09-01', '変更A'), (3601, 2, '2015-01-10', '変更前');"
+            "INSERT INTO HojoHaisiData (Code, Eda, HaisiBi, Riyuu) VALUES (3601, 1, '2016-09-01', '廃止A'), (3601, 2, '2015-01-10', '廃止前');"));
+    }
+    QString column(const EntryKind &k, const char *column, int eda)
+    {
+        return stored(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND Eda=%4")
+                          .arg(QLatin1String(column), QLatin1String(k.table), QLatin1String(k.owner))
+                          .arg(eda));
+    }
+};
+
+std::unique_ptr<Kaiin_frm> OpenOnKind(const EntryKind &k)
+{
+    auto f = k.assistant ? OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子")) : OpenCardOnHistories(1036);
+    clickWidget(f->F6(k.kindButton));
+    EXPECT_EQ(k.assistant ? f->sTitle->text() : f->sTitleKaiin->text(), QString::fromUtf8(k.title));
+    return f;
+}
+FlexGrid *GridOf(Kaiin_frm &f, const EntryKind &k) { return k.assistant ? f.ListHojo : f.ListHenkou; }
+QLineEdit *EditorOf(Kaiin_frm &f, const EntryKind &k) { return k.assistant ? f.tBox : f.tBoxKaiin; }
+QPushButton *SaveOf(Kaiin_frm &f, const EntryKind &k) { return k.assistant ? f.cmdHojoSave : f.cmdHTHSave; }
+int TabOf(const EntryKind &k) { return k.assistant ? 4 : 6; }
+QWidget *ReasonBox(Kaiin_frm &f, const EntryKind &k)
+{
+    return k.reason == kClosureList ? static_cast<QWidget *>(f.cbox(3)->lineEdit()) : f.boxWidget(k.reason);
+}
+void TypeInReason(Kaiin_frm &f, const EntryKind &k, const QString &text)
+{
+    clickInto(ReasonBox(f, k));
+    typeOver(ReasonBox(f, k), text);
+}
+// The seeded date of the entry's record (Eda 1).
+QDate SeededDate(const EntryKind &k)
+{
+    return k.kindButton == 4 && k.assistant ? QDate(2030, 4, 1) : QDate(2016, 9, 1);
+}
+QString ReasonShown(Kaiin_frm &f, const EntryKind &k)
+{
+    return k.reason == kClosureList ? f.cbox(3)->currentText() : f.boxText(k.reason);
+}
+QString DateShown(Kaiin_frm &f, int year)
+{
+    return f.boxText(year) + u'/' + f.boxText(year + 1) + u'/' + f.boxText(year + 2);
+}
+// Types over a cell of the grid as the office does: a click, then the typing.
+void TypeInCell(Kaiin_frm &f, const EntryKind &k, int row, int col, const QString &text)
+{
+    clickCell(GridOf(f, k), row, col);
+    ASSERT_TRUE(EditorOf(f, k)->isVisible());
+    typeOver(EditorOf(f, k), text);
+}
+
+struct RecordWayOut {
+    const char *how;
+    std::function<void(Kaiin_frm &, const EntryKind &)> leave;
+    bool saves;    // runs the tab's save (or the card's) itself
+    bool clears;   // the card's save, which empties the card once stored
+};
+const RecordWayOut kRecordWaysOut[] = {
+    {"another row", [](Kaiin_frm &f, const EntryKind &k) { clickCell(GridOf(f, k), 1, 1); }, false, false},
+    {"the tab's 保存", [](Kaiin_frm &f, const EntryKind &k) { clickWidget(SaveOf(f, k)); }, true, false},
+    {"F10", [](Kaiin_frm &f, const EntryKind &) { pressKey(Qt::Key_F10, Qt::NoModifier, focusedWidget()); }, true, true},
+    {"another tab", [](Kaiin_frm &f, const EntryKind &) {
+         QTabBar *bar = f.SSTab1->tabBar();
+         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+         QApplication::processEvents();
+     },
+     false, false},
+};
+
+// The same reason typed in the entry and in the grid row of the entry's
+// record, in both orders, and left each way: the typing of each shows in the
+// other once written, the last typed is stored once, the entry and the row
+// show what is stored, and nothing speaks of another workstation.
+TEST_F(EntryAndRow, TheSameFieldTypedInTheEntryAndInTheRowIsOneEditStoredOnce)
+{
+    for (const EntryKind &k : kEntryKinds) {
+        if (k.reason == kNone)
+            continue;
+        for (bool entryFirst : {true, false}) {
+            for (const RecordWayOut &w : kRecordWaysOut) {
+                SCOPED_TRACE(std::string(k.what) + (entryFirst ? ", the entry first" : ", the row first") + ", left by "
+                             + w.how);
+                seed();
+                ScriptedInteraction script;
+                auto f = OpenOnKind(k);
+                FlexGrid *grid = GridOf(*f, k);
+                const int reasonCol = 2;
+                const QString inEntry = QStringLiteral("箱で訂正"), inRow = QStringLiteral("訂正二");
+                if (entryFirst) {
+                    TypeInReason(*f, k, inEntry);
+                    TypeInCell(*f, k, 2, reasonCol, QString());
+                    // The entry's typing shows in the row, box left.
+                    EXPECT_EQ(grid->textMatrix(2, reasonCol), inEntry);
+                    typeOver(EditorOf(*f, k), inRow);
+                    clickCell(grid, 2, 1);   // the cell written, the row not left
+                    EXPECT_EQ(ReasonShown(*f, k), inRow);
+                } else {
+                    TypeInCell(*f, k, 2, reasonCol, inRow);
+                    clickCell(grid, 2, 1);
+                    EXPECT_EQ(ReasonShown(*f, k), inRow);
+                    TypeInReason(*f, k, inEntry);
+                }
+                const QString last = entryFirst ? inRow : inEntry;
+                w.leave(*f, k);
+                if (!w.saves) {
+                    f->SSTab1->setCurrentIndex(TabOf(k));
+                    clickWidget(SaveOf(*f, k));
+                }
+                EXPECT_EQ(script.texts(), QStringList());
+                EXPECT_EQ(column(k, "Riyuu", 1), last);
+                EXPECT_EQ(column(k, k.date, 1), SeededDate(k).toString(QStringLiteral("yyyy/MM/dd")));
+                EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(k.table), QLatin1String(k.owner))),
+                          QStringLiteral("2"));
+                if (w.clears)
+                    continue;
+                EXPECT_EQ(ReasonShown(*f, k), last);
+                EXPECT_EQ(grid->textMatrix(2, reasonCol), last);
+            }
+        }
+    }
+}
+
+// The entry stored by the tab's 保存 while the grid lists its record, then
+// the row of that record changed and left: stored without a word, the
+// grid's copy of the record being the one the tab stored. A second
+// connection's change after that is still refused as made elsewhere, and
+// once listed again the office's next try is stored.
+TEST_F(EntryAndRow, TheRowOfARecordTheTabStoredIsNoChangeMadeElsewhere)
+{
+    for (const EntryKind &k : kEntryKinds) {
+        if (k.reason == kNone)
+            continue;
+        SCOPED_TRACE(k.what);
+        seed();
+        auto f = OpenOnKind(k);
+        FlexGrid *grid = GridOf(*f, k);
+        {
+            ScriptedInteraction none;
+            TypeInReason(*f, k, QStringLiteral("AAA"));
+            clickWidget(SaveOf(*f, k));
+            EXPECT_EQ(column(k, "Riyuu", 1), QStringLiteral("AAA"));
+            EXPECT_EQ(grid->textMatrix(2, 2), QStringLiteral("AAA"));
+            TypeInCell(*f, k, 2, 1, QString::fromUtf8(k.typedDate));
+            clickCell(grid, 1, 1);
+            EXPECT_EQ(none.texts(), QStringList());
+        }
+        EXPECT_EQ(column(k, k.date, 1), QString::fromUtf8(k.typedDateStored));
+        EXPECT_EQ(column(k, "Riyuu", 1), QStringLiteral("AAA"));
+        EXPECT_EQ(DateShown(*f, k.year), QDate::fromString(QString::fromUtf8(k.typedDateStored), QStringLiteral("yyyy/MM/dd"))
+                                              .toString(QStringLiteral("yyyy/M/d")));
+        // Another connection's change between the read and the store.
+        tdb.openAnother()->exec(QStringLiteral("UPDATE %1 SET Riyuu='他で' WHERE %2 AND Eda=1")
+                                    .arg(QLatin1String(k.table), QLatin1String(k.owner)));
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            TypeInCell(*f, k, 2, 2, QStringLiteral("BBB"));
+            clickCell(grid, 1, 1);
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("「%1」の2行目は他の端末で変更されています。"
+                                                                 "表示し直してから入力してください。")
+                                                      .arg(QString::fromUtf8(k.title))});
+        }
+        EXPECT_EQ(column(k, "Riyuu", 1), QStringLiteral("他で"));
+        showActive(*f);
+        ScriptedInteraction none;
+        clickWidget(f->F6(k.kindButton));
+        EXPECT_EQ(grid->textMatrix(2, 2), QStringLiteral("他で"));
+        EXPECT_EQ(ReasonShown(*f, k), QStringLiteral("他で"));
+        TypeInCell(*f, k, 2, 2, QStringLiteral("BBB"));
+        clickCell(grid, 1, 1);
+        EXPECT_EQ(none.texts(), QStringList());
+        EXPECT_EQ(column(k, "Riyuu", 1), QStringLiteral("BBB"));
+        EXPECT_EQ(ReasonShown(*f, k), QStringLiteral("BBB"));
+    }
+}
+
+// A date is one value: the entry's year typed, then the same record's date
+// changed in the grid and the row left: the grid's date is stored whole and
+// the entry's three boxes show it; the other way round, the grid's date
+// written and then the entry's year typed, the tab's save stores the date
+// the two show.
+TEST_F(EntryAndRow, ADateTypedInTheEntryAndInTheRowIsStoredWholeAndShown)
+{
+    for (const EntryKind &k : kEntryKinds) {
+        for (bool entryFirst : {true, false}) {
+            SCOPED_TRACE(std::string(k.what) + (entryFirst ? ", the entry's year first" : ", the row's date first"));
+            seed();
+            ScriptedInteraction none;
+            auto f = OpenOnKind(k);
+            FlexGrid *grid = GridOf(*f, k);
+            const QDate seeded = SeededDate(k);
+            const QDate typed = QDate::fromString(QString::fromUtf8(k.typedDateStored), QStringLiteral("yyyy/MM/dd"));
+            const int year = seeded.year() + 3;
+            QDate expected;
+            if (entryFirst) {
+                typeOver(clickInto(f->boxWidget(k.year)), QString::number(year));
+                TypeInCell(*f, k, 2, 1, QString());
+                EXPECT_EQ(grid->textMatrix(2, 1), QDate(year, seeded.month(), seeded.day()).toString(QStringLiteral("yyyy/MM/dd")));
+                typeOver(EditorOf(*f, k), QString::fromUtf8(k.typedDate));
+                clickCell(grid, 1, 1);
+                expected = typed;
+            } else {
+                TypeInCell(*f, k, 2, 1, QString::fromUtf8(k.typedDate));
+                clickCell(grid, 2, 2);   // written, the row not left
+                EXPECT_EQ(DateShown(*f, k.year), typed.toString(QStringLiteral("yyyy/M/d")));
+                typeOver(clickInto(f->boxWidget(k.year)), QString::number(year));   // the row left: stored
+                clickWidget(SaveOf(*f, k));
+                expected = QDate(year, typed.month(), typed.day());
+            }
+            EXPECT_EQ(none.texts(), QStringList());
+            EXPECT_EQ(column(k, k.date, 1), expected.toString(QStringLiteral("yyyy/MM/dd")));
+            EXPECT_EQ(DateShown(*f, k.year), expected.toString(QStringLiteral("yyyy/M/d")));
+            EXPECT_EQ(grid->textMatrix(2, 1), expected.toString(QStringLiteral("yyyy/MM/dd")));
+        }
+    }
+}
+
+
+// The renewal set by a change the tab's save stores, beside a renewal entry
+// typed into: its date is one value, set whole where the office left its
+// three boxes alone and kept whole where a box of it was typed.
+TEST_F(EntryAndRow, TheRenewalSetByAChangeTakesTheDateWholeOrNotAtAll)
+{
+    struct Case {
+        const char *what;
+        int box;              // the renewal box typed
+        const char *typed;
+        const char *stored;   // the renewal's date stored
+    };
+    const Case cases[] = {
+        {"its year typed", 90, "2019", "2019/04/01"},
+        {"its reason typed", 93, "更新B", "2021/05/06"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        tdb.db().exec(QStringLiteral("DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=2"));
+        tdb.db().exec(QStringLiteral("UPDATE HojoKosinData SET KosinBi='2017-04-01' WHERE Code=3601"));
+        ScriptedInteraction none;
+        auto f = OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子"));
+        ASSERT_EQ(DateShown(*f, 90), QStringLiteral("2017/4/1"));
+        typeOver(clickInto(f->boxWidget(c.box)), QString::fromUtf8(c.typed));
+        // A change later than the renewal: the renewal becomes three years after it.
+        typeOver(clickInto(f->boxWidget(94)), QStringLiteral("2018"));
+        typeOver(clickInto(f->boxWidget(95)), QStringLiteral("5"));
+        typeOver(clickInto(f->boxWidget(96)), QStringLiteral("6"));
+        clickWidget(f->cmdHojoSave);
+        EXPECT_EQ(none.texts(), QStringList());
+        EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM HojoHenkouData WHERE Code=3601 AND Eda=1")),
+                  QStringLiteral("2018/05/06"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT KosinBi FROM HojoKosinData WHERE Code=3601 AND Eda=1")),
+                  QString::fromUtf8(c.stored));
+        EXPECT_EQ(DateShown(*f, 90), QDate::fromString(QString::fromUtf8(c.stored), QStringLiteral("yyyy/MM/dd"))
+                                         .toString(QStringLiteral("yyyy/M/d")));
     }
 }
 

@@ -29,7 +29,7 @@ namespace {
 const QStringList kKaiinPictures = {QStringLiteral("kaiin-0"), QStringLiteral("kaiin-1"), QStringLiteral("kaiin-2"),
                                QStringLiteral("kaiin-3"), QStringLiteral("kaiin-4"), QStringLiteral("kaiin-5"),
                                QStringLiteral("kaiin-6"), QStringLiteral("hojin"), QStringLiteral("kaiin-4-grid"),
-                               QStringLiteral("kaiin-6-grid"), QStringLiteral("rireki")};
+                               QStringLiteral("kaiin-6-grid"), QStringLiteral("kaiin-6-typed"), QStringLiteral("rireki")};
 
 class KaiinScreenshot : public ::testing::Test {
 protected:
@@ -109,6 +109,10 @@ TEST_F(KaiinScreenshot, MemberCardTabsAndCorporateDetailsUnderAVirtualXServer)
         f.SSTab1->setCurrentIndex(6);
         f.F6(7)->click();
         ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiin-6-grid.png"))));
+        // A reason typed in the entry and the box left: the row of its record shows it too.
+        typeOver(clickInto(f.boxWidget(48)), QStringLiteral("箱で訂正"));
+        clickInto(f.boxWidget(42));
+        ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("kaiin-6-typed.png"))));
         f.SSTab1->setCurrentIndex(0);
         f.F6(2)->click();
         Rireki_frm *viewer = Rireki_frm::current();

@@ -67,6 +67,8 @@ public:
     virtual void saveEnded(bool /*committed*/) {}
     // The user brought the tab to the front.
     virtual void shown() {}
+    // A field of the card was left (its typing written), whichever tab it stands on.
+    virtual void fieldLeft(QWidget *) {}
     // The Enter work of one of the tab's fields whose kind the card leaves to
     // its tab; the card moves on after it.
     virtual void enterWork(const CardField &) {}

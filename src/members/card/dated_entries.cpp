@@ -3,6 +3,7 @@
 #include "card_page.h"
 
 #include "members/rules/member_rules.h"
+#include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
@@ -97,32 +98,104 @@ bool EntryTyped(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown)
     return shown.changed(entryView(card, e));
 }
 
-void ShowEntryBesideGrid(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h, int32_t owner,
-                         ShownList &shown, const GridRowTouched &touched)
+int16_t EntryRecord(Kaiin_frm &card, const DatedEntry &e)
+{
+    if (!e.label)
+        return 0;
+    const QString label = (card.*e.label)->text();
+    const int16_t shown = int16_t(ValDigits(label));
+    if (e.rule == EdaRule::Label)
+        return shown;
+    return shown == e.fixedEda || (label == QLatin1String("0")) ? e.fixedEda : int16_t(0);
+}
+
+QStringList EntryCells(Kaiin_frm &card, const DatedEntry &e)
+{
+    HistoryEntry h;
+    QStringList typed;   // a date that is no date, as its boxes hold it
+    for (int y : e.years) {
+        const BoxesDate d = ReadDateBoxes(card.boxText(y), card.boxText(y + 1), card.boxText(y + 2));
+        h.dates.append(d.date);
+        typed.append(d.state == BoxesState::NotDate ? card.boxText(y) + u'/' + card.boxText(y + 1) + u'/'
+                                                          + card.boxText(y + 2)
+                                                    : QString());
+    }
+    if (e.reason >= 0)
+        h.reason = card.boxText(e.reason);
+    else if (e.reason == DatedEntry::kClosureList)
+        h.reason = card.cbox(3)->currentText();
+    QStringList cells = HistoryGridCells(e.kind, h);
+    for (int i = 0; i < typed.size() && i < cells.size(); ++i)
+        if (!typed[i].isEmpty())
+            cells[i] = typed[i];
+    return cells;
+}
+
+void ShowEntryField(Kaiin_frm &card, const DatedEntry &e, int field, const QString &cell)
+{
+    if (field < e.years.size()) {
+        const int y = e.years[field];
+        const std::optional<QDate> d = TextToDate(TrimBlanks(cell));
+        for (int k = 0; k < 3; ++k)
+            card.setBoxText(y + k, d ? QString::number(k == 0 ? d->year() : k == 1 ? d->month() : d->day()) : QString());
+        return;
+    }
+    if (e.reason >= 0)
+        card.setBoxText(e.reason, cell);
+    else if (e.reason == DatedEntry::kClosureList)
+        card.cbox(3)->setEditText(cell);
+}
+
+void ShowEntryAfterGridStore(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
+                             int32_t owner, ShownList &shown, int16_t written)
+{
+    if (EntryTyped(card, e, shown) && (written == 0 || EntryRecord(card, e) != written))
+        return;
+    ShowEntry(card, e, h);
+    TakeEntry(card, e, owner, shown);
+}
+
+void ShowEntryAfterGridDelete(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
+                              int32_t owner, ShownList &shown, int16_t deleted, bool entryRowAsShown)
 {
     if (!EntryTyped(card, e, shown)) {
         ShowEntry(card, e, h);
         TakeEntry(card, e, owner, shown);
         return;
     }
-    // Typed into: the entry still stands for its own row, every box typed
-    // kept. Only where that row is the one the grid stored or deleted, and
-    // it was still stored as the entry showed it, is the grid's write no
-    // change made elsewhere; the boxes left alone then show the row as
-    // stored now, so that the entry's save keeps what the grid stored.
-    const int16_t eda = entryEda(card, e);
-    if (eda == 0 || eda != touched.eda || !touched.entryRowAsShown)
-        return;
+    if (deleted != 0 && EntryRecord(card, e) == deleted && entryRowAsShown)
+        shown.retake(db());
+}
+
+bool EntryDateLeftAlone(Kaiin_frm &card, const DatedEntry &e, int date, const ShownList &shown)
+{
+    const int y = e.years.value(date, -1);
+    if (y < 0)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (card.boxText(y + k) != shown.view().value(date * 3 + k))
+            return false;
+    return true;
+}
+
+void ShowWrittenBesideTyping(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &stored,
+                             ShownList &shown)
+{
+    bool any = false;
+    const QStringList fresh = entryTexts(e, stored, any);
     QStringList base = shown.view();
-    if (const auto stored = HistoryByEda(db(), e.kind, owner, eda)) {
-        bool any = false;
-        const QStringList fresh = entryTexts(e, stored, any);
-        QStringList now = entryView(card, e);
-        for (int i = 0; i < now.size() && i < base.size() && i < fresh.size(); ++i)
-            if (now[i] == base[i])
-                now[i] = base[i] = fresh[i];
-        setEntryView(card, e, now);
+    QStringList now = entryView(card, e);
+    const int dates = int(e.years.size());
+    for (int i = 0; i < dates; ++i) {
+        if (!EntryDateLeftAlone(card, e, i, shown))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            now[i * 3 + k] = base[i * 3 + k] = fresh.value(i * 3 + k);
     }
+    const int reason = dates * 3;
+    if (reason < now.size() && reason < base.size() && now[reason] == base[reason])
+        now[reason] = base[reason] = fresh.value(reason);
+    setEntryView(card, e, now);
     shown.retake(db(), base);
 }
 
@@ -181,7 +254,7 @@ void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const Sho
 }
 
 void SaveEntries(Kaiin_frm &card, const QList<DatedEntry> &entries, const QList<ShownList> *shown, int32_t owner,
-                 Kaiin_frm::SaveResult &out, const std::function<void(int)> &written)
+                 Kaiin_frm::SaveResult &out, const std::function<void(int entry, int16_t eda)> &written)
 {
     auto shownOf = [shown](int i) { return shown ? &(*shown)[i] : nullptr; };
     QList<int> typed;
@@ -207,7 +280,7 @@ void SaveEntries(Kaiin_frm &card, const QList<DatedEntry> &entries, const QList<
             (card.*e.label)->setText(QString::number(eda));
         if (out.outcome == Kaiin_frm::SaveOutcome::Nothing)
             out.outcome = Kaiin_frm::SaveOutcome::Stored;
-        written(i);
+        written(i, eda);
     }
 }
 
@@ -239,6 +312,8 @@ void HistoryGridPage::makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, Hi
     g->save = [this](const HistoryGridKind &k, const HistoryGridRow &r) { return saveGridRow(k, r); };
     g->remove = [this](const HistoryGridKind &k, int16_t eda, int row) { deleteGridRow(k, eda, row); };
     g->owner = std::move(owner);
+    g->cellWritten = [this](int16_t eda, int field, const QString &cell) { showCellInEntry(eda, field, cell); };
+    g->listed = [this](int16_t refused) { showEntryInGrid(true, refused); };
     card_.connectCommand(grid, &FlexGrid::clicked, [g] { g->click(); });
     card_.connectCommand(grid, &FlexGrid::scrolled, [g] { g->scrolled(); });
 }
@@ -246,6 +321,90 @@ void HistoryGridPage::makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, Hi
 void HistoryGridPage::refuseGridRow(const QString &notice) const
 {
     throw RefusedInput(notice, box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_->grid()));
+}
+
+std::optional<HistoryGridPage::BesideEntry> HistoryGridPage::linkedEntry()
+{
+    const HistoryGridKind *k = grid_->current();
+    if (!k || !k->kind)
+        return std::nullopt;
+    auto beside = entryBeside(*k->kind);
+    if (!beside || !beside->entry.label || !grid_->shows(*k->kind, beside->owner))
+        return std::nullopt;
+    return beside;
+}
+
+void HistoryGridPage::showEntryInGrid(bool listed, int16_t refused)
+{
+    const auto beside = linkedEntry();
+    if (!beside)
+        return;
+    const DatedEntry &e = beside->entry;
+    const int16_t eda = EntryRecord(card_, e);
+    if (eda == 0)
+        return;
+    const bool typed = EntryTyped(card_, e, beside->shown);
+    if (typed && eda != refused) {
+        grid_->showRecord(eda, EntryCells(card_, e));
+        return;
+    }
+    // Nothing pending (or the edit refused, listed again as asked): the two
+    // show the record as stored, read last by the grid.
+    if (listed && (typed || grid_->recordCells(eda) != EntryCells(card_, e))) {
+        // A record gone meanwhile: the entry shows the latest, as the tab shows its entries.
+        auto stored = HistoryByEda(db(), e.kind, beside->owner, eda);
+        if (!stored)
+            stored = LatestHistory(db(), e.kind, beside->owner);
+        ShowEntry(card_, e, stored);
+        TakeEntry(card_, e, beside->owner, beside->shown);
+        return;
+    }
+    grid_->showRecord(eda, std::nullopt);
+}
+
+void HistoryGridPage::showCellInEntry(int16_t eda, int field, const QString &cell)
+{
+    const auto beside = linkedEntry();
+    if (beside && EntryRecord(card_, beside->entry) == eda)
+        ShowEntryField(card_, beside->entry, field, cell);
+}
+
+void HistoryGridPage::fieldLeft(QWidget *field)
+{
+    if (field != box_)
+        showEntryInGrid(false);
+}
+
+void HistoryGridPage::refuseEntryRecordChangedElsewhere(HistoryKind kind, int16_t eda)
+{
+    const auto beside = linkedEntry();
+    if (!beside || eda == 0 || beside->entry.kind != kind || EntryRecord(card_, beside->entry) != eda
+        || !EntryTyped(card_, beside->entry, beside->shown) || beside->shown.stillStored(db()))
+        return;
+    grid_->refuseRecordChangedElsewhere(eda, !HistoryByEda(db(), kind, beside->owner, eda));
+}
+
+void HistoryGridPage::recordWrittenBesideGrid(HistoryKind kind, int32_t owner, int16_t eda)
+{
+    // A grid that only lists the kind (the installations) shows it as stored too.
+    if (!grid_->lists(kind, owner))
+        return;
+    grid_->recordWritten(db(), eda);
+    showEntryInGrid(false);
+}
+
+void HistoryGridPage::gridSaveBegun()
+{
+    gridRollback_.begin(grid_->shownRows());
+}
+
+void HistoryGridPage::gridSaveEnded(bool committed)
+{
+    if (!gridRollback_.begun())
+        return;
+    ShownRows rows = grid_->shownRows();
+    gridRollback_.end(committed, rows);
+    grid_->restoreShownRows(rows);
 }
 
 bool HistoryGridPage::isEditor(const QWidget *field) const

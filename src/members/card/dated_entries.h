@@ -51,20 +51,43 @@ void TakeEntry(Kaiin_frm &card, const DatedEntry &e, int32_t owner, ShownList &s
 
 // Whether the office typed into the entry's boxes since they were shown.
 bool EntryTyped(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown);
-// The row of the entry's kind the tab's grid stored or deleted, and whether
-// the row the entry shows was, just before, still stored as it showed it.
-struct GridRowTouched {
-    int16_t eda = 0;
-    bool entryRowAsShown = false;
-};
-// After the tab's grid stored or deleted a row, inside its transaction: an
-// entry the office has not typed into shows `h` and is taken as shown (as
-// ShowEntry and TakeEntry). One typed into is never redrawn nor taken over:
-// its typing stays for the tab's save; where it shows the very row the grid
-// wrote, the boxes left alone show that row as stored now, and the grid's
-// write counts as the card's own, not as a change made elsewhere.
-void ShowEntryBesideGrid(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h, int32_t owner,
-                         ShownList &shown, const GridRowTouched &touched);
+
+// The entry and the row of the same record in the tab's grid are two views
+// of one record with one pending edit: what is typed in one shows in the
+// other as soon as it is written, so that either save stores it once.
+//
+// The Eda of the stored record the entry shows and its save writes into;
+// 0 for a new entry, and for a renewal entry showing another row than the
+// one it writes (a renewal set by a change shows "0" and stands for its row).
+int16_t EntryRecord(Kaiin_frm &card, const DatedEntry &e);
+// The entry's boxes as the grid's cells of its record (HistoryGridCells):
+// each date whole, as yyyy/MM/dd, empty, or as typed where it is no date
+// (which either save refuses); then the reason where the kind has one.
+QStringList EntryCells(Kaiin_frm &card, const DatedEntry &e);
+// One field of the entry (0 the first date) set from the grid's cell: a
+// date's three boxes together, never one of them alone.
+void ShowEntryField(Kaiin_frm &card, const DatedEntry &e, int field, const QString &cell);
+// After the tab's grid stored a row, inside its transaction: an entry the
+// office has not typed into, and one whose record is the row stored (its
+// typing went with the row), shows `h` and is taken as shown; one typed
+// into for another record keeps its typing for the tab's save.
+void ShowEntryAfterGridStore(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
+                             int32_t owner, ShownList &shown, int16_t written);
+// After the tab's grid deleted a row: an entry the office has not typed
+// into shows `h`; one typed into keeps its typing, and where its record is
+// the row deleted, as it showed it just before, the deletion counts as the
+// card's own (its save adds the record anew), not as a change made elsewhere.
+void ShowEntryAfterGridDelete(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
+                              int32_t owner, ShownList &shown, int16_t deleted, bool entryRowAsShown);
+// Whether the office left the entry's date (0 the first) as shown: its
+// three boxes, which are redrawn together or not at all.
+bool EntryDateLeftAlone(Kaiin_frm &card, const DatedEntry &e, int date, const ShownList &shown);
+// After the card itself wrote the record of an entry typed into (the
+// renewal set by a change), inside the transaction: each date whole and the
+// reason the office left alone show `stored`, the typing stays, and the
+// write counts as the card's own.
+void ShowWrittenBesideTyping(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &stored,
+                             ShownList &shown);
 
 // Before an entry typed into is written, inside the save's transaction:
 // refused (RefusedInput naming the entry) when the row it writes into is no
@@ -79,10 +102,10 @@ void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const Sho
 // that is no date into `out`, a change made elsewhere thrown). Without
 // `shown` (an owner whose entries the tab did not show) every entry with a
 // date is written as typed. Each entry is read again when its turn comes,
-// after those before it were written and `written` ran for them; the labels
-// show the Eda written.
+// after those before it were written and `written` ran for them (with the
+// Eda written); the labels show the Eda written.
 void SaveEntries(Kaiin_frm &card, const QList<DatedEntry> &entries, const QList<ShownList> *shown, int32_t owner,
-                 Kaiin_frm::SaveResult &out, const std::function<void(int)> &written);
+                 Kaiin_frm::SaveResult &out, const std::function<void(int entry, int16_t eda)> &written);
 // One entry's refusal into its tab's result: the first is the tab's refusal,
 // the later ones its notes; the other entries are still written.
 void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &entry);
@@ -98,6 +121,9 @@ public:
     ~HistoryGridPage() override;
 
     bool isEditor(const QWidget *field) const override;
+    // A field of the card left: the entry beside the grid's kind shows in
+    // the row of its record.
+    void fieldLeft(QWidget *field) override;
     bool editorKey(QWidget *field, int key) override;
     // The grid on one kind of the histories, its box on the first row.
     void showGrid(const char *kind);
@@ -116,9 +142,39 @@ protected:
     // A row deleted after the grid's question.
     virtual void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) = 0;
 
+    // The tab's entry of a kind the grid lists, what its boxes showed, and
+    // the owner they stand for; none where the tab has no such entry.
+    struct BesideEntry {
+        const DatedEntry &entry;
+        ShownList &shown;
+        int32_t owner;
+    };
+    virtual std::optional<BesideEntry> entryBeside(HistoryKind kind) = 0;
+    // Before the grid writes or deletes a record, inside its transaction:
+    // the row is refused as changed elsewhere where the entry of the same
+    // record, typed into, no longer finds it stored as it showed it.
+    void refuseEntryRecordChangedElsewhere(HistoryKind kind, int16_t eda);
+    // The record written by the tab outside the grid, inside the
+    // transaction: the grid takes it as stored and its row shows it.
+    void recordWrittenBesideGrid(HistoryKind kind, int32_t owner, int16_t eda);
+    // Around a tab's save that may write the grid's records: what the grid
+    // took as stored comes back where the card's transaction is rolled back.
+    void gridSaveBegun();
+    void gridSaveEnded(bool committed);
+
 private:
     std::unique_ptr<HistoryGrid> grid_;
     QLineEdit *box_ = nullptr;
+    SaveRollback<ShownRows> gridRollback_;
+
+    // The entry beside the grid's kind, where it stands for the owner listed.
+    std::optional<BesideEntry> linkedEntry();
+    // The entry shows in the row of its record: its pending edit, or with
+    // none the record as the grid took it stored. Just listed, an entry not
+    // typed into, and one whose record the grid refused as changed
+    // elsewhere (`refused`), shows the record as the grid read it.
+    void showEntryInGrid(bool listed, int16_t refused = 0);
+    void showCellInEntry(int16_t eda, int field, const QString &cell);
 };
 
 } // namespace kr::members

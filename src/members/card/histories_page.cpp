@@ -134,16 +134,6 @@ void HistoriesPage::showLatestLine(HistoryKind kind, const std::optional<History
                      : QStringLiteral("%1年%2月%3日　%4").arg(d->year()).arg(d->month()).arg(d->day()).arg(latest->reason));
 }
 
-void HistoriesPage::showBesideGrid(HistoryKind kind, int32_t kaiinNo, const GridRowTouched &touched)
-{
-    const int i = entryOf(kind);
-    if (i < 0)
-        return;
-    const std::optional<HistoryEntry> latest = LatestHistory(db(), kind, kaiinNo);
-    ShowEntryBesideGrid(card_, memberEntries()[i], latest, kaiinNo, shown_[i], touched);
-    showLatestLine(kind, latest);
-}
-
 bool HistoriesPage::entryRowAsShown(HistoryKind kind)
 {
     const int i = entryOf(kind);
@@ -157,14 +147,28 @@ CardPage::SaveResult HistoriesPage::save(SaveMode)
     const int32_t no = memberNo();
     SaveResult out;
     rollback_.begin(shown_);
-    // Each kind written shows its latest entry again.
-    SaveEntries(card_, memberEntries(), &shown_, no, out, [&](int i) { showLatest(memberEntries()[i].kind, no); });
+    gridSaveBegun();
+    // Each kind written shows its latest entry again, and the grid's row of
+    // the record written shows it as stored: the tab's own write.
+    SaveEntries(card_, memberEntries(), &shown_, no, out, [&](int i, int16_t eda) {
+        showLatest(memberEntries()[i].kind, no);
+        recordWrittenBesideGrid(memberEntries()[i].kind, no, eda);
+    });
     return out;
 }
 
 void HistoriesPage::saveEnded(bool committed)
 {
     rollback_.end(committed, shown_);
+    gridSaveEnded(committed);
+}
+
+std::optional<HistoryGridPage::BesideEntry> HistoriesPage::entryBeside(HistoryKind kind)
+{
+    const int i = entryOf(kind);
+    if (i < 0)
+        return std::nullopt;
+    return BesideEntry{memberEntries()[i], shown_[i], memberNo()};
 }
 
 void HistoriesPage::shown()
@@ -180,12 +184,15 @@ std::optional<int16_t> HistoriesPage::saveGridRow(const HistoryGridKind &k, cons
     const HistoryWrite w = GridRowWrite(k, r);
     return InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), r.eda, r.row);
-        const bool asShown = entryRowAsShown(*k.kind);
+        refuseEntryRecordChangedElsewhere(*k.kind, r.eda);
         const int16_t written = SaveHistory(db(), *k.kind, owner, w);
         grid().rowWritten(db(), written);
         // The entry of the kind shows the latest row, unless the office typed
-        // into it: its typing stays for the tab's save.
-        showBesideGrid(*k.kind, owner, {written, asShown});
+        // into it for another record: its typing stays for the tab's save.
+        const int i = entryOf(*k.kind);
+        const std::optional<HistoryEntry> latest = LatestHistory(db(), *k.kind, owner);
+        ShowEntryAfterGridStore(card_, memberEntries()[i], latest, owner, shown_[i], written);
+        showLatestLine(*k.kind, latest);
         return written;
     });
 }
@@ -196,11 +203,15 @@ void HistoriesPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row
         AlertBox(refusal->notice);
         return;
     }
+    const int32_t owner = memberNo();
     InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), eda, row);
         const bool asShown = entryRowAsShown(*k.kind);
-        DeleteHistory(db(), *k.kind, memberNo(), eda);
-        showBesideGrid(*k.kind, memberNo(), {eda, asShown});
+        DeleteHistory(db(), *k.kind, owner, eda);
+        const int i = entryOf(*k.kind);
+        const std::optional<HistoryEntry> latest = LatestHistory(db(), *k.kind, owner);
+        ShowEntryAfterGridDelete(card_, memberEntries()[i], latest, owner, shown_[i], eda, asShown);
+        showLatestLine(*k.kind, latest);
     });
 }
 

@@ -32,10 +32,8 @@ private:
     // The entry of the kind shows the member's latest row, taken as shown.
     void showLatest(HistoryKind kind, int32_t kaiinNo);
     void showLatestLine(HistoryKind kind, const std::optional<HistoryEntry> &latest);
-    // The same after the grid stored or deleted a row, but for an entry
-    // typed into (ShowEntryBesideGrid).
-    void showBesideGrid(HistoryKind kind, int32_t kaiinNo, const GridRowTouched &touched);
     bool entryRowAsShown(HistoryKind kind);
+    std::optional<BesideEntry> entryBeside(HistoryKind kind) override;
     std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) override;
     void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) override;
 };

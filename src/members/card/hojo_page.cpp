@@ -267,19 +267,20 @@ void HojoPage::recalcValidUntil(QDate change, int32_t code, bool byGrid)
         SaveHistory(db(), HistoryKind::HojoKosin, code,
                     {.eda = 1, .rule = EdaRule::Fixed, .dates = {valid},
                      .reason = stored ? std::nullopt : std::optional<QString>(QString())});
-        if (shown)
-            ShowEntryBesideGrid(card_, e, LatestHistory(db(), HistoryKind::HojoKosin, code), code, entriesShown_[kosin],
-                                {1, true});
+        if (shown && EntryTyped(card_, e, entriesShown_[kosin]))
+            ShowWrittenBesideTyping(card_, e, HistoryByEda(db(), HistoryKind::HojoKosin, code, 1), entriesShown_[kosin]);
+        else if (shown)
+            ShowEntryAfterGridStore(card_, e, LatestHistory(db(), HistoryKind::HojoKosin, code), code,
+                                    entriesShown_[kosin], 1);
+        recordWrittenBesideGrid(HistoryKind::HojoKosin, code, 1);
         return;
     }
     if (!byGrid && shown && EntryTyped(card_, e, entriesShown_[kosin])) {
         // The tab's save, the renewal entry typed into: it is stored in its
-        // own turn, the new date only in the date boxes left alone.
-        const QStringList was = entriesShown_[kosin].view();
-        const int parts[] = {valid->year(), valid->month(), valid->day()};
-        for (int k = 0; k < 3; ++k)
-            if (text(90 + k) == was.value(k))
-                setText(90 + k, QString::number(parts[k]));
+        // own turn, the new date only where its boxes were left alone, the
+        // date whole.
+        if (EntryDateLeftAlone(card_, e, 0, entriesShown_[kosin]))
+            fillDates(90, valid);
         return;
     }
     // The renewal's reason goes with it, whole or not at all.
@@ -290,6 +291,7 @@ void HojoPage::recalcValidUntil(QDate change, int32_t code, bool byGrid)
                 {.eda = 1, .rule = EdaRule::Fixed, .dates = {valid}, .reason = text(93)});
     if (shown)
         TakeEntry(card_, e, code, entriesShown_[kosin]);
+    recordWrittenBesideGrid(HistoryKind::HojoKosin, code, 1);
 }
 
 void HojoPage::HojoDisp()
@@ -512,10 +514,13 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
 void HojoPage::saveEntries(SaveResult &out, int32_t code, bool fresh)
 {
     entriesRollback_.begin({entriesShown_, entriesOwner_});
-    SaveEntries(card_, assistantEntries(), fresh ? nullptr : &entriesShown_, code, out, [&](int i) {
+    gridSaveBegun();
+    SaveEntries(card_, assistantEntries(), fresh ? nullptr : &entriesShown_, code, out, [&](int i, int16_t eda) {
         const DatedEntry &e = assistantEntries()[i];
         if (!fresh)
             TakeEntry(card_, e, code, entriesShown_[i]);
+        // The grid's row of the record shows it as stored: the tab's own write.
+        recordWrittenBesideGrid(e.kind, code, eda);
         // A change stored sets the renewal entry, before that entry's turn.
         if (e.kind == HistoryKind::HojoHenkou)
             recalcValidUntil(*dateOfGroup(94), code, false);
@@ -540,6 +545,18 @@ void HojoPage::saveEnded(bool committed)
     entriesRollback_.end(committed, entries);
     entriesShown_ = entries.first;
     entriesOwner_ = entries.second;
+    gridSaveEnded(committed);
+}
+
+std::optional<HistoryGridPage::BesideEntry> HojoPage::entryBeside(HistoryKind kind)
+{
+    // The entries stand for the assistant they were shown for.
+    if (entriesOwner_ == 0 || entriesShown_.size() != assistantEntries().size())
+        return std::nullopt;
+    for (int i = 0; i < assistantEntries().size(); ++i)
+        if (assistantEntries()[i].kind == kind && assistantEntries()[i].label)
+            return BesideEntry{assistantEntries()[i], entriesShown_[i], entriesOwner_};
+    return std::nullopt;
 }
 
 void HojoPage::showStoredAssistant()
@@ -589,21 +606,20 @@ std::optional<int16_t> HojoPage::saveGridRow(const HistoryGridKind &k, const His
     const bool own = code.value == entriesOwner_;
     return InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), r.eda, r.row);
-        QList<bool> asShown;
-        for (int i = 0; i < assistantEntries().size(); ++i)
-            asShown.append(own && assistantEntries()[i].kind == *k.kind && entriesShown_[i].stillStored(db()));
+        refuseEntryRecordChangedElsewhere(*k.kind, r.eda);
         const int16_t written = SaveHistory(db(), *k.kind, code.value, w);
         if (k.kind == HistoryKind::HojoHenkou && r.dates.value(0))
             recalcValidUntil(*r.dates[0], code.value, true);
         grid().rowWritten(db(), written);
-        // The entry fields show the row just saved, but for an entry the
-        // office typed into: its typing stays for the tab's save.
+        // The entry fields show the row just saved, as stored, but for an
+        // entry the office typed into for another record: its typing stays
+        // for the tab's save.
         for (int i = 0; own && i < assistantEntries().size(); ++i) {
             const DatedEntry &e = assistantEntries()[i];
             if (e.kind != *k.kind || !e.label)
                 continue;
-            ShowEntryBesideGrid(card_, e, HistoryEntry{written, r.dates, r.reason}, code.value, entriesShown_[i],
-                                {written, asShown[i]});
+            ShowEntryAfterGridStore(card_, e, HistoryByEda(db(), e.kind, code.value, written), code.value,
+                                    entriesShown_[i], written);
         }
         return written;
     });

@@ -79,6 +79,7 @@ private:
     bool assistantIsOwn(int32_t code);
     std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) override;
     void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) override;
+    std::optional<BesideEntry> entryBeside(HistoryKind kind) override;
 };
 
 } // namespace kr::members
