@@ -48,6 +48,30 @@ bool SaveWithLockWait(const std::function<minutes::RosterSaveResult()> &save)
 
 namespace kr {
 
+namespace {
+
+// Runs `hidden` each time the widget hides.
+class RunOnHide : public QObject {
+public:
+    RunOnHide(QWidget *widget, std::function<void()> hidden) : QObject(widget), hidden_(std::move(hidden))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            hidden_();
+        return false;
+    }
+
+private:
+    std::function<void()> hidden_;
+};
+
+} // namespace
+
 RosterScreen::RosterScreen(const RosterDesign &design) : design_(design)
 {
     setDesign(QString::fromUtf8(design.caption), design.widthTwips, design.heightTwips);
@@ -66,6 +90,13 @@ void RosterScreen::addRosterGrid()
     setTabStop(YakuinBox, false);
     YakuinBox->hide();
     DeclareTextCells(YakuinBox, List, {});   // member numbers only
+    // A refused number blanks the name beside its cell; the typing thrown
+    // away (Esc, the screen cleared), the cell keeps its stored number, and
+    // the name of that number shows beside it again.
+    new RunOnHide(YakuinBox, [this] {
+        if (TypingDiscarded())
+            showStoredNameAgain();
+    });
     cellCombo_ = addComboBox({0, 0, 0, 0}, -1);
     setTabStop(cellCombo_, false);
     cellCombo_->hide();
@@ -223,6 +254,7 @@ QString RosterScreen::typedMemberCell()
     const int dataRow = row - List->fixedRows() + 1;
     const auto refuse = [&](const QString &notice) {
         List->setTextMatrix(row, col + 1, QString());
+        nameBlanked_ = {row, col};
         throw RefusedInput(notice, YakuinBox);
     };
     // Emptied, the cell would show no member while the save kept the one
@@ -243,6 +275,15 @@ QString RosterScreen::typedMemberCell()
     if (!n.ok() || !IsRegisteredMember(db(), int32_t(n.whole)))
         refuse(minutes::NotMemberOnLineNotice(dataRow, memberColumnCaption(col)));
     return QString::number(n.whole);
+}
+
+void RosterScreen::showStoredNameAgain()
+{
+    const auto blanked = std::exchange(nameBlanked_, std::nullopt);
+    if (!blanked || blanked->first >= List->rows() || !isMemberColumn(blanked->second))
+        return;
+    const auto [row, col] = *blanked;
+    showMemberInCell(row, col, List->textMatrix(row, col));
 }
 
 void RosterScreen::showMemberInCell(int row, int col, const QString &number)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -141,6 +142,11 @@ protected:
 private:
     const RosterDesign &design_;
     QComboBox *cellCombo_ = nullptr;
+    // The member cell whose name a refusal blanked, while its editor is open.
+    std::optional<std::pair<int, int>> nameBlanked_;
+
+    // The name of the number the blanked cell stores, shown beside it again.
+    void showStoredNameAgain();
 
     void gridClicked();
 };

@@ -41,19 +41,17 @@ protected:
     }
 
 public:
-    // Enter adds the member to the grid; F10 and 表示 list his rows.
+    // Enter adds the member to the grid; F10 and 表示 list his rows, and his
+    // alone: the roster holds the members typed and one more, in two sections.
     MemberBoxScreen sectionRoster(Way way)
     {
+        exec("DELETE FROM BukaiKaiin");
+        if (way != Enter)
+            exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 102, 1), (2, 103, 2), (3, 104, 1)");
         auto f = OpenShownForm<BukaiKaiin_frm>();
         BukaiKaiin_frm *s = f.get();
         MemberBoxScreen m{nullptr, f->ebox(0), Qt::Key_F10, f->Command(10), QString(), {}};
-        m.taken = [s, way](int member) {
-            const QStringList numbers = gridColumn(*s->List, 2);
-            if (way == Enter)
-                EXPECT_EQ(numbers, QStringList{QString::number(member)});
-            for (const QString &n : numbers)
-                EXPECT_EQ(n, QString::number(member));
-        };
+        m.taken = [s](int member) { EXPECT_EQ(gridColumn(*s->List, 2), QStringList{QString::number(member)}); };
         m.form = std::move(f);
         return m;
     }

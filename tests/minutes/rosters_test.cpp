@@ -352,6 +352,41 @@ TEST_F(RosterMembers, TheNameBesideANumberIsThatOfTheNumberStored)
     }
 }
 
+// A number refused on Enter blanks the name beside it; Esc then throws the
+// typing away: the row shows its stored number and that number's name again,
+// and the database keeps them.
+TEST_F(RosterMembers, EscAfterARefusalShowsTheStoredNumberAndItsName)
+{
+    const struct Cell {
+        bool officers;
+        int col;
+    } cells[] = {{true, VpNo}, {true, HeadNo}, {true, DeputyNo}, {false, minutes::section::KaiinNo}};
+    for (const Cell &c : cells) {
+        for (const QString &bad : kNoMembers) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.col).arg(bad).toStdString());
+            seed();
+            auto f = listed(c.officers);
+            const QString stored = f->List->textMatrix(1, c.col);
+            const QString name = f->List->textMatrix(1, c.col + 1);
+            ASSERT_FALSE(name.isEmpty());
+            QLineEdit *editor = openMemberCell(*f, 1, c.col);
+            {
+                ScriptedInteraction script;
+                script.then(answer::ok());
+                enter(editor, bad);
+                EXPECT_EQ(f->List->textMatrix(1, c.col + 1), QString());
+            }
+            ScriptedInteraction quiet;
+            pressKey(Qt::Key_Escape, Qt::NoModifier, editor);
+            EXPECT_EQ(quiet.texts(), QStringList{});
+            EXPECT_FALSE(editor->isVisible());
+            EXPECT_EQ(f->List->textMatrix(1, c.col), stored);
+            EXPECT_EQ(f->List->textMatrix(1, c.col + 1), name);
+            EXPECT_EQ(name, value(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo = %1").arg(stored.toInt())));
+        }
+    }
+}
+
 // The boxes of both entry areas: 1030 and 99999 refused on Enter with the
 // member box's notice, the typing kept and nothing added; the president's
 // box refuses them on 保存 too, storing nothing. A member is then taken.

@@ -77,6 +77,7 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
     sNamae = member.name;
     Command.set(9, addButton(QStringLiteral("預かり(F9)"), {7800, 690, 1700, 420}));
     cbox.set(0, AddBranchCombo(*this, 1170, 4));
+    member_ = MemberBranch(ebox(3), cbox(0), variant_.federation);
     Command.set(10, addButton(QStringLiteral("表示(F10)"), {7800, 1140, 1700, 420}));
     addLabel(QStringLiteral("預り日"), {300, 1620, 1100, 285}, {.caption = true});
     const auto [from, to] = AddDateRange(*this, 1500, 1605, 5,
@@ -182,6 +183,7 @@ void AzukariForm::ClearAzukari()
     sGokei->clear();
     tBox->hide();
     lookedUp_ = 0;
+    member_.forget();
     List->setRows(1);
     listedMember_.forget();
     listedPeriod_.forget();
@@ -228,12 +230,17 @@ bool AzukariForm::keyDown(int key, Qt::KeyboardModifiers mods)
 
 bool AzukariForm::memberLookup()
 {
-    const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), variant_.federation);
+    const auto no = member_.lookUp(db());
     if (!no)
         return false;
-    ui::ShowLookedUp(sNamae, GetRosterKaiinName(*no));
-    lookedUp_ = *no;
+    showMember(*no);
     return true;
+}
+
+void AzukariForm::showMember(qint32 kaiinNo)
+{
+    ui::ShowLookedUp(sNamae, GetRosterKaiinName(kaiinNo));
+    lookedUp_ = kaiinNo;
 }
 
 void AzukariForm::closeEvent(QCloseEvent *e)
@@ -406,12 +413,15 @@ void AzukariForm::AzukariDisp()
     const QStringList member = listedMember_.held();
     const QStringList period = listedPeriod_.held();
     DepositFilter filter;
-    if (const auto no = ListedRegisteredMember(db(), ebox(3), variant_.federation))
-        filter.kaiinNo = *no;
-    filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
     RefuseReversedPeriod(filter.from, filter.to, kShownPeriod, ebox(4));
+    // The member last, the other boxes read: a member typed over the one
+    // whose branch the combo shows is taken as Enter takes him, under his
+    // own registration's branch, and listed.
+    if (const auto no = member_.listed(db(), [this](qint32 n) { showMember(n); }))
+        filter.kaiinNo = *no;
+    filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     tBox->hide();
     List->setRows(1);
     listedMember_.forget();

@@ -13,6 +13,7 @@
 //                      rows too.
 
 #include "dues/deposits/queries/deposits.h"
+#include "dues/payments/member_lookup.h"
 #include "dues/payments/ticked_rows.h"
 
 #include "shared/ui/entry_cycle.h"
@@ -70,6 +71,7 @@ private:
     void AzukariListHead();
     void AzukariTotal();
     bool memberLookup();
+    void showMember(qint32 kaiinNo);
     void markRow(int row);
     QString depositDateText() const;
 
@@ -78,6 +80,7 @@ private:
     CellEditor cells_;       // tBox over 預り日 and 預金額
     dues::TickedRows ticks_;
     int32_t lookedUp_ = 0;   // the member number of the last lookup that found the member
+    dues::MemberBranch member_;
     // The member and the period of the deposits listed.
     ListedBoxes listedMember_, listedPeriod_;
 };

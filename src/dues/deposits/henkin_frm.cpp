@@ -85,6 +85,7 @@ Henkin_frm::Henkin_frm()
     F6.set(0, member.search);
     sNamae = member.name;
     cbox.set(0, AddBranchCombo(*this, 1170, 4));
+    member_ = MemberBranch(ebox(3), cbox(0), false);
     cbox.set(1, AddDistrictCombo(*this, 1170, 5, cbox(0)));
 
     addLabel(QStringLiteral("入金年月日"), {300, 1620, 1200, 285}, {.caption = true});
@@ -162,6 +163,7 @@ void Henkin_frm::HenkinClr()
     sGokei->clear();
     Command(4)->setEnabled(true);
     cbox(0)->setCurrentIndex(cbox(0)->count() > 0 ? 0 : -1);
+    member_.forget();
     SelectAllText(ebox(3));
 }
 
@@ -197,11 +199,16 @@ QString Henkin_frm::refundDateText() const
 
 bool Henkin_frm::memberLookup()
 {
-    const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), false);
+    const auto no = member_.lookUp(db());
     if (!no)
         return false;
-    ui::ShowLookedUp(sNamae, GetKaiinName(*no));
+    showMember(*no);
     return true;
+}
+
+void Henkin_frm::showMember(qint32 kaiinNo)
+{
+    ui::ShowLookedUp(sNamae, GetKaiinName(kaiinNo));
 }
 
 void Henkin_frm::closeEvent(QCloseEvent *e)
@@ -217,13 +224,16 @@ void Henkin_frm::HenkinDisp()
     const QStringList member = listedMember_.held();
     const QStringList period = listedPeriod_.held();
     RefundFilter filter;
-    if (const auto no = ListedRegisteredMember(db(), ebox(3), false))
-        filter.kaiinNo = *no;
-    filter.sibuCode = int16_t(ComboItemData(cbox(0)));
-    filter.district = cbox(1)->currentText();
     filter.from = ReadDateBoxes(ebox(4)->text(), ebox(5)->text(), ebox(6)->text()).validDate();
     filter.to = ReadDateBoxes(ebox(7)->text(), ebox(8)->text(), ebox(9)->text()).validDate();
     RefuseReversedPeriod(filter.from, filter.to, QStringLiteral("入金年月日"), ebox(4));
+    // The member last, the other boxes read: a member typed over the one
+    // whose branch the combo shows is taken as Enter takes him, under his
+    // own registration's branch, and listed.
+    if (const auto no = member_.listed(db(), [this](qint32 n) { showMember(n); }))
+        filter.kaiinNo = *no;
+    filter.sibuCode = int16_t(ComboItemData(cbox(0)));
+    filter.district = cbox(1)->currentText();
     const RefundSource src = source();
     message->setText(QStringLiteral("検索中・・・・・・・・"));
     message->repaint();

@@ -9,6 +9,7 @@
 #include "dues/deposits/queries/refunds.h"
 
 #include "shared/db/value.h"
+#include "dues/payments/member_lookup.h"
 #include "shared/ui/form.h"
 #include "shared/ui/number_box.h"
 
@@ -54,6 +55,7 @@ private:
     dues::RefundSource source() const;
     void writeHeading(bool deposits);
     bool memberLookup();
+    void showMember(qint32 kaiinNo);
     QString refundDateText() const;
 
     QDate openDate_;
@@ -61,6 +63,7 @@ private:
     Currency gokei_;       // their amounts
     // The member and the period of the rows listed.
     ListedBoxes listedMember_, listedPeriod_;
+    dues::MemberBranch member_;
 };
 
 } // namespace kr

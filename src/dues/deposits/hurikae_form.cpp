@@ -89,6 +89,7 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     listedMember_.declare({ebox(7)});
     listedPeriod_.declare({ebox(3), ebox(4), ebox(5), ebox(6)});
     cbox.set(0, AddBranchCombo(*this, 1590, 8, &sibuCaption_));
+    member_ = MemberBranch(ebox(7), cbox(0), variant_.federation);
     if (variant_.older) {
         sibuCaption_->hide();
         cbox(0)->hide();
@@ -221,6 +222,7 @@ void HurikaeForm::HurikaeClr()
     tBox->hide();
     tBox->clear();
     cbox(0)->setCurrentIndex(-1);
+    member_.forget();
     listAzukari->setRows(1);
     AzukariHead();
     List->setRows(1);
@@ -338,11 +340,16 @@ bool HurikaeForm::memberLookup()
         ui::ShowLookedUp(sNamae, no ? GetKaiinName(*no) : QString());
         return true;
     }
-    const auto registered = LookUpRegisteredMember(db(), ebox(7), cbox(0), variant_.federation);
+    const auto registered = member_.lookUp(db());
     if (!registered)
         return false;
-    ui::ShowLookedUp(sNamae, GetKaiinName(*registered));
+    showMember(*registered);
     return true;
+}
+
+void HurikaeForm::showMember(qint32 kaiinNo)
+{
+    ui::ShowLookedUp(sNamae, GetKaiinName(kaiinNo));
 }
 
 // ---------------------------------------------------------------- listing
@@ -354,21 +361,23 @@ void HurikaeForm::HurikaeDisp()
     // listed, and the boxes name them again.
     const QStringList member = listedMember_.held();
     const QStringList period = listedPeriod_.held();
-    // The live screens list one member at a time, one Enter finds.
-    const auto no = variant_.older ? ReadMemberNumberBox(ebox(7))
-                                   : ListedRegisteredMember(db(), ebox(7), variant_.federation);
-    if (!no && !variant_.older)
-        throw RefusedInput(QStringLiteral("会員番号を入れて下さい。"), ebox(7));
     DepositFilter filter;
-    if (no)
-        filter.kaiinNo = *no;
-    if (!variant_.older)
-        filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.from = ReadDateBoxes(ebox(3)->text(), ebox(4)->text(), QStringLiteral("1")).validDate();
     const auto end = ReadDateBoxes(ebox(5)->text(), ebox(6)->text(), QStringLiteral("1")).validDate();
     RefuseReversedPeriod(filter.from, end, QStringLiteral("預り年月"), ebox(3), true);
     if (end)
         filter.to = MonthEndDate(end->year(), end->month());
+    // The live screens list one member at a time, the one Enter finds: one
+    // typed over the member whose branch the combo shows is taken as Enter
+    // takes him (after the period, so that a refused period asks nothing).
+    const auto no = variant_.older ? ReadMemberNumberBox(ebox(7))
+                                   : member_.listed(db(), [this](qint32 n) { showMember(n); });
+    if (!no && !variant_.older)
+        throw RefusedInput(QStringLiteral("会員番号を入れて下さい。"), ebox(7));
+    if (no)
+        filter.kaiinNo = *no;
+    if (!variant_.older)
+        filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     // Until the search ends nothing is listed, and the message says nothing
     // of an earlier list or transfer.
     message->clear();

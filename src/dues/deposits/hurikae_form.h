@@ -17,6 +17,7 @@
 //                      empties "×" marks
 
 #include "dues/deposits/queries/hurikae.h"
+#include "dues/payments/member_lookup.h"
 
 #include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
@@ -75,6 +76,7 @@ private:
     void AzukariHead();
     void ListHead();
     bool memberLookup();
+    void showMember(qint32 kaiinNo);
     std::vector<dues::TransferDeposit> depositRows() const;
     std::vector<dues::TransferMonth> monthRows() const;
     void showRests();
@@ -86,6 +88,7 @@ private:
     CellEditor cells_;   // tBox over the month, date and amount of a due month
     // The member and the deposit months of the rows listed.
     ListedBoxes listedMember_, listedPeriod_;
+    dues::MemberBranch member_;
     // Layout reference taken at the first activation.
     bool layoutTaken_ = false;
     double listShare_ = 0, azukariShare_ = 0;

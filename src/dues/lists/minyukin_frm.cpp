@@ -317,6 +317,7 @@ void Minyukin_frm::FillBranchCombo()
 {
     // The blank entry stands for all branches.
     FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
+    member_ = MemberBranch(ebox(0), cbox(0), false);
 }
 
 void Minyukin_frm::ClearScreen()
@@ -325,6 +326,7 @@ void Minyukin_frm::ClearScreen()
         b->clear();
     dmNo->clear();
     cbox(0)->setCurrentIndex(-1);
+    member_.forget();
     List->setRows(1);
     setHeader(*List, ListKind::Minyu);
     shown_ = ShownList{};
@@ -418,13 +420,14 @@ void Minyukin_frm::memberLookup()
     if (!no)
         throw RefusedInput(NotRegisteredNotice(), ebox(0));
     // His live registration gives the branch; none, or none picked, all branches.
-    const QList<int16_t> regs = LivePaymentRegistrations(db(), *no, false);
-    const int sibu = regs.isEmpty() ? 0 : PickRegistration(*no, regs);
-    // The entry whose item data is the code; the blank entry (all branches) without one.
-    const int at = sibu != 0 ? cbox(0)->findData(sibu) : -1;
-    cbox(0)->setCurrentIndex(at >= 0 ? at : (cbox(0)->count() > 0 ? 0 : -1));
-    ui::ShowLookedUp(sNamae, GetKaiinName(*no));
+    member_.take(db(), *no);
+    showMember(*no);
     cbox(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void Minyukin_frm::showMember(qint32 kaiinNo)
+{
+    ui::ShowLookedUp(sNamae, GetKaiinName(kaiinNo));
 }
 
 void Minyukin_frm::memberSearch()
@@ -475,7 +478,9 @@ void Minyukin_frm::ShowList()
     // text that is no member number, or a number no member holds, is
     // refused with the list shown left as it is. A member off the dues
     // roster is listed: the lists show his months and payments.
-    if (const auto no = ListedMember(db(), ebox(0))) {
+    // One typed over the member whose branch the combo shows is taken as
+    // Enter takes him, under his own registration's branch.
+    if (const auto no = member_.listed(db(), [this](qint32 n) { showMember(n); }, true)) {
         c.kaiinNo = *no;
         c.namae = GetKaiinName(*no);
     }

@@ -13,6 +13,7 @@
 
 #include "dues/lists/queries/condition_lists.h"
 #include "dues/lists/rules/minyukin_rules.h"
+#include "dues/payments/member_lookup.h"
 
 #include "shared/ui/form.h"
 #include "shared/ui/number_box.h"
@@ -102,6 +103,7 @@ protected:
 private:
     dues::ListKind selectedKind() const;
     void memberLookup();
+    void showMember(qint32 kaiinNo);
     void memberSearch();
     void runOutput(MinyukinOutput which);
     // The recorded arrears rows in the recorded order; counted off to the
@@ -115,6 +117,7 @@ private:
     ShownList shown_;
     // The member and the collection period of the rows listed.
     ListedBoxes listedMember_, listedPeriod_;
+    dues::MemberBranch member_;
     bool layoutRecorded_ = false;
     std::vector<std::pair<QWidget *, int>> bottomRow_;
     int gridWidthDiff_ = 0, gridHeightDiff_ = 0, buttonDistance_ = 0, messageDistance_ = 0;

@@ -15,25 +15,46 @@
 
 namespace kr::dues {
 
-std::optional<qint32> LookUpRegisteredMember(Database &db, QLineEdit *box, QComboBox *branches, bool federationOnly)
+std::optional<qint32> MemberBranch::lookUp(Database &db)
 {
     // A text that is no member number is told as such, not as a member
     // who is not registered.
-    const TypedNumber typed = CheckNumberBox(box);
+    const TypedNumber typed = CheckNumberBox(member_);
     if (!typed.ok()) {
         AlertBox(BadMemberNumberNotice());
-        SelectAllText(box);
+        SelectAllText(member_);
         return std::nullopt;
     }
-    const auto no = MemberNumberOfBox(box);
-    const QList<int16_t> regs = no ? LivePaymentRegistrations(db, *no, federationOnly) : QList<int16_t>{};
+    const auto no = MemberNumberOfBox(member_);
+    const QList<int16_t> regs = no ? LivePaymentRegistrations(db, *no, federationOnly_) : QList<int16_t>{};
     if (regs.isEmpty()) {
         AlertBox(NotRegisteredNotice());
-        SelectAllText(box);
+        SelectAllText(member_);
         return std::nullopt;
     }
-    ShowPickedBranch(branches, PickRegistration(*no, regs));
+    takeAmong(*no, regs);
     return *no;
+}
+
+void MemberBranch::take(Database &db, qint32 member)
+{
+    takeAmong(member, LivePaymentRegistrations(db, member, federationOnly_));
+}
+
+void MemberBranch::takeAmong(qint32 member, const QList<int16_t> &live)
+{
+    ShowPickedBranch(branches_, live.isEmpty() ? int16_t(0) : PickRegistration(member, live));
+    branchFor_ = member;
+}
+
+std::optional<qint32> MemberBranch::listed(Database &db, const std::function<void(qint32)> &shown, bool anyMember)
+{
+    const auto no = anyMember ? ListedMember(db, member_) : ListedRegisteredMember(db, member_, federationOnly_);
+    if (no && *no != 0 && branchFor_ != no) {
+        take(db, *no);
+        shown(*no);
+    }
+    return no;
 }
 
 QString NotRegisteredNotice()

@@ -3,9 +3,12 @@
 // registrations: the branch combo then shows the registration the office
 // works under.
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -17,12 +20,44 @@ class Database;
 
 namespace kr::dues {
 
-// Reads the member number in the (declared) box and finds his live
-// registrations (only federation members when federationOnly). A text that is
-// no member number: "会員番号は不正です。"; an empty box or a number without a
-// registration: "会員では有りません。"; the box's text selected, nothing. Several: the roster pick
-// dialog asks which. The chosen branch is shown in the combo.
-std::optional<qint32> LookUpRegisteredMember(Database &db, QLineEdit *box, QComboBox *branches, bool federationOnly);
+// A money screen's member box and the branch combo Enter puts on his
+// registration. The combo stands for the member whose registration it was
+// put on; a listing reads the box as Enter reads it, so that a member typed
+// over another and listed without Enter is looked for under his own
+// registration's branch, never under the other member's.
+class MemberBranch {
+public:
+    MemberBranch() = default;
+    MemberBranch(QLineEdit *member, QComboBox *branches, bool federationOnly)
+        : member_(member), branches_(branches), federationOnly_(federationOnly)
+    {
+    }
+
+    // Enter: reads the member number in the (declared) box and finds his
+    // live registrations (only federation members when federationOnly). A
+    // text that is no member number: "会員番号は不正です。"; an empty box or a
+    // number without a registration: "会員では有りません。"; the box's text
+    // selected, nothing. Found: taken (take).
+    std::optional<qint32> lookUp(Database &db);
+    // Puts the combo on the member's registration: his only live one, else
+    // the one picked in the roster pick dialog; none, or none picked, the
+    // combo's first entry (every branch). The combo then stands for him.
+    void take(Database &db, qint32 member);
+    // The member a listing is narrowed to (ListedRegisteredMember, or with
+    // anyMember ListedMember). One the combo does not stand for is taken
+    // first as Enter takes him, and shown(member) shows him as Enter does.
+    std::optional<qint32> listed(Database &db, const std::function<void(qint32)> &shown, bool anyMember = false);
+    // A cleared screen: the combo stands for nobody.
+    void forget() { branchFor_.reset(); }
+
+private:
+    void takeAmong(qint32 member, const QList<int16_t> &live);
+
+    QLineEdit *member_ = nullptr;
+    QComboBox *branches_ = nullptr;
+    bool federationOnly_ = false;
+    std::optional<qint32> branchFor_;
+};
 
 // "会員では有りません。": what Enter in a member box says of a number without
 // a live registration.

@@ -83,6 +83,7 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     sNamae = member.name;
     cbox.set(0, AddBranchCombo(*this, 1170, 4));
     cbox.set(2, AddDistrictCombo(*this, 1170, 5, cbox(0)));
+    member_ = MemberBranch(ebox(3), cbox(0), variant_.federationMembersOnly);
 
     chkminyu = addCheckBox(QStringLiteral("未入金"), {300, 1605, 1100, 315});
     addLabel(QStringLiteral("徴収期間"), {1500, 1620, 1100, 285}, cap);
@@ -231,6 +232,7 @@ void PaymentEntryForm::ClearPaymentScreen()
         cbox(0)->setCurrentIndex(-1);
     }
     ComboClear(cbox(2));
+    member_.forget();
     List->setRows(1);
     listedPeriod_.forget();
     listedMember_.forget();
@@ -294,17 +296,23 @@ bool PaymentEntryForm::keyDown(int key, Qt::KeyboardModifiers mods)
 
 bool PaymentEntryForm::memberLookup()
 {
-    const auto no = LookUpRegisteredMember(db(), ebox(3), cbox(0), variant_.federationMembersOnly);
+    const auto no = member_.lookUp(db());
     if (!no)
         return false;
-    const QString name = variant_.earlier ? GetKaiinName(*no) : GetRosterKaiinName(*no);
-    ui::ShowLookedUp(sNamae, name);
+    const QString name = showMember(*no);
     // A registration without a live member row: the number is typed again.
     if (!variant_.earlier && TrimBlanks(name).isEmpty()) {
         SelectAllText(ebox(3));
         return false;
     }
     return true;
+}
+
+QString PaymentEntryForm::showMember(qint32 kaiinNo)
+{
+    const QString name = variant_.earlier ? GetKaiinName(kaiinNo) : GetRosterKaiinName(kaiinNo);
+    ui::ShowLookedUp(sNamae, name);
+    return name;
 }
 
 void PaymentEntryForm::closeEvent(QCloseEvent *e)
@@ -318,8 +326,10 @@ void PaymentEntryForm::closeEvent(QCloseEvent *e)
 void PaymentEntryForm::readFilter(PaymentFilter &filter)
 {
     // The member Enter takes: one with a live registration (of a federation
-    // member on the federation screen); any other is refused with Enter's notice.
-    if (const auto n = ListedRegisteredMember(db(), ebox(3), variant_.federationMembersOnly))
+    // member on the federation screen); any other is refused with Enter's
+    // notice. One typed over the member whose branch the combo shows is
+    // taken as Enter takes him, under his own registration's branch.
+    if (const auto n = member_.listed(db(), [this](qint32 no) { showMember(no); }))
         filter.kaiinNo = *n;
     filter.sibuCode = int16_t(ComboItemData(cbox(0)));
     filter.district = cbox(2)->currentText();
@@ -372,8 +382,6 @@ void PaymentEntryForm::list(bool complete)
         // are of the period the boxes show.
         RefuseYearsForRows(db(), period->firstNendo, period->lastNendo, ebox(4), ebox(6));
     }
-    PaymentFilter filter;
-    readFilter(filter);
     // Every box is read before the listing starts: a refused one leaves the
     // rows listed beside their totals.
     if (!ReadDateBoxes(ebox(0)->text(), ebox(1)->text(), ebox(2)->text()).valid())
@@ -400,6 +408,10 @@ void PaymentEntryForm::list(bool complete)
         bound(8, range.from, range.nenGetuFrom);
         bound(11, range.to, range.nenGetuTo);
     }
+    // The member last: a member taken as Enter takes him (the pick dialog
+    // asked) is listed, not refused for another box afterwards.
+    PaymentFilter filter;
+    readFilter(filter);
     message->setText(kSearching);
     message->repaint();
     tBox->hide();

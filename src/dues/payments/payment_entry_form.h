@@ -15,6 +15,7 @@
 // the 表示(F10) button first completes the calendars (the earlier screen
 // completes on both); Ctrl+P copies the grid.
 
+#include "dues/payments/member_lookup.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/payments/ticked_rows.h"
 
@@ -83,6 +84,8 @@ private:
     void WriteGridHeader();
     void ShowTotals();
     bool memberLookup();
+    // Shows the member's name beside the box, as Enter shows it.
+    QString showMember(qint32 kaiinNo);
     void list(bool complete);
     void readFilter(dues::PaymentFilter &filter);
     void showRows(const std::vector<dues::PaymentRow> &rows, ui::ListingProgress &listing);
@@ -101,6 +104,7 @@ private:
     // boxes (while due months are listed) and the member number; nothing
     // while the grid lists nothing.
     ListedBoxes listedPeriod_, listedMember_;
+    dues::MemberBranch member_;
 };
 
 class Nyukin_frm : public PaymentEntryForm {

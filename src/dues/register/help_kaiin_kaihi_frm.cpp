@@ -78,10 +78,10 @@ int16_t PickRegistration(int32_t kaiinNo, const QList<int16_t> &live)
 
 void ShowPickedBranch(QComboBox *branches, int16_t sibu)
 {
-    if (sibu == 0)
-        branches->setCurrentIndex(branches->count() > 0 ? 0 : -1);
-    else
+    if (sibu != 0)
         SelectComboByItemData(branches, Value(int(sibu)));
+    if (sibu == 0 || branches->currentIndex() < 0)
+        branches->setCurrentIndex(branches->count() > 0 ? 0 : -1);
 }
 
 } // namespace kr

@@ -28,7 +28,7 @@ namespace kr {
 // live holds at least one branch.
 int16_t PickRegistration(int32_t kaiinNo, const QList<int16_t> &live);
 // Puts a branch combo on that branch by its code, whatever its place in the
-// list; 0 puts it on its first entry.
+// list; 0, or a code without an entry, puts it on its first entry.
 void ShowPickedBranch(QComboBox *branches, int16_t sibu);
 
 class HelpKaiinKaihi_frm : public LookupDialog, public DefaultInstance<HelpKaiinKaihi_frm> {

@@ -3,6 +3,7 @@
 // the boxes on the way; and the editor laid over the grid.
 
 #include "dues/payments/entry_key_pins.h"
+#include "dues/listed_members.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace kr::test {
 namespace {
@@ -378,6 +380,63 @@ TEST_F(DepositKeyPins, RefundScreen)
         {"F6 in the member box does nothing", eb(3), nullptr, Qt::Key_F6, eb(3)},
     };
     RunKeyPins<Henkin_frm>(PinScreenOn<Henkin_frm>(kPinDay), pins);
+}
+
+// The deposit, transfer and refund screens list the member typed over the one
+// Enter took (200, branch 1) by F10 or 表示 without Enter as Enter takes him:
+// 123 under his live registration (branch 3), named beside the box, and his
+// rows listed.
+TEST_F(DepositKeyPins, AMemberTypedOverAnotherIsListedUnderHisOwnBranch)
+{
+    exec(QStringLiteral("INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (1, 123, 3, 200701, '2007-01-05', 5000), (2, 200, 1, 200701, '2007-01-06', 3000)"));
+    exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (1, 123, 3, 200604, '2006-04-01', 3000), (2, 200, 1, 200604, '2006-04-02', 3000)"));
+    SeedCalendarRow(tdb.db(), dues::Calendar::Association, 123, 2006, 3, {-1, -1});
+    struct Screen {
+        const char *name;
+        std::function<std::unique_ptr<Form>()> open;
+        int memberBox;
+        std::function<FlexGrid *(Form &)> rows;   // the grid that lists his rows
+    };
+    const Screen screens[] = {
+        {"会費預かり金", [] { return std::unique_ptr<Form>(PinScreenOn<Azukari_frm, AzukariForm>(kPinDay)()); }, 3,
+         [](Form &f) { return static_cast<AzukariForm &>(f).List; }},
+        {"会費振替", [] { return std::unique_ptr<Form>(PinScreenOn<NewHurikae_frm, HurikaeForm>(kPinDay)()); }, 7,
+         [](Form &f) { return static_cast<HurikaeForm &>(f).listAzukari; }},
+        {"返金", [] { return std::unique_ptr<Form>(PinScreenOn<Henkin_frm>(kPinDay)()); }, 3,
+         [](Form &f) { return static_cast<Henkin_frm &>(f).List; }},
+    };
+    for (const Screen &sc : screens) {
+        for (const bool button : {false, true}) {
+            SCOPED_TRACE(std::string(sc.name) + (button ? " 表示" : " F10"));
+            std::unique_ptr<Form> f = sc.open();
+            QLineEdit *member = nullptr;
+            QComboBox *branch = nullptr;
+            QLabel *name = nullptr;
+            QPushButton *show = nullptr;
+            if (auto *a = dynamic_cast<AzukariForm *>(f.get()))
+                member = a->ebox(sc.memberBox), branch = a->cbox(0), name = a->sNamae, show = a->Command(10);
+            else if (auto *h = dynamic_cast<HurikaeForm *>(f.get()))
+                member = h->ebox(sc.memberBox), branch = h->cbox(0), name = h->sNamae, show = h->Command(10);
+            else if (auto *r = dynamic_cast<Henkin_frm *>(f.get()))
+                member = r->ebox(sc.memberBox), branch = r->cbox(0), name = r->sNamae, show = r->Command(10);
+            ASSERT_TRUE(member && branch && name && show);
+            ScriptedInteraction quiet;
+            typeOver(member, QStringLiteral("200"));
+            press(member, Qt::Key_Return);
+            ASSERT_EQ(ComboItemData(branch), 1);
+            typeOver(member, QStringLiteral("123"));
+            if (button)
+                show->click();
+            else
+                press(member, Qt::Key_F10);
+            EXPECT_EQ(quiet.texts(), QStringList{});
+            EXPECT_EQ(ComboItemData(branch), 3);
+            EXPECT_EQ(name->text(), QStringLiteral("山田太郎"));
+            EXPECT_EQ(ListedMemberNumbers(*sc.rows(*f)), QStringList{QStringLiteral("123")});
+        }
+    }
 }
 
 } // namespace kr::test

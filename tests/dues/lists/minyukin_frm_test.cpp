@@ -3,6 +3,7 @@
 // whatever option is selected now, 参照, and the arrears sheets read back
 // from their workbooks and their pages.
 
+#include "dues/listed_members.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 #include "support/report_fixture.h"
@@ -89,6 +90,37 @@ protected:
         return out;
     }
 };
+
+// A member typed over the one Enter took (10, branch 1) and listed by F10
+// or 表示 without Enter is taken as Enter takes him: 11, with two
+// registrations, is asked for in the roster pick dialog and listed under the
+// one picked (branch 7), named beside the box.
+TEST_F(ListScreen, AMemberTypedOverAnotherIsListedUnderHisOwnBranch)
+{
+    for (const bool button : {false, true}) {
+        SCOPED_TRACE(button ? "表示" : "F10");
+        auto f = screen();
+        period(*f, "2006", "4", "2006", "6");
+        ScriptedInteraction script;
+        typeOver(f->ebox(0), QStringLiteral("10"));
+        press(f->ebox(0), Qt::Key_Return);
+        ASSERT_EQ(ComboItemData(f->cbox(0)), 1);
+        typeOver(f->ebox(0), QStringLiteral("11"));
+        script.then([](QWidget &w) {
+            auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+            pressKey(Qt::Key_Down, {}, d.tBox);
+            pressKey(Qt::Key_Return, {}, d.tBox);
+        });
+        if (button)
+            f->Command(10)->click();
+        else
+            press(f->ebox(0), Qt::Key_F10);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(ComboItemData(f->cbox(0)), 7);
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("鈴木"));
+        EXPECT_EQ(ListedMemberNumbers(*f->List), QStringList{QStringLiteral("11")});
+    }
+}
 
 TEST_F(ListScreen, LookupChoosesTheBranchByItsCode)
 {
@@ -224,8 +256,7 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
 
 // A period or member refused goes back to the one listed, so that the boxes
 // never name another period or member than the rows shown; the name beside
-// the member stays blank until he is looked up again, and a good value then
-// lists.
+// the member is the listed one's again, and a good value then lists.
 TEST_F(ListScreen, ARefusedPeriodOrMemberGoesBackToTheOneListed)
 {
     auto f = screen();
@@ -235,10 +266,14 @@ TEST_F(ListScreen, ARefusedPeriodOrMemberGoesBackToTheOneListed)
     const QStringList listed{"2006", "4", "2007", "3"};
     typeOver(f->ebox(0), QStringLiteral("11"));
     period(*f, "2006", "4", "2007", "3");
+    ScriptedInteraction script;
+    // Taken as Enter takes him: of his two registrations none is picked, so all branches.
+    script.then(answer::esc());
     pressKey(Qt::Key_F10, {}, f.get());
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(f->sNamae->text(), QStringLiteral("鈴木"));
     const QStringList members = column(*f, 3);
     ASSERT_EQ(members, (QStringList{"11", "", "", "11", "", "", ""}));
-    ScriptedInteraction script;
     const char *refused[][4] = {{"2006", "13", "2007", "3"}, {"20x6", "4", "2007", "3"},
                                 {"2006", "4", "2007", "13"}, {"2006", "4", "2200", "3"}};
     for (const auto &texts : refused) {
@@ -257,7 +292,7 @@ TEST_F(ListScreen, ARefusedPeriodOrMemberGoesBackToTheOneListed)
         press(f->ebox(0), Qt::Key_Return);
         EXPECT_EQ(script.texts().last(), QString::fromUtf8(notice));
         EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("11"));
-        EXPECT_EQ(f->sNamae->text(), QString());
+        EXPECT_EQ(f->sNamae->text(), QStringLiteral("鈴木"));
         EXPECT_EQ(column(*f, 3), members);
     }
     typeOver(f->ebox(0), QStringLiteral("10"));

@@ -13,7 +13,9 @@
 
 #include "dues/payments/payment_entry_form.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
+#include "shared/text/convert.h"
 #include "shared/text/typed_number.h"
+#include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
 
@@ -36,14 +38,21 @@ protected:
         // 1031's roster row is deleted; 1040 was never on the roster; 1050 is
         // on it in the federation, 1060 outside it. Each owes April 2006 on
         // both calendars, so a listing that took him would show him.
+        // 1070 is a federation member of branch 2; 1080 one of branches 1 and
+        // 2 both, owing April of each.
         exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (1031, '田中　一郎', 1),"
-                            " (1040, '中村', 2), (1050, '山田', 1), (1060, '佐藤', 2)"));
+                            " (1040, '中村', 2), (1050, '山田', 1), (1060, '佐藤', 2), (1070, '伊藤', 2),"
+                            " (1080, '渡辺', 1)"));
         exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, Renmei) VALUES"
                             " (1031, 1, '2000-01-01', 1, 1), (1050, 1, '2000-01-01', 0, 1),"
-                            " (1060, 2, '2000-01-01', 0, 0)"));
-        for (const auto calendar : {dues::Calendar::Association, dues::Calendar::Federation})
-            for (const int no : {1031, 1040, 1050, 1060})
-                SeedCalendarRow(tdb.db(), calendar, no, 2006, no == 1040 || no == 1060 ? 2 : 1, {-1});
+                            " (1060, 2, '2000-01-01', 0, 0), (1070, 2, '2000-01-01', 0, 1),"
+                            " (1080, 1, '2000-01-01', 0, 1), (1080, 2, '2000-01-01', 0, 1)"));
+        for (const auto calendar : {dues::Calendar::Association, dues::Calendar::Federation}) {
+            for (const int no : {1031, 1040, 1050, 1060, 1070})
+                SeedCalendarRow(tdb.db(), calendar, no, 2006, no == 1040 || no >= 1060 ? 2 : 1, {-1});
+            for (const int sibu : {1, 2})
+                SeedCalendarRow(tdb.db(), calendar, 1080, 2006, sibu, {-1});
+        }
     }
     void TearDown() override
     {
@@ -164,6 +173,73 @@ TEST_F(PaymentMemberBox, AnEmptyBoxListsEveryRegisteredMember)
         EXPECT_EQ(script.texts(), QStringList());
         EXPECT_TRUE(ListedMemberNumbers(*f->List).contains(QStringLiteral("1050")));
         EXPECT_TRUE(ListedMemberNumbers(*f->List).contains(QStringLiteral("1060")));
+    }
+}
+
+// A member typed over the one Enter took (the branch showing his) and listed
+// by the key or the button without Enter is taken as Enter takes him: listed
+// under his own registration's branch (the one picked where he has several),
+// named beside the box, the totals those of his rows; the screen lists him
+// again the same way.
+TEST_F(PaymentMemberBox, AMemberTypedOverAnotherIsListedUnderHisOwnBranch)
+{
+    const struct {
+        const char *screen;
+        std::unique_ptr<PaymentEntryForm> (*open)();
+    } screens[] = {{"会費入金処理", &PaymentMemberBox::open<Nyukin_frm>},
+                   {"連盟会費入金処理", &PaymentMemberBox::open<KivoraRenmei_frm>},
+                   {"連盟会費入金処理 (earlier)", &PaymentMemberBox::open<NewRenmeiKaihi_frm>}};
+    const struct {
+        const char *typed;
+        const char *name;
+        int branch;        // the registration he is listed under
+        bool picked;       // several registrations: the roster pick dialog asked, its second row picked
+    } members[] = {{"1070", "伊藤", 2, false}, {"１０８０", "渡辺", 2, true}};
+    for (const auto &sc : screens) {
+        for (const auto &m : members) {
+            for (const bool button : {false, true}) {
+                SCOPED_TRACE(std::string(sc.screen) + " " + m.typed + (button ? " 表示" : " F10"));
+                std::unique_ptr<PaymentEntryForm> f = sc.open();
+                ScriptedInteraction script;
+                typeOver(f->ebox(3), QStringLiteral("1050"));
+                press(f->ebox(3), Qt::Key_Return);
+                ASSERT_EQ(ComboItemData(f->cbox(0)), 1);
+                typeOver(f->ebox(3), QString::fromUtf8(m.typed));
+                if (m.picked)
+                    script.then([](QWidget &w) {
+                        auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
+                        pressKey(Qt::Key_Down, {}, d.tBox);
+                        pressKey(Qt::Key_Return, {}, d.tBox);
+                    });
+                const auto list = [&] {
+                    if (button)
+                        f->Command(10)->click();
+                    else
+                        press(f->ebox(3), Qt::Key_F10);
+                };
+                list();
+                EXPECT_EQ(script.pending(), 0);
+                EXPECT_EQ(script.texts().size(), m.picked ? 1 : 0);
+                const QString number = NarrowNumberText(QString::fromUtf8(m.typed));
+                EXPECT_EQ(ListedMemberNumbers(*f->List), QStringList{number});
+                EXPECT_EQ(ComboItemData(f->cbox(0)), m.branch);
+                EXPECT_EQ(f->sNamae->text(), QString::fromUtf8(m.name));
+                const QString branchName = f->cbox(0)->currentText();
+                Currency total;
+                for (int r = 1; r < f->List->rows(); ++r) {
+                    EXPECT_EQ(f->List->textMatrix(r, 3), branchName);
+                    total = total + AmountOfText(f->List->textMatrix(r, 6));
+                }
+                EXPECT_EQ(f->sNinsuu->text(), QString::number(f->List->rows() - 1));
+                EXPECT_EQ(f->runningTotal(), total);
+                EXPECT_EQ(f->runningCount(), f->List->rows() - 1);
+                // Listed again, he is the member the branch stands for: nothing asked.
+                list();
+                EXPECT_EQ(script.texts().size(), m.picked ? 1 : 0);
+                EXPECT_EQ(ListedMemberNumbers(*f->List), QStringList{number});
+                EXPECT_EQ(ComboItemData(f->cbox(0)), m.branch);
+            }
+        }
     }
 }
 
