@@ -349,8 +349,11 @@ void Henkin_frm::HenkinUpdate()
         // list is shown again.
         message->clear();
         const int r = res.refused + 1;
-        AlertBox(res.refusedGone ? RowDeletedElsewhereNotice(kRefundListCaption, r)
-                                 : RowChangedElsewhereNotice(kRefundListCaption, r));
+        if (res.refusedPaid)
+            AlertBox(AlreadyPaidNotice(r, res.kaiinNo, res.nenGetu) + QStringLiteral("返金処理しませんでした。"));
+        else
+            AlertBox(res.refusedGone ? RowDeletedElsewhereNotice(kRefundListCaption, r)
+                                     : RowChangedElsewhereNotice(kRefundListCaption, r));
         return;
     }
     const QString written = date->toString(QStringLiteral("yyyy/MM/dd"));

@@ -68,18 +68,20 @@ QString badDateNotice(int first)
     }
 }
 
-// Why F8 writes nothing where another branch is chosen than the registration
-// shown and the member has one there: it names that registration, its state
-// and dates, and how the office shows it or gets back to the one shown.
-QString otherRegistrationNotice(Database &db, int32_t no, int16_t chosen, int16_t shown)
-{
-    const QString branch = GetNamaeByCode(QStringLiteral("Sibu"), chosen).trimmed();
-    QString facts;
+// The member's registration under a branch as a refusal names it: the
+// branch, its state and dates ("清水の登録（削除済み、入会 2020/04/01～）").
+struct HeldRegistration {
+    QString text;
     bool deleted = false;
+};
+HeldRegistration heldRegistration(Database &db, int32_t no, int16_t sibu)
+{
+    HeldRegistration held;
+    QString facts;
     for (const RosterPickRow &r : RosterPickRows(db, no)) {
-        if (r.sibuCode != chosen)
+        if (r.sibuCode != sibu)
             continue;
-        deleted = r.deleted;
+        held.deleted = r.deleted;
         const QString state = r.deleted ? QStringLiteral("削除済み")
                               : r.taikaiBi.isEmpty() ? QStringLiteral("在籍中")
                                                      : QStringLiteral("退会済み");
@@ -90,13 +92,35 @@ QString otherRegistrationNotice(Database &db, int32_t no, int16_t chosen, int16_
             dates += QStringLiteral("～");
         facts = dates.isEmpty() ? state : state + QStringLiteral("、") + dates;
     }
+    held.text = QStringLiteral("%1の登録（%2）").arg(GetNamaeByCode(QStringLiteral("Sibu"), sibu).trimmed(), facts);
+    return held;
+}
+
+const QString kDeletedNotWritten = QStringLiteral("削除された登録には保存できません。");
+
+// Why F8 writes nothing where another branch is chosen than the registration
+// shown and the member has one there: it names that registration, its state
+// and dates, and how the office shows it or gets back to the one shown.
+QString otherRegistrationNotice(Database &db, int32_t no, int16_t chosen, int16_t shown)
+{
+    const QString branch = GetNamaeByCode(QStringLiteral("Sibu"), chosen).trimmed();
+    const HeldRegistration held = heldRegistration(db, no, chosen);
     const QString shownBranch = GetNamaeByCode(QStringLiteral("Sibu"), shown).trimmed();
-    const QString how = deleted
-        ? QStringLiteral("削除された登録には保存できません。")
+    const QString how = held.deleted
+        ? kDeletedNotWritten
         : QStringLiteral("%1の登録を直すには、会員番号でEnterを押し、一覧から%1を選んで表示して下さい。").arg(branch);
-    return QStringLiteral("%1の登録（%2）が既にあります。保存しませんでした。\n%3\n"
-                          "表示中の%4の登録は、支部を%4に戻して保存して下さい。")
-        .arg(branch, facts, how, shownBranch);
+    return QStringLiteral("%1が既にあります。保存しませんでした。\n%2\n"
+                          "表示中の%3の登録は、支部を%3に戻して保存して下さい。")
+        .arg(held.text, how, shownBranch);
+}
+
+// Why 保存 beside the change date moves nothing: the new branch holds a
+// deleted registration of the member, which a move would write into.
+QString deletedNewBranchNotice(Database &db, int32_t no, int16_t newSibu)
+{
+    return QStringLiteral("%1が既にあります。支部変更しませんでした。\n%2\n"
+                          "別の新支部を選ぶか、変更取消を押して下さい。")
+        .arg(heldRegistration(db, no, newSibu).text, kDeletedNotWritten);
 }
 
 bool isMonthBox(int i) { return isYearBox(i - 1); }
@@ -876,6 +900,10 @@ void KaiinKaihi_frm::ApplySibuHenkou()
     }
     if (outcome == ChangeOutcome::NoOldRow) {
         AlertBox(QStringLiteral("旧支部に登録されていません。"));
+        return;
+    }
+    if (outcome == ChangeOutcome::DeletedNewRow) {
+        AlertBox(deletedNewBranchNotice(db(), CurKaiinNo, newSibu));
         return;
     }
     // The registration on screen is now the new branch's, written here

@@ -277,4 +277,64 @@ TEST_F(RefundScreen, PostingRefundsAndCancels)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RenmeiData")), before);
 }
 
+// A month is paid once: the cancel of a refund whose month was paid again
+// after it is refused naming the row, the member and the month, and nothing
+// of the posting is written; refunding the other payment in the same
+// posting, or taking the cancel back, then posts.
+TEST_F(RefundScreen, ACancelOfAMonthPaidAgainIsRefused)
+{
+    struct Case {
+        const char *table;
+        Calendar calendar;
+        int otherSibu;          // the branch the month was paid again under
+        bool refundTheOther;    // the next posting refunds it; else the cancel is taken back
+    };
+    const Case cases[] = {
+        {"Nyukin", Calendar::Association, 5, true},
+        {"Renmei", Calendar::Federation, 1, false},   // under the old branch, not listed here
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char *t : {"Nyukin", "Renmei", "NyukinData", "RenmeiData"})
+            exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+        payment(c.table, 1, 123, 5, 200605, "2006-05-01", 3000, "2006-12-02");   // refunded
+        payment(c.table, 2, 123, c.otherSibu, 200605, "2007-01-10", 3000);        // paid again
+        payment(c.table, 3, 123, 5, 200606, "2006-06-01", 3000);
+        dues::MarkCalendar(tdb.db(), c.calendar, dues::MarkRule::Set, 123, 200605, dues::kPaid, int16_t(c.otherSibu));
+        auto f = openOn(QDate(2007, 2, 1));
+        (c.calendar == Calendar::Association ? f->Kaihi : f->Renmei)->setChecked(true);
+        f->HenkinDisp();
+        const QStringList codes = column(f->List, 8);
+        const auto rowOf = [&](int code) { return int(codes.indexOf(QString::number(code))) + 1; };
+        f->ClickCell(rowOf(1), 0);
+        ASSERT_EQ(f->List->textMatrix(rowOf(1), 0), QStringLiteral("消"));
+        f->ClickCell(rowOf(3), 0);
+        ScriptedInteraction s;
+        s.then(answer::ok());
+        f->Command(4)->click();
+        EXPECT_EQ(s.texts(), QStringList{QStringLiteral("%1行目の会員番号123の2006年5月分は入金済みです。返金処理しませんでした。")
+                                             .arg(rowOf(1))});
+        EXPECT_EQ(refundOf(c.table, 1), QStringLiteral("2006-12-02"));
+        EXPECT_EQ(refundOf(c.table, 2), QStringLiteral("NULL"));
+        EXPECT_EQ(refundOf(c.table, 3), QStringLiteral("NULL"));
+        EXPECT_EQ(f->List->textMatrix(rowOf(1), 0), QStringLiteral("消"));
+
+        if (c.refundTheOther)
+            f->ClickCell(rowOf(2), 0);
+        else
+            f->ClickCell(rowOf(1), 0);
+        f->Command(4)->click();
+        EXPECT_EQ(s.texts().size(), 1);
+        EXPECT_EQ(f->message->text(), QStringLiteral("返金処理終了・・・・・・・・"));
+        EXPECT_EQ(refundOf(c.table, 1), c.refundTheOther ? QStringLiteral("NULL") : QStringLiteral("2006-12-02"));
+        EXPECT_EQ(refundOf(c.table, 2), c.refundTheOther ? QStringLiteral("2007-02-01") : QStringLiteral("NULL"));
+        EXPECT_EQ(refundOf(c.table, 3), QStringLiteral("2007-02-01"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(c.table)
+                        + QStringLiteral(" WHERE NenGetu = 200605 AND HHizuke IS NULL")),
+                  1);
+        EXPECT_EQ(month(c.calendar, 123, 2006, c.otherSibu, 1), dues::kPaid);
+        EXPECT_EQ(month(c.calendar, 123, 2006, 5, 2), dues::kNotDue);
+    }
+}
+
 } // namespace kr::test

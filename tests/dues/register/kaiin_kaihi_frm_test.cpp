@@ -407,6 +407,66 @@ TEST_F(RosterScreen, BranchChangeMidMonthAndInFebruary)
     }
 }
 
+// A move to a branch that holds a deleted registration of the member is
+// refused naming it, and nothing is written; another new branch then moves.
+// A closed registration there is taken up, its leaving date cleared.
+TEST_F(RosterScreen, ABranchMoveNeverWritesADeletedRegistration)
+{
+    struct Case {
+        const char *what;
+        int delFlag;
+        const char *taikaiBi;
+        QString notice;   // empty: the move is applied to branch 2
+    };
+    const Case cases[] = {
+        {"deleted", 1, nullptr,
+         QStringLiteral("豊橋支部の登録（削除済み、入会 2001/04/01～）が既にあります。支部変更しませんでした。\n"
+                        "削除された登録には保存できません。\n別の新支部を選ぶか、変更取消を押して下さい。")},
+        {"closed", 0, "2005-03-31", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"KaiinKaihi", "NyukinData", "RenmeiData"})
+            exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+        registration(1, 1, "2005-04-01");
+        registration(1, 2, "2001-04-01", c.delFlag);
+        if (c.taikaiBi)
+            exec(QStringLiteral("UPDATE KaiinKaihi SET TaikaiBi = ? WHERE SibuCode = 2"), {Value(c.taikaiBi)});
+        dues::UpdateDueNyukinMonths(tdb.db(), 1, 200600, -1, 1);
+        const QString before = TableRows(tdb.db());
+        ScriptedInteraction script;
+        auto f = open<KaiinKaihi_frm>();
+        if (c.delFlag == 0)   // two registrations not deleted: the pick dialog, 名古屋 first
+            script.then([](QWidget &w) { pressKey(Qt::Key_Return, {}, static_cast<HelpKaiinKaihi_frm &>(w).tBox); });
+        show(*f, "1");
+        ASSERT_EQ(f->RowSibuCode, 1);
+        f->cmdSibuHenkou->click();
+        setDate(*f, 1, "2006", "5", "20");
+        SelectComboByItemData(f->cbox(0), Value(2));
+        if (!c.notice.isEmpty()) {
+            script.then(answer::ok());
+            f->cmdOldSave->click();
+            EXPECT_EQ(alerts(script), QStringList{c.notice});
+            EXPECT_EQ(TableRows(tdb.db()), before);
+            SelectComboByItemData(f->cbox(0), Value(3));
+        }
+        f->cmdOldSave->click();
+        const int moved = c.notice.isEmpty() ? 2 : 3;
+        EXPECT_EQ(roster("TaikaiBi", 1, 1).toDate(), QDate(2006, 5, 20));
+        EXPECT_EQ(roster("NyukaiBi", 1, moved).toDate(), QDate(2006, 6, 20));
+        EXPECT_TRUE(roster("TaikaiBi", 1, moved).isNull());
+        EXPECT_EQ(roster("OldSibuCode", 1, moved).toInt(), 1);
+        EXPECT_EQ(f->RowSibuCode, moved);
+        press(f->ebox(5), Qt::Key_F8);
+        EXPECT_EQ(roster("NyukaiBi", 1, moved).toDate(), QDate(2006, 6, 20));
+        EXPECT_EQ(roster("DelFlag", 1, moved).toInt(), 0);
+        EXPECT_EQ(script.pending(), 0);
+        if (!c.notice.isEmpty())
+            EXPECT_EQ(roster("NyukaiBi", 1, 2).toDate(), QDate(2001, 4, 1));
+        EXPECT_EQ(alerts(script).size(), c.notice.isEmpty() ? 0 : 1);
+    }
+}
+
 // Member 3 paid October 2006 to January 2007 under 名古屋 (four payments of
 // 6,500) and moves to 豊橋 from 2006-12-20 (支部変更, 保存, F8): January is
 // paid under 名古屋 and due nowhere; the payment screen under 豊橋 does not

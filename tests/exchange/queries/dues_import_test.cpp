@@ -181,6 +181,47 @@ TEST_F(DuesImportTest, PreviewMarksAgreeWithTheImport)
     EXPECT_EQ(Database::open(path, "42")->scalar("SELECT count(*) FROM Nyukin WHERE JusinBi IS NOT NULL").toInt(), 0);
 }
 
+// A month is paid once: a branch's payment of a month the member holds a
+// live payment of here, under its branch or another, is "既存" and not
+// taken; the month keeps its one live payment, also when the file is read
+// again.
+TEST_F(DuesImportTest, AMonthPaidHereTakesNoSecondPayment)
+{
+    struct Case {
+        const char *table;
+        int64_t nenGetu;   // the file's row of member 101 for this month
+        int sibu;          // the branch of the payment here
+    };
+    const Case cases[] = {{"Nyukin", 202607, 3}, {"Renmei", 202605, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString t = QString::fromUtf8(c.table);
+        for (const char *table : {"Nyukin", "Renmei"})
+            tdb.db().exec(QStringLiteral("DELETE FROM %1 WHERE Code = 90 OR JusinBi = ?").arg(QLatin1String(table)),
+                          {Value(kImportDay)});
+        tdb.db().exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                                     " VALUES (90, 101, ?, ?, '2026-06-30', 1000000)")
+                          .arg(t),
+                      {Value(c.sibu), Value(c.nenGetu)});
+        const QString path = makeFile();
+        const DuesPreview p = PreviewDuesFile(tdb.db(), path, QStringLiteral("42"), 3);
+        ASSERT_TRUE(p.ok) << p.message.toStdString();
+        for (const DuesListing &l : p.listings)
+            for (const DuesFileEntry &e : l.rows)
+                if (l.table == t && e.kaiinNo == 101 && e.nenGetu == c.nenGetu)
+                    EXPECT_EQ(e.fate, DuesRowFate::Held);
+        for (int run = 0; run < 2; ++run) {
+            const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(path));
+            ASSERT_TRUE(r.ok) << r.message.toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Code) FROM %1 WHERE KaiinNo = 101 AND NenGetu = %2"
+                                            " AND HHizuke IS NULL")
+                                 .arg(t)
+                                 .arg(c.nenGetu)),
+                      QStringLiteral("90"));
+        }
+    }
+}
+
 // The preview tells the rows it has read of the file's four tables, and
 // stops when asked, leaving the file detached.
 TEST_F(DuesImportTest, ThePreviewTellsTheRowsReadAndStopsWhenAsked)

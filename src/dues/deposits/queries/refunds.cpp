@@ -27,6 +27,11 @@ QString dateText(const Value &v)
     return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+Calendar calendarOf(RefundSource source)
+{
+    return source == RefundSource::Nyukin ? Calendar::Association : Calendar::Federation;
+}
+
 void markMonth(Database &db, RefundSource source, int32_t kaiinNo, int32_t nenGetu, int16_t mark, int16_t sibu)
 {
     if (source == RefundSource::Nyukin)
@@ -119,60 +124,73 @@ RefundPostResult PostRefunds(Database &db, RefundSource source, const std::vecto
     const QString t = RefundTable(source);
     const bool deposit = IsDepositSource(source);
     RefundPostResult res;
-    InTransaction(db, [&] {
-        res.written.assign(rows.size(), false);
-        res.refused = -1;
-        struct Target {
-            int32_t kaiinNo = 0, nenGetu = 0;
-            int16_t sibu = 0;
-        };
-        std::vector<Target> targets(rows.size());
-        // Every row is compared with what was listed before anything is written.
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const RefundPostRow &r = rows[i];
-            if (r.action == RefundAction::None || r.code <= 0)
-                continue;
-            const bool refund = r.action == RefundAction::Refund;
-            Statement st(db,
-                         QStringLiteral("SELECT KaiinNo, SibuCode, NenGetu, HHizuke, ")
-                             + (deposit ? QStringLiteral("FHizuke IS NULL, Gaku, ") + OpenDepositSql(QString())
-                                        : QStringLiteral("1, Gaku, 1"))
-                             + QStringLiteral(" FROM ") + t
-                             + QStringLiteral(" WHERE Code = ?"),
-                         {Value(r.code)});
-            if (!st.next()) {
-                res.refused = int(i);
-                res.refusedGone = true;
-                return;
-            }
-            const Value refunded = st.value(3);
-            bool asListed = false;
-            if (refund)
-                // A deposit only while open with the listed amount.
-                asListed = refunded.isNull()
-                    && (!deposit || (st.value(6).toInt64() != 0 && NullToZero(st.value(5)).toCurrency() == r.gaku));
-            else
-                // The refund of a deposit that a transfer has used is not cancelled.
-                asListed = !refunded.isNull() && (!r.listedRefund.isValid() || refunded.toDate() == r.listedRefund)
-                    && (!deposit || st.value(4).toInt64() != 0);
-            if (!asListed) {
-                res.refused = int(i);
-                return;
-            }
-            targets[i] = {int32_t(NullToZero(st.value(0)).toInt64()), int32_t(NullToZero(st.value(2)).toInt64()),
-                          int16_t(NullToZero(st.value(1)).toInt64())};
+    res.written.assign(rows.size(), false);
+    struct Target {
+        int32_t kaiinNo = 0, nenGetu = 0;
+        int16_t sibu = 0;
+    };
+    std::vector<Target> targets(rows.size());
+    Transaction tx(db);
+    // Every row is compared with what was listed before anything is written.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const RefundPostRow &r = rows[i];
+        if (r.action == RefundAction::None || r.code <= 0)
+            continue;
+        const bool refund = r.action == RefundAction::Refund;
+        Statement st(db,
+                     QStringLiteral("SELECT KaiinNo, SibuCode, NenGetu, HHizuke, ")
+                         + (deposit ? QStringLiteral("FHizuke IS NULL, Gaku, ") + OpenDepositSql(QString())
+                                    : QStringLiteral("1, Gaku, 1"))
+                         + QStringLiteral(" FROM ") + t
+                         + QStringLiteral(" WHERE Code = ?"),
+                     {Value(r.code)});
+        if (!st.next()) {
+            res.refused = int(i);
+            res.refusedGone = true;
+            return res;
         }
+        const Value refunded = st.value(3);
+        bool asListed = false;
+        if (refund)
+            // A deposit only while open with the listed amount.
+            asListed = refunded.isNull()
+                && (!deposit || (st.value(6).toInt64() != 0 && NullToZero(st.value(5)).toCurrency() == r.gaku));
+        else
+            // The refund of a deposit that a transfer has used is not cancelled.
+            asListed = !refunded.isNull() && (!r.listedRefund.isValid() || refunded.toDate() == r.listedRefund)
+                && (!deposit || st.value(4).toInt64() != 0);
+        if (!asListed) {
+            res.refused = int(i);
+            return res;
+        }
+        targets[i] = {int32_t(NullToZero(st.value(0)).toInt64()), int32_t(NullToZero(st.value(2)).toInt64()),
+                      int16_t(NullToZero(st.value(1)).toInt64())};
+    }
+    // The refunds of the posting first: a month it frees may take back the
+    // payment a cancel of the same posting makes live again.
+    for (const RefundAction pass : {RefundAction::Refund, RefundAction::Cancel}) {
         for (size_t i = 0; i < rows.size(); ++i) {
             const RefundPostRow &r = rows[i];
-            if (r.action == RefundAction::None || r.code <= 0)
+            if (r.action != pass || r.code <= 0)
                 continue;
-            const bool refund = r.action == RefundAction::Refund;
+            const bool refund = pass == RefundAction::Refund;
             const Target &g = targets[i];
+            const auto month = SplitNendoMonth(g.nenGetu);
+            const bool marksMonth = !deposit && month && month->month != 0;
+            // A month is paid once: a refund is not cancelled while the
+            // member holds another live payment of its month.
+            if (!refund && marksMonth && MonthHoldsPayment(db, calendarOf(source), g.kaiinNo, g.nenGetu)) {
+                res.written.assign(rows.size(), false);
+                res.refused = int(i);
+                res.refusedPaid = true;
+                res.kaiinNo = g.kaiinNo;
+                res.nenGetu = g.nenGetu;
+                return res;   // rolled back: nothing of the posting is stored
+            }
             db.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET HHizuke = ? WHERE Code = ?"),
                     {refund ? Value(refundDate) : Value(), Value(r.code)});
             res.written[i] = true;
-            const auto month = SplitNendoMonth(g.nenGetu);
-            if (deposit || !month || month->month == 0)
+            if (!marksMonth)
                 continue;
             if (refund) {
                 const auto left = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t
@@ -185,9 +203,8 @@ RefundPostResult PostRefunds(Database &db, RefundSource source, const std::vecto
                 markMonth(db, source, g.kaiinNo, g.nenGetu, kPaid, g.sibu);
             }
         }
-    });
-    if (res.refused >= 0)
-        res.written.assign(rows.size(), false);
+    }
+    tx.commit();
     return res;
 }
 

@@ -68,6 +68,11 @@ struct RefundPostResult {
     // since it was listed: nothing of the posting was written.
     int refused = -1;
     bool refusedGone = false;
+    // The first cancel of a payment whose month the member holds another
+    // live payment of (the month was paid again after the refund): nothing
+    // of the posting was written; refused names the row.
+    bool refusedPaid = false;
+    int32_t kaiinNo = 0, nenGetu = 0;
 };
 // One transaction. A refund writes a payment only while it is not refunded,
 // a deposit only while it is open and holds the listed amount; a cancel only
@@ -75,8 +80,11 @@ struct RefundPostResult {
 // every row with an action is compared before anything is written, and one
 // no longer as listed refuses the whole posting. A refunded payment's
 // month becomes not due only when no other unrefunded payment of the same
-// member, branch and month remains; a cancel marks it paid. Deposits touch
-// no calendar.
+// member, branch and month remains; a cancel marks it paid. A month is paid
+// once: the posting's refunds are written before its cancels, and a cancel
+// of a payment whose month then still holds a live payment of the member
+// (under any branch) refuses the whole posting (refusedPaid). Deposits
+// touch no calendar.
 RefundPostResult PostRefunds(Database &db, RefundSource source, const std::vector<RefundPostRow> &rows,
                              QDate refundDate);
 

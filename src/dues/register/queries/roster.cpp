@@ -212,6 +212,12 @@ ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, 
                       {Value(kaiinNo), Value(int(oldSibu))});
         if (old.eof())
             return ChangeOutcome::NoOldRow;
+        if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"
+                                     " AND COALESCE(DelFlag, 0) <> 0)"),
+                      {Value(kaiinNo), Value(int(newSibu))})
+                .toInt64()
+            != 0)
+            return ChangeOutcome::DeletedNewRow;
         old.edit();
         old.setField(QStringLiteral("TaikaiBi"), Value(changeDate));
         old.update();
@@ -224,10 +230,17 @@ ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, 
                                "FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ? AND NOT EXISTS "
                                "(SELECT 1 FROM KaiinKaihi k WHERE k.KaiinNo = ? AND k.SibuCode = ?)"),
                 {Value(int(newSibu)), Value(kaiinNo), Value(int(oldSibu)), Value(kaiinNo), Value(int(newSibu))});
-        db.exec(QStringLiteral("UPDATE KaiinKaihi SET NyukaiBi = ?, OldSibuCode = ?, Hizuke = ? "
-                               "WHERE KaiinNo = ? AND SibuCode = ?"),
-                {Value(OneMonthLater(changeDate)), Value(int(oldSibu)), Value(changeDate), Value(kaiinNo),
-                 Value(int(newSibu))});
+        Recordset taken(db, QStringLiteral("SELECT * FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                        {Value(kaiinNo), Value(int(newSibu))});
+        const QDate start = OneMonthLater(changeDate);
+        taken.edit();
+        taken.setField(QStringLiteral("NyukaiBi"), Value(start));
+        taken.setField(QStringLiteral("OldSibuCode"), Value(int(oldSibu)));
+        taken.setField(QStringLiteral("Hizuke"), Value(changeDate));
+        const Value leaving = taken[QStringLiteral("TaikaiBi")];
+        if (!leaving.isNull() && leaving.toDate().isValid() && leaving.toDate() < start)
+            taken.setField(QStringLiteral("TaikaiBi"), Value());
+        taken.update();
         return ChangeOutcome::Applied;
     });
 }

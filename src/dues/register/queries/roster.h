@@ -128,13 +128,18 @@ enum class ChangeOutcome {
     Applied,
     SameBranch,     // old and new branch are the same: nothing written
     NoOldRow,       // the member has no registration under the old branch: nothing written
+    DeletedNewRow,  // the new branch holds a deleted registration of the member: nothing written
 };
 // Moves the member's dues from oldSibu to newSibu on changeDate, in one
 // transaction: the old registration ends on the change date and its
 // calendars stop after the change month (CloseBranchCalendar); the new
 // branch gets a registration copying the address, exemption, federation flag
 // and DelFlag of the old one when it has none, and its NyukaiBi (the change
-// date + 1 month), OldSibuCode and Hizuke are written.
+// date + 1 month), OldSibuCode and Hizuke are written. A registration the
+// new branch already holds is taken up, live or closed (a member moving
+// back): a leaving date of it before the new entry date is cleared, so that
+// it does not end before it begins. A deleted one is never written: the
+// move is refused before anything is written.
 ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, int16_t newSibu, QDate changeDate);
 
 // Marks the registration deleted (DelFlag 1) and changes nothing else;
