@@ -147,6 +147,15 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode,
     out.table = kind.table;
     out.totalLabel = kind.totalLabel;
     QSet<QString> taken;
+    // The months the file pays live: a refunded row of such a month is held,
+    // wherever it stands in the file, so that it never holds back the live
+    // payment the branch took after the refund.
+    QSet<QString> paidLive;
+    if (!isDeposit(kind.table)) {
+        Statement live(db, QStringLiteral("SELECT DISTINCT %1 FROM %2.%3 f WHERE f.HHizuke IS NULL").arg(key, kDuesAlias, t));
+        while (live.next())
+            paidLive.insert(live.value(0).toString());
+    }
     Statement st(db, sql);
     while (st.next()) {
         if (tick && (out.rows.size() & 511) == 0)
@@ -165,7 +174,8 @@ DuesListing planListing(Database &db, const DuesListingKind &kind, int sibuCode,
         e.sibuName = sibuName.isEmpty() ? QStringLiteral(" ") : sibuName;
         e.kaiinName = kaiinName.isEmpty() ? QStringLiteral(" ") : kaiinName;
         const QString k = st.value(11).toString();
-        const bool held = st.value(10).toInt64() != 0 || taken.contains(k);
+        const bool held = st.value(10).toInt64() != 0 || taken.contains(k)
+                          || (!e.hhizuke.isNull() && paidLive.contains(k));
         DuesFileRow row{e.kaiinNo, e.sibuCode, e.nenGetu, !e.hhizuke.isNull()};
         e.fate = DuesRowFateOf(row, sibuCode, held);
         if (DuesRowTaken(e.fate)) {

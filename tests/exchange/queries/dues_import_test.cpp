@@ -222,6 +222,34 @@ TEST_F(DuesImportTest, AMonthPaidHereTakesNoSecondPayment)
     }
 }
 
+// A branch that refunded a month and was paid for it again sends both rows:
+// the live one is taken, whatever their order in the file, and the month
+// counts as paid.
+TEST_F(DuesImportTest, TheBranchsLivePaymentOfAMonthItRefundedIsTaken)
+{
+    for (const char *table : {"Nyukin", "Renmei"}) {
+        SCOPED_TRACE(table);
+        const QString t = QString::fromUtf8(table);
+        const QString path = makeFile();
+        {
+            auto f = Database::open(path, "42");
+            f->exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke) VALUES"
+                                   " (51, 101, 3, 202610, '2026-06-01', 50000000, '2026-06-10'),"
+                                   " (52, 101, 3, 202610, '2026-06-20', 50000000, NULL)")
+                        .arg(t));
+        }
+        const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(path));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) || ',' || max(Hizuke) FROM %1 WHERE KaiinNo = 101"
+                                        " AND NenGetu = 202610 AND HHizuke IS NULL").arg(t)),
+                  QStringLiteral("1,2026-06-20"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE KaiinNo = 101 AND NenGetu = 202610").arg(t)),
+                  QStringLiteral("1"));
+        for (const char *tbl : {"Nyukin", "Renmei"})
+            tdb.db().exec(QStringLiteral("DELETE FROM %1 WHERE JusinBi = ?").arg(QLatin1String(tbl)), {Value(kImportDay)});
+    }
+}
+
 // The preview tells the rows it has read of the file's four tables, and
 // stops when asked, leaving the file detached.
 TEST_F(DuesImportTest, ThePreviewTellsTheRowsReadAndStopsWhenAsked)
