@@ -468,31 +468,32 @@ MemberNumber Kaiin_frm::readNumberBox() const
     return n;
 }
 
-std::optional<std::pair<QString, Params>> Kaiin_frm::headerLookup() const
+std::optional<QList<int32_t>> Kaiin_frm::membersNamedByHeader() const
 {
     const QString typedKanri = boxText(0);
     if (!boxText(1).isEmpty()) {
         const MemberNumber n = readNumberBox();
-        return std::pair{QStringLiteral("KaiinNo=? AND ") + LoadCondition(view()), Params{Value(n.value)}};
+        QList<int32_t> found;
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin WHERE KaiinNo=? AND ") + LoadCondition(view()),
+                        {Value(n.value)})
+                .toInt64()
+            > 0)
+            found.append(n.value);
+        return found;
     }
     if (TrimBlanks(typedKanri).isEmpty())
         return std::nullopt;
-    // His number as stored, blanks around it or not, as the card shows it.
-    return std::pair{KanriNoMatches() + QStringLiteral(" AND ") + LoadCondition(view()),
-                     Params{Value(TrimBlanks(typedKanri))}};
+    return MembersByKanriNo(db(), typedKanri, view());
 }
 
 std::optional<int32_t> Kaiin_frm::memberNamedByHeader() const
 {
-    const auto lookup = headerLookup();
-    if (!lookup)
+    const auto found = membersNamedByHeader();
+    if (!found || found->isEmpty())
         return std::nullopt;
-    Statement st(db(), QStringLiteral("SELECT KaiinNo FROM Kaiin WHERE ") + lookup->first
-                           + QStringLiteral(" ORDER BY KaiinNo LIMIT 1"),
-                 lookup->second);
-    if (!st.next())
-        return std::nullopt;
-    return int32_t(NullToZero(st.value(0)).toInt64());
+    if (found->size() > 1)
+        throw RefusedInput(SeveralKanriNoNotice(boxText(0), int(found->size())), ebox(0));
+    return found->first();
 }
 
 void Kaiin_frm::KaiinDisp()
@@ -500,14 +501,19 @@ void Kaiin_frm::KaiinDisp()
     eHojo->clear();
     const QString typedKanri = boxText(0);
     const QString typedNo = boxText(1);
-    const auto lookup = headerLookup();
-    if (!lookup)
+    const auto found = membersNamedByHeader();
+    if (!found)
         return;
-    Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE ") + lookup->first + QStringLiteral(" ORDER BY KaiinNo"),
-                 lookup->second);
     KaiinClear();
     setBoxText(0, typedKanri);
     setBoxText(1, typedNo);
+    // Of several members none is shown: the office says which by his
+    // member number.
+    if (found->size() > 1)
+        throw RefusedInput(SeveralKanriNoNotice(typedKanri, int(found->size())), ebox(0));
+    if (found->isEmpty())
+        return;
+    Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=?"), {Value(found->first())});
     if (rs.eof())
         return;
     NewFlag = false;
@@ -828,7 +834,13 @@ std::optional<Kaiin_frm::SaveResult> Kaiin_frm::typedOverRefusal(int32_t kaiinNo
 
 bool Kaiin_frm::kanriTypedOver() const
 {
-    return NewFlag || shown_.empty() || shown_.changed(boxWidget(0));
+    if (NewFlag || shown_.empty())
+        return true;
+    // A number stored full-width or with blanks by an older file shows
+    // narrowed and trimmed, as the box keeps it: still the number his rows
+    // are found by, not another typed over it.
+    return shown_.changed(boxWidget(0))
+        && KanriNoKey(boxText(0)) != KanriNoKey(shown_.row().value(QStringLiteral("KanriNo")).toString());
 }
 
 QString Kaiin_frm::kanriLookedUpBy() const
@@ -837,7 +849,7 @@ QString Kaiin_frm::kanriLookedUpBy() const
     // trimmed (「K12」): looked up so, it would miss the very row shown, and
     // no save of the card could find its member.
     if (kanriTypedOver())
-        return TrimBlanks(boxText(0));
+        return TrimBlanks(KeptBoxText(ebox(0), boxText(0)));
     return shown_.row().value(QStringLiteral("KanriNo")).toString();
 }
 

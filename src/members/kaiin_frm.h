@@ -203,12 +203,13 @@ private:
     // The number box read; a text that is no member number, or one too
     // large, refused (RefusedInput on the box) as Enter refuses it.
     members::MemberNumber readNumberBox() const;
-    // What Enter looks the member up by: the condition on Kaiin and its
-    // parameters for the number box, or with it empty the management number,
-    // in the view of 削除会員; nothing with both boxes empty.
-    std::optional<std::pair<QString, Params>> headerLookup() const;
+    // The members Enter looks up, in the view of 削除会員: by the number
+    // box, or with it empty by the management number (MembersByKanriNo);
+    // nothing with both boxes empty.
+    std::optional<QList<int32_t>> membersNamedByHeader() const;
     // The member Enter would show for the header's boxes; nothing where it
-    // would show none.
+    // would show none. A management number of several members is refused
+    // (RefusedInput on its box) as Enter refuses it.
     std::optional<int32_t> memberNamedByHeader() const;
     void showMember(const Recordset &rs);
     int32_t memberNo() const;   // the number box as read

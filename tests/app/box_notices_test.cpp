@@ -1,8 +1,9 @@
 // A piece too long for a box, pasted at once, is refused whole with a notice
 // that names the box by its caption and says what the box takes: a box that
-// narrows what comes (a telephone, fax or postal-code box, whose full-width
-// digits are kept half-width) in half-width characters only; the letter
-// number of the dues lists by its name, not by the prefix printed before it.
+// narrows what comes (a telephone, fax or postal-code box, a number held as
+// text, whose full-width digits are kept half-width) in half-width
+// characters only; the letter number of the dues lists by its name, not by
+// the prefix printed before it.
 // The focus stays on the box, and as much as it holds is then taken.
 
 #include "app/office_2024.h"
@@ -79,7 +80,7 @@ TEST_F(BoxNotices, APieceTooLongIsRefusedNamingTheBoxAndWhatItTakes)
          "０５２１２３４５６７８９０", "電話番号は半角12文字までにして下さい。", "０５２１２３４５６７８９",
          "052123456789"},
         {"未入金一覧 文書番号", openBoxScreen<Minyukin_frm>, [](Form &f) { return as<Minyukin_frm>(f).ebox(6); },
-         "1234567890", "文書番号は全角4文字（半角9文字）までにして下さい。", "123456789", "123456789"},
+         "１２３４５６７８９０", "文書番号は半角9文字までにして下さい。", "１２３４５６７８９", "123456789"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);

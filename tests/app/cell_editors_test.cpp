@@ -2,7 +2,8 @@
 // clicking each column of each grid's first row as the office does: one that
 // takes typing writes it back into its cell however it is left (it declares
 // its write), so that nothing typed there is ever dropped. An editor that
-// writes nothing back takes no typing.
+// writes nothing back takes no typing. Every column an editor is declared to
+// write (text, numbers, dates) opens it by a click, as Enter opens it.
 
 #include "support/cell_ways_out.h"
 #include "support/go_ahead_interaction.h"
@@ -13,10 +14,13 @@
 #include "shared/ui/cell_write.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
+#include "shared/ui/number_box.h"
+#include "shared/ui/typing_limit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -93,6 +97,79 @@ TEST_P(CellEditors, EveryEditorThatTakesTypingWritesItBack)
                                           .arg(grid->fixedRows() > 0 ? grid->textMatrix(0, c) : QString());
                 EXPECT_TRUE(WritesBack(w)) << where.toStdString() << ": takes typing and writes nothing back";
             }
+        }
+    }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
+// The columns of the grid an editor of the window is declared to write.
+QSet<int> typedColumns(const QWidget &window, const FlexGrid *grid)
+{
+    QSet<int> cols;
+    for (const TextCells &cells : DeclaredTextCells(&window))
+        if (cells.grid == grid)
+            for (const TextCellColumn &c : cells.columns)
+                cols.insert(c.col);
+    for (const NumberCell &cell : DeclaredNumberCells(&window))
+        if (cell.grid == grid)
+            cols.insert(cell.col);
+    for (const DateCells &cells : DeclaredDateCells(&window))
+        if (cells.grid == grid)
+            for (const auto &c : cells.columns)
+                cols.insert(c.first);
+    return cols;
+}
+
+bool typingEditorShown(const QWidget &window)
+{
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if (w->isVisible() && isEditorItself(w) && takesTyping(w))
+            return true;
+    return false;
+}
+
+// Clicks the cell with no editor open before, so that the click opens one
+// rather than finds it open: whether an editor that takes typing then
+// stands over the column.
+bool clickOpensEditorOver(QPointer<Form> &screen, FlexGrid *grid, int row, int clicked, int over)
+{
+    for (QWidget *w : screen->findChildren<QWidget *>())
+        if (isEditorItself(w) && w->isVisible())
+            w->hide();
+    clickCell(grid, row, clicked);
+    return screen && typingEditorShown(*screen) && grid->col() == over;
+}
+
+// A cell that takes typing only on a row that allows it (a check's date on
+// a ticked row) opens by the click that allows it, on another cell of its
+// row; a cell no click opens takes typing that no click can reach.
+TEST_P(CellEditors, EveryCellThatTakesTypingOpensItsEditorByAClick)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = OpenWalkedScreen(name);
+    ASSERT_NE(form, nullptr);
+    QPointer<Form> screen = form.get();
+    for (const QPointer<FlexGrid> grid : form->findChildren<FlexGrid *>()) {
+        if (!screen || !screen->isVisible() || !grid)
+            break;
+        const QSet<int> cols = typedColumns(*screen, grid);
+        if (cols.isEmpty() || !readyToWalk(grid))
+            continue;
+        const int row = grid->fixedRows();
+        for (int c = 0; grid && c < grid->cols(); ++c) {
+            if (!screen || !screen->isVisible() || !grid || grid->rows() <= row)
+                break;
+            if (!cols.contains(c) || !cellInView(grid, row, c))
+                continue;
+            bool opens = clickOpensEditorOver(screen, grid, row, c, c);
+            for (int other = 0; !opens && screen && grid && grid->rows() > row && other < grid->cols(); ++other)
+                opens = other != c && cellInView(grid, row, other) && clickOpensEditorOver(screen, grid, row, other, c);
+            if (!screen || !grid)
+                break;
+            EXPECT_TRUE(opens) << "column " << c << " ("
+                               << (grid->fixedRows() > 0 ? grid->textMatrix(0, c) : QString()).toStdString()
+                               << "): takes typing and no click opens its editor";
         }
     }
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();

@@ -445,8 +445,17 @@ TEST_F(StoredTextsAsMet, AHalfWidthTextStoredPastItsColumnIsShownWholeAndRefused
         EXPECT_EQ(stored(QStringLiteral("SELECT %1 FROM Kaiin WHERE KaiinNo = 1").arg(c.column)), c.stored.left(c.bytes));
 }
 
+// The member card's management number, of a member shown, is the key his
+// rows in other tables are joined to him on: a save leaves it as stored,
+// full-width or longer than its column (the card's own tests check it), and
+// stores it narrowed only for a new member.
+bool keptAsStoredForTheRowShown(const TextSave &save)
+{
+    return save.column == QStringLiteral("Kaiin.KanriNo");
+}
+
 // Every box that narrows what comes (a postal code, a telephone or fax
-// number) of the screens that store them says the same of a text too long
+// number, a code) of the screens that store them says the same of a text too long
 // for it, pasted or stored before and saved: the half-width count only, for
 // its full-width digits count as half-width ones. The text is full-width
 // digits, one more than the box holds even narrowed.
@@ -468,7 +477,7 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
     for (const char *place : {"自宅", "事務所"})
         for (const QString &notice : postalTelFax)
             card << u(place) + notice;
-    card << u("Fnetは半角4文字までにして下さい。");
+    card << u("Fnetは半角4文字までにして下さい。") << u("IDは半角10文字までにして下さい。");
     const struct {
         const char *screen;
         QStringList notices;   // one per box that narrows, as saved
@@ -490,7 +499,7 @@ TEST_F(StoredTextsAsMet, ABoxThatNarrowsGivesItsHalfWidthLimitAtPasteAndAtSaveAl
             for (int index = 0; index < boxes.size(); ++index) {
                 const TextSave *save = TextSaveOf(boxes[index]);
                 if (save && KeptNarrowed(boxes[index]) && ColumnByteLimit(boxes[index]) > 0
-                    && (!save->keys.isEmpty() || !save->buttons.isEmpty()))
+                    && (!save->keys.isEmpty() || !save->buttons.isEmpty()) && !keptAsStoredForTheRowShown(*save))
                     narrowing << index;
             }
         }
@@ -553,7 +562,7 @@ TEST_F(StoredTextsAsMet, AStoredFullWidthTextThatFitsOnceNarrowedIsShownAndStore
             for (int index = 0; index < boxes.size(); ++index) {
                 const TextSave *save = TextSaveOf(boxes[index]);
                 if (save && KeptNarrowed(boxes[index]) && ColumnByteLimit(boxes[index]) > 3
-                    && (!save->keys.isEmpty() || !save->buttons.isEmpty()))
+                    && (!save->keys.isEmpty() || !save->buttons.isEmpty()) && !keptAsStoredForTheRowShown(*save))
                     narrowing << index;
             }
         }

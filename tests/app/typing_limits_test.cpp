@@ -181,6 +181,54 @@ TEST_P(TypingLimits, EveryBoxOfDigitsKeepsANumberTypedFullWidthWhole)
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
+// Whether the caption names a code or a number typed as text (a management
+// number, an ID).
+bool captionedAsCode(const QString &caption)
+{
+    for (const char *word : {"番号", "コード", "ｺｰﾄﾞ", "No", "ＮＯ", "ID", "ＩＤ"})
+        if (caption.contains(QString::fromUtf8(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Every box of the window whose caption names a code or a number and that
+// holds it as text narrows it as it is typed: "１２" typed key by key is 12,
+// so that it is stored, printed and found half-width.
+void ExpectCodeBoxesNarrowAsTyped(QWidget &window)
+{
+    QStringList undeclared;
+    QList<QPointer<QLineEdit>> boxes;
+    for (QLineEdit *box : window.findChildren<QLineEdit *>()) {
+        if (box->isReadOnly() || NumberBoxSpecOf(box) || IsDeclaredDateBox(box) || IsCellEditor(box)
+            || !captionedAsCode(captionOf(box)))
+            continue;
+        if (KeptNarrowed(box))
+            boxes << box;
+        else
+            undeclared << whereIs(box);
+    }
+    EXPECT_TRUE(undeclared.isEmpty()) << "boxes of a code or number kept as typed: "
+                                      << undeclared.join(QStringLiteral(", ")).toStdString();
+    for (const QPointer<QLineEdit> &box : boxes) {
+        ASSERT_TRUE(box) << "the window closed";
+        SCOPED_TRACE(whereIs(box).toStdString());
+        BringPageForward(box);
+        if (!box->isVisible() || !box->isEnabled())
+            continue;
+        typeInto(box, QStringLiteral("１２"));
+        EXPECT_EQ(box->text(), QStringLiteral("12"));
+    }
+}
+
+TEST_P(TypingLimits, EveryBoxOfACodeOrANumberTypedAsTextNarrowsItAsTyped)
+{
+    GoAheadInteraction seam;
+    std::unique_ptr<Form> form = open();
+    ASSERT_NE(form, nullptr);
+    ExpectCodeBoxesNarrowAsTyped(*form);
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+}
+
 // Digits one more than the box holds, committed or pasted at once, are
 // refused whole with the notice, the focus on the box and nothing stored;
 // as many as it holds then come in whole.
@@ -669,6 +717,18 @@ TEST_P(DialogTypingLimits, EveryTextBoxHoldsToItsSizeAndSaysWhatStoresIt)
             dialog = &d;
     ASSERT_NE(dialog, nullptr);
     WalkTextBoxes(dialog->open, seam, tdb.db(), fatal_);
+}
+
+TEST_P(DialogTypingLimits, EveryBoxOfACodeOrANumberTypedAsTextNarrowsItAsTyped)
+{
+    GoAheadInteraction seam;
+    for (const Dialog &d : kDialogs)
+        if (GetParam() == d.name) {
+            const std::shared_ptr<Form> dialog = d.open();
+            ASSERT_NE(dialog, nullptr);
+            ExpectCodeBoxesNarrowAsTyped(*dialog);
+        }
+    EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogTypingLimits, ::testing::ValuesIn(dialogNames()),

@@ -14,6 +14,7 @@
 #include "shared/db/database.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/kana.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
@@ -226,6 +227,67 @@ TEST_F(CardStoredTexts, AManagementNumberStoredWithBlanksIsCarriedAsStoredAndFou
         EXPECT_EQ(f->ebox(1)->text(), QString::number(kMember));
         EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("山田太郎"));
         EXPECT_EQ(seam.texts, QStringList());
+    }
+}
+
+// A management number as older files hold it (full-width, blanks around
+// it, one member stored both ways): Enter in 管理番号 shows the member who
+// stores it exactly as typed, else the one whose number is the same once
+// narrowed and trimmed; where several still match, it says so and shows
+// none, and his member number then shows him.
+TEST_F(CardStoredTexts, AManagementNumberFindsTheExactMemberFirstAndSaysSoWhereSeveralMatch)
+{
+    const QString several = QStringLiteral("管理番号「%1」の会員が2人います。会員番号で表示して下さい。");
+    const struct {
+        const char *what;
+        QList<QPair<int, QString>> stored;   // member number, management number as stored
+        QString typed;                       // key by key into 管理番号
+        int shown;                           // 0: none
+    } cases[] = {
+        {"stored full-width", {{302, "０２９１６８"}}, "029168", 302},
+        {"stored full-width, typed full-width", {{302, "０２９１６８"}}, "０２９１６８", 302},
+        {"stored with a blank and without", {{302, "K12 "}, {303, "K12"}}, "K12", 303},
+        {"the same typed full-width", {{302, "K12 "}, {303, "K12"}}, "Ｋ１２", 303},
+        {"a full-width blank, letters in another case", {{302, "k14　"}}, "K14", 302},
+        {"two the same only narrowed and trimmed", {{302, "K13 "}, {303, "Ｋ13"}}, "K13", 0},
+        {"two the same only narrowed, neither typed", {{302, "Ｋ１３"}, {303, " K13"}}, "k13", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM Kaiin WHERE KaiinNo<>?"), {Value(kMember)});
+        for (const auto &[no, kanri] : c.stored)
+            exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, DelFlag) VALUES (?, ?, ?, 0)"),
+                 {Value(no), Value(kanri), Value(QStringLiteral("会員%1").arg(no))});
+        GoAheadInteraction seam;
+        auto f = OpenCard();
+        typeInto(f->ebox(0), c.typed);
+        press(f->ebox(0), Qt::Key_Return);
+        if (c.shown) {
+            EXPECT_EQ(seam.texts, QStringList());
+            EXPECT_FALSE(f->newFlag());
+            EXPECT_EQ(f->ebox(1)->text(), QString::number(c.shown));
+            EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("会員%1").arg(c.shown));
+            // His other boxes saved by F10: found as shown, his number kept as stored.
+            const QString stored = tdb.db().scalar(QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?"),
+                                                   {Value(c.shown)}).toString();
+            typeInto(f->ebox(3), QStringLiteral("改名"));
+            press(f->ebox(3), Qt::Key_F10);
+            EXPECT_EQ(seam.texts, QStringList());
+            EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?"), {Value(c.shown)}).toString(),
+                      QStringLiteral("改名"));
+            EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?"), {Value(c.shown)}).toString(),
+                      stored);
+            continue;
+        }
+        EXPECT_EQ(seam.texts, QStringList{several.arg(NarrowText(c.typed))});
+        EXPECT_TRUE(f->newFlag()) << "a member is shown";
+        EXPECT_EQ(f->ebox(3)->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), f->ebox(0));
+        // The office's next try: the member number shows the one meant.
+        typeInto(f->ebox(1), QStringLiteral("303"));
+        press(f->ebox(1), Qt::Key_Return);
+        EXPECT_FALSE(f->newFlag());
+        EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("会員303"));
     }
 }
 

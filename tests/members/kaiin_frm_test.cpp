@@ -182,6 +182,36 @@ TEST_F(KaiinCard, AReadingSavedWithoutItsEnterIsStoredHalfWidth)
     EXPECT_EQ(kaiin("Kana", 101), QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"));
 }
 
+// A management number typed full-width is narrowed as it is typed: shown,
+// stored and found again half-width.
+TEST_F(KaiinCard, AManagementNumberTypedFullWidthIsStoredHalfWidthAndFoundSo)
+{
+    const struct {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"０２９１６８", "029168"},
+        {"Ｋ－１２", "K-12"},
+        {"ａ１ー２", "a1-2"},
+    };
+    int no = 200;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        ScriptedInteraction script;
+        auto f = open();
+        typeOver(f->ebox(0), QString::fromUtf8(c.typed));
+        EXPECT_EQ(f->ebox(0)->text(), QString::fromUtf8(c.stored)) << "as typed";
+        typeOver(f->ebox(1), QString::number(++no));
+        typeOver(f->ebox(3), QStringLiteral("山田太郎"));
+        press(f->ebox(3), Qt::Key_F10);
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+        EXPECT_EQ(kaiin("KanriNo", no), QString::fromUtf8(c.stored));
+        enter(*f, 0, QString::fromUtf8(c.stored));
+        EXPECT_FALSE(f->newFlag());
+        EXPECT_EQ(f->ebox(1)->text(), QString::number(no));
+    }
+}
+
 TEST_F(KaiinCard, MembersLoadByEitherNumberAndStepInNumberOrder)
 {
     exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, DelFlag) VALUES "

@@ -276,6 +276,47 @@ TEST_F(CardPart2, AnOfficerPostLeftWithoutEnterIsWrittenNeverDropped)
     }
 }
 
+// The hand-typed title of a post whose term still runs (no end date, so
+// that Enter never reaches it) opened by a click on its cell, typed, and
+// left by a click on another cell, on 専門部会･役員保存 or by F10: stored,
+// and shown again when the member is loaded anew.
+TEST_F(CardPart2, AnOfficerTitleOpensByAClickAndIsStoredHoweverItIsLeft)
+{
+    const struct {
+        const char *how;
+        std::function<void(Kaiin_frm &)> leaveAndSave;
+    } ways[] = {
+        {"another cell, then the tab's save",
+         [](Kaiin_frm &f) {
+             clickCell(f.ListYakuin, 1, 2);
+             QTest::mouseClick(f.cmdBukaiSave, Qt::LeftButton);
+         }},
+        {"the tab's save", [](Kaiin_frm &f) { QTest::mouseClick(f.cmdBukaiSave, Qt::LeftButton); }},
+        {"F10", [](Kaiin_frm &f) { pressKey(Qt::Key_F10, Qt::NoModifier, f.YakuinBox); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        exec(QStringLiteral("DELETE FROM YakuinData"));
+        exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, Namae, YakusyokuNamae, YakuinCode)"
+                            " VALUES ('A-1', 101, '2021-04-01', '山田太郎', ' ', 2)"));
+        ScriptedInteraction script;
+        auto f = openMember(101);
+        f->SSTab1->setCurrentIndex(3);
+        clickCell(f->ListYakuin, 1, 4);
+        ASSERT_TRUE(f->YakuinBox->isVisible()) << "a click opened no editor";
+        EXPECT_EQ(f->ListYakuin->col(), 4);
+        typeOver(f->YakuinBox, QStringLiteral("顧問"));
+        way.leaveAndSave(*f);
+        EXPECT_EQ(script.texts(), QStringList());
+        EXPECT_EQ(text(QStringLiteral("SELECT YakusyokuNamae FROM YakuinData WHERE KaiinNo=101 AND YakuinCode=2")),
+                  QStringLiteral("顧問"));
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT edKikan FROM YakuinData WHERE KaiinNo=101")).isNull())
+            << "the title went into the end date";
+        f = openMember(101);
+        EXPECT_EQ(f->ListYakuin->textMatrix(1, 4), QStringLiteral("顧問"));
+    }
+}
+
 // A date and a reason typed over a history row and each left without Enter
 // by a click on another cell: the date is written into its cell, and the
 // reason, the row's last cell, confirms the row as Enter does: it is stored.

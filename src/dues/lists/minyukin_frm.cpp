@@ -199,7 +199,8 @@ Minyukin_frm::Minyukin_frm()
     addLabel(QStringLiteral("×カ発第"), {6000, 2010, 900, 285}, cap);
     // Named in a notice as the letter number it is, not by the prefix printed before it.
     ebox.set(6, addTextBox({6950, 1995, 1300, 315}, 7,
-                           {.maxLength = 9, .caption = QStringLiteral("文書番号"), .ime = Ime::Off, .align = Qt::AlignRight}));
+                           {.maxLength = 9, .caption = QStringLiteral("文書番号"), .ime = Ime::Off, .align = Qt::AlignRight,
+                            .narrow = true}));
     unit(QStringLiteral("号"), 8280, 1995);
 
     addLabel(QStringLiteral("発行日"), {300, 2445, 1100, 285}, cap);
@@ -232,7 +233,8 @@ Minyukin_frm::Minyukin_frm()
     cmdDM = addButton(QStringLiteral("ＤＭ"), {10800, 7640, 700, 375});
     dmNo = addTextBox({11530, 7670, 420, 315}, 14, {.maxLength = 2, .ime = Ime::Off, .align = Qt::AlignRight});
     DeclareMemberNumberBox(ebox(0), BlankNumber::Nothing);
-    // The letter number is printed as typed, and so is the workbook's name.
+    // The letter number is printed as typed (narrowed, as every number typed
+    // as text), and the workbook's name as typed.
     DeclareNotANumberBox(ebox(6));
     DeclareNotANumberBox(ebox(5));
     // The workbook's file and the letters' number are printed, never stored.

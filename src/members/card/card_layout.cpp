@@ -33,7 +33,7 @@ void CardLayout::box(int i, Twips at, const QString &name)
     // Dates centred, the assistant code to the right.
     const BoxOpts opts{.maxLength = f->maxBytes, .ime = imeOfCardBox(f->ime),
                        .align = DateGroupOf(i) ? Qt::AlignHCenter : (i == 29 ? Qt::AlignRight : Qt::AlignLeft),
-                       .in = in_, .narrow = IsPostalCodeField(*f)};
+                       .in = in_, .narrow = IsPostalCodeField(*f) || IsCodeField(*f)};
     // The caption the box stands under names it in a notice (and to a
     // screen reader); a box without one of its own, as an address's second
     // line, goes by the one before; one laid out with a name goes by it.
@@ -46,14 +46,15 @@ void CardLayout::box(int i, Twips at, const QString &name)
         QLineEdit *line = card_.addTextBox(at, f->order, opts);
         line->setAccessibleName(named);
         card_.ebox.set(i, line);
-        // Typed half-width and neither a date, a postal code nor one of the
-        // card's two numbers (the member number and the assistant code,
-        // declared with their readings): a telephone number, kept whole
-        // with its digits narrowed, or text, an address of the net or the
-        // office's own numbering, kept as typed.
+        // Typed half-width and neither a date, a postal code, a code (kept
+        // narrowed) nor one of the card's two numbers (the member number and
+        // the assistant code, declared with their readings): a telephone
+        // number, kept whole with its digits narrowed, or text, an address
+        // of the net or a password, kept as typed.
         if (IsDigitsField(*f))
             DeclareDigitsBox(line);
-        else if (f->ime == InputMode::Off && !DateGroupOf(i) && !IsPostalCodeField(*f) && i != 1 && i != 29)
+        else if (f->ime == InputMode::Off && !DateGroupOf(i) && !IsPostalCodeField(*f) && !IsCodeField(*f) && i != 1
+                 && i != 29)
             DeclareNotANumberBox(line);
     }
 }

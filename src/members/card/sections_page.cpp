@@ -233,7 +233,9 @@ void SectionsPage::yakuinClick()
         grid->setTextMatrix(r, 0, QString());
         return;
     }
-    if (c == 0 || c == 2 || c == 3)
+    // The hand-typed title opens by a click as the dates do: Enter reaches
+    // it only past an end date, and a term still running has none.
+    if (c == 0 || c == 2 || c == 3 || c == 4)
         YakuinBoxShow();
     else if (c == 1)
         YakuincboxShow();

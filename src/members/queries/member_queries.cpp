@@ -3,6 +3,7 @@
 #include "members/rules/member_rules.h"
 
 #include "shared/db/database.h"
+#include "shared/db/sql_functions.h"
 #include "shared/text/convert.h"
 
 namespace kr::members {
@@ -10,13 +11,6 @@ namespace kr::members {
 Value MemberKanriNo(Database &db, int32_t kaiinNo)
 {
     return db.scalar(QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?"), {Value(kaiinNo)});
-}
-
-QString KanriNoMatches()
-{
-    // Trimmed of the blanks TrimBlanks trims (the half- and the full-width
-    // one), compared without regard to case as the column is.
-    return QStringLiteral("trim(Kaiin.KanriNo, ' \u3000') = ? COLLATE NOCASE");
 }
 
 int32_t NextKaiinNo(Database &db)
@@ -53,6 +47,39 @@ std::optional<MemberKey> NeighbourMember(Database &db, int32_t from, bool next, 
     if (!st.next())
         return std::nullopt;
     return MemberKey{int32_t(NullToZero(st.value(0)).toInt64()), NullToStr(st.value(1))};
+}
+
+namespace {
+
+Value kanriNoKeyInSql(const QList<Value> &arguments)
+{
+    const Value &text = arguments.at(0);
+    return text.isNull() ? Value() : Value(KanriNoKey(text.toString()));
+}
+
+QList<int32_t> memberNumbers(Database &db, const QString &sql, const Params &params)
+{
+    QList<int32_t> found;
+    Statement st(db, sql, params);
+    while (st.next())
+        found.append(int32_t(NullToZero(st.value(0)).toInt64()));
+    return found;
+}
+
+} // namespace
+
+QList<int32_t> MembersByKanriNo(Database &db, const QString &typed, MemberView view)
+{
+    // The same rule as the card's box, in SQL: the stored numbers of older
+    // files are compared as the office types them now.
+    EnsureSqlFunction(db, "KanriNoKey", {db.columnType(QStringLiteral("Kaiin"), QStringLiteral("KanriNo"))}, kanriNoKeyInSql);
+    const QString inView = QStringLiteral(" AND ") + LoadCondition(view) + QStringLiteral(" ORDER BY KaiinNo");
+    const QList<int32_t> exact = memberNumbers(
+        db, QStringLiteral("SELECT KaiinNo FROM Kaiin WHERE KanriNo = ? COLLATE BINARY") + inView, {Value(typed)});
+    if (!exact.isEmpty())
+        return exact;
+    return memberNumbers(db, QStringLiteral("SELECT KaiinNo FROM Kaiin WHERE KanriNoKey(KanriNo) = KanriNoKey(?)") + inView,
+                         {Value(typed)});
 }
 
 } // namespace kr::members

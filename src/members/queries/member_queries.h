@@ -5,6 +5,7 @@
 
 #include "shared/db/value.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -24,11 +25,7 @@ int32_t NextKaiinNo(Database &db);
 // other qualifications, assistants) carry it so, for they are joined to him
 // on it. One stored longer than its column (an older file) is carried whole.
 Value MemberKanriNo(Database &db, int32_t kaiinNo);
-// The members a lookup by a typed management number finds: his number as
-// stored, blanks around it included (「K12 」, 「K12　」, 「 K12」 for
-// 「K12」). A condition on Kaiin.KanriNo with one parameter, the typed
-// number trimmed.
-QString KanriNoMatches();
+
 
 // The next assistant code of the fiscal year (see AssistantCodeAfter);
 // deleted assistants count, other years' codes do not. Nothing when the
@@ -50,5 +47,12 @@ std::optional<MemberKey> NeighbourMember(Database &db, int32_t from, bool next, 
 // The condition of a member load in the view: a typed number also finds
 // members marked 2 among the active ones.
 QString LoadCondition(MemberView view);
+
+// The members of the view a management number typed in the card finds, in
+// number order: those who store it exactly as typed; where none does, those
+// whose number is the same once both are narrowed and trimmed (KanriNoKey):
+// 「029168」 finds 「０２９１６８」 and 「K12 」 of older files. More than one
+// is for the card to say, not to choose from.
+QList<int32_t> MembersByKanriNo(Database &db, const QString &typed, MemberView view);
 
 } // namespace kr::members

@@ -207,6 +207,11 @@ bool IsPostalCodeField(const CardField &f)
     return !f.list && (f.enter == OnEnter::AddressTwoLines || f.enter == OnEnter::AddressOneLine);
 }
 
+bool IsCodeField(const CardField &f)
+{
+    return !f.list && (f.box == 0 || f.box == 56);
+}
+
 bool IsDigitsField(const CardField &f)
 {
     static constexpr int kDigitsBoxes[] = {

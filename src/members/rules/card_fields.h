@@ -50,6 +50,9 @@ const QList<CardField> &CardFields();
 const CardField *FindCardField(int box, bool list = false);
 // A postal-code box: Enter fills the address from it.
 bool IsPostalCodeField(const CardField &f);
+// A code of letters and digits (the management number, the member's ID),
+// kept half-width as typed, so that it is stored as it is found again.
+bool IsCodeField(const CardField &f);
 // A box of digits in practice: a telephone or fax number (the member's, his
 // offices', his assistant's) or his number on the Fnet network.
 bool IsDigitsField(const CardField &f);

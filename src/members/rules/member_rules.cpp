@@ -3,6 +3,7 @@
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
 #include "shared/text/digits_within.h"
+#include "shared/text/kana.h"
 #include "shared/text/typed_number.h"
 
 #include <cmath>
@@ -43,6 +44,16 @@ MemberNumber ReadTypedMemberNumber(const QString &text)
 QString TooLargeNotice(const QString &caption)
 {
     return caption + QStringLiteral("の値が大きすぎます。");
+}
+
+QString KanriNoKey(const QString &text)
+{
+    return TrimBlanks(NarrowCode(text)).toUpper();
+}
+
+QString SeveralKanriNoNotice(const QString &typed, int members)
+{
+    return QStringLiteral("管理番号「%1」の会員が%2人います。会員番号で表示して下さい。").arg(TrimBlanks(typed)).arg(members);
 }
 
 QString DateText(const QString &year, const QString &month, const QString &day)

@@ -37,6 +37,16 @@ MemberNumber ReadTypedMemberNumber(const QString &text);
 // The notice for a number beyond the Long range, naming the box.
 QString TooLargeNotice(const QString &caption);
 
+// ---- management number typed in a box
+
+// A management number as a lookup compares it: narrowed as the box keeps
+// what is typed (NarrowCode), without the blanks around it, its letters in
+// one case; so 「Ｋ１３」 and 「K13 」, stored by older files, are both K13.
+QString KanriNoKey(const QString &text);
+// What the card says when a management number names more than one member
+// and none is shown.
+QString SeveralKanriNoNotice(const QString &typed, int members);
+
 // ---- dates in three boxes
 
 // The texts of the year, month and day boxes joined as typed into

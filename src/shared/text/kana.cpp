@@ -57,6 +57,16 @@ bool IsTypedDash(QChar c)
     }
 }
 
+QString NarrowCode(const QString &text)
+{
+    QString out = NarrowText(text);
+    for (QChar &c : out) {
+        if (IsTypedDash(c))
+            c = u'-';
+    }
+    return out;
+}
+
 namespace {
 
 bool isKana(QChar c)

@@ -20,6 +20,11 @@ QString NarrowText(const QString &text);
 // long-vowel mark the kana mode gives (full- or half-width).
 bool IsTypedDash(QChar c);
 
+// A number, a code, a date or a postal code as the boxes that take one keep
+// it: NarrowText, and every typed dash (IsTypedDash) "-", for the input
+// method gives "ー" for "-" in kana mode ("Ｋ１２－３" -> "K12-3").
+QString NarrowCode(const QString &text);
+
 // What a box of digits in practice keeps (a telephone or fax number, a
 // number on a network): full-width digits and parentheses half-width and
 // every typed dash "-", so "０５４－１１１－２２２２" is "054-111-2222".

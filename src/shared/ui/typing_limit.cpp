@@ -671,19 +671,6 @@ bool StoresNothing(const QWidget *box)
 
 namespace {
 
-// Narrowed as a box of numbers, dates, codes, letters, digits and signs
-// keeps it: a dash typed in any of its forms (the input method gives "ー"
-// for "-" in kana mode) is "-".
-QString narrowedSigns(const QString &text)
-{
-    QString out = NarrowText(text);
-    for (QChar &c : out) {
-        if (IsTypedDash(c))
-            c = u'-';
-    }
-    return out;
-}
-
 using Narrowing = QString (*)(const QString &);
 
 // That a box narrows, and how, as a child of the box: it lives and dies with it.
@@ -691,7 +678,7 @@ class NarrowingTag : public QObject {
 public:
     explicit NarrowingTag(QLineEdit *box);
     std::function<bool()> applies;   // empty: always
-    Narrowing narrow = narrowedSigns;
+    Narrowing narrow = NarrowCode;
 };
 
 NarrowingTag *narrowingOf(const QLineEdit *box)
@@ -740,7 +727,7 @@ void KeepNarrowedWhile(QLineEdit *box, std::function<bool()> applies)
         return;
     NarrowingTag *tag = narrowingFor(box);
     tag->applies = std::move(applies);
-    tag->narrow = narrowedSigns;
+    tag->narrow = NarrowCode;
 }
 
 void KeepDigitsNarrowed(QLineEdit *box)
@@ -771,7 +758,7 @@ bool KeptNarrowed(const QLineEdit *box)
 
 QString NarrowedBoxText(const QString &text)
 {
-    return narrowedSigns(text);
+    return NarrowCode(text);
 }
 
 QString CellCaption(int dataRow, const QString &heading)
