@@ -20,30 +20,91 @@ int currentPeriodYear(QDate today)
     return KaikeiStart.isValid() ? KaikeiStart.year() : FiscalYearOf(today);
 }
 
-} // namespace
-
-YearsThatMakeRows YearsForRows(Database &db, QDate today)
-{
-    int first = 0;
-    {
-        Statement rates(db, QStringLiteral("SELECT MIN(Nendo) FROM Kaihi WHERE Nendo > 0"));
-        if (rates.next() && !rates.value(0).isNull())
-            first = rates.value(0).toInt();
-    }
+// The fiscal years the office holds: those of its periods, and those it holds
+// rows for. A row's year counts only where the years held reach it from the
+// current period without a gap: a row of a year no one worked in (Nendo 18
+// or 1939, from old or imported data) would otherwise let "39/4/1" pass for
+// a year the office means.
+class HeldYears {
+public:
+    HeldYears(Database &db, QDate today) : db_(db), current_(currentPeriodYear(today))
     {
         // A handful of periods: their dates are read as stored, whatever their form.
         Statement periods(db, QStringLiteral("SELECT stKaikei FROM com"));
         while (periods.next()) {
             const Value v = periods.value(0);
             const QDate start = v.isDate() ? v.toDate() : TextToDate(NullToStr(v)).value_or(QDate());
-            if (start.isValid() && start >= EarliestTypedDate() && (first == 0 || FiscalYearOf(start) < first))
-                first = FiscalYearOf(start);
+            if (start.isValid() && start >= EarliestTypedDate())
+                periods_.append(FiscalYearOf(start));
         }
     }
-    if (first == 0)
-        first = EarliestTypedDate().year();
+    bool any()
+    {
+        return !periods_.isEmpty()
+                || db_.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM Kaihi WHERE Nendo >= ?1)"
+                                             " OR EXISTS(SELECT 1 FROM NyukinData WHERE Nendo >= ?1)"
+                                             " OR EXISTS(SELECT 1 FROM RenmeiData WHERE Nendo >= ?1)"
+                                             " OR EXISTS(SELECT 1 FROM Yosan WHERE Nendo >= ?1)"),
+                              {Value::lng(EarliestTypedDate().year())})
+                           .toInt() != 0;
+    }
+    // The first year of the run of years held that reaches the current
+    // period, or the first period held where that is earlier.
+    int first()
+    {
+        int year = current_;
+        while (held(year - 1))
+            --year;
+        for (int p : periods_)
+            year = std::min(year, p);
+        return year;
+    }
+    // The last year of that run, or the latest period held where that is later.
+    int latest()
+    {
+        int year = current_;
+        while (held(year + 1))
+            ++year;
+        for (int p : periods_)
+            year = std::max(year, p);
+        return year;
+    }
+
+private:
+    Database &db_;
+    int current_;
+    QList<int> periods_;
+
+    bool held(int year)
+    {
+        if (year < EarliestTypedDate().year() || year > 9999)
+            return false;
+        if (periods_.contains(year))
+            return true;
+        return db_.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM Kaihi WHERE Nendo = ?1)"
+                                         " OR EXISTS(SELECT 1 FROM NyukinData WHERE Nendo = ?1)"
+                                         " OR EXISTS(SELECT 1 FROM RenmeiData WHERE Nendo = ?1)"
+                                         " OR EXISTS(SELECT 1 FROM Yosan WHERE Nendo = ?1)"),
+                          {Value::lng(year)})
+                       .toInt() != 0;
+    }
+};
+
+} // namespace
+
+YearsThatMakeRows YearsForRows(Database &db, QDate today)
+{
+    HeldYears held(db, today);
     const int last = currentPeriodYear(today) + 1;
+    const int first = held.any() ? held.first() : EarliestTypedDate().year();
     return {std::min(first, last), last};
+}
+
+YearsThatMakeRows YearsForNewPeriod(Database &db, QDate today)
+{
+    HeldYears held(db, today);
+    const YearsThatMakeRows rows = YearsForRows(db, today);
+    return {rows.first, std::max(rows.last, held.latest() + 1)};
 }
 
 QString YearForRowsNotice(const YearsThatMakeRows &years, int year, const QString &caption)
