@@ -10,6 +10,8 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fonts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -262,8 +264,9 @@ TEST_F(MenuTest, FocusedButtonIsColoured)
     EXPECT_EQ(m->button(0, 6)->property("backColor").value<QColor>(), QColor(0xFF, 0xC0, 0xC0));
 }
 
-// The scale typed is held to 0.7-1.5 and stored; the program then ends
-// through the closing work, the new scale showing from the next start.
+// The scale typed is held to 0.7-1.5 and stored, full-width as typed on a
+// Japanese keyboard alike; the program then ends through the closing work,
+// the new scale showing from the next start.
 TEST_F(MenuTest, ScaleInputClampsStoresAndEnds)
 {
     struct Case {
@@ -273,7 +276,10 @@ TEST_F(MenuTest, ScaleInputClampsStoresAndEnds)
     const QList<Case> cases = {
         {QStringLiteral("2"), QStringLiteral("1.5")},     {QStringLiteral("0.5"), QStringLiteral("0.7")},
         {QStringLiteral("1.25"), QStringLiteral("1.25")}, {QString(), QStringLiteral("1.2")},
-        {QStringLiteral("abc"), QStringLiteral("0.7")},   {QStringLiteral("1.5"), QStringLiteral("1.5")},
+        {QStringLiteral("1.5"), QStringLiteral("1.5")},   {QStringLiteral("１．５"), QStringLiteral("1.5")},
+        {QStringLiteral("９"), QStringLiteral("1.5")},     {QStringLiteral("－３"), QStringLiteral("0.7")},
+        {QStringLiteral("　"), QStringLiteral("1.2")},     {QStringLiteral("1.0 "), QStringLiteral("1.0")},
+        {QString(400, u'9'), QStringLiteral("1.5")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -298,6 +304,42 @@ TEST_F(MenuTest, ScaleInputClampsStoresAndEnds)
         EXPECT_EQ(data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 1")).toString(), c.stored);
         EXPECT_EQ(ScreenScale, Currency::fromDouble(c.stored.toDouble()));
         EXPECT_FALSE(data().scalar(QStringLiteral("SELECT \"Out\" FROM LogIn WHERE Code = ?"), {logIn}).isNull());
+        processDeletes();
+    }
+}
+
+// A text that is no number is refused naming the scales taken; nothing is
+// stored, the program goes on, and the office's next try is stored.
+TEST_F(MenuTest, ScaleInputRefusesWhatIsNoNumber)
+{
+    for (const QString &typed : {QStringLiteral("abc"), QStringLiteral("１．５ｘ"), QStringLiteral("1.2.3")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ResetProgramEnded();
+        ReleaseInstanceLock();
+        data().exec(QStringLiteral("DELETE FROM zSysFunc"));
+        data().exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (1, '1.2')"));
+        main_menu *m = start();
+        ASSERT_NE(m, nullptr);
+        {
+            test::ScriptedInteraction ask;
+            ask.then(answer::type(typed)).then(answer::ok());
+            m->SSTab->setCurrentIndex(5);
+            QTest::mouseClick(m->button(5, 1), Qt::LeftButton);
+            EXPECT_EQ(ask.texts(), QStringList({QStringLiteral("画面スケールを入力します。(標準=1)"),
+                                                QStringLiteral("画面スケールは0.7から1.5までの数値で入力してください。")}));
+        }
+        EXPECT_FALSE(ProgramEnded());
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 1")).toString(),
+                  QStringLiteral("1.2"));
+        EXPECT_EQ(ScreenScale, Currency::fromDouble(1.2));
+        {
+            test::ScriptedInteraction ask;
+            ask.then(answer::type(QStringLiteral("１．１")));
+            QTest::mouseClick(m->button(5, 1), Qt::LeftButton);
+        }
+        EXPECT_TRUE(ProgramEnded());
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 1")).toString(),
+                  QStringLiteral("1.1"));
         processDeletes();
     }
 }
