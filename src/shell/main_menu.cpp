@@ -5,6 +5,7 @@
 #include "program.h"
 #include "screen_registry.h"
 
+#include "shared/db/workfolder.h"
 #include "shared/dbaccess.h"
 #include "shared/report/prtstateset_frm.h"
 #include "shared/settings.h"
@@ -271,6 +272,10 @@ main_menu *main_menu::load()
 bool main_menu::startupWork()
 {
     ResetTempKaiin();
+    // A dues import killed while unpacking leaves a file of up to a branch's
+    // size in 受信: gone by this start, unless another workstation's import
+    // is still at work on it.
+    RemoveAbandonedUnpacking(QDir::current().filePath(QStringLiteral("受信")));
     NormalButtonColor = QColor(0xE0, 0xE0, 0xE0);
     FocusButtonColor = QColor(0xFF, 0xC0, 0xC0);
     for (int t = 0; t < 6; ++t)

@@ -357,6 +357,22 @@ TEST_F(MenuTest, ScaleInputAddsTheRowWhenMissing)
               QStringLiteral("1.1"));
 }
 
+// A dues import killed while unpacking left its partial file in 受信: the
+// next start removes it, and nothing else there.
+TEST_F(MenuTest, TheStartRemovesWhatAKilledUnpackingLeft)
+{
+    const QDir recv(QDir(tdb.dir()).filePath(QStringLiteral("受信")));
+    ASSERT_TRUE(QDir().mkpath(recv.path()));
+    const QStringList kept = {"kr3.lzh", "kr3.mdb", "kr3.mdb.part", "memo.txt.0badc0de.part"};
+    for (const QString &name : kept + QStringList{"kr3.mdb.0badf00d.part", "kr3.mdb.0badf00d.part-journal"}) {
+        QFile f(recv.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("bytes");
+    }
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(recv.entryList(QDir::Files | QDir::Hidden), kept);
+}
+
 // Two starts under one user name: each close fills its own start's row, not
 // the newest row of the name, which another workstation may have written.
 TEST_F(MenuTest, ClosingFillsTheLogOutOfThisRunOnly)
