@@ -154,7 +154,7 @@ TEST_F(NothingToActOn, DeletingWhatIsNotStoredSaysSoWithoutAQuestion)
                 pressKey(Qt::Key_Return, Qt::NoModifier, box);
             asked.kinds.clear();
             asked.notices.clear();
-            pressKey(Qt::Key_F2, Qt::NoModifier, c.box(*f));
+            pressKey(Qt::Key_F2, Qt::NoModifier, f->focusWidget() ? f->focusWidget() : f.get());
         };
         f2(c.missing);
         EXPECT_EQ(asked.notices, QStringList{QStringLiteral("登録されていません。")});

@@ -3,6 +3,8 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace kr {
@@ -23,8 +25,8 @@ int currentPeriodYear(QDate today)
 // The fiscal years the office holds: those of its periods, and those it holds
 // rows for. A row's year counts only where the years held reach it from the
 // current period without a gap: a row of a year no one worked in (Nendo 18
-// or 1939, from old or imported data) would otherwise let "39/4/1" pass for
-// a year the office means.
+// or 1939, from old or imported data) would otherwise let a new period's
+// "39/4/1" pass for a year the office means.
 class HeldYears {
 public:
     HeldYears(Database &db, QDate today) : db_(db), current_(currentPeriodYear(today))
@@ -38,15 +40,11 @@ public:
                 periods_.append(FiscalYearOf(start));
         }
     }
+    const QList<int> &periods() const { return periods_; }
     bool any()
     {
         return !periods_.isEmpty()
-                || db_.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM Kaihi WHERE Nendo >= ?1)"
-                                             " OR EXISTS(SELECT 1 FROM NyukinData WHERE Nendo >= ?1)"
-                                             " OR EXISTS(SELECT 1 FROM RenmeiData WHERE Nendo >= ?1)"
-                                             " OR EXISTS(SELECT 1 FROM Yosan WHERE Nendo >= ?1)"),
-                              {Value::lng(EarliestTypedDate().year())})
-                           .toInt() != 0;
+                || rowsHeld(QStringLiteral(">="), EarliestTypedDate().year());
     }
     // The first year of the run of years held that reaches the current
     // period, or the first period held where that is earlier.
@@ -81,12 +79,16 @@ private:
             return false;
         if (periods_.contains(year))
             return true;
-        return db_.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM Kaihi WHERE Nendo = ?1)"
-                                         " OR EXISTS(SELECT 1 FROM NyukinData WHERE Nendo = ?1)"
-                                         " OR EXISTS(SELECT 1 FROM RenmeiData WHERE Nendo = ?1)"
-                                         " OR EXISTS(SELECT 1 FROM Yosan WHERE Nendo = ?1)"),
-                          {Value::lng(year)})
-                       .toInt() != 0;
+        return rowsHeld(QStringLiteral("="), year);
+    }
+    // Whether rates, calendars of either kind or budgets are held of a year
+    // that compares so with `year`.
+    bool rowsHeld(const QString &comparison, int year)
+    {
+        QStringList held;
+        for (const char *table : {"Kaihi", "NyukinData", "RenmeiData", "Yosan"})
+            held << QStringLiteral("EXISTS(SELECT 1 FROM %1 WHERE Nendo %2 ?1)").arg(QLatin1String(table), comparison);
+        return db_.scalar(QStringLiteral("SELECT ") + held.join(QStringLiteral(" OR ")), {Value::lng(year)}).toInt() != 0;
     }
 };
 
@@ -94,17 +96,30 @@ private:
 
 YearsThatMakeRows YearsForRows(Database &db, QDate today)
 {
-    HeldYears held(db, today);
+    // The oldest rates of a year the program reads, or the oldest period.
+    int first = 0;
+    {
+        Statement rates(db, QStringLiteral("SELECT MIN(Nendo) FROM Kaihi WHERE Nendo >= ?"),
+                        {Value::lng(EarliestTypedDate().year())});
+        if (rates.next() && !rates.value(0).isNull())
+            first = rates.value(0).toInt();
+    }
+    const HeldYears held(db, today);
+    for (int p : held.periods())
+        if (first == 0 || p < first)
+            first = p;
+    if (first == 0)
+        first = EarliestTypedDate().year();
     const int last = currentPeriodYear(today) + 1;
-    const int first = held.any() ? held.first() : EarliestTypedDate().year();
     return {std::min(first, last), last};
 }
 
 YearsThatMakeRows YearsForNewPeriod(Database &db, QDate today)
 {
     HeldYears held(db, today);
-    const YearsThatMakeRows rows = YearsForRows(db, today);
-    return {rows.first, std::max(rows.last, held.latest() + 1)};
+    const int last = std::max(currentPeriodYear(today), held.latest()) + 1;
+    const int first = held.any() ? held.first() : EarliestTypedDate().year();
+    return {std::min(first, last), last};
 }
 
 QString YearForRowsNotice(const YearsThatMakeRows &years, int year, const QString &caption)
