@@ -84,6 +84,11 @@ TEST_F(NothingToActOn, SaysWhyBeforeAnyDialog)
         {"KaiinGaiJoken_frm", Qt::Key_F4, QStringLiteral("印刷するデータがありません。")},
         {"KaiinGaiJoken_frm", Qt::Key_F5, QStringLiteral("印刷するデータがありません。")},
         {"Kaiin_frm", Qt::Key_F9, QStringLiteral("登録されている会員が表示されていないため、印刷するデータがありません。")},
+        // 削除 of a listed payment or deposit, with none listed.
+        {"Nyukin_frm", Qt::Key_F4, QStringLiteral("登録されていません。")},
+        {"KivoraRenmei_frm", Qt::Key_F4, QStringLiteral("登録されていません。")},
+        {"Azukari_frm", Qt::Key_F4, QStringLiteral("登録されていません。")},
+        {"RenmeiAzukari_frm", Qt::Key_F4, QStringLiteral("登録されていません。")},
     };
     for (const auto &c : commands) {
         SCOPED_TRACE(std::string(c.screen) + " key " + QKeySequence(c.key).toString().toStdString());
