@@ -273,8 +273,11 @@ void CodeEntryForm::Delete()
     const double code = codeNumber();
     {
         Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(rules_.table), {Value(code)});
-        if (rs.eof())
+        if (rs.eof()) {
+            // Said before any question: there is nothing to delete.
+            ui::MsgBox(QStringLiteral("登録されていません。"));
             return;
+        }
         if (inUse(code, rs)) {
             ui::MsgBox(QStringLiteral("このコードは使用されています。"));
             return;

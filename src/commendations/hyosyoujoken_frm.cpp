@@ -393,6 +393,8 @@ void HyosyouJoken_frm::Delete()
     if (!newFlag_ && code != shownCode_)
         throw RefusedInput(kNoRow, ebox(0));
     if (!ReadCondition(db(), code)) {
+        // Said before any question: there is nothing to delete.
+        ui::MsgBox(QStringLiteral("登録されていません。"));
         clearScreen();
         return;
     }

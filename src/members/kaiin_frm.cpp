@@ -594,13 +594,18 @@ MemberNumber Kaiin_frm::readShownNumber(const QString &verb) const
 void Kaiin_frm::KaiinDel()
 {
     const MemberNumber n = readShownNumber(QStringLiteral("削除"));
+    // The member Enter would show by the number: one outside the view of
+    // 削除会員 is not registered there, said before any question (and after
+    // it, where another workstation deleted him meanwhile).
+    const QString registered = QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=? AND ") + LoadCondition(view());
+    if (!Statement(db(), registered, {Value(n.value)}).next()) {
+        AlertBox(QStringLiteral("登録されていません。"));
+        return;
+    }
     const QString question = QStringLiteral("コード : ") + boxText(1) + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return;
-    // The member Enter would show by the number: one outside the view of
-    // 削除会員 is not registered there.
-    Recordset rs(db(), QStringLiteral("SELECT * FROM Kaiin WHERE KaiinNo=? AND ") + LoadCondition(view()),
-                 {Value(n.value)});
+    Recordset rs(db(), registered, {Value(n.value)});
     if (rs.eof()) {
         AlertBox(QStringLiteral("登録されていません。"));
         return;

@@ -635,12 +635,19 @@ void Gijiroku_frm::DeleteRecord()
         SelectAllText(static_cast<QLineEdit *>(ebox(0)));
         return;
     }
+    // A code that names no minutes has nothing to delete: said before any
+    // question.
     if (NewRecordMode) {
+        AlertBox(QStringLiteral("登録されていません。"));
         ClearRecord();
         return;
     }
     if (!heldCode_ || *heldCode_ != code) {
         AlertBox(minutes::kBadDataNotice);
+        return;
+    }
+    if (!Statement(db(), QStringLiteral("SELECT Code FROM Gijiroku WHERE Code = ?"), {Value::lng(code)}).next()) {
+        AlertBox(QStringLiteral("登録されていません。"));
         return;
     }
     if (ui::MsgBox(QStringLiteral("コード : %1を削除してよろしいですか？").arg(boxText(0)), ui::MsgButtons::OkCancel,

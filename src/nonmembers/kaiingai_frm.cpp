@@ -405,12 +405,17 @@ bool KaiinGai_frm::Register()
 
 bool KaiinGai_frm::Delete()
 {
+    // A code that names no card is said before any question.
+    const std::optional<int32_t> code = typedCode();
+    if (!code || !LiveNonMember(db(), *code, nullptr)) {
+        AlertBox(kNotRegistered);
+        return false;
+    }
     const QString question =
         QStringLiteral("コード : ") + ebox(0)->text() + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return false;
-    const std::optional<int32_t> code = typedCode();
-    if (!code || !DeleteNonMember(db(), *code)) {
+    if (!DeleteNonMember(db(), *code)) {
         AlertBox(kNotRegistered);
         return false;
     }

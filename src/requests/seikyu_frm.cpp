@@ -414,13 +414,19 @@ bool Seikyu_frm::Register()
 bool Seikyu_frm::Delete()
 {
     const int32_t code = RequestBoxNumber(ebox(0));
-    if (RegistrationBooklets(db(), code).isEmpty())
+    // Said before any question, and after it where another workstation
+    // deleted the registration meanwhile: there is nothing to delete.
+    const auto notRegistered = [] {
+        ui::MsgBox(QStringLiteral("登録されていません。"));
         return false;
+    };
+    if (RegistrationBooklets(db(), code).isEmpty())
+        return notRegistered();
     const QString question =
         QStringLiteral("コード : ") + ebox(0)->text() + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return false;
-    return DeleteRegistration(db(), code) > 0;
+    return DeleteRegistration(db(), code) > 0 || notRegistered();
 }
 
 } // namespace kr

@@ -5,18 +5,22 @@
 #include "program.h"
 #include "screen_registry.h"
 
+#include "shared/db/workfolder.h"
 #include "shared/dbaccess.h"
 #include "shared/report/prtstateset_frm.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
+#include "shared/text/typed_number.h"
 #include "shared/ui/dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <cmath>
+#include <limits>
 
 namespace kr {
 
@@ -268,6 +272,10 @@ main_menu *main_menu::load()
 bool main_menu::startupWork()
 {
     ResetTempKaiin();
+    // A dues import killed while unpacking leaves a file of up to a branch's
+    // size in 受信: gone by this start, unless another workstation's import
+    // is still at work on it.
+    RemoveAbandonedUnpacking(QDir::current().filePath(QStringLiteral("受信")));
     NormalButtonColor = QColor(0xE0, 0xE0, 0xE0);
     FocusButtonColor = QColor(0xFF, 0xC0, 0xC0);
     for (int t = 0; t < 6; ++t)
@@ -519,19 +527,32 @@ void main_menu::ShowPrintSetting()
 void main_menu::ChangeScreenScale()
 {
     const QString current = NumToStr(Value(ScreenScale));
-    QString answer = RequestInput(QStringLiteral("画面スケールを入力します。(標準=1)"), current);
-    if (answer.isEmpty())
-        answer = current;
-    double v = 0;
-    try {
-        v = ValDigits(answer);
-    } catch (const DbError &) {
-        v = 2;   // a number too large for any scale
+    const QString answer = RequestInput(QStringLiteral("画面スケールを入力します。(標準=1)"), current);
+    // What the office types here is often full-width (「１．５」); a text that
+    // is no number is refused rather than taken for the smallest scale, and a
+    // number beyond the scales is held to the nearest one.
+    const TypedNumber typed = ReadTypedNumber(
+            answer, {NumberShape::Fraction, -std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()});
+    QString stored;
+    switch (typed.fault) {
+    case NumberFault::Blank:
+        stored = current;
+        break;
+    case NumberFault::TooSmall:
+        stored = QStringLiteral("0.7");
+        break;
+    case NumberFault::TooLarge:
+        stored = QStringLiteral("1.5");
+        break;
+    case NumberFault::None:
+        stored = typed.value < 0.7   ? QStringLiteral("0.7")
+                : typed.value > 1.5 ? QStringLiteral("1.5")
+                                    : TrimAroundNumber(NarrowNumberText(answer));
+        break;
+    default:
+        AlertBox(QStringLiteral("画面スケールは0.7から1.5までの数値で入力してください。"));
+        return;
     }
-    if (v < 0.7)
-        answer = QStringLiteral("0.7");
-    else if (v > 1.5)
-        answer = QStringLiteral("1.5");
 
     Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value::lng(1)});
     if (rs.eof()) {
@@ -540,10 +561,10 @@ void main_menu::ChangeScreenScale()
     } else {
         rs.edit();
     }
-    rs.setField(QStringLiteral("contents"), Value::text(answer));
+    rs.setField(QStringLiteral("contents"), Value::text(stored));
     rs.update();
     rs.close();
-    ScreenScale = Currency::fromDouble(ValDigits(answer));
+    ScreenScale = Currency::fromDouble(ValDigits(stored));
     // The new scale shows from the next start.
     close();
 }

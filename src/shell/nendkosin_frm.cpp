@@ -126,9 +126,9 @@ void NendKosin_frm::refuseEmptiedYear()
 void NendKosin_frm::refuseStartYear(QDate start)
 {
     // The program would work in the fiscal year of the start, making rows
-    // for it: one the office holds no year before, or beyond the one after
-    // the current ("39/4/1" read as 1939), is no year it can mean.
-    const QString notice = YearForRowsNotice(YearsForRows(db()), FiscalYearOf(start), QStringLiteral("新年度の期間の始め"));
+    // for it: one the office holds no year before ("39/4/1" read as 1939),
+    // or beyond the one after the latest it holds, is no year it can mean.
+    const QString notice = YearForRowsNotice(YearsForNewPeriod(db()), FiscalYearOf(start), QStringLiteral("新年度の期間の始め"));
     if (!notice.isEmpty())
         throw RefusedInput(notice, ebox(4));
 }

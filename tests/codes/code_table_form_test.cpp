@@ -413,10 +413,13 @@ TEST_F(CodeTableFlows, DeleteAsksWithTheTypedTextsAndHonoursCancel)
     EXPECT_EQ(count("Bukai"), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Bukai WHERE Code=3").toInt(), 0);
 
-    // A code without a row: nothing is asked.
+    // A code without a row: said, and nothing is asked.
+    script.thenMsgBox(MsgOk);
     typeOver(f->ebox(0), "5");
     press(f->ebox(0), Qt::Key_F2);
-    EXPECT_EQ(script.messageBoxes().size(), 2);
+    ASSERT_EQ(script.messageBoxes().size(), 3);
+    EXPECT_EQ(script.messageBoxes()[2].text, QStringLiteral("登録されていません。"));
+    EXPECT_EQ(script.messageBoxes()[2].buttons, ui::MsgButtons::Ok);
 }
 
 // Deleting while another workstation holds the write lock: the delete is

@@ -254,7 +254,7 @@ TEST_F(KaiinCard, DeleteAsksFirstAndMarksTheMember)
 {
     exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, DelFlag) VALUES (7, 'K7', '七郎', 2)"));
     ScriptedInteraction script;
-    script.thenMsgBox(ui::MsgCancel).thenMsgBox(ui::MsgOk).then(answer::ok()).thenMsgBox(ui::MsgOk).then(answer::ok());
+    script.thenMsgBox(ui::MsgCancel).thenMsgBox(ui::MsgOk).then(answer::ok()).then(answer::ok());
     auto f = open();
     enter(*f, 1, QStringLiteral("7"));
     press(f->ebox(3), Qt::Key_F2);   // cancelled
@@ -267,12 +267,17 @@ TEST_F(KaiinCard, DeleteAsksFirstAndMarksTheMember)
     enter(*f, 1, QStringLiteral("7"));
     press(f->ebox(3), Qt::Key_F2);
     EXPECT_EQ(kaiin("DelFlag", 7), QStringLiteral("1"));
+    // A number no member has, or one deleted (7 now), in the normal view:
+    // said before any question.
     typeOver(f->ebox(1), QStringLiteral("8"));
     press(f->ebox(1), Qt::Key_F2);
     const QString ask7 = QStringLiteral("コード : 7を削除してよろしいですか？");
-    EXPECT_EQ(script.texts(), (QStringList{ask7, ask7, QStringLiteral("削除しました。"),
-                                           QStringLiteral("コード : 8を削除してよろしいですか？"),
-                                           QStringLiteral("登録されていません。")}));
+    EXPECT_EQ(script.texts(), (QStringList{ask7, ask7, QStringLiteral("削除しました。"), QStringLiteral("登録されていません。")}));
+    script.then(answer::ok());
+    typeOver(f->ebox(1), QStringLiteral("7"));
+    press(f->ebox(1), Qt::Key_F2);
+    EXPECT_EQ(script.texts().last(), QStringLiteral("登録されていません。"));
+    EXPECT_EQ(script.messageBoxes().size(), 2);
     EXPECT_EQ(script.pending(), 0);
 }
 

@@ -617,6 +617,33 @@ TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
 // tab's button and by F10 alike, and nothing of the save is stored (the
 // stored birth date is never left standing behind another shown); empty
 // boxes keep the stored date; put right, the next save stores it.
+// 補助者削除 of a code that names none of the member's assistants (none
+// stored, another member's, nothing typed) says so and asks nothing; one of
+// his asks its question.
+TEST_F(CardPart2, DeletingAnAssistantNotStoredSaysSoWithoutAQuestion)
+{
+    exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, Namae, DelFlag) VALUES (3601, 101, '補助花子', 0), "
+                        "(3602, 102, '他', 0)"));
+    ScriptedInteraction script;
+    auto f = openMember(101);
+    f->SSTab1->setCurrentIndex(4);
+    for (const QString &code : {QStringLiteral("3699"), QStringLiteral("3602"), QString()}) {
+        SCOPED_TRACE(code.toStdString());
+        f->setBoxText(29, code);
+        const qsizetype before = script.texts().size();
+        script.then(answer::ok());
+        f->cmdHojoDel->click();
+        EXPECT_EQ(script.texts().mid(before), QStringList{QStringLiteral("登録されていません。")});
+        EXPECT_TRUE(script.messageBoxes().isEmpty());
+    }
+    f->setBoxText(29, QStringLiteral("3601"));
+    script.thenMsgBox(ui::MsgCancel);
+    f->cmdHojoDel->click();
+    ASSERT_EQ(script.messageBoxes().size(), 1);
+    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コード : 3601\r\n%1\r\nを削除してよろしいですか？").arg(f->ebox(31)->text()));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Hojo WHERE DelFlag = 0")), 2);
+}
+
 TEST_F(CardPart2, AnAssistantsBirthDateThatIsNoDateIsRefusedByEitherSave)
 {
     exec(QStringLiteral("INSERT INTO Hojo (Code, KaiinNo, KanriNo, Namae, Fax, BirthDay, DelFlag) "

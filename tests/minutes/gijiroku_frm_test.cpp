@@ -214,12 +214,13 @@ TEST_F(MinutesScreen, DeleteAsksAndClearsOnlyAfterADelete)
         EXPECT_EQ(script.messageBoxes().value(0).text, QStringLiteral("コード : 1を削除してよろしいですか？"));
         EXPECT_EQ(box(*f, 1)->text(), QStringLiteral("一"));   // cancelled: the screen stays
     }
-    exec("UPDATE Gijiroku SET Code = 9 WHERE Code = 1");   // gone meanwhile
+    exec("UPDATE Gijiroku SET Code = 9 WHERE Code = 1");   // gone meanwhile: said before any question
     {
         ScriptedInteraction script;
-        script.thenMsgBox(ui::MsgOk).then(answer::ok());
+        script.then(answer::ok());
         pressKey(Qt::Key_F2, Qt::NoModifier, f.get());
-        EXPECT_EQ(script.texts().last(), QStringLiteral("登録されていません。"));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("登録されていません。")});
+        EXPECT_TRUE(script.messageBoxes().isEmpty());
         EXPECT_EQ(box(*f, 1)->text(), QStringLiteral("一"));
     }
     exec("UPDATE Gijiroku SET Code = 1 WHERE Code = 9");

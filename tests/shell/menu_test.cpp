@@ -10,6 +10,8 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fonts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -262,8 +264,9 @@ TEST_F(MenuTest, FocusedButtonIsColoured)
     EXPECT_EQ(m->button(0, 6)->property("backColor").value<QColor>(), QColor(0xFF, 0xC0, 0xC0));
 }
 
-// The scale typed is held to 0.7-1.5 and stored; the program then ends
-// through the closing work, the new scale showing from the next start.
+// The scale typed is held to 0.7-1.5 and stored, full-width as typed on a
+// Japanese keyboard alike; the program then ends through the closing work,
+// the new scale showing from the next start.
 TEST_F(MenuTest, ScaleInputClampsStoresAndEnds)
 {
     struct Case {
@@ -273,7 +276,10 @@ TEST_F(MenuTest, ScaleInputClampsStoresAndEnds)
     const QList<Case> cases = {
         {QStringLiteral("2"), QStringLiteral("1.5")},     {QStringLiteral("0.5"), QStringLiteral("0.7")},
         {QStringLiteral("1.25"), QStringLiteral("1.25")}, {QString(), QStringLiteral("1.2")},
-        {QStringLiteral("abc"), QStringLiteral("0.7")},   {QStringLiteral("1.5"), QStringLiteral("1.5")},
+        {QStringLiteral("1.5"), QStringLiteral("1.5")},   {QStringLiteral("１．５"), QStringLiteral("1.5")},
+        {QStringLiteral("９"), QStringLiteral("1.5")},     {QStringLiteral("－３"), QStringLiteral("0.7")},
+        {QStringLiteral("　"), QStringLiteral("1.2")},     {QStringLiteral("1.0 "), QStringLiteral("1.0")},
+        {QString(400, u'9'), QStringLiteral("1.5")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -302,6 +308,42 @@ TEST_F(MenuTest, ScaleInputClampsStoresAndEnds)
     }
 }
 
+// A text that is no number is refused naming the scales taken; nothing is
+// stored, the program goes on, and the office's next try is stored.
+TEST_F(MenuTest, ScaleInputRefusesWhatIsNoNumber)
+{
+    for (const QString &typed : {QStringLiteral("abc"), QStringLiteral("１．５ｘ"), QStringLiteral("1.2.3")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ResetProgramEnded();
+        ReleaseInstanceLock();
+        data().exec(QStringLiteral("DELETE FROM zSysFunc"));
+        data().exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (1, '1.2')"));
+        main_menu *m = start();
+        ASSERT_NE(m, nullptr);
+        {
+            test::ScriptedInteraction ask;
+            ask.then(answer::type(typed)).then(answer::ok());
+            m->SSTab->setCurrentIndex(5);
+            QTest::mouseClick(m->button(5, 1), Qt::LeftButton);
+            EXPECT_EQ(ask.texts(), QStringList({QStringLiteral("画面スケールを入力します。(標準=1)"),
+                                                QStringLiteral("画面スケールは0.7から1.5までの数値で入力してください。")}));
+        }
+        EXPECT_FALSE(ProgramEnded());
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 1")).toString(),
+                  QStringLiteral("1.2"));
+        EXPECT_EQ(ScreenScale, Currency::fromDouble(1.2));
+        {
+            test::ScriptedInteraction ask;
+            ask.then(answer::type(QStringLiteral("１．１")));
+            QTest::mouseClick(m->button(5, 1), Qt::LeftButton);
+        }
+        EXPECT_TRUE(ProgramEnded());
+        EXPECT_EQ(data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 1")).toString(),
+                  QStringLiteral("1.1"));
+        processDeletes();
+    }
+}
+
 TEST_F(MenuTest, ScaleInputAddsTheRowWhenMissing)
 {
     main_menu *m = start();
@@ -313,6 +355,22 @@ TEST_F(MenuTest, ScaleInputAddsTheRowWhenMissing)
     }
     EXPECT_EQ(data().scalar(QStringLiteral("SELECT contents FROM zSysFunc WHERE Code = 1")).toString(),
               QStringLiteral("1.1"));
+}
+
+// A dues import killed while unpacking left its partial file in 受信: the
+// next start removes it, and nothing else there.
+TEST_F(MenuTest, TheStartRemovesWhatAKilledUnpackingLeft)
+{
+    const QDir recv(QDir(tdb.dir()).filePath(QStringLiteral("受信")));
+    ASSERT_TRUE(QDir().mkpath(recv.path()));
+    const QStringList kept = {"kr3.lzh", "kr3.mdb", "kr3.mdb.part", "memo.txt.0badc0de.part"};
+    for (const QString &name : kept + QStringList{"kr3.mdb.0badf00d.part", "kr3.mdb.0badf00d.part-journal"}) {
+        QFile f(recv.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("bytes");
+    }
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(recv.entryList(QDir::Files | QDir::Hidden), kept);
 }
 
 // Two starts under one user name: each close fills its own start's row, not

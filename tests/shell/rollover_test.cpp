@@ -8,6 +8,7 @@
 
 #include "shared/dates/dates.h"
 #include "shared/ui/progress_window.h"
+#include "support/other_workstation.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -300,6 +301,96 @@ TEST_F(RolloverTest, AStartInAFiscalYearTheOfficeCannotMeanIsRefused)
         EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2007, 4, 1));
         EXPECT_EQ(transferred(), 0);
     }
+}
+
+// An office on 2026 that holds its rates from 2015 and the calendars of
+// 2026. A start typed a decade back by a slip is stored, as any year held is,
+// and one save puts it back; a rate row of a year no one worked in (Nendo 18,
+// 1939) lets no "39/4/1" through for 1939. Each save is followed by the next
+// one the office makes.
+TEST_F(RolloverTest, ASlipIsUndoneByOneSaveAndAStrayRateWidensNothing)
+{
+    struct Save {
+        const char *year, *start, *end;
+        QString notice;   // empty: stored
+    };
+    const QString from2015 = QStringLiteral("新年度の期間の始めは2015年度からにして下さい。");
+    const struct Case {
+        const char *name;
+        const char *strayRates;   // "" for none
+        QList<Save> saves;
+    } cases[] = {
+        {"a slip and back", "",
+         {{"2017", "2017/4/1", "2018/3/31", {}}, {"2026", "2026/4/1", "2027/3/31", {}}}},
+        {"a slip and on to the year meant", "",
+         {{"2017", "2017/4/1", "2018/3/31", {}}, {"2027", "2027/4/1", "2028/3/31", {}}}},
+        {"Nendo 18", "(18, 1000)",
+         {{"1939", "39/4/1", "2027/3/31", from2015}, {"2027", "2027/4/1", "2028/3/31", {}}}},
+        {"Nendo 1939", "(1939, 1000), (1940, 1000)",
+         {{"1939", "39/4/1", "2027/3/31", from2015}, {"2015", "2015/4/1", "2016/3/31", {}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        data().exec(QStringLiteral("DELETE FROM Kaihi"));
+        data().exec(QStringLiteral("DELETE FROM NyukinData"));
+        for (int year = 2015; year <= 2026; ++year)
+            data().exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi) VALUES (?, 6500)"), {Value::lng(year)});
+        data().exec(QStringLiteral("INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode) VALUES (1, 2026, 1)"));
+        if (*c.strayRates)
+            data().exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi) VALUES %1").arg(QString::fromUtf8(c.strayRates)));
+        data().exec(QStringLiteral("UPDATE com SET stKaikei = '2026-04-01', edKaikei = '2027-03-31'"));
+        KaikeiStart = QDate(2026, 4, 1);
+        KaikeiEnd = QDate(2027, 3, 31);
+        KaikeiYear = 2026;
+        NendKosin_frm f;
+        f.init();
+        test::showActive(f);
+        QDate stored(2026, 4, 1);
+        for (const Save &save : c.saves) {
+            SCOPED_TRACE(save.start);
+            test::typeOver(f.ebox(3), QString::fromUtf8(save.year));
+            test::typeOver(f.ebox(5), QString::fromUtf8(save.end));
+            test::typeOver(f.ebox(4), QString::fromUtf8(save.start));
+            const qsizetype before = script.texts().size();
+            if (!save.notice.isEmpty())
+                script.then(answer::ok());
+            test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(4));
+            if (save.notice.isEmpty()) {
+                EXPECT_EQ(script.texts().mid(before), QStringList{});
+                stored = TextToDate(QString::fromUtf8(save.start)).value_or(QDate());
+            } else {
+                EXPECT_EQ(script.texts().mid(before), QStringList{save.notice});
+                EXPECT_EQ(f.ebox(4)->text(), QString::fromUtf8(save.start));
+                test::showActive(f);
+            }
+            EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), stored);
+            EXPECT_EQ(KaikeiStart, stored);
+        }
+    }
+}
+
+// Another copy of the program moved the period on while this one still works
+// in 2006: F1 here proposes the year after the stored period, and F10 here
+// takes that proposal.
+TEST_F(RolloverTest, AfterAnotherCopysRolloverTheProposalHereIsTaken)
+{
+    NendKosin_frm f;
+    f.init();
+    test::showActive(f);
+    {
+        test::OtherWorkstation other(tdb.path());
+        EXPECT_EQ(other.ask(QStringLiteral("write UPDATE com SET stKaikei = '2007-04-01', edKaikei = '2008-03-31'")),
+                  QStringLiteral("stored"));
+    }
+    f.ebox(4)->setFocus();
+    test::pressKey(Qt::Key_F1, Qt::NoModifier, f.ebox(4));
+    EXPECT_EQ(boxes(f), (QStringList{QStringLiteral("2006"), QStringLiteral("2007/04/01"), QStringLiteral("2008/03/31"),
+                                     QStringLiteral("2008"), QStringLiteral("2008/4/1"), QStringLiteral("2009/3/31")}));
+    test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(4));
+    EXPECT_EQ(script.texts(), QStringList{});
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2008, 4, 1));
+    EXPECT_EQ(KaikeiStart, QDate(2008, 4, 1));
+    EXPECT_EQ(transferred(), 0);
 }
 
 // Without a period there is nothing to move, and the transfer-in marks stay.

@@ -105,5 +105,54 @@ inline QByteArray RunObeyingPermissions(const std::function<QByteArray()> &work)
     return out;
 }
 
+// Work still going on in another process: work runs in a forked child,
+// which then stays as it is (whatever it holds held) until kill() ends it as
+// kill -9 does. The constructor returns once work has returned in the child.
+class ChildAtWork {
+public:
+    explicit ChildAtWork(const std::function<void()> &work)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            try {
+                work();
+            } catch (...) {
+            }
+            const char done = 1;
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], &done, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char done = 0;
+        while (child_ > 0 && ::read(ready[0], &done, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+    }
+    ~ChildAtWork() { kill(); }
+    ChildAtWork(const ChildAtWork &) = delete;
+    ChildAtWork &operator=(const ChildAtWork &) = delete;
+    bool started() const { return child_ > 0; }
+    void kill()
+    {
+        if (child_ <= 0)
+            return;
+        ::kill(child_, SIGKILL);
+        int status = 0;
+        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+};
+
 } // namespace kr::test
 #endif

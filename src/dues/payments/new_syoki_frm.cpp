@@ -112,9 +112,10 @@ NewSyoki_frm::NewSyoki_frm()
     Command = addButton(QStringLiteral("実行"), {11390, 9780, 1300, 450});
     // 表示 lists the rows anew, 実行 makes them anew.
     DeclareRowsRelistedBy(List, {cmdDisp, Command});
-    // 実行 makes the rows of every year from the first box to the second.
+    // 実行 makes the rows of every year from the first box to the second;
+    // an emptied box is no range for Enter as for 表示 and 実行.
     for (int i : {0, 1})
-        DeclareYearBox(ebox(i), QStringLiteral("年度"), [](NumberFault) { return kBadYears; }, BlankNumber::Nothing, 0,
+        DeclareYearBox(ebox(i), QStringLiteral("年度"), [](NumberFault) { return kBadYears; }, BlankNumber::Refused, 0,
                        MakesRows{.button = Command});
 
     Kaihi->setChecked(true);

@@ -1,5 +1,6 @@
 #include "dues/payments/ticked_rows.h"
 
+#include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_tools.h"
 
@@ -51,11 +52,13 @@ bool TickedRows::untickAllOpen() const
 
 int TickedRows::storedRowToDelete() const
 {
-    if (grid->rows() <= 1)
+    // A row not stored (a month or deposit only listed, or none picked) has
+    // nothing to delete: said before any question.
+    const int r = grid->rows() <= 1 ? 0 : grid->row();
+    if (r < 1 || !isStored(r)) {
+        AlertBox(QStringLiteral("登録されていません。"));
         return 0;
-    const int r = grid->row();
-    if (r < 1 || !isStored(r))
-        return 0;
+    }
     return AskDeleteRow(*grid, r) ? r : 0;
 }
 

@@ -37,7 +37,9 @@ struct TickedRows {
     bool untickAllOpen() const;
 
     // The current row when it is stored and the user answered はい to
-    // "削除しますか。"; 0 otherwise (the question's colour then already gone).
+    // "削除しますか。"; 0 otherwise (the question's colour then already gone;
+    // for a row not stored, or none, "登録されていません。" said and nothing
+    // asked).
     int storedRowToDelete() const;
     // The rows a save writes, ticked and stored, top to bottom.
     std::vector<int> rowsToSave() const;

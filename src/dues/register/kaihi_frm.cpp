@@ -255,12 +255,12 @@ bool Kaihi_frm::Register()
 void Kaihi_frm::Delete()
 {
     const QString typed = ebox(0)->text();
-    const QString text = TrimBlanks(typed);
-    if (text.isEmpty())
+    // A year without rates has nothing to delete: said before any question.
+    const auto year = ReadTypedYear(TrimBlanks(typed));
+    if (!year || !ReadRates(db(), *year)) {
+        AlertBox(QStringLiteral("登録されていません。"));
         return;
-    const auto year = ReadTypedYear(text);
-    if (!year || !ReadRates(db(), *year))
-        return;
+    }
     if (!AskDelete(typed))
         return;
     SaveWithNotice([&] { DeleteRates(db(), *year); });

@@ -920,11 +920,16 @@ bool KaiinKaihi_frm::DeleteKaiinKaihi()
     // another typed over the member shown, is refused before the question.
     if (!namesMemberShown(QStringLiteral("削除")))
         return false;
+    // A member shown without a registration has none to delete: said
+    // before any question.
+    if (RowSibuCode == 0 || !RegistrationExists(db(), CurKaiinNo, RowSibuCode)) {
+        AlertBox(QStringLiteral("登録されていません。"));
+        return true;
+    }
     if (!AskDelete(ebox(0)->text()))
         return true;
     bool deleted = false;
-    if (RowSibuCode != 0
-        && !SaveWithNotice([&] { deleted = DeleteRegistration(db(), CurKaiinNo, RowSibuCode); }))
+    if (!SaveWithNotice([&] { deleted = DeleteRegistration(db(), CurKaiinNo, RowSibuCode); }))
         return true;
     AlertBox(deleted ? QStringLiteral("削除しました。") : QStringLiteral("登録されていません。"));
     return true;

@@ -326,24 +326,24 @@ UnpackedDuesFile::UnpackedDuesFile(const QString &archivePath, const QString &re
         if (!QDir().mkpath(receiveFolder))
             throw lzh::LzhError(QStringLiteral("フォルダ '%1' を作れません。").arg(QDir::toNativeSeparators(receiveFolder)));
         target_ = QDir(receiveFolder).filePath(QFileInfo(archivePath).completeBaseName() + QStringLiteral(".mdb"));
-        // An unpacking takes seconds; a work file left a day ago belongs to
-        // none that is still going on.
-        RemoveLeftoverWork(receiveFolder, QDateTime::currentDateTime().addDays(-1));
+        // What an import killed midway left (up to the size of a branch's
+        // file) goes now; a file another import is still unpacking or
+        // reading is held by it and stays.
+        RemoveAbandonedUnpacking(receiveFolder);
         const QString work = BackupWorkPath(receiveFolder, QFileInfo(target_).fileName());
         QFile out(work);
         // Unbuffered: a write that fails says so at once, with its cause.
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw lzh::LzhError(lzh::WriteFailure(out, QDir::toNativeSeparators(target_)));
         work_ = work;
+        hold_ = std::make_unique<WorkFileHold>(work);
         lzh::UnpackMember(archivePath, mdb, out, lzh::kMaxUnpackedBytes, progress);
         out.close();
     } catch (const std::bad_alloc &) {
-        if (!work_.isEmpty())
-            RemoveUnfinishedDatabase(work_);
+        removeWork();
         throw lzh::LzhError(QStringLiteral("メモリが足りません。"));
     } catch (...) {
-        if (!work_.isEmpty())
-            RemoveUnfinishedDatabase(work_);
+        removeWork();
         throw;
     }
 }
@@ -351,7 +351,14 @@ UnpackedDuesFile::UnpackedDuesFile(const QString &archivePath, const QString &re
 UnpackedDuesFile::~UnpackedDuesFile()
 {
     // Read or not, a file that did not take its name leaves 受信 as it was.
-    if (!placed_ && !work_.isEmpty())
+    if (!placed_)
+        removeWork();
+}
+
+void UnpackedDuesFile::removeWork()
+{
+    hold_.reset();
+    if (!work_.isEmpty())
         RemoveUnfinishedDatabase(work_);
 }
 
@@ -366,6 +373,7 @@ QString UnpackedDuesFile::place()
     if (failure)
         throw lzh::LzhError(FileWriteError(target_, failure.value()).description());
     placed_ = true;
+    hold_.reset();
     return target_;
 }
 

@@ -35,6 +35,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+namespace kr {
+class WorkFileHold;
+}
 
 namespace kr::exchange {
 
@@ -54,7 +59,8 @@ public:
     // beyond the archive or the limit, not exactly one .mdb member, the disk
     // full, memory running out), WorkCancelled when progress asks to stop;
     // nothing is left in 受信 then. Work files that an unpacking killed
-    // midway left are removed first, once older than any unpacking takes.
+    // midway left are removed first (RemoveAbandonedUnpacking); this one's
+    // is held (WorkFileHold) until it has its name or is removed.
     UnpackedDuesFile(const QString &archivePath, const QString &receiveFolder, const Progress &progress = {});
     ~UnpackedDuesFile();
     UnpackedDuesFile(const UnpackedDuesFile &) = delete;
@@ -75,6 +81,8 @@ private:
     QString target_;
     QString member_;
     bool placed_ = false;
+    std::unique_ptr<WorkFileHold> hold_;
+    void removeWork();
 };
 
 // Unpacks and places at once: for a file that needs no reading first.

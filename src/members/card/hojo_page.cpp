@@ -376,11 +376,13 @@ void HojoPage::browseAssistant(bool next)
 
 void HojoPage::HojoDel()
 {
+    // A code that names none of the member's assistants has nothing to
+    // delete: said before any question.
     const MemberNumber code = ReadMemberNumber(text(29));
-    if (code.check != NumberCheck::Ok)
+    if (code.check != NumberCheck::Ok || AssistantMember(db(), code.value) != std::optional<int32_t>(memberNo())) {
+        AlertBox(QStringLiteral("登録されていません。"));
         return;
-    if (AssistantMember(db(), code.value) != std::optional<int32_t>(memberNo()))
-        return;
+    }
     const QString question = QStringLiteral("コード : ") + text(29) + QStringLiteral("\r\n") + text(31)
                            + QStringLiteral("\r\nを削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)

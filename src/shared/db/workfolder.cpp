@@ -12,9 +12,18 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <QMutex>
+#include <QSet>
+
 #ifdef Q_OS_WIN
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -378,6 +387,138 @@ void RemoveUnfinishedDatabase(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+namespace {
+
+// The work files this process holds: never opened by its own sweep, whose
+// open and close of a file would drop the engine's locks on it.
+QMutex heldHereMutex;
+QSet<QString> heldHere;
+
+constexpr qintptr kNoHandle = -1;
+
+// Opens the file and locks it whole without waiting: the handle, or
+// kNoHandle when it is locked by other work. `unknown` is set when the
+// system gives no answer (the file cannot be opened, or locks are not kept
+// here).
+qintptr lockWorkFile(const QString &path, bool &unknown)
+{
+    unknown = false;
+#ifdef Q_OS_WIN
+    // Shared for reading, writing and renaming: the lock alone marks the
+    // work, and the holder still renames the file to its name. A range far
+    // beyond any file's end, apart from the bytes the engine locks.
+    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                   GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        unknown = true;
+        return kNoHandle;
+    }
+    OVERLAPPED at{};
+    at.OffsetHigh = 0x40000000;
+    if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD failure = ::GetLastError();
+        ::CloseHandle(h);
+        unknown = failure != ERROR_LOCK_VIOLATION && failure != ERROR_IO_PENDING;
+        return kNoHandle;
+    }
+    return reinterpret_cast<qintptr>(h);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        unknown = true;
+        return kNoHandle;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        unknown = errno != EWOULDBLOCK;
+        ::close(fd);
+        return kNoHandle;
+    }
+    return fd;
+#endif
+}
+
+// Closing the handle lets the lock go.
+void closeWorkFile(qintptr handle)
+{
+    if (handle == kNoHandle)
+        return;
+#ifdef Q_OS_WIN
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+#else
+    ::close(int(handle));
+#endif
+}
+
+QString heldKey(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+WorkFileHold::WorkFileHold(const QString &path) : path_(heldKey(path))
+{
+    {
+        QMutexLocker lock(&heldHereMutex);
+        heldHere.insert(path_);
+    }
+    bool unknown = false;
+    handle_ = lockWorkFile(path_, unknown);
+}
+
+WorkFileHold::~WorkFileHold()
+{
+    closeWorkFile(handle_);
+    QMutexLocker lock(&heldHereMutex);
+    heldHere.remove(path_);
+}
+
+int RemoveAbandonedWork(const QString &folder, const QString &ofName)
+{
+    const QString work = QStringLiteral("^.+%1\\.[0-9a-f]{8}\\.part").arg(QRegularExpression::escape(ofName));
+    static const QString journal = QStringLiteral("(-journal|-wal|-shm)");
+    const QRegularExpression workName(work + QLatin1Char('$'), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression journalName(work + journal + QLatin1Char('$'), QRegularExpression::CaseInsensitiveOption);
+    const QDateTime now = QDateTime::currentDateTime();
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &f : files) {
+        if (!workName.match(f.fileName()).hasMatch())
+            continue;
+        {
+            QMutexLocker lock(&heldHereMutex);
+            if (heldHere.contains(heldKey(f.filePath())))
+                continue;
+        }
+        bool unknown = false;
+        const qintptr handle = lockWorkFile(f.filePath(), unknown);
+        if (handle == kNoHandle && !unknown)
+            continue;   // still being written
+        closeWorkFile(handle);
+        // Unheld: abandoned, unless it was made this moment and is not held
+        // yet (it is empty then). Where the system cannot tell, a day old.
+        const bool abandoned = unknown ? f.lastModified() < now.addDays(-1)
+                                       : f.size() > 0 || f.lastModified() < now.addSecs(-60);
+        if (!abandoned)
+            continue;
+        RemoveUnfinishedDatabase(f.filePath());
+        ++removed;
+    }
+    // Journals whose file is gone belong to no work.
+    for (const QFileInfo &f : files) {
+        const auto m = journalName.match(f.fileName());
+        if (m.hasMatch() && !QFileInfo::exists(f.filePath().chopped(m.capturedLength(1))) && QFile::remove(f.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+int RemoveAbandonedUnpacking(const QString &receiveFolder)
+{
+    return RemoveAbandonedWork(receiveFolder, QStringLiteral(".mdb"));
 }
 
 int RemoveLeftoverWork(const QString &folder, const std::optional<QDateTime> &writtenBefore)

@@ -52,6 +52,33 @@ void RemoveUnfinishedDatabase(const QString &path);
 // has its name or is removed; every backup of every workstation does, so
 // under that lock no work file in BackUp is being written.
 int RemoveLeftoverWork(const QString &folder, const std::optional<QDateTime> &writtenBefore = std::nullopt);
+
+// The mark of the work writing a work file: a lock the system holds on the
+// file for as long as this lives and drops when the process ends, however it
+// ends (a kill, a power cut). RemoveAbandonedWork leaves a file so held,
+// whichever process or workstation holds it. Take it at once after the file
+// is made, and let it go before the file is removed.
+class WorkFileHold {
+public:
+    explicit WorkFileHold(const QString &path);
+    ~WorkFileHold();
+    WorkFileHold(const WorkFileHold &) = delete;
+    WorkFileHold &operator=(const WorkFileHold &) = delete;
+
+private:
+    QString path_;
+    qintptr handle_ = -1;
+};
+// Removes from folder the work files (BackupWorkPath's names for a file
+// whose name ends with ofName, and the engine's journal files beside them)
+// that no work holds (WorkFileHold) any longer: those that work ended midway
+// left, at once, while a file still being written stays. Where the system
+// cannot tell (no lock on this system or this share), only those older than
+// any work could take (a day). Returns how many files were removed.
+int RemoveAbandonedWork(const QString &folder, const QString &ofName);
+// What dues imports that did not finish left in 受信 (receiveFolder):
+// RemoveAbandonedWork of the unpacked branch files (.mdb).
+int RemoveAbandonedUnpacking(const QString &receiveFolder);
 // Makes a new database file with every table (no rows).
 std::unique_ptr<Database> CreateWorkDatabase(const QString &path, const QByteArray &key);
 

@@ -3,6 +3,8 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace kr {
@@ -20,29 +22,103 @@ int currentPeriodYear(QDate today)
     return KaikeiStart.isValid() ? KaikeiStart.year() : FiscalYearOf(today);
 }
 
-} // namespace
-
-YearsThatMakeRows YearsForRows(Database &db, QDate today)
-{
-    int first = 0;
-    {
-        Statement rates(db, QStringLiteral("SELECT MIN(Nendo) FROM Kaihi WHERE Nendo > 0"));
-        if (rates.next() && !rates.value(0).isNull())
-            first = rates.value(0).toInt();
-    }
+// The fiscal years the office holds: those of its periods, and those it holds
+// rows for. A row's year counts only where the years held reach it from the
+// current period without a gap: a row of a year no one worked in (Nendo 18
+// or 1939, from old or imported data) would otherwise let a new period's
+// "39/4/1" pass for a year the office means.
+class HeldYears {
+public:
+    HeldYears(Database &db, QDate today) : db_(db), current_(currentPeriodYear(today))
     {
         // A handful of periods: their dates are read as stored, whatever their form.
         Statement periods(db, QStringLiteral("SELECT stKaikei FROM com"));
         while (periods.next()) {
             const Value v = periods.value(0);
             const QDate start = v.isDate() ? v.toDate() : TextToDate(NullToStr(v)).value_or(QDate());
-            if (start.isValid() && start >= EarliestTypedDate() && (first == 0 || FiscalYearOf(start) < first))
-                first = FiscalYearOf(start);
+            if (start.isValid() && start >= EarliestTypedDate())
+                periods_.append(FiscalYearOf(start));
         }
     }
+    const QList<int> &periods() const { return periods_; }
+    bool any()
+    {
+        return !periods_.isEmpty()
+                || rowsHeld(QStringLiteral(">="), EarliestTypedDate().year());
+    }
+    // The first year of the run of years held that reaches the current
+    // period, or the first period held where that is earlier.
+    int first()
+    {
+        int year = current_;
+        while (held(year - 1))
+            --year;
+        for (int p : periods_)
+            year = std::min(year, p);
+        return year;
+    }
+    // The last year of that run, or the latest period held where that is later.
+    int latest()
+    {
+        int year = current_;
+        while (held(year + 1))
+            ++year;
+        for (int p : periods_)
+            year = std::max(year, p);
+        return year;
+    }
+
+private:
+    Database &db_;
+    int current_;
+    QList<int> periods_;
+
+    bool held(int year)
+    {
+        if (year < EarliestTypedDate().year() || year > 9999)
+            return false;
+        if (periods_.contains(year))
+            return true;
+        return rowsHeld(QStringLiteral("="), year);
+    }
+    // Whether rates, calendars of either kind or budgets are held of a year
+    // that compares so with `year`.
+    bool rowsHeld(const QString &comparison, int year)
+    {
+        QStringList held;
+        for (const char *table : {"Kaihi", "NyukinData", "RenmeiData", "Yosan"})
+            held << QStringLiteral("EXISTS(SELECT 1 FROM %1 WHERE Nendo %2 ?1)").arg(QLatin1String(table), comparison);
+        return db_.scalar(QStringLiteral("SELECT ") + held.join(QStringLiteral(" OR ")), {Value::lng(year)}).toInt() != 0;
+    }
+};
+
+} // namespace
+
+YearsThatMakeRows YearsForRows(Database &db, QDate today)
+{
+    // The oldest rates of a year the program reads, or the oldest period.
+    int first = 0;
+    {
+        Statement rates(db, QStringLiteral("SELECT MIN(Nendo) FROM Kaihi WHERE Nendo >= ?"),
+                        {Value::lng(EarliestTypedDate().year())});
+        if (rates.next() && !rates.value(0).isNull())
+            first = rates.value(0).toInt();
+    }
+    const HeldYears held(db, today);
+    for (int p : held.periods())
+        if (first == 0 || p < first)
+            first = p;
     if (first == 0)
         first = EarliestTypedDate().year();
     const int last = currentPeriodYear(today) + 1;
+    return {std::min(first, last), last};
+}
+
+YearsThatMakeRows YearsForNewPeriod(Database &db, QDate today)
+{
+    HeldYears held(db, today);
+    const int last = std::max(currentPeriodYear(today), held.latest()) + 1;
+    const int first = held.any() ? held.first() : EarliestTypedDate().year();
     return {std::min(first, last), last};
 }
 

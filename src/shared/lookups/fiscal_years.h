@@ -15,14 +15,23 @@ namespace kr {
 int FiscalYearOf(QDate date);
 
 // The fiscal years for which rows are made: from the first the office holds
-// (its oldest rates or fiscal period) to the one after the current fiscal
-// period. An office with neither starts at the first year the program reads
-// (the first era); one without a period ends after the fiscal year of today.
+// (its oldest rates of a year the program reads, or fiscal period) to the one
+// after the current fiscal period. An office with neither starts at the first
+// year the program reads (the first era); one without a period ends after the
+// fiscal year of today.
 struct YearsThatMakeRows {
     int first = 0;
     int last = 0;
 };
 YearsThatMakeRows YearsForRows(Database &db, QDate today = QDate::currentDate());
+// The fiscal years a new period may start in: those the office holds
+// periods or rows (rates, calendars, budgets) for without a gap from the
+// current period, its oldest period included, up to the one after the latest
+// of them (the stored period included). A period moved back by a slip goes
+// back where it was in one save, one moved on by another workstation moves
+// on from there, and a row of a year apart from the others (Nendo 18, 1939)
+// widens nothing.
+YearsThatMakeRows YearsForNewPeriod(Database &db, QDate today = QDate::currentDate());
 // "年度は%1年度までにして下さい。" or "年度は%1年度からにして下さい。" for a year
 // outside them, the box named by its caption where it is another than 年度
 // ("新年度は…"); empty for a year inside.

@@ -241,6 +241,7 @@ TEST_F(YearDataScreen, TypedYearsMembersAndMonthCodes)
     struct Case { int box; QString typed, notice; };
     const Case refused[] = {
         {0, "abc", badYears}, {0, "20x6", badYears}, {1, "-5", badYears}, {1, "２０.５", badYears},
+        {0, "", badYears}, {1, "", badYears}, {1, "　", badYears},
         {2, "abc", badMember}, {2, "12-3", badMember}, {2, "-5", badMember}, {2, "2.5", badMember},
         {2, "１２ab", badMember}, {2, "0", badMember},
     };
@@ -285,6 +286,40 @@ TEST_F(YearDataScreen, TypedYearsMembersAndMonthCodes)
     }
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), before1);
     EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), before2);
+}
+
+// A year box emptied gets one answer, by Enter as by 表示 and 実行: the
+// range refused, nothing listed or made; the year typed back then lists.
+TEST_F(YearDataScreen, AnEmptiedYearIsRefusedByEnterAsBy表示)
+{
+    const QString badYears = QStringLiteral("年度は西暦4桁で、始めの年度を終わりの年度以前に入れて下さい。");
+    struct Case { int box; const char *way; };
+    for (const Case &c : {Case{1, "Enter"}, Case{1, "表示"}, Case{1, "実行"}, Case{0, "Enter"}, Case{0, "表示"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.box).arg(QString::fromUtf8(c.way)).toStdString());
+        exec(QStringLiteral("DELETE FROM NyukinData"));
+        auto f = open<NewSyoki_frm>();
+        years(*f, "2006", "2006");
+        typeOver(f->ebox(c.box), QString());
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            if (QString::fromUtf8(c.way) == QStringLiteral("Enter"))
+                press(f->ebox(c.box), Qt::Key_Return);
+            else if (QString::fromUtf8(c.way) == QStringLiteral("表示"))
+                f->cmdDisp->click();
+            else
+                f->Command->click();
+            EXPECT_EQ(s.texts(), QStringList{badYears});
+        }
+        EXPECT_EQ(f->List->rows(), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
+        showActive(*f);
+        typeOver(f->ebox(c.box), QStringLiteral("2006"));
+        press(f->ebox(c.box), Qt::Key_Return);
+        f->Command->click();
+        f->cmdDisp->click();
+        EXPECT_EQ(f->List->rows(), 3);
+    }
 }
 
 // Years or a member refused go back to the ones listed, so that the boxes

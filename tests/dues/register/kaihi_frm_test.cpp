@@ -258,14 +258,18 @@ TEST_F(KaihiScreen, DeletesAfterTheQuestion)
     rates(2006, 1, 2, 3);
     ScriptedInteraction script;
     auto f = open<Kaihi_frm>();
+    // No row: said, and no question.
     typeOver(f->ebox(0), QStringLiteral("2008"));
-    press(f->ebox(0), Qt::Key_F2);   // no row: no question
+    script.then(answer::ok());
+    press(f->ebox(0), Qt::Key_F2);
     EXPECT_TRUE(script.messageBoxes().isEmpty());
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("登録されていません。")});
     script.thenMsgBox(ui::MsgCancel);
     typeOver(f->ebox(0), QStringLiteral("2006"));
     press(f->ebox(0), Qt::Key_F2);
     ASSERT_EQ(script.messageBoxes().size(), 1);
     EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コード : 2006を削除してよろしいですか？"));
+    EXPECT_EQ(script.pending(), 0);
     EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("削除"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 1);
     script.thenMsgBox(ui::MsgOk);

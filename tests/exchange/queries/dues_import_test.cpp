@@ -662,8 +662,8 @@ TEST(DuesUnpack, ArchivesGoodAndBad)
 // The .mdb is unpacked beside its place under a work name and takes its
 // name, replacing the earlier copy, only when placed; not placed or stopped
 // midway, it leaves 受信 as it was. The bytes are reported as they are
-// written. A work file that an unpacking killed a day ago left goes; one
-// written just now may be another workstation's and stays.
+// written. A work file that an unpacking killed left goes; one another
+// unpacking still holds stays.
 TEST(DuesUnpack, TheFileTakesItsNameOnlyWhenPlaced)
 {
     QTemporaryDir dir;
@@ -683,7 +683,9 @@ TEST(DuesUnpack, TheFileTakesItsNameOnlyWhenPlaced)
     put(archive, lzh::BuildArchive(data, QStringLiteral("kr3.mdb"), QDateTime::currentDateTime()));
     put(target, "earlier copy");
     put(QDir(recv).filePath(QStringLiteral("kr3.mdb.0badc0de.part")), "killed", QDateTime::currentDateTime().addDays(-2));
+    put(QDir(recv).filePath(QStringLiteral("kr3.mdb.0badf00d.part")), "killed just now");
     put(QDir(recv).filePath(QStringLiteral("kr3.mdb.12345678.part")), "going on");
+    const WorkFileHold goingOn(QDir(recv).filePath(QStringLiteral("kr3.mdb.12345678.part")));
     const QStringList kept = {"kr3.lzh", "kr3.mdb", "kr3.mdb.12345678.part"};
     {
         QList<qint64> done;
@@ -719,6 +721,62 @@ TEST(DuesUnpack, TheFileTakesItsNameOnlyWhenPlaced)
 }
 
 #ifdef Q_OS_LINUX
+// An import killed while it unpacks leaves its partial file; the next
+// unpacking removes it, and nothing else of 受信: not the file another
+// workstation's import is still unpacking (removed once that one is killed
+// too, by the next start), nor files of other names.
+TEST(DuesUnpack, WhatAKilledUnpackingLeftGoesWithTheNextOne)
+{
+    QTemporaryDir dir;
+    const QString recv = QDir(dir.path()).filePath(QStringLiteral("受信"));
+    QDir().mkpath(recv);
+    const QString archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
+    const QByteArray data = QByteArray("SQLite data ").repeated(200000);
+    const auto put = [&](const char *name, const QByteArray &bytes) {
+        QFile f(QDir(recv).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put("kr3.lzh", lzh::BuildArchive(data, QStringLiteral("kr3.mdb"), QDateTime::currentDateTime()));
+    const QStringList others = {"kr3.lzh", "kr3.mdb.part", "memo.txt.0badc0de.part", "notes.part", "受信メモ.txt"};
+    for (const QString &name : others.mid(1))
+        put(name.toUtf8().constData(), "the office's");
+    const auto files = [&] { return QDir(recv).entryList(QDir::Files | QDir::Hidden); };
+
+    // Killed halfway through the member.
+    EXPECT_EQ(test::RunUntilKilled([&] {
+                  UnpackedDuesFile unpacked(archive, recv, [](qint64 done, qint64 total) {
+                      if (done > total / 2)
+                          test::RaiseKill();
+                      return true;
+                  });
+              }),
+              SIGKILL);
+    const QStringList partial = files().filter(QRegularExpression(QStringLiteral("^kr3\\.mdb\\.[0-9a-f]{8}\\.part$")));
+    ASSERT_EQ(partial.size(), 1) << files().join(u' ').toStdString();
+    EXPECT_GT(QFileInfo(QDir(recv).filePath(partial[0])).size(), 0);
+
+    // Another workstation's import, still at work on its file.
+    const QString atWork = QDir(recv).filePath(QStringLiteral("kr4.mdb.89abcdef.part"));
+    put("kr4.mdb.89abcdef.part", "being unpacked");
+    test::ChildAtWork other([&] { new WorkFileHold(atWork); });
+    ASSERT_TRUE(other.started());
+
+    {
+        UnpackedDuesFile next(archive, recv);
+        EXPECT_EQ(next.place(), QDir(recv).filePath(QStringLiteral("kr3.mdb")));
+    }
+    QStringList expected = others + QStringList{"kr3.mdb", "kr4.mdb.89abcdef.part"};
+    expected.sort();
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(fileBytes(QDir(recv).filePath(QStringLiteral("kr3.mdb"))), data);
+
+    other.kill();
+    EXPECT_EQ(RemoveAbandonedUnpacking(recv), 1);
+    expected.removeOne(QStringLiteral("kr4.mdb.89abcdef.part"));
+    EXPECT_EQ(files(), expected);
+}
+
 // The disk fills up while the .mdb is written: the cause is named, and
 // neither the temporary file nor a part of the .mdb stays in 受信.
 TEST(DuesUnpack, AFullDiskLeavesNothingBehind)

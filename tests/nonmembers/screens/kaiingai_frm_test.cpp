@@ -279,13 +279,16 @@ TEST_F(KaiinGaiCard, DeleteAsksAndClearsOnlyAfterADelete)
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(row(1), u8("一||1|1|1"));
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2"));
-    // A number no row has.
-    enter(f->ebox(0), QStringLiteral("7"));
-    typeOver(f->ebox(2), u8("未登録"));
-    script.thenMsgBox(ui::MsgOk).then(answer::ok());
-    press(f->ebox(2), Qt::Key_F2);
-    EXPECT_EQ(script.texts().mid(script.texts().size() - 1), QStringList{u8("登録されていません。")});
-    EXPECT_EQ(f->ebox(2)->text(), u8("未登録"));
+    // A number no row has, or a deleted one: said before any question.
+    for (const QString &code : {QStringLiteral("7"), QStringLiteral("1")}) {
+        enter(f->ebox(0), code);
+        typeOver(f->ebox(2), u8("未登録"));
+        script.then(answer::ok());
+        press(f->ebox(2), Qt::Key_F2);
+        EXPECT_EQ(script.texts().mid(script.texts().size() - 1), QStringList{u8("登録されていません。")});
+        EXPECT_EQ(script.messageBoxes().size(), 2);
+        EXPECT_EQ(f->ebox(2)->text(), u8("未登録"));
+    }
 }
 
 TEST_F(KaiinGaiCard, AWriteLockHeldElsewhereStoresNothingAndSaysSo)

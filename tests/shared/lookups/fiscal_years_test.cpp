@@ -71,6 +71,58 @@ TEST_F(FiscalYearsTest, RowsAreMadeFromTheFirstYearHeldToTheOneAfterTheCurrent)
         EXPECT_EQ(YearForRowsNotice(years, c.year), u(c.notice)) << c.year;
 }
 
+// Rows are made from the oldest rates or period held (rates of a year before
+// the first era count for nothing). A new period starts within the years
+// held without a gap from the current period (rates, calendars of either
+// kind, budgets; the periods always): a stray row of a year no one worked in
+// widens nothing; and up to the year after the latest held, the stored
+// period included.
+TEST_F(FiscalYearsTest, ANewPeriodStartsWithinTheYearsHeldWithoutAGap)
+{
+    const QDate today(2026, 12, 13);
+    const struct {
+        const char *name;
+        int running;              // the period of the running program
+        const char *storedStart;  // the stored period
+        QStringList rows;         // statements adding the rows held
+        int rowsFirst, rowsLast, periodFirst, periodLast;
+    } cases[] = {
+        {"rates back from 2026", 2026, "2026-04-01", {"INSERT INTO Kaihi (Nendo) VALUES (2024), (2025), (2026)"},
+         2024, 2027, 2024, 2027},
+        {"a stray Nendo 18 and 1939", 2026, "2026-04-01",
+         {"INSERT INTO Kaihi (Nendo) VALUES (18), (1939), (2025), (2026)"}, 1939, 2027, 2025, 2027},
+        {"a gap of a year cuts the run", 2026, "2026-04-01", {"INSERT INTO Kaihi (Nendo) VALUES (2023), (2025)"},
+         2023, 2027, 2025, 2027},
+        {"calendars and budgets count", 2026, "2026-04-01",
+         {"INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode) VALUES (1, 2025, 1)",
+          "INSERT INTO RenmeiData (KaiinNo, Nendo, SibuCode) VALUES (1, 2024, 1)",
+          "INSERT INTO Yosan (Nendo, Eda) VALUES (2023, 1)"},
+         2026, 2027, 2023, 2027},
+        {"moved back by a slip", 2017, "2017-04-01", {"INSERT INTO Kaihi (Nendo) VALUES (2015), (2016), (2018)",
+                                                      "INSERT INTO NyukinData (KaiinNo, Nendo, SibuCode) VALUES (1, 2019, 1), (1, 2020, 1)"},
+         2015, 2018, 2015, 2021},
+        {"moved on by another copy", 2026, "2027-04-01", {"INSERT INTO Kaihi (Nendo) VALUES (2026)"}, 2026, 2027, 2026, 2028},
+        {"rates of the next year made ahead", 2026, "2026-04-01", {"INSERT INTO Kaihi (Nendo) VALUES (2026), (2027)"},
+         2026, 2027, 2026, 2028},
+        {"a stray 2039", 2026, "2026-04-01", {"INSERT INTO Kaihi (Nendo) VALUES (2026), (2039)"}, 2026, 2027, 2026, 2027},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"com", "Kaihi", "NyukinData", "RenmeiData", "Yosan"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        exec(QStringLiteral("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, ?, NULL)"), {Value::text(u(c.storedStart))});
+        for (const QString &sql : c.rows)
+            exec(sql);
+        setPeriod(c.running);
+        const YearsThatMakeRows rows = YearsForRows(tdb.db(), today);
+        EXPECT_EQ(rows.first, c.rowsFirst);
+        EXPECT_EQ(rows.last, c.rowsLast);
+        const YearsThatMakeRows period = YearsForNewPeriod(tdb.db(), today);
+        EXPECT_EQ(period.first, c.periodFirst);
+        EXPECT_EQ(period.last, c.periodLast);
+    }
+}
+
 TEST_F(FiscalYearsTest, TypedDatesAreBoundedByWhatTheyRecord)
 {
     setPeriod(2006);
