@@ -561,19 +561,7 @@ TEST_F(HistoryRows, TheEditorKeepsToItsCellAsTheGridScrolls)
             way.scroll(grid, box);
             ExpectEditorKeepsToItsCell(grid, row, col, box, typed, way.cellStaysInView);
             EXPECT_EQ(stored(reason), typed);
-            // The office goes on: typing on in the editor that followed, else
-            // in the one the cell opens again once scrolled back.
-            QString next = typed + QStringLiteral("続");
-            if (way.cellStaysInView) {
-                typeText(QStringLiteral("続"));
-            } else {
-                TurnWheelAt(OnScreen(grid->table()->viewport()).center(), 20);
-                ClickShownPartOf(grid, row, col);
-                EXPECT_EQ(box->text(), typed);
-                next = QStringLiteral("再入力%1").arg(k);
-                typeText(next);
-            }
-            pressKey(Qt::Key_Return, Qt::NoModifier, box);
+            const QString next = GoOnTypingAfterScroll(grid, row, col, box, typed, way.cellStaysInView);
             EXPECT_EQ(stored(reason), next);
             EXPECT_EQ(grid->textMatrix(row, col), next);
             EXPECT_EQ(script.texts(), QStringList());

@@ -678,17 +678,7 @@ TEST_F(CellEditorsLeft, TheAgendaEditorKeepsToItsCellAsTheGridScrolls)
         typeText(typed);
         way.scroll(a.List, a.tBox);
         ExpectEditorKeepsToItsCell(a.List, row, col, a.tBox, typed, way.cellStaysInView);
-        QString next = typed + QStringLiteral("続");
-        if (way.cellStaysInView) {
-            typeText(QStringLiteral("続"));
-        } else {
-            TurnWheelAt(OnScreen(a.List->table()->viewport()).center(), 20);
-            ClickShownPartOf(a.List, row, col);
-            EXPECT_EQ(a.tBox->text(), typed);
-            next = QStringLiteral("再入力%1").arg(k);
-            typeText(next);
-        }
-        pressKey(Qt::Key_Return, Qt::NoModifier, a.tBox);
+        const QString next = GoOnTypingAfterScroll(a.List, row, col, a.tBox, typed, way.cellStaysInView);
         EXPECT_EQ(a.List->textMatrix(row, col), next);
         QStringList shownLines;
         for (int r = 1; r < a.List->rows(); ++r)

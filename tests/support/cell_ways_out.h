@@ -289,4 +289,25 @@ inline void ExpectClickOpensEditorOverCell(FlexGrid *grid, int row, int col, QWi
     EXPECT_EQ(box->text(), typed);
 }
 
+// The office goes on after the scroll: types on in the editor that followed
+// its cell, else scrolls back and clicks the cell, whose editor opens again
+// with what was typed, and types anew over it; then Enter. What the cell is
+// to hold then.
+inline QString GoOnTypingAfterScroll(FlexGrid *grid, int row, int col, QLineEdit *editor, const QString &typed,
+                                     bool inView)
+{
+    QString next = typed + QStringLiteral("続");
+    if (inView) {
+        typeText(QStringLiteral("続"));
+    } else {
+        TurnWheelAt(OnScreen(grid->table()->viewport()).center(), 20);
+        ClickShownPartOf(grid, row, col);
+        EXPECT_EQ(editor->text(), typed) << "the cell opens again without the typing";
+        next = QStringLiteral("再入力");
+        typeText(next);
+    }
+    pressKey(Qt::Key_Return, Qt::NoModifier, editor);
+    return next;
+}
+
 } // namespace kr::test
