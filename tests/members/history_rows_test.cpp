@@ -6,8 +6,10 @@
 // mended. The grid never shows, after the row is left, what it did not store.
 
 #include "members/card_fixture.h"
+#include "support/cell_ways_out.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
+#include "support/window_manager.h"
 
 #include "members/kaiin_frm.h"
 #include "shared/settings.h"
@@ -781,6 +783,49 @@ TEST_F(EntryAndRow, ADateTypedInTheEntryAndInTheRowIsStoredWholeAndShown)
             EXPECT_EQ(column(k, k.date, 1), expected.toString(QStringLiteral("yyyy/MM/dd")));
             EXPECT_EQ(DateShown(*f, k.year), expected.toString(QStringLiteral("yyyy/M/d")));
             EXPECT_EQ(grid->textMatrix(2, 1), expected.toString(QStringLiteral("yyyy/MM/dd")));
+        }
+    }
+}
+
+// An editor open over a row's reason and the grid scrolled as the office
+// scrolls it (the wheel, the scroll bar): what it typed is written and the
+// row stored as leaving the last cell stores it; the editor follows its cell
+// with the typing, or hides once the cell leaves the view. What the office
+// types next goes into that row, read back. Under a window manager too.
+TEST_F(HistoryRows, TheEditorKeepsToItsCellAsTheGridScrolls)
+{
+    ASSERT_EQ(WhyNoWindowManagerUnderX(), QString());
+    // Enough older records for the grid to scroll by more than two views.
+    for (int eda = 3; eda <= 42; ++eda)
+        for (const char *insert : {"INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (1036, ?, ?, ?)",
+                                   "INSERT INTO HojoHenkouData (Code, Eda, HenkouBi, Riyuu) VALUES (3601, ?, ?, ?)"})
+            tdb.db().exec(QString::fromUtf8(insert), {Value(eda), Value(QDate(2000, 1, 1).addDays(eda)),
+                                                      Value(QStringLiteral("理由%1").arg(eda))});
+    for (const Grid &g : kGrids) {
+        for (int k = 0; k < WaysToScroll().size(); ++k) {
+            const ScrollWay &way = WaysToScroll()[k];
+            SCOPED_TRACE(std::string(g.what) + ", scrolled by " + way.how.toStdString());
+            ScriptedInteraction script;
+            auto f = g.open();
+            clickWidget(f->F6(g.kindButton));
+            QLineEdit *box = (*f).*g.box;
+            FlexGrid *grid = (*f).*g.grid;
+            const int col = grid->cols() - 1;
+            const int row = LastRowShownWhole(grid, col);
+            ASSERT_GT(row, 0);
+            ClickShownPartOf(grid, row, col);
+            ASSERT_TRUE(box->isVisible());
+            const QString reason = QStringLiteral("SELECT Riyuu FROM %1 WHERE %2 AND Eda=%3")
+                                       .arg(QLatin1String(g.table), QLatin1String(g.owner), grid->textMatrix(row, 0));
+            const QString typed = QStringLiteral("事務所移転%1").arg(k);
+            typeText(typed);
+            way.scroll(grid, box);
+            ExpectEditorKeepsToItsCell(grid, row, col, box, typed, way.cellStaysInView);
+            EXPECT_EQ(stored(reason), typed);
+            const QString next = GoOnTypingAfterScroll(grid, row, col, box, typed, way.cellStaysInView);
+            EXPECT_EQ(stored(reason), next);
+            EXPECT_EQ(grid->textMatrix(row, col), next);
+            EXPECT_EQ(script.texts(), QStringList());
         }
     }
 }

@@ -647,5 +647,52 @@ TEST_F(CellEditorsLeft, AClickOnALongAgendaOpensItsEditorWithinTheGridUnderAWind
     ExpectClickOpensEditorOverCell(a.List, 2, minutes::gian::Text, a.tBox, QStringLiteral("予算案"));
 }
 
+// An editor open over a 議案 and the grid scrolled as the office scrolls it
+// (the wheel, the scroll bar): what it typed is written into its cell as
+// leaving the cell writes it, and the editor follows its cell with the
+// typing, or hides once the cell leaves the view; what the office types next
+// goes into that line, and 議案保存 stores what the grid shows. Under a
+// window manager too.
+TEST_F(CellEditorsLeft, TheAgendaEditorKeepsToItsCellAsTheGridScrolls)
+{
+    ASSERT_EQ(WhyNoWindowManagerUnderX(), QString());
+    // Enough lines for the grid to scroll by more than two views.
+    for (int eda = 3; eda <= 40; ++eda)
+        exec("INSERT INTO GijirokuGian (Code, Eda, Gian, Kahi) VALUES (2, ?, ?, 0)",
+             {Value(eda), Value(QStringLiteral("議案%1").arg(eda))});
+    for (int k = 0; k < WaysToScroll().size(); ++k) {
+        const ScrollWay &way = WaysToScroll()[k];
+        SCOPED_TRACE(way.how.toStdString());
+        ScriptedInteraction script;
+        auto f = shown<Gijiroku_frm>([](Gijiroku_frm &s) {
+            enter(static_cast<QLineEdit *>(s.ebox(0)), "2");
+            s.SSTab1->setCurrentIndex(0);
+        });
+        AgendaTab &a = *as<Gijiroku_frm>(*f).agenda;
+        const int col = minutes::gian::Text;
+        const int row = LastRowShownWhole(a.List, col);
+        ASSERT_GT(row, 0);
+        ClickShownPartOf(a.List, row, col);
+        ASSERT_TRUE(a.tBox->isVisible());
+        const QString typed = QStringLiteral("予算案%1").arg(k);
+        typeText(typed);
+        way.scroll(a.List, a.tBox);
+        ExpectEditorKeepsToItsCell(a.List, row, col, a.tBox, typed, way.cellStaysInView);
+        const QString next = GoOnTypingAfterScroll(a.List, row, col, a.tBox, typed, way.cellStaysInView);
+        EXPECT_EQ(a.List->textMatrix(row, col), next);
+        QStringList shownLines;
+        for (int r = 1; r < a.List->rows(); ++r)
+            if (!a.List->textMatrix(r, col).isEmpty())
+                shownLines << a.List->textMatrix(r, col);
+        QTest::mouseClick(a.cmdGianSave, Qt::LeftButton);
+        EXPECT_EQ(value("SELECT group_concat(Gian, '/') FROM (SELECT Gian FROM GijirokuGian WHERE Code = 2 ORDER BY Eda)"),
+                  shownLines.join(u'/'));
+        EXPECT_EQ(value(QStringLiteral("SELECT Gian FROM GijirokuGian WHERE Code = 2 ORDER BY Eda LIMIT 1 OFFSET %1")
+                            .arg(row - 1)),
+                  next);
+        EXPECT_EQ(script.texts(), QStringList());
+    }
+}
+
 } // namespace
 } // namespace kr::test

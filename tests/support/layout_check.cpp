@@ -446,6 +446,9 @@ void LayoutCheck::drawnScale(QWidget &win)
 
 void LayoutCheck::opened(QWidget &win, const QWidget *caller)
 {
+    // Under X the title bar and the frame are the window manager's: looked
+    // at once it has framed the window, not while it takes it in.
+    framed(win, 1000);
     const QRect screen = win.screen() ? win.screen()->availableGeometry() : QRect();
     const QRect frame = win.frameGeometry();
     if (!screen.contains(frame))

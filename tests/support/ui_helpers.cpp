@@ -5,6 +5,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
+#include "shared/ui/placement.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -124,11 +125,14 @@ void clickCell(FlexGrid *grid, int row, int col)
 QRect framed(QWidget &window, int waitMs)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
-                // A frame being made may for a moment tell no sane size.
+                // A frame being made may for a moment tell no sane size (a
+                // frame window of one pixel), or the frame as the widget
+                // last heard of it while the window system tells another.
                 const QRect f = window.frameGeometry(), g = window.geometry();
-                return f != g && f.contains(g);
+                return f != g && f.contains(g) && kr::ui::IsFramed(window)
+                    && f == g.marginsAdded(kr::ui::FrameMargins(window));
             },
             waitMs);
     return window.frameGeometry();

@@ -39,4 +39,11 @@ WindowManagerForTest::WindowManagerForTest()
     why_ = QStringLiteral("no window manager frames the windows (tests/support/under-x starts one)");
 }
 
+QString WhyNoWindowManagerUnderX()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QString();
+    return WindowManagerForTest().whyNot();
+}
+
 } // namespace kr::test

@@ -23,4 +23,9 @@ private:
     QString why_;
 };
 
+// For a test that runs offscreen and again under the virtual X server (an
+// UnderX test that does not skip): under X, why no window manager frames
+// the windows (empty once one does); offscreen, nothing is missing.
+QString WhyNoWindowManagerUnderX();
+
 } // namespace kr::test

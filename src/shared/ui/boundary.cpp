@@ -199,6 +199,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
             && !StoreRowsBeforePress(static_cast<QWidget *>(receiver),
                                      static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
             return true;
+        // A press on a grid's scroll bar leaves the focus in the grid's editor.
+        const ScrollBarPress scrolling(press && receiver->isWidgetType() ? static_cast<QWidget *>(receiver) : nullptr);
         return QApplication::notify(receiver, event);
     } catch (...) {
         HandleEscapedError(std::current_exception());

@@ -260,4 +260,23 @@ void HideCellEditors(QWidget &window);
 // does not hold.
 void HideStaleCellEditors(QWidget &window);
 
+namespace ui {
+// For as long as it lives, a press of the mouse being delivered to a grid's
+// scroll bar leaves the focus in the editor laid over that grid's cells that
+// holds it, where the window system would hand it to the grid and so close
+// the editor: the office only scrolls, and the editor follows its cell with
+// its typing (or hides with the focus in the grid once the cell leaves the
+// view), as it does when the wheel scrolls the grid.
+class ScrollBarPress {
+public:
+    explicit ScrollBarPress(QWidget *target);
+    ~ScrollBarPress();
+    ScrollBarPress(const ScrollBarPress &) = delete;
+    ScrollBarPress &operator=(const ScrollBarPress &) = delete;
+
+private:
+    QPointer<QWidget> bar_;
+};
+} // namespace ui
+
 } // namespace kr

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -266,6 +267,40 @@ void HideStaleCellEditors(QWidget &window)
             w->hide();
     }
 }
+
+namespace ui {
+
+ScrollBarPress::ScrollBarPress(QWidget *target)
+{
+    auto *bar = qobject_cast<QScrollBar *>(target);
+    QWidget *focus = QApplication::focusWidget();
+    if (!bar || !focus || !IsCellEditor(focus))
+        return;
+    const FlexGrid *grid = nullptr;
+    for (QWidget *w = bar->parentWidget(); w && !grid && !w->isWindow(); w = w->parentWidget())
+        grid = qobject_cast<const FlexGrid *>(w);
+    if (!grid || (bar != grid->table()->verticalScrollBar() && bar != grid->table()->horizontalScrollBar()))
+        return;
+    for (const QWidget *w = focus; w && !w->isWindow(); w = w->parentWidget()) {
+        if (!w->property(kCellEditorProperty).toBool())
+            continue;
+        if (w->property(kCellGridProperty).value<QObject *>() != static_cast<const QObject *>(grid) || bar->focusProxy())
+            return;
+        // A press gives the focus to the first widget that takes it from the
+        // one pressed outwards, and stops at one whose focus proxy holds it.
+        bar->setFocusProxy(focus);
+        bar_ = bar;
+        return;
+    }
+}
+
+ScrollBarPress::~ScrollBarPress()
+{
+    if (bar_)
+        bar_->setFocusProxy(nullptr);
+}
+
+} // namespace ui
 
 // ---- writing what an editor holds
 
