@@ -152,12 +152,10 @@ QString AttendeeRowTotal(const GridLike &grid, int row)
 
 YenSum AttendingTotal(const GridLike &grid)
 {
-    // From the costs, not the 合計 cells: a row total past what can be shown
-    // shows no figure to add.
     YenSum sum;
     for (int r = 1; r < grid.rows(); ++r)
         if (grid.textMatrix(r, meibo::Kubun) == QStringLiteral("出席"))
-            sum += AttendeeRowSum(grid, r);
+            sum += YenSum::ofText(grid.textMatrix(r, meibo::Total));
     return sum;
 }
 
