@@ -41,7 +41,7 @@ QList<QPair<int, NumberCellSpec>> attendeeAmountColumns()
     };
     QList<QPair<int, NumberCellSpec>> columns;
     for (const auto &[col, heading] : headings)
-        columns.append({col, NumberCellSpec{.caption = QString::fromUtf8(heading), .rule = AmountRule()}});
+        columns.append({col, NumberCellSpec{.caption = QString::fromUtf8(heading), .rule = TypedYenRule()}});
     return columns;
 }
 
@@ -161,7 +161,7 @@ bool AttendeeGrid::functionKey(int qtKey)
     return false;
 }
 
-double AttendeeGrid::attendingTotal() const
+YenSum AttendeeGrid::attendingTotal() const
 {
     return AttendingTotal(*ListMeibo);
 }
@@ -173,7 +173,7 @@ void AttendeeGrid::ShowMeiboTotal()
     if (ListMeibo->rows() <= 1)
         totalLabel->clear();
     else
-        totalLabel->setText(FormatYen(std::llround(attendingTotal())));
+        totalLabel->setText(FormatYen(attendingTotal(), HalfYen::AwayFromZero));
     if (totalsChanged)
         totalsChanged();
 }

@@ -14,6 +14,8 @@
 #include "detail_page.h"
 #include "minutes_tab.h"
 
+#include "shared/text/number_text.h"
+
 #include "shared/ui/twips.h"
 
 #include <QObject>
@@ -56,7 +58,7 @@ public:
     // the budget totals (totalsChanged).
     void ShowMeiboTotal();
     // The sum of the row totals of the attending rows.
-    double attendingTotal() const;
+    YenSum attendingTotal() const;
     // The member search and the officer picker.
     void SearchMember();
     void PickOfficers();

@@ -26,7 +26,7 @@ namespace {
 NumberCellSpec plannedAmountSpec()
 {
     // A line may take an amount off, as the budget screen allows.
-    return NumberCellSpec{.caption = QStringLiteral("予算額"), .rule = AmountRule(-AmountRule().max)};
+    return NumberCellSpec{.caption = QStringLiteral("予算額"), .rule = TypedYenRule(true)};
 }
 } // namespace
 
@@ -131,7 +131,7 @@ MinutesTab::SaveResult BudgetGrid::save(Database &db, int32_t code)
     return detail_->save(db, code);
 }
 
-double BudgetGrid::linesTotal() const
+YenSum BudgetGrid::linesTotal() const
 {
     return CostLinesTotal(*ListYosan, use_ == Use::Expenses);
 }
@@ -140,15 +140,17 @@ void BudgetGrid::ShowYosanTotal()
 {
     if (use_ != Use::Minutes)
         return;
-    const double attendees = ValDigits(sKotuhi->text());
+    // The sums themselves, not the labels' figures: a label past what can
+    // be shown holds none.
+    const YenSum attendees = attendeesTotal ? attendeesTotal() : YenSum();
     if (ListYosan->rows() <= 1) {
         sEtc->clear();
-        sYosan->setText(FormatYen(std::llround(attendees)));
+        sYosan->setText(FormatYen(attendees, HalfYen::AwayFromZero));
         return;
     }
-    const double lines = linesTotal();
-    sEtc->setText(FormatYen(std::llround(lines)));
-    sYosan->setText(FormatYen(std::llround(attendees + lines)));
+    const YenSum lines = linesTotal();
+    sEtc->setText(FormatYen(lines, HalfYen::AwayFromZero));
+    sYosan->setText(FormatYen(attendees + lines, HalfYen::AwayFromZero));
 }
 
 void BudgetGrid::AddYosanRow()

@@ -13,6 +13,8 @@
 #include "detail_page.h"
 #include "minutes_tab.h"
 
+#include "shared/text/number_text.h"
+
 #include <QObject>
 
 #include <functional>
@@ -49,7 +51,7 @@ public:
     // The minutes screen's sEtc and sYosan.
     void ShowYosanTotal();
     // The lines' sum: every line with an amount (minutes), marked lines (expenses).
-    double linesTotal() const;
+    YenSum linesTotal() const;
 
     FlexGrid *ListYosan;
     QLineEdit *tBoxYosan;
@@ -60,6 +62,7 @@ public:
     QLabel *sYosan = nullptr;
 
     std::function<void()> amountsChanged;   // the expense screen's totals
+    std::function<YenSum()> attendeesTotal;   // the minutes screen's 交通費･日当
 
 private:
     Form &screen_;

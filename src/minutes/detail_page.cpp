@@ -1,6 +1,7 @@
 #include "detail_page.h"
 
 #include "shared/db/shown_row.h"
+#include "shared/db/shown_rows.h"
 #include "shared/settings.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/grid_interface.h"
@@ -38,7 +39,8 @@ MinutesTab::SaveResult ShownDetailPage::save(Database &db, int32_t code)
     case DetailSave::Unchanged:
         return {Outcome::Nothing, {}, nullptr};
     case DetailSave::ChangedElsewhere:
-        return {Outcome::Refused, ChangedElsewhereNotice(caption_), box_};
+        return {Outcome::Refused,
+                r.row > 0 ? RowChangedElsewhereNotice(caption_, r.row) : ChangedElsewhereNotice(caption_), box_};
     case DetailSave::TooLong:
         return {Outcome::Refused, CellTextTooLongNotice(r.cell.row, grid_.textMatrix(0, r.cell.col), r.cell.bytes), box_};
     case DetailSave::Written:

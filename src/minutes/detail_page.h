@@ -1,8 +1,10 @@
 #pragma once
 // A grid of a minutes record's detail lines as the screen showed it, and its
 // part of the screen's save: the list is written only when the user changed
-// it, and refused, naming the grid's caption, when another workstation
-// changed the stored list since it was shown. The minutes screen's three
+// it. What another workstation changed in the stored list since it was
+// shown stays where the screen left that line as shown; the same line
+// changed on both is refused naming the grid's caption and the row, and a
+// list whose lines were added or taken away elsewhere naming the caption. The minutes screen's three
 // pages and the expense screen's two grids each keep one.
 
 #include "minutes_tab.h"

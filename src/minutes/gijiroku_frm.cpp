@@ -227,6 +227,7 @@ void Gijiroku_frm::buildLayout()
     // of page recomputes it and the budget totals after it.
     attendees->totalLabel = budget->sKotuhi;
     attendees->totalsChanged = [this] { budget->ShowYosanTotal(); };
+    budget->attendeesTotal = [this] { return attendees->attendingTotal(); };
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { attendees->ShowMeiboTotal(); });
 
     message = addLabel(QStringLiteral("リターンキーで次の項目に進む"), {300, 8700, 3600, 285});

@@ -224,7 +224,7 @@ void KeihiGiji_frm::ShowKotuhiTotal()
     if (meibo->ListMeibo->rows() <= 1)
         sKotuhi->clear();
     else
-        sKotuhi->setText(FormatYen(std::llround(meibo->attendingTotal())));
+        sKotuhi->setText(FormatYen(meibo->attendingTotal(), HalfYen::AwayFromZero));
 }
 
 void KeihiGiji_frm::ShowEtcTotal()
@@ -232,14 +232,16 @@ void KeihiGiji_frm::ShowEtcTotal()
     if (yosan->ListYosan->rows() <= 1)
         sEtc->clear();
     else
-        sEtc->setText(FormatYen(std::llround(yosan->linesTotal())));
+        sEtc->setText(FormatYen(yosan->linesTotal(), HalfYen::AwayFromZero));
 }
 
 void KeihiGiji_frm::ShowGokeiTotal()
 {
-    const double sum = ValDigits(sKotuhi->text()) + ValDigits(sEtc->text());
-    if (sum != 0)
-        sGokei->setText(FormatYen(std::llround(sum)));
+    // The sums themselves, not the labels' figures: a label past what can
+    // be shown holds none.
+    const YenSum sum = meibo->attendingTotal() + yosan->linesTotal();
+    if (!sum.isZero())
+        sGokei->setText(FormatYen(sum, HalfYen::AwayFromZero));
     else
         sGokei->clear();
 }
@@ -343,7 +345,7 @@ void KeihiGiji_frm::PrintOutReceipt()
 {
     const FlexGrid &g = *meibo->ListMeibo;
     auto printable = [&](int r) {
-        return !g.textMatrix(r, meibo::Mark).isEmpty() && ValDigits(g.textMatrix(r, meibo::Total)) != 0;
+        return !g.textMatrix(r, meibo::Mark).isEmpty() && !AttendeeRowSum(g, r).isZero();
     };
     bool any = false;
     for (int r = 1; r < g.rows() && !any; ++r)
@@ -368,7 +370,7 @@ void KeihiGiji_frm::PrintOutReceipt()
     if (!OpenExcelTemplate(kReport))
         return;
     ReportCloser closer;
-    double sums[4] = {};
+    YenSum sums[4] = {};
     int lineNo = 0, onPage = 0;
     int16_t page = 0;
     PrintOutHead(++page);
@@ -379,31 +381,31 @@ void KeihiGiji_frm::PrintOutReceipt()
             OutputExcelReport();
             PrintOutHead(++page);
             onPage = 0;
-            std::fill(std::begin(sums), std::end(sums), 0.0);
+            std::fill(std::begin(sums), std::end(sums), YenSum());
         }
         const QString n = QString::number(kFirstLine + onPage);
         ++lineNo;
         SetCell(QStringLiteral("A") + n, QString::number(lineNo));
         SetCell(QStringLiteral("B") + n, g.textMatrix(r, meibo::Namae));
-        const double kotuhi = ValDigits(g.textMatrix(r, meibo::Kotuhi));
-        const double nitou = ValDigits(g.textMatrix(r, meibo::Nitou));
-        SetCell(QStringLiteral("D") + n, NumToStr(Value::dbl(kotuhi)));
-        SetCell(QStringLiteral("F") + n, NumToStr(Value::dbl(nitou)));
+        const YenSum kotuhi = YenSum::ofText(g.textMatrix(r, meibo::Kotuhi));
+        const YenSum nitou = YenSum::ofText(g.textMatrix(r, meibo::Nitou));
+        SetCell(QStringLiteral("D") + n, kotuhi.plainText());
+        SetCell(QStringLiteral("F") + n, nitou.plainText());
         sums[0] += kotuhi;
         sums[1] += nitou;
-        double fees = 0;
+        YenSum fees;
         for (int c = meibo::Koen; c <= meibo::Kosi; ++c)
             if (columnUsed_[c])
-                fees += ValDigits(g.textMatrix(r, c));
+                fees += YenSum::ofText(g.textMatrix(r, c));
         sums[2] += fees;
-        if (fees != 0) {
-            SetCell(QStringLiteral("G") + n, NumToStr(Value::dbl(fees)));
+        if (!fees.isZero()) {
+            SetCell(QStringLiteral("G") + n, fees.plainText());
         } else if (columnUsed_[meibo::Kondan]) {
             SetCell(QStringLiteral("G") + n, g.textMatrix(r, meibo::Kondan));
             SetCellHAlign(QStringLiteral("G") + n, 3);
         }
-        const double total = ValDigits(g.textMatrix(r, meibo::Total));
-        SetCell(QStringLiteral("H") + n, NumToStr(Value::dbl(total)));
+        const YenSum total = AttendeeRowSum(g, r);
+        SetCell(QStringLiteral("H") + n, total.plainText());
         sums[3] += total;
         ++onPage;
         PrintOutTotals(sums);
@@ -435,13 +437,13 @@ void KeihiGiji_frm::ClrDetail()
     SetCell(QStringLiteral("A10:I25"), QString());
 }
 
-void KeihiGiji_frm::PrintOutTotals(const double sums[4])
+void KeihiGiji_frm::PrintOutTotals(const YenSum sums[4])
 {
     const QString row = QString::number(kTotalsRow);
-    SetCell(QStringLiteral("D") + row, NumToStr(Value::dbl(sums[0])));
-    SetCell(QStringLiteral("F") + row, NumToStr(Value::dbl(sums[1])));
-    SetCell(QStringLiteral("G") + row, sums[2] != 0 ? NumToStr(Value::dbl(sums[2])) : QString());
-    SetCell(QStringLiteral("H") + row, NumToStr(Value::dbl(sums[3])));
+    SetCell(QStringLiteral("D") + row, sums[0].plainText());
+    SetCell(QStringLiteral("F") + row, sums[1].plainText());
+    SetCell(QStringLiteral("G") + row, !sums[2].isZero() ? sums[2].plainText() : QString());
+    SetCell(QStringLiteral("H") + row, sums[3].plainText());
 }
 
 } // namespace kr

@@ -7,6 +7,7 @@
 // last load showed and only while it is live and settled; 領収証(F3) prints
 // the travel-cost sheet of the attendees shown.
 
+#include "shared/text/number_text.h"
 #include "shared/ui/form.h"
 
 #include <cstdint>
@@ -68,7 +69,7 @@ private:
     // The fee columns (講演料 to 講師料) and 懇談会 someone of the grid has.
     bool columnUsed_[12] = {};
     void buildLayout();
-    void PrintOutTotals(const double sums[4]);
+    void PrintOutTotals(const YenSum sums[4]);
 };
 
 } // namespace kr

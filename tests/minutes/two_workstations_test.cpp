@@ -5,12 +5,16 @@
 // and filled elsewhere are refused with the notice (nothing written, the
 // typing kept); a row added elsewhere stays; a stale save with nothing changed
 // writes nothing. Rosters and budgets are saved row by row (an item is a row),
-// the minutes' detail tables and the vouchers as whole lists (an item is a
-// list: a row added to the list the screen changed refuses the save).
+// the vouchers as whole lists (an item is a list: a row added to the list the
+// screen changed refuses the save), the minutes' detail tables as lists whose
+// lines are told apart by their places (an item is a line: the same line
+// changed on both is refused naming it, another line's change stays; a line
+// added or taken away elsewhere refuses the list).
 
 #include "minutes_fixture.h"
 #include "support/changed_elsewhere.h"
 #include "support/layout_check.h"
+#include "support/other_workstation.h"
 
 #include "minutes/agenda_tab.h"
 #include "minutes/attendee_grid.h"
@@ -63,6 +67,8 @@ struct Adapter {
     const char *filled;
     const char *stale;
     QString sameNotice, deletedNotice, addedNotice, filledNotice;   // addedNotice empty: saved
+    // Where the value filled elsewhere is another item's, and stays: its probe.
+    const char *filledProbe = nullptr, *filledValue = nullptr;
 };
 
 template <class F>
@@ -226,8 +232,8 @@ const Adapter kAdapters[] = {
      "SELECT COUNT(*) FROM GijirokuGian WHERE Code = 1", "3",
      "UPDATE GijirokuGian SET Kahi = 3 WHERE Code = 1 AND Eda = 2",
      "UPDATE GijirokuGian SET Gian = '他' WHERE Code = 1 AND Eda = 1; UPDATE GijirokuKaiin SET Kotuhi = 2000",
-     ChangedElsewhereText("議案"), ChangedElsewhereText("議案"), ChangedElsewhereText("議案"),
-     ChangedElsewhereText("議案")},
+     RowChangedElsewhereNotice(QStringLiteral("議案"), 1), ChangedElsewhereText("議案"), ChangedElsewhereText("議案"),
+     {}, "SELECT Kahi FROM GijirokuGian WHERE Code = 1 AND Eda = 2", "3"},
     {"議事録: the attendees",
      {"Gijiroku", "GijirokuGian", "GijirokuKaiin", "GijirokuSyuseki", "GijirokuYosan"},
      kMinutesSeed,
@@ -246,8 +252,8 @@ const Adapter kAdapters[] = {
      "SELECT COUNT(*) FROM GijirokuKaiin WHERE Code = 1", "2",
      "UPDATE GijirokuSyuseki SET Kondan = 1 WHERE Code = 1",
      "UPDATE GijirokuKaiin SET Kotuhi = 2000 WHERE Code = 1; UPDATE GijirokuGian SET Gian = '他'",
-     ChangedElsewhereText("出席者"), ChangedElsewhereText("出席者"), ChangedElsewhereText("出席者"),
-     ChangedElsewhereText("出席者")},
+     RowChangedElsewhereNotice(QStringLiteral("出席者"), 1), ChangedElsewhereText("出席者"),
+     ChangedElsewhereText("出席者"), {}, "SELECT Kondan FROM GijirokuSyuseki WHERE Code = 1", "1"},
     {"議事録: the planned cost lines",
      {"Gijiroku", "GijirokuGian", "GijirokuKaiin", "GijirokuSyuseki", "GijirokuYosan"},
      kMinutesSeed,
@@ -265,8 +271,8 @@ const Adapter kAdapters[] = {
      "SELECT COUNT(*) FROM GijirokuYosan WHERE Code = 1", "3",
      "UPDATE GijirokuYosan SET Hizuke = '2006-05-11' WHERE Code = 1 AND Eda = 2",
      "UPDATE GijirokuYosan SET Tekiyo = '他' WHERE Code = 1 AND Eda = 1; UPDATE GijirokuKaiin SET Kotuhi = 2000",
-     ChangedElsewhereText("予算"), ChangedElsewhereText("予算"), ChangedElsewhereText("予算"),
-     ChangedElsewhereText("予算")},
+     RowChangedElsewhereNotice(QStringLiteral("予算"), 1), ChangedElsewhereText("予算"), ChangedElsewhereText("予算"),
+     {}, "SELECT Hizuke FROM GijirokuYosan WHERE Code = 1 AND Eda = 2", "2006/05/11"},
     {"議事録経費入力: the attendees' costs",
      {"Gijiroku", "GKotuhi", "GKeihi"},
      kExpenseSeed,
@@ -285,8 +291,8 @@ const Adapter kAdapters[] = {
      "SELECT COUNT(*) FROM GKotuhi WHERE Code = 1", "3",
      "UPDATE GKotuhi SET Kondan = 2 WHERE Code = 1 AND Eda = 2",
      "UPDATE GKotuhi SET Kotuhi = 2000 WHERE Code = 1 AND Eda = 1; UPDATE GKeihi SET Gaku = 9000",
-     ChangedElsewhereText("交通費日当"), ChangedElsewhereText("交通費日当"), ChangedElsewhereText("交通費日当"),
-     ChangedElsewhereText("交通費日当")},
+     RowChangedElsewhereNotice(QStringLiteral("交通費日当"), 1), ChangedElsewhereText("交通費日当"),
+     ChangedElsewhereText("交通費日当"), {}, "SELECT Kondan FROM GKotuhi WHERE Code = 1 AND Eda = 2", "2"},
     {"議事録経費入力: the other expenses",
      {"Gijiroku", "GKotuhi", "GKeihi"},
      kExpenseSeed,
@@ -305,8 +311,8 @@ const Adapter kAdapters[] = {
      "SELECT COUNT(*) FROM GKeihi WHERE Code = 1", "3",
      "UPDATE GKeihi SET Hizuke = '2006-05-11' WHERE Code = 1 AND Eda = 2",
      "UPDATE GKeihi SET Tekiyo = '他' WHERE Code = 1 AND Eda = 1; UPDATE GKotuhi SET Kotuhi = 2000",
-     ChangedElsewhereText("その他経費"), ChangedElsewhereText("その他経費"), ChangedElsewhereText("その他経費"),
-     ChangedElsewhereText("その他経費")},
+     RowChangedElsewhereNotice(QStringLiteral("その他経費"), 1), ChangedElsewhereText("その他経費"),
+     ChangedElsewhereText("その他経費"), {}, "SELECT Hizuke FROM GKeihi WHERE Code = 1 AND Eda = 2", "2006/05/11"},
     {"経費入力: a voucher's lines",
      {"Keihi"},
      "INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Hizuke, Tekiyo, Gaku) VALUES"
@@ -389,7 +395,95 @@ TEST_F(MinutesTwoWorkstations, ChangesElsewhereStayAndTheSameItemIsNeverOverwrit
                 EXPECT_EQ(probe(a.otherProbe), QString::fromUtf8(a.otherValue)) << "the other change stays";
             if (k == Added)
                 EXPECT_EQ(probe(a.addedProbe), QString::fromUtf8(a.addedValue)) << "the added row stays";
+            if (k == Filled && a.filledProbe)
+                EXPECT_EQ(probe(a.filledProbe), QString::fromUtf8(a.filledValue)) << "the other line's change stays";
         }
+    }
+}
+
+// The minutes' lists against another workstation's process: its change of
+// another line stays beside the screen's; its change of the line the screen
+// changed is refused naming the list and the line, nothing written and the
+// typing kept; shown again, the office's change is stored over it.
+TEST_F(MinutesTwoWorkstations, AMinutesListNamesTheLineChangedOnBothAndKeepsAnotherLinesChange)
+{
+    struct Case {
+        const char *name;
+        std::function<std::shared_ptr<Form>()> open;
+        std::function<FlexGrid *(Form &)> grid;
+        int column;
+        QLineEdit *(*editor)(Form &);
+        const char *caption;
+        const char *line2Elsewhere, *line1Elsewhere;
+        const char *stored;   // line 1's amount / line 2's changed column
+    };
+    const Case cases[] = {
+        {"議事録: 予算",
+         [] {
+             auto f = openMinutes();
+             static_cast<Gijiroku_frm &>(*f).SSTab1->setCurrentIndex(2);
+             return f;
+         },
+         [](Form &f) { return static_cast<Gijiroku_frm &>(f).budget->ListYosan; },
+         minutes::yosan::Gaku, [](Form &f) { return static_cast<Gijiroku_frm &>(f).budget->tBoxYosan; }, "予算",
+         "UPDATE GijirokuYosan SET Tekiyo = '茶菓B' WHERE Code = 1 AND Eda = 2",
+         "UPDATE GijirokuYosan SET Gaku = 5500 WHERE Code = 1 AND Eda = 1",
+         "SELECT group_concat(Gaku || '/' || Tekiyo, ',') FROM (SELECT * FROM GijirokuYosan WHERE Code = 1 ORDER BY Eda)"},
+        {"経費(議事録): その他経費", openExpenses, [](Form &f) { return static_cast<KeihiGiji_frm &>(f).yosan->ListYosan; },
+         minutes::yosan::Gaku, [](Form &f) { return static_cast<KeihiGiji_frm &>(f).yosan->tBoxYosan; }, "その他経費",
+         "UPDATE GKeihi SET Tekiyo = '茶菓B' WHERE Code = 1 AND Eda = 2",
+         "UPDATE GKeihi SET Gaku = 5500 WHERE Code = 1 AND Eda = 1",
+         "SELECT group_concat(Gaku || '/' || Tekiyo, ',') FROM (SELECT * FROM GKeihi WHERE Code = 1 ORDER BY Eda)"},
+        {"経費(議事録): 交通費日当", openExpenses, [](Form &f) { return static_cast<KeihiGiji_frm &>(f).meibo->ListMeibo; },
+         minutes::meibo::Kotuhi, [](Form &f) { return static_cast<KeihiGiji_frm &>(f).meibo->tBoxMeibo; }, "交通費日当",
+         "UPDATE GKotuhi SET Namae = '来賓B' WHERE Code = 1 AND Eda = 2",
+         "UPDATE GKotuhi SET Kotuhi = 5500 WHERE Code = 1 AND Eda = 1",
+         "SELECT group_concat(Kotuhi || '/' || Namae, ',') FROM (SELECT * FROM GKotuhi WHERE Code = 1 ORDER BY Eda)"},
+    };
+    const auto typeAmount = [](const Case &c, Form &f, const char *amount) {
+        clickGridCell(c.grid(f), 1, c.column);
+        typeOver(c.editor(f), QString::fromUtf8(amount));
+        pressKey(Qt::Key_Return, Qt::NoModifier, c.editor(f));
+    };
+    const auto save = [](Form &f, const QStringList &refusals) {
+        ScriptedInteraction script;
+        for (qsizetype i = 0; i < refusals.size(); ++i)
+            script.then(answer::ok());
+        pressKey(Qt::Key_F10, Qt::NoModifier, &f);
+        EXPECT_EQ(script.texts(), refusals);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *t : {"Gijiroku", "GijirokuGian", "GijirokuKaiin", "GijirokuSyuseki", "GijirokuYosan", "GKotuhi",
+                              "GKeihi"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        tdb.db().execScript(QString::fromUtf8(kMinutesSeed));
+        tdb.db().execScript(QString::fromUtf8(kExpenseSeed).section(u';', 1));
+        std::shared_ptr<Form> f = c.open();
+        OtherWorkstation other(tdb.path());
+        ASSERT_EQ(other.ask(QStringLiteral("write ") + QString::fromUtf8(c.line2Elsewhere)), QStringLiteral("stored"));
+        typeAmount(c, *f, "7000");
+        save(*f, {});
+        const QString both = probe(c.stored);
+        EXPECT_TRUE(both.startsWith(QStringLiteral("7000/"))) << both.toStdString();
+        EXPECT_TRUE(both.contains(QStringLiteral("B"))) << "the other line's change stays: " << both.toStdString();
+
+        // The same line changed on both (the screen, cleared by its save, shows the record again).
+        f = c.open();
+        ASSERT_EQ(other.ask(QStringLiteral("write ") + QString::fromUtf8(c.line1Elsewhere)), QStringLiteral("stored"));
+        typeAmount(c, *f, "8000");
+        const QString stored = probe(c.stored);
+        save(*f, {RowChangedElsewhereNotice(QString::fromUtf8(c.caption), 1)});
+        EXPECT_EQ(probe(c.stored), stored) << "nothing written";
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("5500/"))) << stored.toStdString();
+        EXPECT_EQ(c.grid(*f)->textMatrix(1, c.column), QStringLiteral("8000")) << "the typing stays";
+        // Shown again, the office's amount is stored over what it now shows.
+        f = c.open();
+        typeAmount(c, *f, "8000");
+        save(*f, {});
+        const QString after = probe(c.stored);
+        EXPECT_TRUE(after.startsWith(QStringLiteral("8000/"))) << after.toStdString();
+        EXPECT_EQ(after.section(u',', 1), both.section(u',', 1));
     }
 }
 

@@ -20,6 +20,10 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include <functional>
+#include <optional>
+#include <set>
+
 namespace kr {
 
 using namespace dues;
@@ -79,25 +83,48 @@ report::Addressee addressee(const MailAddress &a, const QString &name)
     return {TrimBlanks(a.yubin), TrimBlanks(a.addr1), TrimBlanks(a.addr2), TrimBlanks(a.addr3), TrimBlanks(name)};
 }
 
-void printEnvelopes(Minyukin_frm &f, const report::EnvelopeLayout &layout)
+// One mailing per addressee, as one letter per member: a member listed on
+// several rows (one per fiscal year in arrears) is one addressee, whose key
+// the caller gives (the member, or the member and the roster branch whose
+// address the envelope takes). The marked rows are read as they print
+// (print suppression, an address that cannot be had) before any dialog:
+// with nothing left to print it says so and asks for no printer.
+void printMailing(const std::vector<MailRow> &rows, const std::function<int64_t(const MailRow &)> &key,
+                  const std::function<std::optional<report::Addressee>(const MailRow &, report::LeftOutAddressees &)> &of,
+                  const std::function<void(const QList<report::Addressee> &)> &print)
 {
-    if (!hasRows(f))
-        return;
-    const std::vector<MailRow> rows = mailRows(f);
-    if (!askPrinterFor(rows.empty()))
-        return;
     QList<report::Addressee> list;
     report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
     {
         WaitCursor busy;
+        std::set<int64_t> seen;
         for (const MailRow &r : rows) {
-            const MailAddress a = GetRosterMailAddress(r.kaiinNo, r.sibuCode);
-            if (!leftOut.leftOut(a))
-                list.append(addressee(a, a.name));
+            if (!seen.insert(key(r)).second)
+                continue;
+            if (const auto a = of(r, leftOut))
+                list.append(*a);
         }
     }
-    report::PrintEnvelopes(layout, list);
+    if (!report::RefuseEmptyMailing(list) && AskPrinter())
+        print(list);
     leftOut.say();
+}
+
+void printEnvelopes(Minyukin_frm &f, const report::EnvelopeLayout &layout)
+{
+    if (!hasRows(f))
+        return;
+    // An envelope goes to the roster address of the row's branch: a member
+    // on two branches' rosters is an addressee at each.
+    printMailing(
+        mailRows(f), [](const MailRow &r) { return int64_t(r.kaiinNo) * 65536 + uint16_t(r.sibuCode); },
+        [](const MailRow &r, report::LeftOutAddressees &leftOut) -> std::optional<report::Addressee> {
+            const MailAddress a = GetRosterMailAddress(r.kaiinNo, r.sibuCode);
+            if (leftOut.leftOut(a))
+                return std::nullopt;
+            return addressee(a, a.name);
+        },
+        [&layout](const QList<report::Addressee> &list) { report::PrintEnvelopes(layout, list); });
 }
 
 LetterHeader readHeader(const Minyukin_frm &f)
@@ -234,24 +261,19 @@ void PrintDmLabels(Minyukin_frm &f)
         return;
     }
     const int start = report::TypedLabelStart(f.dmNo);
-    const std::vector<MailRow> rows = mailRows(f);
-    if (!askPrinterFor(rows.empty()))
-        return;
-    QList<report::Addressee> list;
-    report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
-    {
-        WaitCursor busy;
-        for (const MailRow &r : rows) {
+    // A label goes to the member's register address.
+    printMailing(
+        mailRows(f), [](const MailRow &r) { return int64_t(r.kaiinNo); },
+        [](const MailRow &r, report::LeftOutAddressees &leftOut) -> std::optional<report::Addressee> {
             if (GetPrtFlag(QString::number(r.kaiinNo)).toInt() == 1)
-                continue;
+                return std::nullopt;
             const MailAddress a = GetKaiinMailAddress(r.kaiinNo);
-            if (!leftOut.leftOut(a))
-                list.append(addressee(a, r.namae));
-        }
-    }
-    // ClearDmLabels: the writer empties the label area before each sheet.
-    report::PrintAddressLabels(list, start);
-    leftOut.say();
+            if (leftOut.leftOut(a))
+                return std::nullopt;
+            return addressee(a, r.namae);
+        },
+        // ClearDmLabels: the writer empties the label area before each sheet.
+        [start](const QList<report::Addressee> &list) { report::PrintAddressLabels(list, start); });
 }
 
 void PrintReminderLetters(Minyukin_frm &f)

@@ -119,7 +119,7 @@ TotalsRow AddTotalsRow(Form &f, const TotalsRowAt &at, QLabel *&message, QLabel 
 
 NumberCellSpec AmountCellSpec(const QString &heading)
 {
-    return {.caption = heading, .rule = AmountRule(), .blank = BlankNumber::Zero};
+    return {.caption = heading, .rule = TypedYenRule(), .blank = BlankNumber::Zero};
 }
 
 void ShowCellNumber(FlexGrid &grid, int col, const NumberCellSpec &spec)

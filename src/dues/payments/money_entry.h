@@ -72,7 +72,7 @@ struct TotalsRowAt {
 };
 // The message, count and sum labels go into the screen's own.
 TotalsRow AddTotalsRow(Form &f, const TotalsRowAt &at, QLabel *&message, QLabel *&count, QLabel *&sum);
-// The amount column of a money grid: whole yen from 0 up, named by the
+// The amount column of a money grid: whole yen from 0 up to kLargestTypedYen, named by the
 // column's heading in a refusal.
 NumberCellSpec AmountCellSpec(const QString &heading);
 // The cell of the grid's current row in col, just taken by its cell editor,

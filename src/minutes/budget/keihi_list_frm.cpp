@@ -29,13 +29,13 @@ constexpr int kLinesPerPage = 43;
 constexpr int kFirstDetailRow = 6;
 
 // 100 × expense ÷ budget, nothing for a zero budget.
-QString consumptionRate(Currency expense, Currency budget)
+QString consumptionRate(const YenSum &expense, const YenSum &budget)
 {
-    return FormatRate(expense.ticks(), budget.ticks(), RateQuotient::Double);
+    return FormatRate(expense, budget, RateQuotient::Double);
 }
 
 struct ListTotals {
-    Currency budget, expense;
+    YenSum budget, expense;
 };
 
 // Fills a list grid below its heading; the totals of the listed rows.
@@ -47,7 +47,8 @@ ListTotals fillList(FlexGrid &grid, const QList<ConsumptionLine> &lines)
         // The rest and the rate use the budget as the list shows it, in whole yen.
         const Currency shown = WholeYen(l.budget);
         rows.append({QString::number(l.code), l.name, FormatYen(l.budget, HalfYen::AwayFromZero),
-                     FormatYen(l.expense, HalfYen::AwayFromZero), FormatYen(shown - l.expense, HalfYen::AwayFromZero),
+                     FormatYen(l.expense, HalfYen::AwayFromZero),
+                     FormatYen(YenSum(shown) - l.expense, HalfYen::AwayFromZero),
                      consumptionRate(l.expense, shown)});
         t.budget += shown;
         t.expense += l.expense;
@@ -293,7 +294,7 @@ void KeihiList_frm::PrintList()
                 SetCell(cellAt(char('A' + c), r), grid->textMatrix(i, c));
         }
     };
-    auto printSubtotal = [&](Currency budget, QLabel *keihi, QLabel *zan, QLabel *ritu) {
+    auto printSubtotal = [&](const YenSum &budget, QLabel *keihi, QLabel *zan, QLabel *ritu) {
         const int r = nextLine();
         SetCell(cellAt('A', r), QStringLiteral("小計"));
         SetCell(cellAt('C', r), FormatYen(budget, HalfYen::AwayFromZero, ZeroShows::Blank));

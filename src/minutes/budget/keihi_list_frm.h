@@ -6,6 +6,7 @@
 // prints both lists.
 
 #include "shared/db/value.h"
+#include "shared/text/number_text.h"
 #include "shared/ui/form.h"
 
 #include <QDate>
@@ -39,8 +40,8 @@ public:
 
     // ---- state
     QDate PrintDate;           // the day the screen was opened; printed on every page
-    Currency BuYosanTotal;     // budgets of the department list
-    Currency BukaiYosanTotal;  // budgets of the section list
+    YenSum BuYosanTotal;     // budgets of the department list
+    YenSum BukaiYosanTotal;  // budgets of the section list
 
     // ---- controls as designed
     ControlArray<QLineEdit> ebox;        // 0 年度

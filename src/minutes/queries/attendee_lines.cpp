@@ -43,12 +43,12 @@ void readAttendees(QList<QStringList> &rows, QList<StoredLine> *stored, int tabl
             r[meibo::KaiinNo] = QString::number(no);
         r[meibo::Namae] = member ? GetKaiinName(no) : NullToStr(field("Namae"));
         r[meibo::Kubun] = NullToZero(field("Kubun")).toInt64() == 1 ? QStringLiteral("出席") : QStringLiteral("欠席");
-        double sum = 0;
+        YenSum sum;
         for (int i = 0; i < 6; ++i) {
             r[meibo::Kotuhi + i] = amountText(field(kCostFields[i]));
-            sum += ValDigits(r[meibo::Kotuhi + i]);
+            sum += YenSum::ofText(r[meibo::Kotuhi + i]);
         }
-        r[meibo::Total] = NumToStr(Value::dbl(sum));
+        r[meibo::Total] = sum.plainText();
         r[meibo::Kondan] = KondanCell(NullToZero(field("Kondan")).toInt64());
         r[meibo::Eda] = QString::number(NullToZero(field("Eda")).toInt64());
         r[meibo::Yaku] = QString::number(NullToZero(field("Yaku")).toInt64());
@@ -137,33 +137,38 @@ QList<QStringList> CostLineRows(int32_t code, const QString &table, QList<Stored
     return rows;
 }
 
+YenSum AttendeeRowSum(const GridLike &grid, int row)
+{
+    YenSum sum;
+    for (int c = meibo::Kotuhi; c <= meibo::Kosi; ++c)
+        sum += YenSum::ofText(grid.textMatrix(row, c));
+    return sum;
+}
+
 QString AttendeeRowTotal(const GridLike &grid, int row)
 {
-    double sum = 0;
-    for (int c = meibo::Kotuhi; c <= meibo::Kosi; ++c)
-        sum += ValDigits(grid.textMatrix(row, c));
-    return NumToStr(Value::dbl(sum));
+    return AttendeeRowSum(grid, row).plainText();
 }
 
-double AttendingTotal(const GridLike &grid)
+YenSum AttendingTotal(const GridLike &grid)
 {
-    Currency sum;
+    YenSum sum;
     for (int r = 1; r < grid.rows(); ++r)
         if (grid.textMatrix(r, meibo::Kubun) == QStringLiteral("出席"))
-            sum = sum + Currency::fromDouble(ValDigits(grid.textMatrix(r, meibo::Total)));
-    return sum.toDouble();
+            sum += YenSum::ofText(grid.textMatrix(r, meibo::Total));
+    return sum;
 }
 
-double CostLinesTotal(const GridLike &grid, bool markedOnly)
+YenSum CostLinesTotal(const GridLike &grid, bool markedOnly)
 {
-    Currency sum;
+    YenSum sum;
     for (int r = 1; r < grid.rows(); ++r) {
         const bool counts = markedOnly ? !TrimBlanks(grid.textMatrix(r, yosan::Mark)).isEmpty()
                                        : !grid.textMatrix(r, yosan::Gaku).isEmpty();
         if (counts)
-            sum = sum + Currency::fromDouble(ValDigits(grid.textMatrix(r, yosan::Gaku)));
+            sum += YenSum::ofText(grid.textMatrix(r, yosan::Gaku));
     }
-    return sum.toDouble();
+    return sum;
 }
 
 std::optional<int> FirstBadDateLine(const GridLike &grid)

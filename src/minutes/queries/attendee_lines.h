@@ -8,6 +8,7 @@
 #include "detail_replace.h"
 
 #include "shared/db/database.h"
+#include "shared/text/number_text.h"
 
 #include <QList>
 #include <QStringList>
@@ -52,16 +53,18 @@ QList<QStringList> AttendeeRows(int32_t code, AttendeeSource source, QList<Store
 // stored, when given, receives the stored row of each.
 QList<QStringList> CostLineRows(int32_t code, const QString &table, QList<StoredLine> *stored = nullptr);
 
-// The sum of the six costs of a row (its 合計 column), as text.
+// The sum of the six costs of a row (its 合計 column), as text; sums past
+// what can be shown say so (YenSum).
 QString AttendeeRowTotal(const GridLike &grid, int row);
+YenSum AttendeeRowSum(const GridLike &grid, int row);
 // Whether the attendee row is a member's: a guest's row holds no number, or
 // 0 where the settled list shows it.
 bool IsMemberRow(const GridLike &grid, int row);
 // The sum of the row totals of the rows whose presence is 出席, marked or not.
-double AttendingTotal(const GridLike &grid);
+YenSum AttendingTotal(const GridLike &grid);
 // The sum of the line amounts: of every line with an amount, or of the
 // marked lines only.
-double CostLinesTotal(const GridLike &grid, bool markedOnly);
+YenSum CostLinesTotal(const GridLike &grid, bool markedOnly);
 
 // The first marked line (grid row number) whose date cell holds text that
 // is no date; nullopt when every one is empty or a date.

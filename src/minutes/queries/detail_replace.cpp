@@ -90,20 +90,47 @@ std::optional<LongCellText> ChangedLineTooLong(Database &db, const DetailList &l
     return std::nullopt;
 }
 
+namespace {
+
+QString storedLinesSql(const QString &table)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE Code = ? ORDER BY Eda, rowid").arg(lookup::QuotedTableName(table));
+}
+
+// Every stored line of the record, table by table, in place order.
+QList<StoredLine> readStoredLines(Database &db, const DetailList &list, int32_t code)
+{
+    QList<StoredLine> lines;
+    for (int t = 0; t < list.tables.size(); ++t) {
+        Statement st(db, storedLinesSql(list.tables.at(t)), {Value::lng(code)});
+        while (st.next())
+            lines.append(ReadStoredLine(st, t));
+    }
+    return lines;
+}
+
+bool sameLine(const StoredLine &a, const StoredLine &b)
+{
+    return a.table == b.table && a.eda == b.eda;
+}
+
+} // namespace
+
 void ShownDetail::takeStored(Database &db, const DetailList &list, int32_t code)
 {
     stored_.clear();
     for (const QString &t : list.tables) {
         ShownRows rows;
-        rows.take(db, QStringLiteral("SELECT * FROM %1 WHERE Code = ? ORDER BY Eda, rowid").arg(lookup::QuotedTableName(t)),
-                  {Value::lng(code)});
+        rows.take(db, storedLinesSql(t), {Value::lng(code)});
         stored_.append(std::move(rows));
     }
+    storedLines_ = readStoredLines(db, list, code);
 }
 
 StoredLine ReadStoredLine(const Statement &st, int table)
 {
-    return {table, ReadKeptRow(st, {QStringLiteral("Code"), QStringLiteral("Eda")})};
+    return {table, ReadKeptRow(st, {QStringLiteral("Code"), QStringLiteral("Eda")}),
+            NullToZero(st.value(st.columnIndex(QStringLiteral("Eda")))).toInt64()};
 }
 
 void ShownDetail::takeLines(const DetailList &list, const GridLike &grid, const QList<StoredLine> &stored)
@@ -154,7 +181,35 @@ bool ShownDetail::markShown(QList<DetailLine> &lines) const
 void ShownDetail::clear()
 {
     stored_.clear();
+    storedLines_.clear();
     lines_.clear();
+}
+
+std::optional<int> ShownDetail::takeChangesElsewhere(Database &db, const DetailList &list, int32_t code,
+                                                     QList<DetailLine> &lines) const
+{
+    const QList<StoredLine> now = readStoredLines(db, list, code);
+    // A line added or taken away elsewhere moves the places of the others
+    // (every save numbers them anew): no line can be told by its place.
+    if (now.size() != storedLines_.size())
+        return 0;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        if (!sameLine(now.at(i), storedLines_.at(i)))
+            return 0;
+        if (now.at(i).row == storedLines_.at(i).row)
+            continue;
+        // Changed elsewhere: the grid row it was shown in, and what became of it here.
+        const auto shown = std::find_if(lines_.cbegin(), lines_.cend(), [&](const DetailLine &l) {
+            return l.stored && sameLine(*l.stored, now.at(i));
+        });
+        if (shown == lines_.cend())
+            return 0;
+        const auto mine = std::find_if(lines.begin(), lines.end(), [&](const DetailLine &l) { return l.row == shown->row; });
+        if (mine == lines.end() || !mine->asShown)
+            return shown->row;
+        mine->stored = now.at(i);
+    }
+    return std::nullopt;
 }
 
 bool ShownDetail::stillStored(Database &db) const
@@ -175,7 +230,8 @@ DetailSaveResult SaveDetailList(Database &db, const DetailList &list, int32_t co
         return {DetailSave::TooLong, *cell};
     return InTransaction(db, [&] {
         if (!shown.stillStored(db))
-            return DetailSaveResult{DetailSave::ChangedElsewhere};
+            if (const auto row = shown.takeChangesElsewhere(db, list, code, lines))
+                return DetailSaveResult{DetailSave::ChangedElsewhere, {}, *row};
         ReplaceDetailLines(db, list.tables, code, lines);
         return DetailSaveResult{DetailSave::Written};
     });

@@ -31,6 +31,7 @@ namespace kr::minutes {
 struct StoredLine {
     int table = 0;
     KeptRow row;
+    int64_t eda = 0;   // its place when read: with the table, which stored line it is
 };
 // The current row of st, a SELECT * of one of the list's tables.
 StoredLine ReadStoredLine(const Statement &st, int table);
@@ -102,9 +103,20 @@ public:
     // Whether every table still holds the rows shown (always, when nothing
     // was taken).
     bool stillStored(Database &db) const;
+    // Where another workstation changed stored lines since they were shown,
+    // in place (every line still at its place, none added or taken away):
+    // a line this screen left as shown takes the row as now stored, so that
+    // the change made elsewhere stays; a line this screen changed or took
+    // off the list that was also changed elsewhere is refused by its grid
+    // row. The row refused, 0 where the lines cannot be told apart (lines
+    // added or taken away elsewhere, a list shown from elsewhere), nothing
+    // when the lines can be stored.
+    std::optional<int> takeChangesElsewhere(Database &db, const DetailList &list, int32_t code,
+                                            QList<DetailLine> &lines) const;
 
 private:
     QList<ShownRows> stored_;
+    QList<StoredLine> storedLines_;   // every stored line as shown, by table and place
     QList<DetailLine> lines_;
 };
 
@@ -117,13 +129,15 @@ enum class DetailSave { Unchanged, Written, ChangedElsewhere, TooLong };
 struct DetailSaveResult {
     DetailSave outcome = DetailSave::Unchanged;
     LongCellText cell{};   // TooLong: which cell
+    int row = 0;           // ChangedElsewhere: the grid row changed on both, 0 when it cannot be told
 };
 // The save of a list, inside the caller's transaction: nothing when the
 // grid's lines are the ones shown, row for row (ShownDetail::markShown);
 // nothing and TooLong when a changed line holds a text longer than its
 // column (ChangedLineTooLong); nothing and ChangedElsewhere when the stored
-// list is no longer the one shown; otherwise ReplaceDetailLines, the lines
-// left as shown added back as they were stored.
+// list is no longer the one shown and its lines cannot be stored beside
+// the changes made elsewhere (ShownDetail::takeChangesElsewhere); otherwise
+// ReplaceDetailLines, the lines left as shown added back as they are stored.
 DetailSaveResult SaveDetailList(Database &db, const DetailList &list, int32_t code, const GridLike &grid,
                                 const ShownDetail &shown);
 

@@ -1,13 +1,25 @@
 #include "value.h"
 
+#include "database.h"
+#include "shared/text/convert.h"
+
 #include <cmath>
 #include <limits>
 
 namespace kr {
 
+void RaiseCurrencyOverflow()
+{
+    RaiseConversionError(dberr::Overflow);
+}
+
 Currency Currency::fromDouble(double v)
 {
-    return fromTicks(int64_t(std::llround(v * kScale)));
+    // llround past int64 is no number at all: the same overflow.
+    const double ticks = std::round(v * kScale);
+    if (!(std::fabs(ticks) < 9223372036854775807.0))
+        RaiseCurrencyOverflow();
+    return fromTicks(int64_t(ticks));
 }
 
 std::optional<Currency> Currency::parse(const QString &input)

@@ -14,15 +14,26 @@
 
 namespace kr {
 
+// Raises the engine's overflow error ("オーバーフローしました。"), which every
+// screen's boundary says as a notice.
+[[noreturn]] void RaiseCurrencyOverflow();
+
 // Amount with four decimal places, held as a 64-bit count of ten-thousandths.
-// Never a double: yen totals must add up exactly.
+// Never a double: yen totals must add up exactly. Past what it holds, a sum,
+// a difference or a product raises the overflow error rather than wrap: no
+// screen ever shows a total wrapped into another number.
 class Currency {
 public:
     static constexpr int64_t kScale = 10000;
 
     constexpr Currency() = default;
     static constexpr Currency fromTicks(int64_t ticks) { Currency c; c.ticks_ = ticks; return c; }
-    static constexpr Currency fromInt(int64_t units) { return fromTicks(units * kScale); }
+    static constexpr Currency fromInt(int64_t units)
+    {
+        int64_t t = 0;
+        const bool over = __builtin_mul_overflow(units, kScale, &t);
+        return fromTicks(checked(over, t));
+    }
     // Rounds to four decimal places, halves away from zero.
     static Currency fromDouble(double v);
     // Plain form: optional "-", digits, optional "." and digits; blanks around
@@ -39,16 +50,37 @@ public:
     // Plain decimal text without trailing zeros: "1234", "-3.5", "0.25".
     QString toString() const;
 
-    constexpr Currency operator+(Currency o) const { return fromTicks(ticks_ + o.ticks_); }
-    constexpr Currency operator-(Currency o) const { return fromTicks(ticks_ - o.ticks_); }
-    constexpr Currency operator-() const { return fromTicks(-ticks_); }
-    Currency &operator+=(Currency o) { ticks_ += o.ticks_; return *this; }
-    Currency &operator-=(Currency o) { ticks_ -= o.ticks_; return *this; }
-    constexpr Currency operator*(int64_t n) const { return fromTicks(ticks_ * n); }
+    constexpr Currency operator+(Currency o) const
+    {
+        int64_t t = 0;
+        const bool over = __builtin_add_overflow(ticks_, o.ticks_, &t);
+        return fromTicks(checked(over, t));
+    }
+    constexpr Currency operator-(Currency o) const
+    {
+        int64_t t = 0;
+        const bool over = __builtin_sub_overflow(ticks_, o.ticks_, &t);
+        return fromTicks(checked(over, t));
+    }
+    constexpr Currency operator-() const { return Currency() - *this; }
+    Currency &operator+=(Currency o) { return *this = *this + o; }
+    Currency &operator-=(Currency o) { return *this = *this - o; }
+    constexpr Currency operator*(int64_t n) const
+    {
+        int64_t t = 0;
+        const bool over = __builtin_mul_overflow(ticks_, n, &t);
+        return fromTicks(checked(over, t));
+    }
     constexpr auto operator<=>(const Currency &) const = default;
     constexpr bool operator==(const Currency &) const = default;
 
 private:
+    static constexpr int64_t checked(bool overflowed, int64_t ticks)
+    {
+        if (overflowed)
+            RaiseCurrencyOverflow();
+        return ticks;
+    }
     int64_t ticks_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 
 namespace kr {
 
@@ -44,5 +45,44 @@ enum class RateQuotient { Exact, Double };
 // zero, nothing before the point when the whole part is 0 (".5", "12.3",
 // "100.0", "-12.0"); the empty text when whole is 0.
 QString FormatRate(int64_t part, int64_t whole, RateQuotient quotient = RateQuotient::Exact);
+
+// A sum of amounts that cannot wrap. The amounts' ticks (Currency's ten
+// thousandths of a yen) are added in 128 bits, so that stored amounts up to
+// the end of their column, however many, add up to their true sum; only a
+// sum past what a whole number of yen can be shown as (int64) is past, and
+// is then said (kSumPastShown), never shown wrapped.
+class YenSum {
+public:
+    YenSum() = default;
+    YenSum(Currency amount) : ticks_(amount.ticks()) {}   // NOLINT: an amount is a sum of one
+    // A stored or computed number: a whole number of yen, a Currency or a
+    // double (as SUM() gives it back).
+    static YenSum ofValue(const Value &v);
+    // The number a cell or label shows ("1234", "-1,234.5", "¥1,000"); text
+    // that is no number counts 0, as ValDigits reads it.
+    static YenSum ofText(const QString &text);
+    YenSum &operator+=(const YenSum &o) { ticks_ += o.ticks_; return *this; }
+    YenSum operator+(const YenSum &o) const { YenSum s = *this; return s += o; }
+    YenSum operator-(const YenSum &o) const { YenSum s = *this; s.ticks_ -= o.ticks_; return s; }
+    // Cut toward zero, as a half share of an amount is kept.
+    YenSum halved() const { YenSum s = *this; s.ticks_ /= 2; return s; }
+    bool isZero() const { return ticks_ == 0; }
+    bool operator==(const YenSum &) const = default;
+    __int128 ticks() const { return ticks_; }
+    // Whole yen; nothing when past what int64 holds.
+    std::optional<int64_t> wholeYen(HalfYen half) const;
+    // The sum as a cell of figures holds it: plain digits, a fraction of a
+    // yen after a point ("1234", "-12.5"); kSumPastShown when past.
+    QString plainText() const;
+
+private:
+    __int128 ticks_ = 0;
+};
+// What a sum past what can be shown shows instead of its figure.
+inline const QString kSumPastShown = QStringLiteral("表示できません");
+// FormatYen of the sum rounded to whole yen; kSumPastShown when past.
+QString FormatYen(const YenSum &sum, HalfYen half, ZeroShows zero = ZeroShows::Digit);
+// FormatRate of two sums; kSumPastShown for a rate past what can be shown.
+QString FormatRate(const YenSum &part, const YenSum &whole, RateQuotient quotient);
 
 } // namespace kr

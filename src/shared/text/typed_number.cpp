@@ -37,6 +37,10 @@ bool wellGrouped(const QString &digits)
 NumberRule IntegerColumnRule(int64_t min) { return {NumberShape::Whole, min, std::numeric_limits<int16_t>::max()}; }
 NumberRule LongColumnRule(int64_t min) { return {NumberShape::Whole, min, std::numeric_limits<int32_t>::max()}; }
 NumberRule AmountRule(int64_t min) { return {NumberShape::Amount, min, kCurrencyWholeMax}; }
+NumberRule TypedYenRule(bool takesOff)
+{
+    return {NumberShape::Amount, takesOff ? -kLargestTypedYen : 0, kLargestTypedYen};
+}
 NumberRule CodeRule(int64_t max) { return {NumberShape::Code, 1, max}; }
 
 QString NarrowNumberText(const QString &text)

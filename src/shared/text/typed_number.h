@@ -39,6 +39,14 @@ struct NumberRule {
 NumberRule IntegerColumnRule(int64_t min = 0);   // 16-bit
 NumberRule LongColumnRule(int64_t min = 0);      // 32-bit
 NumberRule AmountRule(int64_t min = 0);          // whole yen of a Currency column
+// The largest amount of money the office types into a box or a cell
+// (budgets, vouchers, the minutes' costs, deposits, transfers): eleven
+// digits of yen. A Currency column holds far more; an amount no one means
+// is refused as typed rather than carried into every sum that counts it.
+constexpr int64_t kLargestTypedYen = 99'999'999'999;
+// Whole yen up to kLargestTypedYen, and as far below zero where an amount
+// may be taken off.
+NumberRule TypedYenRule(bool takesOff = false);
 NumberRule CodeRule(int64_t max = std::numeric_limits<int32_t>::max());
 
 enum class NumberFault {

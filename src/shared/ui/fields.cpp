@@ -487,7 +487,7 @@ NumberRule FieldNumberRule(const FieldBinding &f, const ColumnType &type)
     // Yen in an Amount field; a Currency column's own places in a Number
     // field or where the field shows decimals (a rate).
     if (f.kind == FieldKind::Amount || type.type == ftype::Currency) {
-        NumberRule rule = AmountRule();
+        NumberRule rule = TypedYenRule();
         if (f.kind == FieldKind::Number || f.format.contains(u'.'))
             rule.shape = NumberShape::Fraction;
         return rule;

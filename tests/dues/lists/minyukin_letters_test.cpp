@@ -329,24 +329,30 @@ TEST_F(Mailings, EnvelopesAndLabelsOfTheListShown)
     EXPECT_TRUE(pages[1].text.contains(QStringLiteral("〒444-0013"))) << pages[1].text.toStdString();
 
     // Labels: every row marked, subtotal rows too; member 13 is suppressed.
-    // From position 19: three on the first sheet, fourteen on the second.
+    // One label per member, however many years he owes: member 10's fifteen
+    // rows are one label. From position 20: members 10 and 11 fill the sheet.
     f->cmdChk->click();
-    f->dmNo->setText(QStringLiteral("19"));
-    QStringList labelRefs{"J21", "B57", "F57", "J57", "B60", "J62", "B8"};
-    pages = run(*f, 0, 2, labelRefs, f->cmdDM);
-    ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[0]["B57"], QStringLiteral("〒 460-0001"));
-    EXPECT_EQ(pages[0]["B8"], QString());   // positions before the start stay empty
-    EXPECT_TRUE(pages[1].text.contains(QStringLiteral("事務所岡崎市1"))) << pages[1].text.toStdString();
-    EXPECT_FALSE(pages[0].text.contains(QStringLiteral("田中")));
-    EXPECT_FALSE(pages[1].text.contains(QStringLiteral("田中")));
-    EXPECT_FALSE(pages[1].text.contains(QStringLiteral("合計")));
-    // With member 13 printed, eighteen labels from position 4 end on position 21: one sheet.
-    exec(QStringLiteral("UPDATE Kaiin SET PrtFlag = 0 WHERE KaiinNo = 13"));
-    f->dmNo->setText(QStringLiteral("4"));
+    f->dmNo->setText(QStringLiteral("20"));
+    QStringList labelRefs{"F57", "F62", "J57", "J62", "B3", "B8", "F3", "F8"};
     pages = run(*f, 0, 1, labelRefs, f->cmdDM);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_FALSE(pages[0]["J57"].isEmpty());
+    EXPECT_EQ(pages[0]["F57"], QStringLiteral("〒 460-0001"));
+    EXPECT_EQ(pages[0]["F62"], QStringLiteral("山田 太郎  様"));
+    EXPECT_EQ(pages[0]["J62"], QStringLiteral("鈴木  様"));
+    EXPECT_EQ(pages[0]["B8"], QString());   // positions before the start stay empty
+    EXPECT_TRUE(pages[0].text.contains(QStringLiteral("事務所岡崎市1"))) << pages[0].text.toStdString();
+    EXPECT_FALSE(pages[0].text.contains(QStringLiteral("田中")));
+    EXPECT_FALSE(pages[0].text.contains(QStringLiteral("合計")));
+    // With member 13 printed, three labels from position 21: one, then two on the next sheet.
+    exec(QStringLiteral("UPDATE Kaiin SET PrtFlag = 0 WHERE KaiinNo = 13"));
+    f->dmNo->setText(QStringLiteral("21"));
+    pages = run(*f, 0, 2, labelRefs, f->cmdDM);
+    ASSERT_EQ(pages.size(), 2u);
+    // Listed by branch: 10 and 13 on branch 1, then 11 (and 13 again) on branch 3.
+    EXPECT_EQ(pages[0]["J62"], QStringLiteral("山田 太郎  様"));
+    EXPECT_EQ(pages[1]["B3"], QStringLiteral("〒 460-0013"));
+    EXPECT_EQ(pages[1]["B8"], QStringLiteral("田中  様"));
+    EXPECT_EQ(pages[1]["F8"], QStringLiteral("鈴木  様"));
 
     // The exempt list: the roster branch of the exempt registration, and no labels.
     show(*f, f->OptMenjo);
@@ -425,6 +431,87 @@ TEST_F(Mailings, AddresseesWithoutTheirBranchOnTheRosterAreLeftOutAndNothingMark
         .then(answer::ok());
     pressKey(Qt::Key_F2, {}, f.get());
     EXPECT_EQ(script.texts().last(), QStringLiteral("1件の宛先は会費名簿にその支部の登録がないため、印刷しませんでした。"));
+    EXPECT_EQ(script.pending(), 0);
+}
+
+// A member in arrears in several fiscal years is one addressee: one envelope
+// of each size and one label, as the dues demand is one letter.
+TEST_F(Mailings, OneMailingPerMemberWhateverTheYearsHeOwes)
+{
+    auto f = screen();
+    show(*f, f->OptMinyu);
+    mark(*f, "10");   // fifteen rows, one per fiscal year, on one branch
+    struct Case {
+        const char *what;
+        int key;
+        QPushButton *button;
+        const char *addressCell, *nameCell;
+        QString address;
+    };
+    const Case cases[] = {
+        {"宛名.大", Qt::Key_F2, nullptr, "D17", "D29", QStringLiteral("名古屋市中区栄10")},
+        {"宛名.小", Qt::Key_F3, nullptr, "B9", "B13", QStringLiteral("名古屋市中区栄10")},
+        {"ＤＭ", 0, f->cmdDM, "B4", "B8", QStringLiteral("自宅名古屋市1")},
+    };
+    f->dmNo->setText(QStringLiteral("1"));
+    for (const Case &c : cases) {
+        const std::vector<Page> pages = run(*f, c.key, 1, {QString::fromLatin1(c.addressCell),
+                                                           QString::fromLatin1(c.nameCell), QStringLiteral("F8")},
+                                            c.button);
+        ASSERT_EQ(pages.size(), 1u) << c.what;
+        EXPECT_EQ(pages[0][c.addressCell], c.address) << c.what;
+        EXPECT_EQ(pages[0][c.nameCell], QStringLiteral("山田 太郎  様")) << c.what;
+        EXPECT_EQ(pages[0].text.count(QStringLiteral("山田")), 1) << c.what << pages[0].text.toStdString();
+    }
+}
+
+// Marked rows none of which can be printed (a member whose labels are
+// suppressed, a member without the roster row of his branch): said before
+// any print dialog, and the office's next try with a printable row prints.
+TEST_F(Mailings, NothingPrintableMarkedIsSaidBeforeAnyDialog)
+{
+    auto f = screen();
+    show(*f, f->OptMinyu);
+    mark(*f, "13");   // suppressed for labels; no roster row for envelopes
+    exec(QStringLiteral("DELETE FROM KaiinKaihi WHERE KaiinNo = 13"));
+    const QString noRoster = QStringLiteral("2件の宛先は会費名簿にその支部の登録がないため、印刷しませんでした。");
+    struct Case {
+        const char *what;
+        int key;
+        QPushButton *button;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"宛名.大", Qt::Key_F2, nullptr, {QStringLiteral("印刷するデータがありません。"), noRoster}},
+        {"宛名.小", Qt::Key_F3, nullptr, {QStringLiteral("印刷するデータがありません。"), noRoster}},
+        {"ＤＭ", 0, f->cmdDM, {QStringLiteral("印刷するデータがありません。")}},
+    };
+    for (const Case &c : cases) {
+        ScriptedInteraction script;
+        for (int i = 0; i < c.said.size(); ++i)
+            script.then(answer::ok());
+        if (c.button)
+            c.button->click();
+        else
+            pressKey(c.key, {}, f.get());
+        EXPECT_EQ(script.texts(), c.said) << c.what;
+        for (const auto &s : script.shown())
+            EXPECT_FALSE(s.kind.endsWith(QStringLiteral("Prt_frm"))) << c.what;
+        EXPECT_EQ(script.pending(), 0) << c.what;
+    }
+    // Member 11 marked as well: his label and his envelope print, the notice
+    // of member 13's envelopes after them.
+    mark(*f, "11");
+    f->dmNo->setText(QStringLiteral("1"));
+    std::vector<Page> pages = run(*f, 0, 1, {"B8"}, f->cmdDM);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]["B8"], QStringLiteral("鈴木  様"));
+    ScriptedInteraction script;
+    script.then([](QWidget &w) { static_cast<Prt_frm &>(w).cmsOK->click(); })
+        .then([](QWidget &w) { static_cast<report::PreviewWindow &>(w).closeButton()->click(); })
+        .then(answer::ok());
+    pressKey(Qt::Key_F2, {}, f.get());
+    EXPECT_EQ(script.texts().last(), noRoster);
     EXPECT_EQ(script.pending(), 0);
 }
 

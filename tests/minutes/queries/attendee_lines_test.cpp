@@ -131,11 +131,11 @@ TEST_F(AttendeeLines, TotalsOfTheExample)
         people << r;
     }
     people[1][meibo::Mark] = "";   // unmarked still counts
-    EXPECT_EQ(AttendingTotal(grid(people, meibo::Count)), 4500.0);
+    EXPECT_EQ(AttendingTotal(grid(people, meibo::Count)), YenSum(Currency::fromInt(4500)));
     const TextGrid lines = grid({line(o, "", "会場", "10000"), line("", "", "資料", "5,000"), line(o, "", "", "")},
                                 yosan::Count);
-    EXPECT_EQ(CostLinesTotal(lines, false), 15000.0);   // the budget: every line with an amount
-    EXPECT_EQ(CostLinesTotal(lines, true), 10000.0);    // the expenses: marked lines only
+    EXPECT_EQ(CostLinesTotal(lines, false), YenSum(Currency::fromInt(15000)));   // the budget: every line with an amount
+    EXPECT_EQ(CostLinesTotal(lines, true), YenSum(Currency::fromInt(10000)));   // the expenses: marked lines only
 }
 
 TEST_F(AttendeeLines, DatesOfLines)

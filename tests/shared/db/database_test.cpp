@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <limits>
 
 using namespace kr;
 using kr::test::TempDb;
@@ -48,6 +50,33 @@ TEST(Currency, ParsesAndPrintsExactly)
     EXPECT_EQ(total, Currency::fromInt(100));
     EXPECT_EQ(Currency::fromTicks(25000).toInt64Rounded(), 2);   // 2.5 -> 2
     EXPECT_EQ(Currency::fromTicks(35000).toInt64Rounded(), 4);   // 3.5 -> 4
+}
+
+// Past what a Currency holds, arithmetic raises the overflow error the
+// screens say as a notice; it never wraps into another amount.
+TEST(Currency, ArithmeticPastItsRangeIsAnOverflowNotAWrap)
+{
+    const Currency largest = Currency::fromTicks(std::numeric_limits<int64_t>::max());
+    const Currency smallest = Currency::fromTicks(std::numeric_limits<int64_t>::min());
+    const std::pair<const char *, std::function<Currency()>> cases[] = {
+        {"a sum", [&] { return largest + Currency::fromTicks(1); }},
+        {"a sum added in place", [&] { Currency c = largest; return c += largest; }},
+        {"a difference", [&] { return smallest - Currency::fromTicks(1); }},
+        {"a negation", [&] { return -smallest; }},
+        {"a product", [&] { return Currency::fromInt(2) * std::numeric_limits<int64_t>::max(); }},
+        {"whole yen past the range", [] { return Currency::fromInt(1'000'000'000'000'000); }},
+        {"a double past the range", [] { return Currency::fromDouble(1e15); }},
+    };
+    for (const auto &[what, compute] : cases) {
+        try {
+            compute();
+            ADD_FAILURE() << what << ": no overflow";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.number(), dberr::Overflow) << what;
+            EXPECT_EQ(e.description(), QStringLiteral("オーバーフローしました。")) << what;
+        }
+    }
+    EXPECT_EQ(largest - largest + Currency::fromInt(5), Currency::fromInt(5));
 }
 
 TEST(ColumnTypes, DeclaredTypesReadBack)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kr;
 
 namespace {
@@ -97,3 +99,46 @@ TEST(NumberText, RatesToOneDecimal)
     for (const auto &c : cases)
         EXPECT_EQ(FormatRate(c.part, c.whole, c.quotient), u(c.text)) << c.part << " / " << c.whole;
 }
+
+namespace kr {
+namespace {
+
+// Sums past what a Currency holds are their true sum, shown as such; only
+// past what whole yen in int64 hold are they said, never shown wrapped.
+TEST(NumberText, SumsNeverWrap)
+{
+    const Currency largest = Currency::fromTicks(std::numeric_limits<int64_t>::max());
+    struct Case {
+        const char *what;
+        YenSum sum;
+        const char *yen, *plain;
+    };
+    YenSum many;
+    for (int i = 0; i < 3; ++i)
+        many += YenSum::ofText(QStringLiteral("900000000000000"));
+    YenSum past;
+    for (int i = 0; i < 20; ++i)
+        past += YenSum::ofText(QStringLiteral("900000000000000000"));
+    const Case cases[] = {
+        {"two of the largest Currency", YenSum(largest) + largest, "1,844,674,407,370,955", "1844674407370955.1614"},
+        {"three stored lines", many, "2,700,000,000,000,000", "2700000000000000"},
+        {"a fraction read from a cell", YenSum::ofText(QStringLiteral("-1,234.5")), "-1,235", "-1234.5"},
+        {"text that is no number", YenSum::ofText(QStringLiteral("abc")), "0", "0"},
+        {"a stored double", YenSum::ofValue(Value::dbl(12.5)), "13", "12.5"},
+        {"past int64 yen", past, "表示できません", "表示できません"},
+        {"and back below it", past - past + YenSum::ofText(QStringLiteral("5")), "5", "5"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FormatYen(c.sum, HalfYen::AwayFromZero), QString::fromUtf8(c.yen)) << c.what;
+        EXPECT_EQ(c.sum.plainText(), QString::fromUtf8(c.plain)) << c.what;
+    }
+    EXPECT_EQ(FormatRate(many, YenSum(Currency::fromInt(1000)), RateQuotient::Double), QStringLiteral("270000000000000.0"));
+    EXPECT_EQ(FormatRate(many, YenSum::ofText(QStringLiteral("0.0001")), RateQuotient::Double),
+              QStringLiteral("表示できません"));
+    EXPECT_EQ(FormatRate(many + many, many, RateQuotient::Double), QStringLiteral("200.0"));
+    EXPECT_EQ(FormatRate(YenSum(Currency::fromInt(1)), YenSum(Currency::fromInt(3)), RateQuotient::Exact),
+              QStringLiteral("33.3"));
+}
+
+} // namespace
+} // namespace kr

@@ -141,10 +141,10 @@ BudgetSaveResult SaveBudgets(Database &db, int16_t nendo, const QList<BudgetAmou
     });
 }
 
-Currency TotalBudget(Database &db, int16_t nendo)
+YenSum TotalBudget(Database &db, int16_t nendo)
 {
-    return NullToZero(db.scalar(QStringLiteral("SELECT SUM(Yosan) FROM Yosan WHERE Nendo = ?"), {Value::integer(nendo)}))
-        .toCurrency();
+    return YenSum::ofValue(
+        NullToZero(db.scalar(QStringLiteral("SELECT SUM(Yosan) FROM Yosan WHERE Nendo = ?"), {Value::integer(nendo)})));
 }
 
 QList<QStringList> YosanPickRows(Database &db, std::optional<int16_t> nendo)

@@ -4,6 +4,7 @@
 
 #include "shared/db/database.h"
 #include "shared/db/shown_row.h"
+#include "shared/text/number_text.h"
 
 #include <QList>
 #include <QString>
@@ -64,7 +65,7 @@ BudgetSaveResult SaveBudgets(Database &db, int16_t nendo, const QList<BudgetAmou
                              const QList<BudgetAmount> &sections);
 
 // Sum of every budget row of the year, departments and sections together.
-Currency TotalBudget(Database &db, int16_t nendo);
+YenSum TotalBudget(Database &db, int16_t nendo);
 
 // Rows of the budget pick list: Nendo, department name, section name, the
 // amount "###,###,##0", BuCode, BukaiCode. One year (nendo given) in the

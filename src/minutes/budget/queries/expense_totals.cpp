@@ -12,10 +12,10 @@ const char *const kLive = "(g.DelFlag = 0 OR g.DelFlag IS NULL)";
 
 // Sum of the year's expenses naming the code in field1 or field2, grouped by
 // the number of distinct codes the record names (1 or 2).
-Currency expenseOf(Database &db, int16_t nendo, int16_t code, const QString &f1, const QString &f2)
+YenSum expenseOf(Database &db, int16_t nendo, int16_t code, const QString &f1, const QString &f2)
 {
     if (code == 0)
-        return Currency();
+        return YenSum();
     const QString shares =
         QStringLiteral("CASE WHEN COALESCE(g.%1, 0) <> 0 AND COALESCE(g.%2, 0) <> 0 AND g.%1 <> g.%2 THEN 2 ELSE 1 END")
             .arg(f1, f2);
@@ -30,14 +30,11 @@ Currency expenseOf(Database &db, int16_t nendo, int16_t code, const QString &f1,
                        " SELECT %1, COALESCE(e.Gaku, 0) FROM Gijiroku g INNER JOIN GKeihi e ON e.Code = g.Code%2"
                        ") GROUP BY k")
             .arg(shares, where);
-    Currency total;
+    YenSum total;
     Statement st(db, sql, {Value(FiscalFirstDay(nendo)), Value(FiscalNextStart(nendo)), Value::integer(code)});
     while (st.next()) {
-        const Currency sum = Currency::fromDouble(NullToZero(st.value(1)).toDouble());
-        if (st.value(0).toInt64() == 2)
-            total += Currency::fromTicks(sum.ticks() / 2);
-        else
-            total += sum;
+        const YenSum sum = YenSum::ofValue(NullToZero(st.value(1)));
+        total += st.value(0).toInt64() == 2 ? sum.halved() : sum;
     }
     return total;
 }
@@ -61,7 +58,7 @@ QList<ConsumptionLine> consumption(Database &db, int16_t nendo, bool sections)
                                   : QStringLiteral("SELECT BuCode, BuNamae, Yosan FROM TempYosan ORDER BY BuCode"));
         while (st.next())
             out.append({int16_t(NullToZero(st.value(0)).toInt64()), NullToStr(st.value(1)),
-                        NullToZero(st.value(2)).toCurrency(), Currency()});
+                        NullToZero(st.value(2)).toCurrency(), YenSum()});
     }
     for (ConsumptionLine &l : out)
         l.expense = sections ? GetBukaiExpense(db, nendo, l.code) : GetBuExpense(db, nendo, l.code);
@@ -86,12 +83,12 @@ QList<QStringList> minutesNaming(Database &db, int16_t nendo, int16_t code, cons
 
 } // namespace
 
-Currency GetBuExpense(Database &db, int16_t nendo, int16_t buCode)
+YenSum GetBuExpense(Database &db, int16_t nendo, int16_t buCode)
 {
     return expenseOf(db, nendo, buCode, QStringLiteral("BuCode1"), QStringLiteral("BuCode2"));
 }
 
-Currency GetBukaiExpense(Database &db, int16_t nendo, int16_t bukaiCode)
+YenSum GetBukaiExpense(Database &db, int16_t nendo, int16_t bukaiCode)
 {
     return expenseOf(db, nendo, bukaiCode, QStringLiteral("BukaiCode1"), QStringLiteral("BukaiCode2"));
 }

@@ -12,6 +12,7 @@
 // kept exact. Departments and sections are charged independently.
 
 #include "shared/db/database.h"
+#include "shared/text/number_text.h"
 
 #include <QList>
 #include <QString>
@@ -21,15 +22,16 @@
 
 namespace kr::budget {
 
-Currency GetBuExpense(Database &db, int16_t nendo, int16_t buCode);
-Currency GetBukaiExpense(Database &db, int16_t nendo, int16_t bukaiCode);
+// Summed so that they cannot wrap (YenSum), however many lines a year holds.
+YenSum GetBuExpense(Database &db, int16_t nendo, int16_t buCode);
+YenSum GetBukaiExpense(Database &db, int16_t nendo, int16_t bukaiCode);
 
 // One listed budget row of the consumption-rate list.
 struct ConsumptionLine {
     int16_t code = 0;
     QString name;
     Currency budget;
-    Currency expense;
+    YenSum expense;
 };
 // The year's department (section) budget rows whose code is in Bu (Bukai),
 // in code order, each with its expense. Fills the connection's work table

@@ -17,14 +17,14 @@ Currency WholeYen(Currency amount)
 std::optional<Currency> ReadAmount(const QString &text)
 {
     const auto v = ValDigitsWithin(text);
-    if (!v || std::fabs(*v) > 99999999999.0)
+    if (!v || std::fabs(*v) > double(kLargestTypedYen))
         return std::nullopt;
     return Currency::fromDouble(*v);
 }
 
 NumberRule BudgetAmountRule()
 {
-    return {NumberShape::Amount, -99999999999LL, 99999999999LL};
+    return TypedYenRule(true);
 }
 
 std::optional<int> ReadBudgetYear(const QString &text)
