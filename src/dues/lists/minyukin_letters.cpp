@@ -22,7 +22,6 @@
 
 #include <functional>
 #include <optional>
-#include <set>
 
 namespace kr {
 
@@ -97,13 +96,9 @@ void printMailing(const std::vector<MailRow> &rows, const std::function<int64_t(
     report::LeftOutAddressees leftOut(report::LeftOutAddressees::Register::Members);
     {
         WaitCursor busy;
-        std::set<int64_t> seen;
-        for (const MailRow &r : rows) {
-            if (!seen.insert(key(r)).second)
-                continue;
-            if (const auto a = of(r, leftOut))
+        for (const auto &group : GroupedByKey(rows, key))
+            if (const auto a = of(*group.front(), leftOut))
                 list.append(*a);
-        }
     }
     if (!report::RefuseEmptyMailing(list) && AskPrinter())
         print(list);
@@ -168,16 +163,15 @@ void setFiscalMonth(const char *era, const char *year, const char *month, const 
     set(month, m.month);
 }
 
-// The reminder and the demand: one letter per marked row of the federation list.
+// The reminder and the demand: one letter per member marked on the
+// federation list, his years owed summed, as his dues demand is one letter
+// and he is one addressee of the labels.
 void printFederationLetters(Minyukin_frm &f, bool demand)
 {
     const LetterHeader h = readHeader(f);
     if (!startLetters(f, ListKind::RenmeiMinyu))
         return;
-    std::vector<FederationLetter> letters;
-    for (const ArrearsRow &r : f.markedArrearsRows())
-        if (r.kaiinNo != 0)
-            letters.push_back(FederationLetterOf(r));
+    const std::vector<FederationLetter> letters = FederationLetters(f.markedArrearsRows());
     if (!askPrinterFor(letters.empty()))
         return;
     WaitCursor busy;

@@ -465,6 +465,57 @@ TEST_F(Mailings, OneMailingPerMemberWhateverTheYearsHeOwes)
     }
 }
 
+// After the rollover the federation list has a row per member and year: a
+// member owing both years gets one reminder and one demand with all his
+// months and their sum, however the list is sorted, and 人数計 counts him once.
+TEST_F(Mailings, OneFederationLetterPerMemberOverTwoYears)
+{
+    // Member 10 also owes March of fiscal 2005: alone it is the list's smallest amount.
+    SeedCalendarRow(tdb.db(), dues::Calendar::Federation, 10, 2005, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
+    struct Case {
+        const char *what;
+        int sortColumn;                 // 0: as listed
+        QStringList members;            // column 3 as shown
+    };
+    const Case cases[] = {
+        {"by branch", 0, {"10", "10", "11"}},
+        {"by amount, his years apart", 6, {"10", "11", "10"}},
+    };
+    const QStringList reminder{"B5", "X4", "Y4", "AA4", "AF4", "AG4", "AI4", "Y5", "AC5", "AF7"};
+    const QStringList demand{"B8", "Y13", "Z13", "AB13", "AG13", "AH13", "AJ13", "Z14", "AD14", "AG16"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = screen();
+        show(*f, f->OptRenmeiMinyu);
+        if (c.sortColumn)
+            f->ClickCell(1, c.sortColumn);
+        QStringList shown;
+        for (int r = 1; r < f->List->rows(); ++r)
+            shown << f->List->textMatrix(r, 3);
+        EXPECT_EQ(shown, c.members);
+        EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("2"));
+        EXPECT_EQ(f->sGokei->text(), QStringLiteral("3,000"));
+        f->cmdChk->click();
+        letterBoxes(*f, "2006/11/10", "2006/12/1");
+        for (const auto &[key, cells] : {std::pair{int(Qt::Key_F4), reminder}, std::pair{int(Qt::Key_F5), demand}}) {
+            const std::vector<Page> pages = run(*f, key, 2, cells);
+            ASSERT_EQ(pages.size(), 2u) << key;
+            QStringList letters;
+            for (const Page &p : pages) {
+                QStringList l;
+                for (const QString &ref : cells)
+                    l << p.cells.at(ref);
+                letters << l.join(u'|');
+            }
+            // Fiscal 2005's March to fiscal 2006's January: four unpaid months, 2,000 yen.
+            EXPECT_EQ(letters, (QStringList{QStringLiteral("山田 太郎|平成|17|3|平成|18|1|4|2,000|2,000"),
+                                            QStringLiteral("鈴木|平成|18|4|平成|18|5|2|1,000|1,000")}))
+                << key;
+            EXPECT_TRUE(pages[0].text.contains(QStringLiteral("2,000"))) << pages[0].text.toStdString();
+        }
+    }
+}
+
 // Marked rows none of which can be printed (a member whose labels are
 // suppressed, a member without the roster row of his branch): said before
 // any print dialog, and the office's next try with a printable row prints.

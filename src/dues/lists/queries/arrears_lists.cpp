@@ -113,16 +113,11 @@ ArrearsRow readRow(Statement &st)
     return r;
 }
 
-} // namespace
-
-ArrearsList ListDuesArrears(Database &db, const ArrearsFilter &filter)
+// The rows of the statement, their total and their members: 人数計 counts
+// a member owing several years (or branches) once.
+ArrearsList readList(Database &db, const QString &sql, const ArrearsFilter &filter)
 {
     ArrearsList out;
-    const QString sql =
-        QStringLiteral("SELECT c.SibuCode, %1, %1, c.KaiinNo, Kaiin.Namae, c.Nendo, c.TukiSuu, c.FirstYm, c.LastYm,"
-                       " c.Rate FROM (%2) AS c INNER JOIN Kaiin ON Kaiin.KaiinNo = c.KaiinNo"
-                       " LEFT JOIN Sibu ON Sibu.Code = c.SibuCode WHERE c.TukiSuu > 0")
-            .arg(listsql::BranchName(), countedRows(QStringLiteral("NyukinData"), QStringLiteral("Kaihi")));
     Statement st(db, sql, paramsOf(filter));
     QSet<int32_t> members;
     while (st.next()) {
@@ -135,10 +130,21 @@ ArrearsList ListDuesArrears(Database &db, const ArrearsFilter &filter)
     return out;
 }
 
+} // namespace
+
+ArrearsList ListDuesArrears(Database &db, const ArrearsFilter &filter)
+{
+    const QString sql =
+        QStringLiteral("SELECT c.SibuCode, %1, %1, c.KaiinNo, Kaiin.Namae, c.Nendo, c.TukiSuu, c.FirstYm, c.LastYm,"
+                       " c.Rate FROM (%2) AS c INNER JOIN Kaiin ON Kaiin.KaiinNo = c.KaiinNo"
+                       " LEFT JOIN Sibu ON Sibu.Code = c.SibuCode WHERE c.TukiSuu > 0")
+            .arg(listsql::BranchName(), countedRows(QStringLiteral("NyukinData"), QStringLiteral("Kaihi")));
+    return readList(db, sql, filter);
+}
+
 ArrearsList ListFederationArrears(Database &db, const ArrearsFilter &filter)
 {
     registerCityPart(db);
-    ArrearsList out;
     const QString sql =
         QStringLiteral(
             "SELECT g.SibuCode, %1,"
@@ -149,14 +155,7 @@ ArrearsList ListFederationArrears(Database &db, const ArrearsFilter &filter)
             " FROM (%2) AS c WHERE c.TukiSuu > 0 GROUP BY c.KaiinNo, c.Nendo) AS g"
             " INNER JOIN Kaiin ON Kaiin.KaiinNo = g.KaiinNo LEFT JOIN Sibu ON Sibu.Code = g.SibuCode")
             .arg(listsql::BranchName(), countedRows(QStringLiteral("RenmeiData"), QStringLiteral("Renmei")));
-    Statement st(db, sql, paramsOf(filter));
-    while (st.next()) {
-        out.rows.push_back(readRow(st));
-        out.total += out.rows.back().gaku;
-    }
-    out.memberCount = int64_t(out.rows.size());
-    SortArrears(out.rows, ArrearsOrder::Branch);
-    return out;
+    return readList(db, sql, filter);
 }
 
 } // namespace kr::dues

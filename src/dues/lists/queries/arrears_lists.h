@@ -25,7 +25,7 @@ struct ArrearsFilter {
 
 struct ArrearsList {
     std::vector<ArrearsRow> rows;   // by branch, district, member and fiscal year
-    int64_t memberCount = 0;        // dues: members once each; federation: rows
+    int64_t memberCount = 0;        // members, once each whatever their rows
     Currency total;
 };
 

@@ -3,6 +3,9 @@
 #include "shared/dates/dates.h"
 #include "shared/text/number_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kr::dues {
 
 namespace {
@@ -71,17 +74,34 @@ FiscalMonthCells FiscalMonthOf(int calendarYm)
     return {fy.era, fy.year, QString::number(calendarYm % 100)};
 }
 
-FederationLetter FederationLetterOf(const ArrearsRow &row)
+std::vector<FederationLetter> FederationLetters(const std::vector<ArrearsRow> &markedRows)
 {
-    FederationLetter l;
-    l.kaiinNo = row.kaiinNo;
-    l.sibuCode = row.sibuCode;
-    l.name = row.namae;
-    l.first = FiscalMonthOf(row.firstYm);
-    l.last = FiscalMonthOf(row.lastYm);
-    l.months = QString::number(row.tukiSuu);
-    l.amount = FormatYen(row.gaku, HalfYen::ToEven);
-    return l;
+    std::vector<ArrearsRow> members;
+    std::copy_if(markedRows.begin(), markedRows.end(), std::back_inserter(members),
+                 [](const ArrearsRow &r) { return r.kaiinNo != 0; });
+    std::vector<FederationLetter> letters;
+    for (const auto &rows : GroupedByKey(members, [](const ArrearsRow &r) { return r.kaiinNo; })) {
+        const ArrearsRow &head = *rows.front();
+        int firstYm = head.firstYm, lastYm = head.lastYm;
+        int64_t months = 0;
+        Currency amount;
+        for (const ArrearsRow *r : rows) {
+            firstYm = std::min(firstYm, r->firstYm);
+            lastYm = std::max(lastYm, r->lastYm);
+            months += r->tukiSuu;
+            amount += r->gaku;
+        }
+        FederationLetter l;
+        l.kaiinNo = head.kaiinNo;
+        l.sibuCode = head.sibuCode;
+        l.name = head.namae;
+        l.first = FiscalMonthOf(firstYm);
+        l.last = FiscalMonthOf(lastYm);
+        l.months = QString::number(months);
+        l.amount = FormatYen(amount, HalfYen::ToEven);
+        letters.push_back(std::move(l));
+    }
+    return letters;
 }
 
 QString NumberOrEmpty(int64_t n)

@@ -1,7 +1,7 @@
 #pragma once
 // The cells of the dunning letters of 条件別一覧表 without a database: the
 // dates read from the letter boxes, era texts from the era table, the
-// reminder and demand of one federation arrears row, and the sheets of the
+// reminder and demand of one member of the federation arrears list, and the sheets of the
 // dues payment demand (one member's unpaid fiscal years, 13 lines a sheet).
 //
 // Every era text goes into a cell of its own before its year cell. A date
@@ -13,7 +13,9 @@
 #include <QDate>
 #include <QString>
 
+#include <map>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace kr::dues {
@@ -55,16 +57,36 @@ struct FiscalMonthCells {
 };
 FiscalMonthCells FiscalMonthOf(int calendarYm);
 
-// The reminder or demand of one federation arrears row.
+// Rows grouped by a key: the groups in the order their first rows come,
+// each holding its rows in the order given. One mailing per addressee,
+// however far apart a re-sort puts his rows.
+template <class Row, class KeyFn>
+std::vector<std::vector<const Row *>> GroupedByKey(const std::vector<Row> &rows, KeyFn key)
+{
+    std::vector<std::vector<const Row *>> groups;
+    std::map<std::decay_t<std::invoke_result_t<KeyFn, const Row &>>, size_t> at;
+    for (const Row &r : rows) {
+        const auto [it, added] = at.try_emplace(key(r), groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[it->second].push_back(&r);
+    }
+    return groups;
+}
+
+// The reminder or demand of one member: all his marked rows of the
+// federation list (one per fiscal year owed) on one letter.
 struct FederationLetter {
     int32_t kaiinNo = 0;
-    int16_t sibuCode = 0;       // the roster the demand is addressed from
+    int16_t sibuCode = 0;       // the roster the demand is addressed from: his first row's branch
     QString name;               // as the list shows it
-    FiscalMonthCells first, last;
-    QString months;             // the row's number of unpaid months
-    QString amount;             // "###,##0", as the list shows it
+    FiscalMonthCells first, last;   // his earliest and latest unpaid month
+    QString months;             // his unpaid months, all years together
+    QString amount;             // their sum, "###,##0" as the list shows amounts
 };
-FederationLetter FederationLetterOf(const ArrearsRow &row);
+// One letter per member of the marked rows, in the order his first row is
+// shown; rows without a member are passed over.
+std::vector<FederationLetter> FederationLetters(const std::vector<ArrearsRow> &markedRows);
 
 // Dues payment demand. A sheet holds at most 13 lines; up to 6 lines stand
 // on every other sheet row from row 32, more on every row.

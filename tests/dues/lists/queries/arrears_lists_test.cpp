@@ -147,7 +147,8 @@ TEST_F(ArrearsLists, FederationArrearsOneRowPerMemberAndYear)
                                         QStringLiteral("4/2/2006/:1:200604-200604:500"),
                                         QStringLiteral("5/2/2006/桑名郡:3:200605-200703:1500"),
                                         QStringLiteral("5/3/2005/桑名郡:1:200603-200603:400")}));
-    EXPECT_EQ(l.memberCount, 4);
+    // 人数計: member 5, owing two years, is one member.
+    EXPECT_EQ(l.memberCount, 3);
     EXPECT_EQ(l.total.toInt64Rounded(), 3400);
     EXPECT_EQ(FederationMonthText(l.rows[0].firstYm), QStringLiteral("200601"));
     EXPECT_EQ(l.rows[0].namae, QStringLiteral("鈴木"));

@@ -51,22 +51,55 @@ TEST(LetterDates, FiscalYearsTakeTheEraOfTheirAprilFirst)
     EXPECT_EQ(apr.year + QLatin1Char('/') + apr.month, QStringLiteral("18/4"));
 }
 
-TEST(FederationLetters, MonthCountIsTheRowsUnpaidMonths)
+ArrearsRow federationRow(int32_t no, int16_t sibu, int firstYm, int lastYm, int months, int64_t yen)
 {
     ArrearsRow r;
-    r.kaiinNo = 10;
-    r.sibuCode = 3;
-    r.namae = QStringLiteral("山田 太郎");
-    r.tukiSuu = 2;   // April and June unpaid, May paid
-    r.gaku = Currency::fromInt(12000);
-    r.firstYm = 200604;
-    r.lastYm = 200606;
-    const FederationLetter l = FederationLetterOf(r);
-    EXPECT_EQ(l.months, QStringLiteral("2"));
-    EXPECT_EQ(l.amount, QStringLiteral("12,000"));
-    EXPECT_EQ(l.first.month, QStringLiteral("4"));
-    EXPECT_EQ(l.last.month, QStringLiteral("6"));
-    EXPECT_EQ(l.sibuCode, 3);
+    r.kaiinNo = no;
+    r.sibuCode = sibu;
+    r.namae = no == 10 ? QStringLiteral("山田 太郎") : QStringLiteral("鈴木");
+    r.tukiSuu = months;
+    r.gaku = Currency::fromInt(yen);
+    r.firstYm = firstYm;
+    r.lastYm = lastYm;
+    return r;
+}
+
+// One letter per member: his fiscal years (one row each) summed, his
+// earliest and latest unpaid month, wherever the list shows his rows.
+TEST(FederationLetters, OneLetterPerMemberHisYearsSummed)
+{
+    // April and June unpaid, May paid: two months, not the three from first to last.
+    const ArrearsRow oneYear = federationRow(10, 3, 200604, 200606, 2, 12000);
+    const ArrearsRow lastYear = federationRow(10, 1, 200603, 200603, 1, 500);
+    const ArrearsRow other = federationRow(11, 3, 200604, 200605, 2, 1000);
+    const ArrearsRow subtotal = federationRow(0, 0, 0, 0, 9, 99000);
+    struct Case {
+        const char *what;
+        std::vector<ArrearsRow> rows;
+        QStringList letters;   // member/branch name first-last months amount
+    };
+    const Case cases[] = {
+        {"one row", {oneYear}, {QStringLiteral("10/3 山田 太郎 平成18.4-平成18.6 2 12,000")}},
+        {"two years side by side",
+         {lastYear, oneYear, other},
+         {QStringLiteral("10/1 山田 太郎 平成17.3-平成18.6 3 12,500"), QStringLiteral("11/3 鈴木 平成18.4-平成18.5 2 1,000")}},
+        {"two years apart, a subtotal among them",
+         {oneYear, subtotal, other, lastYear},
+         {QStringLiteral("10/3 山田 太郎 平成17.3-平成18.6 3 12,500"), QStringLiteral("11/3 鈴木 平成18.4-平成18.5 2 1,000")}},
+        {"nothing but a subtotal", {subtotal}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList letters;
+        for (const FederationLetter &l : FederationLetters(c.rows))
+            letters << QStringLiteral("%1/%2 %3 %4%5.%6-%7%8.%9 ")
+                               .arg(l.kaiinNo)
+                               .arg(l.sibuCode)
+                               .arg(l.name, l.first.era, l.first.year, l.first.month, l.last.era, l.last.year,
+                                    l.last.month)
+                           + l.months + QLatin1Char(' ') + l.amount;
+        EXPECT_EQ(letters, c.letters);
+    }
 }
 
 ArrearsRow duesRow(int32_t no, int nendo, int months, int64_t yen, const char *name = "山田")
