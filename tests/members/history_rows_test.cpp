@@ -902,7 +902,8 @@ TEST_F(EntryAndRow, ADateEmptiedInTheEntryIsStoredEmptyAsTheRowStoresIt)
         for (Way way : {InTheRow, EntryAndSave, EntryAndF10}) {
             if (c.date < 0 && way == InTheRow)
                 continue;   // the row refuses a row without a date
-            SCOPED_TRACE(std::string(c.what) + (way == InTheRow ? ", in the row" : way == EntryAndSave ? ", in the entry, 保存" : ", in the entry, F10"));
+            SCOPED_TRACE(std::string(c.what)
+                         + (way == InTheRow ? ", in the row" : way == EntryAndSave ? ", in the entry, 保存" : ", in the entry, F10"));
             seed();
             QStringList before;
             for (const char *col : c.columns)
