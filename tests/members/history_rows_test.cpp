@@ -24,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kr::test {
 namespace {
@@ -867,6 +869,109 @@ TEST_F(EntryAndRow, TheRenewalSetByAChangeTakesTheDateWholeOrNotAtAll)
                   QString::fromUtf8(c.stored));
         EXPECT_EQ(DateShown(*f, 90), QDate::fromString(QString::fromUtf8(c.stored), QStringLiteral("yyyy/MM/dd"))
                                          .toString(QStringLiteral("yyyy/M/d")));
+    }
+}
+
+// A stored date of a record with several dates emptied in the entry and
+// saved by the tab's 保存 or by F10, or emptied in the grid row of the same
+// record and the row left: stored empty (Null, read back) while the record
+// keeps its other dates, without a word, and the two ways leave the screen
+// alike: the row shows the date empty, and so does the entry where it still
+// shows the record (a first date emptied puts the record after those with
+// one, and the entry shows the latest, as after any save of the kind). An
+// entry emptied of every date is no new record: nothing is stored.
+TEST_F(EntryAndRow, ADateEmptiedInTheEntryIsStoredEmptyAsTheRowStoresIt)
+{
+    struct Case {
+        const char *what;
+        int kind;     // in kEntryKinds
+        int date;     // the date emptied, 0 the first; -1 every date
+        QList<const char *> columns;   // the kind's date columns
+    };
+    const QList<const char *> syobun = {"Syobun1Bi", "Syobun2Bi"}, saihakou = {"HakouBi", "stTeisiBi", "edTeisiBi"};
+    const Case cases[] = {
+        {"処分年月日2", 3, 1, syobun},        {"処分年月日1", 3, 0, syobun},
+        {"業務停止期間", 4, 1, saihakou},     {"～", 4, 2, saihakou},
+        {"再発行年月日", 4, 0, saihakou},     {"処分, every date", 3, -1, syobun},
+    };
+    enum Way { InTheRow, EntryAndSave, EntryAndF10 };
+    for (const Case &c : cases) {
+        const EntryKind &k = kEntryKinds[c.kind];
+        const int year = k.year + 3 * std::max(c.date, 0);
+        std::optional<QStringList> rowAfterRowWay, entryAfterRowWay;
+        for (Way way : {InTheRow, EntryAndSave, EntryAndF10}) {
+            if (c.date < 0 && way == InTheRow)
+                continue;   // the row refuses a row without a date
+            SCOPED_TRACE(std::string(c.what)
+                         + (way == InTheRow ? ", in the row" : way == EntryAndSave ? ", in the entry, 保存" : ", in the entry, F10"));
+            seed();
+            QStringList before;
+            for (const char *col : c.columns)
+                before << column(k, col, 1);
+            ScriptedInteraction none;
+            auto f = OpenOnKind(k);
+            if (way == InTheRow) {
+                clickCell(GridOf(*f, k), 2, c.date + 1);
+                ASSERT_TRUE(EditorOf(*f, k)->isVisible());
+                pressKey(Qt::Key_Backspace, Qt::NoModifier, EditorOf(*f, k));
+                ASSERT_EQ(EditorOf(*f, k)->text(), QString());
+                clickCell(GridOf(*f, k), 1, 1);
+            } else {
+                const int first = c.date < 0 ? 0 : c.date, last = c.date < 0 ? int(c.columns.size()) - 1 : c.date;
+                for (int d = first; d <= last; ++d)
+                    for (int b = 0; b < 3; ++b)
+                        typeOver(clickInto(f->boxWidget(k.year + 3 * d + b)), QString());
+                if (way == EntryAndSave)
+                    clickWidget(SaveOf(*f, k));
+                else
+                    pressKey(Qt::Key_F10, Qt::NoModifier, focusedWidget());
+            }
+            EXPECT_EQ(none.texts(), QStringList());
+            QStringList after = before;
+            if (c.date >= 0) {
+                EXPECT_TRUE(tdb.db()
+                                .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND Eda=1")
+                                            .arg(QLatin1String(c.columns[c.date]), QLatin1String(k.table), QLatin1String(k.owner)))
+                                .isNull());
+                after[c.date] = QString();
+            }
+            for (int i = 0; i < c.columns.size(); ++i)
+                EXPECT_EQ(column(k, c.columns[i], 1), after[i]) << c.columns[i];
+            EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(k.table), QLatin1String(k.owner))),
+                      QStringLiteral("2"));
+            if (c.date < 0) {
+                // Nothing stored: the entry keeps what the office left in it.
+                if (way == EntryAndSave)
+                    EXPECT_EQ(DateShown(*f, k.year), QStringLiteral("//"));
+                continue;
+            }
+            if (way == EntryAndF10) {
+                // The card's save empties the card: the member shown again.
+                f.reset();
+                f = OpenOnKind(k);
+            }
+            FlexGrid *grid = GridOf(*f, k);
+            int row = 0;
+            for (int r = 1; r < grid->rows(); ++r)
+                if (grid->textMatrix(r, 0) == QStringLiteral("1"))
+                    row = r;
+            ASSERT_GT(row, 0);
+            QStringList rowShown, entryShown;
+            for (int i = 0; i < c.columns.size(); ++i) {
+                rowShown << grid->textMatrix(row, 1 + i);
+                entryShown << DateShown(*f, k.year + 3 * i);
+            }
+            EXPECT_EQ(rowShown, after);
+            if (c.date > 0)
+                EXPECT_EQ(DateShown(*f, year), QStringLiteral("//"));
+            if (!rowAfterRowWay) {
+                rowAfterRowWay = rowShown;
+                entryAfterRowWay = entryShown;
+                continue;
+            }
+            EXPECT_EQ(rowShown, *rowAfterRowWay);
+            EXPECT_EQ(entryShown, *entryAfterRowWay);
+        }
     }
 }
 

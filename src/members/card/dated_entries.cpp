@@ -208,6 +208,20 @@ struct EntrySave {
     HistoryWrite write;
 };
 
+// Whether the entry showed a stored date (0 the first) in its boxes. Emptied,
+// the entry's save stores it empty (Null) as the grid's row stores a date
+// cell emptied, while the record keeps another date; an entry emptied of
+// every date stores nothing.
+bool shownDate(const ShownList *shown, int date)
+{
+    if (!shown)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!shown->view().value(date * 3 + k).isEmpty())
+            return true;
+    return false;
+}
+
 EntrySave readEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown)
 {
     const bool asShown = shown && !shown->changed(entryView(card, e));
@@ -219,6 +233,7 @@ EntrySave readEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown
         if (d.state == BoxesState::NotDate)
             return {Kaiin_frm::SaveResult::refused(NotDateNotice(QString::fromUtf8(e.captions[i])), card.ebox(y)), {}};
         w.dates.append(d.date);
+        w.emptied.append(d.state == BoxesState::Empty && shownDate(shown, i));
         any = any || d.date.has_value();
     }
     if (!any)

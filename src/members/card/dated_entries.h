@@ -95,7 +95,9 @@ void ShowWrittenBesideTyping(Kaiin_frm &card, const DatedEntry &e, const std::op
 void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown);
 // A tab's entries saved for the owner inside the card's transaction. An
 // entry whose boxes are as shown is not written, nor one whose dates are
-// empty: the stored entries stay as they are; a reason of an entry with a
+// empty: the stored entries stay as they are. A date it showed and the office
+// emptied, while the entry keeps another date, is stored empty (Null), as
+// the grid's row stores it; a reason of an entry with a
 // date that is longer than its column is refused all the same. Every entry is read, and each
 // one typed into checked against the row it writes into, before any is
 // written: a refusal stores nothing and leaves the boxes as typed (a date
