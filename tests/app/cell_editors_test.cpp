@@ -17,6 +17,8 @@
 #include "shared/ui/number_box.h"
 #include "shared/ui/typing_limit.h"
 
+#include <functional>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -68,18 +70,27 @@ bool cellInView(FlexGrid *grid, int row, int col)
     return cell.width() >= 3 && cell.height() >= 3 && table->viewport()->rect().contains(cell.center());
 }
 
-TEST_P(CellEditors, EveryEditorThatTakesTypingWritesItBack)
+// Opens the screen as the walk opens it and hands each of its grids to
+// `walk`, as long as the screen stays open.
+void walkGrids(const QString &name, const std::function<void(QPointer<Form> &, const QPointer<FlexGrid> &)> &walk)
 {
-    const QString name = QString::fromStdString(GetParam());
-    GoAheadInteraction seam;
     std::unique_ptr<Form> form = OpenWalkedScreen(name);
     ASSERT_NE(form, nullptr);
     QPointer<Form> screen = form.get();
     for (const QPointer<FlexGrid> grid : form->findChildren<FlexGrid *>()) {
         if (!screen || !screen->isVisible() || !grid)
             break;
+        walk(screen, grid);
+    }
+}
+
+TEST_P(CellEditors, EveryEditorThatTakesTypingWritesItBack)
+{
+    const QString name = QString::fromStdString(GetParam());
+    GoAheadInteraction seam;
+    walkGrids(name, [&](QPointer<Form> &screen, const QPointer<FlexGrid> &grid) {
         if (!readyToWalk(grid))
-            continue;
+            return;
         for (int c = 0; grid && c < grid->cols(); ++c) {
             if (!screen || !screen->isVisible())
                 break;
@@ -98,7 +109,7 @@ TEST_P(CellEditors, EveryEditorThatTakesTypingWritesItBack)
                 EXPECT_TRUE(WritesBack(w)) << where.toStdString() << ": takes typing and writes nothing back";
             }
         }
-    }
+    });
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
@@ -147,15 +158,10 @@ TEST_P(CellEditors, EveryCellThatTakesTypingOpensItsEditorByAClick)
 {
     const QString name = QString::fromStdString(GetParam());
     GoAheadInteraction seam;
-    std::unique_ptr<Form> form = OpenWalkedScreen(name);
-    ASSERT_NE(form, nullptr);
-    QPointer<Form> screen = form.get();
-    for (const QPointer<FlexGrid> grid : form->findChildren<FlexGrid *>()) {
-        if (!screen || !screen->isVisible() || !grid)
-            break;
+    walkGrids(name, [&](QPointer<Form> &screen, const QPointer<FlexGrid> &grid) {
         const QSet<int> cols = typedColumns(*screen, grid);
         if (cols.isEmpty() || !readyToWalk(grid))
-            continue;
+            return;
         const int row = grid->fixedRows();
         for (int c = 0; grid && c < grid->cols(); ++c) {
             if (!screen || !screen->isVisible() || !grid || grid->rows() <= row)
@@ -171,7 +177,7 @@ TEST_P(CellEditors, EveryCellThatTakesTypingOpensItsEditorByAClick)
                                << (grid->fixedRows() > 0 ? grid->textMatrix(0, c) : QString()).toStdString()
                                << "): takes typing and no click opens its editor";
         }
-    }
+    });
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
@@ -197,14 +203,9 @@ TEST_P(CellEditors, TypingLeftByAnyKeyIsWrittenRefusedOrKept)
     const QList<QKeyCombination> &keys = KeysLeavingACell();
     const QString name = QString::fromStdString(GetParam());
     GoAheadInteraction seam;
-    std::unique_ptr<Form> form = OpenWalkedScreen(name);
-    ASSERT_NE(form, nullptr);
-    QPointer<Form> screen = form.get();
-    for (const QPointer<FlexGrid> grid : form->findChildren<FlexGrid *>()) {
-        if (!screen || !screen->isVisible() || !grid)
-            break;
+    walkGrids(name, [&](QPointer<Form> &screen, const QPointer<FlexGrid> &grid) {
         if (!readyToWalk(grid))
-            continue;
+            return;
         const int row = grid->fixedRows();
         for (int c = 0; grid && c < grid->cols(); ++c) {
             for (const QKeyCombination key : keys) {
@@ -247,7 +248,7 @@ TEST_P(CellEditors, TypingLeftByAnyKeyIsWrittenRefusedOrKept)
                     editor->hide();
             }
         }
-    }
+    });
     EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
 }
 
