@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <cmath>
-
 namespace kr {
 
 using namespace minutes;

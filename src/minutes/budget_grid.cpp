@@ -3,7 +3,6 @@
 #include "queries/attendee_lines.h"
 #include "rules/minutes_rules.h"
 
-#include "shared/text/convert.h"
 #include "shared/text/number_text.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
@@ -16,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <cmath>
 
 namespace kr {
 

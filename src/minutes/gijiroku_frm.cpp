@@ -44,6 +44,7 @@ using namespace minutes;
 namespace {
 
 const QString kBadCode = QStringLiteral("コード番号は不正です。");
+const QString kNotRegistered = QStringLiteral("登録されていません。");
 
 // Documents the minutes link may open; never a program.
 bool isMinutesDocument(const QString &path)
@@ -639,7 +640,7 @@ void Gijiroku_frm::DeleteRecord()
     // A code that names no minutes has nothing to delete: said before any
     // question.
     if (NewRecordMode) {
-        AlertBox(QStringLiteral("登録されていません。"));
+        AlertBox(kNotRegistered);
         ClearRecord();
         return;
     }
@@ -648,7 +649,7 @@ void Gijiroku_frm::DeleteRecord()
         return;
     }
     if (!Statement(db(), QStringLiteral("SELECT Code FROM Gijiroku WHERE Code = ?"), {Value::lng(code)}).next()) {
-        AlertBox(QStringLiteral("登録されていません。"));
+        AlertBox(kNotRegistered);
         return;
     }
     if (ui::MsgBox(QStringLiteral("コード : %1を削除してよろしいですか？").arg(boxText(0)), ui::MsgButtons::OkCancel,
@@ -665,7 +666,7 @@ void Gijiroku_frm::DeleteRecord()
         return true;
     });
     if (!found) {
-        AlertBox(QStringLiteral("登録されていません。"));
+        AlertBox(kNotRegistered);
         return;
     }
     AlertBox(QStringLiteral("削除されました。"));

@@ -27,8 +27,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <cmath>
-
 namespace kr {
 
 using namespace minutes;

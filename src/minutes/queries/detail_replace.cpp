@@ -148,13 +148,8 @@ void ShownDetail::takeWritten(Database &db, const DetailList &list, int32_t code
 {
     // Eda is counted over the tables together: one number, one row.
     QHash<int64_t, StoredLine> byEda;
-    for (int t = 0; t < list.tables.size(); ++t) {
-        Statement st(db, QStringLiteral("SELECT * FROM %1 WHERE Code = ?").arg(lookup::QuotedTableName(list.tables.at(t))),
-                     {Value::lng(code)});
-        const int edaColumn = st.columnIndex(QStringLiteral("Eda"));
-        while (st.next())
-            byEda.insert(NullToZero(st.value(edaColumn)).toInt64(), ReadStoredLine(st, t));
-    }
+    for (const StoredLine &stored : readStoredLines(db, list, code))
+        byEda.insert(stored.eda, stored);
     lines_ = list.lines(grid);
     int64_t eda = 0;
     for (DetailLine &line : lines_) {
