@@ -342,7 +342,7 @@ void HistoryGridPage::makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, Hi
 
 void HistoryGridPage::refuseGridRow(const QString &notice) const
 {
-    throw RefusedInput(notice, box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_->grid()));
+    throw RefusedInput(notice, grid_->refusalField());
 }
 
 std::optional<HistoryGridPage::BesideEntry> HistoryGridPage::linkedEntry()
