@@ -200,7 +200,7 @@ int HistoryGrid::rowOf(int16_t eda) const
     if (eda == 0)
         return 0;
     for (int row = 1; row < grid_->rows(); ++row)
-        if (int16_t(ValDigits(grid_->textMatrix(row, 0))) == eda && !grid_->textMatrix(row, 0).isEmpty())
+        if (int16_t(ValDigits(grid_->textMatrix(row, 0))) == eda)
             return row;
     return 0;
 }
@@ -211,7 +211,8 @@ std::optional<QStringList> HistoryGrid::recordCells(int16_t eda) const
     if (row == 0 || !current_ || !current_->kind)
         return std::nullopt;
     QStringList cells;
-    for (int i = 0; i < storedCells(row).size(); ++i)
+    const qsizetype count = storedCells(row).size();
+    for (int i = 0; i < count; ++i)
         cells << grid_->textMatrix(row, 1 + i);
     return cells;
 }

@@ -93,6 +93,9 @@ public:
     bool boxKey(int key);
     const HistoryGridKind *current() const { return current_; }
     FlexGrid *grid() const { return grid_; }
+    // Where a refusal of the grid's row puts the office: the open editor,
+    // else the grid.
+    QWidget *refusalField() const;
 
     // The box's text into its cell as Enter writes it, without Enter's move
     // (in the last column the row goes to the card's saver).
@@ -159,7 +162,6 @@ private:
 
     const HistoryGridKind *find(const QString &arg) const;
     int rowOf(int16_t eda) const;
-    QWidget *refusalField() const;
     int lastCol() const;
 };
 

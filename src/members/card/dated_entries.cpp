@@ -40,16 +40,32 @@ QStringList entryTexts(const DatedEntry &e, const std::optional<HistoryEntry> &h
     return texts;
 }
 
+// The entry's reason as its box (or the list of closures) shows it; empty
+// for a kind without one.
+QString entryReason(Kaiin_frm &card, const DatedEntry &e)
+{
+    if (e.reason >= 0)
+        return card.boxText(e.reason);
+    if (e.reason == DatedEntry::kClosureList)
+        return card.cbox(3)->currentText();
+    return {};
+}
+
+void setEntryReason(Kaiin_frm &card, const DatedEntry &e, const QString &text)
+{
+    if (e.reason >= 0)
+        card.setBoxText(e.reason, text);
+    else if (e.reason == DatedEntry::kClosureList)
+        card.cbox(3)->setEditText(text);
+}
+
 void setEntryView(Kaiin_frm &card, const DatedEntry &e, const QStringList &texts)
 {
     int t = 0;
     for (int y : e.years)
         for (int k = 0; k < 3; ++k)
             card.setBoxText(y + k, texts.value(t++));
-    if (e.reason >= 0)
-        card.setBoxText(e.reason, texts.value(t));
-    else if (e.reason == DatedEntry::kClosureList)
-        card.cbox(3)->setEditText(texts.value(t));
+    setEntryReason(card, e, texts.value(t));
 }
 
 } // namespace
@@ -70,10 +86,8 @@ QStringList entryView(Kaiin_frm &card, const DatedEntry &e)
     for (int y : e.years)
         for (int k = 0; k < 3; ++k)
             view.append(card.boxText(y + k));
-    if (e.reason >= 0)
-        view.append(card.boxText(e.reason));
-    else if (e.reason == DatedEntry::kClosureList)
-        view.append(card.cbox(3)->currentText());
+    if (e.reason != DatedEntry::kNoReason)
+        view.append(entryReason(card, e));
     return view;
 }
 
@@ -116,14 +130,10 @@ QStringList EntryCells(Kaiin_frm &card, const DatedEntry &e)
     for (int y : e.years) {
         const BoxesDate d = ReadDateBoxes(card.boxText(y), card.boxText(y + 1), card.boxText(y + 2));
         h.dates.append(d.date);
-        typed.append(d.state == BoxesState::NotDate ? card.boxText(y) + u'/' + card.boxText(y + 1) + u'/'
-                                                          + card.boxText(y + 2)
+        typed.append(d.state == BoxesState::NotDate ? DateText(card.boxText(y), card.boxText(y + 1), card.boxText(y + 2))
                                                     : QString());
     }
-    if (e.reason >= 0)
-        h.reason = card.boxText(e.reason);
-    else if (e.reason == DatedEntry::kClosureList)
-        h.reason = card.cbox(3)->currentText();
+    h.reason = entryReason(card, e);
     QStringList cells = HistoryGridCells(e.kind, h);
     for (int i = 0; i < typed.size() && i < cells.size(); ++i)
         if (!typed[i].isEmpty())
@@ -140,10 +150,7 @@ void ShowEntryField(Kaiin_frm &card, const DatedEntry &e, int field, const QStri
             card.setBoxText(y + k, d ? QString::number(k == 0 ? d->year() : k == 1 ? d->month() : d->day()) : QString());
         return;
     }
-    if (e.reason >= 0)
-        card.setBoxText(e.reason, cell);
-    else if (e.reason == DatedEntry::kClosureList)
-        card.cbox(3)->setEditText(cell);
+    setEntryReason(card, e, cell);
 }
 
 void ShowEntryAfterGridStore(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
@@ -335,7 +342,7 @@ void HistoryGridPage::makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, Hi
 
 void HistoryGridPage::refuseGridRow(const QString &notice) const
 {
-    throw RefusedInput(notice, box_->isVisible() ? static_cast<QWidget *>(box_) : static_cast<QWidget *>(grid_->grid()));
+    throw RefusedInput(notice, grid_->refusalField());
 }
 
 std::optional<HistoryGridPage::BesideEntry> HistoryGridPage::linkedEntry()

@@ -26,7 +26,6 @@ int32_t NextKaiinNo(Database &db);
 // on it. One stored longer than its column (an older file) is carried whole.
 Value MemberKanriNo(Database &db, int32_t kaiinNo);
 
-
 // The next assistant code of the fiscal year (see AssistantCodeAfter);
 // deleted assistants count, other years' codes do not. Nothing when the
 // year's 99 codes are taken.

@@ -272,9 +272,13 @@ namespace ui {
 
 ScrollBarPress::ScrollBarPress(QWidget *target)
 {
+    // Every event the program delivers comes by: nothing more is looked at
+    // for one that is no press on a scroll bar.
     auto *bar = qobject_cast<QScrollBar *>(target);
+    if (!bar)
+        return;
     QWidget *focus = QApplication::focusWidget();
-    if (!bar || !focus || !IsCellEditor(focus))
+    if (!focus || !IsCellEditor(focus))
         return;
     const FlexGrid *grid = nullptr;
     for (QWidget *w = bar->parentWidget(); w && !grid && !w->isWindow(); w = w->parentWidget())
