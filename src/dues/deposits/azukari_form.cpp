@@ -182,7 +182,6 @@ void AzukariForm::ClearAzukari()
     sNinsuu->clear();
     sGokei->clear();
     tBox->hide();
-    lookedUp_ = 0;
     member_.forget();
     List->setRows(1);
     listedMember_.forget();
@@ -240,7 +239,6 @@ bool AzukariForm::memberLookup()
 void AzukariForm::showMember(qint32 kaiinNo)
 {
     ui::ShowLookedUp(sNamae, GetRosterKaiinName(kaiinNo));
-    lookedUp_ = kaiinNo;
 }
 
 void AzukariForm::closeEvent(QCloseEvent *e)
@@ -262,7 +260,7 @@ void AzukariForm::AzukariAdd()
     // The row takes the name and branch of the member in the box, looked up
     // now when the box holds another number than the last lookup or the
     // name beside it no longer stands for it.
-    if (typed != lookedUp_ || !ui::ShowsLookedUp(sNamae)) {
+    if (typed != member_.taken().value_or(0) || !ui::ShowsLookedUp(sNamae)) {
         if (!memberLookup())
             return;
     }
@@ -276,7 +274,7 @@ void AzukariForm::AzukariAdd()
     List->setTextMatrix(r, azMark, kNewDepositMark);
     List->setTextMatrix(r, azMonth, DepositYearMonthOfBoxes(ebox(0)->text(), ebox(1)->text()));
     List->setTextMatrix(r, azDate, depositDateText());
-    List->setTextMatrix(r, azKaiinNo, QString::number(lookedUp_));
+    List->setTextMatrix(r, azKaiinNo, QString::number(member_.taken().value_or(0)));
     List->setTextMatrix(r, azNamae, sNamae->text());
     List->setTextMatrix(r, azGaku, QStringLiteral("0"));
     List->setTextMatrix(r, azCode, QStringLiteral("0"));

@@ -79,7 +79,6 @@ private:
     QDate openDate_;
     CellEditor cells_;       // tBox over 預り日 and 預金額
     dues::TickedRows ticks_;
-    int32_t lookedUp_ = 0;   // the member number of the last lookup that found the member
     dues::MemberBranch member_;
     // The member and the period of the deposits listed.
     ListedBoxes listedMember_, listedPeriod_;

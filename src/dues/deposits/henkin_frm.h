@@ -7,9 +7,9 @@
 // marks it paid again; deposits change only their refund date.
 
 #include "dues/deposits/queries/refunds.h"
+#include "dues/payments/member_lookup.h"
 
 #include "shared/db/value.h"
-#include "dues/payments/member_lookup.h"
 #include "shared/ui/form.h"
 #include "shared/ui/number_box.h"
 

@@ -163,6 +163,7 @@ Minyukin_frm::Minyukin_frm()
     ui::DeclareLookedUpLabel(sNamae, {ebox(0)});
     addLabel(QStringLiteral("支部"), {6500, 705, 700, 285}, cap);
     cbox.set(0, addComboBox({7250, 690, 2400, 330}, 1));
+    member_ = MemberBranch(ebox(0), cbox(0), false);
 
     addLabel(QStringLiteral("徴収期間"), {300, 1140, 1100, 285}, cap);
     ebox.set(1, addTextBox({1500, 1125, 720, 315}, 2, yearBox));
@@ -319,7 +320,6 @@ void Minyukin_frm::FillBranchCombo()
 {
     // The blank entry stands for all branches.
     FillComboWithBlank(QStringLiteral("SELECT Code, Namae FROM Sibu ORDER BY Code"), cbox(0));
-    member_ = MemberBranch(ebox(0), cbox(0), false);
 }
 
 void Minyukin_frm::ClearScreen()

@@ -49,6 +49,8 @@ public:
     std::optional<qint32> listed(Database &db, const std::function<void(qint32)> &shown, bool anyMember = false);
     // A cleared screen: the combo stands for nobody.
     void forget() { branchFor_.reset(); }
+    // The member the combo stands for: the last one taken, nobody after forget.
+    std::optional<qint32> taken() const { return branchFor_; }
 
 private:
     void takeAmong(qint32 member, const QList<int16_t> &live);

@@ -56,9 +56,14 @@ void SaveOrRefuse(const std::function<void()> &save, QWidget *field)
         throw RefusedInput(*failure, field);
 }
 
+QString BranchNameOf(int16_t sibuCode)
+{
+    return GetNamaeByCode(QStringLiteral("Sibu"), sibuCode).trimmed();
+}
+
 QString RegistrationName(int32_t kaiinNo, int16_t sibuCode)
 {
-    return QStringLiteral("会員番号%1（%2）").arg(kaiinNo).arg(GetNamaeByCode(QStringLiteral("Sibu"), sibuCode).trimmed());
+    return QStringLiteral("会員番号%1（%2）").arg(kaiinNo).arg(BranchNameOf(sibuCode));
 }
 
 bool AskDelete(const QString &codeText)

@@ -10,7 +10,6 @@
 #include "members/queries/member_queries.h"
 
 #include "shared/ui/listing_labels.h"
-#include "shared/lookups/codes.h"
 #include "shared/dates/dates.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -92,7 +91,7 @@ HeldRegistration heldRegistration(Database &db, int32_t no, int16_t sibu)
             dates += QStringLiteral("～");
         facts = dates.isEmpty() ? state : state + QStringLiteral("、") + dates;
     }
-    held.text = QStringLiteral("%1の登録（%2）").arg(GetNamaeByCode(QStringLiteral("Sibu"), sibu).trimmed(), facts);
+    held.text = QStringLiteral("%1の登録（%2）").arg(BranchNameOf(sibu), facts);
     return held;
 }
 
@@ -103,9 +102,9 @@ const QString kDeletedNotWritten = QStringLiteral("削除された登録には�
 // and dates, and how the office shows it or gets back to the one shown.
 QString otherRegistrationNotice(Database &db, int32_t no, int16_t chosen, int16_t shown)
 {
-    const QString branch = GetNamaeByCode(QStringLiteral("Sibu"), chosen).trimmed();
+    const QString branch = BranchNameOf(chosen);
     const HeldRegistration held = heldRegistration(db, no, chosen);
-    const QString shownBranch = GetNamaeByCode(QStringLiteral("Sibu"), shown).trimmed();
+    const QString shownBranch = BranchNameOf(shown);
     const QString how = held.deleted
         ? kDeletedNotWritten
         : QStringLiteral("%1の登録を直すには、会員番号でEnterを押し、一覧から%1を選んで表示して下さい。").arg(branch);

@@ -122,19 +122,18 @@ void CalendarDetailForm::LoadYear()
     const bool stored = ReadYearRow(db(), calendar_, kaiinNo_, *year, sibuCode_).has_value();
     // A year is made only for a registration on the roster.
     const bool registered = stored || RegistrationExists(db(), kaiinNo_, sibuCode_);
-    // A year is made only for the registration the roster still shows.
     if (!stored && registered) {
+        // A year is made only for the registration the roster still shows.
         if (const QString notice = notShownNotice(); !notice.isEmpty()) {
             AlertBox(notice);
             ShowListedValue(ebox(0));
             return;
         }
-    }
-    if (!stored && registered
-        && !SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_); })) {
-        // Not made: the grid still lists the year it listed.
-        ShowListedValue(ebox(0));
-        return;
+        if (!SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_); })) {
+            // Not made: the grid still lists the year it listed.
+            ShowListedValue(ebox(0));
+            return;
+        }
     }
     nendo_ = *year;
     ebox(0)->setText(QString::number(nendo_));   // "h30" lists 2018, and says so

@@ -72,6 +72,16 @@ void setCells(Recordset &rs, const MonthCells &cells)
         rs.setField(rs.fieldName(kFirstCellField + i), Value::integer(cells[size_t(i)]));
 }
 
+// The current row takes the cells, written only where they differ from before.
+void updateCells(Recordset &rs, const MonthCells &before, const MonthCells &cells)
+{
+    if (cells == before)
+        return;
+    rs.edit();
+    setCells(rs, cells);
+    rs.update();
+}
+
 void addRow(Recordset &rs, int32_t kaiinNo, int nendo, int16_t sibuCode, const MonthCells &cells)
 {
     rs.addNew();
@@ -219,12 +229,7 @@ void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinN
             return;
         }
         const MonthCells before = cellsOf(rs);
-        const MonthCells cells = markedRow(before, at, mark, roster, window, calendar, rule, paid);
-        if (cells == before)
-            return;
-        rs.edit();
-        setCells(rs, cells);
-        rs.update();
+        updateCells(rs, before, markedRow(before, at, mark, roster, window, calendar, rule, paid));
     });
 }
 
@@ -366,11 +371,7 @@ void ApplyWindowToDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, in
             MonthCells cells = cellsOf(rs);
             const MonthCells before = cells;
             MarkCells(cells, NendoMonth{nendo, 0}, kDue, window, MarkRule::UpdateDue);
-            if (cells == before)
-                continue;
-            rs.edit();
-            setCells(rs, cells);
-            rs.update();
+            updateCells(rs, before, cells);
         }
     });
 }
@@ -448,11 +449,7 @@ void CloseBranchCalendar(Database &db, Calendar calendar, int32_t kaiinNo, int16
             const MonthCells before = cells;
             for (int i = nendo == year ? changeIndex + 1 : 0; i < kCellCount; ++i)
                 cells[size_t(i)] = cells[size_t(i)] == kPaid || payments[size_t(i)] == MonthPayment::Here ? kPaid : kNotDue;
-            if (cells == before)
-                continue;
-            rs.edit();
-            setCells(rs, cells);
-            rs.update();
+            updateCells(rs, before, cells);
         }
     });
 }
