@@ -425,8 +425,8 @@ TEST_F(PaymentScreen, AMonthPaidOrMadeNotDueElsewhereRefusesTheSave)
 
 // Member 19293's registration ends on 2006-10-08; the office marked November
 // due. Two workstations list it; the first pays it (shown paid, outside the
-// registration as inside), the office marks it due again (as the year-data
-// screen writes it) and the second's save is refused naming the member and
+// registration as inside), the cell is made due again (as an older file may
+// hold it: 年度データ refuses it) and the second's save is refused naming the member and
 // the month: one live payment. Listing again, the month is no longer offered.
 TEST_F(PaymentScreen, AMonthPaidAndMarkedDueAgainIsNotPaidAgain)
 {
@@ -466,7 +466,9 @@ TEST_F(PaymentScreen, AMonthPaidAndMarkedDueAgainIsNotPaidAgain)
                   1);
         const auto november = [&] { return dues::ReadYearRow(tdb.db(), c.calendar, 19293, 2006, 1).value_or(AllMonths(9))[7]; };
         EXPECT_EQ(november(), dues::kPaid);
-        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 1, 7), dues::MonthsWrite::Outcome::Written);
+        // 年度データ refuses to mark the paid month due; an older file may hold it so.
+        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 1, 7), dues::MonthsWrite::Outcome::HoldsPayment);
+        SetCellAsOlderFilesHoldIt(*tdb.openAnother(), c.calendar, 19293, 2006, 1, 7, dues::kDue);
         {
             ScriptedInteraction s;
             s.then(answer::ok());
