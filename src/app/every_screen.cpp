@@ -26,6 +26,7 @@ void RegisterEveryScreen()
     RegisterRequestScreens();
     RegisterCommendationScreens();
     RegisterDuesRegisterScreens();
+    InstallDuesRegisterHooks();
     RegisterMinutesScreens();
     RegisterMemberOutputScreens();
     RegisterDuesPaymentScreens();

@@ -1,6 +1,7 @@
 #pragma once
-// The screens of every subsystem made known to the main menu, in one place
-// for the program and for the checks that walk every screen.
+// The screens of every subsystem made known to the main menu, and the hooks
+// through which an earlier subsystem reaches a later one, in one place for
+// the program and for the checks that walk every screen.
 
 namespace kr {
 

@@ -605,16 +605,19 @@ void Kaiin_frm::KaiinDel()
     const QString question = QStringLiteral("コード : ") + boxText(1) + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return;
-    Recordset rs(db(), registered, {Value(n.value)});
-    if (rs.eof()) {
-        AlertBox(QStringLiteral("登録されていません。"));
-        return;
-    }
-    rs.edit();
-    rs.setField(QStringLiteral("DelFlag"), Value(1));
-    rs.update();
-    rs.close();
-    AlertBox(QStringLiteral("削除しました。"));
+    // The member and what he owes go together: his due months end with him.
+    const bool deleted = InTransaction(db(), [&] {
+        Recordset rs(db(), registered, {Value(n.value)});
+        if (rs.eof())
+            return false;
+        rs.edit();
+        rs.setField(QStringLiteral("DelFlag"), Value(1));
+        rs.update();
+        rs.close();
+        members::RunMemberDeletedHook(db(), n.value);
+        return true;
+    });
+    AlertBox(deleted ? QStringLiteral("削除しました。") : QStringLiteral("登録されていません。"));
 }
 
 // ---------------------------------------------------------------- saves

@@ -38,6 +38,17 @@ inline kr::dues::MonthsWrite::Outcome MarkMonthDue(kr::Database &db, kr::dues::C
     return kr::dues::WriteChangedMonths(db, calendar, kaiinNo, nendo, sibuCode, shown, due).outcome;
 }
 
+// A cell as an older file may hold it, written by SQL past every rule: a
+// month marked due (-1) over its live payment, as 年度データ once stored it
+// and now refuses (MonthsWrite::Outcome::HoldsPayment).
+inline void SetCellAsOlderFilesHoldIt(kr::Database &db, kr::dues::Calendar calendar, int32_t kaiinNo, int nendo,
+                                      int16_t sibuCode, int cellIndex, int code)
+{
+    db.exec(QStringLiteral("UPDATE %1 SET \"%2\" = ? WHERE KaiinNo = ? AND Nendo = ? AND SibuCode = ?")
+                .arg(kr::dues::CalendarTable(calendar), kr::dues::CellColumn(cellIndex)),
+            {kr::Value(code), kr::Value(kaiinNo), kr::Value(nendo), kr::Value(int(sibuCode))});
+}
+
 // Writes one row of NyukinData (Association) or RenmeiData (Federation):
 // the cells from April on, as many as given; a cell given as std::nullopt,
 // and every month after the last one given, stays Null. sousinBi fills the

@@ -578,7 +578,8 @@ void HurikaeForm::Transfer()
         return;
     case TransferPlan::Outcome::Duplicate:
         showRow(plan.row + 1);
-        AlertBox(QStringLiteral("%1行目の月は他の行と重なっています。振替しませんでした。").arg(plan.row + 1));
+        AlertBox(SameMonthTwiceNotice(plan.otherRow + 1, plan.row + 1, plan.kaiinNo, plan.nenGetu)
+                 + QStringLiteral("どちらか一方の○を外して下さい。振替しませんでした。"));
         return;
     case TransferPlan::Outcome::Shortfall:
         AlertBox(QStringLiteral("会員番号%1の振替額がﾁｪｯｸした預り金を超えています。振替しませんでした。")

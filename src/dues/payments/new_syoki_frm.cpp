@@ -346,6 +346,9 @@ void NewSyoki_frm::storeYearDataRow(int row)
         RefuseRowChangedElsewhere(*List, Title->text(), row, true, field);
     case MonthsWrite::Outcome::ChangedElsewhere:
         RefuseRowChangedElsewhere(*List, Title->text(), row, false, field);
+    case MonthsWrite::Outcome::HoldsPayment:
+        // Nothing of the row stored; its codes stay typed for the office to mend.
+        throw RefusedInput(MonthHoldsPaymentNotice(nendo, written.month), field);
     case MonthsWrite::Outcome::Written:
     case MonthsWrite::Outcome::Unchanged:
         break;

@@ -612,6 +612,11 @@ void PaymentEntryForm::SavePayments()
             message->clear();
             // The month was paid (here, elsewhere, or before it was marked due
             // again), or made not due, since it was listed.
+            if (res.outcome == PaymentSaveResult::Outcome::SameMonthTwice) {
+                AlertBox(SameMonthTwiceNotice(gridRows[size_t(res.otherRow)], r, res.kaiinNo, res.nenGetu)
+                         + QStringLiteral("どちらか一方のチェックを外して下さい。保存しませんでした。"));
+                return;
+            }
             if (res.outcome == PaymentSaveResult::Outcome::AlreadyPaid) {
                 AlertBox(AlreadyPaidNotice(r, res.kaiinNo, res.nenGetu) + QStringLiteral("保存しませんでした。"));
                 return;

@@ -181,6 +181,9 @@ bool CalendarDetailForm::SaveMonths()
     case MonthsWrite::Outcome::ChangedElsewhere:
         AlertBox(RowChangedElsewhereNotice(windowTitle().trimmed(), written.month + 1));
         return false;
+    case MonthsWrite::Outcome::HoldsPayment:
+        AlertBox(MonthHoldsPaymentNotice(nendo_, written.month));
+        return false;
     case MonthsWrite::Outcome::Written:
     case MonthsWrite::Outcome::Unchanged:
         break;

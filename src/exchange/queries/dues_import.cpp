@@ -512,11 +512,19 @@ DuesImportResult ImportDues(Database &db, const QByteArray &dbKey, const DuesImp
             for (const auto &c : typedColumnsOf(db, QStringLiteral("main"), table))
                 names << QuoteIdentifier(c.first);
             const QString cols = names.join(QStringLiteral(", "));
+            const int64_t lastRowid =
+                db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM main.%1").arg(QuoteIdentifier(table))).toInt64();
             db.exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM %3.%1"
                                    " WHERE SibuCode = ? AND KaiinNo > 0")
                         .arg(QuoteIdentifier(table), cols, kDuesAlias),
                     {Value::lng(r.sibuCode)});
             result.added[table] = db.changes();
+            // A row the branch sent may still ask for a month paid here
+            // (at the head office, or under another branch): it stays paid.
+            dues::KeepPaidMonthsOfRowsAfter(db,
+                                            table == QLatin1String("NyukinData") ? dues::Calendar::Association
+                                                                                 : dues::Calendar::Federation,
+                                            lastRowid);
         };
         auto take = [&](const QString &table, const QString &heading) {
             const DuesListing &l = listingOf(plan, table);

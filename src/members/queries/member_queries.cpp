@@ -82,4 +82,23 @@ QList<int32_t> MembersByKanriNo(Database &db, const QString &typed, MemberView v
                          {Value(typed)});
 }
 
+namespace {
+std::function<void(Database &, int32_t)> &memberDeletedHook()
+{
+    static std::function<void(Database &, int32_t)> hook;
+    return hook;
+}
+} // namespace
+
+void SetMemberDeletedHook(std::function<void(Database &, int32_t kaiinNo)> hook)
+{
+    memberDeletedHook() = std::move(hook);
+}
+
+void RunMemberDeletedHook(Database &db, int32_t kaiinNo)
+{
+    if (memberDeletedHook())
+        memberDeletedHook()(db, kaiinNo);
+}
+
 } // namespace kr::members

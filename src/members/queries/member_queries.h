@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace kr {
@@ -30,6 +31,13 @@ Value MemberKanriNo(Database &db, int32_t kaiinNo);
 // deleted assistants count, other years' codes do not. Nothing when the
 // year's 99 codes are taken.
 std::optional<int32_t> NextHojoCode(Database &db, int fiscalYear);
+
+// What the deletion of a member on the card does besides marking his row
+// deleted, in the same transaction: the dues register, built after this
+// folder, sets it at start-up so that a deleted member owes no month. Unset,
+// the card marks the row alone.
+void SetMemberDeletedHook(std::function<void(Database &, int32_t kaiinNo)> hook);
+void RunMemberDeletedHook(Database &db, int32_t kaiinNo);
 
 // Which members the card sees: active ones (DelFlag 0 or empty) or the
 // deleted ones (DelFlag 1).

@@ -339,7 +339,9 @@ TEST_F(TransferScreen, AMonthPaidAndMarkedDueAgainIsNotTransferredAgain)
         first->Command(4)->click();
         EXPECT_EQ(count(livePayments), 1);
         EXPECT_EQ(month(c.calendar, 19293, 2006, 3, 7), dues::kPaid);
-        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 3, 7), dues::MonthsWrite::Outcome::Written);
+        // 年度データ refuses to mark the paid month due; an older file may hold it so.
+        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 3, 7), dues::MonthsWrite::Outcome::HoldsPayment);
+        SetCellAsOlderFilesHoldIt(*tdb.openAnother(), c.calendar, 19293, 2006, 3, 7, dues::kDue);
         {
             ScriptedInteraction s;
             s.then(answer::ok());

@@ -57,6 +57,17 @@ protected:
         f->init();
         return f;
     }
+    // Each calendar's payment screen, open on 2006/11/5.
+    struct ScreenOfCalendar {
+        const char *what;
+        Calendar calendar;
+        std::function<std::unique_ptr<PaymentEntryForm>()> open;
+    };
+    std::vector<ScreenOfCalendar> screensOfBothCalendars()
+    {
+        return {{"会費入金処理", Calendar::Association, [this] { return openOn<Nyukin_frm>(QDate(2006, 11, 5)); }},
+                {"連盟会費入金処理", Calendar::Federation, [this] { return openOn<KivoraRenmei_frm>(QDate(2006, 11, 5)); }}};
+    }
     // The federation's payment screen or the association's, open on the day.
     std::unique_ptr<PaymentEntryForm> openEither(bool federation, QDate today)
     {
@@ -425,23 +436,15 @@ TEST_F(PaymentScreen, AMonthPaidOrMadeNotDueElsewhereRefusesTheSave)
 
 // Member 19293's registration ends on 2006-10-08; the office marked November
 // due. Two workstations list it; the first pays it (shown paid, outside the
-// registration as inside), the office marks it due again (as the year-data
-// screen writes it) and the second's save is refused naming the member and
+// registration as inside), the cell is made due again (as an older file may
+// hold it: 年度データ refuses it) and the second's save is refused naming the member and
 // the month: one live payment. Listing again, the month is no longer offered.
 TEST_F(PaymentScreen, AMonthPaidAndMarkedDueAgainIsNotPaidAgain)
 {
     registeredMember(19293, QStringLiteral("田中一郎"), 1, QDate(2000, 1, 1), Value(QDate(2006, 10, 8)));
-    struct Case {
-        const char *what;
-        Calendar calendar;
-        std::function<std::unique_ptr<PaymentEntryForm>()> open;
-    };
-    const Case cases[] = {
-        {"会費入金処理", Calendar::Association, [&] { return openOn<Nyukin_frm>(QDate(2006, 11, 5)); }},
-        {"連盟会費入金処理", Calendar::Federation, [&] { return openOn<KivoraRenmei_frm>(QDate(2006, 11, 5)); }},
-    };
+    const std::vector<ScreenOfCalendar> cases = screensOfBothCalendars();
     const MonthCells shownDue = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0};
-    for (const Case &c : cases) {
+    for (const ScreenOfCalendar &c : cases) {
         SCOPED_TRACE(c.what);
         const QString payments = dues::PaymentTable(c.calendar);
         SeedCalendarRow(tdb.db(), c.calendar, 19293, 2006, 1, CellsOf(shownDue));
@@ -466,7 +469,9 @@ TEST_F(PaymentScreen, AMonthPaidAndMarkedDueAgainIsNotPaidAgain)
                   1);
         const auto november = [&] { return dues::ReadYearRow(tdb.db(), c.calendar, 19293, 2006, 1).value_or(AllMonths(9))[7]; };
         EXPECT_EQ(november(), dues::kPaid);
-        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 1, 7), dues::MonthsWrite::Outcome::Written);
+        // 年度データ refuses to mark the paid month due; an older file may hold it so.
+        ASSERT_EQ(MarkMonthDue(*tdb.openAnother(), c.calendar, 19293, 2006, 1, 7), dues::MonthsWrite::Outcome::HoldsPayment);
+        SetCellAsOlderFilesHoldIt(*tdb.openAnother(), c.calendar, 19293, 2006, 1, 7, dues::kDue);
         {
             ScriptedInteraction s;
             s.then(answer::ok());
@@ -490,6 +495,69 @@ TEST_F(PaymentScreen, AMonthPaidAndMarkedDueAgainIsNotPaidAgain)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + payments
                         + QStringLiteral(" WHERE KaiinNo = 19293 AND HHizuke IS NULL")),
                   2);
+        exec(QStringLiteral("DELETE FROM ") + dues::CalendarTable(c.calendar));
+    }
+}
+
+// Member 1070 holds two live registrations (名古屋 and 豊橋), April 2006
+// due under both, listed with the member box empty. Both rows ticked, F5 is
+// refused naming both rows as the same month, nothing stored; one unticked,
+// F5 stores one payment, and a listing then offers April under neither
+// branch.
+TEST_F(PaymentScreen, OneMonthTickedUnderTwoRegistrationsIsRefusedNamingBothRows)
+{
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (1070, '二重登録', 1)"));
+    exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, Renmei, DelFlag) VALUES "
+                        "(1070, 1, '2000-01-01', 1, 0), (1070, 2, '2000-01-01', 1, 0)"));
+    for (const ScreenOfCalendar &c : screensOfBothCalendars()) {
+        SCOPED_TRACE(c.what);
+        const QString payments = QStringLiteral("SELECT COUNT(*) FROM ") + dues::PaymentTable(c.calendar);
+        for (const int sibu : {1, 2})
+            SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, sibu, CellsOf(AllMonths(-1)));
+        auto f = c.open();
+        // The grid rows of member 1070 not yet paid, and their month and branch.
+        std::vector<int> rows;
+        const auto listApril = [&] {
+            period(*f, "2006", "4", "2006", "4");
+            f->ebox(3)->clear();
+            press(f->ebox(4), Qt::Key_F10);
+            rows.clear();
+            QStringList open;
+            for (int r = 1; r < f->List->rows(); ++r)
+                if (f->List->textMatrix(r, 4) == QStringLiteral("1070") && f->List->textMatrix(r, 0) != QStringLiteral("済")) {
+                    rows.push_back(r);
+                    open << f->List->textMatrix(r, 1) + QLatin1Char(' ') + f->List->textMatrix(r, 3);
+                }
+            return open;
+        };
+        ASSERT_EQ(listApril(), (QStringList{QStringLiteral("2006/04 名古屋支部"), QStringLiteral("2006/04 豊橋支部")}));
+        f->UncheckAllRows();
+        f->ClickCell(rows[0], 0);
+        f->ClickCell(rows[1], 0);
+        {
+            ScriptedInteraction s;
+            s.then(answer::ok());
+            f->SavePayments();
+            EXPECT_EQ(s.texts(), QStringList{QStringLiteral("%1行目と%2行目は会員番号1070の同じ2006年4月分です。"
+                                                            "どちらか一方のチェックを外して下さい。保存しませんでした。")
+                                                 .arg(rows[0])
+                                                 .arg(rows[1])});
+        }
+        EXPECT_EQ(count(payments), 0);
+        EXPECT_EQ(dues::ReadYearRow(tdb.db(), c.calendar, 1070, 2006, 1).value_or(AllMonths(9))[0], -1);
+        EXPECT_EQ(dues::ReadYearRow(tdb.db(), c.calendar, 1070, 2006, 2).value_or(AllMonths(9))[0], -1);
+        // The office unticks the second and saves: one payment, under 名古屋.
+        f->ClickCell(rows[1], 0);
+        {
+            ScriptedInteraction s;
+            f->SavePayments();
+            EXPECT_EQ(s.texts(), QStringList());
+        }
+        EXPECT_EQ(count(payments + QStringLiteral(" WHERE KaiinNo = 1070 AND SibuCode = 1 AND NenGetu = 200604"
+                                                  " AND HHizuke IS NULL")),
+                  1);
+        EXPECT_EQ(count(payments + QStringLiteral(" WHERE KaiinNo = 1070")), 1);
+        EXPECT_EQ(listApril(), QStringList());
         exec(QStringLiteral("DELETE FROM ") + dues::CalendarTable(c.calendar));
     }
 }

@@ -222,6 +222,27 @@ TEST_F(DuesImportTest, AMonthPaidHereTakesNoSecondPayment)
     }
 }
 
+// A calendar row the branch sends that the file here lacks still asks for a
+// month the member paid here (at the head office, under the branch or
+// another): the month stays paid under the branch, not due under another;
+// the months without a payment come as sent.
+TEST_F(DuesImportTest, ACalendarRowTheBranchSentKeepsTheMonthsPaidHere)
+{
+    tdb.db().exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                                 " VALUES (90, 103, 3, 202604, '2026-06-30', 1000000)"));
+    tdb.db().exec(QStringLiteral("INSERT INTO Renmei (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                                 " VALUES (91, 103, 5, 202604, '2026-06-30', 1000000)"));
+    const QString path = makeFile();
+    SeedCalendarRow(*Database::open(path, "42"), dues::Calendar::Federation, 103, 2026, 3, {-1, -1});
+    const DuesImportResult r = ImportDues(tdb.db(), TempDb::key(), request(path));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(scalar("SELECT \"4\" || ',' || \"5\" FROM NyukinData WHERE KaiinNo = 103 AND Nendo = 2026 AND SibuCode = 3"),
+              QStringLiteral("1,1"));
+    EXPECT_EQ(scalar("SELECT \"4\" || ',' || \"5\" FROM RenmeiData WHERE KaiinNo = 103 AND Nendo = 2026 AND SibuCode = 3"),
+              QStringLiteral("0,-1"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM Nyukin WHERE KaiinNo = 103 AND NenGetu = 202604"), QStringLiteral("1"));
+}
+
 // A branch that refunded a month and was paid for it again sends both rows:
 // the live one is taken, whatever their order in the file, and the month
 // counts as paid.

@@ -7,7 +7,6 @@
 
 #include <map>
 #include <set>
-#include <tuple>
 
 namespace kr::dues {
 
@@ -141,7 +140,9 @@ TransferPlan PlanTransfer(const TransferInput &input, const std::vector<Transfer
         return refuse(TransferPlan::Outcome::BadTransferDate);
     plan.transferDate = t.date;
 
-    std::set<std::tuple<int32_t, int16_t, int32_t>> seen;
+    // One member's month once, whatever the branch: two registrations due
+    // the same month would otherwise have it paid twice.
+    std::map<std::pair<int32_t, int32_t>, int> seen;
     for (int r = 0; r < int(months.size()); ++r) {
         const auto &m = months[size_t(r)];
         if (m.mark != ChosenMonthMark())
@@ -156,8 +157,13 @@ TransferPlan PlanTransfer(const TransferInput &input, const std::vector<Transfer
             nenGetu = m.yearMonth.trimmed().left(4).toInt() * 100 + 4;
         if (m.gaku <= Currency())
             return refuse(TransferPlan::Outcome::BadAmount, r);
-        if (!seen.insert({m.kaiinNo, m.sibuCode, *nenGetu}).second)
-            return refuse(TransferPlan::Outcome::Duplicate, r);
+        if (const auto [it, added] = seen.insert({{m.kaiinNo, *nenGetu}, r}); !added) {
+            refuse(TransferPlan::Outcome::Duplicate, r);
+            plan.otherRow = it->second;
+            plan.kaiinNo = m.kaiinNo;
+            plan.nenGetu = *nenGetu;
+            return plan;
+        }
         plan.payments.push_back({r, m.kaiinNo, m.sibuCode, *nenGetu, *date, m.gaku});
     }
     if (plan.payments.empty())

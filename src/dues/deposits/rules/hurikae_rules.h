@@ -93,11 +93,13 @@ struct TransferPlan {
         BadDate,          // row: 入金日 is no date
         BadMonth,         // row: 年月 is no month
         BadAmount,        // row: amount not above 0
-        Duplicate,        // row: another "○" row of the same member, branch and month
+        Duplicate,        // otherRow, row: two "○" rows of the same member and month (kaiinNo, nenGetu), any branches
         Shortfall,        // kaiinNo: the member's "○" months cost more than the checked deposits
     } outcome = Outcome::Ready;
     int row = -1;
+    int otherRow = -1;            // Duplicate: the earlier row of the same month
     int32_t kaiinNo = 0;
+    int32_t nenGetu = 0;          // Duplicate: the month
     QDate transferDate;
     std::vector<PlannedPayment> payments;
     std::vector<PlannedDepositUse> uses;

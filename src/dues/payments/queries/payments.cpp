@@ -284,6 +284,25 @@ PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vecto
     }
     const std::vector<QDate> &dates = read.dates;
     const std::vector<int32_t> &months = read.months;
+    // One member's month ticked twice (under two registrations) would be
+    // paid twice: the save names both rows before anything is read.
+    {
+        QHash<QPair<int32_t, int32_t>, int> first;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].isNew)
+                continue;
+            const QPair<int32_t, int32_t> month(rows[i].kaiinNo, months[i]);
+            if (const auto it = first.constFind(month); it != first.cend()) {
+                res.outcome = PaymentSaveResult::Outcome::SameMonthTwice;
+                res.otherRow = *it;
+                res.badRow = int(i);
+                res.kaiinNo = rows[i].kaiinNo;
+                res.nenGetu = months[i];
+                return res;
+            }
+            first.insert(month, int(i));
+        }
+    }
     const QString t = PaymentTable(calendar);
     Transaction tx(db);
     PaymentSaveResult done;
@@ -358,8 +377,11 @@ bool DeletePayment(Database &db, Calendar calendar, int32_t code)
                                         + QStringLiteral(" WHERE KaiinNo = ? AND SibuCode = ? AND NenGetu = ?"
                                                          " AND HHizuke IS NULL"),
                                     {Value(kaiinNo), Value(int(sibu)), Value(nenGetu)});
+        // Due again, unless the member still holds a payment of the month
+        // under another branch: then it is not due here.
         if (left.toInt64() == 0 && SplitNendoMonth(nenGetu))
-            MarkCalendar(db, calendar, MarkRule::Set, kaiinNo, nenGetu, kDue, sibu);
+            MarkCalendar(db, calendar, MarkRule::Set, kaiinNo, nenGetu,
+                         MonthHoldsPayment(db, calendar, kaiinNo, nenGetu) ? kNotDue : kDue, sibu);
         return true;
     });
 }

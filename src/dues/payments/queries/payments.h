@@ -154,9 +154,11 @@ struct PaymentSaveResult {
         BadMonth,
         AlreadyPaid,     // badRow: a "○" row whose month the member has paid (a live payment, or its cell 1)
         NotDue,          // badRow: a "○" row whose month is no longer due for another reason
+        SameMonthTwice,  // otherRow, badRow: two "○" rows of the same member and month (two registrations)
     } outcome = Outcome::Saved;
     int badRow = -1;             // the row refused (index into the rows)
-    int32_t kaiinNo = 0;         // AlreadyPaid, NotDue: the member and month (NenGetu) of the row refused
+    int otherRow = -1;           // SameMonthTwice: the earlier row of the same month
+    int32_t kaiinNo = 0;         // AlreadyPaid, NotDue, SameMonthTwice: the member and month (NenGetu) refused
     int32_t nenGetu = 0;
     std::vector<int32_t> codes;  // per row: the code of the row added, or 0
     int added = 0;
@@ -172,9 +174,10 @@ struct PaymentSaveResult {
 // A month is paid once: each "○" row's month is checked inside the
 // transaction, just before its row is added, so that two workstations that
 // both listed it, or a month marked due again after it was paid, take one
-// payment. A month the member holds a live payment of in this calendar's
-// table, under any branch and whatever its cell says, or whose cell holds 1,
-// is AlreadyPaid; otherwise it must be due (-1 in its year row, or inside
+// payment. Two "○" rows of one member and month, under any branches, are
+// SameMonthTwice before anything is read. A month the member holds a live
+// payment of in this calendar's table, under any branch and whatever its
+// cell says, or whose cell holds 1, is AlreadyPaid; otherwise it must be due (-1 in its year row, or inside
 // the registration's window when the row is missing), else NotDue. The
 // first row refused refuses the whole save, naming it in badRow: nothing of
 // the save is written. A "済" row is a payment already stored, never refused
@@ -182,7 +185,8 @@ struct PaymentSaveResult {
 PaymentSaveResult SavePayments(Database &db, Calendar calendar, const std::vector<PaymentSaveRow> &rows);
 
 // Deletes a stored, unrefunded payment. Its month becomes due again only when
-// no other unrefunded payment of the same member, branch and month remains.
+// no other unrefunded payment of the same member, branch and month remains,
+// and not due (0) where one under another branch remains.
 // False when the row is gone or refunded; nothing is changed then.
 bool DeletePayment(Database &db, Calendar calendar, int32_t code);
 

@@ -12,11 +12,28 @@ int32_t NenGetuOf(int year, int month)
     return (month < 4 ? year - 1 : year) * 100 + month;
 }
 
-QString AlreadyPaidNotice(int row, int32_t kaiinNo, int32_t nenGetu)
+namespace {
+// "2026年11月分" of a NenGetu (January to March lie in the next year).
+QString monthOfNenGetu(int32_t nenGetu)
 {
     const int month = nenGetu % 100;
     const int year = month >= 4 ? nenGetu / 100 : nenGetu / 100 + 1;
-    return QStringLiteral("%1行目の会員番号%2の%3年%4月分は入金済みです。").arg(row).arg(kaiinNo).arg(year).arg(month);
+    return QStringLiteral("%1年%2月分").arg(year).arg(month);
+}
+} // namespace
+
+QString AlreadyPaidNotice(int row, int32_t kaiinNo, int32_t nenGetu)
+{
+    return QStringLiteral("%1行目の会員番号%2の%3は入金済みです。").arg(row).arg(kaiinNo).arg(monthOfNenGetu(nenGetu));
+}
+
+QString SameMonthTwiceNotice(int firstRow, int secondRow, int32_t kaiinNo, int32_t nenGetu)
+{
+    return QStringLiteral("%1行目と%2行目は会員番号%3の同じ%4です。")
+        .arg(firstRow)
+        .arg(secondRow)
+        .arg(kaiinNo)
+        .arg(monthOfNenGetu(nenGetu));
 }
 
 std::optional<int32_t> NenGetuOfYearMonth(const QString &yearMonth)

@@ -24,6 +24,9 @@ int32_t NenGetuOf(int year, int month);
 // The refusal of a grid row whose month the member has already paid, naming
 // the row, the member and the month: "3行目の会員番号19293の2026年11月分は入金済みです。".
 QString AlreadyPaidNotice(int row, int32_t kaiinNo, int32_t nenGetu);
+// The refusal of two rows of one save holding the same month of a member
+// (under two registrations): "1行目と2行目は会員番号1070の同じ2006年4月分です。".
+QString SameMonthTwiceNotice(int firstRow, int secondRow, int32_t kaiinNo, int32_t nenGetu);
 
 // A collection period typed as start year, month and end year, month.
 struct CollectionPeriod {

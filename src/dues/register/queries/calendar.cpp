@@ -100,8 +100,9 @@ Params key(int32_t kaiinNo, int nendo, int16_t sibuCode)
 // The cells of a year row after a mark: an existing row is marked; a missing
 // one is made for the whole year, or for one month from the registration's
 // base row and then marked.
-// A missing row keeps the months the member paid (`paid`, read only for a
-// missing row).
+// A missing row keeps the months the member paid (`paid`); on an existing
+// row a due month the mark makes not due stays paid where the member holds
+// its payment under the row's branch (`paid` read only then).
 MonthCells markedRow(const std::optional<MonthCells> &existing, const NendoMonth &at, int16_t mark,
                      const RosterFacts &roster, const MembershipWindow &window, Calendar calendar, MarkRule rule,
                      const std::function<MonthPayments()> &paid)
@@ -114,7 +115,17 @@ MonthCells markedRow(const std::optional<MonthCells> &existing, const NendoMonth
     MonthCells cells = existing ? *existing : SingleMonthBaseRow(at.nendo, window, owes(roster, calendar));
     if (!existing)
         KeepPaidMonths(cells, paid());
+    const MonthCells before = cells;
     MarkCells(cells, at, mark, window, rule);
+    std::optional<MonthPayments> payments;
+    for (int i = 0; i < kCellCount; ++i) {
+        if (before[size_t(i)] != kDue || cells[size_t(i)] != kNotDue)
+            continue;
+        if (!payments)
+            payments = paid();
+        if ((*payments)[size_t(i)] == MonthPayment::Here)
+            cells[size_t(i)] = kPaid;
+    }
     return cells;
 }
 
@@ -145,6 +156,75 @@ QString jsonArray(const QList<int64_t> &values)
     for (int64_t v : values)
         a.append(qint64(v));
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+// The twelve cells of a row written by its rowid (cellsAndRowid).
+QString updateByRowidSql(Calendar calendar)
+{
+    QString set;
+    for (int i = 0; i < kCellCount; ++i)
+        set += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + CellColumn(i) + QStringLiteral("\" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(CalendarTable(calendar), set);
+}
+
+Params cellsAndRowid(const MonthCells &cells, int64_t rowid)
+{
+    Params p;
+    for (int16_t c : cells)
+        p.append(Value::integer(c));
+    p.append(Value(rowid));
+    return p;
+}
+
+// What a row made for a registration keeps (KeepPaidMonths): the months the
+// member holds a live payment of, and the months another branch's row of his
+// marks paid (1) without one, as the office marks a month settled outside
+// the program: paid there before a branch move, so not asked for again here.
+MonthPayments keptMonths(Database &db, Calendar calendar, const PaidMonths &paid, int32_t kaiinNo, int nendo,
+                         int16_t sibuCode)
+{
+    MonthPayments out = paid.ofYear(kaiinNo, nendo, sibuCode);
+    Statement st(db,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE KaiinNo = ? AND Nendo = ? AND SibuCode <> ?")
+                     .arg(cellList(), CalendarTable(calendar)),
+                 key(kaiinNo, nendo, sibuCode));
+    while (st.next())
+        for (int i = 0; i < kCellCount; ++i)
+            if (out[size_t(i)] == MonthPayment::None && NullToZero(st.value(i)).toInt64() == kPaid)
+                out[size_t(i)] = MonthPayment::Elsewhere;
+    return out;
+}
+
+// Every existing year row of the registration: a due month for which
+// `release` holds (calendar year × 100 + month) becomes 0, or paid (1) when
+// the member holds a live payment of it under this branch: a month is never
+// made not due over its payment.
+void releaseDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode,
+                      const std::function<bool(int yearMonth)> &release)
+{
+    InTransaction(db, [&] {
+        Recordset rs(db,
+                     QStringLiteral("SELECT * FROM ") + CalendarTable(calendar)
+                         + QStringLiteral(" WHERE KaiinNo = ? AND SibuCode = ?"),
+                     {Value(kaiinNo), Value(int(sibuCode))});
+        std::optional<PaidMonths> paid;   // every year of the member, read when a month is released
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const int nendo = int(NullToZero(rs[QStringLiteral("Nendo")]).toInt64());
+            MonthCells cells = cellsOf(rs);
+            const MonthCells before = cells;
+            std::optional<MonthPayments> payments;
+            for (int i = 0; i < kCellCount; ++i) {
+                if (cells[size_t(i)] != kDue || !release(CellYearMonth(nendo, i)))
+                    continue;
+                if (!paid)
+                    paid.emplace(db, calendar, 1000, 9999, QList<int32_t>{kaiinNo});
+                if (!payments)
+                    payments = paid->ofYear(kaiinNo, nendo, sibuCode);
+                cells[size_t(i)] = (*payments)[size_t(i)] == MonthPayment::Here ? kPaid : kNotDue;
+            }
+            updateCells(rs, before, cells);
+        }
+    });
 }
 
 } // namespace
@@ -222,7 +302,8 @@ void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinN
         const MembershipWindow window = WindowOf(roster.nyukaiBi, roster.taikaiBi);
         Recordset rs(db, rowSql(calendar), key(kaiinNo, at.nendo, sibuCode));
         const auto paid = [&] {
-            return PaidMonths(db, calendar, at.nendo, at.nendo, {kaiinNo}).ofYear(kaiinNo, at.nendo, sibuCode);
+            return keptMonths(db, calendar, PaidMonths(db, calendar, at.nendo, at.nendo, {kaiinNo}), kaiinNo, at.nendo,
+                              sibuCode);
         };
         if (rs.eof()) {
             addRow(rs, kaiinNo, at.nendo, sibuCode, markedRow(std::nullopt, at, mark, roster, window, calendar, rule, paid));
@@ -299,7 +380,7 @@ void MarkCalendarMany(Database &db, Calendar calendar, MarkRule rule, int16_t si
                         members.append(each.kaiinNo);
                     paidMonths.emplace(db, calendar, int(*first), int(*last), members);
                 }
-                return paidMonths->ofYear(m.kaiinNo, at.at(i).nendo, sibuCode);
+                return keptMonths(db, calendar, *paidMonths, m.kaiinNo, at.at(i).nendo, sibuCode);
             };
             auto it = rows.find(k);
             if (it == rows.end()) {
@@ -313,19 +394,10 @@ void MarkCalendarMany(Database &db, Calendar calendar, MarkRule rule, int16_t si
             if (afterEach)
                 afterEach(i);
         }
-        QString set;
-        for (int i = 0; i < kCellCount; ++i)
-            set += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) + CellColumn(i) + QStringLiteral("\" = ?");
-        const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, set);
-        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-            if (it->rowid == 0 || it->cells == it->loaded)
-                continue;
-            Params p;
-            for (int16_t c : it->cells)
-                p.append(Value::integer(c));
-            p.append(Value(it->rowid));
-            db.exec(update, p);
-        }
+        const QString update = updateByRowidSql(calendar);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            if (it->rowid != 0 && it->cells != it->loaded)
+                db.exec(update, cellsAndRowid(it->cells, it->rowid));
         const QString insert = QStringLiteral("INSERT INTO %1 (KaiinNo, Nendo, SibuCode, %2) VALUES (?, ?, ?%3)")
                                    .arg(table, cells, QStringLiteral(", ?").repeated(kCellCount));
         for (const RowKey &k : order) {
@@ -362,16 +434,78 @@ void ApplyWindowToDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, in
 {
     InTransaction(db, [&] {
         const MembershipWindow window = RegistrationWindow(db, kaiinNo, sibuCode);
+        releaseDueMonths(db, calendar, kaiinNo, sibuCode, [&](int ym) { return !window.contains(ym); });
+    });
+}
+
+void ReleaseDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode)
+{
+    releaseDueMonths(db, calendar, kaiinNo, sibuCode, [](int) { return true; });
+}
+
+void KeepPaidMonthsOfRegistration(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode, int fromNendo)
+{
+    InTransaction(db, [&] {
         Recordset rs(db,
                      QStringLiteral("SELECT * FROM ") + CalendarTable(calendar)
-                         + QStringLiteral(" WHERE KaiinNo = ? AND SibuCode = ?"),
-                     {Value(kaiinNo), Value(int(sibuCode))});
+                         + QStringLiteral(" WHERE KaiinNo = ? AND Nendo >= ? AND SibuCode = ?"),
+                     key(kaiinNo, fromNendo, sibuCode));
+        if (rs.eof())
+            return;
+        const PaidMonths paid(db, calendar, fromNendo, 9999, {kaiinNo});
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const int nendo = int(NullToZero(rs[QStringLiteral("Nendo")]).toInt64());
             MonthCells cells = cellsOf(rs);
             const MonthCells before = cells;
-            MarkCells(cells, NendoMonth{nendo, 0}, kDue, window, MarkRule::UpdateDue);
+            KeepPaidMonths(cells, keptMonths(db, calendar, paid, kaiinNo, nendo, sibuCode));
             updateCells(rs, before, cells);
+        }
+    });
+}
+
+void KeepPaidMonthsOfRowsAfter(Database &db, Calendar calendar, int64_t lastRowid)
+{
+    const QString table = CalendarTable(calendar);
+    struct Row {
+        int64_t rowid = 0;
+        int32_t kaiinNo = 0;
+        int nendo = 0;
+        int16_t sibuCode = 0;
+        MonthCells cells{};
+    };
+    InTransaction(db, [&] {
+        QList<Row> rows;
+        QList<int32_t> members;
+        int first = 9999, last = 1000;
+        {
+            Statement st(db, QStringLiteral("SELECT rowid, KaiinNo, Nendo, SibuCode, %1 FROM %2 WHERE rowid > ?")
+                                 .arg(cellList(), table),
+                         {Value(lastRowid)});
+            while (st.next()) {
+                Row r;
+                r.rowid = st.value(0).toInt64();
+                r.kaiinNo = int32_t(NullToZero(st.value(1)).toInt64());
+                r.nendo = int(NullToZero(st.value(2)).toInt64());
+                r.sibuCode = int16_t(NullToZero(st.value(3)).toInt64());
+                for (int i = 0; i < kCellCount; ++i)
+                    r.cells[size_t(i)] = int16_t(NullToZero(st.value(4 + i)).toInt64());
+                if (!IsFourDigitYear(r.nendo))
+                    continue;
+                first = std::min(first, r.nendo);
+                last = std::max(last, r.nendo);
+                members.append(r.kaiinNo);
+                rows.append(r);
+            }
+        }
+        if (rows.isEmpty())
+            return;
+        const PaidMonths paid(db, calendar, first, last, members);
+        const QString update = updateByRowidSql(calendar);
+        for (const Row &r : rows) {
+            MonthCells cells = r.cells;
+            KeepPaidMonths(cells, paid.ofYear(r.kaiinNo, r.nendo, r.sibuCode));
+            if (cells != r.cells)
+                db.exec(update, cellsAndRowid(cells, r.rowid));
         }
     });
 }
@@ -407,6 +541,16 @@ MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo,
         for (int i : months) {
             if (w.stored[size_t(i)] != shown[size_t(i)]) {
                 w.outcome = MonthsWrite::Outcome::ChangedElsewhere;
+                w.month = i;
+                return w;
+            }
+        }
+        // Checked under the write lock, so that a payment stored meanwhile
+        // counts: a month paid is never billed again nor made not due here.
+        for (int i : months) {
+            if (cells[size_t(i)] != kPaid
+                && MonthHoldsPayment(db, calendar, kaiinNo, nendo * 100 + MonthOfCellIndex(i))) {
+                w.outcome = MonthsWrite::Outcome::HoldsPayment;
                 w.month = i;
                 return w;
             }

@@ -73,7 +73,10 @@ bool MonthHoldsPayment(Database &db, Calendar calendar, int32_t kaiinNo, int32_t
 // window and 0 outside; for one month with every month of the window due
 // when the registration owes this calendar (else 0), and then the month
 // marked as on an existing row. Either way the months the member has paid
-// are kept (KeepPaidMonths) before the mark.
+// are kept (KeepPaidMonths) before the mark: a month he holds a live payment
+// of, and a month another branch's row of his holds paid (1) without one,
+// which counts as paid there (a month marked paid by hand before a branch
+// move is not asked for again in the new branch).
 // Set changes the named months whatever they hold; UpdateDue only months
 // that hold -1.
 void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinNo, int32_t nendoMonth, int16_t mark,
@@ -100,8 +103,26 @@ void UpdateDueRenmeiMonths(Database &db, int32_t kaiinNo, int32_t nendoMonth, in
 
 // The UpdateDue rule with mark -1 on every existing year row of the
 // registration: due months outside its window become 0; nothing else
-// changes and no row is added.
+// changes and no row is added. A due month the member holds a live payment
+// of under the branch becomes paid (1) instead: a paid month is never made
+// not due.
 void ApplyWindowToDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode);
+
+// A deleted registration owes nothing: every due month of its existing year
+// rows becomes 0, as a leaving date makes the months after it; paid months
+// stay paid, and a due month the member holds a live payment of under the
+// branch becomes paid (1).
+void ReleaseDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode);
+
+// The registration's existing year rows from fiscal year fromNendo on keep
+// what the member paid (KeepPaidMonths, with the months another branch's row
+// holds paid as in MarkCalendar): a month paid elsewhere is not due here.
+void KeepPaidMonthsOfRegistration(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode, int fromNendo);
+
+// The year rows added after the row with rowid `lastRowid` (a copy from
+// another file) keep the months their members hold a live payment of
+// (KeepPaidMonths): a row copied in never bills a month paid here.
+void KeepPaidMonthsOfRowsAfter(Database &db, Calendar calendar, int64_t lastRowid);
 
 // The twelve cells of a year row; nothing when the row is missing.
 std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode);
@@ -110,13 +131,16 @@ std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t k
 // each only while the stored cell still holds its shown value; the other
 // months keep what is stored, also a change made elsewhere (compared and
 // written in one transaction). Nothing is written when the row is gone or
-// one of those months was changed elsewhere, which is named by its index.
+// one of those months was changed elsewhere, or would become due (-1) or
+// not due (0) while the member holds a live payment of it under any branch
+// (HoldsPayment: a payment is undone by a refund, never by its cell); the
+// month is named by its index.
 // The row as stored once the months are written (or found unchanged) is
 // given back, so that the screen shows a month another workstation set
 // meanwhile and compares the next save with it.
 struct MonthsWrite {
-    enum class Outcome { Written, Unchanged, Gone, ChangedElsewhere } outcome = Outcome::Written;
-    int month = -1;       // ChangedElsewhere: the cell index (0 = April)
+    enum class Outcome { Written, Unchanged, Gone, ChangedElsewhere, HoldsPayment } outcome = Outcome::Written;
+    int month = -1;       // ChangedElsewhere, HoldsPayment: the cell index (0 = April)
     MonthCells stored{};  // Written, Unchanged: the twelve cells as now stored
 };
 MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,

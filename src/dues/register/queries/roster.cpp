@@ -222,8 +222,12 @@ ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, 
         old.setField(QStringLiteral("TaikaiBi"), Value(changeDate));
         old.update();
         old.close();
-        CloseBranchCalendar(db, Calendar::Association, kaiinNo, oldSibu, changeDate);
-        CloseBranchCalendar(db, Calendar::Federation, kaiinNo, oldSibu, changeDate);
+        for (const Calendar calendar : {Calendar::Association, Calendar::Federation}) {
+            CloseBranchCalendar(db, calendar, kaiinNo, oldSibu, changeDate);
+            // A registration taken up again may hold rows from before: a
+            // month paid in the old branch is not billed there again.
+            KeepPaidMonthsOfRegistration(db, calendar, kaiinNo, newSibu, FiscalYearOf(changeDate));
+        }
         db.exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, Yubin, Addr1, Addr2, Addr3, Tel, Fax, "
                                "EinenFlag, Renmei, DelFlag) "
                                "SELECT KaiinNo, ?, Yubin, Addr1, Addr2, Addr3, Tel, Fax, EinenFlag, Renmei, DelFlag "
@@ -255,7 +259,25 @@ bool DeleteRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode)
         rs.edit();
         rs.setField(QStringLiteral("DelFlag"), Value::integer(1));
         rs.update();
+        rs.close();
+        ReleaseDueMonths(db, Calendar::Association, kaiinNo, sibuCode);
+        ReleaseDueMonths(db, Calendar::Federation, kaiinNo, sibuCode);
         return true;
+    });
+}
+
+void ReleaseMemberDueMonths(Database &db, int32_t kaiinNo)
+{
+    InTransaction(db, [&] {
+        QList<int16_t> branches;
+        Statement st(db, QStringLiteral("SELECT SibuCode FROM KaiinKaihi WHERE KaiinNo = ? ORDER BY SibuCode"),
+                     {Value(kaiinNo)});
+        while (st.next())
+            branches.append(int16_t(NullToZero(st.value(0)).toInt64()));
+        for (const int16_t sibu : branches) {
+            ReleaseDueMonths(db, Calendar::Association, kaiinNo, sibu);
+            ReleaseDueMonths(db, Calendar::Federation, kaiinNo, sibu);
+        }
     });
 }
 

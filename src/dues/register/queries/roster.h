@@ -138,12 +138,21 @@ enum class ChangeOutcome {
 // date + 1 month), OldSibuCode and Hizuke are written. A registration the
 // new branch already holds is taken up, live or closed (a member moving
 // back): a leaving date of it before the new entry date is cleared, so that
-// it does not end before it begins. A deleted one is never written: the
-// move is refused before anything is written.
+// it does not end before it begins; its existing rows from the change year
+// on keep the months paid in the old branch (KeepPaidMonthsOfRegistration).
+// A deleted one is never written: the move is refused before anything is
+// written.
 ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, int16_t newSibu, QDate changeDate);
 
-// Marks the registration deleted (DelFlag 1) and changes nothing else;
-// false when the member and branch have no row.
+// Marks the registration deleted (DelFlag 1) and, as a leaving date does,
+// ends what it owes: its due months become not due in both calendars, paid
+// months kept (ReleaseDueMonths). One transaction; false when the member and
+// branch have no row, nothing changed then.
 bool DeleteRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode);
+
+// A member deleted from the register owes nothing: the due months of every
+// registration of his, in both calendars, become not due, paid months kept
+// (ReleaseDueMonths). The roster rows themselves are left as they are.
+void ReleaseMemberDueMonths(Database &db, int32_t kaiinNo);
 
 } // namespace kr::dues

@@ -125,6 +125,15 @@ std::optional<int> ReadCellCode(const QString &text)
     return n.ok() ? std::optional<int>(int(n.whole)) : std::nullopt;
 }
 
+QString MonthHoldsPaymentNotice(int nendo, int index)
+{
+    const int ym = CellYearMonth(nendo, index);
+    return QStringLiteral("%1年%2月分には入金があります。未入金・対象外にするには、先に返金で入金を取り消して下さい。"
+                          "保存しませんでした。")
+        .arg(ym / 100)
+        .arg(ym % 100);
+}
+
 QString CellStatusText(int code)
 {
     switch (code) {

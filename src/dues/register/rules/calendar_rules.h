@@ -101,6 +101,12 @@ using MonthPayments = std::array<MonthPayment, kCellCount>;
 // (before a branch move) is not due here (0) rather than asked for again.
 void KeepPaidMonths(MonthCells &cells, const MonthPayments &payments);
 
+// Why a calendar window or 年度データ stores nothing of a row that would
+// make a month the member holds a live payment of due or not due (cell
+// index of the row's fiscal year): "2026年4月分には入金があります。
+// 未入金・対象外にするには、先に返金で入金を取り消して下さい。保存しませんでした。"
+QString MonthHoldsPaymentNotice(int nendo, int index);
+
 // The status text a calendar window shows for a code: "未入", "入金",
 // "対象外"; empty for any other value.
 QString CellStatusText(int code);

@@ -7,6 +7,7 @@
 // something is missing.
 
 #include "dues/deposits/queries/hurikae.h"
+#include "dues/deposits/queries/refunds.h"
 #include "dues/month_cells.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/register/queries/calendar.h"
@@ -164,11 +165,14 @@ PreparedSave PrepareYearRowEdit(Database &db, Calendar c, int32_t kaiinNo, YearM
     const MonthCells shown = ReadYearRow(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch).value_or(AllMonths(9));
     MonthCells cells = shown;
     cells[size_t(CellIndexOfMonth(m.month))] = code;
-    return [&db, c, kaiinNo, shown, cells] {
-        return WriteChangedMonths(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, shown, cells).outcome
-                == MonthsWrite::Outcome::Written
-            ? SaveReport{SaveReport::Stored, -1}
-            : SaveReport{SaveReport::Refused, -1};
+    // A month holding a payment is refused as paid, named by its cell.
+    return [&db, c, kaiinNo, shown, cells, m] {
+        const MonthsWrite w = WriteChangedMonths(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, shown, cells);
+        switch (w.outcome) {
+        case MonthsWrite::Outcome::Written: return SaveReport{SaveReport::Stored, -1};
+        case MonthsWrite::Outcome::HoldsPayment: return SaveReport{SaveReport::AlreadyPaid, w.month, kaiinNo, m.nenGetu()};
+        default: return SaveReport{SaveReport::Refused, -1};
+        }
     };
 }
 
@@ -244,6 +248,19 @@ const std::vector<PaidTwiceCase> &PaidTwiceCases()
         {"made not due, transfer (federation)", Calendar::Federation, {},
          [=](Database &db) { return PrepareYearRowEdit(db, Calendar::Federation, 1071, feb, kNotDue); },
          transfer(DepositKind::Federation, {june, feb}), {SaveReport::NotDue, 1}, kNotDue, 0},
+        // 年度データ listed after February was paid: typing it due or not
+        // due is refused as paid (naming its cell), whatever the other
+        // workstation stores meanwhile.
+        {"paid, then typed due on the year-data screen", Calendar::Association,
+         [=](Database &db) { ASSERT_EQ(PreparePaymentSave(db, Calendar::Association, 1071, {feb})().kind, SaveReport::Stored); },
+         pay(Calendar::Association, {july}),
+         [=](Database &db) { return PrepareYearRowEdit(db, Calendar::Association, 1071, feb, kDue); },
+         {SaveReport::AlreadyPaid, 10, 1071, 202602}, kPaid, 1},
+        {"paid, then typed not due on the year-data screen (federation)", Calendar::Federation,
+         [=](Database &db) { ASSERT_EQ(PreparePaymentSave(db, Calendar::Federation, 1071, {feb})().kind, SaveReport::Stored); },
+         transfer(DepositKind::Federation, {july}),
+         [=](Database &db) { return PrepareYearRowEdit(db, Calendar::Federation, 1071, feb, kNotDue); },
+         {SaveReport::AlreadyPaid, 10, 1071, 202602}, kPaid, 1},
         // A stored payment saved again ("済") is no new payment: its month
         // being paid refuses nothing.
         {"stored payment saved again beside a new one", Calendar::Association,
@@ -326,6 +343,7 @@ struct SoakPayment {
     Currency gaku;
     bool byTransfer = false;
     bool deleted = false;   // by the workstation that stored it, which said so
+    bool refunded = false;  // likewise
 };
 struct SoakDeposit {
     DepositKind kind;
@@ -337,6 +355,7 @@ struct SoakLog {
     std::map<DepositKind, Currency> deposited;   // amounts entered, edits included
     std::map<Calendar, int> paidElsewhere;   // saves refused for a month another one paid
     int otherRefusals = 0, lockFailures = 0;
+    int yearRowsWritten = 0, yearRowsHoldingPayments = 0;   // 年度データ edits stored, refused as paid
     QStringList errors;
 };
 
@@ -345,16 +364,31 @@ struct SoakLog {
 // federation one.
 constexpr int kForcedRounds = 2;
 
+// One of the payments the workstation stored on the calendar, not by a
+// transfer, still live; none when it has none.
+SoakPayment *OwnLivePayment(SoakLog &log, std::mt19937 &rng, Calendar calendar)
+{
+    std::vector<SoakPayment *> own;
+    for (SoakPayment &p : log.payments)
+        if (!p.byTransfer && !p.deleted && !p.refunded && p.calendar == calendar)
+            own.push_back(&p);
+    return own.empty() ? nullptr : own[rng() % own.size()];
+}
+
 // One workstation's round: what it lists (before the round's barrier) and
 // the save it then runs, recording what the save reported.
 std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog &log, int round)
 {
     const bool forced = round < kForcedRounds;
-    const int32_t member = forced ? 1071 : (rng() % 2 ? 1071 : 1072);
+    // The round after them: every workstation types the month the first
+    // round paid due on 年度データ.
+    const bool forcedEdit = round == kForcedRounds;
+    const int32_t member = forced || forcedEdit ? 1071 : (rng() % 2 ? 1071 : 1072);
     const DepositKind kind = forced ? (round == 0 ? DepositKind::Association : DepositKind::Federation)
-                                    : (rng() % 2 ? DepositKind::Association : DepositKind::Federation);
+                             : forcedEdit ? DepositKind::Association
+                                          : (rng() % 2 ? DepositKind::Association : DepositKind::Federation);
     const Calendar calendar = CalendarOfDeposit(kind);
-    const unsigned action = forced ? 0 : rng() % 6;
+    const unsigned action = forced ? 0 : forcedEdit ? 7 : rng() % 8;
     switch (action) {
     case 0:
     case 1: {   // payments of one or two of the first months listed due
@@ -447,14 +481,43 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
             }
         };
     }
-    default: {   // one of its own payments deleted: the month is due again
-        std::vector<SoakPayment *> own;
-        for (SoakPayment &p : log.payments)
-            if (!p.byTransfer && !p.deleted && p.calendar == calendar)
-                own.push_back(&p);
-        if (own.empty())
+    case 6: {   // one of its own payments refunded: the month is not due
+        SoakPayment *p = OwnLivePayment(log, rng, calendar);
+        if (!p)
             return {};
-        SoakPayment *p = own[rng() % own.size()];
+        const RefundSource source = calendar == Calendar::Association ? RefundSource::Nyukin : RefundSource::Renmei;
+        return [&db, &log, p, source] {
+            const RefundPostResult res =
+                PostRefunds(db, source, {{.action = RefundAction::Refund, .code = p->code}}, QDate(2026, 6, 1));
+            if (res.refused < 0 && res.written.at(0))
+                p->refunded = true;
+            else
+                log.errors << QStringLiteral("own payment %1 not refunded").arg(p->code);
+        };
+    }
+    case 7: {   // 年度データ: a month of the first year's row as listed typed due or not due
+        const int cell = forcedEdit ? 0 : int(rng() % kCellCount);
+        const int16_t code = forcedEdit || rng() % 2 ? kDue : kNotDue;
+        constexpr int kFirstYear = 2025;   // where the payments of the first months listed land
+        const auto shown = ReadYearRow(db, calendar, member, kFirstYear, kPaidOnceBranch);
+        if (!shown)
+            return {};
+        MonthCells typed = *shown;
+        typed[size_t(cell)] = code;
+        return [&db, &log, calendar, member, shown, typed] {
+            switch (WriteChangedMonths(db, calendar, member, kFirstYear, kPaidOnceBranch, *shown, typed).outcome) {
+            case MonthsWrite::Outcome::Written:
+            case MonthsWrite::Outcome::Unchanged: ++log.yearRowsWritten; break;
+            case MonthsWrite::Outcome::HoldsPayment: ++log.yearRowsHoldingPayments; break;
+            case MonthsWrite::Outcome::ChangedElsewhere: ++log.otherRefusals; break;
+            case MonthsWrite::Outcome::Gone: log.errors << QStringLiteral("year row gone"); break;
+            }
+        };
+    }
+    default: {   // one of its own payments deleted: the month is due again
+        SoakPayment *p = OwnLivePayment(log, rng, calendar);
+        if (!p)
+            return {};
         return [&db, &log, p] {
             if (DeletePayment(db, p->calendar, p->code))
                 p->deleted = true;
@@ -469,11 +532,13 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
 
 // Four workstations, each on its own connection, in rounds: each lists, all
 // wait until every one has listed, then each saves what it chose (payments,
-// deposits, deposit edits, transfers, deletions of its own payments). The
-// first two rounds force a collision: every workstation pays the same month,
-// on the association calendar (NyukinData), then on the federation calendar
-// (RenmeiData). A save that meets another workstation's lock for longer than
-// the busy timeout counts as not stored.
+// deposits, deposit edits, transfers, deletions and refunds of its own
+// payments, 年度データ edits typing a month due or not due). The first two
+// rounds force a collision: every workstation pays the same month, on the
+// association calendar (NyukinData), then on the federation calendar
+// (RenmeiData); in the third every workstation types that association month
+// due on 年度データ and is refused. A save that meets another workstation's
+// lock for longer than the busy timeout counts as not stored.
 TEST(PaidOnce, WorkstationsSavingSideBySidePayEachMonthOnceAndLoseNoSave)
 {
     constexpr int kWorkstations = 4;
@@ -527,6 +592,14 @@ TEST(PaidOnce, WorkstationsSavingSideBySidePayEachMonthOnceAndLoseNoSave)
         for (const auto &[k, v] : log.deposited)
             deposited[k] = deposited[k] + v;
     }
+    // 年度データ edits ran beside the payments, some over paid months.
+    int yearRowsWritten = 0, yearRowsHoldingPayments = 0;
+    for (const SoakLog &log : logs) {
+        yearRowsWritten += log.yearRowsWritten;
+        yearRowsHoldingPayments += log.yearRowsHoldingPayments;
+    }
+    EXPECT_GT(yearRowsWritten, 0);
+    EXPECT_GE(yearRowsHoldingPayments, kWorkstations - 1);
     // Every workstation listed the same month in each forced round, on the
     // association calendar and on the federation one: one stored it each time.
     EXPECT_GE(paidElsewhere[Calendar::Association], kWorkstations - 1);
@@ -564,14 +637,18 @@ TEST(PaidOnce, WorkstationsSavingSideBySidePayEachMonthOnceAndLoseNoSave)
         }
         for (const auto &[code, p] : expected)
             EXPECT_TRUE(found.count(code)) << "payment " << code << " reported stored is missing";
-        // The calendars agree: a month is paid exactly when its payment is there.
+        // The calendars agree: a month is paid exactly when its payment is
+        // there (no 年度データ edit made a paid month due or not due); one
+        // without is due, or not due where it was refunded or typed so.
         for (const int32_t no : members)
             for (const int nendo : {2025, 2026}) {
                 const MonthCells cells = ReadYearRow(db, c, no, nendo, kPaidOnceBranch).value_or(AllMonths(9));
                 for (int i = 0; i < kCellCount; ++i) {
                     const int32_t nenGetu = nendo * 100 + MonthOfCellIndex(i);
-                    EXPECT_EQ(cells[size_t(i)], LivePaymentsOf(db, c, no, nenGetu) > 0 ? kPaid : kDue)
-                        << no << " " << nenGetu;
+                    if (LivePaymentsOf(db, c, no, nenGetu) > 0)
+                        EXPECT_EQ(cells[size_t(i)], kPaid) << no << " " << nenGetu;
+                    else
+                        EXPECT_TRUE(cells[size_t(i)] == kDue || cells[size_t(i)] == kNotDue) << no << " " << nenGetu;
                 }
             }
     }
@@ -633,11 +710,18 @@ int16_t CellOf(Database &db, Calendar c, int32_t kaiinNo, YearMonth m)
     return ReadYearRow(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch).value_or(AllMonths(9))[size_t(CellIndexOfMonth(m.month))];
 }
 
-// The office marks the month due (-1) on the year-data screen.
+// The office marks the month due (-1) on the year-data screen; over a live
+// payment the screen refuses it, and the cell is then made -1 as an older
+// file may hold it.
 void MarkDueOnTheYearDataScreen(Database &db, Calendar c, int32_t kaiinNo, YearMonth m)
 {
-    ASSERT_NE(MarkMonthDue(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, CellIndexOfMonth(m.month)),
-              MonthsWrite::Outcome::Gone);
+    const int i = CellIndexOfMonth(m.month);
+    const MonthsWrite::Outcome outcome = MarkMonthDue(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, i);
+    ASSERT_NE(outcome, MonthsWrite::Outcome::Gone);
+    if (outcome == MonthsWrite::Outcome::HoldsPayment) {
+        ASSERT_EQ(CellOf(db, c, kaiinNo, m), kPaid);
+        SetCellAsOlderFilesHoldIt(db, c, kaiinNo, kPaidOnceYear, kPaidOnceBranch, i, kDue);
+    }
     ASSERT_EQ(CellOf(db, c, kaiinNo, m), kDue);
 }
 

@@ -223,6 +223,44 @@ TEST(HurikaeRules, PlanRefusesBadInputNamingTheRow)
     EXPECT_EQ(none.outcome, O_::NothingChosen);
 }
 
+// One member's month is taken once whatever the branch it is listed under (a
+// member with two registrations): the second row is refused naming the
+// first; two members' same month are two payments.
+TEST(HurikaeRules, OneMembersMonthUnderTwoBranchesIsRefusedNamingBothRows)
+{
+    using O_ = TransferPlan::Outcome;
+    struct Case {
+        const char *what;
+        int32_t secondMember;
+        int16_t secondBranch;
+        O_ outcome;
+    };
+    const Case cases[] = {
+        {"same member, same branch", 10, 1, O_::Duplicate},
+        {"same member, another branch", 10, 2, O_::Duplicate},
+        {"another member", 11, 1, O_::Ready},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ms = months(10, {3000, 3000, 3000});
+        ms[2] = months(c.secondMember, {3000}, c.secondBranch)[0];   // April again
+        for (auto &m : ms)
+            m.mark = O;
+        auto ds = deposits(10, {9000});
+        const auto more = deposits(11, {3000}, 5);
+        ds.insert(ds.end(), more.begin(), more.end());
+        const auto plan = PlanTransfer({.comboBranch = 1, .year = "2006", .month = "4", .day = "1"}, ds, ms);
+        EXPECT_EQ(plan.outcome, c.outcome);
+        if (c.outcome == O_::Duplicate) {
+            EXPECT_EQ(plan.otherRow, 0);
+            EXPECT_EQ(plan.row, 2);
+            EXPECT_EQ(plan.kaiinNo, 10);
+            EXPECT_EQ(plan.nenGetu, 200604);
+            EXPECT_TRUE(plan.payments.empty());
+        }
+    }
+}
+
 TEST(HurikaeRules, PlanPostsFiscalMonthsAndDrawsDeposits)
 {
     auto ds = deposits(10, {2000, 2000});

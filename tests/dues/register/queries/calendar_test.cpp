@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kr;
 using namespace kr::dues;
 
@@ -266,4 +268,156 @@ TEST_F(CalendarProcedures, ManyMarksAtOnceEqualTheSameMarksOneByOne)
                                   }),
                  DbError);
     EXPECT_EQ(dump(Calendar::Association), before);
+}
+
+namespace {
+
+// A payment of the month (NenGetu) under the branch, refunded or live.
+void Pay(Database &db, Calendar c, int no, int sibu, int nenGetu, bool refunded = false)
+{
+    db.exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke)"
+                           " VALUES ((SELECT COALESCE(MAX(Code), 0) + 1 FROM %1), ?, ?, ?, '2006-04-03', 6500, ?)")
+                .arg(PaymentTable(c)),
+            {Value(no), Value(sibu), Value(nenGetu), refunded ? Value(QDate(2006, 5, 1)) : Value()});
+}
+
+} // namespace
+
+// A month typed due (-1) or not due (0) over a live payment of its member and
+// month, under the row's branch or another, is refused naming it, nothing of
+// the row written; made paid, or over a refunded payment or one of the other
+// calendar, it is written.
+TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
+{
+    struct Case {
+        const char *what;
+        Calendar paidIn;      // the calendar of the payment
+        int paidUnder;        // its branch; 0: no payment
+        bool refunded;
+        int16_t shown, typed;
+        MonthsWrite::Outcome outcome;
+    };
+    using O = MonthsWrite::Outcome;
+    const Calendar a = Calendar::Association, f = Calendar::Federation;
+    const Case cases[] = {
+        {"no payment, due made not due", a, 0, false, -1, 0, O::Written},
+        {"paid here, typed due", a, 1, false, 1, -1, O::HoldsPayment},
+        {"paid here, typed not due", a, 1, false, 1, 0, O::HoldsPayment},
+        {"paid under another branch, typed due", a, 2, false, 0, -1, O::HoldsPayment},
+        {"due over its payment (older file), typed not due", a, 1, false, -1, 0, O::HoldsPayment},
+        {"due over its payment (older file), typed paid", a, 1, false, -1, 1, O::Written},
+        {"refunded payment, typed due", a, 1, true, 1, -1, O::Written},
+        {"paid in the other calendar, typed due", f, 1, false, 1, -1, O::Written},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"NyukinData", "Nyukin", "Renmei"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        if (c.paidUnder)
+            Pay(d(), c.paidIn, 1, c.paidUnder, 200606, c.refunded);
+        MonthCells shown = AllMonths(-1);
+        shown[2] = c.shown;   // June
+        row(Calendar::Association, 1, 2006, 1, shown);
+        MonthCells typed = shown;
+        typed[1] = 0;         // May made not due beside it
+        typed[2] = c.typed;
+        const MonthsWrite w = WriteChangedMonths(d(), Calendar::Association, 1, 2006, 1, shown, typed);
+        EXPECT_EQ(w.outcome, c.outcome);
+        EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), c.outcome == O::Written ? typed : shown);
+        if (c.outcome == O::HoldsPayment) {
+            EXPECT_EQ(w.month, 2);
+        }
+    }
+}
+
+// A deleted registration owes nothing: its due months become 0 in every year,
+// paid months stay, a due month over its payment here becomes paid, one over
+// a payment under another branch 0; the other branch's rows stay. A leaving
+// date ends the due months after it alike, those before it left due, and so
+// does the roster save's mark of a year.
+TEST_F(CalendarProcedures, DueMonthsEndedKeepPaidMonthsPaid)
+{
+    roster(1, 1, Value(QDate(2005, 4, 1)), Value(QDate(2006, 8, 15)));
+    Pay(d(), Calendar::Association, 1, 1, 200605);   // due over it (older file)
+    Pay(d(), Calendar::Association, 1, 1, 200610);   // after the leaving date, due over it
+    Pay(d(), Calendar::Association, 1, 2, 200611);   // under the other branch
+    const MonthCells cells = MonthCellsOf({1, -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, -1});
+    struct Case {
+        const char *what;
+        std::function<void()> end;
+        MonthCells year2006, year2007;
+    };
+    const Case cases[] = {
+        {"deleted", [&] { ReleaseDueMonths(d(), Calendar::Association, 1, 1); },
+         MonthCellsOf({1, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0}), AllMonths(0)},
+        {"left on 2006/8/15", [&] { ApplyWindowToDueMonths(d(), Calendar::Association, 1, 1); },
+         MonthCellsOf({1, -1, -1, 1, -1, 0, 1, 0, 0, 0, 0, 0}), AllMonths(0)},
+        {"the roster save's mark of 2006", [&] { UpdateDueNyukinMonths(d(), 1, 200600, kDue, 1); },
+         MonthCellsOf({1, -1, -1, 1, -1, 0, 1, 0, 0, 0, 0, 0}), AllMonths(-1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM NyukinData"));
+        row(Calendar::Association, 1, 2006, 1, cells);
+        row(Calendar::Association, 1, 2007, 1, AllMonths(-1));
+        row(Calendar::Association, 1, 2006, 2, AllMonths(-1));
+        c.end();
+        EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), c.year2006);
+        EXPECT_EQ(read(Calendar::Association, 1, 2007, 1), c.year2007);
+        EXPECT_EQ(read(Calendar::Association, 1, 2006, 2), AllMonths(-1));
+    }
+}
+
+// A row made for a registration (a whole year, or for one month) asks for no
+// month another branch's row of the member holds paid, by hand or by its
+// payment, nor for one paid there: those are not due here; a month paid
+// under its own branch is paid. An existing row brought up to date from a
+// year on alike, the years before left.
+TEST_F(CalendarProcedures, ARowMadeKeepsMonthsPaidInAnotherBranch)
+{
+    roster(6, 1, Value(QDate(2005, 4, 1)), Value(QDate(2006, 5, 20)));
+    roster(6, 2, Value(QDate(2006, 6, 20)), Value());
+    row(Calendar::Association, 6, 2006, 1, MonthCellsOf({1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));   // by hand
+    Pay(d(), Calendar::Association, 6, 1, 200608);   // paid under 1, its cell 0
+    Pay(d(), Calendar::Association, 6, 2, 200609);   // paid under 2 before its row was made
+    const MonthCells expected = MonthCellsOf({0, 0, 0, 0, 0, 1, -1, -1, -1, -1, -1, -1});
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"whole year", [&] { UpdateDueNyukinMonths(d(), 6, 200600, kDue, 2); }},
+        {"one month", [&] { MarkCalendar(d(), Calendar::Association, MarkRule::Set, 6, 200610, kDue, 2); }},
+        {"many marks", [&] { MarkCalendarMany(d(), Calendar::Association, MarkRule::UpdateDue, 2, {{6, 200600, kDue}}); }},
+        {"existing row from 2006 on", [&] {
+             row(Calendar::Association, 6, 2005, 2, AllMonths(-1));
+             row(Calendar::Association, 6, 2006, 2, MonthCellsOf({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+             KeepPaidMonthsOfRegistration(d(), Calendar::Association, 6, 2, 2006);
+             EXPECT_EQ(read(Calendar::Association, 6, 2005, 2), AllMonths(-1));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM NyukinData WHERE SibuCode = 2"));
+        c.make();
+        EXPECT_EQ(read(Calendar::Association, 6, 2006, 2), expected);
+        EXPECT_EQ(read(Calendar::Association, 6, 2006, 1), MonthCellsOf({1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    }
+}
+
+// Rows copied in from another file keep the months their members hold a
+// payment of; the rows there before are left as they are.
+TEST_F(CalendarProcedures, RowsCopiedInKeepTheMonthsPaidHere)
+{
+    Pay(d(), Calendar::Federation, 1, 3, 200604);
+    Pay(d(), Calendar::Federation, 1, 1, 200605);
+    Pay(d(), Calendar::Federation, 2, 3, 200604);
+    row(Calendar::Federation, 2, 2006, 3, AllMonths(-1));   // there before
+    const int64_t last = d().scalar(QStringLiteral("SELECT MAX(rowid) FROM RenmeiData")).toInt64();
+    row(Calendar::Federation, 1, 2006, 3, AllMonths(-1));
+    row(Calendar::Federation, 1, 2007, 3, AllMonths(-1));
+    KeepPaidMonthsOfRowsAfter(d(), Calendar::Federation, last);
+    EXPECT_EQ(read(Calendar::Federation, 1, 2006, 3), MonthCellsOf({1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(read(Calendar::Federation, 1, 2007, 3), AllMonths(-1));
+    EXPECT_EQ(read(Calendar::Federation, 2, 2006, 3), AllMonths(-1));
 }

@@ -1,0 +1,386 @@
+// A paid month stays paid whoever writes its cell, and a deleted registration
+// owes nothing: 年度データ and the roster's month windows refuse to make a
+// month holding a payment due or not due; a month marked paid by hand stays
+// paid through a branch move and is not billed in the new branch; the
+// roster's 削除 and the card's deletion of the member end the due months,
+// paid months kept. Each driven as the office does, the database read back.
+
+#include "dues_fixture.h"
+
+#include "dues/lists/queries/arrears_lists.h"
+#include "dues/lists/queries/yearly_totals.h"
+#include "dues/month_cells.h"
+#include "dues/payments/new_syoki_frm.h"
+#include "dues/payments/queries/payments.h"
+#include "dues/register/help_kaiin_kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_frm.h"
+#include "dues/register/kaiin_kaihi_meisai_frm.h"
+#include "dues/register/queries/calendar.h"
+#include "dues/register/register_screens.h"
+#include "members/card_fixture.h"
+
+#include "shared/ui/combo.h"
+#include "shared/ui/flexgrid.h"
+#include "shell/help_kanji_frm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+
+namespace kr::test {
+
+using dues::Calendar;
+using dues::MonthCells;
+
+// Named, not in an anonymous namespace: the test cases derive from it.
+class PaidMonthsStayPaid : public DuesScreenTest {
+protected:
+    void SetUp() override
+    {
+        DuesScreenTest::SetUp();
+        exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 6500, 1000)"));
+    }
+    void TearDown() override
+    {
+        HelpKaiinKaihi_frm::unload();
+        HelpKanji_frm::unload();
+        KaiinKaihiMeisai_frm::unload();
+        KaiinRenmeiMeisai_frm::unload();
+        members::SetMemberDeletedHook({});
+    }
+    void member(int no)
+    {
+        exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, NyukaiBi, Kojin, Hojin, SibuCode)"
+                            " VALUES (?, '会員', '2005-04-01', 1, 0, 1)"),
+             {Value(no)});
+    }
+    // The notices shown (the windows opened meanwhile have no text).
+    static QStringList notices(const ScriptedInteraction &s)
+    {
+        QStringList t = s.texts();
+        t.removeAll(QString());
+        return t;
+    }
+    void registration(int no, int sibu, const char *start)
+    {
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, Renmei, EinenFlag, Addr1)"
+                            " VALUES (?, ?, ?, 0, 1, 0, '登録住所')"),
+             {Value(no), Value(sibu), Value(start)});
+    }
+    // A live payment of the month, as the payment screens store it (its cell is seeded apart).
+    void payment(Calendar c, int no, int sibu, int nenGetu)
+    {
+        exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                            " VALUES ((SELECT COALESCE(MAX(Code), 0) + 1 FROM %1), ?, ?, ?, '2006-04-03', 6500)")
+                 .arg(dues::PaymentTable(c)),
+             {Value(no), Value(sibu), Value(nenGetu)});
+    }
+    MonthCells row(Calendar c, int no, int nendo, int sibu)
+    {
+        return dues::ReadYearRow(tdb.db(), c, no, nendo, sibu).value_or(AllMonths(9));
+    }
+    void show(KaiinKaihi_frm &f, int no)
+    {
+        typeOver(f.ebox(0), QString::number(no));
+        press(f.ebox(0), Qt::Key_Return);
+    }
+    static CalendarDetailForm *window(Calendar c)
+    {
+        return c == Calendar::Association ? static_cast<CalendarDetailForm *>(KaiinKaihiMeisai_frm::loaded())
+                                          : static_cast<CalendarDetailForm *>(KaiinRenmeiMeisai_frm::loaded());
+    }
+    // The month window's code typed into its month (0 = April) and entered.
+    static void typeCode(CalendarDetailForm &w, int month, const char *code)
+    {
+        while (w.List->row() > month)
+            press(w.tBox, Qt::Key_Up);
+        while (w.List->row() < month)
+            press(w.tBox, Qt::Key_Down);
+        typeOver(w.tBox, QString::fromUtf8(code));
+        press(w.tBox, Qt::Key_Return);
+    }
+    // The year typed into a month window and listed (made when missing).
+    static void listYear(CalendarDetailForm &w, int nendo)
+    {
+        typeOver(w.ebox(0), QString::number(nendo));
+        press(w.ebox(0), Qt::Key_Return);
+    }
+    std::vector<QString> dueMonths(Calendar c, int32_t kaiinNo, int16_t sibu)
+    {
+        const auto period = *dues::ReadCollectionPeriod(QStringLiteral("2006"), QStringLiteral("4"),
+                                                        QStringLiteral("2007"), QStringLiteral("3"))
+                                 .period;
+        std::vector<QString> out;
+        for (const dues::PaymentRow &r :
+             dues::ListDueMonths(tdb.db(), c, {.kaiinNo = kaiinNo, .sibuCode = sibu, .district = {}}, period,
+                                 QStringLiteral("2006/11/1")))
+            out.push_back(r.yearMonth);
+        return out;
+    }
+};
+
+namespace {
+const QString kAprilHoldsPayment = QStringLiteral(
+    "2006年4月分には入金があります。未入金・対象外にするには、先に返金で入金を取り消して下さい。保存しませんでした。");
+} // namespace
+
+// Member 1070 paid April 2006 (under the row's branch 豊橋, or only under 名古屋,
+// where 豊橋's April is then not due). The office types -1 or 0 over April
+// on 年度データ or in the roster's month window: the row is refused naming
+// the month and the way to undo a payment, nothing of it stored (April read
+// back as before), the typing kept on screen. April typed back and May made
+// not due, the row is stored.
+TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
+{
+    enum Screen { YearData, Window };
+    struct Case {
+        const char *what;
+        Screen screen;
+        Calendar calendar;
+        const char *code;
+        int paidUnder;   // the branch the payment was stored under
+    };
+    const Case cases[] = {
+        {"年度データ, -1", YearData, Calendar::Association, "-1", 2},
+        {"年度データ, 0", YearData, Calendar::Association, "0", 2},
+        {"年度データ, federation, -1", YearData, Calendar::Federation, "-1", 2},
+        {"年度データ, -1 over a month paid under another branch", YearData, Calendar::Association, "-1", 1},
+        {"会費 window, -1", Window, Calendar::Association, "-1", 2},
+        {"会費 window, 0", Window, Calendar::Association, "0", 2},
+        {"連盟 window, -1", Window, Calendar::Federation, "-1", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        member(1070);
+        registration(1070, 2, "2005-04-01");
+        payment(c.calendar, 1070, c.paidUnder, 200604);
+        const int16_t april = c.paidUnder == 2 ? dues::kPaid : dues::kNotDue;
+        MonthCells seeded = AllMonths(dues::kDue);
+        seeded[0] = april;
+        SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, 2, CellsOf(seeded));
+        ScriptedInteraction script;
+        MonthCells afterwards = seeded;
+        afterwards[1] = dues::kNotDue;
+        if (c.screen == YearData) {
+            auto f = open<NewSyoki_frm>();
+            f->ebox(0)->setText(QStringLiteral("2006"));
+            f->ebox(1)->setText(QStringLiteral("2006"));
+            if (c.calendar == Calendar::Federation)
+                f->Renmei->setChecked(true);
+            f->cmdDisp->click();
+            ASSERT_EQ(f->List->rows(), 2);
+            clickCell(f->List, 1, 5);   // 4月
+            typeText(QString::fromUtf8(c.code), f->tBox);
+            script.then(answer::ok());
+            // 6月 of the same row: April written. A federation row is stored
+            // as its April is written, an association row as it is left.
+            clickCell(f->List, 1, 7);
+            if (c.calendar == Calendar::Association)
+                clickInto(f->ebox(2));
+            EXPECT_EQ(notices(script), QStringList{kAprilHoldsPayment});
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 2), seeded);
+            EXPECT_EQ(f->List->textMatrix(1, 5), QString::fromUtf8(c.code));
+            EXPECT_EQ(f->List->row(), 1);
+            // April put back, May made not due: stored without a word.
+            clickCell(f->List, 1, 5);
+            typeText(QString::number(april), f->tBox);
+            clickCell(f->List, 1, 6);
+            typeText(QStringLiteral("0"), f->tBox);
+            clickCell(f->List, 1, 7);
+            clickInto(f->ebox(2));
+        } else {
+            auto f = open<KaiinKaihi_frm>();
+            show(*f, 1070);
+            press(f->ebox(5), Qt::Key_F10);
+            CalendarDetailForm *w = window(c.calendar);
+            ASSERT_TRUE(w);
+            listYear(*w, 2006);
+            ASSERT_EQ(w->List->rows(), 12);
+            typeCode(*w, 0, c.code);
+            script.then(answer::ok());
+            w->Command(0)->click();
+            EXPECT_EQ(notices(script), QStringList{kAprilHoldsPayment});
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 2), seeded);
+            EXPECT_EQ(w->List->textMatrix(0, 2), QString::fromUtf8(c.code));
+            typeCode(*w, 0, "1");
+            typeCode(*w, 1, "0");
+            w->Command(0)->click();
+            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("1"));
+            EXPECT_EQ(w->List->textMatrix(1, 2), QStringLiteral("0"));
+        }
+        EXPECT_EQ(notices(script).size(), 1);
+        EXPECT_EQ(row(c.calendar, 1070, 2006, 2), afterwards);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE HHizuke IS NULL").arg(dues::PaymentTable(c.calendar))),
+                  1);
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
+// Member 6: April to July 2006 marked paid by hand in the roster's month
+// window (no payment rows: settled outside the program), then 支部変更 to
+// 豊橋 on 2006/5/20, 保存, F8. The old branch keeps its four months paid;
+// 豊橋's row (made by F8 for the association, by its month window for the
+// federation) asks for neither June nor July: the payment screen under 豊橋
+// lists August to March, the arrears list bills eight months, the yearly
+// totals count eight months due.
+TEST_F(PaidMonthsStayPaid, MonthsMarkedPaidByHandStayPaidThroughABranchMove)
+{
+    for (const Calendar c : {Calendar::Association, Calendar::Federation}) {
+        SCOPED_TRACE(dues::CalendarTable(c).toStdString());
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        member(6);
+        registration(6, 1, "2005-04-01");
+        if (c == Calendar::Federation)
+            exec(QStringLiteral("UPDATE KaiinKaihi SET RenmeiNyukaiBi = '2005-04-01'"));
+        ScriptedInteraction script;
+        auto f = open<KaiinKaihi_frm>();
+        show(*f, 6);
+        press(f->ebox(5), Qt::Key_F10);
+        CalendarDetailForm *w = window(c);
+        ASSERT_TRUE(w);
+        listYear(*w, 2006);
+        for (int month = 0; month < 4; ++month)
+            typeCode(*w, month, "1");
+        w->Command(0)->click();
+        ASSERT_EQ(row(c, 6, 2006, 1), (MonthCells{1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1}));
+
+        f->cmdSibuHenkou->click();
+        f->ebox(1)->setText(QStringLiteral("2006"));
+        f->ebox(2)->setText(QStringLiteral("5"));
+        f->ebox(3)->setText(QStringLiteral("20"));
+        SelectComboByItemData(f->cbox(0), Value(2));
+        f->cmdOldSave->click();
+        if (c == Calendar::Federation) {
+            // The window follows the roster to 豊橋's registration and makes its year.
+            w = window(c);
+            ASSERT_TRUE(w);
+            listYear(*w, 2006);
+            EXPECT_EQ(w->sibuCode(), 2);
+        }
+        press(f->ebox(5), Qt::Key_F8);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(notices(script), QStringList());
+
+        EXPECT_EQ(row(c, 6, 2006, 1), (MonthCells{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(row(c, 6, 2006, 2), (MonthCells{0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1}));
+        EXPECT_EQ(dueMonths(c, 0, 2),
+                  (std::vector<QString>{QStringLiteral("2006/08"), QStringLiteral("2006/09"), QStringLiteral("2006/10"),
+                                        QStringLiteral("2006/11"), QStringLiteral("2006/12"), QStringLiteral("2007/01"),
+                                        QStringLiteral("2007/02"), QStringLiteral("2007/03")}));
+        const dues::ArrearsList arrears = c == Calendar::Association
+            ? dues::ListDuesArrears(tdb.db(), {.kaiinNo = 6, .sibuCode = 0, .bounds = {200604, 200703}})
+            : dues::ListFederationArrears(tdb.db(), {.kaiinNo = 6, .sibuCode = 0, .bounds = {200604, 200703}});
+        ASSERT_EQ(arrears.rows.size(), 1u);
+        EXPECT_EQ(arrears.rows[0].sibuCode, 2);
+        EXPECT_EQ(arrears.rows[0].tukiSuu, 8);
+        if (c == Calendar::Association) {
+            int64_t due = 0;
+            for (const dues::YearlyTotalsRow &r : dues::ComputeYearlyTotals(tdb.db(), 2006))
+                due += r.tyutoSuu;
+            EXPECT_EQ(due, 8);
+        }
+    }
+}
+
+namespace {
+
+// Member 20902 under 名古屋 (1) and 岡崎 (3, the registration to delete) on
+// both calendars. 岡崎's association row of 2006: April paid (its payment),
+// May marked paid by hand, June due over a payment stored under 岡崎 (as an
+// older file may hold it), July due over a payment stored under 名古屋, the
+// rest due; its federation row: April paid, the rest due. 名古屋's rows are
+// due throughout but for July, paid there.
+void SeedTwoRegistrations(Database &db)
+{
+    db.exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, SibuCode) VALUES (20902, 'K20902', '会員', 1)"));
+    for (const int sibu : {1, 3})
+        db.exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, Renmei, EinenFlag)"
+                               " VALUES (20902, ?, '2005-04-01', 0, 1, 0)"),
+                {Value(sibu)});
+    const auto pay = [&](const char *table, int sibu, int nenGetu) {
+        db.exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                               " VALUES ((SELECT COALESCE(MAX(Code), 0) + 1 FROM %1), 20902, ?, ?, '2006-04-03', 6500)")
+                    .arg(QLatin1String(table)),
+                {Value(sibu), Value(nenGetu)});
+    };
+    pay("Nyukin", 3, 200604);
+    pay("Nyukin", 3, 200606);
+    pay("Nyukin", 1, 200607);
+    pay("Renmei", 3, 200604);
+    SeedCalendarRow(db, Calendar::Association, 20902, 2006, 3, {1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    SeedCalendarRow(db, Calendar::Federation, 20902, 2006, 3, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    SeedCalendarRow(db, Calendar::Association, 20902, 2006, 1, {-1, -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, -1});
+    SeedCalendarRow(db, Calendar::Federation, 20902, 2006, 1, CellsOf(AllMonths(-1)));
+}
+
+} // namespace
+
+// A deleted registration owes nothing: 岡崎's registration deleted by the
+// roster's 削除 (F2), or the member deleted on the card, turns the due months
+// not due in both calendars and keeps the paid ones (June, due over its
+// payment, becomes paid). The roster's 削除 leaves 名古屋 as it was; the card's
+// ends 名古屋's due months too. Afterwards the payment screen with an empty
+// member box lists none of the months ended, and the arrears lists bill none.
+TEST_F(PaidMonthsStayPaid, ADeletedRegistrationOwesNothing)
+{
+    enum Way { RosterF2, Card };
+    const MonthCells shimizuAfter{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const MonthCells shimizuFederationAfter{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const MonthCells nagoya{-1, -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    for (const Way way : {RosterF2, Card}) {
+        SCOPED_TRACE(way == RosterF2 ? "roster F2" : "card");
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        SeedTwoRegistrations(tdb.db());
+        ScriptedInteraction script;
+        if (way == RosterF2) {
+            auto f = open<KaiinKaihi_frm>();
+            // Two live registrations: the pick dialog, 岡崎 chosen.
+            script.then([](QWidget &w) {
+                auto &pick = static_cast<HelpKaiinKaihi_frm &>(w);
+                pressKey(Qt::Key_Down, {}, pick.tBox);
+                pressKey(Qt::Key_Return, {}, pick.tBox);
+            });
+            show(*f, 20902);
+            ASSERT_EQ(f->RowSibuCode, 3);
+            script.thenMsgBox(ui::MsgOk).then(answer::ok());
+            press(f->ebox(5), Qt::Key_F2);
+            EXPECT_EQ(notices(script).last(), QStringLiteral("削除しました。"));
+        } else {
+            InstallDuesRegisterHooks();
+            auto f = OpenCardOn(20902);
+            script.thenMsgBox(ui::MsgOk).then(answer::ok());
+            press(f->ebox(3), Qt::Key_F2);
+            EXPECT_EQ(notices(script).last(), QStringLiteral("削除しました。"));
+            EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM Kaiin WHERE KaiinNo = 20902")), 1);
+        }
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(row(Calendar::Association, 20902, 2006, 3), shimizuAfter);
+        EXPECT_EQ(row(Calendar::Federation, 20902, 2006, 3), shimizuFederationAfter);
+        const bool nagoyaEnded = way == Card;
+        const MonthCells nagoyaEndedCells{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(row(Calendar::Association, 20902, 2006, 1), nagoyaEnded ? nagoyaEndedCells : nagoya);
+        EXPECT_EQ(row(Calendar::Federation, 20902, 2006, 1), nagoyaEnded ? AllMonths(0) : AllMonths(-1));
+        // Nothing of 岡崎 offered for payment nor billed.
+        for (const Calendar c : {Calendar::Association, Calendar::Federation}) {
+            EXPECT_EQ(dueMonths(c, 0, 3), std::vector<QString>());
+            const dues::ArrearsList arrears = c == Calendar::Association
+                ? dues::ListDuesArrears(tdb.db(), {.kaiinNo = 20902, .sibuCode = 0, .bounds = {200604, 200703}})
+                : dues::ListFederationArrears(tdb.db(), {.kaiinNo = 20902, .sibuCode = 0, .bounds = {200604, 200703}});
+            for (const auto &r : arrears.rows)
+                EXPECT_NE(r.sibuCode, 3);
+            EXPECT_EQ(arrears.rows.empty(), nagoyaEnded);
+        }
+        // No payment touched.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE HHizuke IS NULL")), 3);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei WHERE HHizuke IS NULL")), 1);
+    }
+}
+
+} // namespace kr::test
