@@ -574,21 +574,23 @@ struct EntryKind {
     int year;     // the entry's first date box
     int reason;   // its reason box; kClosureList: the closure list; kNone: no reason
     const char *table, *owner, *date, *title;
-    const char *typedDate, *typedDateStored;   // a date typed in the row (another than the seeded)
+    // A date typed in the row: another year than the seeded date's (so a
+    // year box left behind shows), still the latest of its kind.
+    const char *typedDate, *typedDateStored;
 };
 constexpr int kClosureList = -1, kNone = -2;
 
 const EntryKind kEntryKinds[] = {
-    {"変更", false, 7, 42, 48, "KaiinHenkouData", "KaiinNo=1036", "HenkouBi", "変更履歴", "2016/9/4", "2016/09/04"},
-    {"取消", false, 8, 49, 52, "KaiinTorikesiData", "KaiinNo=1036", "TorikesiBi", "取消履歴", "2016/9/4", "2016/09/04"},
-    {"廃業", false, 9, 53, kClosureList, "KaiinHaigyouData", "KaiinNo=1036", "HaigyouBi", "廃業履歴", "2016/9/4",
-     "2016/09/04"},
-    {"処分", false, 20, 57, kNone, "KaiinSyobunData", "KaiinNo=1036", "Syobun1Bi", "処分履歴", "2016/9/4", "2016/09/04"},
-    {"再発行", false, 21, 63, kNone, "KaiinSaihakouData", "KaiinNo=1036", "HakouBi", "再発行履歴", "2016/9/4",
-     "2016/09/04"},
-    {"補助者更新", true, 4, 90, 93, "HojoKosinData", "Code=3601", "KosinBi", "補助者更新履歴", "2030/4/5", "2030/04/05"},
-    {"補助者変更", true, 5, 94, 97, "HojoHenkouData", "Code=3601", "HenkouBi", "補助者変更履歴", "2016/9/4", "2016/09/04"},
-    {"補助者廃止", true, 6, 98, 101, "HojoHaisiData", "Code=3601", "HaisiBi", "補助者廃止履歴", "2016/9/4", "2016/09/04"},
+    {"変更", false, 7, 42, 48, "KaiinHenkouData", "KaiinNo=1036", "HenkouBi", "変更履歴", "2017/9/4", "2017/09/04"},
+    {"取消", false, 8, 49, 52, "KaiinTorikesiData", "KaiinNo=1036", "TorikesiBi", "取消履歴", "2017/9/4", "2017/09/04"},
+    {"廃業", false, 9, 53, kClosureList, "KaiinHaigyouData", "KaiinNo=1036", "HaigyouBi", "廃業履歴", "2017/9/4",
+     "2017/09/04"},
+    {"処分", false, 20, 57, kNone, "KaiinSyobunData", "KaiinNo=1036", "Syobun1Bi", "処分履歴", "2017/9/4", "2017/09/04"},
+    {"再発行", false, 21, 63, kNone, "KaiinSaihakouData", "KaiinNo=1036", "HakouBi", "再発行履歴", "2017/9/4",
+     "2017/09/04"},
+    {"補助者更新", true, 4, 90, 93, "HojoKosinData", "Code=3601", "KosinBi", "補助者更新履歴", "2031/4/5", "2031/04/05"},
+    {"補助者変更", true, 5, 94, 97, "HojoHenkouData", "Code=3601", "HenkouBi", "補助者変更履歴", "2017/9/4", "2017/09/04"},
+    {"補助者廃止", true, 6, 98, 101, "HojoHaisiData", "Code=3601", "HaisiBi", "補助者廃止履歴", "2017/9/4", "2017/09/04"},
 };
 
 class EntryAndRow : public HistoryRows {
@@ -914,42 +916,61 @@ TEST_F(HistoryRows, TheEditorKeepsToItsCellAsTheGridScrolls)
 }
 
 
-// The renewal set by a change the tab's save stores, beside a renewal entry
-// typed into: its date is one value, set whole where the office left its
-// three boxes alone and kept whole where a box of it was typed.
+// The renewal set by a change, stored by the tab's 保存 or by a 補助者変更
+// row of the grid, beside a renewal entry typed into: its date is one value,
+// set whole where the office left its three boxes alone and kept whole where
+// a box of it was typed, and the tab's 保存 stores the date the boxes show,
+// never one nobody typed.
 TEST_F(EntryAndRow, TheRenewalSetByAChangeTakesTheDateWholeOrNotAtAll)
 {
     struct Case {
         const char *what;
         int box;              // the renewal box typed
         const char *typed;
-        const char *stored;   // the renewal's date stored
+        const char *shown;    // the renewal's date the boxes show once the change is stored
+        const char *stored;   // the renewal's date stored by the tab's 保存
     };
     const Case cases[] = {
-        {"its year typed", 90, "2019", "2019/04/01"},
-        {"its reason typed", 93, "更新B", "2021/05/06"},
+        {"its year typed", 90, "2019", "2019/4/1", "2019/04/01"},
+        {"its reason typed", 93, "更新B", "2021/5/6", "2021/05/06"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        seed();
-        tdb.db().exec(QStringLiteral("DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=2"));
-        tdb.db().exec(QStringLiteral("UPDATE HojoKosinData SET KosinBi='2017-04-01' WHERE Code=3601"));
-        ScriptedInteraction none;
-        auto f = OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子"));
-        ASSERT_EQ(DateShown(*f, 90), QStringLiteral("2017/4/1"));
-        typeOver(clickInto(f->boxWidget(c.box)), QString::fromUtf8(c.typed));
-        // A change later than the renewal: the renewal becomes three years after it.
-        typeOver(clickInto(f->boxWidget(94)), QStringLiteral("2018"));
-        typeOver(clickInto(f->boxWidget(95)), QStringLiteral("5"));
-        typeOver(clickInto(f->boxWidget(96)), QStringLiteral("6"));
-        clickWidget(f->cmdHojoSave);
-        EXPECT_EQ(none.texts(), QStringList());
-        EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM HojoHenkouData WHERE Code=3601 AND Eda=1")),
-                  QStringLiteral("2018/05/06"));
-        EXPECT_EQ(stored(QStringLiteral("SELECT KosinBi FROM HojoKosinData WHERE Code=3601 AND Eda=1")),
-                  QString::fromUtf8(c.stored));
-        EXPECT_EQ(DateShown(*f, 90), QDate::fromString(QString::fromUtf8(c.stored), QStringLiteral("yyyy/MM/dd"))
-                                         .toString(QStringLiteral("yyyy/M/d")));
+        for (bool byGrid : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (byGrid ? ", the change stored from the grid" : ", the change in the entry"));
+            seed();
+            tdb.db().exec(QStringLiteral("DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=2"));
+            tdb.db().exec(QStringLiteral("UPDATE HojoKosinData SET KosinBi='2017-04-01' WHERE Code=3601"));
+            const QString renewal = QStringLiteral("SELECT KosinBi FROM HojoKosinData WHERE Code=3601 AND Eda=1");
+            ScriptedInteraction none;
+            auto f = OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子"));
+            ASSERT_EQ(DateShown(*f, 90), QStringLiteral("2017/4/1"));
+            typeOver(clickInto(f->boxWidget(c.box)), QString::fromUtf8(c.typed));
+            // A change later than the renewal: the renewal becomes three years after it.
+            QString change;
+            if (byGrid) {
+                clickWidget(f->F6(5));
+                ASSERT_EQ(f->ListHojo->rows(), 4);
+                clickCell(f->ListHojo, 3, 1);   // the new-record row
+                typeOver(f->tBox, QStringLiteral("2018/5/6"));
+                pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+                typeOver(f->tBox, QStringLiteral("移転"));
+                pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+                change = QStringLiteral("SELECT HenkouBi FROM HojoHenkouData WHERE Code=3601 AND Eda=3");
+                // Stored with the change; the typed renewal is the entry's, whole.
+                EXPECT_EQ(stored(renewal), QStringLiteral("2021/05/06"));
+                EXPECT_EQ(DateShown(*f, 90), QString::fromUtf8(c.shown));
+            } else {
+                typeOver(clickInto(f->boxWidget(94)), QStringLiteral("2018"));
+                typeOver(clickInto(f->boxWidget(95)), QStringLiteral("5"));
+                typeOver(clickInto(f->boxWidget(96)), QStringLiteral("6"));
+                change = QStringLiteral("SELECT HenkouBi FROM HojoHenkouData WHERE Code=3601 AND Eda=1");
+            }
+            clickWidget(f->cmdHojoSave);
+            EXPECT_EQ(none.texts(), QStringList());
+            EXPECT_EQ(stored(change), QStringLiteral("2018/05/06"));
+            EXPECT_EQ(stored(renewal), QString::fromUtf8(c.stored));
+            EXPECT_EQ(DateShown(*f, 90), QString::fromUtf8(c.shown));
+        }
     }
 }
 
