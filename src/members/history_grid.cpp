@@ -13,12 +13,15 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/boundary.h"
+#include "shared/ui/cell_write.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/typing_limit.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 namespace kr::members {
 
@@ -115,7 +118,7 @@ void HistoryGrid::empty()
     grid_->setRows(1);
     head(design_.emptyArg);
     shown_.clear();
-    refusedRecord_ = 0;
+    refused_.clear();
 }
 
 void HistoryGrid::load(const QString &arg)
@@ -126,8 +129,7 @@ void HistoryGrid::load(const QString &arg)
     const HistoryGridKind *k = find(arg);
     if (!k || !k->kind)
         return;
-    const int16_t refused = k == current_ && who == shownOwner_ ? refusedRecord_ : int16_t(0);
-    refusedRecord_ = 0;
+    const QList<Refused> refused = std::exchange(refused_, {});
     box_->hide();
     grid_->setRows(1);
     head(arg);
@@ -172,7 +174,7 @@ std::optional<ShownRows::Row> HistoryGrid::shownKey(int16_t eda) const
 
 void HistoryGrid::refuseChangedElsewhere(Database &db, int16_t eda, int row) const
 {
-    if (!current_ || eda == 0)
+    if (!current_ || !current_->kind || eda == 0)
         return;
     const auto key = shownKey(eda);
     if (!key)
@@ -180,7 +182,7 @@ void HistoryGrid::refuseChangedElsewhere(Database &db, int16_t eda, int row) con
     const auto elsewhere = shown_.firstChangedElsewhere(db, {*key});
     if (!elsewhere)
         return;
-    refusedRecord_ = eda;
+    noteRefused(*current_->kind, shownOwner_, eda);
     RefuseRowChangedElsewhere(*grid_, current_->title, row, elsewhere->what == ShownRows::Elsewhere::Deleted,
                               refusalField());
 }
@@ -253,9 +255,18 @@ QWidget *HistoryGrid::refusalField() const
 void HistoryGrid::refuseRecordChangedElsewhere(int16_t eda, bool deleted) const
 {
     const int row = rowOf(eda);
-    refusedRecord_ = eda;
+    if (current_ && current_->kind)
+        noteRefused(*current_->kind, shownOwner_, eda);
     RefuseRowChangedElsewhere(*grid_, current_ ? current_->title : QString(), row != 0 ? row : grid_->row(), deleted,
                               refusalField());
+}
+
+void HistoryGrid::noteRefused(HistoryKind kind, int32_t owner, int16_t eda) const
+{
+    for (const Refused &r : refused_)
+        if (r.kind == kind && r.owner == owner && r.eda == eda)
+            return;
+    refused_.append({kind, owner, eda});
 }
 
 void HistoryGrid::rowWritten(Database &db, int16_t eda)
@@ -473,13 +484,20 @@ void HistoryGrid::deleteRow(int row)
     if (!no.isEmpty()) {
         const QString question = QStringLiteral("No : ") + no + QStringLiteral("\r\n") + date
                                + QStringLiteral("\r\nを削除してよろしいですか？");
-        if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk) {
+        if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk
+            || !remove(*current_, int16_t(ValDigits(no)), row)) {
             setBox();
             return;
         }
-        remove(*current_, int16_t(ValDigits(no)), row);
     }
-    load(arg);
+    {
+        // The row's typing goes with its record (or with the new row): the
+        // listing stores nothing of it on the way, which would add the
+        // record again or take the card's own deletion for another
+        // workstation's.
+        const DiscardingTyping deleted(grid_->window(), false);
+        load(arg);
+    }
     top();
 }
 

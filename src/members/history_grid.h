@@ -68,18 +68,24 @@ public:
     // Stores a row; the Eda written, or nothing when nothing was stored.
     std::function<std::optional<int16_t>(const HistoryGridKind &, const HistoryGridRow &)> save;
     // Deletes the record of a row (its Eda, where it stands in the grid); the
-    // card reloads what shows it.
-    std::function<void(const HistoryGridKind &, int16_t eda, int row)> remove;
+    // card reloads what shows it. False where nothing was deleted (said why).
+    std::function<bool(const HistoryGridKind &, int16_t eda, int row)> remove;
 
     // The tab's entry beside the grid shows the record of a row too: the
     // two are views of one record with one pending edit. A cell written
     // (the editor left) goes there at once (the record's Eda, the column
     // after "No" from 0, the cell's text); after the rows are listed the
-    // entry shows its own in the row of its record, but for the record of a
-    // row refused as changed elsewhere (its Eda, else 0): listed again as
-    // the refusal asked, its pending edit is thrown away in both.
+    // entry shows its own in the row of its record. The records refused as
+    // changed or deleted elsewhere since the grid last listed (its rows, or
+    // the entry beside it) come with the listing: listed again as the
+    // refusal asked, their pending edits are thrown away.
+    struct Refused {
+        HistoryKind kind;
+        int32_t owner;
+        int16_t eda;
+    };
     std::function<void(int16_t eda, int field, const QString &text)> cellWritten;
-    std::function<void(int16_t refused)> listed;
+    std::function<void(const QList<Refused> &refused)> listed;
 
     void head(const QString &arg);
     void empty();                     // heading of the emptied grid, no rows, box hidden
@@ -132,6 +138,9 @@ public:
     // Refuses the row of the record as changed (or deleted) elsewhere,
     // naming the row, the office kept on it with its typing.
     [[noreturn]] void refuseRecordChangedElsewhere(int16_t eda, bool deleted) const;
+    // A record of the owner refused as changed or deleted elsewhere by the
+    // tab's entry beside the grid: its next listing lets it through.
+    void noteRefused(HistoryKind kind, int32_t owner, int16_t eda) const;
 
     // Inside the transaction of a row's save or deletion, before it is
     // written: refused (RefusedInput naming the row) when the stored record
@@ -153,8 +162,9 @@ private:
     // The records the grid showed, as stored then: owner and Eda name a row.
     ShownRows shown_;
     int32_t shownOwner_ = 0;
-    // The record of the row last refused as changed or deleted elsewhere.
-    mutable int16_t refusedRecord_ = 0;
+    // The records refused as changed or deleted elsewhere since the grid
+    // last listed or was emptied.
+    mutable QList<Refused> refused_;
     std::optional<ShownRows::Row> shownKey(int16_t eda) const;
     // The cells after "No" as the grid shows the row's stored record; empty
     // for a row of no record shown.

@@ -132,6 +132,9 @@ struct Part {
     const char *changed;          // the other workstation changes the part
     const char *changedStored;    // stored after that
     const char *removed;          // the other workstation removes the row the part shows
+    // The refusal after that says the row was deleted (a dated entry's
+    // record), not changed.
+    bool removedSaid = false;
     const char *added = nullptr;  // a row added to the part's list elsewhere
     // The added row kept beside the card's save, or (a list written whole)
     // the card's save refused with the row kept.
@@ -163,7 +166,8 @@ const QList<Part> &MemberCardParts()
         {"専門部会", OpenMember,
          [](Kaiin_frm &f) { TakeCode(f.ListBukaiMoto, f.cmdBukaiIns, 2); }, ClickButton(&Kaiin_frm::cmdBukaiSave),
          "SELECT group_concat(BukaiCode) FROM (SELECT BukaiCode FROM BukaiData WHERE KaiinNo=1230 ORDER BY rowid)",
-         "1,2", "UPDATE BukaiData SET BukaiCode=3 WHERE KaiinNo=1230", "3", "DELETE FROM BukaiData WHERE KaiinNo=1230",
+         "1,2", "UPDATE BukaiData SET BukaiCode=3 WHERE KaiinNo=1230", "3",
+         "DELETE FROM BukaiData WHERE KaiinNo=1230", false,
          "INSERT INTO BukaiData (KanriNo, KaiinNo, BukaiCode) VALUES ('K1230', 1230, 3)", true, "1,3"},
         {"役員", OpenMember,
          [](Kaiin_frm &f) { f.ListYakuin->setTextMatrix(1, 4, QStringLiteral("A端末の役職")); },
@@ -171,7 +175,7 @@ const QList<Part> &MemberCardParts()
          "SELECT group_concat(YakuinCode || ':' || YakusyokuNamae) FROM (SELECT * FROM YakuinData WHERE KaiinNo=1230 "
          "ORDER BY rowid)",
          "3:A端末の役職", "UPDATE YakuinData SET YakusyokuNamae='B端末の役職' WHERE KaiinNo=1230", "3:B端末の役職",
-         "DELETE FROM YakuinData WHERE KaiinNo=1230",
+         "DELETE FROM YakuinData WHERE KaiinNo=1230", false,
          "INSERT INTO YakuinData (KanriNo, KaiinNo, YakusyokuNamae, YakuinCode) VALUES ('K1230', 1230, '追加', 1)", true,
          "3:元の役職,1:追加"},
         {"その他資格", OpenMember,
@@ -179,12 +183,12 @@ const QList<Part> &MemberCardParts()
          "SELECT group_concat(EtcSikakuCode) FROM (SELECT EtcSikakuCode FROM EtcSikakuData WHERE KaiinNo=1230 "
          "ORDER BY rowid)",
          "1,3", "UPDATE EtcSikakuData SET EtcSikakuCode=2 WHERE KaiinNo=1230", "2",
-         "DELETE FROM EtcSikakuData WHERE KaiinNo=1230",
+         "DELETE FROM EtcSikakuData WHERE KaiinNo=1230", false,
          "INSERT INTO EtcSikakuData (KanriNo, KaiinNo, EtcSikakuCode) VALUES ('K1230', 1230, 2)", true, "1,2"},
         {"変更年月日", OpenMember, TypeBox(48, "A端末の事由"), ClickButton(&Kaiin_frm::cmdHTHSave),
          "SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM KaiinHenkouData WHERE KaiinNo=1230 ORDER BY Eda)",
          "1:A端末の事由,2:旧", "UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE KaiinNo=1230 AND Eda=1",
-         "1:B端末の事由,2:旧", "DELETE FROM KaiinHenkouData WHERE KaiinNo=1230 AND Eda=1",
+         "1:B端末の事由,2:旧", "DELETE FROM KaiinHenkouData WHERE KaiinNo=1230 AND Eda=1", true,
          "INSERT INTO KaiinHenkouData (KaiinNo, Eda, HenkouBi, Riyuu) VALUES (1230, 3, '2018-01-01', '追加');"
          "UPDATE KaiinHenkouData SET Riyuu='別の行' WHERE KaiinNo=1230 AND Eda=2",
          false, "1:A端末の事由,2:別の行,3:追加"},
@@ -198,15 +202,15 @@ const QList<Part> &AssistantParts()
         {"設置年月日", OpenAssistant, TypeBox(89, "2"), ClickButton(&Kaiin_frm::cmdHojoSave),
          "SELECT SechiBi FROM HojoSechiData WHERE Code=3601 AND Eda=1", "2021/04/02",
          "UPDATE HojoSechiData SET SechiBi='2021-04-05' WHERE Code=3601 AND Eda=1", "2021/04/05",
-         "DELETE FROM HojoSechiData WHERE Code=3601 AND Eda=1"},
+         "DELETE FROM HojoSechiData WHERE Code=3601 AND Eda=1", true},
         {"有効年月日", OpenAssistant, TypeBox(93, "A端末の更新"), ClickButton(&Kaiin_frm::cmdHojoSave),
          "SELECT Riyuu FROM HojoKosinData WHERE Code=3601 AND Eda=1", "A端末の更新",
          "UPDATE HojoKosinData SET Riyuu='B端末の更新' WHERE Code=3601 AND Eda=1", "B端末の更新",
-         "DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=1"},
+         "DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=1", true},
         {"変更年月日", OpenAssistant, TypeBox(97, "A端末の変更"), ClickButton(&Kaiin_frm::cmdHojoSave),
          "SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM HojoHenkouData WHERE Code=3601 ORDER BY Eda)",
          "1:A端末の変更,2:変更前", "UPDATE HojoHenkouData SET Riyuu='B端末の変更' WHERE Code=3601 AND Eda=1",
-         "1:B端末の変更,2:変更前", "DELETE FROM HojoHenkouData WHERE Code=3601 AND Eda=1",
+         "1:B端末の変更,2:変更前", "DELETE FROM HojoHenkouData WHERE Code=3601 AND Eda=1", true,
          "INSERT INTO HojoHenkouData (Code, Eda, HenkouBi, Riyuu) VALUES (3601, 3, '2020-01-01', '追加');"
          "UPDATE HojoHenkouData SET Riyuu='別の行' WHERE Code=3601 AND Eda=2",
          false, "1:A端末の変更,2:別の行,3:追加"},
@@ -249,7 +253,9 @@ void RunFamily(CardParts &t, const QList<Part> &parts)
         const struct {
             const char *what;
             const char *sql;
-        } refusals[] = {{"the same part changed elsewhere", p.changed}, {"its row removed elsewhere", p.removed}};
+            bool deleted;
+        } refusals[] = {{"the same part changed elsewhere", p.changed, false},
+                        {"its row removed elsewhere", p.removed, p.removedSaid}};
         for (const auto &r : refusals) {
             SCOPED_TRACE(r.what);
             t.seed();
@@ -260,7 +266,7 @@ void RunFamily(CardParts &t, const QList<Part> &parts)
             const QStringList before = Everything(t.tdb.db());
             p.type(*f);
             p.save(*f);
-            EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereText(p.name)});
+            EXPECT_EQ(script.texts(), QStringList{r.deleted ? DeletedElsewhereText(p.name) : ChangedElsewhereText(p.name)});
             EXPECT_EQ(Everything(t.tdb.db()), before) << "nothing of the refused save is written";
         }
         if (p.added) {

@@ -64,14 +64,22 @@ struct Grid {
     int tabBox;                // a box of the tab the grid stands on
     QPushButton *Kaiin_frm::*save;   // the tab's own save button
     const char *table, *owner;
+    int entryYear, entryReason;      // the change entry beside the grid
 };
 
 const Grid kGrids[] = {
     {"member", [] { return OpenCardOnHistories(1036); },
-     7, 8, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 48, &Kaiin_frm::cmdHTHSave, "KaiinHenkouData", "KaiinNo=1036"},
+     7, 8, &Kaiin_frm::tBoxKaiin, &Kaiin_frm::ListHenkou, 48, &Kaiin_frm::cmdHTHSave, "KaiinHenkouData", "KaiinNo=1036",
+     42, 48},
     {"assistant", [] { return OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子")); }, 5, 4, &Kaiin_frm::tBox,
-     &Kaiin_frm::ListHojo, 31, &Kaiin_frm::cmdHojoSave, "HojoHenkouData", "Code=3601"},
+     &Kaiin_frm::ListHojo, 31, &Kaiin_frm::cmdHojoSave, "HojoHenkouData", "Code=3601", 94, 97},
 };
+
+// A date as its three boxes show it.
+QString DateShown(Kaiin_frm &f, int year)
+{
+    return f.boxText(year) + u'/' + f.boxText(year + 1) + u'/' + f.boxText(year + 2);
+}
 
 void clickWidget(QWidget *w)
 {
@@ -380,101 +388,135 @@ TEST_F(HistoryRows, EscAndF1StoreNothing)
     }
 }
 
-// A row refused as changed or deleted elsewhere asks the office to show it
-// again: the kind's button, another member looked up or F1 then shows what is
-// stored without a word, the refused typing thrown away. Until then F10
-// refuses it again and stores nothing; once it is shown again, F10 stores the
-// card's other typing.
-TEST_F(HistoryRows, ARowRefusedAsChangedElsewhereIsShownAgainByWhatListsIt)
+// A record refused as changed or deleted elsewhere, by its grid row left
+// (the typing shows in the entry beside it too) or by the entry beside the
+// grid saved while the grid lists no row of it, asks the office to show it
+// again; the notice says which of the two happened. Until then the tab's save
+// and F10 refuse it again and store nothing. What shows a grid anew (another
+// kind, the kind's button, another member looked up, F1) then shows the
+// record as stored, in the entry and in the row, or where it is gone the
+// latest, without a word, the refused typing thrown away; F10 then stores the
+// card's other typing and leaves the record as the other workstation left it.
+TEST_F(HistoryRows, ARecordRefusedAsChangedElsewhereIsShownAgainByWhatListsIt)
 {
     tdb.db().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, DelFlag) VALUES (1037, 'K1037', '佐藤一郎', 0)"));
     struct Elsewhere {
-        const char *what, *sql, *notice;
+        const char *what, *sql;
+        const char *word;   // 変更 or 削除
         const char *rows;   // Eda:reason of the owner's records, as left elsewhere
     };
     const Elsewhere elsewheres[] = {
-        {"changed", "UPDATE %1 SET Riyuu='他で' WHERE %2 AND Eda=1",
-         "「%1」の2行目は他の端末で変更されています。表示し直してから入力してください。", "1:2016-09-01:他で|2:%3"},
-        {"deleted", "DELETE FROM %1 WHERE %2 AND Eda=1",
-         "「%1」の2行目は他の端末で削除されています。表示し直してから入力してください。", "2:%3"},
+        {"changed", "UPDATE %1 SET Riyuu='他で' WHERE %2 AND Eda=1", "変更", "1:2016-09-01:他で|2:%3"},
+        {"deleted", "DELETE FROM %1 WHERE %2 AND Eda=1", "削除", "2:%3"},
     };
     struct Back {
         const char *how;
         std::function<void(Kaiin_frm &, const Grid &)> back;
         bool sameMember;   // the card still shows member 1036, and F10 stores his typing
+        bool sameKind;     // the grid lists the change history
     };
     const Back backs[] = {
-        {"the kind's button", [](Kaiin_frm &f, const Grid &g) { clickWidget(f.F6(g.kindButton)); }, true},
+        {"the kind's button", [](Kaiin_frm &f, const Grid &g) { clickWidget(f.F6(g.kindButton)); }, true, true},
+        {"another kind", [](Kaiin_frm &f, const Grid &g) { clickWidget(f.F6(g.otherKindButton)); }, true, false},
         {"another member looked up", [](Kaiin_frm &f, const Grid &) {
              QWidget *box = clickInto(f.ebox(1));
              typeOver(box, QStringLiteral("1037"));
              pressKey(Qt::Key_Return, Qt::NoModifier, box);
          },
-         false},
-        {"F1", [](Kaiin_frm &f, const Grid &g) { pressKey(Qt::Key_F1, Qt::NoModifier, f.*g.box); }, false},
+         false, false},
+        {"F1", [](Kaiin_frm &f, const Grid &g) {
+             QLineEdit *box = f.*g.box;
+             pressKey(Qt::Key_F1, Qt::NoModifier, box->isVisible() ? box : f.ebox(3));
+         },
+         false, false},
     };
     for (const Grid &g : kGrids) {
         for (const Elsewhere &e : elsewheres) {
-            for (const Back &b : backs) {
-                SCOPED_TRACE(std::string(g.what) + ", " + e.what + ", shown again by " + b.how);
-                tdb.db().exec(QStringLiteral("UPDATE Kaiin SET Namae='山田太郎' WHERE KaiinNo=1036"));
-                tdb.db().exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(g.table), QLatin1String(g.owner)));
-                const QString ownerColumn = QString::fromLatin1(g.owner).section(u'=', 0, 0);
-                const QString first = QLatin1String(g.table) == QLatin1String("KaiinHenkouData") ? QStringLiteral("転居")
-                                                                                              : QStringLiteral("変更A");
-                const QString older = QLatin1String(g.table) == QLatin1String("KaiinHenkouData") ? QStringLiteral("旧")
-                                                                                              : QStringLiteral("変更前");
-                tdb.db().exec(QStringLiteral("INSERT INTO %1 (%2, Eda, HenkouBi, Riyuu) VALUES (?, 1, '2016-09-01', ?), "
-                                             "(?, 2, '2015-01-10', ?)")
-                                  .arg(QLatin1String(g.table), ownerColumn),
-                              {Value(QString::fromLatin1(g.owner).section(u'=', 1).toInt()), Value(first),
-                               Value(QString::fromLatin1(g.owner).section(u'=', 1).toInt()), Value(older)});
-                const QString rows = QStringLiteral("SELECT group_concat(Eda || ':' || HenkouBi || ':' || Riyuu, '|') "
-                                                    "FROM (SELECT * FROM %1 WHERE %2 ORDER BY Eda)")
-                                         .arg(QLatin1String(g.table), QLatin1String(g.owner));
-                auto f = g.open();
-                // The card's other typing, before the grid's.
-                typeOver(clickInto(f->ebox(3)), QStringLiteral("山田次郎"));
-                clickWidget(f->F6(g.kindButton));
-                FlexGrid *grid = (*f).*g.grid;
-                QLineEdit *box = (*f).*g.box;
-                clickCell(grid, 2, 1);
-                typeOver(box, QStringLiteral("2016/9/2"));
-                clickCell(grid, 2, 2);   // written into the grid, the row not left yet
-                tdb.openAnother()->exec(QString::fromUtf8(e.sql).arg(QLatin1String(g.table), QLatin1String(g.owner)));
-                const QString title = g.kindButton == 7 ? QStringLiteral("変更履歴") : QStringLiteral("補助者変更履歴");
-                const QString refused = QString::fromUtf8(e.notice).arg(title);
-                const QString left = QString::fromUtf8(e.rows).replace(QStringLiteral("%3"), QStringLiteral("2015-01-10:") + older);
-                // Left by another row, then by F10: refused each time, nothing stored.
-                for (const auto &leave : {std::function<void()>([&] { clickCell(grid, 1, 1); }),
-                                          std::function<void()>([&] { pressKey(Qt::Key_F10, Qt::NoModifier, box); })}) {
-                    ScriptedInteraction script;
-                    script.then(answer::ok());
-                    leave();
-                    EXPECT_EQ(script.texts(), QStringList{refused});
-                    EXPECT_EQ(grid->row(), 2);
-                    EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("2016/9/2"));
+            for (bool byEntry : {false, true}) {
+                for (const Back &b : backs) {
+                    SCOPED_TRACE(std::string(g.what) + ", " + e.what + (byEntry ? ", refused by the entry" : ", refused by the row")
+                                 + ", shown again by " + b.how);
+                    tdb.db().exec(QStringLiteral("UPDATE Kaiin SET Namae='山田太郎' WHERE KaiinNo=1036"));
+                    tdb.db().exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(g.table), QLatin1String(g.owner)));
+                    const QString ownerColumn = QString::fromLatin1(g.owner).section(u'=', 0, 0);
+                    const bool member = QLatin1String(g.table) == QLatin1String("KaiinHenkouData");
+                    const QString first = member ? QStringLiteral("転居") : QStringLiteral("変更A");
+                    const QString older = member ? QStringLiteral("旧") : QStringLiteral("変更前");
+                    tdb.db().exec(QStringLiteral("INSERT INTO %1 (%2, Eda, HenkouBi, Riyuu) VALUES (?, 1, '2016-09-01', ?), "
+                                                 "(?, 2, '2015-01-10', ?)")
+                                      .arg(QLatin1String(g.table), ownerColumn),
+                                  {Value(QString::fromLatin1(g.owner).section(u'=', 1).toInt()), Value(first),
+                                   Value(QString::fromLatin1(g.owner).section(u'=', 1).toInt()), Value(older)});
+                    const QString rows = QStringLiteral("SELECT group_concat(Eda || ':' || HenkouBi || ':' || Riyuu, '|') "
+                                                        "FROM (SELECT * FROM %1 WHERE %2 ORDER BY Eda)")
+                                             .arg(QLatin1String(g.table), QLatin1String(g.owner));
+                    auto f = g.open();
+                    // The card's other typing, before the record's.
+                    typeOver(clickInto(f->ebox(3)), QStringLiteral("山田次郎"));
+                    FlexGrid *grid = (*f).*g.grid;
+                    QLineEdit *box = (*f).*g.box;
+                    QString refused;
+                    std::function<void()> leave;
+                    if (byEntry) {
+                        // The entry's record, the grid listing none of its kind.
+                        typeOver(clickInto(f->boxWidget(g.entryReason)), QStringLiteral("訂正"));
+                        refused = QStringLiteral("「変更年月日」は他の端末で%1されています。表示し直してから入力してください。")
+                                      .arg(QString::fromUtf8(e.word));
+                        leave = [&] { clickWidget((*f).*g.save); };
+                    } else {
+                        clickWidget(f->F6(g.kindButton));
+                        clickCell(grid, 2, 1);
+                        typeOver(box, QStringLiteral("2016/9/2"));
+                        clickCell(grid, 2, 2);   // written into the grid and the entry, the row not left
+                        EXPECT_EQ(f->boxText(g.entryYear + 2), QStringLiteral("2"));
+                        const QString title = g.kindButton == 7 ? QStringLiteral("変更履歴") : QStringLiteral("補助者変更履歴");
+                        refused = QStringLiteral("「%1」の2行目は他の端末で%2されています。表示し直してから入力してください。")
+                                      .arg(title, QString::fromUtf8(e.word));
+                        leave = [&] { clickCell(grid, 1, 1); };
+                    }
+                    tdb.openAnother()->exec(QString::fromUtf8(e.sql).arg(QLatin1String(g.table), QLatin1String(g.owner)));
+                    const QString left = QString::fromUtf8(e.rows).replace(QStringLiteral("%3"), QStringLiteral("2015-01-10:") + older);
+                    // Left (or saved), then F10: refused each time, nothing stored.
+                    for (const auto &refusedAgain :
+                         {leave, std::function<void()>([&] {
+                              pressKey(Qt::Key_F10, Qt::NoModifier, byEntry ? f->ebox(g.entryYear) : static_cast<QWidget *>(box));
+                          })}) {
+                        ScriptedInteraction script;
+                        script.then(answer::ok());
+                        refusedAgain();
+                        EXPECT_EQ(script.texts(), QStringList{refused});
+                        if (!byEntry) {
+                            EXPECT_EQ(grid->row(), 2);
+                            EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("2016/9/2"));
+                        }
+                        EXPECT_EQ(stored(rows), left);
+                        EXPECT_EQ(stored(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=1036")), QStringLiteral("山田太郎"));
+                    }
+                    showActive(*f);   // again after the notices
+                    {
+                        ScriptedInteraction none;
+                        b.back(*f, g);
+                        EXPECT_EQ(none.texts(), QStringList());
+                    }
                     EXPECT_EQ(stored(rows), left);
-                    EXPECT_EQ(stored(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=1036")), QStringLiteral("山田太郎"));
-                }
-                showActive(*f);   // again after the notices
-                {
+                    if (!b.sameMember)
+                        continue;
+                    // Shown as stored: the record changed elsewhere, or the latest left.
+                    const bool changed = e.what == std::string("changed");
+                    EXPECT_EQ(DateShown(*f, g.entryYear), changed ? QStringLiteral("2016/9/1") : QStringLiteral("2015/1/10"));
+                    EXPECT_EQ(f->boxText(g.entryReason), changed ? QStringLiteral("他で") : older);
+                    if (b.sameKind) {
+                        EXPECT_EQ(grid->rows(), changed ? 4 : 3);
+                        EXPECT_EQ(grid->textMatrix(2, 1), changed ? QStringLiteral("2016/09/01") : QString());
+                        EXPECT_EQ(grid->textMatrix(2, 2), changed ? QStringLiteral("他で") : QString());
+                    }
+                    EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("山田次郎"));
                     ScriptedInteraction none;
-                    b.back(*f, g);
+                    press(f->ebox(3), Qt::Key_F10);
                     EXPECT_EQ(none.texts(), QStringList());
+                    EXPECT_EQ(stored(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=1036")), QStringLiteral("山田次郎"));
+                    EXPECT_EQ(stored(rows), left);
                 }
-                EXPECT_EQ(stored(rows), left);
-                if (!b.sameMember)
-                    continue;
-                // Shown as stored: the row changed elsewhere, or the one left.
-                EXPECT_EQ(grid->rows(), e.what == std::string("changed") ? 4 : 3);
-                EXPECT_EQ(grid->textMatrix(2, 2), e.what == std::string("changed") ? QStringLiteral("他で") : QString());
-                EXPECT_EQ(f->ebox(3)->text(), QStringLiteral("山田次郎"));
-                ScriptedInteraction none;
-                press(f->ebox(3), Qt::Key_F10);
-                EXPECT_EQ(none.texts(), QStringList());
-                EXPECT_EQ(stored(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=1036")), QStringLiteral("山田次郎"));
-                EXPECT_EQ(stored(rows), left);
             }
         }
     }
@@ -532,21 +574,23 @@ struct EntryKind {
     int year;     // the entry's first date box
     int reason;   // its reason box; kClosureList: the closure list; kNone: no reason
     const char *table, *owner, *date, *title;
-    const char *typedDate, *typedDateStored;   // a date typed in the row (another than the seeded)
+    // A date typed in the row: another year than the seeded date's (so a
+    // year box left behind shows), still the latest of its kind.
+    const char *typedDate, *typedDateStored;
 };
 constexpr int kClosureList = -1, kNone = -2;
 
 const EntryKind kEntryKinds[] = {
-    {"変更", false, 7, 42, 48, "KaiinHenkouData", "KaiinNo=1036", "HenkouBi", "変更履歴", "2016/9/4", "2016/09/04"},
-    {"取消", false, 8, 49, 52, "KaiinTorikesiData", "KaiinNo=1036", "TorikesiBi", "取消履歴", "2016/9/4", "2016/09/04"},
-    {"廃業", false, 9, 53, kClosureList, "KaiinHaigyouData", "KaiinNo=1036", "HaigyouBi", "廃業履歴", "2016/9/4",
-     "2016/09/04"},
-    {"処分", false, 20, 57, kNone, "KaiinSyobunData", "KaiinNo=1036", "Syobun1Bi", "処分履歴", "2016/9/4", "2016/09/04"},
-    {"再発行", false, 21, 63, kNone, "KaiinSaihakouData", "KaiinNo=1036", "HakouBi", "再発行履歴", "2016/9/4",
-     "2016/09/04"},
-    {"補助者更新", true, 4, 90, 93, "HojoKosinData", "Code=3601", "KosinBi", "補助者更新履歴", "2030/4/5", "2030/04/05"},
-    {"補助者変更", true, 5, 94, 97, "HojoHenkouData", "Code=3601", "HenkouBi", "補助者変更履歴", "2016/9/4", "2016/09/04"},
-    {"補助者廃止", true, 6, 98, 101, "HojoHaisiData", "Code=3601", "HaisiBi", "補助者廃止履歴", "2016/9/4", "2016/09/04"},
+    {"変更", false, 7, 42, 48, "KaiinHenkouData", "KaiinNo=1036", "HenkouBi", "変更履歴", "2017/9/4", "2017/09/04"},
+    {"取消", false, 8, 49, 52, "KaiinTorikesiData", "KaiinNo=1036", "TorikesiBi", "取消履歴", "2017/9/4", "2017/09/04"},
+    {"廃業", false, 9, 53, kClosureList, "KaiinHaigyouData", "KaiinNo=1036", "HaigyouBi", "廃業履歴", "2017/9/4",
+     "2017/09/04"},
+    {"処分", false, 20, 57, kNone, "KaiinSyobunData", "KaiinNo=1036", "Syobun1Bi", "処分履歴", "2017/9/4", "2017/09/04"},
+    {"再発行", false, 21, 63, kNone, "KaiinSaihakouData", "KaiinNo=1036", "HakouBi", "再発行履歴", "2017/9/4",
+     "2017/09/04"},
+    {"補助者更新", true, 4, 90, 93, "HojoKosinData", "Code=3601", "KosinBi", "補助者更新履歴", "2031/4/5", "2031/04/05"},
+    {"補助者変更", true, 5, 94, 97, "HojoHenkouData", "Code=3601", "HenkouBi", "補助者変更履歴", "2017/9/4", "2017/09/04"},
+    {"補助者廃止", true, 6, 98, 101, "HojoHaisiData", "Code=3601", "HaisiBi", "補助者廃止履歴", "2017/9/4", "2017/09/04"},
 };
 
 class EntryAndRow : public HistoryRows {
@@ -610,10 +654,6 @@ QDate SeededDate(const EntryKind &k)
 QString ReasonShown(Kaiin_frm &f, const EntryKind &k)
 {
     return k.reason == kClosureList ? f.cbox(3)->currentText() : f.boxText(k.reason);
-}
-QString DateShown(Kaiin_frm &f, int year)
-{
-    return f.boxText(year) + u'/' + f.boxText(year + 1) + u'/' + f.boxText(year + 2);
 }
 // Types over a cell of the grid as the office does: a click, then the typing.
 void TypeInCell(Kaiin_frm &f, const EntryKind &k, int row, int col, const QString &text)
@@ -748,6 +788,49 @@ TEST_F(EntryAndRow, TheRowOfARecordTheTabStoredIsNoChangeMadeElsewhere)
     }
 }
 
+// The entry's record typed into (its reason, else its year), then its row
+// deleted in the grid after the question: the record is gone (read back) and
+// its typing with it. The entry shows the latest record left, nothing speaks
+// of another workstation, and the tab's 保存 or F10 adds nothing.
+TEST_F(EntryAndRow, ARecordDeletedInTheGridTakesTheEntrysTypingOfItWithIt)
+{
+    for (const EntryKind &k : kEntryKinds) {
+        for (bool f10 : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (f10 ? ", then F10" : ", then the tab's 保存"));
+            seed();
+            const QString edas = QStringLiteral("SELECT group_concat(Eda, '|') FROM (SELECT * FROM %1 WHERE %2 ORDER BY Eda)")
+                                     .arg(QLatin1String(k.table), QLatin1String(k.owner));
+            const QString older = column(k, k.date, 2);
+            ScriptedInteraction script;
+            script.thenMsgBox(ui::MsgOk);
+            auto f = OpenOnKind(k);
+            FlexGrid *grid = GridOf(*f, k);
+            if (k.reason != kNone)
+                TypeInReason(*f, k, QStringLiteral("訂正"));
+            else
+                typeOver(clickInto(f->boxWidget(k.year)), QString::number(SeededDate(k).year() + 1));
+            clickCell(grid, 2, 1);   // the row of the entry's record, showing its typing
+            ASSERT_EQ(grid->textMatrix(2, 0), QStringLiteral("1"));
+            pressKey(Qt::Key_Delete, Qt::NoModifier, EditorOf(*f, k));
+            EXPECT_EQ(stored(edas), QStringLiteral("2"));
+            EXPECT_EQ(column(k, k.date, 2), older);
+            EXPECT_EQ(DateShown(*f, k.year), QDate::fromString(older, QStringLiteral("yyyy/MM/dd")).toString(QStringLiteral("yyyy/M/d")));
+            EXPECT_EQ(grid->rows(), 3);
+            if (f10) {
+                pressKey(Qt::Key_F10, Qt::NoModifier, focusedWidget());
+            } else {
+                clickWidget(SaveOf(*f, k));
+                EXPECT_EQ(DateShown(*f, k.year), QDate::fromString(older, QStringLiteral("yyyy/MM/dd")).toString(QStringLiteral("yyyy/M/d")));
+            }
+            ASSERT_EQ(script.messageBoxes().size(), 1);
+            EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("No : 1\r\n")));
+            EXPECT_EQ(script.texts().size(), 1);
+            EXPECT_EQ(stored(edas), QStringLiteral("2"));
+            EXPECT_EQ(column(k, k.date, 2), older);
+        }
+    }
+}
+
 // A date is one value: the entry's year typed, then the same record's date
 // changed in the grid and the row left: the grid's date is stored whole and
 // the entry's three boxes show it; the other way round, the grid's date
@@ -833,42 +916,61 @@ TEST_F(HistoryRows, TheEditorKeepsToItsCellAsTheGridScrolls)
 }
 
 
-// The renewal set by a change the tab's save stores, beside a renewal entry
-// typed into: its date is one value, set whole where the office left its
-// three boxes alone and kept whole where a box of it was typed.
+// The renewal set by a change, stored by the tab's 保存 or by a 補助者変更
+// row of the grid, beside a renewal entry typed into: its date is one value,
+// set whole where the office left its three boxes alone and kept whole where
+// a box of it was typed, and the tab's 保存 stores the date the boxes show,
+// never one nobody typed.
 TEST_F(EntryAndRow, TheRenewalSetByAChangeTakesTheDateWholeOrNotAtAll)
 {
     struct Case {
         const char *what;
         int box;              // the renewal box typed
         const char *typed;
-        const char *stored;   // the renewal's date stored
+        const char *shown;    // the renewal's date the boxes show once the change is stored
+        const char *stored;   // the renewal's date stored by the tab's 保存
     };
     const Case cases[] = {
-        {"its year typed", 90, "2019", "2019/04/01"},
-        {"its reason typed", 93, "更新B", "2021/05/06"},
+        {"its year typed", 90, "2019", "2019/4/1", "2019/04/01"},
+        {"its reason typed", 93, "更新B", "2021/5/6", "2021/05/06"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        seed();
-        tdb.db().exec(QStringLiteral("DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=2"));
-        tdb.db().exec(QStringLiteral("UPDATE HojoKosinData SET KosinBi='2017-04-01' WHERE Code=3601"));
-        ScriptedInteraction none;
-        auto f = OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子"));
-        ASSERT_EQ(DateShown(*f, 90), QStringLiteral("2017/4/1"));
-        typeOver(clickInto(f->boxWidget(c.box)), QString::fromUtf8(c.typed));
-        // A change later than the renewal: the renewal becomes three years after it.
-        typeOver(clickInto(f->boxWidget(94)), QStringLiteral("2018"));
-        typeOver(clickInto(f->boxWidget(95)), QStringLiteral("5"));
-        typeOver(clickInto(f->boxWidget(96)), QStringLiteral("6"));
-        clickWidget(f->cmdHojoSave);
-        EXPECT_EQ(none.texts(), QStringList());
-        EXPECT_EQ(stored(QStringLiteral("SELECT HenkouBi FROM HojoHenkouData WHERE Code=3601 AND Eda=1")),
-                  QStringLiteral("2018/05/06"));
-        EXPECT_EQ(stored(QStringLiteral("SELECT KosinBi FROM HojoKosinData WHERE Code=3601 AND Eda=1")),
-                  QString::fromUtf8(c.stored));
-        EXPECT_EQ(DateShown(*f, 90), QDate::fromString(QString::fromUtf8(c.stored), QStringLiteral("yyyy/MM/dd"))
-                                         .toString(QStringLiteral("yyyy/M/d")));
+        for (bool byGrid : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (byGrid ? ", the change stored from the grid" : ", the change in the entry"));
+            seed();
+            tdb.db().exec(QStringLiteral("DELETE FROM HojoKosinData WHERE Code=3601 AND Eda=2"));
+            tdb.db().exec(QStringLiteral("UPDATE HojoKosinData SET KosinBi='2017-04-01' WHERE Code=3601"));
+            const QString renewal = QStringLiteral("SELECT KosinBi FROM HojoKosinData WHERE Code=3601 AND Eda=1");
+            ScriptedInteraction none;
+            auto f = OpenCardOnAssistant(1036, 3601, QStringLiteral("補助花子"));
+            ASSERT_EQ(DateShown(*f, 90), QStringLiteral("2017/4/1"));
+            typeOver(clickInto(f->boxWidget(c.box)), QString::fromUtf8(c.typed));
+            // A change later than the renewal: the renewal becomes three years after it.
+            QString change;
+            if (byGrid) {
+                clickWidget(f->F6(5));
+                ASSERT_EQ(f->ListHojo->rows(), 4);
+                clickCell(f->ListHojo, 3, 1);   // the new-record row
+                typeOver(f->tBox, QStringLiteral("2018/5/6"));
+                pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+                typeOver(f->tBox, QStringLiteral("移転"));
+                pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
+                change = QStringLiteral("SELECT HenkouBi FROM HojoHenkouData WHERE Code=3601 AND Eda=3");
+                // Stored with the change; the typed renewal is the entry's, whole.
+                EXPECT_EQ(stored(renewal), QStringLiteral("2021/05/06"));
+                EXPECT_EQ(DateShown(*f, 90), QString::fromUtf8(c.shown));
+            } else {
+                typeOver(clickInto(f->boxWidget(94)), QStringLiteral("2018"));
+                typeOver(clickInto(f->boxWidget(95)), QStringLiteral("5"));
+                typeOver(clickInto(f->boxWidget(96)), QStringLiteral("6"));
+                change = QStringLiteral("SELECT HenkouBi FROM HojoHenkouData WHERE Code=3601 AND Eda=1");
+            }
+            clickWidget(f->cmdHojoSave);
+            EXPECT_EQ(none.texts(), QStringList());
+            EXPECT_EQ(stored(change), QStringLiteral("2018/05/06"));
+            EXPECT_EQ(stored(renewal), QString::fromUtf8(c.stored));
+            EXPECT_EQ(DateShown(*f, 90), QString::fromUtf8(c.shown));
+        }
     }
 }
 

@@ -13,4 +13,11 @@ inline QString ChangedElsewhereText(const char *caption)
         .arg(QString::fromUtf8(caption));
 }
 
+// The same where the row the field shows was deleted elsewhere.
+inline QString DeletedElsewhereText(const char *caption)
+{
+    return QStringLiteral("「%1」は他の端末で削除されています。表示し直してから入力してください。")
+        .arg(QString::fromUtf8(caption));
+}
+
 } // namespace kr::test

@@ -153,24 +153,20 @@ void ShowEntryField(Kaiin_frm &card, const DatedEntry &e, int field, const QStri
     setEntryReason(card, e, cell);
 }
 
-void ShowEntryAfterGridStore(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
-                             int32_t owner, ShownList &shown, int16_t written)
+void ShowEntryAfterGridWrite(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
+                             int32_t owner, ShownList &shown, int16_t row)
 {
-    if (EntryTyped(card, e, shown) && (written == 0 || EntryRecord(card, e) != written))
+    if (EntryTyped(card, e, shown) && (row == 0 || EntryRecord(card, e) != row))
         return;
     ShowEntry(card, e, h);
     TakeEntry(card, e, owner, shown);
 }
 
 void ShowEntryAfterGridDelete(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
-                              int32_t owner, ShownList &shown, int16_t deleted, bool entryRowAsShown)
+                              int32_t owner, ShownList &shown, int16_t deleted)
 {
-    if (!EntryTyped(card, e, shown)) {
-        ShowEntry(card, e, h);
-        TakeEntry(card, e, owner, shown);
-        return;
-    }
-    if (deleted != 0 && EntryRecord(card, e) == deleted && entryRowAsShown)
+    ShowEntryAfterGridWrite(card, e, h, owner, shown, deleted);
+    if (EntryTyped(card, e, shown) && entryEda(card, e) == deleted)
         shown.retake(db());
 }
 
@@ -270,18 +266,26 @@ EntrySave readEntry(Kaiin_frm &card, const DatedEntry &e, const ShownList *shown
 
 } // namespace
 
-void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown)
+void HistoryGridPage::refuseEntryChangedElsewhere(const DatedEntry &e, const ShownList &shown, int32_t owner)
 {
-    shown.refuseChangedElsewhere(db(), QString::fromUtf8(e.captions.first()), card.ebox(e.years.first()));
+    if (shown.stillStored(db()))
+        return;
+    // Shown again by the grid's next listing, as the notice asks.
+    grid_->noteRefused(e.kind, owner, EntryRecord(card_, e));
+    const int16_t eda = entryEda(card_, e);
+    const QString caption = QString::fromUtf8(e.captions.first());
+    throw RefusedInput(eda != 0 && !HistoryByEda(db(), e.kind, owner, eda) ? DeletedElsewhereNotice(caption)
+                                                                          : ChangedElsewhereNotice(caption),
+                       card_.ebox(e.years.first()));
 }
 
-void SaveEntries(Kaiin_frm &card, const QList<DatedEntry> &entries, const QList<ShownList> *shown, int32_t owner,
-                 Kaiin_frm::SaveResult &out, const std::function<void(int entry, int16_t eda)> &written)
+void HistoryGridPage::storeEntries(const QList<DatedEntry> &entries, const QList<ShownList> *shown, int32_t owner,
+                                   SaveResult &out, const std::function<void(int entry, int16_t eda)> &written)
 {
     auto shownOf = [shown](int i) { return shown ? &(*shown)[i] : nullptr; };
     QList<int> typed;
     for (int i = 0; i < entries.size(); ++i) {
-        const EntrySave s = readEntry(card, entries[i], shownOf(i));
+        const EntrySave s = readEntry(card_, entries[i], shownOf(i));
         if (s.result.outcome == Kaiin_frm::SaveOutcome::Refused)
             AddEntryRefusal(out, s.result);
         else if (s.result.outcome == Kaiin_frm::SaveOutcome::Stored)
@@ -291,15 +295,15 @@ void SaveEntries(Kaiin_frm &card, const QList<DatedEntry> &entries, const QList<
         return;
     if (shown)
         for (int i : typed)
-            RefuseEntryChangedElsewhere(card, entries[i], (*shown)[i]);
+            refuseEntryChangedElsewhere(entries[i], (*shown)[i], owner);
     for (int i : typed) {
-        const EntrySave s = readEntry(card, entries[i], shownOf(i));
+        const EntrySave s = readEntry(card_, entries[i], shownOf(i));
         if (s.result.outcome != Kaiin_frm::SaveOutcome::Stored)
             continue;   // set meanwhile by an entry written before it, as shown now
         const DatedEntry &e = entries[i];
         const int16_t eda = SaveHistory(db(), e.kind, owner, s.write);
         if (e.label && e.rule == EdaRule::Label)
-            (card.*e.label)->setText(QString::number(eda));
+            (card_.*e.label)->setText(QString::number(eda));
         if (out.outcome == Kaiin_frm::SaveOutcome::Nothing)
             out.outcome = Kaiin_frm::SaveOutcome::Stored;
         written(i, eda);
@@ -332,10 +336,13 @@ void HistoryGridPage::makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, Hi
     grid_ = std::make_unique<HistoryGrid>(card_, grid, box, title, std::move(design), nextRowFlag());
     HistoryGrid *g = grid_.get();
     g->save = [this](const HistoryGridKind &k, const HistoryGridRow &r) { return saveGridRow(k, r); };
-    g->remove = [this](const HistoryGridKind &k, int16_t eda, int row) { deleteGridRow(k, eda, row); };
+    g->remove = [this](const HistoryGridKind &k, int16_t eda, int row) { return deleteGridRow(k, eda, row); };
     g->owner = std::move(owner);
     g->cellWritten = [this](int16_t eda, int field, const QString &cell) { showCellInEntry(eda, field, cell); };
-    g->listed = [this](int16_t refused) { showEntryInGrid(true, refused); };
+    g->listed = [this](const QList<HistoryGrid::Refused> &refused) {
+        letRefusedThrough(refused);
+        showEntryInGrid(true);
+    };
     card_.connectCommand(grid, &FlexGrid::clicked, [g] { g->click(); });
     card_.connectCommand(grid, &FlexGrid::scrolled, [g] { g->scrolled(); });
 }
@@ -356,7 +363,31 @@ std::optional<HistoryGridPage::BesideEntry> HistoryGridPage::linkedEntry()
     return beside;
 }
 
-void HistoryGridPage::showEntryInGrid(bool listed, int16_t refused)
+namespace {
+
+// The record as stored, or where it is gone the latest of its kind, as the
+// tab shows its entries.
+std::optional<HistoryEntry> storedOrLatest(HistoryKind kind, int32_t owner, int16_t eda)
+{
+    if (auto stored = eda != 0 ? HistoryByEda(db(), kind, owner, eda) : std::nullopt)
+        return stored;
+    return LatestHistory(db(), kind, owner);
+}
+
+} // namespace
+
+void HistoryGridPage::letRefusedThrough(const QList<HistoryGrid::Refused> &refused)
+{
+    for (const HistoryGrid::Refused &r : refused) {
+        const auto beside = entryBeside(r.kind);
+        if (!beside || beside->owner != r.owner || EntryRecord(card_, beside->entry) != r.eda)
+            continue;
+        ShowEntry(card_, beside->entry, storedOrLatest(r.kind, r.owner, r.eda));
+        TakeEntry(card_, beside->entry, r.owner, beside->shown);
+    }
+}
+
+void HistoryGridPage::showEntryInGrid(bool listed)
 {
     const auto beside = linkedEntry();
     if (!beside)
@@ -365,19 +396,13 @@ void HistoryGridPage::showEntryInGrid(bool listed, int16_t refused)
     const int16_t eda = EntryRecord(card_, e);
     if (eda == 0)
         return;
-    const bool typed = EntryTyped(card_, e, beside->shown);
-    if (typed && eda != refused) {
+    if (EntryTyped(card_, e, beside->shown)) {
         grid_->showRecord(eda, EntryCells(card_, e));
         return;
     }
-    // Nothing pending (or the edit refused, listed again as asked): the two
-    // show the record as stored, read last by the grid.
-    if (listed && (typed || grid_->recordCells(eda) != EntryCells(card_, e))) {
-        // A record gone meanwhile: the entry shows the latest, as the tab shows its entries.
-        auto stored = HistoryByEda(db(), e.kind, beside->owner, eda);
-        if (!stored)
-            stored = LatestHistory(db(), e.kind, beside->owner);
-        ShowEntry(card_, e, stored);
+    // Nothing pending: the two show the record as stored, read last by the grid.
+    if (listed && grid_->recordCells(eda) != EntryCells(card_, e)) {
+        ShowEntry(card_, e, storedOrLatest(e.kind, beside->owner, eda));
         TakeEntry(card_, e, beside->owner, beside->shown);
         return;
     }

@@ -67,18 +67,19 @@ QStringList EntryCells(Kaiin_frm &card, const DatedEntry &e);
 // One field of the entry (0 the first date) set from the grid's cell: a
 // date's three boxes together, never one of them alone.
 void ShowEntryField(Kaiin_frm &card, const DatedEntry &e, int field, const QString &cell);
-// After the tab's grid stored a row, inside its transaction: an entry the
-// office has not typed into, and one whose record is the row stored (its
-// typing went with the row), shows `h` and is taken as shown; one typed
-// into for another record keeps its typing for the tab's save.
-void ShowEntryAfterGridStore(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
-                             int32_t owner, ShownList &shown, int16_t written);
-// After the tab's grid deleted a row: an entry the office has not typed
-// into shows `h`; one typed into keeps its typing, and where its record is
-// the row deleted, as it showed it just before, the deletion counts as the
-// card's own (its save adds the record anew), not as a change made elsewhere.
+// After the tab's grid stored or deleted the row of the record `row`,
+// inside its transaction: an entry the office has not typed into, and one
+// whose record is that row (its typing went with the row, or goes with the
+// record deleted), shows `h` and is taken as shown; one typed into for
+// another record keeps its typing for the tab's save.
+void ShowEntryAfterGridWrite(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
+                             int32_t owner, ShownList &shown, int16_t row);
+// The same after the grid deleted the row of the record `deleted`; an entry
+// kept typed whose save writes into that row while it shows another (a
+// renewal showing a later row) takes the deletion as the card's own, never
+// as one made elsewhere.
 void ShowEntryAfterGridDelete(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
-                              int32_t owner, ShownList &shown, int16_t deleted, bool entryRowAsShown);
+                              int32_t owner, ShownList &shown, int16_t deleted);
 // Whether the office left the entry's date (0 the first) as shown: its
 // three boxes, which are redrawn together or not at all.
 bool EntryDateLeftAlone(Kaiin_frm &card, const DatedEntry &e, int date, const ShownList &shown);
@@ -89,25 +90,6 @@ bool EntryDateLeftAlone(Kaiin_frm &card, const DatedEntry &e, int date, const Sh
 void ShowWrittenBesideTyping(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &stored,
                              ShownList &shown);
 
-// Before an entry typed into is written, inside the save's transaction:
-// refused (RefusedInput naming the entry) when the row it writes into is no
-// longer the one shown.
-void RefuseEntryChangedElsewhere(Kaiin_frm &card, const DatedEntry &e, const ShownList &shown);
-// A tab's entries saved for the owner inside the card's transaction. An
-// entry whose boxes are as shown is not written, nor one whose dates are
-// empty: the stored entries stay as they are. A date it showed and the office
-// emptied, while the entry keeps another date, is stored empty (Null), as
-// the grid's row stores it; a reason of an entry with a
-// date that is longer than its column is refused all the same. Every entry is read, and each
-// one typed into checked against the row it writes into, before any is
-// written: a refusal stores nothing and leaves the boxes as typed (a date
-// that is no date into `out`, a change made elsewhere thrown). Without
-// `shown` (an owner whose entries the tab did not show) every entry with a
-// date is written as typed. Each entry is read again when its turn comes,
-// after those before it were written and `written` ran for them (with the
-// Eda written); the labels show the Eda written.
-void SaveEntries(Kaiin_frm &card, const QList<DatedEntry> &entries, const QList<ShownList> *shown, int32_t owner,
-                 Kaiin_frm::SaveResult &out, const std::function<void(int entry, int16_t eda)> &written);
 // One entry's refusal into its tab's result: the first is the tab's refusal,
 // the later ones its notes; the other entries are still written.
 void AddEntryRefusal(Kaiin_frm::SaveResult &tab, const Kaiin_frm::SaveResult &entry);
@@ -132,6 +114,27 @@ public:
     HistoryGrid &grid() { return *grid_; }
 
 protected:
+    // A tab's entries saved for the owner inside the card's transaction. An
+    // entry whose boxes are as shown is not written, nor one whose dates are
+    // empty: the stored entries stay as they are. A date it showed and the
+    // office emptied, while the entry keeps another date, is stored empty
+    // (Null), as the grid's row stores it; a reason of an entry with a date
+    // that is longer than its column is refused all the same. Every entry is
+    // read, and each one typed into checked against the row it writes into
+    // (refuseEntryChangedElsewhere), before any is written: a refusal stores
+    // nothing and leaves the boxes as typed (a date that is no date into
+    // `out`, a change made elsewhere thrown). Without `shown` (an owner whose
+    // entries the tab did not show) every entry with a date is written as
+    // typed. Each entry is read again when its turn comes, after those before
+    // it were written and `written` ran for them (with the Eda written); the
+    // labels show the Eda written.
+    void storeEntries(const QList<DatedEntry> &entries, const QList<ShownList> *shown, int32_t owner, SaveResult &out,
+                      const std::function<void(int entry, int16_t eda)> &written);
+    // Before an entry typed into is written, inside the save's transaction:
+    // refused (RefusedInput naming the entry, saying whether its record was
+    // changed or deleted) when the row it writes into is no longer the one
+    // shown. The grid's next listing lets the entry through.
+    void refuseEntryChangedElsewhere(const DatedEntry &e, const ShownList &shown, int32_t owner);
     // Makes the grid of the tab and connects its clicks and scrolling.
     void makeGrid(FlexGrid *grid, QLineEdit *box, QLabel *title, HistoryGridDesign design,
                   std::function<int32_t()> owner);
@@ -141,8 +144,9 @@ protected:
     // Refuses the grid's row with the card's notice, the office kept on the
     // row with its typing.
     [[noreturn]] void refuseGridRow(const QString &notice) const;
-    // A row deleted after the grid's question.
-    virtual void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) = 0;
+    // A row deleted after the grid's question; false where the card refused
+    // it (said why).
+    virtual bool deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) = 0;
 
     // The tab's entry of a kind the grid lists, what its boxes showed, and
     // the owner they stand for; none where the tab has no such entry.
@@ -173,9 +177,12 @@ private:
     std::optional<BesideEntry> linkedEntry();
     // The entry shows in the row of its record: its pending edit, or with
     // none the record as the grid took it stored. Just listed, an entry not
-    // typed into, and one whose record the grid refused as changed
-    // elsewhere (`refused`), shows the record as the grid read it.
-    void showEntryInGrid(bool listed, int16_t refused = 0);
+    // typed into shows the record as the grid read it.
+    void showEntryInGrid(bool listed);
+    // Listed again as the refusal asked: an entry whose record was refused
+    // as changed or deleted elsewhere shows it as stored (the latest where
+    // it is gone), its pending edit thrown away.
+    void letRefusedThrough(const QList<HistoryGrid::Refused> &refused);
     void showCellInEntry(int16_t eda, int field, const QString &cell);
 };
 

@@ -134,12 +134,6 @@ void HistoriesPage::showLatestLine(HistoryKind kind, const std::optional<History
                      : QStringLiteral("%1年%2月%3日　%4").arg(d->year()).arg(d->month()).arg(d->day()).arg(latest->reason));
 }
 
-bool HistoriesPage::entryRowAsShown(HistoryKind kind)
-{
-    const int i = entryOf(kind);
-    return i >= 0 && shown_[i].stillStored(db());
-}
-
 CardPage::SaveResult HistoriesPage::save(SaveMode)
 {
     if (auto r = shownMemberRefusal())
@@ -150,7 +144,7 @@ CardPage::SaveResult HistoriesPage::save(SaveMode)
     gridSaveBegun();
     // Each kind written shows its latest entry again, and the grid's row of
     // the record written shows it as stored: the tab's own write.
-    SaveEntries(card_, memberEntries(), &shown_, no, out, [&](int i, int16_t eda) {
+    storeEntries(memberEntries(), &shown_, no, out, [&](int i, int16_t eda) {
         showLatest(memberEntries()[i].kind, no);
         recordWrittenBesideGrid(memberEntries()[i].kind, no, eda);
     });
@@ -191,28 +185,28 @@ std::optional<int16_t> HistoriesPage::saveGridRow(const HistoryGridKind &k, cons
         // into it for another record: its typing stays for the tab's save.
         const int i = entryOf(*k.kind);
         const std::optional<HistoryEntry> latest = LatestHistory(db(), *k.kind, owner);
-        ShowEntryAfterGridStore(card_, memberEntries()[i], latest, owner, shown_[i], written);
+        ShowEntryAfterGridWrite(card_, memberEntries()[i], latest, owner, shown_[i], written);
         showLatestLine(*k.kind, latest);
         return written;
     });
 }
 
-void HistoriesPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row)
+bool HistoriesPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row)
 {
     if (auto refusal = shownMemberRefusal()) {
         AlertBox(refusal->notice);
-        return;
+        return false;
     }
     const int32_t owner = memberNo();
     InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), eda, row);
-        const bool asShown = entryRowAsShown(*k.kind);
         DeleteHistory(db(), *k.kind, owner, eda);
         const int i = entryOf(*k.kind);
         const std::optional<HistoryEntry> latest = LatestHistory(db(), *k.kind, owner);
-        ShowEntryAfterGridDelete(card_, memberEntries()[i], latest, owner, shown_[i], eda, asShown);
+        ShowEntryAfterGridDelete(card_, memberEntries()[i], latest, owner, shown_[i], eda);
         showLatestLine(*k.kind, latest);
     });
+    return true;
 }
 
 } // namespace kr::members

@@ -32,10 +32,9 @@ private:
     // The entry of the kind shows the member's latest row, taken as shown.
     void showLatest(HistoryKind kind, int32_t kaiinNo);
     void showLatestLine(HistoryKind kind, const std::optional<HistoryEntry> &latest);
-    bool entryRowAsShown(HistoryKind kind);
     std::optional<BesideEntry> entryBeside(HistoryKind kind) override;
     std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) override;
-    void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) override;
+    bool deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) override;
 };
 
 } // namespace kr::members

@@ -257,7 +257,7 @@ void HojoPage::recalcValidUntil(QDate change, int32_t code, bool byGrid)
     const DatedEntry &e = assistantEntries()[kosin];
     const bool shown = code == entriesOwner_;
     if (shown)
-        RefuseEntryChangedElsewhere(card_, e, entriesShown_[kosin]);
+        refuseEntryChangedElsewhere(e, entriesShown_[kosin], code);
     if (byGrid && (!shown || EntryTyped(card_, e, entriesShown_[kosin]))) {
         // Stored from the grid while the renewal entry holds typing not yet
         // stored (or stands for another assistant): the renewal row is set
@@ -270,7 +270,7 @@ void HojoPage::recalcValidUntil(QDate change, int32_t code, bool byGrid)
         if (shown && EntryTyped(card_, e, entriesShown_[kosin]))
             ShowWrittenBesideTyping(card_, e, HistoryByEda(db(), HistoryKind::HojoKosin, code, 1), entriesShown_[kosin]);
         else if (shown)
-            ShowEntryAfterGridStore(card_, e, LatestHistory(db(), HistoryKind::HojoKosin, code), code,
+            ShowEntryAfterGridWrite(card_, e, LatestHistory(db(), HistoryKind::HojoKosin, code), code,
                                     entriesShown_[kosin], 1);
         recordWrittenBesideGrid(HistoryKind::HojoKosin, code, 1);
         return;
@@ -517,7 +517,7 @@ void HojoPage::saveEntries(SaveResult &out, int32_t code, bool fresh)
 {
     entriesRollback_.begin({entriesShown_, entriesOwner_});
     gridSaveBegun();
-    SaveEntries(card_, assistantEntries(), fresh ? nullptr : &entriesShown_, code, out, [&](int i, int16_t eda) {
+    storeEntries(assistantEntries(), fresh ? nullptr : &entriesShown_, code, out, [&](int i, int16_t eda) {
         const DatedEntry &e = assistantEntries()[i];
         if (!fresh)
             TakeEntry(card_, e, code, entriesShown_[i]);
@@ -620,34 +620,36 @@ std::optional<int16_t> HojoPage::saveGridRow(const HistoryGridKind &k, const His
             const DatedEntry &e = assistantEntries()[i];
             if (e.kind != *k.kind || !e.label)
                 continue;
-            ShowEntryAfterGridStore(card_, e, HistoryByEda(db(), e.kind, code.value, written), code.value,
+            ShowEntryAfterGridWrite(card_, e, HistoryByEda(db(), e.kind, code.value, written), code.value,
                                     entriesShown_[i], written);
         }
         return written;
     });
 }
 
-void HojoPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row)
+bool HojoPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row)
 {
     if (auto refusal = shownMemberRefusal()) {
         AlertBox(refusal->notice);
-        return;
+        return false;
     }
     const MemberNumber code = ReadMemberNumber(text(29));
     if (code.check != NumberCheck::Ok || !assistantIsOwn(code.value)) {
         AlertBox(QStringLiteral("この補助者の履歴は削除できません。"));
-        return;
+        return false;
     }
     InTransaction(db(), [&] {
         grid().refuseChangedElsewhere(db(), eda, row);
         DeleteHistory(db(), *k.kind, code.value, eda);
-        // The entry fields stay as they are: a save of them no longer finds
-        // the row deleted here, which is no change made elsewhere.
+        // The entry of the kind shows the latest row, as the tab shows its
+        // entries, unless the office typed into it for another record.
         if (code.value == entriesOwner_)
             for (int i = 0; i < assistantEntries().size(); ++i)
-                if (assistantEntries()[i].kind == *k.kind)
-                    entriesShown_[i].retake(db());
+                if (assistantEntries()[i].kind == *k.kind && assistantEntries()[i].label)
+                    ShowEntryAfterGridDelete(card_, assistantEntries()[i], LatestHistory(db(), *k.kind, code.value),
+                                            code.value, entriesShown_[i], eda);
     });
+    return true;
 }
 
 } // namespace kr::members

@@ -78,7 +78,7 @@ private:
     // The code of the box may be written: the member's own or not stored.
     bool assistantIsOwn(int32_t code);
     std::optional<int16_t> saveGridRow(const HistoryGridKind &k, const HistoryGridRow &r) override;
-    void deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) override;
+    bool deleteGridRow(const HistoryGridKind &k, int16_t eda, int row) override;
     std::optional<BesideEntry> entryBeside(HistoryKind kind) override;
 };
 

@@ -65,4 +65,9 @@ QString ChangedElsewhereNotice(const QString &caption)
     return QStringLiteral("「%1」は他の端末で変更されています。表示し直してから入力してください。").arg(caption);
 }
 
+QString DeletedElsewhereNotice(const QString &caption)
+{
+    return QStringLiteral("「%1」は他の端末で削除されています。表示し直してから入力してください。").arg(caption);
+}
+
 } // namespace kr

@@ -69,5 +69,7 @@ std::optional<QString> KeepChangedColumns(const Recordset &rs, const ShownRow &s
 
 // "「caption」は他の端末で変更されています。表示し直してから入力してください。"
 QString ChangedElsewhereNotice(const QString &caption);
+// "「caption」は他の端末で削除されています。表示し直してから入力してください。"
+QString DeletedElsewhereNotice(const QString &caption);
 
 } // namespace kr
