@@ -307,6 +307,31 @@ void typeWhatListsNeed(Form &f)
         awards->cbox->setCurrentIndex(awards->cbox->findText(QStringLiteral("業務歴")));
 }
 
+// Each starter of each listing the screen declares, on the screen opened anew
+// for each as the office finds it (the last starter may have closed it), with
+// what its listings need typed. False once the screen no longer opens.
+bool forEachListingStarter(const QString &name, std::unique_ptr<Form> &f,
+                           const std::function<void(const ui::ListingLabels &, const ListingStarter &)> &visit)
+{
+    if (!f || !f->isVisible())
+        return false;
+    const qsizetype listings = ui::DeclaredListings(f.get()).size();
+    for (qsizetype i = 0; i < listings; ++i) {
+        const qsizetype starters = listingStarters(ui::DeclaredListings(f.get()).at(i)).size();
+        for (qsizetype j = 0; j < starters; ++j) {
+            f = OpenWalkedScreen(name);
+            if (!f || !f->isVisible())
+                return false;
+            typeWhatListsNeed(*f);
+            const ui::ListingLabels listing = ui::DeclaredListings(f.get()).at(i);
+            const ListingStarter s = listingStarters(listing).at(j);
+            SCOPED_TRACE(s.name());
+            visit(listing, s);
+        }
+    }
+    return true;
+}
+
 // A member on the dues roster with a due and a paid month of this fiscal
 // year in both calendars, his payments, deposits and a non-member, the
 // budget of the year and a meeting in it: what the listings find.
@@ -359,49 +384,39 @@ TEST_P(RefusedListings, LeaveTheScreenAsItWasAndAListingThatEndsFillsItsLabels)
     if (!f->isVisible())
         return;
     std::set<Refusal> refused;
-    const qsizetype listings = ui::DeclaredListings(f.get()).size();
-    for (qsizetype i = 0; i < listings; ++i) {
-        const qsizetype starters = listingStarters(ui::DeclaredListings(f.get()).at(i)).size();
-        for (qsizetype j = 0; j < starters; ++j) {
-            // Opened again as the office finds it: the last starter may have closed it.
-            f = OpenWalkedScreen(name);
-            if (!f || !f->isVisible())
-                return;
-            typeWhatListsNeed(*f);
-            const ui::ListingLabels listing = ui::DeclaredListings(f.get()).at(i);
-            const ListingStarter s = listingStarters(listing).at(j);
-            SCOPED_TRACE(s.name());
-            const auto start = [&](const char *what) {
-                SCOPED_TRACE(what);
-                for (QLabel *l : listing.labels)
-                    l->setText(kShownBefore);
-                const QStringList rows = gridRows(*f);
-                NoticesSeam seam;
-                startListing(*f, s);
-                EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
-                EXPECT_FALSE(ProgramEnded());
-                if (!f->isVisible())
-                    return Outcome::Nothing;
-                return expectRefusedAsItWasOrFilled(name, listing, rows, *f, seam.notices);
-            };
-            // A command that does nothing on the screen as opened (a save with
-            // nothing to save, a file to read not chosen) has nothing to refuse.
-            if (start("as opened") == Outcome::Nothing || !f->isVisible())
-                continue;
-            const QMap<QLineEdit *, QString> listed = boxTexts(*f);
-            for (const Refusal r : {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed, Refusal::EmptyYear}) {
-                putBack(listed);
-                typeRefused(*f, r);
-                const Outcome o = start(nameOf(r).c_str());
-                // Refused values either list or are refused saying why.
-                EXPECT_NE(o, Outcome::Nothing) << nameOf(r);
-                if (o == Outcome::Refused)
-                    refused.insert(r);
-                if (!f->isVisible())
-                    break;
-            }
+    const bool walked = forEachListingStarter(name, f, [&](const ui::ListingLabels &listing, const ListingStarter &s) {
+        const auto start = [&](const char *what) {
+            SCOPED_TRACE(what);
+            for (QLabel *l : listing.labels)
+                l->setText(kShownBefore);
+            const QStringList rows = gridRows(*f);
+            NoticesSeam seam;
+            startListing(*f, s);
+            EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+            EXPECT_FALSE(ProgramEnded());
+            if (!f->isVisible())
+                return Outcome::Nothing;
+            return expectRefusedAsItWasOrFilled(name, listing, rows, *f, seam.notices);
+        };
+        // A command that does nothing on the screen as opened (a save with
+        // nothing to save, a file to read not chosen) has nothing to refuse.
+        if (start("as opened") == Outcome::Nothing || !f->isVisible())
+            return;
+        const QMap<QLineEdit *, QString> listed = boxTexts(*f);
+        for (const Refusal r : {Refusal::Letters, Refusal::OutOfBounds, Refusal::Reversed, Refusal::EmptyYear}) {
+            putBack(listed);
+            typeRefused(*f, r);
+            const Outcome o = start(nameOf(r).c_str());
+            // Refused values either list or are refused saying why.
+            EXPECT_NE(o, Outcome::Nothing) << nameOf(r);
+            if (o == Outcome::Refused)
+                refused.insert(r);
+            if (!f->isVisible())
+                break;
         }
-    }
+    });
+    if (!walked)
+        return;
     for (const Refusal r : kRefusalsGiven.value(name))
         EXPECT_TRUE(refused.count(r) == 1) << nameOf(r);
 }
@@ -579,6 +594,80 @@ TEST_F(ListingsAsMet, TheLegendOfTheYearDataStandsWhileItsQuestionIsOpen)
     }
     EXPECT_EQ(shownWhileAsked, legend);
     EXPECT_EQ(year.message->text(), legend);
+}
+
+// Every amount the listings add up made 900,000,000,000,000 yen, two of each
+// (any sum of two is past what can be computed), or put back to a sound amount.
+void seedAmounts(Database &db, bool pastASum)
+{
+    const QString fy = QString::number(thisFiscalYear());
+    const QString may = fy + QStringLiteral("-05-10");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const int64_t yen = pastASum ? 900'000'000'000'000 : 3000;
+    for (const QString &table : {QStringLiteral("Nyukin"), QStringLiteral("Renmei")})
+        db.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                               " VALUES (2, 1, 1, %2, ?, 0)").arg(table, fy + QStringLiteral("05")),
+                {Value(may)});
+    for (const QString &table : {QStringLiteral("KaihiAzukari"), QStringLiteral("Azukari")})
+        db.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (Code, KaiinNo, SibuCode, Hizuke, Gaku, orgGaku)"
+                               " VALUES (2, 1, 1, ?, 0, 0)").arg(table),
+                {Value(today)});
+    db.exec(QStringLiteral("INSERT OR IGNORE INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (?, 3, 1, 0, 0)"),
+            {Value(thisFiscalYear())});
+    db.exec(QStringLiteral("INSERT OR IGNORE INTO GKeihi (Code, Eda, Hizuke, Gaku) VALUES (1, 2, ?, 0)"), {Value(may)});
+    for (const QString &sql : {QStringLiteral("UPDATE Kaihi SET Kaihi = ?1, Renmei = ?1"),
+                               QStringLiteral("UPDATE Nyukin SET Gaku = ?1"), QStringLiteral("UPDATE Renmei SET Gaku = ?1"),
+                               QStringLiteral("UPDATE KaihiAzukari SET Gaku = ?1, orgGaku = ?1"),
+                               QStringLiteral("UPDATE Azukari SET Gaku = ?1, orgGaku = ?1"),
+                               QStringLiteral("UPDATE Yosan SET Yosan = ?1"), QStringLiteral("UPDATE GKeihi SET Gaku = ?1")})
+        db.exec(sql, {Value(yen)});
+}
+
+// A status line still saying the work goes on ("検索中･････", "処理中").
+bool saysItIsWorking(const QString &text)
+{
+    return text.contains(QStringLiteral("中･")) || text.contains(QStringLiteral("中・"));
+}
+
+// Each listing of each screen over amounts whose sums are past what can be
+// computed: 「オーバーフローしました。」 where it adds them up, never the notice
+// of a value typed nor an end of the program; no status line left saying it
+// searches. Amounts put back, the same listing lists. The screens where the
+// overflow is met are the table below: one missing would no longer be tried.
+TEST_F(ListingsAsMet, ASumPastWhatCanBeComputedSaysOverflowAndLeavesNoSearchingLine)
+{
+    // The federation deposits and transfers add these amounts up as amounts;
+    // the other listings show fewer of them or add them up as whole yen.
+    const std::set<std::string> overflowOn = {"RenmeiAzukari_frm", "RenmeiHurikae_frm"};
+    std::set<std::string> met;
+    for (const std::string &screen : WalkedScreenNames()) {
+        SCOPED_TRACE(screen);
+        const QString name = QString::fromStdString(screen);
+        for (const bool pastASum : {true, false}) {
+            SCOPED_TRACE(pastASum ? "past a sum" : "sound");
+            seedAmounts(tdb.db(), pastASum);
+            GoAheadInteraction opening;
+            std::unique_ptr<Form> f = OpenWalkedScreen(name);
+            forEachListingStarter(name, f, [&](const ui::ListingLabels &listing, const ListingStarter &s) {
+                NoticesSeam seam;
+                startListing(*f, s);
+                EXPECT_TRUE(fatal_.isEmpty()) << fatal_.join(QStringLiteral(" / ")).toStdString();
+                fatal_.clear();
+                EXPECT_FALSE(ProgramEnded());
+                ResetProgramEnded();
+                EXPECT_FALSE(seam.notices.contains(ui::RefusedValueNotice())) << seam.notices.join(u'/').toStdString();
+                const bool overflow = seam.notices.contains(QStringLiteral("オーバーフローしました。"));
+                EXPECT_FALSE(overflow && !pastASum);
+                if (overflow)
+                    met.insert(screen);
+                if (!f->isVisible())
+                    return;
+                for (const QLabel *l : listing.labels)
+                    EXPECT_FALSE(saysItIsWorking(l->text())) << l->text().toStdString();
+            });
+        }
+    }
+    EXPECT_EQ(met, overflowOn);
 }
 
 class ListingLabels : public BoxWalkTest {};

@@ -155,9 +155,9 @@ Value detail::valueFromRaw(const RawValue &r, const ColumnType &type)
         break;
     case ftype::Currency:
         if (st == SQLITE_INTEGER)
-            return Value::currency(Currency::fromInt(r.i));
+            return Value::currency(Currency::fromHeldInt(r.i));
         if (st == SQLITE_FLOAT)
-            return Value::currency(Currency::fromDouble(r.d));
+            return Value::currency(Currency::fromHeldDouble(r.d));
         break;
     case ftype::Double:
         if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)

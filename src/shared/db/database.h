@@ -67,6 +67,16 @@ private:
     int engineCode_;
 };
 
+// A sum, difference or product past what can be computed: the amounts'
+// arithmetic (Currency), a number held past an amount's range (read from the
+// file, a SUM of the engine's) or the engine's own "integer overflow". Its
+// number is Overflow, as a value that cannot be converted; the boundary tells
+// it apart from a value typed that cannot be stored.
+class SumOverflow : public DbError {
+public:
+    explicit SumOverflow(int engineCode = 0);
+};
+
 // The system's code of the call that failed last on this thread (errno; on
 // Windows GetLastError()). Read it at once after the failed call.
 int LastSystemError();

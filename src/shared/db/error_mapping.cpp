@@ -23,6 +23,11 @@ DbError::DbError(int number, QString description, QString source, int engineCode
 {
 }
 
+SumOverflow::SumOverflow(int engineCode)
+    : DbError(dberr::Overflow, QStringLiteral("オーバーフローしました。"), QStringLiteral("KR"), engineCode)
+{
+}
+
 namespace {
 
 QString quotedFiles(const QStringList &files)
@@ -156,6 +161,9 @@ DbError AsWriteErrorOf(const DbError &e, const QString &path)
     // Only a statement that its StatementTicks asked to stop is interrupted.
     if (primary == SQLITE_INTERRUPT)
         throw WorkCancelled();
+    // SUM() or arithmetic of the statement past 64 bits.
+    if (primary == SQLITE_ERROR && msg.startsWith(QLatin1String("integer overflow")))
+        throw SumOverflow(ext);
     // The system's code of the failed call beneath, where the engine's own
     // code does not tell a full disk or a read-only place.
     const int systemError = db_ ? sqlite3_system_errno(db_) : 0;

@@ -13,13 +13,46 @@ void RaiseCurrencyOverflow()
     RaiseConversionError(dberr::Overflow);
 }
 
+void RaiseSumOverflow()
+{
+    throw SumOverflow();
+}
+
+namespace {
+
+// Ticks of v rounded, nothing past int64 (llround there is no number at all).
+std::optional<int64_t> ticksOf(double v)
+{
+    const double ticks = std::round(v * Currency::kScale);
+    if (!(std::fabs(ticks) < 9223372036854775807.0))
+        return std::nullopt;
+    return int64_t(ticks);
+}
+
+} // namespace
+
 Currency Currency::fromDouble(double v)
 {
-    // llround past int64 is no number at all: the same overflow.
-    const double ticks = std::round(v * kScale);
-    if (!(std::fabs(ticks) < 9223372036854775807.0))
+    const auto ticks = ticksOf(v);
+    if (!ticks)
         RaiseCurrencyOverflow();
-    return fromTicks(int64_t(ticks));
+    return fromTicks(*ticks);
+}
+
+Currency Currency::fromHeldInt(int64_t units)
+{
+    int64_t t = 0;
+    if (__builtin_mul_overflow(units, kScale, &t))
+        RaiseSumOverflow();
+    return fromTicks(t);
+}
+
+Currency Currency::fromHeldDouble(double v)
+{
+    const auto ticks = ticksOf(v);
+    if (!ticks)
+        RaiseSumOverflow();
+    return fromTicks(*ticks);
 }
 
 std::optional<Currency> Currency::parse(const QString &input)
@@ -144,8 +177,9 @@ Currency Value::toCurrency() const
 {
     switch (type_) {
     case Type::Currency: return std::get<Currency>(data_);
-    case Type::Integer: case Type::Long: return Currency::fromInt(std::get<int64_t>(data_));
-    case Type::Double: return Currency::fromDouble(std::get<double>(data_));
+    // A number held (read, summed by the engine, worked out), not one typed.
+    case Type::Integer: case Type::Long: return Currency::fromHeldInt(std::get<int64_t>(data_));
+    case Type::Double: return Currency::fromHeldDouble(std::get<double>(data_));
     case Type::Boolean: return Currency::fromInt(std::get<bool>(data_) ? -1 : 0);
     case Type::Text: return Currency::parse(std::get<QString>(data_)).value_or(Currency());
     default: return Currency();

@@ -14,13 +14,19 @@
 
 namespace kr {
 
-// Raises the engine's overflow error ("オーバーフローしました。"), which every
-// screen's boundary says as a notice.
+// Raises the engine's overflow error ("オーバーフローしました。") of a number
+// made an amount (typed, converted), which the screen's boundary says as a
+// value that cannot be stored.
 [[noreturn]] void RaiseCurrencyOverflow();
+// Raises the overflow of a sum, difference or product of amounts, or of a
+// number the program holds (read from the file, summed by the engine) that
+// is past what an amount holds: no typing is at fault, and the boundary says
+// 「オーバーフローしました。」 (SumOverflow).
+[[noreturn]] void RaiseSumOverflow();
 
 // Amount with four decimal places, held as a 64-bit count of ten-thousandths.
 // Never a double: yen totals must add up exactly. Past what it holds, a sum,
-// a difference or a product raises the overflow error rather than wrap: no
+// a difference or a product raises the sum overflow rather than wrap: no
 // screen ever shows a total wrapped into another number.
 class Currency {
 public:
@@ -31,11 +37,16 @@ public:
     static constexpr Currency fromInt(int64_t units)
     {
         int64_t t = 0;
-        const bool over = __builtin_mul_overflow(units, kScale, &t);
-        return fromTicks(checked(over, t));
+        if (__builtin_mul_overflow(units, kScale, &t))
+            RaiseCurrencyOverflow();
+        return fromTicks(t);
     }
     // Rounds to four decimal places, halves away from zero.
     static Currency fromDouble(double v);
+    // The same of a number the program holds, not one typed: read from the
+    // file or worked out by the engine (a SUM). Past the range: RaiseSumOverflow.
+    static Currency fromHeldInt(int64_t units);
+    static Currency fromHeldDouble(double v);
     // Plain form: optional "-", digits, optional "." and digits; blanks around
     // and commas are accepted. Beyond four decimals the value is rounded.
     // Returns nullopt for anything else or on overflow.
@@ -78,7 +89,7 @@ private:
     static constexpr int64_t checked(bool overflowed, int64_t ticks)
     {
         if (overflowed)
-            RaiseCurrencyOverflow();
+            RaiseSumOverflow();
         return ticks;
     }
     int64_t ticks_ = 0;

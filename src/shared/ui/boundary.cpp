@@ -58,6 +58,11 @@ QString RefusedValueNotice()
     return QStringLiteral("入力された値は保存できません。入力を確かめてください。");
 }
 
+QString OverflowNotice()
+{
+    return QStringLiteral("オーバーフローしました。");
+}
+
 ErrorClass ClassifyError(const std::exception &e)
 {
     if (dynamic_cast<const RefusedInput *>(&e))
@@ -78,6 +83,10 @@ QString NoticeOf(const std::exception &e)
             return LockedNotice();
         if (d->isDuplicate())
             return QStringLiteral("既に存在します。");
+        // A sum nobody typed: the typing notice would send the office
+        // looking for a mistake in what it typed.
+        if (dynamic_cast<const SumOverflow *>(d))
+            return OverflowNotice();
         if (isRefusedValue(*d))
             return RefusedValueNotice();
         if (d->isDiskFault())

@@ -5,8 +5,9 @@
 // inside Guarded(), and the application's own event delivery catches what
 // still gets through, since Qt cannot carry an exception through its event
 // loop. What is caught is sorted once, here:
-// - a lock that did not clear (another workstation holds the file) and a
-//   value the engine refused (type mismatch, overflow) give a notice; the
+// - a lock that did not clear (another workstation holds the file), a
+//   value the engine refused (type mismatch, overflow) and a sum past what
+//   can be computed (told apart from a value typed) give a notice; the
 //   screen stays as it was and can be used again;
 // - a RefusedInput gives its own notice and puts the focus on the box it
 //   names, with the typing left as it was;
@@ -64,6 +65,8 @@ QString NoticeOf(const std::exception &e);
 QString LockedNotice();
 // The notice of a value the engine refused.
 QString RefusedValueNotice();
+// The notice of a sum past what can be computed (SumOverflow).
+QString OverflowNotice();
 // The run-time message of an error the program cannot go on after.
 QString RunTimeMessage(const std::exception &e);
 

@@ -184,13 +184,16 @@ ListingCommand::ListingCommand(const QWidget *window, int key, const QObject *bu
 
 ListingCommand::~ListingCommand()
 {
+    const bool leftByError = std::uncaught_exceptions() > uncaught_;
     for (const Grid &g : grids_) {
         // Rows replaced (or the window gone): the labels are those of what
         // the grids show now.
-        if (!g.grid || g.grid->changes() != g.changes)
+        if (!g.grid || g.grid->changes() != g.changes) {
+            if (leftByError)
+                emptyFailedListings();
             return;
+        }
     }
-    const bool leftByError = std::uncaught_exceptions() > uncaught_;
     for (const QList<Shown> &listing : std::as_const(started_)) {
         // A legend left standing is nothing the command put there.
         const bool filled = std::any_of(listing.cbegin(), listing.cend(), [](const Shown &s) {
@@ -201,6 +204,18 @@ ListingCommand::~ListingCommand()
         for (const Shown &s : listing) {
             if (s.label)
                 s.label->setText(s.text);
+        }
+    }
+}
+
+void ListingCommand::emptyFailedListings() const
+{
+    // A listing that failed once its rows were going: nothing it was saying
+    // ("検索中", part of a total) holds for the rows it left; a legend stands.
+    for (const QList<Shown> &listing : started_) {
+        for (const Shown &s : listing) {
+            if (s.label)
+                s.label->setText(s.legend ? s.text : QString());
         }
     }
 }

@@ -60,10 +60,12 @@ void EmptyListingLabels(const QWidget *window);
 // they show and empties them; gone when the command ends, it shows again what
 // they showed unless the command started its listing. A listing has started
 // once the command changed a row or a text of the window's grids (the labels
-// then go with those rows, stopped or failed part-way too), or, with the
+// then go with those rows, stopped part-way too), or, with the
 // grids as they were, once it ended normally with a text in one of the
 // labels. So a command that left by a refusal or an error, or put nothing in
-// them, before any grid changed, leaves the screen as it was.
+// them, before any grid changed, leaves the screen as it was; one that left
+// by an error after a grid changed leaves them empty (a legend shown again):
+// no "検索中" stays after a listing that failed.
 class ListingCommand {
 public:
     ListingCommand(const QWidget *window, int key, const QObject *button);
@@ -84,6 +86,7 @@ private:
     QList<QList<Shown>> started_;   // per listing started, its labels
     QList<Grid> grids_;
     int uncaught_ = 0;              // exceptions under way when it began
+    void emptyFailedListings() const;
 };
 
 // A label shown from boxes: text() is shown after every change of any of them.

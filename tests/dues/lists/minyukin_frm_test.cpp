@@ -551,6 +551,62 @@ TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
     }
 }
 
+// 未入金 over years whose amounts add up past what can be computed (a rate
+// and two payments of 900,000,000,000,000 yen), listed over a list shown:
+// 「オーバーフローしました。」, not the notice of a value typed; the grid
+// emptied and nothing of either listing beside it, 「検索中」 least of all.
+// A sound range then lists again.
+TEST_F(ListScreen, ASumPastWhatCanBeComputedSaysOverflowAndTheNextListingWorks)
+{
+    exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2027, 900000000000000, 500)"));
+    SeedCalendarRow(tdb.db(), dues::Calendar::Association, 10, 2027, 1, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                        " (3, 10, 1, 202706, '2027-06-10', 900000000000000),"
+                        " (4, 10, 1, 202707, '2027-07-10', 900000000000000)"));
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F10" : "表示");
+        auto f = screen();
+        // Lists by the key or the button, a notice answered with OK; what it said.
+        const auto list = [&](bool notice) {
+            ScriptedInteraction script;
+            if (notice)
+                script.then(answer::ok());
+            if (byKey)
+                press(f->ebox(1), Qt::Key_F10);
+            else
+                f->Command(10)->click();
+            return script.texts();
+        };
+        const auto expectListed = [&] {
+            EXPECT_GT(f->List->rows(), 1);
+            EXPECT_TRUE(column(*f, 3).contains(QStringLiteral("10")));
+            EXPECT_FALSE(f->sGokei->text().isEmpty());
+            EXPECT_FALSE(f->message->text().isEmpty());
+            EXPECT_NE(f->message->text(), QStringLiteral("検索中･････"));
+        };
+        period(*f, "2006", "4", "2007", "3");
+        EXPECT_EQ(list(false), QStringList());
+        expectListed();
+
+        period(*f, "2026", "4", "2028", "3");
+        EXPECT_EQ(list(true), QStringList{QStringLiteral("オーバーフローしました。")});
+        EXPECT_EQ(f->message->text(), QString());
+        EXPECT_EQ(f->sNinsuu->text() + f->sGokei->text(), QString());
+        EXPECT_EQ(f->List->rows(), 1);
+        // Nothing of it to mark or print.
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            f->cmdChk->click();
+            EXPECT_EQ(script.texts().size(), 1);
+        }
+        // The office lists a range whose sums can be computed.
+        period(*f, "2006", "4", "2007", "3");
+        EXPECT_EQ(list(false), QStringList());
+        expectListed();
+    }
+}
+
 TEST_F(ListScreen, SansyouOpensOnlyDocuments)
 {
     QTemporaryDir work;

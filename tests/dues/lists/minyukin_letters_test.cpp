@@ -465,6 +465,71 @@ TEST_F(Mailings, OneMailingPerMemberWhateverTheYearsHeOwes)
     }
 }
 
+// The dues payment demand (F6) is one letter per member however the list is
+// sorted: sorted by 未入金額, member 14's two years and member 13's two
+// branches stand apart, and each still gets one letter with all his years
+// (by branch and year) and the whole of what he owes; member 10's fifteen
+// years are two sheets of one letter.
+TEST_F(Mailings, OneDuesDemandPerMemberWhateverTheListsOrder)
+{
+    exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (14, '高橋', 1)"));
+    SeedCalendarRow(tdb.db(), dues::Calendar::Association, 14, 2005, 1, {-1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0});
+    SeedCalendarRow(tdb.db(), dues::Calendar::Association, 14, 2006, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0});
+    const QString yamada1 = QStringLiteral("山田 太郎    様:4=6,000,5=6,000,6=6,000,7=6,000,8=6,000,9=6,000,10=6,000,"
+                                           "11=6,000,12=6,000,13=6,000,14=6,000,15=6,000,16=6,000||");
+    const QString yamada2 = QStringLiteral("山田 太郎    様:17=6,000,18=6,000|30|90,000");
+    const QString takahashi = QStringLiteral("高橋    様:17=12,000,18=3,000|5|15,000");
+    const QString tanaka = QStringLiteral("田中    様:18=3,000,18=3,000|2|6,000");
+    const QString suzuki = QStringLiteral("鈴木    様:18=3,000|1|3,000");
+    struct Case {
+        const char *what;
+        int heading;               // the column heading clicked; 0: as listed
+        QStringList letters;
+    };
+    const Case cases[] = {
+        {"as listed", 0, {yamada1, yamada2, tanaka, takahashi, suzuki}},
+        {"sorted by 未入金額", 7, {takahashi, yamada1, yamada2, tanaka, suzuki}},
+    };
+    QStringList refs{"D7", "I45", "R45"};
+    for (int row = 32; row <= 44; ++row)
+        for (const char *c : {"G", "R"})
+            refs << QString::fromLatin1(c) + QString::number(row);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = screen();
+        show(*f, f->OptMinyu);
+        if (c.heading)
+            clickCell(f->List, 0, c.heading);
+        // Sorted, the rows of members 13 and 14 are not neighbours.
+        QStringList members;
+        for (int r = 1; r < f->List->rows(); ++r)
+            if (!f->List->textMatrix(r, 3).isEmpty())
+                members << f->List->textMatrix(r, 3);
+        if (c.heading) {
+            EXPECT_EQ(members.mid(0, 2) + members.mid(16), (QStringList{"14", "10", "13", "14", "11", "13"}));
+        }
+        f->cmdChk->click();
+        letterBoxes(*f, "2025/11/10", "2025/12/1");
+        const std::vector<Page> pages = run(*f, Qt::Key_F6, int(c.letters.size()), refs);
+        QStringList letters;
+        for (const Page &p : pages) {
+            QStringList lines;
+            for (int row = 32; row <= 44; ++row) {
+                const QString n = QString::number(row);
+                if (!p.cells.at(QStringLiteral("G") + n).isEmpty())
+                    lines << p.cells.at(QStringLiteral("G") + n) + QLatin1Char('=') + p.cells.at(QStringLiteral("R") + n);
+            }
+            letters << p["D7"] + QLatin1Char(':') + lines.join(u',') + QLatin1Char('|') + p["I45"] + QLatin1Char('|')
+                           + p["R45"];
+        }
+        EXPECT_EQ(letters, c.letters);
+        // The whole amount stands on the page the office reads.
+        if (qsizetype(pages.size()) == c.letters.size() && c.heading) {
+            EXPECT_TRUE(pages[0].text.contains(QStringLiteral("15,000"))) << pages[0].text.toStdString();
+        }
+    }
+}
+
 // After the rollover the federation list has a row per member and year: a
 // member owing both years gets one reminder and one demand with all his
 // months and their sum, however the list is sorted, and 人数計 counts him once.

@@ -53,27 +53,38 @@ TEST(Currency, ParsesAndPrintsExactly)
 }
 
 // Past what a Currency holds, arithmetic raises the overflow error the
-// screens say as a notice; it never wraps into another amount.
+// screens say as a notice; it never wraps into another amount. A sum worked
+// out (or a number held past the range) is a SumOverflow, a number made an
+// amount from typing or a conversion is not: the screens tell them apart.
 TEST(Currency, ArithmeticPastItsRangeIsAnOverflowNotAWrap)
 {
     const Currency largest = Currency::fromTicks(std::numeric_limits<int64_t>::max());
     const Currency smallest = Currency::fromTicks(std::numeric_limits<int64_t>::min());
-    const std::pair<const char *, std::function<Currency()>> cases[] = {
-        {"a sum", [&] { return largest + Currency::fromTicks(1); }},
-        {"a sum added in place", [&] { Currency c = largest; return c += largest; }},
-        {"a difference", [&] { return smallest - Currency::fromTicks(1); }},
-        {"a negation", [&] { return -smallest; }},
-        {"a product", [&] { return Currency::fromInt(2) * std::numeric_limits<int64_t>::max(); }},
-        {"whole yen past the range", [] { return Currency::fromInt(1'000'000'000'000'000); }},
-        {"a double past the range", [] { return Currency::fromDouble(1e15); }},
+    struct Case {
+        const char *what;
+        std::function<Currency()> compute;
+        bool sum;
     };
-    for (const auto &[what, compute] : cases) {
+    const Case cases[] = {
+        {"a sum", [&] { return largest + Currency::fromTicks(1); }, true},
+        {"a sum added in place", [&] { Currency c = largest; return c += largest; }, true},
+        {"a difference", [&] { return smallest - Currency::fromTicks(1); }, true},
+        {"a negation", [&] { return -smallest; }, true},
+        {"a product", [&] { return Currency::fromInt(2) * std::numeric_limits<int64_t>::max(); }, true},
+        {"a number held (a SUM read) past the range", [] { return Value(int64_t(1'800'000'000'000'000)).toCurrency(); },
+         true},
+        {"a double held past the range", [] { return Value(1e15).toCurrency(); }, true},
+        {"whole yen past the range", [] { return Currency::fromInt(1'000'000'000'000'000); }, false},
+        {"a double past the range", [] { return Currency::fromDouble(1e15); }, false},
+    };
+    for (const Case &c : cases) {
         try {
-            compute();
-            ADD_FAILURE() << what << ": no overflow";
+            c.compute();
+            ADD_FAILURE() << c.what << ": no overflow";
         } catch (const DbError &e) {
-            EXPECT_EQ(e.number(), dberr::Overflow) << what;
-            EXPECT_EQ(e.description(), QStringLiteral("オーバーフローしました。")) << what;
+            EXPECT_EQ(e.number(), dberr::Overflow) << c.what;
+            EXPECT_EQ(e.description(), QStringLiteral("オーバーフローしました。")) << c.what;
+            EXPECT_EQ(dynamic_cast<const SumOverflow *>(&e) != nullptr, c.sum) << c.what;
         }
     }
     EXPECT_EQ(largest - largest + Currency::fromInt(5), Currency::fromInt(5));
@@ -103,6 +114,38 @@ protected:
             " Hi DATETIME, Flag BIT, Kazu SHORT, Memo MEMO);"));
     }
 };
+
+// The engine's sums past what can be computed are SumOverflow too: its own
+// integer overflow, and a sum that fits the engine but no amount, read into
+// a CURRENCY column's value or made an amount.
+TEST_F(DbTest, AnEngineSumPastWhatCanBeComputedIsASumOverflow)
+{
+    db.exec(QStringLiteral("INSERT INTO T (Code, Gaku) VALUES (1, 900000000000000), (2, 900000000000000)"));
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"the engine's integer overflow",
+         [&] { db.scalar(QStringLiteral("SELECT sum(x) FROM (SELECT 9223372036854775807 AS x UNION ALL SELECT 1)")); }},
+        {"a sum of amounts made an amount",
+         [&] { db.scalar(QStringLiteral("SELECT sum(Gaku) FROM T")).toCurrency(); }},
+        {"stored amounts added up", [&] {
+             Currency total;
+             Statement st(db, QStringLiteral("SELECT Gaku FROM T"));
+             while (st.next())
+                 total += st.value(0).toCurrency();
+         }},
+    };
+    for (const auto &[what, run] : cases) {
+        try {
+            run();
+            ADD_FAILURE() << what << ": no overflow";
+        } catch (const SumOverflow &e) {
+            EXPECT_EQ(e.number(), dberr::Overflow) << what;
+        } catch (const DbError &e) {
+            ADD_FAILURE() << what << ": " << e.what();
+        }
+    }
+    // The connection goes on.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 2);
+}
 
 TEST_F(DbTest, RecordsetWritesAndReadsTypedValues)
 {

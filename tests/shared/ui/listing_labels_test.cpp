@@ -96,6 +96,14 @@ TEST(ListingLabels, ARefusedListingLeavesThemAndOneThatStartsGoesWithItsRows)
              throw DbError(dberr::Locked, QStringLiteral("locked"));
          },
          {"", ""}, 1, {ui::LockedNotice()}},
+        {"failed summing once its rows went and its status said it searched",
+         [](ListScreen &s) {
+             s.message->setText(QStringLiteral("検索中･････"));
+             s.listRows(1);
+             s.sNinsuu->setText(QStringLiteral("1"));
+             RaiseSumOverflow();
+         },
+         {"", ""}, 2, {QStringLiteral("オーバーフローしました。")}},
         {"stopped once its rows went",
          [](ListScreen &s) {
              s.List->setRows(1);

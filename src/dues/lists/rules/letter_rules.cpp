@@ -4,7 +4,7 @@
 #include "shared/text/number_text.h"
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace kr::dues {
 
@@ -74,13 +74,17 @@ FiscalMonthCells FiscalMonthOf(int calendarYm)
     return {fy.era, fy.year, QString::number(calendarYm % 100)};
 }
 
+std::vector<std::vector<const ArrearsRow *>> RowsByMember(const std::vector<ArrearsRow> &rows)
+{
+    auto groups = GroupedByKey(rows, [](const ArrearsRow &r) { return r.kaiinNo; });
+    std::erase_if(groups, [](const std::vector<const ArrearsRow *> &g) { return g.front()->kaiinNo == 0; });
+    return groups;
+}
+
 std::vector<FederationLetter> FederationLetters(const std::vector<ArrearsRow> &markedRows)
 {
-    std::vector<ArrearsRow> members;
-    std::copy_if(markedRows.begin(), markedRows.end(), std::back_inserter(members),
-                 [](const ArrearsRow &r) { return r.kaiinNo != 0; });
     std::vector<FederationLetter> letters;
-    for (const auto &rows : GroupedByKey(members, [](const ArrearsRow &r) { return r.kaiinNo; })) {
+    for (const auto &rows : RowsByMember(markedRows)) {
         const ArrearsRow &head = *rows.front();
         int firstYm = head.firstYm, lastYm = head.lastYm;
         int64_t months = 0;
@@ -112,22 +116,12 @@ QString NumberOrEmpty(int64_t n)
 std::vector<DuesDemandSheet> DuesDemandSheets(const std::vector<ArrearsRow> &markedRows)
 {
     std::vector<DuesDemandSheet> sheets;
-    size_t i = 0;
-    while (i < markedRows.size()) {
-        const ArrearsRow &head = markedRows[i];
-        if (head.kaiinNo == 0) {
-            ++i;
-            continue;
-        }
-        // The member's run: rows without a member pass over, another member ends it.
-        std::vector<const ArrearsRow *> run;
-        for (; i < markedRows.size(); ++i) {
-            if (markedRows[i].kaiinNo == 0)
-                continue;
-            if (markedRows[i].kaiinNo != head.kaiinNo)
-                break;
-            run.push_back(&markedRows[i]);
-        }
+    for (std::vector<const ArrearsRow *> run : RowsByMember(markedRows)) {
+        // The letter reads the same whichever column the list was sorted by.
+        std::stable_sort(run.begin(), run.end(), [](const ArrearsRow *a, const ArrearsRow *b) {
+            return std::pair(a->sibuCode, a->nendo) < std::pair(b->sibuCode, b->nendo);
+        });
+        const ArrearsRow &head = *run.front();
         int64_t months = 0;
         Currency amount;
         for (size_t s = 0; s < run.size(); s += kDuesDemandLinesPerSheet) {

@@ -74,6 +74,11 @@ std::vector<std::vector<const Row *>> GroupedByKey(const std::vector<Row> &rows,
     return groups;
 }
 
+// The marked rows of each member, one group per member whatever the list's
+// order: members in the order their first rows are shown, each member's rows
+// in the order given. Rows without a member (subtotals) are passed over.
+std::vector<std::vector<const ArrearsRow *>> RowsByMember(const std::vector<ArrearsRow> &rows);
+
 // The reminder or demand of one member: all his marked rows of the
 // federation list (one per fiscal year owed) on one letter.
 struct FederationLetter {
@@ -105,9 +110,10 @@ struct DuesDemandSheet {
     // I45 and R45: the member's totals on the member's last sheet, empty on the others.
     QString monthTotal, amountTotal;
 };
-// The sheets of the marked rows in the order shown: a letter per run of
-// neighbouring rows of one member (rows without a member number are passed
-// over and end nothing), split into sheets of 13 lines.
+// The sheets of the marked rows: one letter per member (RowsByMember), in the
+// order his first row is shown, however far apart a re-sort put his rows. His
+// lines go by branch and fiscal year, as the list first shows them, whatever
+// order it shows now; split into sheets of 13 lines, his totals on the last.
 std::vector<DuesDemandSheet> DuesDemandSheets(const std::vector<ArrearsRow> &markedRows);
 
 // "###": the number, empty for 0.

@@ -162,19 +162,58 @@ TEST(DuesDemand, SheetsLinesAndTotals)
     }
 }
 
-TEST(DuesDemand, RunsOfOneMemberAndEmptyZeroes)
+// One letter per member whatever the list's order: his rows brought together
+// however a re-sort spread them, his lines by branch and fiscal year, his
+// totals the whole of what he owes; a year of nothing is blank.
+TEST(DuesDemand, OneLetterPerMemberWhateverTheOrder)
 {
-    // A member's years standing apart (order by months) give a letter each.
-    std::vector<ArrearsRow> rows{duesRow(10, 2005, 0, 0), duesRow(11, 2006, 4, 12000), duesRow(10, 2006, 3, 9000)};
-    const auto sheets = DuesDemandSheets(rows);
-    ASSERT_EQ(sheets.size(), 3u);
-    EXPECT_EQ(sheets[0].lines[0].amount, QString());
-    EXPECT_EQ(sheets[0].monthTotal, QString());
-    EXPECT_EQ(sheets[0].amountTotal, QString());
-    EXPECT_EQ(sheets[2].kaiinNo, 10);
-    EXPECT_EQ(sheets[2].monthTotal, QStringLiteral("3"));
-    EXPECT_TRUE(DuesDemandSheets({}).empty());
-    EXPECT_TRUE(DuesDemandSheets({duesRow(0, 0, 5, 100)}).empty());
+    const auto onBranch = [](ArrearsRow r, int16_t sibu) {
+        r.sibuCode = sibu;
+        return r;
+    };
+    const ArrearsRow zero = duesRow(10, 2005, 0, 0), his2006 = duesRow(10, 2006, 3, 9000),
+                     his2007 = duesRow(10, 2007, 12, 36000), other = duesRow(11, 2006, 4, 12000, "鈴木"),
+                     subtotal = duesRow(0, 0, 9, 99000);
+    std::vector<ArrearsRow> fifteenApart;   // member 10's fifteen years with member 11's between them
+    for (int i = 0; i < 15; ++i) {
+        fifteenApart.push_back(duesRow(10, 2005 - i, 1, 3000));
+        if (i == 7)
+            fifteenApart.push_back(other);
+    }
+    struct Case {
+        const char *what;
+        std::vector<ArrearsRow> rows;
+        QStringList sheets;   // member: fiscal year=amount of each line | months | amount
+    };
+    const Case cases[] = {
+        {"by member", {zero, his2006, his2007, other},
+         {QStringLiteral("10:2005=,2006=9,000,2007=36,000|15|45,000"), QStringLiteral("11:2006=12,000|4|12,000")}},
+        {"by amount, his years apart", {his2007, other, his2006, subtotal, zero},
+         {QStringLiteral("10:2005=,2006=9,000,2007=36,000|15|45,000"), QStringLiteral("11:2006=12,000|4|12,000")}},
+        {"a member on two branches, by amount", {onBranch(his2006, 3), other, onBranch(his2007, 1)},
+         {QStringLiteral("10:2007=36,000,2006=9,000|15|45,000"), QStringLiteral("11:2006=12,000|4|12,000")}},
+        {"one year of nothing", {zero}, {QStringLiteral("10:2005=||")}},
+        {"fifteen years apart, two sheets", fifteenApart,
+         {QStringLiteral("10:1991=3,000,1992=3,000,1993=3,000,1994=3,000,1995=3,000,1996=3,000,1997=3,000,"
+                         "1998=3,000,1999=3,000,2000=3,000,2001=3,000,2002=3,000,2003=3,000||"),
+          QStringLiteral("10:2004=3,000,2005=3,000|15|45,000"), QStringLiteral("11:2006=12,000|4|12,000")}},
+        {"nothing but a subtotal", {subtotal}, {}},
+        {"nothing", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList sheets;
+        for (const DuesDemandSheet &sheet : DuesDemandSheets(c.rows)) {
+            QStringList lines;
+            for (const DuesDemandLine &l : sheet.lines) {
+                const int year = l.year.toInt() + (l.era == QStringLiteral("令和") ? 2018 : 1988);
+                lines << QStringLiteral("%1=%2").arg(year).arg(l.amount);
+            }
+            sheets << QStringLiteral("%1:%2|%3|%4").arg(sheet.kaiinNo).arg(lines.join(u','), sheet.monthTotal,
+                                                         sheet.amountTotal);
+        }
+        EXPECT_EQ(sheets, c.sheets);
+    }
 }
 
 } // namespace
