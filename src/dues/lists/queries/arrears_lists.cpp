@@ -40,7 +40,7 @@ QString countedRows(Calendar calendar, const QString &rateColumn)
     const QString d = QStringLiteral("d");
     QStringList flags, count, first, last;
     for (int i = 0; i < kCellCount; ++i) {
-        flags << QStringLiteral("(%1 BETWEEN ?1 AND ?2 AND %2) AS f%3")
+        flags << QStringLiteral("(CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %2 ELSE 0 END) AS f%3")
                      .arg(CellYearMonthSql(d, i), DueMonthSql(calendar, d, i))
                      .arg(i);
         count << QStringLiteral("f%1").arg(i);

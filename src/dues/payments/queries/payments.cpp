@@ -150,7 +150,7 @@ std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const Pay
     const int months = options.aprilOnly ? 1 : kCellCount;
     QString due;
     for (int i = 0; i < months; ++i)
-        due += QStringLiteral(", (%1 BETWEEN ?1 AND ?2 AND %2)")
+        due += QStringLiteral(", (CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %2 ELSE 0 END)")
                    .arg(CellYearMonthSql(QStringLiteral("C"), i), DueMonthSql(calendar, QStringLiteral("C"), i));
     Params p{Value(period.startYm), Value(period.endYm), Value(period.firstNendo), Value(period.lastNendo)};
     const QString sql = QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, Kaiin.Namae, ") + sibuNameExpr()

@@ -160,16 +160,18 @@ QString cellSql(const QString &row, int index)
 
 } // namespace
 
+// The look-ups sit in CASE: the engine evaluates both sides of an AND or OR
+// that gives a value, and would look up every cell.
 QString DueMonthSql(Calendar calendar, const QString &row, int index)
 {
-    return QStringLiteral("(%1 IS -1 AND NOT EXISTS (%2))")
+    return QStringLiteral("(CASE WHEN %1 IS -1 THEN NOT EXISTS (%2) ELSE 0 END)")
         .arg(cellSql(row, index), livePaymentSql(calendar, row, index));
 }
 
 QString PaidMonthSql(Calendar calendar, const QString &row, int index)
 {
     const QString here = QStringLiteral(" AND livepay.SibuCode IS %1.SibuCode").arg(row);
-    return QStringLiteral("(%1 IS 1 OR EXISTS (%2))")
+    return QStringLiteral("(CASE WHEN %1 IS 1 THEN 1 ELSE EXISTS (%2) END)")
         .arg(cellSql(row, index), livePaymentSql(calendar, row, index, here));
 }
 
@@ -205,20 +207,30 @@ PaidMonths::PaidMonths(Database &db, Calendar calendar, int firstNendo, int last
 {
     if (members.isEmpty())
         return;
-    QSet<int64_t> named(members.begin(), members.end());
+    QList<int64_t> named(members.begin(), members.end());
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
     for (const int64_t k : named)
         byMember_.insert(int32_t(k), {});
-    // The members first, each payment table look-up by member and month range.
+    const QString columns = QStringLiteral("SELECT p.KaiinNo, p.NenGetu, p.SibuCode FROM ");
+    const QString live = QStringLiteral(" AND p.HHizuke IS NULL AND p.NenGetu % 100 BETWEEN 1 AND 12");
+    // A few members: one look-up of the (KaiinNo, NenGetu) index each, in
+    // its order. Many (a year's creation): the payments of the months, read
+    // together through the live-payment index by month, kept for the members
+    // named; fewer pages than a look-up per member.
+    constexpr qsizetype kLookUps = 500;
+    const bool few = named.size() <= kLookUps;
     Statement st(db,
-                 QStringLiteral("SELECT p.KaiinNo, p.NenGetu, p.SibuCode FROM json_each(?) AS m CROSS JOIN ")
-                     + PaymentTable(calendar)
-                     + QStringLiteral(" AS p WHERE p.KaiinNo = m.value AND p.NenGetu BETWEEN ? AND ?"
-                                      " AND p.HHizuke IS NULL AND p.NenGetu % 100 BETWEEN 1 AND 12"),
-                 {Value::text(jsonArray(QList<int64_t>(named.begin(), named.end()))), Value(firstNenGetu_),
-                  Value(lastNenGetu_)});
-    while (st.next())
-        byMember_[int32_t(NullToZero(st.value(0)).toInt64())].append(
-            {int32_t(NullToZero(st.value(1)).toInt64()), int16_t(NullToZero(st.value(2)).toInt64())});
+                 few ? columns + QStringLiteral("json_each(?) AS m CROSS JOIN ") + PaymentTable(calendar)
+                           + QStringLiteral(" AS p WHERE p.KaiinNo = m.value AND p.NenGetu BETWEEN ? AND ?") + live
+                     : columns + PaymentTable(calendar) + QStringLiteral(" AS p WHERE p.NenGetu BETWEEN ? AND ?") + live,
+                 few ? Params{Value::text(jsonArray(named)), Value(firstNenGetu_), Value(lastNenGetu_)}
+                     : Params{Value(firstNenGetu_), Value(lastNenGetu_)});
+    while (st.next()) {
+        const auto it = byMember_.find(int32_t(NullToZero(st.value(0)).toInt64()));
+        if (it != byMember_.end())
+            it->append({int32_t(NullToZero(st.value(1)).toInt64()), int16_t(NullToZero(st.value(2)).toInt64())});
+    }
 }
 
 const QList<PaidMonths::Payment> &PaidMonths::of(int32_t kaiinNo) const
