@@ -538,6 +538,10 @@ CREATE TABLE IF NOT EXISTS Nyukin (
 );
 CREATE INDEX IF NOT EXISTS Nyukin_KaiinNo ON Nyukin (KaiinNo, NenGetu);
 CREATE INDEX IF NOT EXISTS Nyukin_Hizuke ON Nyukin (Hizuke);
+-- The live payments by month and member: whether a month is paid, as every listing asks it. The
+-- entries of the months listed lie together, and the look-up reads no table row (HHizuke, Null
+-- in every entry, is there for the engine to see that).
+CREATE INDEX IF NOT EXISTS Nyukin_Live ON Nyukin (NenGetu, KaiinNo, SibuCode, HHizuke) WHERE HHizuke IS NULL;
 -- The rows a branch extraction still has to send (neither sent nor received).
 CREATE INDEX IF NOT EXISTS Nyukin_Unsent ON Nyukin (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 
@@ -554,6 +558,8 @@ CREATE TABLE IF NOT EXISTS Renmei (
 );
 CREATE INDEX IF NOT EXISTS Renmei_KaiinNo ON Renmei (KaiinNo, NenGetu);
 CREATE INDEX IF NOT EXISTS Renmei_Hizuke ON Renmei (Hizuke);
+-- As Nyukin_Live.
+CREATE INDEX IF NOT EXISTS Renmei_Live ON Renmei (NenGetu, KaiinNo, SibuCode, HHizuke) WHERE HHizuke IS NULL;
 -- The rows a branch extraction still has to send (neither sent nor received).
 CREATE INDEX IF NOT EXISTS Renmei_Unsent ON Renmei (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 

@@ -7,7 +7,11 @@
 //    afterwards (not timed). Median of 5.
 // 2. The F10 listing of the payment screen for the branch with the most
 //    registrations over the newest fiscal year: from the key to the grid
-//    filled, warm runs (one run first, untimed), median of 5.
+//    filled, warm runs (one run first, untimed), median of 5; against its
+//    floor, one bare statement reading the calendar rows of the branch's
+//    registrations of the year with their cells (bench/support/bare_sql.h).
+
+#include "../support/bare_sql.h"
 
 #include "dues/payments/payment_entry_form.h"
 #include "dues/payments/queries/year_data.h"
@@ -168,8 +172,19 @@ int main(int argc, char **argv)
         pressF10();
         listing.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("F10 due-month listing, branch %d (%d registrations), fiscal %d: %d grid rows; median of 5 warm: %.1f ms\n",
-                sibu, registrations, newest, form.List->rows() - 1, median(listing));
+    QString cells;
+    for (int i = 0; i < kCellCount; ++i)
+        cells += QStringLiteral(", C.\"") + CellColumn(i) + QLatin1Char('"');
+    const bench::BareRun floor = bench::BareSqlFloor(
+        d,
+        QStringLiteral("SELECT R.KaiinNo, R.SibuCode, K.Namae, C.Nendo") + cells
+            + QStringLiteral(" FROM KaiinKaihi R JOIN Kaiin K ON K.KaiinNo = R.KaiinNo JOIN NyukinData C"
+                             " ON C.KaiinNo = R.KaiinNo AND C.SibuCode = R.SibuCode WHERE C.Nendo = ?1 AND R.SibuCode = ?2"),
+        {newest, sibu});
+    const double f10 = median(listing);
+    std::printf("F10 due-month listing, branch %d (%d registrations), fiscal %d: %d grid rows; median of 5 warm: %.1f ms;"
+                " bare SQL (%lld calendar rows): %.1f ms; ratio %.2f\n",
+                sibu, registrations, newest, form.List->rows() - 1, f10, floor.rows, floor.ms, f10 / floor.ms);
     form.close();
     CloseDb();
     return 0;

@@ -1,8 +1,13 @@
 // Speed of the arrears lists of 条件別一覧表: 未入金 and 連盟未入 over ten
 // fiscal years, every member and branch, from the F10 key to the grid filled;
-// one warm run first (untimed), then the median of 5.
+// one warm run first (untimed), then the median of 5. Each against its
+// floor: one bare statement reading the calendar rows of the ten years that
+// hold a -1 cell, with their cells (bench/support/bare_sql.h).
+
+#include "../support/bare_sql.h"
 
 #include "dues/lists/minyukin_frm.h"
+#include "dues/register/rules/calendar_rules.h"
 
 #include "shared/dbaccess.h"
 #include "shared/db/workfolder.h"
@@ -72,9 +77,24 @@ int main(int argc, char **argv)
             pressF10();
             runs.push_back(t.nsecsElapsed() / 1e6);
         }
-        std::printf("%s, fiscal %d-%d, all branches: %zu list rows, %d grid rows; median of 5 warm: %.1f ms\n",
+        const auto calendar = option == form.OptMinyu ? dues::Calendar::Association : dues::Calendar::Federation;
+        QString cells, anyDue;
+        for (int i = 0; i < dues::kCellCount; ++i) {
+            cells += QStringLiteral(", d.\"") + dues::CellColumn(i) + QLatin1Char('"');
+            anyDue += (i ? QStringLiteral(" OR d.\"") : QStringLiteral("d.\"")) + dues::CellColumn(i)
+                + QStringLiteral("\" = -1");
+        }
+        const bench::BareRun floor = bench::BareSqlFloor(
+            d,
+            QStringLiteral("SELECT d.KaiinNo, d.SibuCode, d.Nendo") + cells + QStringLiteral(" FROM ")
+                + dues::CalendarTable(calendar) + QStringLiteral(" d WHERE +d.Nendo BETWEEN ?1 AND ?2 AND (") + anyDue
+                + QLatin1Char(')'),
+            {first, newest});
+        const double ms = median(runs);
+        std::printf("%s, fiscal %d-%d, all branches: %zu list rows, %d grid rows; median of 5 warm: %.1f ms;"
+                    " bare SQL (%lld calendar rows): %.1f ms; ratio %.2f\n",
                     option->text().toUtf8().constData(), first, newest, form.shownList().arrears.size(),
-                    form.List->rows() - 1, median(runs));
+                    form.List->rows() - 1, ms, floor.rows, floor.ms, ms / floor.ms);
     }
     form.close();
     CloseDb();

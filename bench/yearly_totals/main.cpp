@@ -5,9 +5,16 @@
 //    median of 5.
 // 2. The status list of the association dues of the branch with the most
 //    registrations over the same year, timed the same way.
+// Each against its floor, one bare statement reading the calendar rows the
+// figure covers with their cells (bench/support/bare_sql.h): the totals, the
+// rows of the year and of the five before; the status list, the rows of the
+// branch's live registrations of the year.
+
+#include "../support/bare_sql.h"
 
 #include "dues/lists/nyukin_list_frm.h"
 #include "dues/lists/syukei_frm.h"
+#include "dues/register/rules/calendar_rules.h"
 
 #include "shared/dbaccess.h"
 #include "shared/db/workfolder.h"
@@ -70,6 +77,9 @@ int main(int argc, char **argv)
     Database &d = db();
     const int newest = int(d.scalar(QStringLiteral("SELECT MAX(Nendo) FROM NyukinData")).toInt64());
     const int64_t calendarRows = d.scalar(QStringLiteral("SELECT COUNT(*) FROM NyukinData")).toInt64();
+    QString cells;
+    for (int i = 0; i < dues::kCellCount; ++i)
+        cells += QStringLiteral(", d.\"") + dues::CellColumn(i) + QLatin1Char('"');
 
     {
         Syukei_frm form;
@@ -79,8 +89,14 @@ int main(int argc, char **argv)
         form.ebox(0)->setText(QString::number(newest));
         form.ebox(0)->setFocus();
         const double ms = timeF10(form.ebox(0));
-        std::printf("yearly totals, fiscal %d (%lld calendar rows in all): %d grid rows; median of 5 warm: %.1f ms\n",
-                    newest, static_cast<long long>(calendarRows), form.List->rows() - 1, ms);
+        const bench::BareRun floor = bench::BareSqlFloor(
+            d, QStringLiteral("SELECT d.KaiinNo, d.SibuCode, d.Nendo") + cells + QStringLiteral(" FROM NyukinData d")
+                   + QStringLiteral(" NOT INDEXED WHERE d.Nendo BETWEEN ?1 - 5 AND ?1"),
+            {newest});
+        std::printf("yearly totals, fiscal %d (%lld calendar rows in all): %d grid rows; median of 5 warm: %.1f ms;"
+                    " bare SQL (%lld calendar rows): %.1f ms; ratio %.2f\n",
+                    newest, static_cast<long long>(calendarRows), form.List->rows() - 1, ms, floor.rows, floor.ms,
+                    ms / floor.ms);
         form.close();
     }
 
@@ -100,8 +116,16 @@ int main(int argc, char **argv)
         SelectComboByItemData(form.cbox(0), Value(sibu));
         form.ebox(0)->setFocus();
         const double ms = timeF10(form.ebox(0));
-        std::printf("payment status list, branch %d (%d registrations), fiscal %d: %d grid rows; median of 5 warm: %.1f ms\n",
-                    sibu, registrations, newest, form.List->rows() - 1, ms);
+        const bench::BareRun floor = bench::BareSqlFloor(
+            d,
+            QStringLiteral("SELECT d.KaiinNo, d.SibuCode, k.Namae") + cells
+                + QStringLiteral(", r.NyukaiBi, r.TaikaiBi FROM NyukinData d JOIN Kaiin k ON k.KaiinNo = d.KaiinNo"
+                                 " JOIN KaiinKaihi r ON r.KaiinNo = d.KaiinNo AND r.SibuCode = d.SibuCode"
+                                 " WHERE (r.DelFlag = 0 OR r.DelFlag IS NULL) AND d.Nendo = ?1 AND d.SibuCode = ?2"),
+            {newest, sibu});
+        std::printf("payment status list, branch %d (%d registrations), fiscal %d: %d grid rows; median of 5 warm: %.1f ms;"
+                    " bare SQL (%lld calendar rows): %.1f ms; ratio %.2f\n",
+                    sibu, registrations, newest, form.List->rows() - 1, ms, floor.rows, floor.ms, ms / floor.ms);
         form.close();
     }
     CloseDb();

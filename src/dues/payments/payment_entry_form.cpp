@@ -447,7 +447,7 @@ void PaymentEntryForm::list(bool complete)
         }
         read = [&] {
             return ListDueMonths(db(), variant_.calendar, filter, *period, paymentDateText(),
-                                 {.aprilOnly = variant_.earlier, .liveOnly = variant_.earlier});
+                                 {.aprilOnly = variant_.earlier});
         };
     } else {
         PaymentFilter payFilter = filter;

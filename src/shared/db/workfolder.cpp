@@ -27,6 +27,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -91,10 +92,34 @@ static void makeWorkTables(Database &db)
     db.execScript(SchemaStatements(true).join(QLatin1Char('\n')));
 }
 
+// A file made before an index of the schema was added gets it at its next
+// opening: the indexes only speed the reads up, so a file that cannot take
+// one now (another workstation writing, a folder opened read-only) opens as
+// it is and gets it at a later opening. An index the file holds costs no
+// lock and nothing is written then.
+static void addMissingIndexes(Database &db)
+{
+    static const QRegularExpression index(
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+(?!temp\\.)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const int busy = db.busyTimeout();
+    db.setBusyTimeout(std::min(busy, 200));
+    for (const QString &st : SchemaStatements(false)) {
+        if (!index.match(st).hasMatch())
+            continue;
+        try {
+            db.exec(st);
+        } catch (const DbError &) {
+        }
+    }
+    db.setBusyTimeout(busy);
+}
+
 std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray &key)
 {
     auto db = Database::open(path, key, false);
     makeWorkTables(*db);
+    addMissingIndexes(*db);
     return db;
 }
 

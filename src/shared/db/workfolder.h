@@ -26,7 +26,8 @@ QByteArray DatabaseKey(const QString &workDir);
 // work tables (CREATE TEMP TABLE) are made on every connection.
 QStringList SchemaStatements(bool tempOnly);
 
-// Opens a database file and makes the work tables of this connection.
+// Opens a database file and makes the work tables of this connection; a
+// file that lacks an index of the schema gets it when it can take it now.
 std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray &key);
 // A backup's path in folder: name itself, or, when that is taken, name with
 // "_2", "_3", ... before its extension; no earlier backup is replaced.

@@ -43,10 +43,11 @@ protected:
     {
         DuesScreenTest::SetUp();
         exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 3000, 500)"));
-        // 1031's roster row is deleted; 1040 was never on the roster; 1050 is on it.
+        // 1031's only roster row (branch 2) is deleted, his months are under
+        // branch 1; 1040 was never on the roster; 1050 is on it.
         exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (1031, '田中　一郎', 1),"
                             " (1040, '中村', 2), (1050, '山田', 1)"));
-        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, DelFlag) VALUES (1031, 1, 1), (1050, 1, 0)"));
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, DelFlag) VALUES (1031, 2, 1), (1050, 1, 0)"));
         for (const int no : {1031, 1040, 1050})
             SeedCalendarRow(tdb.db(), dues::Calendar::Association, no, 2006, no == 1040 ? 2 : 1,
                             {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});

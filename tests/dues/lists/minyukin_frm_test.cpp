@@ -305,7 +305,8 @@ TEST_F(ListScreen, ARefusedPeriodOrMemberGoesBackToTheOneListed)
 
 // A member off the dues roster (no roster row, or his row deleted) is
 // shown by the lists with his months, payments or exemption; typed by his
-// number he is listed alone, never refused as no member.
+// number he is listed alone, never refused as no member. The months of a
+// deleted registration are owed by nobody: the arrears lists leave them out.
 TEST_F(ListScreen, AMemberOffTheRosterIsListedByHisNumberInEveryList)
 {
     exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, SibuCode) VALUES (20, '田中', 1), (21, '中村', 3)"));
@@ -323,12 +324,13 @@ TEST_F(ListScreen, AMemberOffTheRosterIsListedByHisNumberInEveryList)
         const char *list;
         QRadioButton *Minyukin_frm::*option;
         QStringList offRoster;   // the members off the roster the whole list shows
+        QStringList notListed;   // and those it leaves out
     } lists[] = {
-        {"未入金", &Minyukin_frm::OptMinyu, {"20", "21"}},
-        {"入金", &Minyukin_frm::OptNyukin, {"20", "21"}},
-        {"連盟会費", &Minyukin_frm::OptRenmei, {"20"}},
-        {"連盟未入", &Minyukin_frm::OptRenmeiMinyu, {"20", "21"}},
-        {"永年免除会員", &Minyukin_frm::OptMenjo, {"21"}},
+        {"未入金", &Minyukin_frm::OptMinyu, {"20"}, {"21"}},
+        {"入金", &Minyukin_frm::OptNyukin, {"20", "21"}, {}},
+        {"連盟会費", &Minyukin_frm::OptRenmei, {"20"}, {}},
+        {"連盟未入", &Minyukin_frm::OptRenmeiMinyu, {"20"}, {"21"}},
+        {"永年免除会員", &Minyukin_frm::OptMenjo, {"21"}, {}},
     };
     auto f = screen();
     const auto numbers = [&] {
@@ -355,6 +357,8 @@ TEST_F(ListScreen, AMemberOffTheRosterIsListedByHisNumberInEveryList)
         const QStringList all = numbers();
         for (const QString &no : l.offRoster)
             EXPECT_TRUE(all.contains(no)) << no.toStdString() << " not in the whole list";
+        for (const QString &no : l.notListed)
+            EXPECT_FALSE(all.contains(no)) << no.toStdString() << " in the whole list";
         for (const QString &no : l.offRoster) {
             SCOPED_TRACE(no.toStdString());
             typeOver(f->ebox(0), no);

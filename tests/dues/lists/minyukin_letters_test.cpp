@@ -434,6 +434,57 @@ TEST_F(Mailings, AddresseesWithoutTheirBranchOnTheRosterAreLeftOutAndNothingMark
     EXPECT_EQ(script.pending(), 0);
 }
 
+// The mail is made from the list, and the lists bill no paid month: a -1
+// over a live payment (as older files may hold it) and the months of a
+// deleted registration get no letter, envelope or label. Everything is
+// marked; only the member who owes gets his one page of each.
+TEST_F(Mailings, NoMailAsksForAPaidMonthOrForADeletedRegistration)
+{
+    exec(QStringLiteral("DELETE FROM NyukinData"));
+    exec(QStringLiteral("DELETE FROM RenmeiData"));
+    exec(QStringLiteral(
+        "INSERT INTO Kaiin (KaiinNo, Namae, SibuCode, SendFlag, yubin, Addr1, oYubin, oAddr1, PrtFlag) VALUES"
+        " (14, '石川 一郎', 1, 1, '460-0014', '自宅名古屋市14', '', '', 0),"
+        " (15, '森 花子', 1, 1, '460-0015', '自宅名古屋市15', '', '', 0)"));
+    exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, DelFlag, EinenFlag, Renmei, Yubin, Addr1) VALUES"
+                        " (14, 1, 0, 0, 1, '460-0014', '名古屋市東区14'), (15, 1, 1, 0, 1, '460-0015', '名古屋市西区15')"));
+    for (const auto calendar : {dues::Calendar::Association, dues::Calendar::Federation})
+        for (const int no : {10, 14, 15})
+            SeedCalendarRow(tdb.db(), calendar, no, 2006, 1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (const char *table : {"Nyukin", "Renmei"})
+        exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                            " (1, 14, 1, 200604, '2006-04-10', 3000)")
+                 .arg(QLatin1String(table)));
+
+    auto f = screen();
+    letterBoxes(*f, "2006/11/10", "2006/12/1");
+    f->dmNo->setText(QStringLiteral("1"));
+    struct Case {
+        const char *what;
+        QRadioButton *list;
+        int key;
+        QPushButton *button;
+    };
+    const Case cases[] = {
+        {"宛名.大", f->OptMinyu, Qt::Key_F2, nullptr},
+        {"ＤＭ", f->OptMinyu, 0, f->cmdDM},
+        {"会費納入請求書", f->OptMinyu, Qt::Key_F6, nullptr},
+        {"督促状", f->OptRenmeiMinyu, Qt::Key_F4, nullptr},
+        {"請求書", f->OptRenmeiMinyu, Qt::Key_F5, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        show(*f, c.list);
+        ASSERT_EQ(f->shownList().arrears.size(), 1u);   // member 10's row
+        f->cmdChk->click();
+        const std::vector<Page> pages = run(*f, c.key, 1, {}, c.button);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(pages[0].text.contains(QStringLiteral("山田"))) << pages[0].text.toStdString();
+        EXPECT_FALSE(pages[0].text.contains(QStringLiteral("石川")));
+        EXPECT_FALSE(pages[0].text.contains(QStringLiteral("森")));
+    }
+}
+
 // A member in arrears in several fiscal years is one addressee: one envelope
 // of each size and one label, as the dues demand is one letter.
 TEST_F(Mailings, OneMailingPerMemberWhateverTheYearsHeOwes)

@@ -1,6 +1,7 @@
 // KR.MDB that cannot be opened: each cause is named in Japanese, and the file
 // is left exactly as it was.
 
+#include "support/other_workstation.h"
 #include "support/program_state.h"
 #include "support/testdb.h"
 
@@ -111,6 +112,34 @@ TEST(OpenDb, WholeFileWithItsKeyOpens)
     ASSERT_TRUE(OpenDb());
     EXPECT_NE(Db, nullptr);
     CloseDb();
+}
+
+// A file made before an index of the schema was added gets it when it
+// opens; while another workstation writes it opens without it, and gets it
+// at its next opening.
+TEST(OpenDb, AFileWithoutAnIndexOfTheSchemaGetsItWhenItCan)
+{
+    TempDb t;
+    const auto indexes = [&](Database &db) {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
+                                        " AND name IN ('Nyukin_Live', 'Renmei_Live')"))
+            .toInt();
+    };
+    EXPECT_EQ(indexes(t.db()), 2);
+    {
+        kr::test::OtherWorkstation writer(t.path());   // opened first: it would add them itself
+        EXPECT_EQ(writer.ask(QStringLiteral("value SELECT 1")), QStringLiteral("value 1"));
+        t.db().exec(QStringLiteral("DROP INDEX Nyukin_Live"));
+        t.db().exec(QStringLiteral("DROP INDEX Renmei_Live"));
+        EXPECT_EQ(writer.ask(QStringLiteral("begin")), QStringLiteral("ok"));
+        EXPECT_EQ(writer.ask(QStringLiteral("exec INSERT INTO Sibu (Code, Namae) VALUES (1, '中央')")), QStringLiteral("ok"));
+        auto meanwhile = t.openAnother();
+        EXPECT_EQ(indexes(*meanwhile), 0);
+        EXPECT_EQ(writer.ask(QStringLiteral("commit")), QStringLiteral("ok"));
+    }
+    auto later = t.openAnother();
+    EXPECT_EQ(indexes(*later), 2);
+    EXPECT_EQ(later->scalar(QStringLiteral("SELECT Namae FROM Sibu WHERE Code = 1")).toString(), QStringLiteral("中央"));
 }
 
 } // namespace

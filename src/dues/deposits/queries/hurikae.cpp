@@ -7,7 +7,6 @@
 #include "shared/text/convert.h"
 
 #include <map>
-#include <optional>
 #include <set>
 
 namespace kr::dues {
@@ -29,18 +28,21 @@ std::vector<DueMonth> ListTransferMonths(Database &db, DepositKind kind, const s
         }
         return it->second;
     };
-    QString cells;
-    for (int i = 0; i < kCellCount; ++i)
-        cells += QStringLiteral(", C.\"") + CellColumn(i) + QLatin1Char('"');
-    const QString sql = QStringLiteral("SELECT C.Nendo, C.SibuCode") + cells + QStringLiteral(" FROM ")
-        + CalendarTable(calendar) + QStringLiteral(" AS C WHERE C.KaiinNo = ?")
+    // Whether each month is due by the rule of the dues code, in the query;
+    // the rows of a deleted registration owe nothing.
+    const int last = aprilOnly ? 1 : kCellCount;
+    QString due;
+    for (int i = 0; i < last; ++i)
+        due += QStringLiteral(", ") + DueMonthSql(calendar, QStringLiteral("C"), i);
+    const QString sql = QStringLiteral("SELECT C.Nendo, C.SibuCode") + due + QStringLiteral(" FROM ")
+        + CalendarTable(calendar) + QStringLiteral(" AS C WHERE C.KaiinNo = ? AND ")
+        + RowNotDeletedSql(QStringLiteral("C"))
         + (federation ? QStringLiteral(" AND EXISTS (SELECT 1 FROM KaiinKaihi R WHERE R.KaiinNo = C.KaiinNo"
                                        " AND R.Renmei = 1)")
                       : QString())
         + QStringLiteral(" ORDER BY C.Nendo, C.SibuCode");
     std::vector<DueMonth> out;
     for (const int32_t no : members) {
-        std::optional<PaidMonths> paid;
         Statement st(db, sql, {Value(no)});
         while (st.next()) {
             const int nendo = int(NullToZero(st.value(0)).toInt64());
@@ -48,13 +50,8 @@ std::vector<DueMonth> ListTransferMonths(Database &db, DepositKind kind, const s
             if (rate <= Currency())
                 continue;
             const auto sibu = int16_t(NullToZero(st.value(1)).toInt64());
-            const int last = aprilOnly ? 1 : kCellCount;
             for (int i = 0; i < last; ++i) {
-                if (NullToZero(st.value(2 + i)).toInt64() != kDue)
-                    continue;
-                if (!paid)   // every year of the member, read once
-                    paid.emplace(db, calendar, 1000, 9999, QList<int32_t>{no});
-                if (paid->paid(no, nendo * 100 + MonthOfCellIndex(i)))
+                if (st.value(2 + i).toInt64() == 0)
                     continue;
                 const int ym = CellYearMonth(nendo, i);
                 out.push_back({no, nendo, sibu, ym / 100, ym % 100, rate});

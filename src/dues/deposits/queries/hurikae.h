@@ -15,7 +15,7 @@ class Database;
 
 namespace kr::dues {
 
-// One due month (-1) of a member's calendar row.
+// One due month of a member's calendar row.
 struct DueMonth {
     int32_t kaiinNo = 0;
     int nendo = 0;
@@ -26,11 +26,11 @@ struct DueMonth {
 
 // The due months of the members, member by member in the order given, then
 // fiscal year, branch and April to March, over every calendar row of the
-// member (every year, every branch). Years without a rate (0) add nothing.
-// The federation lists members with a federation registration (Renmei 1)
-// only. With aprilOnly only each row's April cell is looked at. A month the
-// member holds a live payment of (under any branch) is not listed, whatever
-// its cell says.
+// member (every year, every branch) but those of a deleted registration.
+// Years without a rate (0) add nothing. The federation lists members with a
+// federation registration (Renmei 1) only. With aprilOnly only each row's
+// April month is looked at. Due is the rule of the dues code (DueMonthSql):
+// cell -1 and no live payment of the month under any branch.
 std::vector<DueMonth> ListTransferMonths(Database &db, DepositKind kind, const std::vector<int32_t> &members,
                                          bool aprilOnly);
 

@@ -1,6 +1,7 @@
 #include "arrears_lists.h"
 
 #include "list_sql.h"
+#include "dues/register/queries/calendar.h"
 #include "shared/db/database.h"
 #include "shared/lookups/members.h"
 #include "shared/text/convert.h"
@@ -13,61 +14,50 @@ namespace kr::dues {
 
 namespace {
 
-// Calendar months of the cells in their stored order, April to March.
-constexpr int kMonths[12] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3};
+// Parameters of the queries: ?1 first month, ?2 last month, ?3 first and
+// ?4 last fiscal year, ?5 member (0 all), ?6 branch (0 all).
 
-// Parameters of the cell expressions: ?1 first month, ?2 last month,
-// ?3 first and ?4 last fiscal year, ?5 member (0 all), ?6 branch (0 all).
-QString cellCount(const QString &t)
+// A cheap first test: the row has a -1 cell somewhere in its year.
+QString anyDueCell()
 {
     QStringList parts;
-    for (int m : kMonths) {
-        parts << QStringLiteral("(%1.\"%2\" IS -1 AND (%1.Nendo + %3) * 100 + %2 BETWEEN ?1 AND ?2)")
-                     .arg(t)
-                     .arg(m)
-                     .arg(m < 4 ? 1 : 0);
-    }
-    return parts.join(QStringLiteral(" + "));
-}
-
-// Earliest (or latest) counted month; 0 when none.
-QString cellBound(const QString &t, bool first)
-{
-    QStringList parts;
-    for (int m : kMonths) {
-        parts << QStringLiteral("CASE WHEN %1.\"%2\" = -1 AND (%1.Nendo + %3) * 100 + %2 BETWEEN ?1 AND ?2"
-                                " THEN (%1.Nendo + %3) * 100 + %2 ELSE %4 END")
-                     .arg(t)
-                     .arg(m)
-                     .arg(m < 4 ? 1 : 0)
-                     .arg(first ? 999999 : 0);
-    }
-    return (first ? QStringLiteral("min(") : QStringLiteral("max(")) + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-// A cheap first test: the row has a due month somewhere in its year.
-QString anyDue(const QString &t)
-{
-    QStringList parts;
-    for (int m : kMonths)
-        parts << QStringLiteral("%1.\"%2\" = -1").arg(t).arg(m);
+    for (int i = 0; i < kCellCount; ++i)
+        parts << QStringLiteral("d.\"%1\" = -1").arg(CellColumn(i));
     return parts.join(QStringLiteral(" OR "));
 }
 
-
-// The calendar rows with a counted month, one per member, branch and year.
+// The common table expressions `due` and `counted`: the calendar rows with a
+// counted month, one per member, branch and year. A month counts when it
+// lies in the bounds and is due by the rule of the dues code (DueMonthSql: a
+// month holding a live payment is not, whatever its cell); rows of deleted
+// members and of deleted registrations owe nothing. The flags of a row are
+// worked out once (MATERIALIZED) and then counted, so that each -1 cell
+// costs one look-up of its payments.
 // The fiscal years are read by a plain pass over the table ("+d.Nendo"): over
 // several years the Nendo index would fetch nearly every row one by one.
-QString countedRows(const QString &table, const QString &rateColumn)
+QString countedRows(Calendar calendar, const QString &rateColumn)
 {
-    return QStringLiteral("SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode, d.Nendo AS Nendo,"
-                          " %1 AS TukiSuu, %2 AS FirstYm, %3 AS LastYm,"
-                          " COALESCE((SELECT Kaihi.%5 FROM Kaihi WHERE Kaihi.Nendo = d.Nendo), 0) AS Rate"
-                          " FROM %4 AS d INNER JOIN Kaiin ON Kaiin.KaiinNo = d.KaiinNo"
+    const QString d = QStringLiteral("d");
+    QStringList flags, count, first, last;
+    for (int i = 0; i < kCellCount; ++i) {
+        flags << QStringLiteral("(CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %2 ELSE 0 END) AS f%3")
+                     .arg(CellYearMonthSql(d, i), DueMonthSql(calendar, d, i))
+                     .arg(i);
+        count << QStringLiteral("f%1").arg(i);
+        first << QStringLiteral("CASE WHEN f%1 THEN %2 ELSE 999999 END").arg(i).arg(CellYearMonthSql(d, i));
+        last << QStringLiteral("CASE WHEN f%1 THEN %2 ELSE 0 END").arg(i).arg(CellYearMonthSql(d, i));
+    }
+    return QStringLiteral("due AS MATERIALIZED (SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode,"
+                          " d.Nendo AS Nendo, %1 FROM %2 AS d INNER JOIN Kaiin ON Kaiin.KaiinNo = d.KaiinNo"
                           " WHERE +d.Nendo BETWEEN ?3 AND ?4 AND (Kaiin.DelFlag = 0 OR Kaiin.DelFlag IS NULL)"
-                          " AND (?5 = 0 OR d.KaiinNo = ?5) AND (?6 = 0 OR d.SibuCode = ?6) AND (%6)")
-        .arg(cellCount(QStringLiteral("d")), cellBound(QStringLiteral("d"), true), cellBound(QStringLiteral("d"), false),
-             table, rateColumn, anyDue(QStringLiteral("d")));
+                          " AND (?5 = 0 OR d.KaiinNo = ?5) AND (?6 = 0 OR d.SibuCode = ?6) AND (%3) AND %4),"
+                          " counted AS (SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode, d.Nendo AS Nendo,"
+                          " %5 AS TukiSuu, min(%6) AS FirstYm, max(%7) AS LastYm,"
+                          " COALESCE((SELECT Kaihi.%8 FROM Kaihi WHERE Kaihi.Nendo = d.Nendo), 0) AS Rate"
+                          " FROM due AS d)")
+        .arg(flags.join(QStringLiteral(", ")), CalendarTable(calendar), anyDueCell(),
+             RowNotDeletedSql(d), count.join(QStringLiteral(" + ")), first.join(QStringLiteral(", ")),
+             last.join(QStringLiteral(", ")), rateColumn);
 }
 
 Params paramsOf(const ArrearsFilter &f)
@@ -135,10 +125,10 @@ ArrearsList readList(Database &db, const QString &sql, const ArrearsFilter &filt
 ArrearsList ListDuesArrears(Database &db, const ArrearsFilter &filter)
 {
     const QString sql =
-        QStringLiteral("SELECT c.SibuCode, %1, %1, c.KaiinNo, Kaiin.Namae, c.Nendo, c.TukiSuu, c.FirstYm, c.LastYm,"
-                       " c.Rate FROM (%2) AS c INNER JOIN Kaiin ON Kaiin.KaiinNo = c.KaiinNo"
+        QStringLiteral("WITH %2 SELECT c.SibuCode, %1, %1, c.KaiinNo, Kaiin.Namae, c.Nendo, c.TukiSuu, c.FirstYm,"
+                       " c.LastYm, c.Rate FROM counted AS c INNER JOIN Kaiin ON Kaiin.KaiinNo = c.KaiinNo"
                        " LEFT JOIN Sibu ON Sibu.Code = c.SibuCode WHERE c.TukiSuu > 0")
-            .arg(listsql::BranchName(), countedRows(QStringLiteral("NyukinData"), QStringLiteral("Kaihi")));
+            .arg(listsql::BranchName(), countedRows(Calendar::Association, QStringLiteral("Kaihi")));
     return readList(db, sql, filter);
 }
 
@@ -147,14 +137,14 @@ ArrearsList ListFederationArrears(Database &db, const ArrearsFilter &filter)
     registerCityPart(db);
     const QString sql =
         QStringLiteral(
-            "SELECT g.SibuCode, %1,"
+            "WITH %2 SELECT g.SibuCode, %1,"
             " RosterCityPart((SELECT COALESCE(k.Addr1, '') FROM KaiinKaihi AS k WHERE k.KaiinNo = g.KaiinNo LIMIT 1)),"
             " g.KaiinNo, Kaiin.Namae, g.Nendo, g.TukiSuu, g.FirstYm, g.LastYm, g.Rate"
             " FROM (SELECT c.KaiinNo AS KaiinNo, c.Nendo AS Nendo, min(c.SibuCode) AS SibuCode,"
             " sum(c.TukiSuu) AS TukiSuu, min(c.FirstYm) AS FirstYm, max(c.LastYm) AS LastYm, max(c.Rate) AS Rate"
-            " FROM (%2) AS c WHERE c.TukiSuu > 0 GROUP BY c.KaiinNo, c.Nendo) AS g"
+            " FROM counted AS c WHERE c.TukiSuu > 0 GROUP BY c.KaiinNo, c.Nendo) AS g"
             " INNER JOIN Kaiin ON Kaiin.KaiinNo = g.KaiinNo LEFT JOIN Sibu ON Sibu.Code = g.SibuCode")
-            .arg(listsql::BranchName(), countedRows(QStringLiteral("RenmeiData"), QStringLiteral("Renmei")));
+            .arg(listsql::BranchName(), countedRows(Calendar::Federation, QStringLiteral("Renmei")));
     return readList(db, sql, filter);
 }
 

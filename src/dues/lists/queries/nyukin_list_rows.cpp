@@ -1,6 +1,7 @@
 #include "nyukin_list_rows.h"
 
 #include "list_sql.h"
+#include "dues/register/queries/calendar.h"
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
 
@@ -12,10 +13,15 @@ namespace {
 
 QString statusSql(StatusCalendar calendar, bool bySibu, bool byMember)
 {
-    QStringList cells;
-    for (const char *m : listsql::kMonthColumns)
-        cells << QStringLiteral("d.\"%1\" AS m%1").arg(QLatin1String(m));
     const bool assoc = calendar == StatusCalendar::Association;
+    // Each month as the rule of the dues code reads it, not as its cell
+    // stands: a month holding a live payment shows paid (in the row of the
+    // payment's branch) and never 未入.
+    QStringList cells;
+    for (int i = 0; i < kCellCount; ++i)
+        cells << QStringLiteral("%1 AS m%2")
+                     .arg(MonthCodeSql(assoc ? Calendar::Association : Calendar::Federation, QStringLiteral("d"), i),
+                          CellColumn(i));
     QString sql = QStringLiteral("SELECT COALESCE(d.SibuCode, 0) AS SibuCode, s.Code AS SibuFound, s.Namae AS SibuNamae,"
                                  " d.KaiinNo AS KaiinNo, k.Namae AS Namae, %1, r.NyukaiBi AS NyukaiBi,"
                                  " r.TaikaiBi AS TaikaiBi"

@@ -33,7 +33,7 @@ struct StatusListRow {
     QString sibuNamae;                 // " " for a code without a Sibu row
     int32_t kaiinNo = 0;
     QString namae;
-    std::array<int, 12> cells{};       // April first; Null reads as 0
+    std::array<int, 12> cells{};       // April first, as MonthCodeSql reads them; Null reads as 0
     QString nyukaiBi, taikaiBi;        // roster dates as yyyy/mm/dd, empty when missing
 };
 

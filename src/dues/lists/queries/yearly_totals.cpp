@@ -1,23 +1,26 @@
 #include "yearly_totals.h"
 
-#include "list_sql.h"
+#include "dues/register/queries/calendar.h"
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
 
 #include <QStringList>
 
+#include <functional>
+
 namespace kr::dues {
 
 namespace {
 
-// The twelve month cells of a calendar row, April first.
-
-// The number of cells of calendar row d holding the code (Null holds none).
-QString cellCount(int code)
+// The months of calendar row d that count as paid in it, or as due, by the
+// rule of the dues code (dues/register/queries/calendar.h): a month holding
+// a live payment is never due, and counts as paid in the row of the branch
+// its payment was stored under whatever the cell holds.
+QString monthCount(const std::function<QString(Calendar, const QString &, int)> &month)
 {
     QStringList terms;
-    for (const char *m : listsql::kMonthColumns)
-        terms << QStringLiteral("(d.\"%1\" IS %2)").arg(QLatin1String(m)).arg(code);
+    for (int i = 0; i < kCellCount; ++i)
+        terms << month(Calendar::Association, QStringLiteral("d"), i);
     return QLatin1Char('(') + terms.join(QLatin1String(" + ")) + QLatin1Char(')');
 }
 
@@ -52,8 +55,9 @@ const QString kSelectMembers = QStringLiteral(
 
 // The calendar rows of the year and of the five before are read once, in
 // one pass over the table (cheaper than as many look-ups by its index), with
-// their paid and unpaid cell counts; rows whose own registration is deleted
-// are left out there. Each part then joins that small set.
+// their paid (of the year only) and unpaid month counts; rows whose own
+// registration is deleted are left out there. Each part then joins that
+// small set.
 QString totalsStatement()
 {
     return QStringLiteral(
@@ -61,12 +65,9 @@ QString totalsStatement()
                " GokeiKaihi, nyukin, Minyu)"
                " WITH kinds(k) AS (VALUES (1), (2)),"
                " rate(r) AS (SELECT COALESCE((SELECT %4 FROM Kaihi y WHERE y.Nendo = ?1), 0)),"
-               " gone AS MATERIALIZED (SELECT DISTINCT KaiinNo, COALESCE(SibuCode, 0) AS s FROM KaiinKaihi"
-               " WHERE DelFlag = 1),"
                " cal AS MATERIALIZED (SELECT d.KaiinNo AS KaiinNo, d.Nendo AS Nendo, COALESCE(d.SibuCode, 0) AS s,"
-               " %1 AS paid, %2 AS due"
-               " FROM NyukinData d NOT INDEXED WHERE d.Nendo BETWEEN ?1 - 5 AND ?1"
-               " AND NOT EXISTS (SELECT 1 FROM gone WHERE gone.KaiinNo = d.KaiinNo AND gone.s = COALESCE(d.SibuCode, 0))),"
+               " CASE WHEN d.Nendo = ?1 THEN %1 ELSE 0 END AS paid, %2 AS due"
+               " FROM NyukinData d NOT INDEXED WHERE d.Nendo BETWEEN ?1 - 5 AND ?1 AND %6),"
                " last AS MATERIALIZED (SELECT KaiinNo, MAX(HaigyouBi) AS lastBi FROM KaiinHaigyouData GROUP BY KaiinNo),"
                " parts(k, b, members, exempt, paid, due, arrears) AS ("
                // members and exempt members counted at the year's end
@@ -95,7 +96,8 @@ QString totalsStatement()
                " FROM parts p LEFT JOIN Sibu s ON s.Code = p.b"
                " GROUP BY p.k, p.b"
                " HAVING SUM(p.members) > 0 OR SUM(p.exempt) > 0 OR SUM(p.paid) + SUM(p.due) > 0 OR SUM(p.arrears) <> 0")
-        .arg(cellCount(1), cellCount(-1), kKindMatch, kRateOf.arg(QLatin1String("y")), kRateOf.arg(QLatin1String("x")));
+        .arg(monthCount(PaidMonthSql), monthCount(DueMonthSql), kKindMatch, kRateOf.arg(QLatin1String("y")),
+             kRateOf.arg(QLatin1String("x")), RowNotDeletedSql(QStringLiteral("d")));
 }
 
 int64_t whole(const Value &v)

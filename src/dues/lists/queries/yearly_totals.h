@@ -1,9 +1,12 @@
 #pragma once
 // The yearly totals of the association dues (会費納入状況): per branch and
 // kind of member (1 individual, 2 corporate) the members on the books at the
-// end of a fiscal year, the exempt members, the paid and unpaid month cells
-// of that year's calendars with their amounts, and the unpaid dues of the
-// five years before. Worked out in SQL over every branch at once.
+// end of a fiscal year, the exempt members, the paid and unpaid months of
+// that year's calendars with their amounts, and the unpaid dues of the five
+// years before. Worked out in SQL over every branch at once. Paid and unpaid
+// are the rule of the dues code (dues/register/queries/calendar.h): a month
+// holding a live payment is never unpaid, and counts as paid in the row of
+// the branch the payment was stored under, whatever its cell holds.
 //
 // Who counts where:
 // - members at the year's end: not deleted, no closure record and admitted
@@ -14,8 +17,9 @@
 //   member, and of a member whose latest closure falls within the year; each
 //   row once. An individual's cells go to the calendar row's branch, a
 //   counted corporate member's to his member-record branch.
-// - earlier years: every -1 cell of the five years before of a member of the
-//   kind, at the rate of the cell's own year, under the calendar row's branch.
+// - earlier years: every unpaid month of the five years before of a member
+//   of the kind, at the rate of the month's own year, under the calendar
+//   row's branch.
 // - a calendar row is left out when the roster registration of its own
 //   member and branch is deleted.
 // Every branch code and kind with anything to show gets its row, also codes

@@ -78,10 +78,15 @@ FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Regis
     const QString updateSql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets
         + QStringLiteral(" WHERE KaiinNo = ? AND Nendo = ? AND SibuCode = ?");
 
-    // A row made or reset keeps the months already paid: a month is paid once.
+    // A row made or reset keeps the months already paid: a month is paid
+    // once. Only the members who get a row have their payments read.
     QList<int32_t> members;
     for (const Registration &r : regs)
-        members.append(r.kaiinNo);
+        for (int nendo = firstNendo; nendo <= lastNendo; ++nendo)
+            if (reset || !existing.contains(keyOf(r.kaiinNo, r.sibuCode, nendo))) {
+                members.append(r.kaiinNo);
+                break;
+            }
     const PaidMonths paid(db, calendar, firstNendo, lastNendo, members);
     const int n = int(regs.size());
     for (int i = 0; i < n; ++i) {

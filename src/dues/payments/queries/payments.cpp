@@ -144,39 +144,38 @@ std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const Pay
                                       const CollectionPeriod &period, const QString &paymentDate,
                                       DueListingOptions options)
 {
-    const QString t = CalendarTable(calendar);
-    QString cells;
-    for (int i = 0; i < kCellCount; ++i)
-        cells += QStringLiteral(", C.\"") + CellColumn(i) + QLatin1Char('"');
-    Params p{Value(period.firstNendo), Value(period.lastNendo)};
+    // Whether each month of the period is due, by the rule of the dues code
+    // and in the query: a month holding a live payment (any branch) is not,
+    // whatever its cell. ?1 and ?2 are the period's first and last month.
+    const int months = options.aprilOnly ? 1 : kCellCount;
+    QString due;
+    for (int i = 0; i < months; ++i)
+        due += QStringLiteral(", (CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %2 ELSE 0 END)")
+                   .arg(CellYearMonthSql(QStringLiteral("C"), i), DueMonthSql(calendar, QStringLiteral("C"), i));
+    Params p{Value(period.startYm), Value(period.endYm), Value(period.firstNendo), Value(period.lastNendo)};
     const QString sql = QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, Kaiin.Namae, ") + sibuNameExpr()
-        + QStringLiteral(", C.Nendo") + cells + QStringLiteral(" FROM (KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo)")
-        + QStringLiteral(" INNER JOIN ") + t
+        + QStringLiteral(", C.Nendo") + due
+        + QStringLiteral(" FROM (KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo)")
+        + QStringLiteral(" INNER JOIN ") + CalendarTable(calendar)
         + QStringLiteral(" AS C ON C.SibuCode = KaiinKaihi.SibuCode AND C.KaiinNo = KaiinKaihi.KaiinNo")
         + QStringLiteral(" LEFT JOIN Sibu ON Sibu.Code = KaiinKaihi.SibuCode")
-        + QStringLiteral(" WHERE C.Nendo >= ? AND C.Nendo <= ?")
-        + (options.liveOnly ? QStringLiteral(" AND (KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)") : QString())
-        + rosterClauses(filter, p)
+        + QStringLiteral(" WHERE C.Nendo >= ?3 AND C.Nendo <= ?4")
+        + QStringLiteral(" AND (KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)") + rosterClauses(filter, p)
         + QStringLiteral(" ORDER BY Kaiin.KaiinNo, C.Nendo, KaiinKaihi.SibuCode");
     RateCache rates(db, calendar);
-    const PaidMonths paid(db, calendar, period.firstNendo, period.lastNendo,
-                          filter.kaiinNo != 0 ? QList<int32_t>{filter.kaiinNo} : QList<int32_t>{});
     std::vector<PaymentRow> rows;
     Statement st(db, sql, p);
     while (st.next()) {
         const int nendo = int(NullToZero(st.value(4)).toInt64());
-        const auto kaiinNo = int32_t(NullToZero(st.value(0)).toInt64());
-        for (int i = 0; i < (options.aprilOnly ? 1 : kCellCount); ++i) {
+        for (int i = 0; i < months; ++i) {
             const int ym = CellYearMonth(nendo, i);
-            if (ym < period.startYm || ym > period.endYm)
-                continue;
-            if (NullToZero(st.value(5 + i)).toInt64() != kDue || paid.paid(kaiinNo, nendo * 100 + MonthOfCellIndex(i)))
+            if (st.value(5 + i).toInt64() == 0)
                 continue;
             PaymentRow r;
             r.mark = kDueMark;
             r.yearMonth = QStringLiteral("%1/%2").arg(ym / 100).arg(ym % 100, 2, 10, QLatin1Char('0'));
             r.date = paymentDate;
-            r.kaiinNo = kaiinNo;
+            r.kaiinNo = int32_t(NullToZero(st.value(0)).toInt64());
             r.sibuCode = int16_t(NullToZero(st.value(1)).toInt64());
             r.namae = NullToStr(st.value(2));
             r.sibuName = st.value(3).toString();

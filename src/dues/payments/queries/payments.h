@@ -62,14 +62,13 @@ QStringList BranchDistricts(Database &db, int16_t sibuCode);
 // The monthly rate of the month's fiscal year (Kaihi.Kaihi or Kaihi.Renmei); 0 without rates.
 Currency MonthlyRate(Database &db, Calendar calendar, const QString &yearMonth);
 
-// Due months (-1) of the calendar rows of every roster registration that
-// matches, inside the period, each priced at its month's rate and carrying
-// the payment date text; by member, fiscal year and month. A month the
-// member holds a live payment of (under any branch) is not listed, whatever
-// its cell says.
+// Due months of the calendar rows of every live (not deleted) roster
+// registration that matches, inside the period, each priced at its month's
+// rate and carrying the payment date text; by member, fiscal year and month.
+// Due is the rule of the dues code (DueMonthSql): cell -1 and no live
+// payment of the month under any branch. A deleted registration owes nothing.
 struct DueListingOptions {
     bool aprilOnly = false;   // only the April month of each fiscal year
-    bool liveOnly = false;    // only registrations not deleted
 };
 std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const PaymentFilter &filter,
                                       const CollectionPeriod &period, const QString &paymentDate,

@@ -2,6 +2,8 @@
 
 #include "calendar_fill.h"
 
+#include "dues/register/queries/calendar.h"
+
 #include "shared/db/database.h"
 #include "shared/text/convert.h"
 
@@ -72,10 +74,11 @@ std::vector<YearDataRow> ListYearData(Database &db, const YearDataSelection &sel
 ExistingYearRows CountExistingYearRows(Database &db, const YearDataSelection &sel)
 {
     const QString t = CalendarTable(sel.calendar);
+    // Paid months by the rule of the dues code: cell 1 or a live payment
+    // stored under the row's branch.
     QString paid;
     for (int i = 0; i < kCellCount; ++i)
-        paid += (i ? QStringLiteral(" + ") : QString()) + QStringLiteral("(COALESCE(C.\"") + CellColumn(i)
-            + QStringLiteral("\", 0) = 1)");
+        paid += (i ? QStringLiteral(" + ") : QString()) + PaidMonthSql(sel.calendar, QStringLiteral("C"), i);
     Params p{Value(sel.years.first), Value(sel.years.last)};
     const QString sql = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(") + paid + QStringLiteral("), 0) FROM ") + t
         + QStringLiteral(" AS C INNER JOIN KaiinKaihi ON KaiinKaihi.KaiinNo = C.KaiinNo AND KaiinKaihi.SibuCode = C.SibuCode"

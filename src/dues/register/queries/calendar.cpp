@@ -129,11 +129,6 @@ MonthCells markedRow(const std::optional<MonthCells> &existing, const NendoMonth
     return cells;
 }
 
-uint64_t paymentKey(int32_t kaiinNo, int32_t nenGetu)
-{
-    return (uint64_t(uint32_t(kaiinNo)) << 32) | uint64_t(uint32_t(nenGetu));
-}
-
 NendoMonth checkedMark(int32_t nendoMonth, int16_t mark)
 {
     const auto at = SplitNendoMonth(nendoMonth);
@@ -227,38 +222,130 @@ void releaseDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, int16_t 
     });
 }
 
+// A live payment of the month of cell `index` of calendar row `row`, and
+// the further condition on the payment (livepay).
+QString livePaymentSql(Calendar calendar, const QString &row, int index, const QString &also = {})
+{
+    return QStringLiteral("SELECT 1 FROM %1 AS livepay WHERE livepay.KaiinNo = %2.KaiinNo"
+                          " AND livepay.NenGetu = %2.Nendo * 100 + %3 AND livepay.HHizuke IS NULL%4")
+        .arg(PaymentTable(calendar), row)
+        .arg(MonthOfCellIndex(index))
+        .arg(also);
+}
+
+QString cellSql(const QString &row, int index)
+{
+    return QStringLiteral("%1.\"%2\"").arg(row, CellColumn(index));
+}
+
 } // namespace
 
-PaidMonths::PaidMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members)
+// The look-ups sit in CASE: the engine evaluates both sides of an AND or OR
+// that gives a value, and would look up every cell.
+QString DueMonthSql(Calendar calendar, const QString &row, int index)
 {
-    QList<int64_t> numbers(members.begin(), members.end());
-    Params p{Value(firstNendo * 100 + 1), Value(lastNendo * 100 + 12)};
-    QString sql = QStringLiteral("SELECT KaiinNo, NenGetu, SibuCode FROM ") + PaymentTable(calendar)
-        + QStringLiteral(" WHERE HHizuke IS NULL AND NenGetu BETWEEN ? AND ? AND NenGetu % 100 BETWEEN 1 AND 12");
-    if (!members.isEmpty()) {
-        sql += QStringLiteral(" AND KaiinNo IN (SELECT value FROM json_each(?))");
-        p.append(Value::text(jsonArray(numbers)));
+    return QStringLiteral("(CASE WHEN %1 IS -1 THEN NOT EXISTS (%2) ELSE 0 END)")
+        .arg(cellSql(row, index), livePaymentSql(calendar, row, index));
+}
+
+QString PaidMonthSql(Calendar calendar, const QString &row, int index)
+{
+    const QString here = QStringLiteral(" AND livepay.SibuCode IS %1.SibuCode").arg(row);
+    return QStringLiteral("(CASE WHEN %1 IS 1 THEN 1 ELSE EXISTS (%2) END)")
+        .arg(cellSql(row, index), livePaymentSql(calendar, row, index, here));
+}
+
+QString MonthCodeSql(Calendar calendar, const QString &row, int index)
+{
+    // One look-up tells both: the least of "stored under another branch" over
+    // the month's live payments is 0 with one under this row's branch, 1 with
+    // only others, Null with none.
+    const QString cell = cellSql(row, index);
+    return QStringLiteral("(CASE WHEN %1 IS 1 THEN 1 ELSE (SELECT CASE MIN(livepay.SibuCode IS NOT %2.SibuCode)"
+                          " WHEN 0 THEN 1 WHEN 1 THEN CASE WHEN %1 IS -1 THEN 0 ELSE %1 END ELSE %1 END"
+                          " FROM %3 AS livepay WHERE livepay.KaiinNo = %2.KaiinNo"
+                          " AND livepay.NenGetu = %2.Nendo * 100 + %4 AND livepay.HHizuke IS NULL) END)")
+        .arg(cell, row, PaymentTable(calendar))
+        .arg(MonthOfCellIndex(index));
+}
+
+QString RowNotDeletedSql(const QString &row)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM KaiinKaihi AS delreg WHERE delreg.KaiinNo = %1.KaiinNo"
+                          " AND delreg.SibuCode = %1.SibuCode AND delreg.DelFlag = 1)")
+        .arg(row);
+}
+
+QString CellYearMonthSql(const QString &row, int index)
+{
+    const int month = MonthOfCellIndex(index);
+    return QStringLiteral("(%1.Nendo + %2) * 100 + %3").arg(row).arg(month < 4 ? 1 : 0).arg(month);
+}
+
+PaidMonths::PaidMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members)
+    : db_(db), calendar_(calendar), firstNenGetu_(firstNendo * 100 + 1), lastNenGetu_(lastNendo * 100 + 12)
+{
+    if (members.isEmpty())
+        return;
+    QList<int64_t> named(members.begin(), members.end());
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    for (const int64_t k : named)
+        byMember_.insert(int32_t(k), {});
+    const QString columns = QStringLiteral("SELECT p.KaiinNo, p.NenGetu, p.SibuCode FROM ");
+    const QString live = QStringLiteral(" AND p.HHizuke IS NULL AND p.NenGetu % 100 BETWEEN 1 AND 12");
+    // A few members: one look-up of the (KaiinNo, NenGetu) index each, in
+    // its order. Many (a year's creation): the payments of the months, read
+    // together through the live-payment index by month, kept for the members
+    // named; fewer pages than a look-up per member.
+    constexpr qsizetype kLookUps = 500;
+    const bool few = named.size() <= kLookUps;
+    Statement st(db,
+                 few ? columns + QStringLiteral("json_each(?) AS m CROSS JOIN ") + PaymentTable(calendar)
+                           + QStringLiteral(" AS p WHERE p.KaiinNo = m.value AND p.NenGetu BETWEEN ? AND ?") + live
+                     : columns + PaymentTable(calendar) + QStringLiteral(" AS p WHERE p.NenGetu BETWEEN ? AND ?") + live,
+                 few ? Params{Value::text(jsonArray(named)), Value(firstNenGetu_), Value(lastNenGetu_)}
+                     : Params{Value(firstNenGetu_), Value(lastNenGetu_)});
+    while (st.next()) {
+        const auto it = byMember_.find(int32_t(NullToZero(st.value(0)).toInt64()));
+        if (it != byMember_.end())
+            it->append({int32_t(NullToZero(st.value(1)).toInt64()), int16_t(NullToZero(st.value(2)).toInt64())});
     }
-    Statement st(db, sql, p);
+}
+
+const QList<PaidMonths::Payment> &PaidMonths::of(int32_t kaiinNo) const
+{
+    auto it = byMember_.find(kaiinNo);
+    if (it != byMember_.end())
+        return *it;
+    QList<Payment> payments;
+    Statement st(db_,
+                 QStringLiteral("SELECT NenGetu, SibuCode FROM ") + PaymentTable(calendar_)
+                     + QStringLiteral(" WHERE KaiinNo = ? AND NenGetu BETWEEN ? AND ? AND HHizuke IS NULL"
+                                      " AND NenGetu % 100 BETWEEN 1 AND 12"),
+                 {Value(kaiinNo), Value(firstNenGetu_), Value(lastNenGetu_)});
     while (st.next())
-        branches_.insert(paymentKey(int32_t(NullToZero(st.value(0)).toInt64()), int32_t(NullToZero(st.value(1)).toInt64())),
-                         int16_t(NullToZero(st.value(2)).toInt64()));
+        payments.append({int32_t(NullToZero(st.value(0)).toInt64()), int16_t(NullToZero(st.value(1)).toInt64())});
+    return *byMember_.insert(kaiinNo, payments);
 }
 
 bool PaidMonths::paid(int32_t kaiinNo, int32_t nenGetu) const
 {
-    return branches_.contains(paymentKey(kaiinNo, nenGetu));
+    const QList<Payment> &payments = of(kaiinNo);
+    return std::any_of(payments.begin(), payments.end(), [&](const Payment &p) { return p.nenGetu == nenGetu; });
 }
 
 MonthPayments PaidMonths::ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const
 {
     MonthPayments out{};
-    for (int i = 0; i < kCellCount; ++i) {
-        const QList<int16_t> under = branches_.values(paymentKey(kaiinNo, nendo * 100 + MonthOfCellIndex(i)));
-        if (under.contains(sibuCode))
-            out[size_t(i)] = MonthPayment::Here;
-        else if (!under.isEmpty())
-            out[size_t(i)] = MonthPayment::Elsewhere;
+    for (const Payment &p : of(kaiinNo)) {
+        if (p.nenGetu / 100 != nendo)
+            continue;
+        MonthPayment &m = out[size_t(CellIndexOfMonth(p.nenGetu % 100))];
+        if (p.sibuCode == sibuCode)
+            m = MonthPayment::Here;
+        else if (m == MonthPayment::None)
+            m = MonthPayment::Elsewhere;
     }
     return out;
 }

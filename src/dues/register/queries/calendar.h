@@ -44,14 +44,48 @@ MembershipWindow RegistrationWindow(Database &db, int32_t kaiinNo, int16_t sibuC
 // Renmei 1. False without a live registration.
 bool RegistrationOwes(Database &db, Calendar calendar, int32_t kaiinNo, int16_t sibuCode);
 
-// The live (not refunded) payments of a calendar's payment table (Nyukin,
-// Renmei), by member and month with the branches they were stored under:
-// what decides whether a month is paid, whatever its calendar cell says.
-// Payments without a month (NenGetu month 00) are left out.
+// ---- What "paid" is, for every reader of the calendars -------------------
+//
+// A month is paid where its cell holds 1 or the member holds a live (not
+// refunded) payment of the month (NenGetu) in the calendar's payment table
+// (Nyukin, Renmei), under any branch; it is due where its cell holds -1 and
+// it is not paid. A payment counts once, in the year row of the branch it
+// was stored under: there its month is paid whatever the cell holds (-1 or
+// 0 over a payment, as older files may hold it), in another branch's row a
+// due month is not due (KeepPaidMonths). A calendar row whose own
+// registration (same member and branch) is deleted owes nothing; a row
+// without a registration counts as it stands.
+//
+// The SQL pieces below state the rule for a calendar row of a query (an
+// alias with KaiinNo, Nendo, SibuCode and the twelve cells). They read only
+// the payments of that row's member and month, through the live-payment
+// index (Nyukin_Live, Renmei_Live: by month and member, no table row read),
+// and only for a cell whose own value does not decide: a listing costs one
+// index look-up per -1 cell, never a pass over the payments.
+
+// 1 where month `index` (0 = April) of calendar row `row` is due, else 0.
+QString DueMonthSql(Calendar calendar, const QString &row, int index);
+// 1 where the month counts as paid in this row (cell 1, or a live payment
+// under the row's branch), else 0.
+QString PaidMonthSql(Calendar calendar, const QString &row, int index);
+// The code the readers take for the month: 1 paid in this row, -1 due, 0
+// not due (a due month paid under another branch), a cell without a payment
+// as stored (Null stays Null).
+QString MonthCodeSql(Calendar calendar, const QString &row, int index);
+// The condition that calendar row `row` belongs to no deleted registration.
+QString RowNotDeletedSql(const QString &row);
+// Calendar year × 100 + month of month `index` of calendar row `row` (CellYearMonth in SQL).
+QString CellYearMonthSql(const QString &row, int index);
+
+// The live payments of a calendar's payment table, by member and month with
+// the branches they were stored under, for the C++ callers of the rule
+// (KeepPaidMonths). Each member's payments of the fiscal years firstNendo to
+// lastNendo are read once, through an index: those of the members given at
+// once (a few by member, many by month through the live-payment index), any
+// other's when first asked about. Payments without a month (NenGetu month
+// 00) are left out.
 class PaidMonths {
 public:
-    // The payments of the fiscal years firstNendo to lastNendo, of the
-    // members given, or of every member when none is given.
     PaidMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members = {});
     // Whether the member holds a payment of the month (NenGetu), under any branch.
     bool paid(int32_t kaiinNo, int32_t nenGetu) const;
@@ -59,7 +93,15 @@ public:
     MonthPayments ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const;
 
 private:
-    QMultiHash<uint64_t, int16_t> branches_;   // (KaiinNo, NenGetu) -> SibuCode
+    struct Payment {
+        int32_t nenGetu = 0;
+        int16_t sibuCode = 0;
+    };
+    const QList<Payment> &of(int32_t kaiinNo) const;
+    Database &db_;
+    Calendar calendar_;
+    int firstNenGetu_, lastNenGetu_;
+    mutable QHash<int32_t, QList<Payment>> byMember_;
 };
 
 // Whether the member holds a live payment of the month (NenGetu) in the

@@ -1,5 +1,6 @@
 #include "dues/deposits/queries/hurikae.h"
 #include "dues/month_cells.h"
+#include "dues/query_plans.h"
 #include "dues/register/queries/calendar.h"
 
 #include "support/testdb.h"
@@ -67,6 +68,40 @@ TEST_F(Hurikae, DueMonthsComeFromEveryCalendarRowWithARate)
     // The federation lists members with a federation registration only.
     EXPECT_TRUE(ListTransferMonths(d(), DepositKind::Federation, {20}, false).empty());
 }
+
+namespace {
+
+// Due is the rule of the dues code: a -1 over a live payment (of any
+// branch) is paid, over a refunded one due; a deleted registration owes nothing.
+TEST_F(Hurikae, PaidMonthsAndDeletedRegistrationsAreNotListed)
+{
+    exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = 1 WHERE KaiinNo = 10 AND SibuCode = 3"));
+    SeedCalendarRow(d(), Calendar::Association, 10, 2006, 1, {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, 1});
+    SeedCalendarRow(d(), Calendar::Association, 10, 2006, 3, CellsOf(AllMonths(-1)));
+    SeedCalendarRow(d(), Calendar::Federation, 10, 2006, 1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const auto pay = [&](const char *table, int code, int sibu, int nenGetu, const Value &refunded) {
+        exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke)"
+                            " VALUES (?, 10, ?, ?, '2006-12-01', 3000, ?)")
+                 .arg(QLatin1String(table)),
+             {Value(code), Value(sibu), Value(nenGetu), refunded});
+    };
+    pay("Nyukin", 1, 3, 200612, Value());                          // December, paid under the other branch
+    pay("Nyukin", 2, 1, 200601, Value(QStringLiteral("2007-01-05")));   // January, refunded
+    pay("Renmei", 1, 1, 200604, Value());
+    QStringList listed;
+    for (const DueMonth &m : ListTransferMonths(d(), DepositKind::Association, {10}, false))
+        listed << QStringLiteral("%1 %2").arg(m.sibuCode).arg(MonthRowText(m.year, m.month));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("1 2007/1"), QStringLiteral("1 2007/2")}));
+    EXPECT_TRUE(ListTransferMonths(d(), DepositKind::Association, {10}, true).empty());
+    EXPECT_TRUE(ListTransferMonths(d(), DepositKind::Federation, {10}, false).empty());
+    // The payments are looked up by member and month, never read whole.
+    QStringList scans;
+    for (const QString &sql : test::StatementsRunBy(d(), [&] { ListTransferMonths(d(), DepositKind::Federation, {10, 20}, false); }))
+        scans << test::PaymentTableScans(d(), sql);
+    EXPECT_EQ(scans, QStringList());
+}
+
+} // namespace
 
 TEST_F(Hurikae, DepositsAreListedOnceWithoutEmptyOnes)
 {

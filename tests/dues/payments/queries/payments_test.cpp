@@ -279,7 +279,7 @@ TEST_F(Payments, EveryLiveRegistrationAprilOnlyAndEachPaymentOnce)
                                          QStringLiteral("4"))
                         .period;
     const auto due = ListDueMonths(d(), Calendar::Federation, {}, p, QStringLiteral("2007/4/1"),
-                                   {.aprilOnly = true, .liveOnly = true});
+                                   {.aprilOnly = true});
     ASSERT_EQ(due.size(), 2u);
     EXPECT_EQ(due[0].yearMonth, QStringLiteral("2006/04"));
     EXPECT_EQ(due[1].yearMonth, QStringLiteral("2007/04"));
