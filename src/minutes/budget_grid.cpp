@@ -130,7 +130,15 @@ MinutesTab::SaveResult BudgetGrid::save(Database &db, int32_t code)
 
 YenSum BudgetGrid::linesTotal() const
 {
-    return CostLinesTotal(*ListYosan, use_ == Use::Expenses);
+    return CostLinesTotal(*ListYosan);
+}
+
+void BudgetGrid::linesChanged()
+{
+    if (use_ == Use::Minutes)
+        ShowYosanTotal();
+    else if (amountsChanged)
+        amountsChanged();
 }
 
 void BudgetGrid::ShowYosanTotal()
@@ -187,8 +195,7 @@ void BudgetGrid::cellClicked()
     ListYosan->setCol(c);
     if (c == yosan::Mark) {
         ListYosan->setTextMatrix(r, c, ListYosan->textMatrix(r, c).isEmpty() ? CheckMark() : QString());
-        if (amountsChanged)
-            amountsChanged();   // only marked lines count
+        linesChanged();   // only marked lines count
     } else {
         EditYosanCell();
     }
@@ -207,28 +214,31 @@ void BudgetGrid::writeCell()
     const int r = ListYosan->row(), c = ListYosan->col();
     const QString text = tBoxYosan->text();
     const int dataRow = r - ListYosan->fixedRows() + 1;
+    QString written = text;
     if (c == yosan::Hizuke) {
         // A date the office cannot mean, or a text that is no date, stays in
         // the box, named by its row.
         if (const QString notice = DateCellNotice(tBoxYosan, c, text, dataRow); !notice.isEmpty())
             throw RefusedInput(notice, tBoxYosan);
-        ListYosan->setTextMatrix(r, c, text);
-        ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
-        if (amountsChanged)
-            amountsChanged();
-    } else if (c == yosan::Tekiyo) {
-        ListYosan->setTextMatrix(r, c, text);
     } else if (c == yosan::Gaku) {
         // An amount that is no number stays in the box, named by its row.
         if (const QString refusal = NumberCellRefusal(plannedAmountSpec(), text, dataRow); !refusal.isEmpty())
             throw RefusedInput(refusal, tBoxYosan);
         const TypedNumber amount = ReadTypedNumber(text, plannedAmountSpec().rule);
-        ListYosan->setTextMatrix(r, c, amount.ok() ? QString::number(amount.whole) : text);
-        if (use_ == Use::Minutes)
-            ShowYosanTotal();
-        else if (amountsChanged)
-            amountsChanged();
+        if (amount.ok())
+            written = QString::number(amount.whole);
+    } else if (c != yosan::Tekiyo) {
+        return;
     }
+    // A line typed into is a line the save stores, however its cell was
+    // written: Enter in 日付 marks it as always, and so does any change of
+    // 日付, 摘要 or 予算額. A cell written back unchanged leaves the mark as
+    // the office set it, so that a line unmarked by a click stays dropped.
+    const bool marks = c == yosan::Hizuke || written != ListYosan->textMatrix(r, c);
+    ListYosan->setTextMatrix(r, c, written);
+    if (marks)
+        ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
+    linesChanged();
 }
 
 bool BudgetGrid::fieldKey(QWidget *field, int key)
