@@ -112,8 +112,10 @@ KaihiRead_frm::KaihiRead_frm()
     // The import's progress and end are said in the status line too.
     ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
     ui::DeclareListingLabels({{message}, {Qt::Key_F3}, {Command(3)}});
-    // Another branch needs its own password and its own preview.
-    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { endProof(); });
+    // Another branch, or the other kind of file, needs its own password and
+    // its own preview: nothing of the one shown stays under it.
+    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { dropPreview(); });
+    connectCommand(optKaitou, &QCheckBox::toggled, [this] { dropPreview(); });
     SetGridHeader();
 }
 
@@ -132,6 +134,15 @@ void KaihiRead_frm::endProof()
     provenPath_.clear();
 }
 
+void KaihiRead_frm::dropPreview()
+{
+    endProof();
+    DuesFilePath.clear();
+    List->setRows(1);
+    SetGridHeader();
+    ui::EmptyListingLabels(this);
+}
+
 void KaihiRead_frm::SetGridHeader()
 {
     SetGridColumns(*List, kColumns);
@@ -142,10 +153,7 @@ void KaihiRead_frm::SetGridHeader()
 void KaihiRead_frm::ClearScreen()
 {
     ClearForm(*this);
-    ui::EmptyListingLabels(this);
-    endProof();
-    List->setRows(1);
-    SetGridHeader();
+    dropPreview();
     cbox(0)->setCurrentIndex(-1);
     optKaitou->setChecked(false);
     cbox(0)->setFocus();
