@@ -10,6 +10,7 @@
 #include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/file_dialog.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
@@ -320,7 +321,7 @@ KaihiRead_frm::Preview KaihiRead_frm::ShowDuesFile(int code, const QString &pass
 void KaihiRead_frm::ShowTotals(int count, qint64 total)
 {
     sNinsuu->setText(CountText(count));
-    sGokei->setText(CountText(total));
+    ui::ShowFigure(sGokei, CountText(total));   // whole, or said to be past the box
 }
 
 void KaihiRead_frm::ExportList()

@@ -8,6 +8,7 @@
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/number_box.h"
 #include "shared/settings.h"
 #include "shared/ui/typing_limit.h"
@@ -52,10 +53,11 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
         cmdYosanave = screen.addButton(QStringLiteral("予算保存"), {left + 1020, top, 1400, 360}, -1, in);
         screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {left + 2600, top + 45, 3600, 285},
                         {.in = parent});
+        // A sum too wide for its box says so (ShowFigure) rather than be cut.
         const int x = left + 7700;
         auto total = [&](const char *caption, int y) {
-            screen.addLabel(QString::fromUtf8(caption), {x, y, 1200, 285}, {.caption = true, .in = parent});
-            return screen.addLabel(QString(), {x + 1200, y, 1400, 285},
+            screen.addLabel(QString::fromUtf8(caption), {x, y, 1100, 285}, {.caption = true, .in = parent});
+            return screen.addLabel(QString(), {x + 1100, y, 1800, 285},
                                    {.align = Qt::AlignRight | Qt::AlignVCenter, .in = parent});
         };
         sKotuhi = total("交通費･日当", top + 480);
@@ -150,12 +152,12 @@ void BudgetGrid::ShowYosanTotal()
     const YenSum attendees = attendeesTotal ? attendeesTotal() : YenSum();
     if (ListYosan->rows() <= 1) {
         sEtc->clear();
-        sYosan->setText(FormatYen(attendees, HalfYen::AwayFromZero));
+        ui::ShowFigure(sYosan, FormatYen(attendees, HalfYen::AwayFromZero));
         return;
     }
     const YenSum lines = linesTotal();
-    sEtc->setText(FormatYen(lines, HalfYen::AwayFromZero));
-    sYosan->setText(FormatYen(attendees + lines, HalfYen::AwayFromZero));
+    ui::ShowFigure(sEtc, FormatYen(lines, HalfYen::AwayFromZero));
+    ui::ShowFigure(sYosan, FormatYen(attendees + lines, HalfYen::AwayFromZero));
 }
 
 void BudgetGrid::AddYosanRow()
