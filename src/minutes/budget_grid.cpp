@@ -53,16 +53,18 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
         cmdYosanave = screen.addButton(QStringLiteral("予算保存"), {left + 1020, top, 1400, 360}, -1, in);
         screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {left + 2600, top + 45, 3600, 285},
                         {.in = parent});
-        // A sum too wide for its box says so (ShowFigure) rather than be cut.
+        // Each total under its caption, in a box wide enough for sums of
+        // amounts stored past what can be typed; a sum too wide even for it
+        // says so (ShowFigure) rather than be cut.
         const int x = left + 7700;
         auto total = [&](const char *caption, int y) {
-            screen.addLabel(QString::fromUtf8(caption), {x, y, 1100, 285}, {.caption = true, .in = parent});
-            return screen.addLabel(QString(), {x + 1100, y, 1800, 285},
+            screen.addLabel(QString::fromUtf8(caption), {x, y, 1200, 285}, {.caption = true, .in = parent});
+            return screen.addLabel(QString(), {x, y + 285, 2800, 285},
                                    {.align = Qt::AlignRight | Qt::AlignVCenter, .in = parent});
         };
-        sKotuhi = total("交通費･日当", top + 480);
-        sEtc = total("その他計", top + 840);
-        sYosan = total("予算計", top + 1200);
+        sKotuhi = total("交通費･日当", top + 420);
+        sEtc = total("その他計", top + 1050);
+        sYosan = total("予算計", top + 1680);
     }
     detail_ = use_ == Use::Minutes
         ? std::make_unique<ShownDetailPage>(PlannedCostList(), QStringLiteral("予算"), *ListYosan, ListYosan)

@@ -118,10 +118,11 @@ void KeihiGiji_frm::buildLayout()
 
     caption("その他経費", 1200, 5790, 1500);
     yosan = new BudgetGrid(*this, this, BudgetGrid::Use::Expenses, 120, 5730, 1560);
-    // A sum too wide for its box says so (ShowFigure) rather than be cut.
+    // Wide enough for sums of amounts stored past what can be typed; a sum
+    // too wide even for it says so (ShowFigure) rather than be cut.
     auto total = [&](const char *text, int top) {
-        caption(text, 7800, top, 1100);
-        return addLabel(QString(), {8900, top, 1950, 285}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+        caption(text, 7680, top, 1100);
+        return addLabel(QString(), {8780, top, 2220, 285}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     };
     sKotuhi = total("交通費日当計", 6210);
     sEtc = total("その他計", 6570);
