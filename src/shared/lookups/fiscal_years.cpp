@@ -31,16 +31,24 @@ QDate periodStartOf(const Value &v)
 // The fiscal year of the current period as stored (the com row with the
 // largest Ki): another running copy's rollover moves it on for this copy
 // too, ahead of the period this copy read at start-up. 0 without an open
-// file or a stored period.
+// file or a stored period, and while another workstation's lock keeps it
+// from being read: a bound is then this copy's own, and the work the bound
+// was asked for meets the lock itself and says so.
 int storedPeriodYear()
 {
     if (!Db)
         return 0;
-    Statement period(*Db, QStringLiteral("SELECT stKaikei FROM com ORDER BY Ki DESC LIMIT 1"));
-    if (!period.next())
+    try {
+        Statement period(*Db, QStringLiteral("SELECT stKaikei FROM com ORDER BY Ki DESC LIMIT 1"));
+        if (!period.next())
+            return 0;
+        const QDate start = periodStartOf(period.value(0));
+        return start.isValid() ? FiscalYearOf(start) : 0;
+    } catch (const DbError &e) {
+        if (!e.isLock())
+            throw;
         return 0;
-    const QDate start = periodStartOf(period.value(0));
-    return start.isValid() ? FiscalYearOf(start) : 0;
+    }
 }
 
 // The fiscal years the office holds: those of its periods, and those it holds
