@@ -10,6 +10,7 @@
 #include "shared/text/number_text.h"
 #include "shared/ui/combo.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/file_dialog.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
@@ -112,8 +113,10 @@ KaihiRead_frm::KaihiRead_frm()
     // The import's progress and end are said in the status line too.
     ui::DeclareListingLabels({{sNinsuu, sGokei, message}, {Qt::Key_F10}, {Command(10)}});
     ui::DeclareListingLabels({{message}, {Qt::Key_F3}, {Command(3)}});
-    // Another branch needs its own password and its own preview.
-    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { endProof(); });
+    // Another branch, or the other kind of file, needs its own password and
+    // its own preview: nothing of the one shown stays under it.
+    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { dropPreview(); });
+    connectCommand(optKaitou, &QCheckBox::toggled, [this] { dropPreview(); });
     SetGridHeader();
 }
 
@@ -132,6 +135,15 @@ void KaihiRead_frm::endProof()
     provenPath_.clear();
 }
 
+void KaihiRead_frm::dropPreview()
+{
+    endProof();
+    DuesFilePath.clear();
+    List->setRows(1);
+    SetGridHeader();
+    ui::EmptyListingLabels(this);
+}
+
 void KaihiRead_frm::SetGridHeader()
 {
     SetGridColumns(*List, kColumns);
@@ -142,10 +154,7 @@ void KaihiRead_frm::SetGridHeader()
 void KaihiRead_frm::ClearScreen()
 {
     ClearForm(*this);
-    ui::EmptyListingLabels(this);
-    endProof();
-    List->setRows(1);
-    SetGridHeader();
+    dropPreview();
     cbox(0)->setCurrentIndex(-1);
     optKaitou->setChecked(false);
     cbox(0)->setFocus();
@@ -312,7 +321,7 @@ KaihiRead_frm::Preview KaihiRead_frm::ShowDuesFile(int code, const QString &pass
 void KaihiRead_frm::ShowTotals(int count, qint64 total)
 {
     sNinsuu->setText(CountText(count));
-    sGokei->setText(CountText(total));
+    ui::ShowFigure(sGokei, CountText(total));   // whole, or said to be past the box
 }
 
 void KaihiRead_frm::ExportList()

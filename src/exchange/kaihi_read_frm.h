@@ -4,7 +4,9 @@
 // previewed with the fate of every row; F3 imports that file after a backup
 // of the six dues tables (exchange/queries/dues_import.h). Only the branch
 // and file of the last passed 表示 are imported, while that branch is still
-// selected; F1 and a change of branch end the proof.
+// selected; F1 and a change of branch end the proof. The preview, its count
+// and its total are of the branch and the kind of file chosen: another
+// branch or kind empties them.
 
 #include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
@@ -64,6 +66,8 @@ private:
     Preview ShowDuesFile(int code, const QString &password, const QString &archive);
     void ShowTotals(int count, qint64 total);
     void endProof();
+    // The proof, the file, the rows and the figures of the preview shown go.
+    void dropPreview();
 
     int provenCode_ = 0;
     QString provenPath_;

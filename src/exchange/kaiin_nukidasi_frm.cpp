@@ -121,8 +121,9 @@ KaiinNukidasi_frm::KaiinNukidasi_frm()
         {10, Qt::Key_F10, [this] { Action(); }},
     });
     ui::DeclareListingLabels({{sNinSuu, sHaigyou, sDel}, {Qt::Key_F10}, {Command(10)}});
-    // Another branch, chosen by mouse or keys, needs its own password.
-    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { endProof(); });
+    // Another branch, chosen by mouse or keys, needs its own password, and
+    // nothing listed of the one before stays under it.
+    connectCommand(cbox(0), &QComboBox::currentIndexChanged, [this] { dropListing(); });
     connectCommand(ListMeibo, &FlexGrid::clicked, [this] { gridClicked(); });
     SetMeiboGridHead();
 }
@@ -146,6 +147,14 @@ void KaiinNukidasi_frm::endProof()
     provenCode_ = 0;
 }
 
+void KaiinNukidasi_frm::dropListing()
+{
+    endProof();
+    ListMeibo->setRows(1);
+    SetMeiboGridHead();
+    ui::EmptyListingLabels(this);
+}
+
 void KaiinNukidasi_frm::SetMeiboGridHead()
 {
     SetGridColumns(*ListMeibo, kMeiboColumns);
@@ -157,10 +166,7 @@ void KaiinNukidasi_frm::SetMeiboGridHead()
 void KaiinNukidasi_frm::ClearScreen()
 {
     ClearForm(*this);
-    endProof();
-    ListMeibo->setRows(1);
-    SetMeiboGridHead();
-    ui::EmptyListingLabels(this);
+    dropListing();
     for (QCheckBox *b : {chkKaihi, chkKaihiAzukari, chkRenmei, chkRenmeiAzukari})
         b->setChecked(true);
     cbox(0)->setFocus();

@@ -4,7 +4,7 @@
 // branch's exchange file and archive (exchange/queries/branch_exchange.h).
 // Only the branch whose password was typed correctly at the last 表示, and
 // which is still selected, is extracted; an extraction, F1 and a change of
-// branch end that proof.
+// branch end that proof; another branch also empties the list and counts.
 
 #include "shared/ui/edge_distances.h"
 #include "shared/ui/form.h"
@@ -65,6 +65,8 @@ private:
     QList<QWidget *> bottomRow() const;
 
     void endProof();
+    // The proof, the rows and the counts of the branch listed go.
+    void dropListing();
     void gridClicked();
 };
 

@@ -13,6 +13,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/number_box.h"
 #include "shared/settings.h"
 #include "shared/ui/typing_limit.h"
@@ -171,7 +172,7 @@ void AttendeeGrid::ShowMeiboTotal()
     if (ListMeibo->rows() <= 1)
         totalLabel->clear();
     else
-        totalLabel->setText(FormatYen(attendingTotal(), HalfYen::AwayFromZero));
+        ui::ShowFigure(totalLabel, FormatYen(attendingTotal(), HalfYen::AwayFromZero));
     if (totalsChanged)
         totalsChanged();
 }

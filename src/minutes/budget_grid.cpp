@@ -8,6 +8,7 @@
 #include "shared/ui/form.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/number_box.h"
 #include "shared/settings.h"
 #include "shared/ui/typing_limit.h"
@@ -52,15 +53,18 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
         cmdYosanave = screen.addButton(QStringLiteral("予算保存"), {left + 1020, top, 1400, 360}, -1, in);
         screen.addLabel(QStringLiteral("ﾁｪｯｸが○のﾃﾞｰﾀを保存します"), {left + 2600, top + 45, 3600, 285},
                         {.in = parent});
+        // Each total under its caption, in a box wide enough for sums of
+        // amounts stored past what can be typed; a sum too wide even for it
+        // says so (ShowFigure) rather than be cut.
         const int x = left + 7700;
         auto total = [&](const char *caption, int y) {
             screen.addLabel(QString::fromUtf8(caption), {x, y, 1200, 285}, {.caption = true, .in = parent});
-            return screen.addLabel(QString(), {x + 1200, y, 1400, 285},
+            return screen.addLabel(QString(), {x, y + 285, 2800, 285},
                                    {.align = Qt::AlignRight | Qt::AlignVCenter, .in = parent});
         };
-        sKotuhi = total("交通費･日当", top + 480);
-        sEtc = total("その他計", top + 840);
-        sYosan = total("予算計", top + 1200);
+        sKotuhi = total("交通費･日当", top + 420);
+        sEtc = total("その他計", top + 1050);
+        sYosan = total("予算計", top + 1680);
     }
     detail_ = use_ == Use::Minutes
         ? std::make_unique<ShownDetailPage>(PlannedCostList(), QStringLiteral("予算"), *ListYosan, ListYosan)
@@ -130,7 +134,15 @@ MinutesTab::SaveResult BudgetGrid::save(Database &db, int32_t code)
 
 YenSum BudgetGrid::linesTotal() const
 {
-    return CostLinesTotal(*ListYosan, use_ == Use::Expenses);
+    return CostLinesTotal(*ListYosan);
+}
+
+void BudgetGrid::linesChanged()
+{
+    if (use_ == Use::Minutes)
+        ShowYosanTotal();
+    else if (amountsChanged)
+        amountsChanged();
 }
 
 void BudgetGrid::ShowYosanTotal()
@@ -142,12 +154,12 @@ void BudgetGrid::ShowYosanTotal()
     const YenSum attendees = attendeesTotal ? attendeesTotal() : YenSum();
     if (ListYosan->rows() <= 1) {
         sEtc->clear();
-        sYosan->setText(FormatYen(attendees, HalfYen::AwayFromZero));
+        ui::ShowFigure(sYosan, FormatYen(attendees, HalfYen::AwayFromZero));
         return;
     }
     const YenSum lines = linesTotal();
-    sEtc->setText(FormatYen(lines, HalfYen::AwayFromZero));
-    sYosan->setText(FormatYen(attendees + lines, HalfYen::AwayFromZero));
+    ui::ShowFigure(sEtc, FormatYen(lines, HalfYen::AwayFromZero));
+    ui::ShowFigure(sYosan, FormatYen(attendees + lines, HalfYen::AwayFromZero));
 }
 
 void BudgetGrid::AddYosanRow()
@@ -187,8 +199,7 @@ void BudgetGrid::cellClicked()
     ListYosan->setCol(c);
     if (c == yosan::Mark) {
         ListYosan->setTextMatrix(r, c, ListYosan->textMatrix(r, c).isEmpty() ? CheckMark() : QString());
-        if (amountsChanged)
-            amountsChanged();   // only marked lines count
+        linesChanged();   // only marked lines count
     } else {
         EditYosanCell();
     }
@@ -207,28 +218,31 @@ void BudgetGrid::writeCell()
     const int r = ListYosan->row(), c = ListYosan->col();
     const QString text = tBoxYosan->text();
     const int dataRow = r - ListYosan->fixedRows() + 1;
+    QString written = text;
     if (c == yosan::Hizuke) {
         // A date the office cannot mean, or a text that is no date, stays in
         // the box, named by its row.
         if (const QString notice = DateCellNotice(tBoxYosan, c, text, dataRow); !notice.isEmpty())
             throw RefusedInput(notice, tBoxYosan);
-        ListYosan->setTextMatrix(r, c, text);
-        ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
-        if (amountsChanged)
-            amountsChanged();
-    } else if (c == yosan::Tekiyo) {
-        ListYosan->setTextMatrix(r, c, text);
     } else if (c == yosan::Gaku) {
         // An amount that is no number stays in the box, named by its row.
         if (const QString refusal = NumberCellRefusal(plannedAmountSpec(), text, dataRow); !refusal.isEmpty())
             throw RefusedInput(refusal, tBoxYosan);
         const TypedNumber amount = ReadTypedNumber(text, plannedAmountSpec().rule);
-        ListYosan->setTextMatrix(r, c, amount.ok() ? QString::number(amount.whole) : text);
-        if (use_ == Use::Minutes)
-            ShowYosanTotal();
-        else if (amountsChanged)
-            amountsChanged();
+        if (amount.ok())
+            written = QString::number(amount.whole);
+    } else if (c != yosan::Tekiyo) {
+        return;
     }
+    // A line typed into is a line the save stores, however its cell was
+    // written: Enter in 日付 marks it as always, and so does any change of
+    // 日付, 摘要 or 予算額. A cell written back unchanged leaves the mark as
+    // the office set it, so that a line unmarked by a click stays dropped.
+    const bool marks = c == yosan::Hizuke || written != ListYosan->textMatrix(r, c);
+    ListYosan->setTextMatrix(r, c, written);
+    if (marks)
+        ListYosan->setTextMatrix(r, yosan::Mark, CheckMark());
+    linesChanged();
 }
 
 bool BudgetGrid::fieldKey(QWidget *field, int key)

@@ -4,11 +4,13 @@
 // the expense screen. What differs is the Use:
 //
 //   Minutes:   the page shows 交通費･日当 (sKotuhi, which the attendee grid
-//              fills), その他計 (sEtc: every line with an amount) and 予算計
-//              (sYosan), and has its own save "予算保存".
+//              fills), その他計 (sEtc) and 予算計 (sYosan), and has its own
+//              save "予算保存".
 //   Expenses:  the screen shows its totals; every change they read (an
-//              amount, a mark) tells it to total (amountsChanged), and its
-//              total counts marked lines only.
+//              amount, a mark) tells it to total (amountsChanged).
+//
+// Both count the marked lines only, the lines the save stores; a line is
+// marked as soon as one of its cells is typed into (writeCell).
 
 #include "detail_page.h"
 #include "minutes_tab.h"
@@ -50,7 +52,7 @@ public:
     void EditYosanCell();
     // The minutes screen's sEtc and sYosan.
     void ShowYosanTotal();
-    // The lines' sum: every line with an amount (minutes), marked lines (expenses).
+    // The marked lines' sum: what the save stores.
     YenSum linesTotal() const;
 
     FlexGrid *ListYosan;
@@ -70,6 +72,8 @@ private:
     std::unique_ptr<ShownDetailPage> detail_;   // the lines as shown
     void cellClicked();
     void moveEditor(int row, int col);
+    // A line's amount or mark changed: the totals beside the grid follow.
+    void linesChanged();
     // The box's text into the cell under it, as Enter writes it; throws
     // Enter's refusal naming the row and the column.
     void writeCell();

@@ -18,6 +18,7 @@
 #include "shared/text/number_text.h"
 #include "shared/ui/number_box.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/interaction.h"
@@ -117,9 +118,11 @@ void KeihiGiji_frm::buildLayout()
 
     caption("その他経費", 1200, 5790, 1500);
     yosan = new BudgetGrid(*this, this, BudgetGrid::Use::Expenses, 120, 5730, 1560);
+    // Wide enough for sums of amounts stored past what can be typed; a sum
+    // too wide even for it says so (ShowFigure) rather than be cut.
     auto total = [&](const char *text, int top) {
-        caption(text, 7800, top, 1300);
-        return addLabel(QString(), {9100, top, 1500, 285}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+        caption(text, 7680, top, 1100);
+        return addLabel(QString(), {8780, top, 2220, 285}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     };
     sKotuhi = total("交通費日当計", 6210);
     sEtc = total("その他計", 6570);
@@ -222,7 +225,7 @@ void KeihiGiji_frm::ShowKotuhiTotal()
     if (meibo->ListMeibo->rows() <= 1)
         sKotuhi->clear();
     else
-        sKotuhi->setText(FormatYen(meibo->attendingTotal(), HalfYen::AwayFromZero));
+        ui::ShowFigure(sKotuhi, FormatYen(meibo->attendingTotal(), HalfYen::AwayFromZero));
 }
 
 void KeihiGiji_frm::ShowEtcTotal()
@@ -230,7 +233,7 @@ void KeihiGiji_frm::ShowEtcTotal()
     if (yosan->ListYosan->rows() <= 1)
         sEtc->clear();
     else
-        sEtc->setText(FormatYen(yosan->linesTotal(), HalfYen::AwayFromZero));
+        ui::ShowFigure(sEtc, FormatYen(yosan->linesTotal(), HalfYen::AwayFromZero));
 }
 
 void KeihiGiji_frm::ShowGokeiTotal()
@@ -239,7 +242,7 @@ void KeihiGiji_frm::ShowGokeiTotal()
     // be shown holds none.
     const YenSum sum = meibo->attendingTotal() + yosan->linesTotal();
     if (!sum.isZero())
-        sGokei->setText(FormatYen(sum, HalfYen::AwayFromZero));
+        ui::ShowFigure(sGokei, FormatYen(sum, HalfYen::AwayFromZero));
     else
         sGokei->clear();
 }

@@ -56,25 +56,28 @@ protected:
         const QString recv = exchange::ReceiveFolder(tdb.dir());
         QDir().mkpath(recv);
         // The branch's file as it comes back: two new payments, one held, a deposit.
-        const QString work = QDir(tdb.dir()).filePath(QStringLiteral("kr3.mdb"));
-        exchange::CreateExchangeFile(work, QStringLiteral("42"));
-        {
-            auto d = Database::open(work, "42");
-            d->execScript(QStringLiteral(
-                "INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', 42);"
-                "INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
-                " (1, 101, 3, 202607, '2026-07-01', 5000), (2, 101, 3, 202608, '2026-07-01', 5000),"
-                " (3, 101, 3, 202604, '2026-07-01', 5000);"
-                "INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
-                " (1, 101, 3, 202604, '2026-07-02', 1000);"));
-        }
-        archive = QDir(recv).filePath(QStringLiteral("kr3.lzh"));
-        lzh::WriteArchive(archive, work);
-        QFile::remove(work);
+        archive = branchArchive(QStringLiteral("kr3"), QStringLiteral("42"),
+                                "INSERT INTO Sibu (Code, Namae, Log) VALUES (3, '港支部', 42);"
+                                "INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                                " (1, 101, 3, 202607, '2026-07-01', 5000), (2, 101, 3, 202608, '2026-07-01', 5000),"
+                                " (3, 101, 3, 202604, '2026-07-01', 5000);"
+                                "INSERT INTO KaihiAzukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                                " (1, 101, 3, 202604, '2026-07-02', 1000);");
         f = std::make_unique<KaihiRead_frm>();
         ScaleForm(*f);
         showActive(*f);
         f->init();
+    }
+    // A branch's dues file under its password, packed into 受信 as name.lzh.
+    QString branchArchive(const QString &name, const QString &password, const char *rows)
+    {
+        const QString work = QDir(tdb.dir()).filePath(name + QStringLiteral(".mdb"));
+        exchange::CreateExchangeFile(work, password);
+        Database::open(work, password.toLatin1())->execScript(QString::fromUtf8(rows));
+        const QString packed = QDir(exchange::ReceiveFolder(tdb.dir())).filePath(name + QStringLiteral(".lzh"));
+        lzh::WriteArchive(packed, work);
+        QFile::remove(work);
+        return packed;
     }
     void choose(const QString &name) { f->cbox(0)->setCurrentIndex(f->cbox(0)->findText(name)); }
     void key(int k)
@@ -222,6 +225,51 @@ TEST_F(ImportScreen, DisplayWithoutABranchSaysSo)
         EXPECT_EQ(f->List->rows(), 1);
         EXPECT_EQ(focusedWidget(), f->cbox(0));
     }
+}
+
+// The preview belongs to the branch and the kind of file it was made under:
+// another of either empties the rows, 件数 and 合計, F3 refuses, and 表示
+// then previews what is chosen now.
+TEST_F(ImportScreen, ThePreviewGoesWithTheBranchOrTheKindItWasMadeUnder)
+{
+    const QString yamate = branchArchive(QStringLiteral("kr5"), QStringLiteral("0"),
+                                         "INSERT INTO Sibu (Code, Namae, Log) VALUES (5, '山手支部', 0);"
+                                         "INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku) VALUES"
+                                         " (1, 202, 5, 202605, '2026-07-01', 7000);");
+    choose(u("港支部"));
+    const QStringList empty = preview();
+    const struct {
+        const char *change;
+        std::function<void()> act;
+        QString password, file;   // 表示 after it
+        int branch;
+        QString member;   // the first row's name
+    } cases[] = {
+        {"another branch chosen", [&] { choose(u("山手支部")); }, QStringLiteral("0"), yamate, 5, u("大野五郎")},
+        {"back to the first branch", [&] { choose(u("港支部")); }, QStringLiteral("42"), archive, 3, u("青木一郎")},
+        {"the other kind of file", [&] { f->optKaitou->setChecked(true); }, QString(), QString(), 0, QString()},
+    };
+    show(QStringLiteral("42"), archive);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_GT(f->List->rows(), 1);
+        ASSERT_FALSE(f->sGokei->text().isEmpty());
+        c.act();
+        EXPECT_EQ(preview(), empty);
+        EXPECT_EQ(f->provenBranch(), 0);
+        {
+            ScriptedInteraction script;
+            script.thenMsgBox(ui::MsgOk);
+            key(Qt::Key_F3);
+            EXPECT_EQ(script.messageBoxes().value(0).text, u("表示(F10)で内容を確認して下さい。"));
+        }
+        if (c.file.isEmpty())
+            break;
+        show(c.password, c.file);
+        EXPECT_EQ(f->provenBranch(), c.branch);
+        EXPECT_EQ(column(5).value(0), c.member);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Nyukin WHERE JusinBi IS NOT NULL"), 1);   // the fixture's own
 }
 
 TEST_F(ImportScreen, AnotherBranchAfterThePreviewImportsNothing)
@@ -409,8 +457,10 @@ TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFol
                                             : u("会費ファイルを開けません。\n") + target + QStringLiteral(": ") + c.cause);
                 EXPECT_EQ(receiveFolderOf(tdb.dir()), before);
                 EXPECT_EQ(preview(), listed);
-                EXPECT_EQ(f->DuesFilePath, goodFile);
-                EXPECT_EQ(f->provenBranch(), 3);
+                // Choosing the other kind of file dropped the preview before
+                // this 表示; otherwise it stands, 更新 taking it still.
+                EXPECT_EQ(f->DuesFilePath, unpackedFile ? QString() : goodFile);
+                EXPECT_EQ(f->provenBranch(), unpackedFile ? 0 : 3);
             }
 
             // The good archive next, on the same screen.

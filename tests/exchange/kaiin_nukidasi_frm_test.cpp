@@ -123,6 +123,9 @@ TEST_F(ExtractionScreen, AnotherBranchNeedsItsOwnPassword)
     key(Qt::Key_Down);
     EXPECT_EQ(f->cbox(0)->currentText(), u("山手支部"));
     EXPECT_EQ(f->provenBranch(), 0);
+    // Nothing of 港支部 stays under 山手支部.
+    EXPECT_EQ(f->ListMeibo->rows(), 1);
+    EXPECT_EQ(counts(), QStringList({"", "", ""}));
     {
         ScriptedInteraction script;
         script.thenMsgBox(ui::MsgOk);
@@ -141,6 +144,8 @@ TEST_F(ExtractionScreen, ABranchChosenByMouseIsAskedFor)
     show(QStringLiteral("42"));
     choose(u("山手支部"));   // as a click in the list does
     EXPECT_EQ(f->provenBranch(), 0);
+    EXPECT_EQ(f->ListMeibo->rows(), 1);
+    EXPECT_EQ(counts(), QStringList({"", "", ""}));
     show(QStringLiteral("0"));
     ASSERT_TRUE(f->isVisible());
     EXPECT_EQ(column(2), QStringList({"201", "202"}));

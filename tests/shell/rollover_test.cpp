@@ -7,6 +7,7 @@
 #include "shell/nendkosin_frm.h"
 
 #include "shared/dates/dates.h"
+#include "shared/lookups/fiscal_years.h"
 #include "shared/ui/progress_window.h"
 #include "support/other_workstation.h"
 
@@ -369,27 +370,58 @@ TEST_F(RolloverTest, ASlipIsUndoneByOneSaveAndAStrayRateWidensNothing)
     }
 }
 
-// Another copy of the program moved the period on while this one still works
-// in 2006: F1 here proposes the year after the stored period, and F10 here
-// takes that proposal.
+// Another copy of the program (another connection on the file) moved the
+// period of the current fiscal year on while this one still works in it: F10
+// here is refused as changed elsewhere, F1 proposes the year after the stored
+// period, and F10 takes that proposal, whose start lies past the dates this
+// copy's own period would let it type.
 TEST_F(RolloverTest, AfterAnotherCopysRolloverTheProposalHereIsTaken)
 {
+    const int year = FiscalYearOf(QDate::currentDate());
+    const auto period = [](int y) { return std::pair{QDate(y, 4, 1), QDate(y + 1, 3, 31)}; };
+    const auto proposal = [](int y) {
+        return QStringList{QString::number(y), QStringLiteral("%1/4/1").arg(y), QStringLiteral("%1/3/31").arg(y + 1)};
+    };
+    data().exec(QStringLiteral("UPDATE com SET stKaikei = ?, edKaikei = ?"),
+                {Value(period(year).first), Value(period(year).second)});
+    KaikeiStart = period(year).first;
+    KaikeiEnd = period(year).second;
+    KaikeiYear = int16_t(year);
     NendKosin_frm f;
     f.init();
     test::showActive(f);
+    ASSERT_EQ(boxes(f).mid(3), proposal(year + 1));
     {
         test::OtherWorkstation other(tdb.path());
-        EXPECT_EQ(other.ask(QStringLiteral("write UPDATE com SET stKaikei = '2007-04-01', edKaikei = '2008-03-31'")),
+        EXPECT_EQ(other.ask(QStringLiteral("write UPDATE com SET stKaikei = '%1', edKaikei = '%2'")
+                                .arg(period(year + 1).first.toString(Qt::ISODate), period(year + 1).second.toString(Qt::ISODate))),
                   QStringLiteral("stored"));
     }
+    // The proposal made before the other copy's rollover: not done twice.
+    script.then(answer::ok());
     f.ebox(4)->setFocus();
-    test::pressKey(Qt::Key_F1, Qt::NoModifier, f.ebox(4));
-    EXPECT_EQ(boxes(f), (QStringList{QStringLiteral("2006"), QStringLiteral("2007/04/01"), QStringLiteral("2008/03/31"),
-                                     QStringLiteral("2008"), QStringLiteral("2008/4/1"), QStringLiteral("2009/3/31")}));
     test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(4));
-    EXPECT_EQ(script.texts(), QStringList{});
-    EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), QDate(2008, 4, 1));
-    EXPECT_EQ(KaikeiStart, QDate(2008, 4, 1));
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereNotice(QStringLiteral("期間"))});
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), period(year + 1).first);
+
+    // F1, as the notice leaves the office to do: the year after the stored period.
+    test::pressKey(Qt::Key_F1, Qt::NoModifier, f.ebox(4));
+    const QStringList stored{QString::number(year), period(year + 1).first.toString(QStringLiteral("yyyy/MM/dd")),
+                             period(year + 1).second.toString(QStringLiteral("yyyy/MM/dd"))};
+    EXPECT_EQ(boxes(f), stored + proposal(year + 2));
+    // Every box of the proposal is taken, by Enter as by the save.
+    for (int i : {3, 4, 5}) {
+        f.ebox(i)->setFocus();
+        test::pressKey(Qt::Key_Return, Qt::NoModifier, f.ebox(i));
+    }
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereNotice(QStringLiteral("期間"))});
+    test::showActive(f);
+    f.ebox(4)->setFocus();
+    test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(4));
+    EXPECT_EQ(script.texts(), QStringList{ChangedElsewhereNotice(QStringLiteral("期間"))});
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT stKaikei FROM com")).toDate(), period(year + 2).first);
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), period(year + 2).second);
+    EXPECT_EQ(KaikeiStart, period(year + 2).first);
     EXPECT_EQ(transferred(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "shared/text/number_text.h"
 #include "shared/ui/listing_labels.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/number_box.h"
@@ -125,7 +126,8 @@ Keihi_frm::Keihi_frm()
     });
 
     addLabel(QStringLiteral("経費計"), {5100, 6330, 900, 300}, {.caption = true});
-    sGokei = addLabel(QString(), {6000, 6300, 1650, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    // Wide for any sum a voucher's lines can come to; past it the box says so.
+    sGokei = addLabel(QString(), {6000, 6300, 2700, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     sGokei->setFrameShape(QFrame::Panel);
     sGokei->setFrameShadow(QFrame::Sunken);
     message = addLabel(QString(), {300, 6330, 4000, 285});
@@ -218,13 +220,13 @@ void Keihi_frm::ShowTotal()
 {
     if (List->rows() <= 1)
         return;
-    Currency sum;
+    YenSum sum;   // never wraps, however many lines
     for (int r = 1; r < List->rows(); ++r) {
         const QString amount = List->textMatrix(r, GakuCol);
         if (!amount.isEmpty())
             sum += ReadAmount(amount).value_or(Currency());
     }
-    sGokei->setText(FormatYen(sum, HalfYen::AwayFromZero));
+    ui::ShowFigure(sGokei, FormatYen(sum, HalfYen::AwayFromZero));
 }
 
 void Keihi_frm::StartLineEntry()

@@ -12,6 +12,7 @@
 #include "shared/text/convert.h"
 #include "shared/text/number_text.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/interaction.h"
@@ -27,6 +28,9 @@ namespace {
 
 constexpr int kLinesPerPage = 43;
 constexpr int kFirstDetailRow = 6;
+// The boxes of sums are wide enough for any sum that can be shown
+// ("-9,223,372,036,854,775,808"); a rate past its box says so.
+constexpr int kSumWidth = 2700;
 
 // 100 × expense ÷ budget, nothing for a zero budget.
 QString consumptionRate(const YenSum &expense, const YenSum &budget)
@@ -59,9 +63,9 @@ ListTotals fillList(FlexGrid &grid, const QList<ConsumptionLine> &lines)
 
 void showTotals(const ListTotals &t, QLabel *keihi, QLabel *ritu, QLabel *zan)
 {
-    keihi->setText(FormatYen(t.expense, HalfYen::AwayFromZero, ZeroShows::Blank));
-    ritu->setText(consumptionRate(t.expense, t.budget));
-    zan->setText(FormatYen(t.budget - t.expense, HalfYen::AwayFromZero, ZeroShows::Blank));
+    ui::ShowFigure(keihi, FormatYen(t.expense, HalfYen::AwayFromZero, ZeroShows::Blank));
+    ui::ShowFigure(ritu, consumptionRate(t.expense, t.budget));
+    ui::ShowFigure(zan, FormatYen(t.budget - t.expense, HalfYen::AwayFromZero, ZeroShows::Blank));
 }
 
 QString cellAt(char column, int row)
@@ -90,7 +94,7 @@ KeihiList_frm::KeihiList_frm()
         return listedYear_ ? std::optional<QString>(QString::number(*listedYear_)) : std::nullopt;
     });
     addLabel(QStringLiteral("予算合計"), {2200, 780, 1000, 285}, {.caption = true});
-    sYosan = addLabel(QString(), {3250, 750, 1800, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    sYosan = addLabel(QString(), {3250, 750, kSumWidth, 330}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     sYosan->setFrameShape(QFrame::Panel);
     sYosan->setFrameShadow(QFrame::Sunken);
 
@@ -101,17 +105,18 @@ KeihiList_frm::KeihiList_frm()
             l->setFrameShadow(QFrame::Sunken);
             return l;
         };
+        // Two lines under the list: 経費計 and 消化率, then 予算残.
         addLabel(QStringLiteral("経費計"), {300, top, 700, 300}, {.caption = true});
-        keihi = value({1000, top, 1300, 300});
-        addLabel(QStringLiteral("消化率"), {2450, top, 700, 300}, {.caption = true});
-        ritu = value({3150, top, 900, 300});
-        addLabel(QStringLiteral("予算残"), {4200, top, 700, 300}, {.caption = true});
-        zan = value({4900, top, 1300, 300});
+        keihi = value({1000, top, kSumWidth, 300});
+        addLabel(QStringLiteral("消化率"), {3850, top, 700, 300}, {.caption = true});
+        ritu = value({4550, top, 2050, 300});
+        addLabel(QStringLiteral("予算残"), {300, top + 330, 700, 300}, {.caption = true});
+        zan = value({1000, top + 330, kSumWidth, 300});
     };
-    List = addGrid({300, 1260, 6300, 3150});
-    totalsRow(4470, sKeihi, sRitu, sZan);
-    ListBukai = addGrid({300, 4920, 6300, 3150});
-    totalsRow(8130, sBukaiKeihi, sBukaiRitu, sBukaiZan);
+    List = addGrid({300, 1260, 6300, 2820});
+    totalsRow(4140, sKeihi, sRitu, sZan);
+    ListBukai = addGrid({300, 4920, 6300, 2820});
+    totalsRow(7800, sBukaiKeihi, sBukaiRitu, sBukaiZan);
     ListGijiroku = addGrid({6780, 1260, 4320, 7170});
     for (FlexGrid *g : {List, ListBukai, ListGijiroku})
         g->setFixedCols(0);
@@ -199,7 +204,7 @@ void KeihiList_frm::forgetLists()
 void KeihiList_frm::ShowTotalBudget()
 {
     const auto year = ReadBudgetYear(ebox(0)->text());
-    sYosan->setText(year ? FormatYen(TotalBudget(db(), *year), HalfYen::AwayFromZero, ZeroShows::Blank) : QString());
+    ui::ShowFigure(sYosan, year ? FormatYen(TotalBudget(db(), *year), HalfYen::AwayFromZero, ZeroShows::Blank) : QString());
 }
 
 void KeihiList_frm::ShowList()

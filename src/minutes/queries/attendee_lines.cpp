@@ -159,15 +159,11 @@ YenSum AttendingTotal(const GridLike &grid)
     return sum;
 }
 
-YenSum CostLinesTotal(const GridLike &grid, bool markedOnly)
+YenSum CostLinesTotal(const GridLike &grid)
 {
     YenSum sum;
-    for (int r = 1; r < grid.rows(); ++r) {
-        const bool counts = markedOnly ? !TrimBlanks(grid.textMatrix(r, yosan::Mark)).isEmpty()
-                                       : !grid.textMatrix(r, yosan::Gaku).isEmpty();
-        if (counts)
-            sum += YenSum::ofText(grid.textMatrix(r, yosan::Gaku));
-    }
+    for (int r : MarkedRows(grid))
+        sum += YenSum::ofText(grid.textMatrix(r, yosan::Gaku));
     return sum;
 }
 

@@ -62,9 +62,8 @@ YenSum AttendeeRowSum(const GridLike &grid, int row);
 bool IsMemberRow(const GridLike &grid, int row);
 // The sum of the row totals of the rows whose presence is 出席, marked or not.
 YenSum AttendingTotal(const GridLike &grid);
-// The sum of the line amounts: of every line with an amount, or of the
-// marked lines only.
-YenSum CostLinesTotal(const GridLike &grid, bool markedOnly);
+// The sum of the amounts of the marked lines: the lines a save stores.
+YenSum CostLinesTotal(const GridLike &grid);
 
 // The first marked line (grid row number) whose date cell holds text that
 // is no date; nullopt when every one is empty or a date.

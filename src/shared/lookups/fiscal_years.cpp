@@ -22,6 +22,35 @@ int currentPeriodYear(QDate today)
     return KaikeiStart.isValid() ? KaikeiStart.year() : FiscalYearOf(today);
 }
 
+// A period's start as stored, whatever its form; invalid when it holds none.
+QDate periodStartOf(const Value &v)
+{
+    return v.isDate() ? v.toDate() : TextToDate(NullToStr(v)).value_or(QDate());
+}
+
+// The fiscal year of the current period as stored (the com row with the
+// largest Ki): another running copy's rollover moves it on for this copy
+// too, ahead of the period this copy read at start-up. 0 without an open
+// file or a stored period, and while another workstation's lock keeps it
+// from being read: a bound is then this copy's own, and the work the bound
+// was asked for meets the lock itself and says so.
+int storedPeriodYear()
+{
+    if (!Db)
+        return 0;
+    try {
+        Statement period(*Db, QStringLiteral("SELECT stKaikei FROM com ORDER BY Ki DESC LIMIT 1"));
+        if (!period.next())
+            return 0;
+        const QDate start = periodStartOf(period.value(0));
+        return start.isValid() ? FiscalYearOf(start) : 0;
+    } catch (const DbError &e) {
+        if (!e.isLock())
+            throw;
+        return 0;
+    }
+}
+
 // The fiscal years the office holds: those of its periods, and those it holds
 // rows for. A row's year counts only where the years held reach it from the
 // current period without a gap: a row of a year no one worked in (Nendo 18
@@ -34,8 +63,7 @@ public:
         // A handful of periods: their dates are read as stored, whatever their form.
         Statement periods(db, QStringLiteral("SELECT stKaikei FROM com"));
         while (periods.next()) {
-            const Value v = periods.value(0);
-            const QDate start = v.isDate() ? v.toDate() : TextToDate(NullToStr(v)).value_or(QDate());
+            const QDate start = periodStartOf(periods.value(0));
             if (start.isValid() && start >= EarliestTypedDate())
                 periods_.append(FiscalYearOf(start));
         }
@@ -133,7 +161,7 @@ QString YearForRowsNotice(const YearsThatMakeRows &years, int year, const QStrin
 
 int WorkingFiscalYear(QDate today)
 {
-    return std::max(currentPeriodYear(today), FiscalYearOf(today));
+    return std::max({currentPeriodYear(today), storedPeriodYear(), FiscalYearOf(today)});
 }
 
 YearsThatMakeRows YearsForLists(QDate today)

@@ -44,8 +44,9 @@ QString YearForRowsNotice(const YearsThatMakeRows &years, int year, const QStrin
 YearsThatMakeRows YearsForLists(QDate today = QDate::currentDate());
 
 // The fiscal year typed dates are measured from: the office's current period
-// or the fiscal year of today, whichever is later (an office that has not yet
-// turned its year still records what happens today).
+// (as this copy of the program works in it, or as stored, where another copy
+// turned the year since) or the fiscal year of today, whichever is later (an
+// office that has not yet turned its year still records what happens today).
 int WorkingFiscalYear(QDate today = QDate::currentDate());
 // The latest date of a kind: a date of what happens in the office up to the
 // end of the fiscal year after the working one; a date that looks ahead up

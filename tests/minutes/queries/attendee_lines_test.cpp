@@ -134,8 +134,8 @@ TEST_F(AttendeeLines, TotalsOfTheExample)
     EXPECT_EQ(AttendingTotal(grid(people, meibo::Count)), YenSum(Currency::fromInt(4500)));
     const TextGrid lines = grid({line(o, "", "会場", "10000"), line("", "", "資料", "5,000"), line(o, "", "", "")},
                                 yosan::Count);
-    EXPECT_EQ(CostLinesTotal(lines, false), YenSum(Currency::fromInt(15000)));   // the budget: every line with an amount
-    EXPECT_EQ(CostLinesTotal(lines, true), YenSum(Currency::fromInt(10000)));   // the expenses: marked lines only
+    // Marked lines only, as the save stores them: the unmarked 5,000 does not count.
+    EXPECT_EQ(CostLinesTotal(lines), YenSum(Currency::fromInt(10000)));
 }
 
 TEST_F(AttendeeLines, DatesOfLines)

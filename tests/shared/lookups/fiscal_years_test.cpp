@@ -123,6 +123,36 @@ TEST_F(FiscalYearsTest, ANewPeriodStartsWithinTheYearsHeldWithoutAGap)
     }
 }
 
+// Typed dates are bounded from the later of the period this copy works in
+// and the period stored: another copy's rollover moves the bound on here.
+TEST_F(FiscalYearsTest, TheBoundOfTypedDatesFollowsTheStoredPeriod)
+{
+    const QDate today(2026, 12, 13);
+    exec("INSERT INTO com (Ki, stKaikei, edKaikei) VALUES (1, '2026-04-01', '2027-03-31')");
+    const struct {
+        const char *name;
+        int running;
+        const char *stored;   // the stored period's start
+        QDate latest;         // the last date of what happens
+        int lastListed;
+    } cases[] = {
+        {"both in 2026", 2026, "2026-04-01", QDate(2028, 3, 31), 2027},
+        {"moved on by another copy", 2026, "2027-04-01", QDate(2029, 3, 31), 2028},
+        {"moved on here, not yet stored elsewhere", 2027, "2026-04-01", QDate(2029, 3, 31), 2028},
+        {"stored as text", 2026, "2027/4/1", QDate(2029, 3, 31), 2028},
+        {"a stored start that is no date", 2026, "x", QDate(2028, 3, 31), 2027},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setPeriod(c.running);
+        exec("UPDATE com SET stKaikei = ?", {Value::text(QString::fromUtf8(c.stored))});
+        EXPECT_EQ(LatestDateOf(DateKind::Happening, today), c.latest);
+        EXPECT_EQ(YearsForLists(today).last, c.lastListed);
+        EXPECT_EQ(TypedDateNotice(u("期間の始め"), DateKind::Happening, QDate(2028, 4, 1), DatePrecision::Day, today),
+                  c.latest.year() == 2029 ? QString() : u("期間の始めは2028/03/31までの日付にして下さい。"));
+    }
+}
+
 TEST_F(FiscalYearsTest, TypedDatesAreBoundedByWhatTheyRecord)
 {
     setPeriod(2006);

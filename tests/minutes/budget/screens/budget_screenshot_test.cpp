@@ -21,7 +21,8 @@ namespace kr::test {
 namespace {
 
 const QStringList kBudgetPictures = {QStringLiteral("yosan"), QStringLiteral("keihilist"), QStringLiteral("keihi"),
-                               QStringLiteral("helpyosan")};
+                               QStringLiteral("helpyosan"), QStringLiteral("keihilist-large-1"),
+                               QStringLiteral("keihilist-large-1.5")};
 
 class BudgetScreenshot : public MinutesScreens {
 protected:
@@ -84,7 +85,7 @@ protected:
 TEST_F(BudgetScreenshot, BudgetScreensUnderAVirtualXServer)
 {
     VirtualXScreenshots shots;
-    const bool taken = shots.take([](const QString &folder) {
+    const bool taken = shots.take([this](const QString &folder) {
         const QDir dir(folder);
         ui::InstallFontSubstitutions();
         {
@@ -112,6 +113,27 @@ TEST_F(BudgetScreenshot, BudgetScreensUnderAVirtualXServer)
             ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("keihilist.png"))));
             f.close();
         }
+        // The largest sums a year can come to, at both scales.
+        exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES"
+             " (2023, 1, 1, 0, 99999999999), (2023, 2, 2, 0, 99999999999), (2023, 3, 0, 1, 1)");
+        exec("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, Hizuke, BuCode1, BuCode2, BukaiCode1, BukaiCode2, DelFlag)"
+             " VALUES (20, '大会', '2023-05-01', '2023-05-31', 1, 0, 1, 0, 0)");
+        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+             " INSERT INTO GKeihi (Code, Eda, Gaku) SELECT 20, i, 99999999999 FROM n");
+        const Currency savedScale = ScreenScale;
+        for (const char *scale : {"1", "1.5"}) {
+            ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+            KeihiList_frm f;
+            ScaleForm(f);
+            showActive(f);
+            f.init();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            typeOver(f.ebox(0), "2023");
+            pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(0));
+            ASSERT_TRUE(SaveWindow(&f, dir.filePath(QStringLiteral("keihilist-large-%1.png").arg(QString::fromLatin1(scale)))));
+            f.close();
+        }
+        ScreenScale = savedScale;
         {
             Keihi_frm f;
             ScaleForm(f);

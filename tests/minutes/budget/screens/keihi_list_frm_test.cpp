@@ -2,6 +2,7 @@
 
 #include "minutes/minutes_fixture.h"
 #include "support/qstring.h"
+#include "support/layout_check.h"
 #include "support/report_fixture.h"
 
 #include "minutes/budget/keihi_list_frm.h"
@@ -14,9 +15,13 @@
 #include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
 #include "shared/report/xlsx.h"
+#include "shared/text/number_text.h"
+#include "shared/ui/figure_box.h"
 #include "shared/settings.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
@@ -271,6 +276,58 @@ TEST_F(ConsumptionList, ABudgetSaveListsEveryDepartmentWithItsExpenses)
             EXPECT_EQ(f->List->textMatrix(r, c), expected[r - 1][c]) << r << "," << c;
     EXPECT_EQ(f->sKeihi->text(), "15,000");
     EXPECT_EQ(gridColumn(*f->ListBukai, 2), (QStringList{"0", "0"}));   // the sections too, at 0
+}
+
+// Sums of the largest budgets and expenses a line can hold: every figure
+// beside the lists reads back whole and fits its box, at both scales; a
+// rate too long for its box says so; the screen's layout stays sound.
+TEST_F(ConsumptionList, TheLargestSumsAreShownWholeInTheirBoxes)
+{
+    const qint64 largest = 99'999'999'999;
+    exec("INSERT INTO Bu (Code, Namae) VALUES (3, '広報部'), (4, '業務部')");
+    for (int bu : {1, 2, 3}) {   // three departments of the largest budget
+        exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, ?, ?, 0, ?)",
+             {Value(bu), Value(bu), Value::currency(Currency::fromInt(largest))});
+    }
+    // 広報部 spends the largest amount five times.
+    for (int code = 1; code <= 5; ++code) {
+        exec("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, Hizuke, BuCode1, BuCode2, BukaiCode1, BukaiCode2, DelFlag)"
+             " VALUES (?, '議題', '2006-05-01', '2006-05-01', 3, 0, 0, 0, 0)",
+             {Value(code)});
+        exec("INSERT INTO GKeihi (Code, Eda, Gaku) VALUES (?, 1, ?)",
+             {Value(code), Value::currency(Currency::fromInt(largest))});
+    }
+    // A section of 1 yen spending it 20,000 times: its rate is past any box.
+    exec("INSERT INTO Yosan (Nendo, Eda, BuCode, BukaiCode, Yosan) VALUES (2006, 4, 0, 1, 1)");
+    exec("INSERT INTO Gijiroku (Code, Gidai1, sHizuke, Hizuke, BuCode1, BuCode2, BukaiCode1, BukaiCode2, DelFlag)"
+         " VALUES (6, '部会', '2006-05-01', '2006-05-01', 0, 0, 1, 0, 0)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+         " INSERT INTO GKeihi (Code, Eda, Gaku) SELECT 6, i, ? FROM n",
+         {Value::currency(Currency::fromInt(largest))});
+    const Currency savedScale = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        auto f = open();
+        pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(0));
+        // Departments: 299,999,999,997 budgeted, 499,999,999,995 spent;
+        // sections: 1 yen budgeted, 1,999,999,999,980,000 spent.
+        EXPECT_EQ(figuresOf(*f), (QStringList{"299,999,999,998", "499,999,999,995", "166.7", "-199,999,999,998",
+                                              "1,999,999,999,980,000", kSumPastShown, "-1,999,999,999,979,999"}));
+        for (QLabel *l : {f->sYosan, f->sKeihi, f->sRitu, f->sZan, f->sBukaiKeihi, f->sBukaiRitu, f->sBukaiZan}) {
+            SCOPED_TRACE(l->text().toStdString());
+            EXPECT_TRUE(ui::FitsBox(*l, l->text()));
+            EXPECT_LE(QFontMetricsF(l->font()).horizontalAdvance(l->text()), l->contentsRect().width());
+        }
+        // The widest sum there can be fits the boxes of sums too.
+        for (QLabel *l : {f->sYosan, f->sKeihi, f->sZan})
+            EXPECT_TRUE(ui::FitsBox(*l, QStringLiteral("-9,223,372,036,854,775,808")));
+        LayoutCheck check(QStringLiteral("KeihiList_frm ") + QString::fromLatin1(scale));
+        check.window(*f);
+        EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+        f->close();
+    }
+    ScreenScale = savedScale;
 }
 
 TEST_F(ConsumptionList, DrillDownUsesTheListedYear)
