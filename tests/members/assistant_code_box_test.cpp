@@ -4,7 +4,9 @@
 // a row typed and left, or deleted, stores nothing into either assistant and
 // says so naming the assistant listed and what the box holds, the typing
 // kept. Typed back to his code, the row is stored into him; Enter on the
-// other code shows that assistant, whose rows are then stored into him.
+// other code shows that assistant, whose rows are then stored into him. The
+// tab's own save (its button, F10) does not write the assistant shown over
+// another of the member's assistants typed over his code.
 
 #include "members/card_fixture.h"
 #include "support/testdb.h"
@@ -54,6 +56,10 @@ protected:
         while (st.next())
             rows << st.value(0).toString() + u':' + st.value(1).toString() + u':' + st.value(2).toString();
         return rows.join(u',');
+    }
+    QString name(int code)
+    {
+        return tdb.db().scalar(QStringLiteral("SELECT Namae FROM Hojo WHERE Code = ?"), {Value(code)}).toString();
     }
     TempDb tdb;
 };
@@ -144,6 +150,44 @@ TEST_F(AssistantCodeBox, TheGridStoresNothingWhileTheCodeBoxNamesAnother)
             EXPECT_EQ(script.pending(), 0);
             tdb.db().exec(QStringLiteral("UPDATE HojoHenkouData SET HenkouBi = '2018-03-01' WHERE Code = 3602 AND Eda = 1"));
         }
+    }
+}
+
+TEST_F(AssistantCodeBox, TheTabsSaveWritesNoOtherAssistantTypedOverTheOneShown)
+{
+    const struct {
+        const char *way;
+        std::function<void(Kaiin_frm &)> save;
+    } saves[] = {
+        {"保存 of the tab", [](Kaiin_frm &f) { clickInto(f.cmdHojoSave); }},
+        {"F10", [](Kaiin_frm &f) { press(f.ebox(31), Qt::Key_F10); }},
+    };
+    for (const auto &s : saves) {
+        SCOPED_TRACE(s.way);
+        ScriptedInteraction script;
+        auto f = OpenCardOn(1036);
+        f->SSTab1->setCurrentIndex(4);
+        ASSERT_NO_FATAL_FAILURE(TypeOverATakenMember({f->ebox(29), nullptr, nullptr},
+                                                     {QStringLiteral("3601")}, QStringLiteral("3602"), [&] {
+                                                         ASSERT_EQ(f->ebox(31)->text(), QStringLiteral("補助花子"));
+                                                         typeOver(f->ebox(31), QStringLiteral("補助花子改"));
+                                                     }));
+        script.then(answer::ok());
+        s.save(*f);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral(
+                                      "表示されているのは補助者コード3601の補助者ですが、コードには「3602」が入力されています。\n"
+                                      "保存しませんでした。コードを3601に戻すか、Enterで表示し直して下さい。")});
+        EXPECT_EQ(name(3601), QStringLiteral("補助花子"));
+        EXPECT_EQ(name(3602), QStringLiteral("補助次郎"));
+        EXPECT_EQ(f->ebox(31)->text(), QStringLiteral("補助花子改"));   // the typing kept
+        // Typed back to his code, the save is his.
+        typeOver(f->ebox(29), QStringLiteral("3601"));
+        s.save(*f);
+        EXPECT_EQ(script.texts().size(), 1);
+        EXPECT_EQ(name(3601), QStringLiteral("補助花子改"));
+        EXPECT_EQ(name(3602), QStringLiteral("補助次郎"));
+        tdb.db().exec(QStringLiteral("UPDATE Hojo SET Namae = '補助花子' WHERE Code = 3601"));
     }
 }
 

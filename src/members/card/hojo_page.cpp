@@ -61,6 +61,15 @@ QString listedForAnotherNotice(int32_t listed, const QString &typed, const QStri
         .arg(QString::number(listed), holds, verb);
 }
 
+// Why the tab's save writes nothing while the code box names another stored
+// assistant of the member than the one its boxes show.
+QString shownForAnotherNotice(int32_t shown, const QString &typed)
+{
+    return QStringLiteral("表示されているのは補助者コード%1の補助者ですが、コードには「%2」が入力されています。\n"
+                          "保存しませんでした。コードを%1に戻すか、Enterで表示し直して下さい。")
+        .arg(QString::number(shown), typed);
+}
+
 } // namespace
 
 void HojoPage::build(QWidget *page)
@@ -431,6 +440,14 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     if (!typedCode.ok())
         return SaveResult::refused(NumberBoxNotice(*NumberBoxSpecOf(codeBox), typedCode.fault), codeBox);
     MemberNumber code{typedCode.whole == 0 ? NumberCheck::Missing : NumberCheck::Ok, int32_t(typedCode.whole)};
+    // The boxes are those of the assistant shown: another of the member's
+    // stored assistants typed over his code without Enter is not written
+    // over with them.
+    if (!shownAssistant_.empty()) {
+        const int32_t shownCode = int32_t(NullToZero(shownAssistant_.row().value(QStringLiteral("Code"))).toInt64());
+        if (code.value != shownCode && AssistantMember(db(), code.value) == std::optional<int32_t>(memberNo()))
+            return SaveResult::refused(shownForAnotherNotice(shownCode, text(29)), codeBox);
+    }
     if (code.check == NumberCheck::Missing) {
         const auto fresh = NextHojoCode(db(), KaikeiYear);
         if (!fresh)
