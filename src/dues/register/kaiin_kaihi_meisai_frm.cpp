@@ -92,11 +92,11 @@ void CalendarDetailForm::init(int32_t kaiinNo, int nendo, int16_t sibuCode, Scre
     nendo_ = nendo;
     sibuCode_ = sibuCode;
     screenShows_ = std::move(screenShows);
-    // Named where the window is seen: its caption (a scaled window keeps the
-    // blank it is known scaled by), and above the grid, where a narrow title
-    // bar cuts the caption.
-    setWindowTitle(QStringLiteral("%1%2\u3000%3")
-                       .arg(isScaled() ? QStringLiteral(" ") : QString(), kind_, namedRegistration(kaiinNo, sibuCode)));
+    // Named where the window is seen: its number in the caption, as much as
+    // the narrow title bar shows whole (a scaled window keeps the blank it is
+    // known scaled by), and number, name and branch above the grid.
+    setWindowTitle(QStringLiteral("%1%2\u3000会員番号%3")
+                       .arg(isScaled() ? QStringLiteral(" ") : QString(), kind_, QString::number(kaiinNo)));
     sMember->setText(QStringLiteral("会員番号%1\u3000%2\n%3")
                          .arg(kaiinNo)
                          .arg(GetKaiinName(kaiinNo).trimmed(), BranchNameOf(sibuCode)));

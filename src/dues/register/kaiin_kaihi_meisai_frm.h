@@ -13,7 +13,8 @@
 // writes the twelve codes only when the stored row still holds the codes the
 // grid was filled with, and only into the registration the window stands on,
 // while the roster screen still shows it and its member box names him. The
-// window names its member and branch in its caption and above the grid.
+// window names its member in its caption, and him and his branch above the
+// grid.
 
 #include "dues/register/rules/calendar_rules.h"
 

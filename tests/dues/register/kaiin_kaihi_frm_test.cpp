@@ -919,8 +919,8 @@ TEST_F(RosterScreen, ACalendarWindowOnAnotherRegistrationThanTheRosterStoresNoth
 
 // Another member number typed over the member shown and not taken by Enter,
 // an emptied box, or a text that is no number (also after Enter refused it):
-// both calendar windows still show the member shown and name him and his
-// branch (caption and label); each window's 保存, and its making of a new
+// both calendar windows still show the member shown and name him (caption,
+// and with his branch a label); each window's 保存, and its making of a new
 // year, store nothing and say so naming him and what the box holds, the code
 // typed kept (both members' calendars read back). Typed back to his number,
 // the window stores into him; Enter on a member moves the windows to him (the
@@ -987,7 +987,7 @@ TEST_F(RosterScreen, ACalendarWindowStoresNothingWhileTheMemberBoxNamesAnother)
             ASSERT_NE(w, nullptr);
             // Still his, and named so where the window is seen.
             EXPECT_EQ((Reg{w->kaiinNo(), w->sibuCode()}), shown);
-            EXPECT_EQ(w->windowTitle().trimmed(), kind + QStringLiteral("　会員番号1　山田太郎（豊橋支部）"));
+            EXPECT_EQ(w->windowTitle().trimmed(), kind + QStringLiteral("　会員番号1"));
             EXPECT_EQ(w->sMember->text(), QStringLiteral("会員番号1　山田太郎\n豊橋支部"));
             const QString notice = QStringLiteral("この「%1」は会員番号1　山田太郎（豊橋支部）の明細ですが、%2\n"
                                                   "保存しませんでした。会員番号を1に戻すか、表示する会員の番号でEnterを押して下さい。")
@@ -1019,7 +1019,8 @@ TEST_F(RosterScreen, ACalendarWindowStoresNothingWhileTheMemberBoxNamesAnother)
         CalendarDetailForm *assoc = window(Calendar::Association);
         ASSERT_NE(assoc, nullptr);
         EXPECT_EQ((Reg{assoc->kaiinNo(), assoc->sibuCode()}), c.moved);
-        EXPECT_TRUE(assoc->windowTitle().contains(QStringLiteral("会員番号%1　").arg(c.moved.kaiinNo)));
+        EXPECT_TRUE(assoc->windowTitle().endsWith(QStringLiteral("　会員番号%1").arg(c.moved.kaiinNo)));
+        EXPECT_TRUE(assoc->sMember->text().startsWith(QStringLiteral("会員番号%1　").arg(c.moved.kaiinNo)));
         EXPECT_EQ(window(Calendar::Federation) != nullptr, c.federation);
         showActive(*assoc);
         typeOver(assoc->tBox, QStringLiteral("1"));
