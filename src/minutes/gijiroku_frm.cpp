@@ -439,8 +439,10 @@ MinutesTab::SaveResult Gijiroku_frm::writeHeader(int32_t &number, bool &renumber
         rs->setField(QStringLiteral("DelFlag"), Value::integer(0));
     } else {
         // Only the record loaded or last stored: a number typed over it names another record.
-        if (!heldCode_ || *heldCode_ != number)
+        if (!heldCode_)
             return {Outcome::Refused, minutes::kBadDataNotice, ebox(0)};
+        if (*heldCode_ != number)
+            return {Outcome::Refused, minutes::ShownForAnotherNotice(*heldCode_, boxText(0), QStringLiteral("保存")), ebox(0)};
         // A record deleted elsewhere (marked, or its row gone) is not written.
         rs = std::make_unique<Recordset>(db(), sql + QStringLiteral(" AND (DelFlag = 0 OR DelFlag IS NULL)"),
                                          Params{Value::lng(number)});
@@ -495,8 +497,10 @@ bool Gijiroku_frm::runSave(bool header, const QList<int> &pageList, bool tellNot
             return refuse(r);
     } else if (typed == 0) {
         return refuse({Outcome::Refused, kBadCode, ebox(0)});
-    } else if (!heldCode_ || *heldCode_ != typed) {
+    } else if (!heldCode_) {
         return refuse({Outcome::Refused, minutes::kBadDataNotice, ebox(0)});
+    } else if (*heldCode_ != typed) {
+        return refuse({Outcome::Refused, minutes::ShownForAnotherNotice(*heldCode_, boxText(0), QStringLiteral("保存")), ebox(0)});
     }
     for (int i : pageList)
         if (MinutesTab *p = page(i)) {
@@ -645,7 +649,8 @@ void Gijiroku_frm::DeleteRecord()
         return;
     }
     if (!heldCode_ || *heldCode_ != code) {
-        AlertBox(minutes::kBadDataNotice);
+        AlertBox(heldCode_ ? minutes::ShownForAnotherNotice(*heldCode_, boxText(0), QStringLiteral("削除"))
+                           : minutes::kBadDataNotice);
         return;
     }
     if (!Statement(db(), QStringLiteral("SELECT Code FROM Gijiroku WHERE Code = ?"), {Value::lng(code)}).next()) {

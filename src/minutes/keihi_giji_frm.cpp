@@ -259,7 +259,8 @@ bool KeihiGiji_frm::SaveKeihi()
     const TypedNumber typed = CheckNumberBox(ebox(0));
     const int32_t code = typed.ok() ? int32_t(typed.whole) : 0;
     if (code == 0 || !shownCode_ || *shownCode_ != code) {
-        AlertBox(minutes::kBadDataNotice);
+        AlertBox(shownCode_ ? minutes::ShownForAnotherNotice(*shownCode_, ebox(0)->text(), QStringLiteral("保存"))
+                            : minutes::kBadDataNotice);
         SelectAllText(ebox(0));
         return false;
     }

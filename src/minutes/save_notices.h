@@ -3,9 +3,23 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace kr::minutes {
 
 inline const QString kBadDataNotice = QStringLiteral("データが異常です。");
 inline const QString kBusyNotice = QStringLiteral("他の端末が使用中のため保存できませんでした。");
+
+// Why a save (`verb` 保存) or a deletion (削除) does nothing while the code
+// box holds another text (`typed`, not yet taken by Enter) than the code of
+// the minutes shown: naming both, and the way on.
+inline QString ShownForAnotherNotice(int32_t shown, const QString &typed, const QString &verb)
+{
+    const QString holds = typed.trimmed().isEmpty() ? QStringLiteral("コードが入力されていません。")
+                                                    : QStringLiteral("コードには「%1」が入力されています。").arg(typed);
+    return QStringLiteral("表示されているのはコード%1の議事録ですが、%2\n"
+                          "%3しませんでした。コードを%1に戻すか、Enterで表示し直して下さい。")
+        .arg(QString::number(shown), holds, verb);
+}
 
 } // namespace kr::minutes

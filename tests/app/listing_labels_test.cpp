@@ -9,6 +9,7 @@
 // an emptied box.
 
 #include "support/go_ahead_interaction.h"
+#include "support/typed_over_walk.h"
 #include "support/walk_tools.h"
 
 #include "commendations/hyosyo_frm.h"
@@ -555,11 +556,9 @@ TEST_F(ListingsAsMet, TheNameBesideAMemberBoxPutBackByARefusalIsThatOfTheMemberL
         ASSERT_EQ(looked.size(), 1);
         QLineEdit *member = looked.first().boxes.first();
         QLabel *name = looked.first().label;
-        typeOver(member, QStringLiteral("1"));
-        press(member, Qt::Key_Return);
-        ASSERT_EQ(name->text(), QStringLiteral("一郎"));
-        ASSERT_EQ(listByF10(*f), QStringList());
-        typeOver(member, QStringLiteral("99999"));
+        ASSERT_NO_FATAL_FAILURE(TypeOverATakenMember({member, name, nullptr}, {QStringLiteral("1"), QStringLiteral("一郎")},
+                                                     QStringLiteral("99999"),
+                                                     [&] { ASSERT_EQ(listByF10(*f), QStringList()); }));
         EXPECT_EQ(listByF10(*f), QStringList{QStringLiteral("会員では有りません。")});
         EXPECT_EQ(member->text(), QStringLiteral("1"));
         EXPECT_EQ(name->text(), QStringLiteral("一郎"));

@@ -11,6 +11,7 @@
 
 #include "members/card_fixture.h"
 #include "support/testdb.h"
+#include "support/typed_over_walk.h"
 #include "support/ui_helpers.h"
 
 #include "members/kaiin_frm.h"
@@ -94,12 +95,15 @@ TEST_F(CardMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
         for (const Way &w : ways) {
             SCOPED_TRACE(std::string(c.typed) + (c.deletedView ? " 削除会員 " : " ") + w.name);
             ScriptedInteraction script;
-            auto f = OpenCardOn(12);
-            ASSERT_EQ(f->ebox(3)->text(), QStringLiteral("十二郎"));
-            f->delKaiin->setChecked(c.deletedView);
-            typeOver(f->ebox(3), QStringLiteral("書き換え"));
+            auto f = OpenCard();
             const QString typed = QString::fromUtf8(c.typed);
-            typeOver(f->ebox(1), typed);
+            // His name typed over too: the card's typing, kept by every refusal.
+            ASSERT_NO_FATAL_FAILURE(TypeOverATakenMember({f->ebox(1), nullptr, nullptr},
+                                                         {QStringLiteral("12")}, typed, [&] {
+                                                             ASSERT_EQ(f->ebox(3)->text(), QStringLiteral("十二郎"));
+                                                             f->delKaiin->setChecked(c.deletedView);
+                                                             typeOver(f->ebox(3), QStringLiteral("書き換え"));
+                                                         }));
             const int number = members::ReadTypedMemberNumber(typed).value;
             QString notice;
             if (!c.loads)

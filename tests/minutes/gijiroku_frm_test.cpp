@@ -4,6 +4,7 @@
 
 #include "minutes_fixture.h"
 #include "support/changed_elsewhere.h"
+#include "support/typed_over_walk.h"
 
 #include "minutes/agenda_tab.h"
 #include "minutes/gijiroku_frm.h"
@@ -191,7 +192,8 @@ TEST_F(MinutesScreen, StoredRecordSavesOnlyUnderItsNumberAndKeepsEmptiedDates)
         ScriptedInteraction script;
         script.then(answer::ok());
         pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
-        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("表示されているのはコード1の議事録ですが、コードには「2」が入力されています。\n"
+                                                             "保存しませんでした。コードを1に戻すか、Enterで表示し直して下さい。")});
         EXPECT_EQ(scalar("SELECT Gidai1 FROM Gijiroku WHERE Code = 2").toString(), QStringLiteral("二"));
     }
     typeOver(box(*f, 0), "1");
@@ -199,6 +201,68 @@ TEST_F(MinutesScreen, StoredRecordSavesOnlyUnderItsNumberAndKeepsEmptiedDates)
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
     EXPECT_EQ(scalar("SELECT Gidai1 || sHizuke || Hizuke FROM Gijiroku WHERE Code = 1").toString(),
               QStringLiteral("一改2024-05-102024-06-01"));
+}
+
+// Another code typed over the minutes shown and not taken by Enter (one of
+// other minutes, one of none, an emptied box): F10, the 議案 tab's own save
+// and the deletion store and delete nothing, naming the minutes shown and
+// what the box holds, the typing kept; typed back to his code, the save is
+// stored.
+TEST_F(MinutesScreen, ASaveWhileTheCodeBoxNamesOtherMinutesIsRefusedNamingBoth)
+{
+    record(1, "一");
+    record(2, "二");
+    exec("INSERT INTO GijirokuGian (Code, Eda, Gian, Kahi) VALUES (1, 1, '予算案', 0)");
+    enum Way { F10, AgendaSave, F2 };
+    const struct {
+        const char *typed;
+        const char *holds;
+    } cases[] = {{"2", "コードには「2」が入力されています。"}, {"3", "コードには「3」が入力されています。"}};
+    const auto stored = [&] {
+        return scalar("SELECT group_concat(Code || Gidai1 || DelFlag, ',') FROM (SELECT * FROM Gijiroku ORDER BY Code)")
+                   .toString()
+               + scalar("SELECT group_concat(Code || Eda || Gian, ',') FROM GijirokuGian").toString();
+    };
+    const QString before = stored();
+    for (const auto &c : cases) {
+        for (const Way way : {F10, AgendaSave, F2}) {
+            SCOPED_TRACE(std::string(c.typed) + " way " + std::to_string(int(way)));
+            auto f = open();
+            ASSERT_NO_FATAL_FAILURE(TypeOverATakenMember({box(*f, 0), nullptr, nullptr}, {QStringLiteral("1")},
+                                                         QString::fromUtf8(c.typed), [&] {
+                                                             ASSERT_EQ(box(*f, 1)->text(), QStringLiteral("一"));
+                                                             typeOver(box(*f, 1), QStringLiteral("一改"));
+                                                         }));
+            const auto act = [&] {
+                switch (way) {
+                case F10: pressKey(Qt::Key_F10, Qt::NoModifier, f.get()); break;
+                case AgendaSave: clickInto(f->agenda->cmdGianSave); break;
+                case F2: pressKey(Qt::Key_F2, Qt::NoModifier, f.get()); break;
+                }
+            };
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            act();
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("表示されているのはコード1の議事録ですが、%1\n"
+                                                                 "%2しませんでした。コードを1に戻すか、Enterで表示し直して下さい。")
+                                                      .arg(QString::fromUtf8(c.holds),
+                                                           way == F2 ? QStringLiteral("削除") : QStringLiteral("保存"))});
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(box(*f, 0)->text(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(box(*f, 1)->text(), QStringLiteral("一改"));
+            if (way == F2)
+                continue;
+            // Typed back to his code, the minutes shown are stored (the
+            // agenda's own save stores the agenda alone).
+            typeOver(box(*f, 0), QStringLiteral("1"));
+            act();
+            EXPECT_EQ(script.texts().size(), 1);
+            EXPECT_EQ(scalar("SELECT Gidai1 FROM Gijiroku WHERE Code = 1").toString(),
+                      way == F10 ? QStringLiteral("一改") : QStringLiteral("一"));
+            exec("UPDATE Gijiroku SET Gidai1 = '一' WHERE Code = 1");
+            EXPECT_EQ(stored(), before);
+        }
+    }
 }
 
 TEST_F(MinutesScreen, DeleteAsksAndClearsOnlyAfterADelete)

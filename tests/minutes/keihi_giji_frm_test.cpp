@@ -109,7 +109,8 @@ TEST_F(ExpenseScreen, DeletedOrMissingRecordsKeepTheScreen)
     // The grids still show record 2, the box another number: the save refuses.
     script.then(answer::ok());
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
-    EXPECT_EQ(script.texts().last(), QStringLiteral("データが異常です。"));
+    EXPECT_EQ(script.texts().last(), QStringLiteral("表示されているのはコード2の議事録ですが、コードには「99」が入力されています。\n"
+                                                    "保存しませんでした。コードを2に戻すか、Enterで表示し直して下さい。"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM GKotuhi"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM GKeihi"), 0);
 }
@@ -123,7 +124,8 @@ TEST_F(ExpenseScreen, NumberChangedAfterALoadIsRefused)
     ScriptedInteraction script;
     script.then(answer::ok());
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("データが異常です。")});
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("表示されているのはコード2の議事録ですが、コードには「4」が入力されています。\n"
+                                                         "保存しませんでした。コードを2に戻すか、Enterで表示し直して下さい。")});
     EXPECT_EQ(stored("SELECT KaiinNo AS x FROM GKotuhi WHERE Code = ?", 4), "110");
     // Settled no longer by the time of the save: nothing written.
     typeOver(f->ebox(0), "2");

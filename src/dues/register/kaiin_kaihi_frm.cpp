@@ -308,12 +308,23 @@ std::optional<CalendarDetailForm::Registration> KaiinKaihi_frm::registrationShow
     return CalendarDetailForm::Registration{CurKaiinNo, RowSibuCode};
 }
 
+CalendarDetailForm::ScreenStand KaiinKaihi_frm::standing() const
+{
+    CalendarDetailForm::ScreenStand stand{registrationShown(), std::nullopt};
+    // Another number typed over the member shown, or a text that is no
+    // number, is not the member the windows store into: F8 refuses it, and
+    // so do they.
+    if (stand.shows && MemberNumberOfBox(ebox(0)) != stand.shows->kaiinNo)
+        stand.typedOver = ebox(0)->text();
+    return stand;
+}
+
 void KaiinKaihi_frm::initDetailWindow(CalendarDetailForm &window)
 {
     const auto shows = registrationShown();
     // A window outliving the screen stands on a registration no screen shows.
     window.init(shows->kaiinNo, KaikeiStart.year(), shows->sibuCode, [screen = QPointer<KaiinKaihi_frm>(this)] {
-        return screen ? screen->registrationShown() : std::nullopt;
+        return screen ? screen->standing() : CalendarDetailForm::ScreenStand{};
     });
 }
 

@@ -92,6 +92,9 @@ private:
     // The registration the screen stands on, read from the roster; nothing
     // for a new one or none.
     std::optional<CalendarDetailForm::Registration> registrationShown() const;
+    // What the calendar windows stand on: the registration shown, and the
+    // member box's text where it names another member than the one shown.
+    CalendarDetailForm::ScreenStand standing() const;
     void initDetailWindow(CalendarDetailForm &window);
     void followRegistration();
     void placeBeside(QWidget &window, bool left);

@@ -8,6 +8,7 @@
 #include "dues/register/queries/roster.h"
 #include "dues/register/rules/roster_rules.h"
 
+#include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
@@ -16,6 +17,7 @@
 #include "shared/ui/grid_fill.h"
 #include "shared/ui/number_box.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,6 +26,12 @@ namespace kr {
 using namespace dues;
 
 namespace {
+
+// A registration as the calendar windows name it: "会員番号1015　山田太郎（豊橋支部）".
+QString namedRegistration(int32_t kaiinNo, int16_t sibuCode)
+{
+    return QStringLiteral("会員番号%1\u3000%2（%3）").arg(kaiinNo).arg(GetKaiinName(kaiinNo).trimmed(), BranchNameOf(sibuCode));
+}
 
 const GridColumn kDetailColumns[] = {{1000, flexAlignRightCenter}, {1000, flexAlignLeftCenter}, {600, flexAlignRightCenter}};
 constexpr int kCodeColumn = 2;
@@ -38,13 +46,15 @@ QString monthLabel(int nendo, int index)
 
 } // namespace
 
-CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption) : calendar_(calendar)
+CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption) : calendar_(calendar), kind_(caption)
 {
-    setDesign(caption, 3450, 5400);
+    setDesign(caption, 3450, 6000);
     addLabel(QStringLiteral("年度"), {150, 180, 600, 285}, {.caption = true});
     ebox.set(0, addTextBox({780, 150, 750, 315}, 0, {.maxLength = 4, .ime = Ime::Off, .align = Qt::AlignRight}));
     addLabel(QStringLiteral("年"), {1560, 180, 300, 285});
-    List = addGrid({150, 600, 3000, 3900});
+    // Two lines: the member, then his branch.
+    sMember = addLabel(QString(), {150, 540, 3150, 540});
+    List = addGrid({150, 1140, 3000, 3900});
     List->setFixedRows(0);
     List->setFixedCols(0);
     List->setRows(0);
@@ -60,8 +70,8 @@ CalendarDetailForm::CalendarDetailForm(Calendar calendar, const QString &caption
     // Left by a click, a save or a focus taken away, the box's code is
     // written as Enter writes it.
     DeclareCellWrite(tBox, [this] { writeCode(); });
-    message = addLabel(QStringLiteral("-1= 未納  0=対象外\u30001=入金"), {150, 4560, 3000, 285});
-    Command.set(0, addButton(QStringLiteral("保存"), {1950, 4860, 1200, 420}));
+    message = addLabel(QStringLiteral("-1= 未納  0=対象外\u30001=入金"), {150, 5100, 3000, 285});
+    Command.set(0, addButton(QStringLiteral("保存"), {1950, 5400, 1200, 420}));
 
     connectCommand(List, &FlexGrid::clicked, [this] {
         if (List->rows() > 0 && List->mouseRow() >= 0)
@@ -82,6 +92,14 @@ void CalendarDetailForm::init(int32_t kaiinNo, int nendo, int16_t sibuCode, Scre
     nendo_ = nendo;
     sibuCode_ = sibuCode;
     screenShows_ = std::move(screenShows);
+    // Named where the window is seen: its number in the caption, as much as
+    // the narrow title bar shows whole (a scaled window keeps the blank it is
+    // known scaled by), and number, name and branch above the grid.
+    setWindowTitle(QStringLiteral("%1%2\u3000会員番号%3")
+                       .arg(isScaled() ? QStringLiteral(" ") : QString(), kind_, QString::number(kaiinNo)));
+    sMember->setText(QStringLiteral("会員番号%1\u3000%2\n%3")
+                         .arg(kaiinNo)
+                         .arg(GetKaiinName(kaiinNo).trimmed(), BranchNameOf(sibuCode)));
     ebox(0)->setText(QString::number(nendo));
     FillMonthList();
     if (List->rows() > 0)
@@ -176,10 +194,10 @@ bool CalendarDetailForm::SaveMonths()
         return false;
     switch (written.outcome) {
     case MonthsWrite::Outcome::Gone:
-        AlertBox(RowDeletedElsewhereNotice(windowTitle().trimmed(), 1));
+        AlertBox(RowDeletedElsewhereNotice(kind_, 1));
         return false;
     case MonthsWrite::Outcome::ChangedElsewhere:
-        AlertBox(RowChangedElsewhereNotice(windowTitle().trimmed(), written.month + 1));
+        AlertBox(RowChangedElsewhereNotice(kind_, written.month + 1));
         return false;
     case MonthsWrite::Outcome::HoldsPayment:
         AlertBox(MonthHoldsPaymentNotice(nendo_, written.month));
@@ -204,15 +222,27 @@ QString CalendarDetailForm::notShownNotice() const
 {
     if (!screenShows_)
         return {};
-    const std::optional<Registration> screen = screenShows_();
-    if (screen == Registration{kaiinNo_, sibuCode_})
-        return {};
-    const QString own = RegistrationName(kaiinNo_, sibuCode_);
-    const QString there = screen ? QStringLiteral("%1が表示されています").arg(RegistrationName(screen->kaiinNo, screen->sibuCode))
-                                 : QStringLiteral("登録が表示されていません");
+    const ScreenStand screen = screenShows_();
+    const QString own = namedRegistration(kaiinNo_, sibuCode_);
+    if (screen.shows == Registration{kaiinNo_, sibuCode_}) {
+        if (!screen.typedOver)
+            return {};
+        // The roster still shows him, but its member box names another:
+        // the office sees a number that is not the window's member.
+        const QString typed = screen.typedOver->isEmpty()
+            ? QStringLiteral("会費名簿の会員番号が入力されていません。")
+            : QStringLiteral("会費名簿の会員番号には「%1」が入力されています。").arg(*screen.typedOver);
+        return QStringLiteral("この「%1」は%2の明細ですが、%3\n"
+                              "保存しませんでした。会員番号を%4に戻すか、表示する会員の番号でEnterを押して下さい。")
+            .arg(kind_, own, typed)
+            .arg(kaiinNo_);
+    }
+    const QString there = screen.shows
+        ? QStringLiteral("%1が表示されています").arg(namedRegistration(screen.shows->kaiinNo, screen.shows->sibuCode))
+        : QStringLiteral("登録が表示されていません");
     return QStringLiteral("この「%1」は%2の明細ですが、会費名簿には%3。\n"
                           "保存しませんでした。明細表示(F10)で表示し直して下さい。")
-        .arg(windowTitle().trimmed(), own, there);
+        .arg(kind_, own, there);
 }
 
 bool CalendarDetailForm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods)

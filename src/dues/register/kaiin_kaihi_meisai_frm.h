@@ -12,7 +12,9 @@
 // naming the row), or as the box is left otherwise (a click, 保存); 保存
 // writes the twelve codes only when the stored row still holds the codes the
 // grid was filled with, and only into the registration the window stands on,
-// while the roster screen still shows it.
+// while the roster screen still shows it and its member box names him. The
+// window names its member in its caption, and him and his branch above the
+// grid.
 
 #include "dues/register/rules/calendar_rules.h"
 
@@ -37,14 +39,20 @@ public:
         int16_t sibuCode = 0;
         bool operator==(const Registration &) const = default;
     };
-    // What the screen that opened the window shows now; nothing where it
-    // shows no registration.
-    using ScreenShows = std::function<std::optional<Registration>()>;
+    // What the screen that opened the window stands on now: the registration
+    // it shows (nothing where it shows none), and the text of its member box
+    // where that names another member than the one shown (typed over and not
+    // yet taken by Enter, or a text that is no number).
+    struct ScreenStand {
+        std::optional<Registration> shows;
+        std::optional<QString> typedOver;
+    };
+    using ScreenShows = std::function<ScreenStand()>;
 
     // Shows the year's row of the member and branch (an empty grid when it
     // has none); does not make a row and does not show the window. Opened by
     // a screen (`screenShows`), 保存 stores only while that screen still
-    // shows the window's registration.
+    // shows the window's registration and its member box names him.
     void init(int32_t kaiinNo, int nendo, int16_t sibuCode, ScreenShows screenShows = {});
     // Enter in the year box.
     void LoadYear();
@@ -59,6 +67,7 @@ public:
     ControlArray<QLineEdit> ebox;        // 0 year
     FlexGrid *List;
     QLineEdit *tBox;
+    QLabel *sMember;                     // the member and branch shown
     QLabel *message;
     ControlArray<QPushButton> Command;   // 0 保存
 
@@ -74,10 +83,12 @@ private:
     // move: throws the refusal of a text that is no code (MonthCodeCell).
     void writeCode();
     // Why 保存 stores nothing where the opening screen no longer shows the
-    // window's registration, naming both; empty where it does.
+    // window's registration, or its member box holds another number, naming
+    // both; empty where it shows him.
     QString notShownNotice() const;
 
     dues::Calendar calendar_;
+    QString kind_;                            // 会員会費, 連盟会費
     int32_t kaiinNo_ = 0;
     int nendo_ = 0;
     int16_t sibuCode_ = 0;

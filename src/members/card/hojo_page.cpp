@@ -49,6 +49,27 @@ const AssistantColumn kAssistantColumns[] = {
     {"Addr2", {34}},  {"Addr3", {35}}, {"Tel", {36}},   {"Fax", {37}},   {"BirthDay", {73, 74, 75}},
 };
 
+// Why the history grid stores (`verb` 保存) or deletes (削除) nothing
+// while the code box holds another text than the code of the assistant whose
+// history it lists: the rows are his, never another's typed over him.
+QString listedForAnotherNotice(int32_t listed, const QString &typed, const QString &verb)
+{
+    const QString holds = typed.trimmed().isEmpty() ? QStringLiteral("コードが入力されていません。")
+                                                    : QStringLiteral("コードには「%1」が入力されています。").arg(typed);
+    return QStringLiteral("一覧は補助者コード%1の履歴ですが、%2\n%3しませんでした。コードを%1に戻すか、"
+                          "Enterで表示し直して下さい。")
+        .arg(QString::number(listed), holds, verb);
+}
+
+// Why the tab's save writes nothing while the code box names another stored
+// assistant of the member than the one its boxes show.
+QString shownForAnotherNotice(int32_t shown, const QString &typed)
+{
+    return QStringLiteral("表示されているのは補助者コード%1の補助者ですが、コードには「%2」が入力されています。\n"
+                          "保存しませんでした。コードを%1に戻すか、Enterで表示し直して下さい。")
+        .arg(QString::number(shown), typed);
+}
+
 } // namespace
 
 void HojoPage::build(QWidget *page)
@@ -117,7 +138,10 @@ void HojoPage::build(QWidget *page)
     for (const auto &[box, table] : {std::pair{93, "HojoKosinData"}, {97, "HojoHenkouData"}, {101, "HojoHaisiData"}})
         DeclareTextSave(c.ebox(box), {.column = QLatin1String(table) + QStringLiteral(".Riyuu"), .keys = {Qt::Key_F10},
                                       .buttons = {c.cmdHojoSave}, .storedWith = {c.ebox(31), c.ebox(box - 3)}});
-    makeGrid(c.ListHojo, c.tBox, c.sTitle, std::move(design), [this] { return ReadMemberNumber(text(29)).value; });
+    // The grid lists the assistant the code box names as it lists: that code
+    // is remembered, its rows his whatever is typed over the box afterwards.
+    makeGrid(c.ListHojo, c.tBox, c.sTitle, std::move(design),
+             [this] { return gridOwner_ = ReadMemberNumber(text(29)).value; });
     // Empty: the next code is proposed.
     DeclareNumberBox(c.ebox(29), {.caption = QStringLiteral("コード"), .rule = CodeRule(), .blank = BlankNumber::Nothing});
     c.connectCommand(c.cmdHojoLeft, &QPushButton::clicked, [this] { browseAssistant(false); });
@@ -416,6 +440,14 @@ CardPage::SaveResult HojoPage::save(SaveMode mode)
     if (!typedCode.ok())
         return SaveResult::refused(NumberBoxNotice(*NumberBoxSpecOf(codeBox), typedCode.fault), codeBox);
     MemberNumber code{typedCode.whole == 0 ? NumberCheck::Missing : NumberCheck::Ok, int32_t(typedCode.whole)};
+    // The boxes are those of the assistant shown: another of the member's
+    // stored assistants typed over his code without Enter is not written
+    // over with them.
+    if (!shownAssistant_.empty()) {
+        const int32_t shownCode = int32_t(NullToZero(shownAssistant_.row().value(QStringLiteral("Code"))).toInt64());
+        if (code.value != shownCode && AssistantMember(db(), code.value) == std::optional<int32_t>(memberNo()))
+            return SaveResult::refused(shownForAnotherNotice(shownCode, text(29)), codeBox);
+    }
     if (code.check == NumberCheck::Missing) {
         const auto fresh = NextHojoCode(db(), KaikeiYear);
         if (!fresh)
@@ -601,7 +633,9 @@ std::optional<int16_t> HojoPage::saveGridRow(const HistoryGridKind &k, const His
     if (auto refusal = shownMemberRefusal())
         refuseGridRow(refusal->notice);
     const MemberNumber code = ReadMemberNumber(text(29));
-    if (code.check != NumberCheck::Ok || !assistantIsOwn(code.value))
+    if (code.check != NumberCheck::Ok || !grid().lists(*k.kind, code.value))
+        refuseGridRow(listedForAnotherNotice(gridOwner_, text(29), QStringLiteral("保存")));
+    if (!assistantIsOwn(code.value))
         refuseGridRow(QStringLiteral("この補助者の履歴は保存できません。"));
     const HistoryWrite w = GridRowWrite(k, r);
     // The entry fields stand for the assistant they were shown for.
@@ -634,7 +668,11 @@ bool HojoPage::deleteGridRow(const HistoryGridKind &k, int16_t eda, int row)
         return false;
     }
     const MemberNumber code = ReadMemberNumber(text(29));
-    if (code.check != NumberCheck::Ok || !assistantIsOwn(code.value)) {
+    // Thrown, not only told: the grid then keeps listing the rows it listed
+    // rather than those of the code typed.
+    if (code.check != NumberCheck::Ok || !grid().lists(*k.kind, code.value))
+        throw RefusedInput(listedForAnotherNotice(gridOwner_, text(29), QStringLiteral("削除")), card_.ebox(29));
+    if (!assistantIsOwn(code.value)) {
         AlertBox(QStringLiteral("この補助者の履歴は削除できません。"));
         return false;
     }

@@ -61,6 +61,8 @@ private:
     // assistant code they were shown for.
     QList<ShownList> entriesShown_;
     int32_t entriesOwner_ = 0;
+    // The assistant code the history grid was last listed for.
+    int32_t gridOwner_ = 0;
     SaveRollback<std::pair<QList<ShownList>, int32_t>> entriesRollback_;
 
     // Once a save of the tab is committed: a box of the assistant's row the

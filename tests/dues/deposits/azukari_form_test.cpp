@@ -3,6 +3,7 @@
 
 #include "dues/register/dues_fixture.h"
 #include "support/cell_ways_out.h"
+#include "support/typed_over_walk.h"
 
 #include "dues/deposits/azukari_form.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -357,13 +358,21 @@ TEST_F(DepositScreen, TypedAmountsAndDepositsOfZeroYen)
 
 TEST_F(DepositScreen, ANumberTypedWithoutEnterIsLookedUpByF9)
 {
-    auto f = openOn<Azukari_frm>(QDate(2007, 1, 5));
-    lookUp(*f, QStringLiteral("200"));
-    typeOver(f->ebox(3), QStringLiteral("123"));
-    press(f->ebox(3), Qt::Key_F9);
-    ASSERT_EQ(f->List->rows(), 2);
-    EXPECT_EQ(f->List->textMatrix(1, 4), QStringLiteral("山田太郎"));
-    EXPECT_EQ(f->List->textMatrix(1, 7), QStringLiteral("3"));
+    // The key and the button alike; the screen added to by the button goes on.
+    std::unique_ptr<Azukari_frm> f;
+    for (const AskedBy by : kKeyAndButton) {
+        f = openOn<Azukari_frm>(QDate(2007, 1, 5));
+        const BoxCommand add{Qt::Key_F9, f->Command(9)};
+        SCOPED_TRACE(AskedByName(by, add));
+        ScriptedInteraction quiet;
+        ASSERT_NO_FATAL_FAILURE(ListATypedOverMemberWithoutEnter({f->ebox(3), f->sNamae, nullptr}, {QStringLiteral("200")},
+                                                                 QStringLiteral("123"), add, by, quiet));
+        EXPECT_EQ(quiet.texts(), QStringList{});
+        ASSERT_EQ(f->List->rows(), 2);
+        EXPECT_EQ(f->List->textMatrix(1, 3), QStringLiteral("123"));
+        EXPECT_EQ(f->List->textMatrix(1, 4), QStringLiteral("山田太郎"));
+        EXPECT_EQ(f->List->textMatrix(1, 7), QStringLiteral("3"));
+    }
     // With two live registrations F9 asks which; the row takes the branch picked.
     exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = 0 WHERE KaiinNo = 123"));
     typeOver(f->ebox(3), QStringLiteral("200"));

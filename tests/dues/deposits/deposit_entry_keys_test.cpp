@@ -6,6 +6,7 @@
 #include "dues/listed_members.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
+#include "support/typed_over_walk.h"
 
 #include "dues/deposits/azukari_form.h"
 #include "dues/deposits/henkin_frm.h"
@@ -408,32 +409,29 @@ TEST_F(DepositKeyPins, AMemberTypedOverAnotherIsListedUnderHisOwnBranch)
          [](Form &f) { return static_cast<Henkin_frm &>(f).List; }},
     };
     for (const Screen &sc : screens) {
-        for (const bool button : {false, true}) {
-            SCOPED_TRACE(std::string(sc.name) + (button ? " 表示" : " F10"));
+        for (const AskedBy by : kKeyAndButton) {
             std::unique_ptr<Form> f = sc.open();
-            QLineEdit *member = nullptr;
-            QComboBox *branch = nullptr;
-            QLabel *name = nullptr;
+            MemberBoxWalk box;
             QPushButton *show = nullptr;
+            const auto sees = [&](auto *s) {
+                box = MemberBoxWalk{s->ebox(sc.memberBox), s->sNamae, s->cbox(0)};
+                show = s->Command(10);
+            };
             if (auto *a = dynamic_cast<AzukariForm *>(f.get()))
-                member = a->ebox(sc.memberBox), branch = a->cbox(0), name = a->sNamae, show = a->Command(10);
+                sees(a);
             else if (auto *h = dynamic_cast<HurikaeForm *>(f.get()))
-                member = h->ebox(sc.memberBox), branch = h->cbox(0), name = h->sNamae, show = h->Command(10);
+                sees(h);
             else if (auto *r = dynamic_cast<Henkin_frm *>(f.get()))
-                member = r->ebox(sc.memberBox), branch = r->cbox(0), name = r->sNamae, show = r->Command(10);
-            ASSERT_TRUE(member && branch && name && show);
+                sees(r);
+            ASSERT_TRUE(box.box && box.branch && box.name && show);
+            const BoxCommand list{Qt::Key_F10, show};
+            SCOPED_TRACE(std::string(sc.name) + " " + AskedByName(by, list));
             ScriptedInteraction quiet;
-            typeOver(member, QStringLiteral("200"));
-            press(member, Qt::Key_Return);
-            ASSERT_EQ(ComboItemData(branch), 1);
-            typeOver(member, QStringLiteral("123"));
-            if (button)
-                show->click();
-            else
-                press(member, Qt::Key_F10);
+            ASSERT_NO_FATAL_FAILURE(ListATypedOverMemberWithoutEnter(box, {QStringLiteral("200"), {}, 1},
+                                                                     QStringLiteral("123"), list, by, quiet));
             EXPECT_EQ(quiet.texts(), QStringList{});
-            EXPECT_EQ(ComboItemData(branch), 3);
-            EXPECT_EQ(name->text(), QStringLiteral("山田太郎"));
+            EXPECT_EQ(ComboItemData(box.branch), 3);
+            EXPECT_EQ(box.name->text(), QStringLiteral("山田太郎"));
             EXPECT_EQ(ListedMemberNumbers(*sc.rows(*f)), QStringList{QStringLiteral("123")});
         }
     }

@@ -4,9 +4,11 @@
 // from their workbooks and their pages.
 
 #include "dues/listed_members.h"
+#include "dues/roster_pick.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 #include "support/report_fixture.h"
+#include "support/typed_over_walk.h"
 
 #include "dues/lists/minyukin_frm.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -97,24 +99,16 @@ protected:
 // one picked (branch 7), named beside the box.
 TEST_F(ListScreen, AMemberTypedOverAnotherIsListedUnderHisOwnBranch)
 {
-    for (const bool button : {false, true}) {
-        SCOPED_TRACE(button ? "表示" : "F10");
+    for (const AskedBy by : kKeyAndButton) {
         auto f = screen();
+        const BoxCommand list{Qt::Key_F10, f->Command(10)};
+        SCOPED_TRACE(AskedByName(by, list));
         period(*f, "2006", "4", "2006", "6");
         ScriptedInteraction script;
-        typeOver(f->ebox(0), QStringLiteral("10"));
-        press(f->ebox(0), Qt::Key_Return);
-        ASSERT_EQ(ComboItemData(f->cbox(0)), 1);
-        typeOver(f->ebox(0), QStringLiteral("11"));
-        script.then([](QWidget &w) {
-            auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
-            pressKey(Qt::Key_Down, {}, d.tBox);
-            pressKey(Qt::Key_Return, {}, d.tBox);
-        });
-        if (button)
-            f->Command(10)->click();
-        else
-            press(f->ebox(0), Qt::Key_F10);
+        ASSERT_NO_FATAL_FAILURE(ListATypedOverMemberWithoutEnter({f->ebox(0), f->sNamae, f->cbox(0)},
+                                                                 {QStringLiteral("10"), QStringLiteral("山田"), 1},
+                                                                 QStringLiteral("11"), list, by, script,
+                                                                 PickSecondRegistration()));
         EXPECT_EQ(script.pending(), 0);
         EXPECT_EQ(ComboItemData(f->cbox(0)), 7);
         EXPECT_EQ(f->sNamae->text(), QStringLiteral("鈴木"));

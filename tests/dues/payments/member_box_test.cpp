@@ -8,6 +8,8 @@
 // included; the member then typed is taken.
 
 #include "dues/listed_members.h"
+#include "dues/roster_pick.h"
+#include "support/typed_over_walk.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 
@@ -197,27 +199,15 @@ TEST_F(PaymentMemberBox, AMemberTypedOverAnotherIsListedUnderHisOwnBranch)
     } members[] = {{"1070", "伊藤", 2, false}, {"１０８０", "渡辺", 2, true}};
     for (const auto &sc : screens) {
         for (const auto &m : members) {
-            for (const bool button : {false, true}) {
-                SCOPED_TRACE(std::string(sc.screen) + " " + m.typed + (button ? " 表示" : " F10"));
+            for (const AskedBy by : kKeyAndButton) {
                 std::unique_ptr<PaymentEntryForm> f = sc.open();
+                const MemberBoxWalk box{f->ebox(3), f->sNamae, f->cbox(0)};
+                const BoxCommand list{Qt::Key_F10, f->Command(10)};
+                SCOPED_TRACE(std::string(sc.screen) + " " + m.typed + " " + AskedByName(by, list));
                 ScriptedInteraction script;
-                typeOver(f->ebox(3), QStringLiteral("1050"));
-                press(f->ebox(3), Qt::Key_Return);
-                ASSERT_EQ(ComboItemData(f->cbox(0)), 1);
-                typeOver(f->ebox(3), QString::fromUtf8(m.typed));
-                if (m.picked)
-                    script.then([](QWidget &w) {
-                        auto &d = static_cast<HelpKaiinKaihi_frm &>(w);
-                        pressKey(Qt::Key_Down, {}, d.tBox);
-                        pressKey(Qt::Key_Return, {}, d.tBox);
-                    });
-                const auto list = [&] {
-                    if (button)
-                        f->Command(10)->click();
-                    else
-                        press(f->ebox(3), Qt::Key_F10);
-                };
-                list();
+                ASSERT_NO_FATAL_FAILURE(ListATypedOverMemberWithoutEnter(
+                    box, {QStringLiteral("1050"), QStringLiteral("山田"), 1}, QString::fromUtf8(m.typed), list, by, script,
+                    m.picked ? PickSecondRegistration() : Step()));
                 EXPECT_EQ(script.pending(), 0);
                 EXPECT_EQ(script.texts().size(), m.picked ? 1 : 0);
                 const QString number = NarrowNumberText(QString::fromUtf8(m.typed));
@@ -234,7 +224,7 @@ TEST_F(PaymentMemberBox, AMemberTypedOverAnotherIsListedUnderHisOwnBranch)
                 EXPECT_EQ(f->runningTotal(), total);
                 EXPECT_EQ(f->runningCount(), f->List->rows() - 1);
                 // Listed again, he is the member the branch stands for: nothing asked.
-                list();
+                Ask(box, list, by);
                 EXPECT_EQ(script.texts().size(), m.picked ? 1 : 0);
                 EXPECT_EQ(ListedMemberNumbers(*f->List), QStringList{number});
                 EXPECT_EQ(ComboItemData(f->cbox(0)), m.branch);

@@ -125,7 +125,7 @@ TEST_F(DuesScreenshot, RosterWithBothCalendarWindowsAtTwoScalesUnderAVirtualXSer
 // The notices of a save refused on the roster and on a calendar window, as
 // the office reads them: F8 with another branch chosen where the member has a
 // deleted registration, and a calendar window's 保存 on a registration the
-// roster no longer shows.
+// roster no longer shows, or while its member box holds another number.
 TEST_F(DuesScreenshot, RefusedSavesNamingTheRegistrationUnderAVirtualXServer)
 {
     exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, DelFlag) "
@@ -151,14 +151,21 @@ TEST_F(DuesScreenshot, RefusedSavesNamingTheRegistrationUnderAVirtualXServer)
         press(f.ebox(5), Qt::Key_F10);
         auto *assoc = KaiinKaihiMeisai_frm::loaded();
         ASSERT_TRUE(assoc && QTest::qWaitForWindowExposed(assoc));
-        assoc->init(101, 2006, 1, [] { return CalendarDetailForm::Registration{102, 2}; });
+        assoc->init(101, 2006, 1, [] { return CalendarDetailForm::ScreenStand{CalendarDetailForm::Registration{102, 2}, {}}; });
         script.then(shoot(QStringLiteral("kaiinkaihi-meisai-not-shown")));
+        assoc->Command(0)->click();
+        // The roster still on him, its member box typed over.
+        assoc->init(101, 2006, 1, [] {
+            return CalendarDetailForm::ScreenStand{CalendarDetailForm::Registration{101, 1}, QStringLiteral("1026")};
+        });
+        script.then(shoot(QStringLiteral("kaiinkaihi-meisai-typed-over")));
         assoc->Command(0)->click();
         EXPECT_EQ(script.pending(), 0);
         f.close();
     });
     if (taken)
-        shots.expectTextDrawn({QStringLiteral("kaiinkaihi-other-registration"), QStringLiteral("kaiinkaihi-meisai-not-shown")});
+        shots.expectTextDrawn({QStringLiteral("kaiinkaihi-other-registration"), QStringLiteral("kaiinkaihi-meisai-not-shown"),
+                               QStringLiteral("kaiinkaihi-meisai-typed-over")});
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "dues/lists/queries/yearly_totals.h"
 #include "dues/payments/queries/payments.h"
 #include "support/table_rows.h"
+#include "support/typed_over_walk.h"
+#include "support/window_manager.h"
 
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
@@ -96,6 +98,23 @@ protected:
     std::optional<MonthCells> row(Calendar c, int no, int nendo, int sibu)
     {
         return dues::ReadYearRow(tdb.db(), c, no, nendo, sibu);
+    }
+    // The 2006 association and federation calendars of each registration, in turn.
+    template <size_t N>
+    QList<std::optional<MonthCells>> calendarsOf(const CalendarDetailForm::Registration (&regs)[N])
+    {
+        QList<std::optional<MonthCells>> rows;
+        for (const auto &r : regs)
+            for (Calendar c : {Calendar::Association, Calendar::Federation})
+                rows << row(c, r.kaiinNo, 2006, r.sibuCode);
+        return rows;
+    }
+    // The open calendar window of the calendar, or null.
+    static CalendarDetailForm *window(Calendar c)
+    {
+        if (c == Calendar::Association)
+            return KaiinKaihiMeisai_frm::loaded();
+        return KaiinRenmeiMeisai_frm::loaded();
     }
 };
 
@@ -786,7 +805,6 @@ TEST_F(RosterScreen, TheCalendarWindowsFollowTheRegistrationShown)
              SelectComboByItemData(f->cbox(0), Value(3));
              f->cmdOldSave->click();
          }, Reg{1, 3}, Reg{1, 3}},
-        {"a number typed over without Enter", [&] { typeOver(f->ebox(0), QStringLiteral("2")); }, a, a},
         {"Enter on member 1 picking his other registration", [&] {
              registration(1, 3, "2006-04-01", 0, 1);
              dues::UpdateDueNyukinMonths(tdb.db(), 1, 200600, -1, 3);
@@ -799,18 +817,7 @@ TEST_F(RosterScreen, TheCalendarWindowsFollowTheRegistrationShown)
          }, Reg{1, 3}, Reg{1, 3}},
     };
     const Reg regs[] = {a, b, {1, 3}};
-    const auto calendars = [&] {
-        QList<std::optional<MonthCells>> rows;
-        for (const Reg &r : regs)
-            for (Calendar c : {Calendar::Association, Calendar::Federation})
-                rows << row(c, r.kaiinNo, 2006, r.sibuCode);
-        return rows;
-    };
-    const auto window = [](Calendar c) -> CalendarDetailForm * {
-        if (c == Calendar::Association)
-            return KaiinKaihiMeisai_frm::loaded();
-        return KaiinRenmeiMeisai_frm::loaded();
-    };
+    const auto calendars = [&] { return calendarsOf(regs); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.way);
         exec(QStringLiteral("DELETE FROM KaiinKaihi"));
@@ -875,14 +882,15 @@ TEST_F(RosterScreen, ACalendarWindowOnAnotherRegistrationThanTheRosterStoresNoth
     auto *assoc = showCalendars(*f, "2");
     ASSERT_TRUE(assoc);
     // As the window of another roster that now shows member 2.
-    assoc->init(1, 2006, 2, [] { return CalendarDetailForm::Registration{2, 1}; });
+    assoc->init(1, 2006, 2, [] { return CalendarDetailForm::ScreenStand{CalendarDetailForm::Registration{2, 1}, {}}; });
     const QString before = TableRows(tdb.db());
     typeOver(assoc->tBox, QStringLiteral("1"));
     script.then(answer::ok());
     clickInto(assoc->Command(0));
     EXPECT_EQ(alerts(script), QStringList{QStringLiteral(
-                                  "この「会員会費」は会員番号1（豊橋支部）の明細ですが、会費名簿には会員番号2（名古屋支部）が"
-                                  "表示されています。\n保存しませんでした。明細表示(F10)で表示し直して下さい。")});
+                                  "この「会員会費」は会員番号1　山田太郎（豊橋支部）の明細ですが、会費名簿には"
+                                  "会員番号2　鈴木花子（名古屋支部）が表示されています。\n"
+                                  "保存しませんでした。明細表示(F10)で表示し直して下さい。")});
     EXPECT_EQ(TableRows(tdb.db()), before);
     // Nor is a year made for it.
     script.then(answer::ok());
@@ -903,10 +911,131 @@ TEST_F(RosterScreen, ACalendarWindowOnAnotherRegistrationThanTheRosterStoresNoth
     script.then(answer::ok());
     typeOver(assoc->tBox, QStringLiteral("0"));
     clickInto(assoc->Command(0));
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("この「会員会費」は会員番号2（名古屋支部）の明細ですが、会費名簿には登録が表示されていません。\n"
+    EXPECT_EQ(alerts(script).last(), QStringLiteral("この「会員会費」は会員番号2　鈴木花子（名古屋支部）の明細ですが、会費名簿には登録が表示されていません。\n"
                                                     "保存しませんでした。明細表示(F10)で表示し直して下さい。"));
     EXPECT_EQ(TableRows(tdb.db()), kept);
     EXPECT_EQ(script.pending(), 0);
+}
+
+// Another member number typed over the member shown and not taken by Enter,
+// an emptied box, or a text that is no number (also after Enter refused it):
+// both calendar windows still show the member shown and name him (caption,
+// and with his branch a label); each window's 保存, and its making of a new
+// year, store nothing and say so naming him and what the box holds, the code
+// typed kept (both members' calendars read back). Typed back to his number,
+// the window stores into him; Enter on a member moves the windows to him (the
+// federation window closed for one who is no federation member), and a save
+// there is stored into him.
+TEST_F(RosterScreen, ACalendarWindowStoresNothingWhileTheMemberBoxNamesAnother)
+{
+    // Run again under a virtual X server, where the windows beside the roster
+    // take the focus as on a desktop.
+    ASSERT_EQ(WhyNoWindowManagerUnderX(), QString());
+    using Reg = CalendarDetailForm::Registration;
+    const Reg shown{1, 2};
+    const struct {
+        const char *typed;     // typed over member 1 in the member box
+        bool entered;          // Enter pressed on it (and refused)
+        const char *then;      // what is typed next
+        bool thenEnter;        // and Enter pressed on it
+        Reg moved;             // where the windows then stand
+        bool federation;       // the federation window still open there
+    } cases[] = {
+        {"2", false, "1", false, shown, true},
+        {"2", false, "2", true, {2, 1}, false},
+        {"３", false, "3", true, {3, 3}, true},
+        {"", false, "3", true, {3, 3}, true},
+        {"1a", false, "2", true, {2, 1}, false},
+        {"1a", true, "3", true, {3, 3}, true},
+    };
+    const Reg regs[] = {shown, {2, 1}, {3, 3}};
+    const auto calendars = [&] { return calendarsOf(regs); };
+    const auto kindOf = [](Calendar c) { return c == Calendar::Association ? QStringLiteral("会員会費") : QStringLiteral("連盟会費"); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("typed 「") + c.typed + (c.entered ? "」 and Enter, then " : "」, then ") + c.then);
+        for (const char *table : {"KaiinKaihi", "NyukinData", "RenmeiData"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        registration(1, 2, "2005-04-01", 0, 1);
+        registration(2, 1, "2006-10-15", 0, 0);
+        registration(3, 3, "2001-01-01", 0, 1);
+        for (const Reg &r : regs) {
+            dues::UpdateDueNyukinMonths(tdb.db(), r.kaiinNo, 200600, -1, r.sibuCode);
+            dues::UpdateDueRenmeiMonths(tdb.db(), r.kaiinNo, 200600, -1, r.sibuCode);
+        }
+        ScriptedInteraction script;
+        auto f = open<KaiinKaihi_frm>();
+        const QList<std::optional<MonthCells>> before = calendars();
+        ASSERT_NO_FATAL_FAILURE(TypeOverATakenMember({f->ebox(0), f->sNamae, f->cbox(0)},
+                                                     {QStringLiteral("1"), QStringLiteral("山田太郎"), 2},
+                                                     QString::fromUtf8(c.typed), [&] {
+                                                         press(f->ebox(5), Qt::Key_F10);
+                                                         ASSERT_TRUE(window(Calendar::Association)
+                                                                     && window(Calendar::Federation));
+                                                     }));
+        if (c.entered) {
+            script.then(answer::ok());
+            press(f->ebox(0), Qt::Key_Return);
+            ASSERT_EQ(alerts(script), QStringList{QStringLiteral("会員番号は不正です。")});
+        }
+        const QString inBox = f->ebox(0)->text();
+        const QString holds = inBox.isEmpty() ? QStringLiteral("会費名簿の会員番号が入力されていません。")
+                                              : QStringLiteral("会費名簿の会員番号には「%1」が入力されています。").arg(inBox);
+        for (const Calendar calendar : {Calendar::Association, Calendar::Federation}) {
+            const QString kind = kindOf(calendar);
+            SCOPED_TRACE(kind.toStdString());
+            CalendarDetailForm *w = window(calendar);
+            ASSERT_NE(w, nullptr);
+            // Still his, and named so where the window is seen.
+            EXPECT_EQ((Reg{w->kaiinNo(), w->sibuCode()}), shown);
+            EXPECT_EQ(w->windowTitle().trimmed(), kind + QStringLiteral("　会員番号1"));
+            EXPECT_EQ(w->sMember->text(), QStringLiteral("会員番号1　山田太郎\n豊橋支部"));
+            const QString notice = QStringLiteral("この「%1」は会員番号1　山田太郎（豊橋支部）の明細ですが、%2\n"
+                                                  "保存しませんでした。会員番号を1に戻すか、表示する会員の番号でEnterを押して下さい。")
+                                       .arg(kind, holds);
+            showActive(*w);
+            typeOver(w->tBox, QStringLiteral("1"));
+            script.then(answer::ok());
+            clickInto(w->Command(0));
+            EXPECT_EQ(alerts(script).last(), notice);
+            EXPECT_EQ(calendars(), before);
+            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("1"));   // the typing kept
+            EXPECT_EQ(f->ebox(0)->text(), inBox);
+            // Nor is a year made for him.
+            script.then(answer::ok());
+            typeOver(w->ebox(0), QStringLiteral("2007"));
+            press(w->ebox(0), Qt::Key_Return);
+            EXPECT_EQ(alerts(script).last(), notice);
+            EXPECT_EQ(w->ebox(0)->text(), QStringLiteral("2006"));
+            EXPECT_FALSE(row(calendar, 1, 2007, 2).has_value());
+            EXPECT_EQ(calendars(), before);
+        }
+
+        // The office's next step: the number typed back, or Enter on one.
+        const int alertsBefore = int(alerts(script).size());
+        typeOver(f->ebox(0), QString::fromUtf8(c.then));
+        if (c.thenEnter)
+            press(f->ebox(0), Qt::Key_Return);
+        EXPECT_EQ(int(alerts(script).size()), alertsBefore);
+        CalendarDetailForm *assoc = window(Calendar::Association);
+        ASSERT_NE(assoc, nullptr);
+        EXPECT_EQ((Reg{assoc->kaiinNo(), assoc->sibuCode()}), c.moved);
+        EXPECT_TRUE(assoc->windowTitle().endsWith(QStringLiteral("　会員番号%1").arg(c.moved.kaiinNo)));
+        EXPECT_TRUE(assoc->sMember->text().startsWith(QStringLiteral("会員番号%1　").arg(c.moved.kaiinNo)));
+        EXPECT_EQ(window(Calendar::Federation) != nullptr, c.federation);
+        showActive(*assoc);
+        typeOver(assoc->tBox, QStringLiteral("1"));
+        clickInto(assoc->Command(0));
+        EXPECT_EQ(int(alerts(script).size()), alertsBefore);
+        const QList<std::optional<MonthCells>> after = calendars();
+        for (int i = 0; i < int(std::size(regs)); ++i) {
+            std::optional<MonthCells> expected = before[2 * i];
+            if (regs[i] == c.moved)
+                (*expected)[0] = 1;
+            EXPECT_EQ(after[2 * i], expected) << i;
+            EXPECT_EQ(after[2 * i + 1], before[2 * i + 1]) << i;
+        }
+        EXPECT_EQ(script.pending(), 0);
+    }
 }
 
 // F8 with another branch chosen than the registration shown, where the member

@@ -9,6 +9,7 @@
 // first; nothing is asked and the screen keeps the typing.
 
 #include "dues_fixture.h"
+#include "support/typed_over_walk.h"
 
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/kaiin_kaihi_frm.h"
@@ -96,12 +97,9 @@ TEST_F(RosterMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
                 case DeleteButton: f->Command(2)->click(); break;
                 }
             };
-            typeOver(f->ebox(0), QStringLiteral("1"));
-            press(f->ebox(0), Qt::Key_Return);
-            ASSERT_EQ(f->sNamae->text(), QStringLiteral("山田太郎"));
-
             const QString typed = QString::fromUtf8(c.typed);
-            typeOver(f->ebox(0), typed);
+            ASSERT_NO_FATAL_FAILURE(
+                TypeOverATakenMember({f->ebox(0), f->sNamae, nullptr}, {QStringLiteral("1"), QStringLiteral("山田太郎")}, typed));
             const bool deleting = way == F2Key || way == DeleteButton;
             const QString notice = deleting ? c.deleteNotice
                                    : c.notice.isEmpty() && way != Enter && c.calendar == 0 ? noCalendar
