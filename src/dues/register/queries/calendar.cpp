@@ -251,40 +251,40 @@ QString MonthCodeSql(Calendar calendar, const QString &row, int index)
         .arg(MonthOfCellIndex(index));
 }
 
-QString PaidBitsSql(Calendar calendar, const QString &row, bool dueOnly)
+QString PaidBitsSql(Calendar calendar, const QString &row, bool dueOnly, bool hereOnly)
 {
     QStringList undecided;
     for (int i = 0; i < kCellCount; ++i)
         undecided << (dueOnly ? QStringLiteral("%1 IS -1") : QStringLiteral("%1 IS NOT 1")).arg(cellSql(row, i));
-    // The cell index of a NenGetu: April (04) is 0, March (03) is 11. SUM
-    // (DISTINCT) counts a month paid twice (under two branches) once.
-    const QString bit = QStringLiteral("(1 << ((livepay.NenGetu % 100 + 8) % 12))");
-    return QStringLiteral("(CASE WHEN %1 THEN (SELECT COALESCE(SUM(DISTINCT %2), 0)"
-                          " + COALESCE(SUM(DISTINCT CASE WHEN livepay.SibuCode IS %3.SibuCode THEN %2 << 16 END), 0)"
-                          " FROM %4 AS livepay WHERE livepay.KaiinNo = %3.KaiinNo"
+    // Month index i (April 0, March 11: (NenGetu month + 8) % 12) counts in
+    // bits 4i to 4i + 3. A plain sum over the index range: a set of months
+    // (SUM DISTINCT, GROUP BY) would cost a sort per row.
+    const QString here = hereOnly ? QStringLiteral(" AND livepay.SibuCode IS %1.SibuCode").arg(row) : QString();
+    return QStringLiteral("(CASE WHEN %1 THEN (SELECT COALESCE(SUM(1 << (4 * ((livepay.NenGetu % 100 + 8) % 12))), 0)"
+                          " FROM %2 AS livepay WHERE livepay.KaiinNo = %3.KaiinNo"
                           " AND livepay.NenGetu BETWEEN %3.Nendo * 100 + 1 AND %3.Nendo * 100 + 12"
-                          " AND livepay.HHizuke IS NULL) ELSE 0 END)")
-        .arg(undecided.join(QStringLiteral(" OR ")), bit, row, PaymentTable(calendar));
+                          " AND livepay.HHizuke IS NULL%4) ELSE 0 END)")
+        .arg(undecided.join(QStringLiteral(" OR ")), PaymentTable(calendar), row, here);
 }
 
 namespace {
 
-// Whether `bits` holds month `index` paid anywhere (here: under the row's branch).
-QString bitSql(const QString &bits, int index, bool here)
+// Whether `bits` (PaidBitsSql) counts a live payment of month `index`.
+QString paidBitSql(const QString &bits, int index)
 {
-    return QStringLiteral("((%1 >> %2) & 1)").arg(bits).arg(index + (here ? 16 : 0));
+    return QStringLiteral("((%1 >> %2) & 15)").arg(bits).arg(4 * index);
 }
 
 } // namespace
 
 QString DueMonthOfBitsSql(const QString &row, int index, const QString &bits)
 {
-    return QStringLiteral("(%1 IS -1 AND %2 = 0)").arg(cellSql(row, index), bitSql(bits, index, false));
+    return QStringLiteral("(%1 IS -1 AND %2 = 0)").arg(cellSql(row, index), paidBitSql(bits, index));
 }
 
-QString PaidMonthOfBitsSql(const QString &row, int index, const QString &bits)
+QString PaidMonthOfBitsSql(const QString &row, int index, const QString &hereBits)
 {
-    return QStringLiteral("(%1 IS 1 OR %2 = 1)").arg(cellSql(row, index), bitSql(bits, index, true));
+    return QStringLiteral("(%1 IS 1 OR %2 <> 0)").arg(cellSql(row, index), paidBitSql(hereBits, index));
 }
 
 QString RowNotDeletedSql(const QString &row)

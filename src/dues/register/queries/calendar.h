@@ -76,17 +76,19 @@ QString MonthCodeSql(Calendar calendar, const QString &row, int index);
 // The same rule for a listing of many cells, at one look-up per row rather
 // than per cell: PaidBitsSql gives, once per calendar row (in a MATERIALIZED
 // table expression, so that it is not worked out again for each cell), the
-// months of the row's fiscal year the member holds a live payment of, as
-// bits (bit `index`: under any branch; bit 16 + `index`: under the row's
-// branch), read by one range of the by-member live-payment index
-// (Nyukin_LiveMember, Renmei_LiveMember). It is worked out only for a row
-// with a cell its own value does not decide: one holding -1 (dueOnly), or
-// not holding 1; otherwise 0. The ...OfBitsSql pieces then read month
-// `index` of the row as DueMonthSql and PaidMonthSql do, from the cell and
-// `bits` (the column holding PaidBitsSql).
-QString PaidBitsSql(Calendar calendar, const QString &row, bool dueOnly);
+// number of live payments the member holds of each month of the row's fiscal
+// year, under any branch (hereOnly: under the row's branch), four bits a
+// month (month index i in bits 4i to 4i + 3; a month is counted paid up to
+// fifteen payments of it), read by one range of the by-member live-payment
+// index (Nyukin_LiveMember, Renmei_LiveMember). It is worked out only for a
+// row with a cell its own value does not decide: one holding -1 (dueOnly),
+// or not holding 1; otherwise 0. DueMonthOfBitsSql then reads month `index`
+// as DueMonthSql does, from the cell and `bits` (PaidBitsSql, any branch);
+// PaidMonthOfBitsSql as PaidMonthSql does, from the cell and `hereBits`
+// (PaidBitsSql, hereOnly).
+QString PaidBitsSql(Calendar calendar, const QString &row, bool dueOnly, bool hereOnly = false);
 QString DueMonthOfBitsSql(const QString &row, int index, const QString &bits);
-QString PaidMonthOfBitsSql(const QString &row, int index, const QString &bits);
+QString PaidMonthOfBitsSql(const QString &row, int index, const QString &hereBits);
 // The condition that calendar row `row` belongs to no deleted registration.
 QString RowNotDeletedSql(const QString &row);
 // Calendar year × 100 + month of month `index` of calendar row `row` (CellYearMonth in SQL).
