@@ -115,9 +115,17 @@ static void addMissingIndexes(Database &db)
     db.setBusyTimeout(busy);
 }
 
+// The pages the listings read are decrypted each time they are read into
+// the page cache: a cache that holds what one listing reads (the calendars
+// and the live-payment indexes of a large association) lets the next one
+// read them from memory. Pages are taken as they are read; another
+// workstation's write drops them as ever.
+constexpr int kWorkPageCacheKib = 64 * 1024;
+
 std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray &key)
 {
     auto db = Database::open(path, key, false);
+    db->execScript(QStringLiteral("PRAGMA cache_size = %1").arg(-kWorkPageCacheKib));
     makeWorkTables(*db);
     addMissingIndexes(*db);
     return db;

@@ -26,37 +26,40 @@ QString anyDueCell()
     return parts.join(QStringLiteral(" OR "));
 }
 
-// The common table expressions `due` and `counted`: the calendar rows with a
-// counted month, one per member, branch and year. A month counts when it
-// lies in the bounds and is due by the rule of the dues code (DueMonthSql: a
-// month holding a live payment is not, whatever its cell); rows of deleted
-// members and of deleted registrations owe nothing. The flags of a row are
-// worked out once (MATERIALIZED) and then counted, so that each -1 cell
-// costs one look-up of its payments.
+// The common table expressions `paidrows`, `due` and `counted`: the calendar
+// rows with a counted month, one per member, branch and year. A month counts
+// when it lies in the bounds and is due by the rule of the dues code
+// (DueMonthSql: a month holding a live payment is not, whatever its cell);
+// rows of deleted members and of deleted registrations owe nothing. The paid
+// months of a row are read once (PaidBitsSql, MATERIALIZED), its flags
+// worked out once (MATERIALIZED) and then counted.
 // The fiscal years are read by a plain pass over the table ("+d.Nendo"): over
 // several years the Nendo index would fetch nearly every row one by one.
 QString countedRows(Calendar calendar, const QString &rateColumn)
 {
     const QString d = QStringLiteral("d");
+    const QString bits = QStringLiteral("d.PaidBits");
     QStringList flags, count, first, last;
     for (int i = 0; i < kCellCount; ++i) {
         flags << QStringLiteral("(CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %2 ELSE 0 END) AS f%3")
-                     .arg(CellYearMonthSql(d, i), DueMonthSql(calendar, d, i))
+                     .arg(CellYearMonthSql(d, i), DueMonthOfBitsSql(d, i, bits))
                      .arg(i);
         count << QStringLiteral("f%1").arg(i);
         first << QStringLiteral("CASE WHEN f%1 THEN %2 ELSE 999999 END").arg(i).arg(CellYearMonthSql(d, i));
         last << QStringLiteral("CASE WHEN f%1 THEN %2 ELSE 0 END").arg(i).arg(CellYearMonthSql(d, i));
     }
-    return QStringLiteral("due AS MATERIALIZED (SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode,"
-                          " d.Nendo AS Nendo, %1 FROM %2 AS d INNER JOIN Kaiin ON Kaiin.KaiinNo = d.KaiinNo"
+    return QStringLiteral("paidrows AS MATERIALIZED (SELECT d.*, %1 AS PaidBits FROM %2 AS d"
+                          " INNER JOIN Kaiin ON Kaiin.KaiinNo = d.KaiinNo"
                           " WHERE +d.Nendo BETWEEN ?3 AND ?4 AND (Kaiin.DelFlag = 0 OR Kaiin.DelFlag IS NULL)"
                           " AND (?5 = 0 OR d.KaiinNo = ?5) AND (?6 = 0 OR d.SibuCode = ?6) AND (%3) AND %4),"
+                          " due AS MATERIALIZED (SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode,"
+                          " d.Nendo AS Nendo, %5 FROM paidrows AS d),"
                           " counted AS (SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode, d.Nendo AS Nendo,"
-                          " %5 AS TukiSuu, min(%6) AS FirstYm, max(%7) AS LastYm,"
-                          " COALESCE((SELECT Kaihi.%8 FROM Kaihi WHERE Kaihi.Nendo = d.Nendo), 0) AS Rate"
+                          " %6 AS TukiSuu, min(%7) AS FirstYm, max(%8) AS LastYm,"
+                          " COALESCE((SELECT Kaihi.%9 FROM Kaihi WHERE Kaihi.Nendo = d.Nendo), 0) AS Rate"
                           " FROM due AS d)")
-        .arg(flags.join(QStringLiteral(", ")), CalendarTable(calendar), anyDueCell(),
-             RowNotDeletedSql(d), count.join(QStringLiteral(" + ")), first.join(QStringLiteral(", ")),
+        .arg(PaidBitsSql(calendar, d, true), CalendarTable(calendar), anyDueCell(), RowNotDeletedSql(d),
+             flags.join(QStringLiteral(", ")), count.join(QStringLiteral(" + ")), first.join(QStringLiteral(", ")),
              last.join(QStringLiteral(", ")), rateColumn);
 }
 

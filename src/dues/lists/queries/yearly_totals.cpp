@@ -15,12 +15,13 @@ namespace {
 // The months of calendar row d that count as paid in it, or as due, by the
 // rule of the dues code (dues/register/queries/calendar.h): a month holding
 // a live payment is never due, and counts as paid in the row of the branch
-// its payment was stored under whatever the cell holds.
-QString monthCount(const std::function<QString(Calendar, const QString &, int)> &month)
+// its payment was stored under whatever the cell holds. The row's paid
+// months are read once into d.PaidBits and d.HereBits (PaidBitsSql).
+QString monthCount(const std::function<QString(const QString &, int, const QString &)> &month, const QString &bits)
 {
     QStringList terms;
     for (int i = 0; i < kCellCount; ++i)
-        terms << month(Calendar::Association, QStringLiteral("d"), i);
+        terms << month(QStringLiteral("d"), i, bits);
     return QLatin1Char('(') + terms.join(QLatin1String(" + ")) + QLatin1Char(')');
 }
 
@@ -65,9 +66,10 @@ QString totalsStatement()
                " GokeiKaihi, nyukin, Minyu)"
                " WITH kinds(k) AS (VALUES (1), (2)),"
                " rate(r) AS (SELECT COALESCE((SELECT %4 FROM Kaihi y WHERE y.Nendo = ?1), 0)),"
-               " cal AS MATERIALIZED (SELECT d.KaiinNo AS KaiinNo, d.Nendo AS Nendo, COALESCE(d.SibuCode, 0) AS s,"
-               " CASE WHEN d.Nendo = ?1 THEN %1 ELSE 0 END AS paid, %2 AS due"
+               " paidrows AS MATERIALIZED (SELECT d.*, CASE WHEN d.Nendo = ?1 THEN %7 ELSE 0 END AS HereBits, %8 AS PaidBits"
                " FROM NyukinData d NOT INDEXED WHERE d.Nendo BETWEEN ?1 - 5 AND ?1 AND %6),"
+               " cal AS MATERIALIZED (SELECT d.KaiinNo AS KaiinNo, d.Nendo AS Nendo, COALESCE(d.SibuCode, 0) AS s,"
+               " CASE WHEN d.Nendo = ?1 THEN %1 ELSE 0 END AS paid, %2 AS due FROM paidrows d),"
                " last AS MATERIALIZED (SELECT KaiinNo, MAX(HaigyouBi) AS lastBi FROM KaiinHaigyouData GROUP BY KaiinNo),"
                " parts(k, b, members, exempt, paid, due, arrears) AS ("
                // members and exempt members counted at the year's end
@@ -96,8 +98,11 @@ QString totalsStatement()
                " FROM parts p LEFT JOIN Sibu s ON s.Code = p.b"
                " GROUP BY p.k, p.b"
                " HAVING SUM(p.members) > 0 OR SUM(p.exempt) > 0 OR SUM(p.paid) + SUM(p.due) > 0 OR SUM(p.arrears) <> 0")
-        .arg(monthCount(PaidMonthSql), monthCount(DueMonthSql), kKindMatch, kRateOf.arg(QLatin1String("y")),
-             kRateOf.arg(QLatin1String("x")), RowNotDeletedSql(QStringLiteral("d")));
+        .arg(monthCount(PaidMonthOfBitsSql, QStringLiteral("d.HereBits")),
+             monthCount(DueMonthOfBitsSql, QStringLiteral("d.PaidBits")), kKindMatch,
+             kRateOf.arg(QLatin1String("y")), kRateOf.arg(QLatin1String("x")), RowNotDeletedSql(QStringLiteral("d")),
+             PaidBitsSql(Calendar::Association, QStringLiteral("d"), false, true),
+             PaidBitsSql(Calendar::Association, QStringLiteral("d"), true));
 }
 
 int64_t whole(const Value &v)

@@ -78,8 +78,9 @@ FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Regis
     const QString updateSql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets
         + QStringLiteral(" WHERE KaiinNo = ? AND Nendo = ? AND SibuCode = ?");
 
-    // A row made or reset keeps the months already paid: a month is paid
-    // once. Only the members who get a row have their payments read.
+    // A row made or reset keeps the months already paid (KeptMonths): a
+    // month is paid once, and a month another branch's row holds paid (1)
+    // is not asked for again. Only the members who get a row are read.
     QList<int32_t> members;
     for (const Registration &r : regs)
         for (int nendo = firstNendo; nendo <= lastNendo; ++nendo)
@@ -87,7 +88,7 @@ FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Regis
                 members.append(r.kaiinNo);
                 break;
             }
-    const PaidMonths paid(db, calendar, firstNendo, lastNendo, members);
+    const KeptMonths kept(db, calendar, firstNendo, lastNendo, members);
     const int n = int(regs.size());
     for (int i = 0; i < n; ++i) {
         const Registration &r = regs[size_t(i)];
@@ -98,7 +99,7 @@ FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Regis
             if (exists && !reset)
                 continue;
             MonthCells cells = WholeYearRow(nendo, r.window, r.owes ? mark : kNotDue);
-            KeepPaidMonths(cells, paid.ofYear(r.kaiinNo, nendo, r.sibuCode));
+            KeepPaidMonths(cells, kept.ofYear(r.kaiinNo, nendo, r.sibuCode));
             if (exists) {
                 Statement st(db, updateSql, Statement::BindLater{});
                 for (int c = 0; c < kCellCount; ++c)

@@ -146,22 +146,35 @@ std::vector<PaymentRow> ListDueMonths(Database &db, Calendar calendar, const Pay
 {
     // Whether each month of the period is due, by the rule of the dues code
     // and in the query: a month holding a live payment (any branch) is not,
-    // whatever its cell. ?1 and ?2 are the period's first and last month.
+    // whatever its cell. The paid months of a calendar row are read once
+    // (PaidBitsSql, MATERIALIZED), for a row with a due cell in the period.
+    // ?1 and ?2 are the period's first and last month.
     const int months = options.aprilOnly ? 1 : kCellCount;
-    QString due;
-    for (int i = 0; i < months; ++i)
+    const QString c = QStringLiteral("C");
+    QString cells, due;
+    QStringList inPeriod;
+    for (int i = 0; i < kCellCount; ++i)
+        cells += QStringLiteral(", C.\"%1\"").arg(CellColumn(i));
+    for (int i = 0; i < months; ++i) {
         due += QStringLiteral(", (CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %2 ELSE 0 END)")
-                   .arg(CellYearMonthSql(QStringLiteral("C"), i), DueMonthSql(calendar, QStringLiteral("C"), i));
+                   .arg(CellYearMonthSql(c, i), DueMonthOfBitsSql(c, i, QStringLiteral("C.PaidBits")));
+        inPeriod << QStringLiteral("(C.\"%1\" IS -1 AND %2 BETWEEN ?1 AND ?2)")
+                        .arg(CellColumn(i), CellYearMonthSql(c, i));
+    }
     Params p{Value(period.startYm), Value(period.endYm), Value(period.firstNendo), Value(period.lastNendo)};
-    const QString sql = QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, Kaiin.Namae, ") + sibuNameExpr()
-        + QStringLiteral(", C.Nendo") + due
+    const QString sql = QStringLiteral("WITH listed AS MATERIALIZED (SELECT KaiinKaihi.KaiinNo AS KaiinNo,"
+                                       " KaiinKaihi.SibuCode AS SibuCode, Kaiin.Namae AS Namae, ")
+        + sibuNameExpr() + QStringLiteral(" AS SibuName, C.Nendo AS Nendo") + cells
+        + QStringLiteral(", CASE WHEN ") + inPeriod.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN ")
+        + PaidBitsSql(calendar, c, true) + QStringLiteral(" ELSE 0 END AS PaidBits")
         + QStringLiteral(" FROM (KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo)")
         + QStringLiteral(" INNER JOIN ") + CalendarTable(calendar)
         + QStringLiteral(" AS C ON C.SibuCode = KaiinKaihi.SibuCode AND C.KaiinNo = KaiinKaihi.KaiinNo")
         + QStringLiteral(" LEFT JOIN Sibu ON Sibu.Code = KaiinKaihi.SibuCode")
         + QStringLiteral(" WHERE C.Nendo >= ?3 AND C.Nendo <= ?4")
         + QStringLiteral(" AND (KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)") + rosterClauses(filter, p)
-        + QStringLiteral(" ORDER BY Kaiin.KaiinNo, C.Nendo, KaiinKaihi.SibuCode");
+        + QStringLiteral(") SELECT C.KaiinNo, C.SibuCode, C.Namae, C.SibuName, C.Nendo") + due
+        + QStringLiteral(" FROM listed AS C ORDER BY C.KaiinNo, C.Nendo, C.SibuCode");
     RateCache rates(db, calendar);
     std::vector<PaymentRow> rows;
     Statement st(db, sql, p);

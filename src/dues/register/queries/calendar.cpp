@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -171,25 +172,6 @@ Params cellsAndRowid(const MonthCells &cells, int64_t rowid)
     return p;
 }
 
-// What a row made for a registration keeps (KeepPaidMonths): the months the
-// member holds a live payment of, and the months another branch's row of his
-// marks paid (1) without one, as the office marks a month settled outside
-// the program: paid there before a branch move, so not asked for again here.
-MonthPayments keptMonths(Database &db, Calendar calendar, const PaidMonths &paid, int32_t kaiinNo, int nendo,
-                         int16_t sibuCode)
-{
-    MonthPayments out = paid.ofYear(kaiinNo, nendo, sibuCode);
-    Statement st(db,
-                 QStringLiteral("SELECT %1 FROM %2 WHERE KaiinNo = ? AND Nendo = ? AND SibuCode <> ?")
-                     .arg(cellList(), CalendarTable(calendar)),
-                 key(kaiinNo, nendo, sibuCode));
-    while (st.next())
-        for (int i = 0; i < kCellCount; ++i)
-            if (out[size_t(i)] == MonthPayment::None && NullToZero(st.value(i)).toInt64() == kPaid)
-                out[size_t(i)] = MonthPayment::Elsewhere;
-    return out;
-}
-
 // Every existing year row of the registration: a due month for which
 // `release` holds (calendar year × 100 + month) becomes 0, or paid (1) when
 // the member holds a live payment of it under this branch: a month is never
@@ -267,6 +249,42 @@ QString MonthCodeSql(Calendar calendar, const QString &row, int index)
                           " AND livepay.NenGetu = %2.Nendo * 100 + %4 AND livepay.HHizuke IS NULL) END)")
         .arg(cell, row, PaymentTable(calendar))
         .arg(MonthOfCellIndex(index));
+}
+
+QString PaidBitsSql(Calendar calendar, const QString &row, bool dueOnly, bool hereOnly)
+{
+    QStringList undecided;
+    for (int i = 0; i < kCellCount; ++i)
+        undecided << (dueOnly ? QStringLiteral("%1 IS -1") : QStringLiteral("%1 IS NOT 1")).arg(cellSql(row, i));
+    // Month index i (April 0, March 11: (NenGetu month + 8) % 12) counts in
+    // bits 4i to 4i + 3. A plain sum over the index range: a set of months
+    // (SUM DISTINCT, GROUP BY) would cost a sort per row.
+    const QString here = hereOnly ? QStringLiteral(" AND livepay.SibuCode IS %1.SibuCode").arg(row) : QString();
+    return QStringLiteral("(CASE WHEN %1 THEN (SELECT COALESCE(SUM(1 << (4 * ((livepay.NenGetu % 100 + 8) % 12))), 0)"
+                          " FROM %2 AS livepay WHERE livepay.KaiinNo = %3.KaiinNo"
+                          " AND livepay.NenGetu BETWEEN %3.Nendo * 100 + 1 AND %3.Nendo * 100 + 12"
+                          " AND livepay.HHizuke IS NULL%4) ELSE 0 END)")
+        .arg(undecided.join(QStringLiteral(" OR ")), PaymentTable(calendar), row, here);
+}
+
+namespace {
+
+// Whether `bits` (PaidBitsSql) counts a live payment of month `index`.
+QString paidBitSql(const QString &bits, int index)
+{
+    return QStringLiteral("((%1 >> %2) & 15)").arg(bits).arg(4 * index);
+}
+
+} // namespace
+
+QString DueMonthOfBitsSql(const QString &row, int index, const QString &bits)
+{
+    return QStringLiteral("(%1 IS -1 AND %2 = 0)").arg(cellSql(row, index), paidBitSql(bits, index));
+}
+
+QString PaidMonthOfBitsSql(const QString &row, int index, const QString &hereBits)
+{
+    return QStringLiteral("(%1 IS 1 OR %2 <> 0)").arg(cellSql(row, index), paidBitSql(hereBits, index));
 }
 
 QString RowNotDeletedSql(const QString &row)
@@ -350,6 +368,83 @@ MonthPayments PaidMonths::ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) c
     return out;
 }
 
+namespace {
+
+// The members' year rows of the fiscal years holding a 1 somewhere, by member.
+QString handPaidRowsSql(Calendar calendar, bool few)
+{
+    QStringList anyPaid;
+    for (int i = 0; i < kCellCount; ++i)
+        anyPaid << QStringLiteral("r.\"%1\" = 1").arg(CellColumn(i));
+    return QStringLiteral("SELECT r.KaiinNo, r.Nendo, r.SibuCode, %1 FROM %2 AS r WHERE %3 r.Nendo BETWEEN ? AND ?"
+                          " AND r.SibuCode IS NOT NULL AND (%4)")
+        .arg(cellList(), CalendarTable(calendar),
+             few ? QStringLiteral("r.KaiinNo IN (SELECT value FROM json_each(?)) AND") : QString(),
+             anyPaid.join(QStringLiteral(" OR ")));
+}
+
+} // namespace
+
+KeptMonths::KeptMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members)
+    : db_(db), calendar_(calendar), firstNendo_(firstNendo), lastNendo_(lastNendo),
+      paid_(db, calendar, firstNendo, lastNendo, members)
+{
+    if (members.isEmpty())
+        return;
+    QList<int64_t> named(members.begin(), members.end());
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    for (const int64_t k : named)
+        byMember_.insert(int32_t(k), {});
+    // A few members: by their key; many: the years' rows by the Nendo index.
+    constexpr qsizetype kLookUps = 500;
+    const bool few = named.size() <= kLookUps;
+    Params p;
+    if (few)
+        p << Value::text(jsonArray(named));
+    p << Value(firstNendo) << Value(lastNendo);
+    readRows(handPaidRowsSql(calendar, few), p);
+}
+
+void KeptMonths::readRows(const QString &sql, const Params &params) const
+{
+    Statement st(db_, sql, params);
+    while (st.next()) {
+        const auto it = byMember_.find(int32_t(NullToZero(st.value(0)).toInt64()));
+        if (it == byMember_.end())
+            continue;
+        PaidRow r;
+        r.nendo = int(NullToZero(st.value(1)).toInt64());
+        r.sibuCode = int16_t(NullToZero(st.value(2)).toInt64());
+        for (int i = 0; i < kCellCount; ++i)
+            r.cells[size_t(i)] = int16_t(NullToZero(st.value(3 + i)).toInt64());
+        it->append(r);
+    }
+}
+
+const QList<KeptMonths::PaidRow> &KeptMonths::rowsOf(int32_t kaiinNo) const
+{
+    if (!byMember_.contains(kaiinNo)) {
+        byMember_.insert(kaiinNo, {});
+        readRows(handPaidRowsSql(calendar_, true),
+                 {Value::text(jsonArray({kaiinNo})), Value(firstNendo_), Value(lastNendo_)});
+    }
+    return *byMember_.constFind(kaiinNo);
+}
+
+MonthPayments KeptMonths::ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const
+{
+    MonthPayments out = paid_.ofYear(kaiinNo, nendo, sibuCode);
+    for (const PaidRow &r : rowsOf(kaiinNo)) {
+        if (r.nendo != nendo || r.sibuCode == sibuCode)
+            continue;
+        for (int i = 0; i < kCellCount; ++i)
+            if (out[size_t(i)] == MonthPayment::None && r.cells[size_t(i)] == kPaid)
+                out[size_t(i)] = MonthPayment::Elsewhere;
+    }
+    return out;
+}
+
 bool MonthHoldsPayment(Database &db, Calendar calendar, int32_t kaiinNo, int32_t nenGetu)
 {
     return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + PaymentTable(calendar)
@@ -388,10 +483,7 @@ void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinN
         const RosterFacts roster = readRoster(db, kaiinNo, sibuCode);
         const MembershipWindow window = WindowOf(roster.nyukaiBi, roster.taikaiBi);
         Recordset rs(db, rowSql(calendar), key(kaiinNo, at.nendo, sibuCode));
-        const auto paid = [&] {
-            return keptMonths(db, calendar, PaidMonths(db, calendar, at.nendo, at.nendo, {kaiinNo}), kaiinNo, at.nendo,
-                              sibuCode);
-        };
+        const auto paid = [&] { return KeptMonths(db, calendar, at.nendo, at.nendo, {kaiinNo}).ofYear(kaiinNo, at.nendo, sibuCode); };
         if (rs.eof()) {
             addRow(rs, kaiinNo, at.nendo, sibuCode, markedRow(std::nullopt, at, mark, roster, window, calendar, rule, paid));
             return;
@@ -452,22 +544,22 @@ void MarkCalendarMany(Database &db, Calendar calendar, MarkRule rule, int16_t si
                 rows.insert(RowKey(st.value(1).toInt64(), int(st.value(2).toInt64())), r);
             }
         }
-        // The payments of the members and years, read once when a row is to be made.
-        std::optional<PaidMonths> paidMonths;
+        // The payments and paid rows of the members and years, read once when a row is to be made.
+        std::optional<KeptMonths> kept;
         for (int i = 0; i < marks.size(); ++i) {
             const MonthMark &m = marks.at(i);
             const RosterFacts facts = roster.value(m.kaiinNo);
             const MembershipWindow window = WindowOf(facts.nyukaiBi, facts.taikaiBi);
             const RowKey k(m.kaiinNo, at.at(i).nendo);
             const auto paid = [&] {
-                if (!paidMonths) {
+                if (!kept) {
                     const auto [first, last] = std::minmax_element(yearSet.cbegin(), yearSet.cend());
                     QList<int32_t> members;
                     for (const MonthMark &each : marks)
                         members.append(each.kaiinNo);
-                    paidMonths.emplace(db, calendar, int(*first), int(*last), members);
+                    kept.emplace(db, calendar, int(*first), int(*last), members);
                 }
-                return keptMonths(db, calendar, *paidMonths, m.kaiinNo, at.at(i).nendo, sibuCode);
+                return kept->ofYear(m.kaiinNo, at.at(i).nendo, sibuCode);
             };
             auto it = rows.find(k);
             if (it == rows.end()) {
@@ -539,12 +631,12 @@ void KeepPaidMonthsOfRegistration(Database &db, Calendar calendar, int32_t kaiin
                      key(kaiinNo, fromNendo, sibuCode));
         if (rs.eof())
             return;
-        const PaidMonths paid(db, calendar, fromNendo, 9999, {kaiinNo});
+        const KeptMonths kept(db, calendar, fromNendo, 9999, {kaiinNo});
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const int nendo = int(NullToZero(rs[QStringLiteral("Nendo")]).toInt64());
             MonthCells cells = cellsOf(rs);
             const MonthCells before = cells;
-            KeepPaidMonths(cells, keptMonths(db, calendar, paid, kaiinNo, nendo, sibuCode));
+            KeepPaidMonths(cells, kept.ofYear(kaiinNo, nendo, sibuCode));
             updateCells(rs, before, cells);
         }
     });

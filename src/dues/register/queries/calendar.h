@@ -27,6 +27,7 @@
 
 namespace kr {
 class Database;
+class Value;
 }
 
 namespace kr::dues {
@@ -72,6 +73,22 @@ QString PaidMonthSql(Calendar calendar, const QString &row, int index);
 // not due (a due month paid under another branch), a cell without a payment
 // as stored (Null stays Null).
 QString MonthCodeSql(Calendar calendar, const QString &row, int index);
+// The same rule for a listing of many cells, at one look-up per row rather
+// than per cell: PaidBitsSql gives, once per calendar row (in a MATERIALIZED
+// table expression, so that it is not worked out again for each cell), the
+// number of live payments the member holds of each month of the row's fiscal
+// year, under any branch (hereOnly: under the row's branch), four bits a
+// month (month index i in bits 4i to 4i + 3; a month is counted paid up to
+// fifteen payments of it), read by one range of the by-member live-payment
+// index (Nyukin_LiveMember, Renmei_LiveMember). It is worked out only for a
+// row with a cell its own value does not decide: one holding -1 (dueOnly),
+// or not holding 1; otherwise 0. DueMonthOfBitsSql then reads month `index`
+// as DueMonthSql does, from the cell and `bits` (PaidBitsSql, any branch);
+// PaidMonthOfBitsSql as PaidMonthSql does, from the cell and `hereBits`
+// (PaidBitsSql, hereOnly).
+QString PaidBitsSql(Calendar calendar, const QString &row, bool dueOnly, bool hereOnly = false);
+QString DueMonthOfBitsSql(const QString &row, int index, const QString &bits);
+QString PaidMonthOfBitsSql(const QString &row, int index, const QString &hereBits);
 // The condition that calendar row `row` belongs to no deleted registration.
 QString RowNotDeletedSql(const QString &row);
 // Calendar year × 100 + month of month `index` of calendar row `row` (CellYearMonth in SQL).
@@ -102,6 +119,34 @@ private:
     Calendar calendar_;
     int firstNenGetu_, lastNenGetu_;
     mutable QHash<int32_t, QList<Payment>> byMember_;
+};
+
+// What a year row made (or reset) for a registration keeps
+// (KeepPaidMonths): the months the member holds a live payment of
+// (PaidMonths), and the months another branch's row of his for the year
+// holds paid (1) without one, as the office marks a month settled outside
+// the program: paid there before a branch move, so not asked for again in
+// the new branch. The payments and the other rows of the members given, for
+// the fiscal years firstNendo to lastNendo, are read once (as PaidMonths);
+// another member's when first asked about.
+class KeptMonths {
+public:
+    KeptMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members = {});
+    MonthPayments ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const;
+
+private:
+    struct PaidRow {
+        int nendo = 0;
+        int16_t sibuCode = 0;
+        MonthCells cells{};
+    };
+    const QList<PaidRow> &rowsOf(int32_t kaiinNo) const;
+    void readRows(const QString &sql, const QList<Value> &params) const;
+    Database &db_;
+    Calendar calendar_;
+    int firstNendo_, lastNendo_;
+    PaidMonths paid_;
+    mutable QHash<int32_t, QList<PaidRow>> byMember_;   // the year rows holding a 1
 };
 
 // Whether the member holds a live payment of the month (NenGetu) in the

@@ -261,6 +261,30 @@ TEST_F(Payments, YearDataCreationOverTwoYearsWithBothAnswers)
               5u);
 }
 
+// A row the year data makes for a registration asks for no month another
+// branch's row of the member holds paid by hand (1, no payment, as before a
+// branch move), nor one paid under that branch; a month paid under its own
+// branch is paid. The other branch's row is left as it is.
+TEST_F(Payments, YearDataKeepsMonthsPaidInAnotherBranch)
+{
+    member(6, 2);
+    roster(6, 1, Value(QDate(2005, 4, 1)), Value(QDate(2006, 5, 20)));
+    roster(6, 2, Value(QDate(2006, 6, 20)), Value());
+    const MonthCells byHand = MonthCellsOf({1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (const Calendar c : {Calendar::Association, Calendar::Federation}) {
+        SCOPED_TRACE(c == Calendar::Association ? "association" : "federation");
+        SeedCalendarRow(d(), c, 6, 2006, 1, CellsOf(byHand));
+        payment(c, 1, 6, 1, 200608, QDate(2006, 8, 1), 3000);   // paid under 1, its cell 0
+        payment(c, 2, 6, 2, 200609, QDate(2006, 9, 1), 3000);   // paid under 2 before its row was made
+        const auto res = CreateYearData(d(), {.calendar = c, .years = {2006, 2006}}, kDue, false);
+        EXPECT_EQ(res.created, 1);
+        EXPECT_EQ(read(c, 6, 2006, 2), MonthCellsOf({0, 0, 0, 0, 0, 1, -1, -1, -1, -1, -1, -1}));
+        EXPECT_EQ(read(c, 6, 2006, 1), byHand);
+        const auto due = ListDueMonths(d(), c, {}, period(2006, 4, 2007, 3), QStringLiteral("2007/3/31"));
+        EXPECT_EQ(due.size(), 6u);   // October to March under branch 2
+    }
+}
+
 // The earlier federation screen: every live registration gets its rows, months
 // outside the federation 0; April only; a payment is listed once.
 TEST_F(Payments, EveryLiveRegistrationAprilOnlyAndEachPaymentOnce)
