@@ -225,11 +225,11 @@ Minyukin_frm::Minyukin_frm()
     List = addGrid({300, 2900, 11650, 4700});
     List->setFixedCols(0);
 
-    message = addLabel(QString(), {300, 7700, 3600, 285});
-    lNinsuu = addLabel(QStringLiteral("人数計"), {4000, 7700, 800, 285}, cap);
-    sNinsuu = addLabel(QString(), {4800, 7685, 900, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    message = addLabel(QString(), {300, 7700, 3300, 285});
+    lNinsuu = addLabel(QStringLiteral("人数計"), {3700, 7700, 800, 285}, cap);
+    sNinsuu = addLabel(QString(), {4500, 7685, 900, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     // Wide enough for any sum the amounts can come to ("-922,337,203,685,477").
-    lGokei = addLabel(QStringLiteral("合計金額"), {5800, 7700, 900, 285}, cap);
+    lGokei = addLabel(QStringLiteral("合計金額"), {5700, 7700, 1000, 285}, cap);
     sGokei = addLabel(QString(), {6700, 7685, 2150, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     cmdChk = addButton(QStringLiteral("ﾁｪｯｸ"), {8900, 7640, 900, 375});
     cmdChkDel = addButton(QStringLiteral("ﾁｪｯｸ消"), {9850, 7640, 900, 375});
