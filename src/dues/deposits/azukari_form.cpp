@@ -112,8 +112,8 @@ AzukariForm::AzukariForm(DepositVariant variant) : variant_(std::move(variant))
         .points = 11,
     });
 
-    AddTotalsRow(*this, {.top = 7230, .messageWidth = 3900, .countLeft = 4300, .sumLeft = 6400}, message, sNinsuu,
-                 sGokei);
+    AddTotalsRow(*this, {.top = 7230, .messageWidth = 3900, .countLeft = 4300, .sumLeft = 6400, .sumWidth = 2150},
+                 message, sNinsuu, sGokei);
     AddCommandRow(*this, Command,
                   {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)"), QStringLiteral("全ﾁｪｯｸ(F2)"),
                    QStringLiteral("全ﾁｪｯｸ:消(F3)"), QStringLiteral("行削除(F4)"), QStringLiteral("預かり金(F5)")},
@@ -211,8 +211,7 @@ void AzukariForm::AzukariTotal()
             sum = sum + AmountOfText(List->textMatrix(r, azGaku));
         }
     }
-    sNinsuu->setText(CountText(count));
-    sGokei->setText(FormatYen(sum, HalfYen::ToEven, ZeroShows::Blank));
+    dues::ShowTotals(sNinsuu, sGokei, count, sum);
 }
 
 // ---------------------------------------------------------------- entry

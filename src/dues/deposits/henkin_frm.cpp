@@ -102,8 +102,8 @@ Henkin_frm::Henkin_frm()
     List = addGrid({300, 2100, 10800, 5100});
     List->setFixedCols(0);
 
-    AddTotalsRow(*this, {.top = 7320, .messageWidth = 4500, .countLeft = 5100, .sumLeft = 7300}, message, sNinsuu,
-                 sGokei);
+    AddTotalsRow(*this, {.top = 7320, .messageWidth = 4500, .countLeft = 5100, .sumLeft = 7300, .sumWidth = 2750},
+                 message, sNinsuu, sGokei);
     AddCommandRow(*this, Command, {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)")}, 7950, 1750, 1650);
     Command.set(4, addButton(QStringLiteral("返金(F4)"), {9450, 7950, 1650, 450}));
 
@@ -175,8 +175,7 @@ void Henkin_frm::writeHeading(bool deposits)
 
 void Henkin_frm::GokeiDisp()
 {
-    sNinsuu->setText(CountText(ninsuu_));
-    sGokei->setText(FormatYen(gokei_, HalfYen::ToEven, ZeroShows::Blank));
+    dues::ShowTotals(sNinsuu, sGokei, ninsuu_, gokei_);
 }
 
 RefundSource Henkin_frm::source() const

@@ -133,7 +133,7 @@ HurikaeForm::HurikaeForm(TransferVariant variant) : variant_(std::move(variant))
     });
 
     const TotalsRow totals =
-        AddTotalsRow(*this, {.top = 7080, .messageWidth = 4800, .countLeft = 8700, .sumLeft = 10900,
+        AddTotalsRow(*this, {.top = 7080, .messageWidth = 4800, .countLeft = 8700, .sumLeft = 10900, .sumWidth = 2450,
                              .countCaption = QStringLiteral("件数計")},
                      message, sNinsuu, sGokei);
     AddCommandRow(*this, Command, {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)")}, 7950, 1750, 1650);
@@ -285,8 +285,7 @@ void HurikaeForm::GokeiDisp()
         ++count;
         sum += AmountOfText(listAzukari->textMatrix(r, dGaku));
     }
-    sNinsuu->setText(CountText(count));
-    sGokei->setText(FormatYen(sum, HalfYen::ToEven, ZeroShows::Blank));
+    dues::ShowTotals(sNinsuu, sGokei, count, sum);
 }
 
 // ---------------------------------------------------------------- layout

@@ -5,6 +5,7 @@
 #include "dues/lists/queries/arrears_lists.h"
 #include "dues/lists/minyukin_letters.h"
 #include "dues/payments/member_lookup.h"
+#include "dues/payments/money_entry.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/payments/rules/payment_rules.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
@@ -224,11 +225,12 @@ Minyukin_frm::Minyukin_frm()
     List = addGrid({300, 2900, 11650, 4700});
     List->setFixedCols(0);
 
-    message = addLabel(QString(), {300, 7700, 3600, 285});
-    lNinsuu = addLabel(QStringLiteral("人数計"), {4000, 7700, 800, 285}, cap);
-    sNinsuu = addLabel(QString(), {4800, 7685, 1000, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
-    lGokei = addLabel(QStringLiteral("合計金額"), {6000, 7700, 1000, 285}, cap);
-    sGokei = addLabel(QString(), {7000, 7685, 1600, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    message = addLabel(QString(), {300, 7700, 3300, 285});
+    lNinsuu = addLabel(QStringLiteral("人数計"), {3700, 7700, 800, 285}, cap);
+    sNinsuu = addLabel(QString(), {4500, 7685, 900, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
+    // Wide enough for any sum the amounts can come to ("-922,337,203,685,477").
+    lGokei = addLabel(QStringLiteral("合計金額"), {5700, 7700, 1000, 285}, cap);
+    sGokei = addLabel(QString(), {6700, 7685, 2150, 315}, {.align = Qt::AlignRight | Qt::AlignVCenter});
     cmdChk = addButton(QStringLiteral("ﾁｪｯｸ"), {8900, 7640, 900, 375});
     cmdChkDel = addButton(QStringLiteral("ﾁｪｯｸ消"), {9850, 7640, 900, 375});
     cmdDM = addButton(QStringLiteral("ＤＭ"), {10800, 7640, 700, 375});
@@ -551,8 +553,7 @@ void Minyukin_frm::ShowList()
 
 void Minyukin_frm::endSearch()
 {
-    sNinsuu->setText(CountText(shown_.memberCount));
-    sGokei->setText(FormatYen(shown_.total, HalfYen::ToEven, ZeroShows::Blank));
+    dues::ShowTotals(sNinsuu, sGokei, shown_.memberCount, shown_.total);
     message->setText(QStringLiteral("検索終了･････"));
 }
 

@@ -7,7 +7,9 @@
 #include "shared/ui/listing_labels.h"
 #include "shared/ui/boundary.h"
 #include "shared/ui/combo.h"
+#include "shared/ui/figure_box.h"
 #include "shared/ui/flexgrid.h"
+#include "shared/text/number_text.h"
 #include "shell/help_kanji_frm.h"
 
 #include <QComboBox>
@@ -110,11 +112,19 @@ TotalsRow AddTotalsRow(Form &f, const TotalsRowAt &at, QLabel *&message, QLabel 
     t.countCaption = f.addLabel(at.countCaption, {at.countLeft, at.top, 900, 285}, caption);
     t.count = f.addLabel(QString(), {at.countLeft + 900, at.top - 15, 1000, 315}, figure);
     t.sumCaption = f.addLabel(QStringLiteral("合計金額"), {at.sumLeft, at.top, 1000, 285}, caption);
-    t.sum = f.addLabel(QString(), {at.sumLeft + 1050, at.top - 15, 1800, 315}, figure);
+    t.sum = f.addLabel(QString(), {at.sumLeft + 1050, at.top - 15, at.sumWidth, 315}, figure);
     message = t.message;
     count = t.count;
     sum = t.sum;
     return t;
+}
+
+void ShowTotals(QLabel *count, QLabel *sum, qint64 rows, const Currency &total)
+{
+    // Amounts stored past what can be typed sum past any box the row has
+    // room for: such a sum is said, never shown cut to a smaller one.
+    ui::ShowFigure(count, CountText(rows));
+    ui::ShowFigure(sum, FormatYen(total, HalfYen::ToEven, ZeroShows::Blank));
 }
 
 NumberCellSpec AmountCellSpec(const QString &heading)

@@ -6,6 +6,7 @@
 // Enter work of their boxes comes as steps of an entry cycle
 // (shared/ui/entry_cycle.h) that reads years and dates as the dues boxes do.
 
+#include "shared/db/value.h"
 #include "shared/ui/entry_cycle.h"
 #include "shared/ui/form.h"
 
@@ -68,10 +69,15 @@ struct TotalsRowAt {
     int messageWidth = 0;
     int countLeft = 0;   // the count's caption
     int sumLeft = 0;     // the sum's caption
+    int sumWidth = 1800; // the sum's box, beside its caption
     QString countCaption = QStringLiteral("人数計");
 };
-// The message, count and sum labels go into the screen's own.
+// The message, count and sum labels go into the screen's own. The count
+// and the sum are shown with ShowTotals.
 TotalsRow AddTotalsRow(Form &f, const TotalsRowAt &at, QLabel *&message, QLabel *&count, QLabel *&sum);
+// The count and the sum into the row's boxes, each whole or said to be
+// past its box (ui::ShowFigure), never cut from the left; a sum of 0 is blank.
+void ShowTotals(QLabel *count, QLabel *sum, qint64 rows, const Currency &total);
 // The amount column of a money grid: whole yen from 0 up to kLargestTypedYen, named by the
 // column's heading in a refusal.
 NumberCellSpec AmountCellSpec(const QString &heading);

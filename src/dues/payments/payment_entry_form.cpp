@@ -131,8 +131,8 @@ PaymentEntryForm::PaymentEntryForm(PaymentVariant variant) : variant_(std::move(
     cells_ = CellEditor(List, tBox, {});
     DeclareNotANumberBox(tBox);
 
-    AddTotalsRow(*this, {.top = 7320, .messageWidth = 4800, .countLeft = 5400, .sumLeft = 7500}, message, sNinsuu,
-                 sGokei);
+    AddTotalsRow(*this, {.top = 7320, .messageWidth = 4800, .countLeft = 5400, .sumLeft = 7500, .sumWidth = 2250},
+                 message, sNinsuu, sGokei);
     AddCommandRow(*this, Command,
                   {QStringLiteral("ESC:戻る"), QStringLiteral("画面ｸﾘｱ(F1)"), QStringLiteral("全ﾁｪｯｸ(F2)"),
                    QStringLiteral("全ﾁｪｯｸ:消(F3)"), QStringLiteral("行削除(F4)"), QStringLiteral("入金(F5)")},
@@ -268,8 +268,7 @@ void PaymentEntryForm::WriteGridHeader()
 
 void PaymentEntryForm::ShowTotals()
 {
-    sNinsuu->setText(CountText(count_));
-    sGokei->setText(FormatYen(total_, HalfYen::ToEven, ZeroShows::Blank));
+    dues::ShowTotals(sNinsuu, sGokei, count_, total_);
 }
 
 QString PaymentEntryForm::paymentDateText() const

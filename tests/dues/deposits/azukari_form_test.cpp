@@ -3,6 +3,8 @@
 
 #include "dues/register/dues_fixture.h"
 #include "support/cell_ways_out.h"
+#include "support/figure_check.h"
+#include "support/layout_check.h"
 #include "support/typed_over_walk.h"
 
 #include "dues/deposits/azukari_form.h"
@@ -489,6 +491,34 @@ TEST_F(DepositScreen, F9AddsOnlyForTheMemberTyped)
     press(f->ebox(3), Qt::Key_F9);
     ASSERT_EQ(f->List->rows(), 3);
     EXPECT_EQ(row(f->List, 2), (QStringList{"○", "2007/01", "2007/1/5", "123", "山田太郎", "0", "0", "3"}));
+}
+
+// Federation deposits stored past what can be typed, three listed, adding up
+// to the longest sum there can be: the sum of the stored rows reads back
+// whole in its box at both scales, never cut from the left, and the screen's
+// layout stays sound.
+TEST_F(DepositScreen, TheLargestSumIsShownWholeInItsBox)
+{
+    for (int code = 1; code <= 3; ++code)
+        exec(QStringLiteral("INSERT INTO Azukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                            " VALUES (?, 123, 3, 200609, '2007-01-05', ?)"),
+             {Value(code), Value(Currency::fromInt(-307'445'734'561'825))});
+    const Currency savedScale = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        auto f = openOn<RenmeiAzukari_frm>(QDate(2007, 1, 5));
+        lookUp(*f, QStringLiteral("123"));
+        press(f->ebox(3), Qt::Key_F10);
+        EXPECT_EQ(f->List->rows() - 1, 3);
+        EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("3"));
+        ExpectFigureShown(*f->sGokei, QStringLiteral("-922,337,203,685,475"), true);
+        LayoutCheck check(QStringLiteral("RenmeiAzukari_frm ") + QString::fromLatin1(scale));
+        check.window(*f);
+        EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+        f->close();
+    }
+    ScreenScale = savedScale;
 }
 
 TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)

@@ -107,5 +107,32 @@ TEST_F(DepositsScreenshot, DepositAndRefundScreensUnderAVirtualXServer)
         shots.expectTextDrawn(kDepositsPictures);
 }
 
+// The refund screen listing refunds of amounts stored past what can be
+// typed, whose sum is the longest figure the amounts can add up to, at both
+// scales: the sum stands whole in its box.
+TEST_F(DepositsScreenshot, TheRefundScreensLargestSumUnderAVirtualXServer)
+{
+    exec(QStringLiteral("UPDATE Nyukin SET Gaku = ?, HHizuke = '2006-12-01' WHERE Code IN (1, 2)"),
+         {Value(Currency::fromInt(-461'168'601'842'738))});
+    VirtualXScreenshots shots;
+    const bool taken = shots.take([](const QString &folder) {
+        ui::InstallFontSubstitutions();
+        AtBothScales([&](const QString &scale) {
+            Henkin_frm h;
+            ScaleForm(h);
+            showActive(h);
+            h.setOpenDate(QDate(2007, 2, 1));
+            h.init();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&h));
+            h.Command(10)->click();
+            ASSERT_EQ(h.sGokei->text(), QStringLiteral("-922,337,203,681,976"));
+            ASSERT_TRUE(SaveWindow(&h, QDir(folder).filePath(QStringLiteral("henkin-largest-") + scale + QStringLiteral(".png"))));
+            h.close();
+        });
+    });
+    if (taken)
+        shots.expectTextDrawn({QStringLiteral("henkin-largest-1"), QStringLiteral("henkin-largest-1.5")});
+}
+
 } // namespace
 } // namespace kr::test

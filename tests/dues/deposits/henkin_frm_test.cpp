@@ -7,6 +7,8 @@
 #include "dues/deposits/henkin_frm.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/queries/calendar.h"
+#include "support/figure_check.h"
+#include "support/layout_check.h"
 
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
@@ -174,6 +176,47 @@ TEST_F(RefundScreen, ARefusedMemberOrPeriodGoesBackToTheOneListed)
     period({"2006", "4", "1", "2006", "5", "31"});
     press(f->ebox(3), Qt::Key_F10);
     EXPECT_EQ(column(f->List, 8), (QStringList{"1", "2"}));
+}
+
+// Refunds of amounts stored past what can be typed, several to a listing,
+// up to the largest and the smallest the amount column holds: the sum reads
+// back whole in its box at both scales, never cut from the left, and the
+// screen's layout stays sound.
+TEST_F(RefundScreen, TheLargestSumsAreShownWholeInTheirBox)
+{
+    struct Case {
+        const char *name;
+        QList<qint64> amounts;
+        QString sum;
+    };
+    const QList<Case> cases = {
+        {"five of 99,999,999,999,999", QList<qint64>(5, 99'999'999'999'999), QStringLiteral("499,999,999,999,995")},
+        {"the smallest the column holds", {-922'337'203'685'477, 0}, QStringLiteral("-922,337,203,685,477")},
+        {"the largest, less one refunded", {922'337'203'685'477, -1}, QStringLiteral("922,337,203,685,476")},
+    };
+    const Currency savedScale = ScreenScale;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM Nyukin"));
+        for (int i = 0; i < c.amounts.size(); ++i)
+            exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke)"
+                                " VALUES (?, 123, 5, ?, '2006-04-01', ?, '2007-01-10')"),
+                 {Value(i + 1), Value(200604 + i), Value(Currency::fromInt(c.amounts[i]))});
+        for (const char *scale : {"1", "1.5"}) {
+            SCOPED_TRACE(scale);
+            ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+            auto f = openOn(QDate(2007, 2, 1));
+            press(f->ebox(3), Qt::Key_F10);
+            EXPECT_EQ(f->List->rows() - 1, c.amounts.size());
+            EXPECT_EQ(f->sNinsuu->text(), QString::number(c.amounts.size()));
+            ExpectFigureShown(*f->sGokei, c.sum, true);
+            LayoutCheck check(QStringLiteral("Henkin_frm ") + QString::fromLatin1(scale));
+            check.window(*f);
+            EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+            f->close();
+        }
+    }
+    ScreenScale = savedScale;
 }
 
 TEST_F(RefundScreen, PostingRefundsAndCancels)

@@ -8,6 +8,8 @@
 #include "dues/deposits/hurikae_form.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/queries/calendar.h"
+#include "support/figure_check.h"
+#include "support/layout_check.h"
 
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
@@ -402,6 +404,38 @@ TEST_F(TransferScreen, ARefusedMemberOrMonthsGoBackToTheOnesListed)
         codes.sort();
         EXPECT_EQ(codes, (QStringList{"1", "2"}));
     }
+}
+
+// Federation deposits stored past what can be typed, three checked to
+// transfer, adding up to the longest sum there can be: the sum reads back
+// whole in its box at both scales, never cut from the left, and the
+// screen's layout stays sound.
+TEST_F(TransferScreen, TheLargestSumIsShownWholeInItsBox)
+{
+    for (int code = 1; code <= 3; ++code)
+        exec(QStringLiteral("INSERT INTO Azukari (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                            " VALUES (?, 123, 3, 200601, '2007-01-05', ?)"),
+             {Value(code), Value(Currency::fromInt(307'445'734'561'825))});
+    SeedCalendarRow(tdb.db(), Calendar::Federation, 123, 2006, 3, {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, 0});
+    const Currency savedScale = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        auto f = openOn<RenmeiHurikae_frm>(QDate(2007, 1, 20));
+        ScriptedInteraction s;
+        typeOver(f->ebox(7), QStringLiteral("123"));
+        pickBranch(s, 3);
+        press(f->ebox(7), Qt::Key_Return);
+        press(f->ebox(7), Qt::Key_F10);
+        EXPECT_EQ(column(f->listAzukari, 0), (QStringList{"○", "○", "○"}));
+        EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("3"));
+        ExpectFigureShown(*f->sGokei, QStringLiteral("922,337,203,685,475"), true);
+        LayoutCheck check(QStringLiteral("RenmeiHurikae_frm ") + QString::fromLatin1(scale));
+        check.window(*f);
+        EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+        f->close();
+    }
+    ScreenScale = savedScale;
 }
 
 TEST_F(TransferScreen, FederationScreenChecksDepositsAndCommitsEdits)

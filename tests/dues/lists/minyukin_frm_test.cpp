@@ -7,6 +7,8 @@
 #include "dues/roster_pick.h"
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
+#include "support/figure_check.h"
+#include "support/layout_check.h"
 #include "support/report_fixture.h"
 #include "support/typed_over_walk.h"
 
@@ -603,6 +605,38 @@ TEST_F(ListScreen, ASumPastWhatCanBeComputedSaysOverflowAndTheNextListingWorks)
         EXPECT_EQ(list(false), QStringList());
         expectListed();
     }
+}
+
+// A year's dues stored past what can be typed, owed over seven months by
+// three members: the list's sum reads back whole in its box at both scales,
+// never cut from the left, and the screen's layout stays sound.
+TEST_F(ListScreen, TheLargestSumsAreShownWholeInTheirBox)
+{
+    const QList<std::pair<qint64, QString>> cases = {
+        {99'999'999'999'999, QStringLiteral("699,999,999,999,993")},
+        {-99'999'999'999'999, QStringLiteral("-699,999,999,999,993")},
+        {131'762'457'669'353, QStringLiteral("922,337,203,685,471")},
+    };
+    const Currency savedScale = ScreenScale;
+    for (const auto &[rate, sum] : cases) {
+        SCOPED_TRACE(sum.toStdString());
+        exec(QStringLiteral("UPDATE Kaihi SET Kaihi = ? WHERE Nendo = 2006"), {Value(Currency::fromInt(rate))});
+        for (const char *scale : {"1", "1.5"}) {
+            SCOPED_TRACE(scale);
+            ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+            auto f = screen();
+            period(*f, "2006", "4", "2007", "3");
+            press(f->ebox(1), Qt::Key_F10);
+            EXPECT_EQ(column(*f, 3), (QStringList{"10", "", "", "11", "", "", "11", "12", "", "", ""}));
+            EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("3"));
+            ExpectFigureShown(*f->sGokei, sum, true);
+            LayoutCheck check(QStringLiteral("Minyukin_frm ") + QString::fromLatin1(scale));
+            check.window(*f);
+            EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+            f->close();
+        }
+    }
+    ScreenScale = savedScale;
 }
 
 TEST_F(ListScreen, SansyouOpensOnlyDocuments)

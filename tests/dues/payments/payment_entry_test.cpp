@@ -8,6 +8,8 @@
 #include "dues/payments/payment_entry_form.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/queries/calendar.h"
+#include "support/figure_check.h"
+#include "support/layout_check.h"
 
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
@@ -117,6 +119,38 @@ TEST_F(PaymentScreen, OpensOnTodayWithDueMonthsChosen)
     f->chknyukin->click();
     EXPECT_TRUE(f->chknyukin->isChecked());
     EXPECT_EQ(f->focusWidget(), f->ebox(3));
+}
+
+// Yearly rates stored past what can be typed, due over ten months: each
+// calendar's sum of the months listed reads back whole in its box at both
+// scales, never cut from the left, up to the smallest sum there can be; the
+// screen's layout stays sound.
+TEST_F(PaymentScreen, TheLargestSumsAreShownWholeInTheirBox)
+{
+    exec(QStringLiteral("UPDATE Kaihi SET Kaihi = ?, Renmei = ? WHERE Nendo = 2006"),
+         {Value(Currency::fromInt(90'000'000'000'000)), Value(Currency::fromInt(-92'233'720'368'547))});
+    const QStringList sums = {QStringLiteral("900,000,000,000,000"), QStringLiteral("-922,337,203,685,470")};
+    const Currency savedScale = ScreenScale;
+    for (const char *scale : {"1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        ScreenScale = *Currency::parse(QString::fromLatin1(scale));
+        int i = 0;
+        for (const ScreenOfCalendar &s : screensOfBothCalendars()) {
+            SCOPED_TRACE(s.what);
+            auto f = s.open();
+            period(*f, "2006", "4", "2007", "3");
+            f->ebox(3)->setText(QStringLiteral("123"));
+            f->Command(10)->click();
+            EXPECT_EQ(f->List->rows() - 1, 10);
+            EXPECT_EQ(f->sNinsuu->text(), QStringLiteral("10"));
+            ExpectFigureShown(*f->sGokei, sums[i++], true);
+            LayoutCheck check(QString::fromUtf8(s.what) + QLatin1Char(' ') + QString::fromLatin1(scale));
+            check.window(*f);
+            EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+            f->close();
+        }
+    }
+    ScreenScale = savedScale;
 }
 
 TEST_F(PaymentScreen, MemberLookupChoosesTheBranchByCode)
