@@ -154,6 +154,23 @@ QString jsonArray(const QList<int64_t> &values)
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
+// Up to this many members, one index look-up each reads fewer pages than
+// reading the months (or years) whole and keeping the members named.
+constexpr qsizetype kMemberLookUps = 500;
+
+// The members named, each once and in order, each given an empty entry in
+// `byMember` so that one without rows is known as read.
+template <typename Map>
+QList<int64_t> nameMembers(const QList<int32_t> &members, Map &byMember)
+{
+    QList<int64_t> named(members.begin(), members.end());
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    for (const int64_t k : named)
+        byMember.insert(int32_t(k), {});
+    return named;
+}
+
 // The twelve cells of a row written by its rowid (cellsAndRowid).
 QString updateByRowidSql(Calendar calendar)
 {
@@ -305,19 +322,14 @@ PaidMonths::PaidMonths(Database &db, Calendar calendar, int firstNendo, int last
 {
     if (members.isEmpty())
         return;
-    QList<int64_t> named(members.begin(), members.end());
-    std::sort(named.begin(), named.end());
-    named.erase(std::unique(named.begin(), named.end()), named.end());
-    for (const int64_t k : named)
-        byMember_.insert(int32_t(k), {});
+    const QList<int64_t> named = nameMembers(members, byMember_);
     const QString columns = QStringLiteral("SELECT p.KaiinNo, p.NenGetu, p.SibuCode FROM ");
     const QString live = QStringLiteral(" AND p.HHizuke IS NULL AND p.NenGetu % 100 BETWEEN 1 AND 12");
     // A few members: one look-up of the (KaiinNo, NenGetu) index each, in
     // its order. Many (a year's creation): the payments of the months, read
     // together through the live-payment index by month, kept for the members
     // named; fewer pages than a look-up per member.
-    constexpr qsizetype kLookUps = 500;
-    const bool few = named.size() <= kLookUps;
+    const bool few = named.size() <= kMemberLookUps;
     Statement st(db,
                  few ? columns + QStringLiteral("json_each(?) AS m CROSS JOIN ") + PaymentTable(calendar)
                            + QStringLiteral(" AS p WHERE p.KaiinNo = m.value AND p.NenGetu BETWEEN ? AND ?") + live
@@ -391,14 +403,9 @@ KeptMonths::KeptMonths(Database &db, Calendar calendar, int firstNendo, int last
 {
     if (members.isEmpty())
         return;
-    QList<int64_t> named(members.begin(), members.end());
-    std::sort(named.begin(), named.end());
-    named.erase(std::unique(named.begin(), named.end()), named.end());
-    for (const int64_t k : named)
-        byMember_.insert(int32_t(k), {});
+    const QList<int64_t> named = nameMembers(members, byMember_);
     // A few members: by their key; many: the years' rows by the Nendo index.
-    constexpr qsizetype kLookUps = 500;
-    const bool few = named.size() <= kLookUps;
+    const bool few = named.size() <= kMemberLookUps;
     Params p;
     if (few)
         p << Value::text(jsonArray(named));
