@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -791,16 +792,33 @@ TEST_F(EntryAndRow, TheRowOfARecordTheTabStoredIsNoChangeMadeElsewhere)
 // The entry's record typed into (its reason, else its year), then its row
 // deleted in the grid after the question: the record is gone (read back) and
 // its typing with it. The entry shows the latest record left, nothing speaks
-// of another workstation, and the tab's 保存 or F10 adds nothing.
+// of another workstation, and the tab's 保存 or F10 adds nothing. So too the
+// renewal's entry showing a later row while its save writes row 1. The
+// office's next typing in the entry is then stored where the entry saves.
 TEST_F(EntryAndRow, ARecordDeletedInTheGridTakesTheEntrysTypingOfItWithIt)
 {
-    for (const EntryKind &k : kEntryKinds) {
+    struct Case {
+        int kind;             // in kEntryKinds
+        const char *later;    // a later record (Eda 3) the entry shows instead of Eda 1; else none
+    };
+    QList<Case> cases;
+    for (int i = 0; i < int(std::size(kEntryKinds)); ++i)
+        cases.append({i, nullptr});
+    cases.append({5 /* 補助者更新 */, "INSERT INTO HojoKosinData (Code, Eda, KosinBi, Riyuu) VALUES (3601, 3, '2033-04-01', '更新後')"});
+    for (const Case &c : cases) {
+        const EntryKind &k = kEntryKinds[c.kind];
+        const bool renewal = k.assistant && k.kindButton == 4;
         for (bool f10 : {false, true}) {
-            SCOPED_TRACE(std::string(k.what) + (f10 ? ", then F10" : ", then the tab's 保存"));
+            SCOPED_TRACE(std::string(k.what) + (c.later ? ", a later row shown" : "")
+                         + (f10 ? ", then F10" : ", then the tab's 保存"));
             seed();
+            if (c.later)
+                tdb.db().exec(QString::fromUtf8(c.later));
             const QString edas = QStringLiteral("SELECT group_concat(Eda, '|') FROM (SELECT * FROM %1 WHERE %2 ORDER BY Eda)")
                                      .arg(QLatin1String(k.table), QLatin1String(k.owner));
-            const QString older = column(k, k.date, 2);
+            const int latestLeft = c.later ? 3 : 2;
+            const QString left = column(k, k.date, latestLeft), older = column(k, k.date, 2);
+            const QString leftShown = QDate::fromString(left, QStringLiteral("yyyy/MM/dd")).toString(QStringLiteral("yyyy/M/d"));
             ScriptedInteraction script;
             script.thenMsgBox(ui::MsgOk);
             auto f = OpenOnKind(k);
@@ -809,24 +827,43 @@ TEST_F(EntryAndRow, ARecordDeletedInTheGridTakesTheEntrysTypingOfItWithIt)
                 TypeInReason(*f, k, QStringLiteral("訂正"));
             else
                 typeOver(clickInto(f->boxWidget(k.year)), QString::number(SeededDate(k).year() + 1));
-            clickCell(grid, 2, 1);   // the row of the entry's record, showing its typing
+            clickCell(grid, 2, 1);   // the row of Eda 1, showing the entry's typing where the entry shows it
             ASSERT_EQ(grid->textMatrix(2, 0), QStringLiteral("1"));
             pressKey(Qt::Key_Delete, Qt::NoModifier, EditorOf(*f, k));
-            EXPECT_EQ(stored(edas), QStringLiteral("2"));
+            EXPECT_EQ(stored(edas), c.later ? QStringLiteral("2|3") : QStringLiteral("2"));
             EXPECT_EQ(column(k, k.date, 2), older);
-            EXPECT_EQ(DateShown(*f, k.year), QDate::fromString(older, QStringLiteral("yyyy/MM/dd")).toString(QStringLiteral("yyyy/M/d")));
-            EXPECT_EQ(grid->rows(), 3);
+            EXPECT_EQ(DateShown(*f, k.year), leftShown);
+            EXPECT_EQ(grid->rows(), c.later ? 4 : 3);
             if (f10) {
                 pressKey(Qt::Key_F10, Qt::NoModifier, focusedWidget());
             } else {
                 clickWidget(SaveOf(*f, k));
-                EXPECT_EQ(DateShown(*f, k.year), QDate::fromString(older, QStringLiteral("yyyy/MM/dd")).toString(QStringLiteral("yyyy/M/d")));
+                EXPECT_EQ(DateShown(*f, k.year), leftShown);
             }
             ASSERT_EQ(script.messageBoxes().size(), 1);
             EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("No : 1\r\n")));
             EXPECT_EQ(script.texts().size(), 1);
-            EXPECT_EQ(stored(edas), QStringLiteral("2"));
+            EXPECT_EQ(stored(edas), c.later ? QStringLiteral("2|3") : QStringLiteral("2"));
             EXPECT_EQ(column(k, k.date, 2), older);
+            // The office types again and saves: stored, without a word, where
+            // the entry saves (the renewal: a new row 1).
+            if (f10) {
+                f.reset();   // the card's save empties the card: the member shown again
+                f = OpenOnKind(k);
+            }
+            const int target = renewal ? 1 : latestLeft;
+            const int year = QDate::fromString(left, QStringLiteral("yyyy/MM/dd")).year() + 2;
+            if (k.reason != kNone)
+                TypeInReason(*f, k, QStringLiteral("次の訂正"));
+            else
+                typeOver(clickInto(f->boxWidget(k.year)), QString::number(year));
+            clickWidget(SaveOf(*f, k));
+            EXPECT_EQ(script.texts().size(), 1);
+            if (k.reason != kNone)
+                EXPECT_EQ(column(k, "Riyuu", target), QStringLiteral("次の訂正"));
+            else
+                EXPECT_EQ(column(k, k.date, target).left(4), QString::number(year));
+            EXPECT_EQ(stored(edas), !renewal ? QStringLiteral("2") : c.later ? QStringLiteral("1|2|3") : QStringLiteral("1|2"));
         }
     }
 }

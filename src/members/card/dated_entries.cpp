@@ -165,9 +165,13 @@ void ShowEntryAfterGridWrite(Kaiin_frm &card, const DatedEntry &e, const std::op
 void ShowEntryAfterGridDelete(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
                               int32_t owner, ShownList &shown, int16_t deleted)
 {
-    ShowEntryAfterGridWrite(card, e, h, owner, shown, deleted);
-    if (EntryTyped(card, e, shown) && entryEda(card, e) == deleted)
-        shown.retake(db());
+    // The typing goes with the record its save writes into, even where the
+    // entry shows another (the renewal, stored as row 1 whichever row it
+    // shows): kept, the save would add the deleted record back.
+    if (EntryTyped(card, e, shown) && entryEda(card, e) != deleted)
+        return;
+    ShowEntry(card, e, h);
+    TakeEntry(card, e, owner, shown);
 }
 
 bool EntryDateLeftAlone(Kaiin_frm &card, const DatedEntry &e, int date, const ShownList &shown)

@@ -74,10 +74,9 @@ void ShowEntryField(Kaiin_frm &card, const DatedEntry &e, int field, const QStri
 // another record keeps its typing for the tab's save.
 void ShowEntryAfterGridWrite(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
                              int32_t owner, ShownList &shown, int16_t row);
-// The same after the grid deleted the row of the record `deleted`; an entry
-// kept typed whose save writes into that row while it shows another (a
-// renewal showing a later row) takes the deletion as the card's own, never
-// as one made elsewhere.
+// The same after the grid deleted the row of the record `deleted`, the
+// entry's typing going with it wherever its save writes into that row, also
+// while it shows another (a renewal showing a later row).
 void ShowEntryAfterGridDelete(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
                               int32_t owner, ShownList &shown, int16_t deleted);
 // Whether the office left the entry's date (0 the first) as shown: its
