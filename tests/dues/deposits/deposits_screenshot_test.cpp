@@ -22,6 +22,17 @@
 namespace kr::test {
 namespace {
 
+// A deposit screen scaled, shown, opened on `date` and drawn.
+template <typename Screen>
+bool openShown(Screen &f, QDate date)
+{
+    ScaleForm(f);
+    showActive(f);
+    f.setOpenDate(date);
+    f.init();
+    return QTest::qWaitForWindowExposed(&f);
+}
+
 const QStringList kDepositsPictures = {QStringLiteral("azukari"), QStringLiteral("renmei-azukari"), QStringLiteral("henkin")};
 
 class DepositsScreenshot : public DuesScreenTest {
@@ -56,11 +67,7 @@ TEST_F(DepositsScreenshot, DepositAndRefundScreensUnderAVirtualXServer)
         ScriptedInteraction script;
         {
             Azukari_frm f;
-            ScaleForm(f);
-            showActive(f);
-            f.setOpenDate(QDate(2007, 1, 5));
-            f.init();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            ASSERT_TRUE(openShown(f, QDate(2007, 1, 5)));
             f.Command(10)->click();
             f.ebox(3)->setText(QStringLiteral("102"));
             f.AzukariAdd();
@@ -71,11 +78,7 @@ TEST_F(DepositsScreenshot, DepositAndRefundScreensUnderAVirtualXServer)
         }
         {
             RenmeiAzukari_frm f;
-            ScaleForm(f);
-            showActive(f);
-            f.setOpenDate(QDate(2007, 1, 5));
-            f.init();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            ASSERT_TRUE(openShown(f, QDate(2007, 1, 5)));
             f.ebox(3)->setText(QStringLiteral("101"));
             f.AzukariAdd();
             f.ebox(3)->setText(QStringLiteral("103"));
@@ -92,11 +95,7 @@ TEST_F(DepositsScreenshot, DepositAndRefundScreensUnderAVirtualXServer)
             f.close();
         }
         Henkin_frm h;
-        ScaleForm(h);
-        showActive(h);
-        h.setOpenDate(QDate(2007, 2, 1));
-        h.init();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&h));
+        ASSERT_TRUE(openShown(h, QDate(2007, 2, 1)));
         h.Command(10)->click();
         h.ClickCell(1, 0);
         h.ClickCell(2, 0);
@@ -119,11 +118,7 @@ TEST_F(DepositsScreenshot, TheRefundScreensLargestSumUnderAVirtualXServer)
         ui::InstallFontSubstitutions();
         AtBothScales([&](const QString &scale) {
             Henkin_frm h;
-            ScaleForm(h);
-            showActive(h);
-            h.setOpenDate(QDate(2007, 2, 1));
-            h.init();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&h));
+            ASSERT_TRUE(openShown(h, QDate(2007, 2, 1)));
             h.Command(10)->click();
             ASSERT_EQ(h.sGokei->text(), QStringLiteral("-922,337,203,681,976"));
             ASSERT_TRUE(SaveWindow(&h, QDir(folder).filePath(QStringLiteral("henkin-largest-") + scale + QStringLiteral(".png"))));

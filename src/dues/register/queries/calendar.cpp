@@ -98,6 +98,23 @@ Params key(int32_t kaiinNo, int nendo, int16_t sibuCode)
     return {Value(kaiinNo), Value(nendo), Value(int(sibuCode))};
 }
 
+// A due month that `cells` makes not due (against `before`) stays paid (1)
+// where the member holds its payment under the row's branch: a month is
+// never made not due over its payment. `paid` is read only for such a month.
+void keepPaymentsOfReleasedMonths(MonthCells &cells, const MonthCells &before,
+                                  const std::function<MonthPayments()> &paid)
+{
+    std::optional<MonthPayments> payments;
+    for (int i = 0; i < kCellCount; ++i) {
+        if (before[size_t(i)] != kDue || cells[size_t(i)] != kNotDue)
+            continue;
+        if (!payments)
+            payments = paid();
+        if ((*payments)[size_t(i)] == MonthPayment::Here)
+            cells[size_t(i)] = kPaid;
+    }
+}
+
 // The cells of a year row after a mark: an existing row is marked; a missing
 // one is made for the whole year, or for one month from the registration's
 // base row and then marked.
@@ -118,15 +135,7 @@ MonthCells markedRow(const std::optional<MonthCells> &existing, const NendoMonth
         KeepPaidMonths(cells, paid());
     const MonthCells before = cells;
     MarkCells(cells, at, mark, window, rule);
-    std::optional<MonthPayments> payments;
-    for (int i = 0; i < kCellCount; ++i) {
-        if (before[size_t(i)] != kDue || cells[size_t(i)] != kNotDue)
-            continue;
-        if (!payments)
-            payments = paid();
-        if ((*payments)[size_t(i)] == MonthPayment::Here)
-            cells[size_t(i)] = kPaid;
-    }
+    keepPaymentsOfReleasedMonths(cells, before, paid);
     return cells;
 }
 
@@ -206,16 +215,14 @@ void releaseDueMonths(Database &db, Calendar calendar, int32_t kaiinNo, int16_t 
             const int nendo = int(NullToZero(rs[QStringLiteral("Nendo")]).toInt64());
             MonthCells cells = cellsOf(rs);
             const MonthCells before = cells;
-            std::optional<MonthPayments> payments;
-            for (int i = 0; i < kCellCount; ++i) {
-                if (cells[size_t(i)] != kDue || !release(CellYearMonth(nendo, i)))
-                    continue;
+            for (int i = 0; i < kCellCount; ++i)
+                if (cells[size_t(i)] == kDue && release(CellYearMonth(nendo, i)))
+                    cells[size_t(i)] = kNotDue;
+            keepPaymentsOfReleasedMonths(cells, before, [&] {
                 if (!paid)
                     paid.emplace(db, calendar, 1000, 9999, QList<int32_t>{kaiinNo});
-                if (!payments)
-                    payments = paid->ofYear(kaiinNo, nendo, sibuCode);
-                cells[size_t(i)] = (*payments)[size_t(i)] == MonthPayment::Here ? kPaid : kNotDue;
-            }
+                return paid->ofYear(kaiinNo, nendo, sibuCode);
+            });
             updateCells(rs, before, cells);
         }
     });
