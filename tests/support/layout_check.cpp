@@ -545,7 +545,9 @@ void LayoutCheck::messages(QWidget &win)
                 const ui::LineBreak kind = ui::BreakBetween(p, at);
                 const QString where = p.mid(std::max<qsizetype>(0, at - 6), std::min<qsizetype>(at, 6)) + QLatin1Char('|')
                     + p.mid(at, 6);
-                if (kind == ui::LineBreak::Never)
+                // A run no line can hold (a long folder name in a path) has
+                // to break somewhere inside it.
+                if (kind == ui::LineBreak::Never && around(at, ui::LineBreak::Anywhere) <= has)
                     fault(QStringLiteral("「%1」broken against Japanese line breaking at「%2」: %3").arg(p, where, describe(l)));
                 else if (kind == ui::LineBreak::Anywhere && around(at, ui::LineBreak::Phrase) <= has)
                     fault(QStringLiteral("「%1」broken inside a word at「%2」: %3").arg(p, where, describe(l)));
