@@ -536,16 +536,11 @@ CREATE TABLE IF NOT EXISTS Nyukin (
     SousinBi DATETIME,
     JusinBi DATETIME
 );
-CREATE INDEX IF NOT EXISTS Nyukin_KaiinNo ON Nyukin (KaiinNo, NenGetu);
+-- A member's payments by month, with the branch and the refund date: every look-up of whether a
+-- month is paid (a member's month, or the months of his fiscal-year row in one range) reads the
+-- index alone, no table row, and so do the writers that find a member's payment of a month.
+CREATE INDEX IF NOT EXISTS Nyukin_Member ON Nyukin (KaiinNo, NenGetu, SibuCode, HHizuke);
 CREATE INDEX IF NOT EXISTS Nyukin_Hizuke ON Nyukin (Hizuke);
--- The live payments by month and member: whether a month is paid, as every listing asks it. The
--- entries of the months listed lie together, and the look-up reads no table row (HHizuke, Null
--- in every entry, is there for the engine to see that).
-CREATE INDEX IF NOT EXISTS Nyukin_Live ON Nyukin (NenGetu, KaiinNo, SibuCode, HHizuke) WHERE HHizuke IS NULL;
--- The live payments by member and month: the paid months of a calendar row (a member's fiscal
--- year) in one range, as the listings of many cells read them; no table row read (HHizuke as in
--- Nyukin_Live).
-CREATE INDEX IF NOT EXISTS Nyukin_LiveMember ON Nyukin (KaiinNo, NenGetu, SibuCode, HHizuke) WHERE HHizuke IS NULL;
 -- The rows a branch extraction still has to send (neither sent nor received).
 CREATE INDEX IF NOT EXISTS Nyukin_Unsent ON Nyukin (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 
@@ -560,12 +555,9 @@ CREATE TABLE IF NOT EXISTS Renmei (
     SousinBi DATETIME,
     JusinBi DATETIME
 );
-CREATE INDEX IF NOT EXISTS Renmei_KaiinNo ON Renmei (KaiinNo, NenGetu);
+-- As Nyukin_Member.
+CREATE INDEX IF NOT EXISTS Renmei_Member ON Renmei (KaiinNo, NenGetu, SibuCode, HHizuke);
 CREATE INDEX IF NOT EXISTS Renmei_Hizuke ON Renmei (Hizuke);
--- As Nyukin_Live.
-CREATE INDEX IF NOT EXISTS Renmei_Live ON Renmei (NenGetu, KaiinNo, SibuCode, HHizuke) WHERE HHizuke IS NULL;
--- As Nyukin_LiveMember.
-CREATE INDEX IF NOT EXISTS Renmei_LiveMember ON Renmei (KaiinNo, NenGetu, SibuCode, HHizuke) WHERE HHizuke IS NULL;
 -- The rows a branch extraction still has to send (neither sent nor received).
 CREATE INDEX IF NOT EXISTS Renmei_Unsent ON Renmei (SibuCode) WHERE SousinBi IS NULL AND JusinBi IS NULL;
 

@@ -1,10 +1,11 @@
 #pragma once
 // The statements a piece of dues code runs, caught as the engine starts
 // them, and the query plan of each: for the tests that hold the readers of
-// the calendars to reading the payments (Nyukin, Renmei) through an index,
-// never by a pass over the whole table. Without statistics (the program
-// never gathers any) a plan does not depend on how many rows a table holds,
-// so a small fixture shows the plan of a full association.
+// the calendars to reading the payments (Nyukin, Renmei) by member, through
+// an index, never by a pass over the whole table nor by month or branch.
+// Without statistics (the program never gathers any) a plan does not depend
+// on how many rows a table holds, so a small fixture shows the plan of a
+// full association.
 
 #include "shared/db/database.h"
 
@@ -42,10 +43,14 @@ inline QStringList StatementsRunBy(Database &db, const std::function<void()> &ru
     return seen;
 }
 
-// The lines of the statement's plan that read a whole payment table (a
-// SCAN of Nyukin or Renmei, by name or by the alias the statement gives it),
-// each with the statement; empty when every read of them is a SEARCH.
-inline QStringList PaymentTableScans(Database &db, const QString &sql)
+// The lines of the statement's plan that read a payment table (Nyukin,
+// Renmei, by name or by the alias the statement gives it) other than by the
+// member: a SCAN of it, or a SEARCH whose index range does not begin with
+// the member (KaiinNo=?), each with the statement. A payment by its key
+// (Code) is read by the member too. Empty when every read of them looks the
+// member up: the payments of one member are a handful, those of a month or a
+// branch the whole association's.
+inline QStringList PaymentReadsWithoutMember(Database &db, const QString &sql)
 {
     QSet<QString> names{QStringLiteral("Nyukin"), QStringLiteral("Renmei")};
     // "Nyukin AS p", "Renmei r": the names the plan shows for them. A column
@@ -54,22 +59,24 @@ inline QStringList PaymentTableScans(Database &db, const QString &sql)
         QStringLiteral("(?<![.\\w\"])(?:Nyukin|Renmei)\\s+(?:AS\\s+)?(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     for (auto m = alias.globalMatch(sql); m.hasNext();)
         names.insert(m.next().captured(1));
-    QStringList scans;
+    QStringList reads;
     const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
     sqlite3_stmt *plan = nullptr;
     if (sqlite3_prepare_v2(db.handle(), text.constData(), -1, &plan, nullptr) != SQLITE_OK) {
-        scans << QStringLiteral("no plan (%1) for: ").arg(QString::fromUtf8(sqlite3_errmsg(db.handle()))) + sql;
-        return scans;
+        reads << QStringLiteral("no plan (%1) for: ").arg(QString::fromUtf8(sqlite3_errmsg(db.handle()))) + sql;
+        return reads;
     }
-    static const QRegularExpression scan(QStringLiteral("^SCAN (\\w+)"));
+    static const QRegularExpression read(QStringLiteral("^(?:SCAN|SEARCH) (\\w+)"));
+    static const QRegularExpression byMember(
+        QStringLiteral("^SEARCH \\w+ USING (?:COVERING )?INDEX \\w+ \\((?:KaiinNo=\\?|Code=\\?\\))"));
     while (sqlite3_step(plan) == SQLITE_ROW) {
         const QString detail = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
-        const auto m = scan.match(detail);
-        if (m.hasMatch() && names.contains(m.captured(1)))
-            scans << detail + QStringLiteral(" in: ") + sql;
+        const auto m = read.match(detail);
+        if (m.hasMatch() && names.contains(m.captured(1)) && !byMember.match(detail).hasMatch())
+            reads << detail + QStringLiteral(" in: ") + sql;
     }
     sqlite3_finalize(plan);
-    return scans;
+    return reads;
 }
 
 } // namespace kr::test

@@ -428,7 +428,7 @@ TEST_F(ImportScreen, ARefusedFileLeavesTheReceiveFolderAsBeforeAndTheGoodFileFol
          u("'kr3.mdb' は暗号化されていないデータベースです。このプログラムのデータベースではありません。")},
         {"a database under another password", bytesOf(otherKey), notOurs},
         {"a database without a dues table", changed("table.mdb", "DROP TABLE Renmei;"), u("テーブル 'Renmei' がありません。")},
-        {"a dues table without a column", changed("column.mdb", "DROP INDEX Renmei_Live; DROP INDEX Renmei_LiveMember; ALTER TABLE Renmei DROP COLUMN HHizuke;"),
+        {"a dues table without a column", changed("column.mdb", "DROP INDEX Renmei_Member; ALTER TABLE Renmei DROP COLUMN HHizuke;"),
          u("テーブル 'Renmei' に列 'HHizuke' がありません。")},
         {"another branch's file", changed("branch.mdb", "UPDATE Sibu SET Code = 5;"), QString()},
     };

@@ -7,21 +7,31 @@
 #include "shared/ui/interaction.h"
 
 #include <QList>
+#include <QPaintEvent>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <variant>
-
-class QWidget;
 
 namespace kr {
 class FlexGrid;
 }
 
 namespace kr::test {
+
+// Counts its paints, so a test sees whether the screen was drawn during a
+// wait or a long piece of work.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
 
 // Shows the window and makes it the active one, so that focus moves as on a desktop.
 void showActive(QWidget &window);

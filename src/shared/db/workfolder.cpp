@@ -1,6 +1,7 @@
 #include "workfolder.h"
 
 #include "shared/db/passwords.h"
+#include "shared/db/progress.h"
 #include "shared/text/sjis.h"
 
 #include <sodium.h>
@@ -92,32 +93,123 @@ static void makeWorkTables(Database &db)
     db.execScript(SchemaStatements(true).join(QLatin1Char('\n')));
 }
 
-// A file made before an index of the schema was added gets it at its next
-// opening: the indexes only speed the reads up, so a file that cannot take
-// one now (another workstation writing, a folder opened read-only) opens as
-// it is and gets it at a later opening. An index the file holds costs no
-// lock and nothing is written then.
-static void addMissingIndexes(Database &db)
+namespace {
+
+IndexUpdateSign *g_indexSign = nullptr;
+
+// Indexes that earlier files hold and the schema no longer has: each read
+// they served is served by one the schema keeps, and each cost space and
+// every write of its table.
+const char *const kRetiredIndexes[] = {
+    "Nyukin_KaiinNo", "Nyukin_Live", "Nyukin_LiveMember", "Renmei_KaiinNo", "Renmei_Live", "Renmei_LiveMember",
+};
+
+// The schema's indexes of the file's own tables (not of the work tables),
+// with their names.
+const QList<QPair<QString, QString>> &schemaIndexes()
 {
-    static const QRegularExpression index(
-        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+(?!temp\\.)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const int busy = db.busyTimeout();
-    db.setBusyTimeout(std::min(busy, 200));
-    for (const QString &st : SchemaStatements(false)) {
-        if (!index.match(st).hasMatch())
-            continue;
-        try {
-            db.exec(st);
-        } catch (const DbError &) {
+    static const QList<QPair<QString, QString>> all = [] {
+        static const QRegularExpression index(
+            QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+(?!temp\\.)(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QList<QPair<QString, QString>> out;
+        for (const QString &st : SchemaStatements(false)) {
+            const auto m = index.match(st);
+            if (m.hasMatch())
+                out.append({m.captured(1), st});
         }
+        return out;
+    }();
+    return all;
+}
+
+// What the file lacks of the schema's indexes and holds of the retired ones:
+// the statements that bring it to the schema, drops first (the pages they
+// free take the new index). Read from the schema table alone: a file that
+// needs nothing costs one read.
+QStringList indexWork(Database &db)
+{
+    QSet<QString> present;
+    Statement st(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index'"));
+    while (st.next())
+        present.insert(st.value(0).toString().toLower());
+    QStringList work;
+    for (const char *name : kRetiredIndexes)
+        if (present.contains(QString::fromLatin1(name).toLower()))
+            work << QStringLiteral("DROP INDEX IF EXISTS main.\"%1\"").arg(QLatin1String(name));
+    for (const auto &[name, statement] : schemaIndexes())
+        if (!present.contains(name.toLower()))
+            work << statement;
+    return work;
+}
+
+// The sign shown while indexes are built or dropped, ended however the
+// work ends.
+class SignShown {
+public:
+    SignShown()
+    {
+        if (g_indexSign)
+            g_indexSign->begin();
     }
-    db.setBusyTimeout(busy);
+    ~SignShown()
+    {
+        if (g_indexSign)
+            g_indexSign->end();
+    }
+    SignShown(const SignShown &) = delete;
+    SignShown &operator=(const SignShown &) = delete;
+};
+
+} // namespace
+
+IndexUpdateSign *SetIndexUpdateSign(IndexUpdateSign *sign)
+{
+    IndexUpdateSign *earlier = g_indexSign;
+    g_indexSign = sign;
+    return earlier;
+}
+
+// A file made before an index of the schema was added gets it at its next
+// opening, and loses the indexes the schema retired. The indexes only speed
+// the reads up, so a file that cannot take the change now (another
+// workstation holding the write lock past the wait, a folder opened
+// read-only) opens as it is and gets it at a later opening. A file that
+// needs nothing is only read.
+//
+// Building an index over the payments of a large association takes seconds:
+// the sign shows from the start, and the work is one transaction under the
+// write lock, so that another workstation opening the file meanwhile waits
+// for it (its lock wait shown) and then finds nothing left to do.
+static void updateIndexes(Database &db)
+{
+    if (indexWork(db).isEmpty())
+        return;
+    SignShown sign;
+    try {
+        Transaction tx(db);
+        // Another workstation may have done it while this one waited.
+        const QStringList work = indexWork(db);
+        const StatementTicks ticks(db, [] {
+            if (g_indexSign)
+                g_indexSign->tick();
+        });
+        for (const QString &st : work) {
+            try {
+                db.exec(st);
+            } catch (const DbError &) {
+                // An index the file cannot take (a table of an older form)
+                // leaves the rest of the work to be done.
+            }
+        }
+        tx.commit();
+    } catch (const DbError &) {
+    }
 }
 
 // The pages the listings read are decrypted each time they are read into
 // the page cache: a cache that holds what one listing reads (the calendars
-// and the live-payment indexes of a large association) lets the next one
+// and the by-member payment indexes of a large association) lets the next one
 // read them from memory. Pages are taken as they are read; another
 // workstation's write drops them as ever.
 constexpr int kWorkPageCacheKib = 64 * 1024;
@@ -127,7 +219,7 @@ std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray
     auto db = Database::open(path, key, false);
     db->execScript(QStringLiteral("PRAGMA cache_size = %1").arg(-kWorkPageCacheKib));
     makeWorkTables(*db);
-    addMissingIndexes(*db);
+    updateIndexes(*db);
     return db;
 }
 

@@ -27,8 +27,23 @@ QByteArray DatabaseKey(const QString &workDir);
 QStringList SchemaStatements(bool tempOnly);
 
 // Opens a database file and makes the work tables of this connection; a
-// file that lacks an index of the schema gets it when it can take it now.
+// file that lacks an index of the schema gets it, and one that holds an
+// index the schema retired loses it, when it can take the change now.
 std::unique_ptr<Database> OpenWorkDatabase(const QString &path, const QByteArray &key);
+
+// What shows while an opening builds or drops indexes (seconds on a large
+// file): begin() before the work starts, tick() every few thousand steps of
+// the engine while it runs, end() however it ended. The program with
+// screens installs a window; without one the work is done unseen.
+class IndexUpdateSign {
+public:
+    virtual ~IndexUpdateSign() = default;
+    virtual void begin() = 0;
+    virtual void tick() = 0;
+    virtual void end() = 0;
+};
+// Installs the sign of the whole program (null: none); returns the earlier one.
+IndexUpdateSign *SetIndexUpdateSign(IndexUpdateSign *sign);
 // A backup's path in folder: name itself, or, when that is taken, name with
 // "_2", "_3", ... before its extension; no earlier backup is replaced.
 QString UnusedBackupPath(const QString &folder, const QString &name);

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "flexgrid.h"
 #include "form.h"
+#include "index_update.h"
 #include "interaction.h"
 #include "listing_labels.h"
 #include "lock_wait.h"
@@ -180,15 +181,19 @@ bool Guarded(const std::function<void()> &code)
 }
 
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv), lockWait_(std::make_unique<LockWaitWindow>())
+    : QApplication(argc, argv), lockWait_(std::make_unique<LockWaitWindow>()),
+      indexUpdate_(std::make_unique<IndexUpdateWindow>())
 {
     InstallScaledStyle();
     SetLockWaiter(lockWait_.get());
+    SetIndexUpdateSign(indexUpdate_.get());
 }
 
 Application::~Application()
 {
+    SetIndexUpdateSign(nullptr);
     SetLockWaiter(nullptr);
+    indexUpdate_.reset();
     lockWait_.reset();
 }
 

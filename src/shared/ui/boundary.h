@@ -84,9 +84,11 @@ extern std::function<void(const std::exception &)> OnFatalError;
 // The program's application object: its event delivery is the last place
 // an error escaping a slot or an event handler is caught.
 class LockWaitWindow;
+class IndexUpdateWindow;
 
 // The application object of the program with screens: it also shows the
-// waits for another workstation's lock (lock_wait.h).
+// waits for another workstation's lock (lock_wait.h) and an opening's
+// update of the file's indexes (index_update.h).
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
@@ -95,6 +97,7 @@ public:
 
 private:
     std::unique_ptr<LockWaitWindow> lockWait_;
+    std::unique_ptr<IndexUpdateWindow> indexUpdate_;
 };
 
 } // namespace ui

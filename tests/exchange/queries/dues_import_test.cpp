@@ -379,7 +379,7 @@ TEST_F(DuesImportTest, ARefusalOrAFailureLeavesTheConnectionForTheGoodFile)
         {"not a database", junk, {}},
         {"another password", otherKey, {}},
         {"a missing table", changed("table.mdb", "DROP TABLE Azukari;"), {}},
-        {"a missing column", changed("column.mdb", "DROP INDEX Renmei_Live; DROP INDEX Renmei_LiveMember; ALTER TABLE Renmei DROP COLUMN HHizuke;"), {}},
+        {"a missing column", changed("column.mdb", "DROP INDEX Renmei_Member; ALTER TABLE Renmei DROP COLUMN HHizuke;"), {}},
         {"another branch", makeFile(5, true, QStringLiteral("branch.mdb")), {}},
         {"a failure among the rows", good, failing},
         {"a stop among the rows", good, stopped},

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <tuple>
 
 using namespace kr;
 using kr::test::TempDb;
@@ -114,32 +115,157 @@ TEST(OpenDb, WholeFileWithItsKeyOpens)
     CloseDb();
 }
 
-// A file made before an index of the schema was added gets it when it
-// opens; while another workstation writes it opens without it, and gets it
-// at its next opening.
-TEST(OpenDb, AFileWithoutAnIndexOfTheSchemaGetsItWhenItCan)
+// The payment tables' indexes of a file made by each earlier build, and
+// what the schema holds now.
+const char *const kBeforeThePaidRule = "DROP INDEX Nyukin_Member; DROP INDEX Renmei_Member;"
+                                       " CREATE INDEX Nyukin_KaiinNo ON Nyukin (KaiinNo, NenGetu);"
+                                       " CREATE INDEX Renmei_KaiinNo ON Renmei (KaiinNo, NenGetu);";
+const char *const kWithLiveIndexes =
+    "DROP INDEX Nyukin_Member; DROP INDEX Renmei_Member;"
+    " CREATE INDEX Nyukin_KaiinNo ON Nyukin (KaiinNo, NenGetu);"
+    " CREATE INDEX Renmei_KaiinNo ON Renmei (KaiinNo, NenGetu);"
+    " CREATE INDEX Nyukin_Live ON Nyukin (NenGetu, KaiinNo, SibuCode, HHizuke) WHERE HHizuke IS NULL;"
+    " CREATE INDEX Nyukin_LiveMember ON Nyukin (KaiinNo, NenGetu, SibuCode, HHizuke) WHERE HHizuke IS NULL;"
+    " CREATE INDEX Renmei_Live ON Renmei (NenGetu, KaiinNo, SibuCode, HHizuke) WHERE HHizuke IS NULL;"
+    " CREATE INDEX Renmei_LiveMember ON Renmei (KaiinNo, NenGetu, SibuCode, HHizuke) WHERE HHizuke IS NULL;";
+const QStringList kPaymentIndexesNow = {QStringLiteral("Nyukin_Hizuke"), QStringLiteral("Nyukin_Member"),
+                                        QStringLiteral("Nyukin_Unsent"), QStringLiteral("Renmei_Hizuke"),
+                                        QStringLiteral("Renmei_Member"), QStringLiteral("Renmei_Unsent")};
+
+QStringList paymentIndexes(Database &db)
 {
-    TempDb t;
-    const auto indexes = [&](Database &db) {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
-                                        " AND name IN ('Nyukin_Live', 'Renmei_Live')"))
-            .toInt();
-    };
-    EXPECT_EQ(indexes(t.db()), 2);
+    QStringList names;
+    Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"
+                                    " AND tbl_name IN ('Nyukin', 'Renmei') AND sql IS NOT NULL ORDER BY name"));
+    while (st.next())
+        names << st.value(0).toString();
+    return names;
+}
+
+// Records what an opening shows: each begin and end, the ticks between, and
+// what the file held when the sign began.
+struct RecordingSign : IndexUpdateSign {
+    Database *watch = nullptr;
+    QStringList heldAtBegin;
+    int begun = 0, ended = 0, ticks = 0, ticksOutside = 0;
+    void begin() override
     {
-        kr::test::OtherWorkstation writer(t.path());   // opened first: it would add them itself
+        ++begun;
+        if (watch)
+            heldAtBegin = paymentIndexes(*watch);
+    }
+    void tick() override
+    {
+        ++ticks;
+        if (begun == ended)
+            ++ticksOutside;
+    }
+    void end() override { ++ended; }
+};
+
+struct SignInstalled {
+    explicit SignInstalled(IndexUpdateSign *s) : earlier(SetIndexUpdateSign(s)) {}
+    ~SignInstalled() { SetIndexUpdateSign(earlier); }
+    IndexUpdateSign *earlier;
+};
+
+// A file made by an earlier build gets the schema's indexes and loses the
+// retired ones at its first opening, under a sign shown before the work
+// starts; the next opening has nothing to do and shows nothing.
+TEST(OpenDb, AnEarlierFileGetsTheSchemasIndexesOnceUnderASign)
+{
+    for (const char *earlier : {kBeforeThePaidRule, kWithLiveIndexes}) {
+        SCOPED_TRACE(earlier);
+        TempDb t;
+        {
+            Transaction tx(t.db());
+            for (int i = 1; i <= 3000; ++i)
+                t.db().exec(QStringLiteral("INSERT INTO Nyukin (Code, KaiinNo, SibuCode, NenGetu) VALUES (?, ?, 1, ?)"),
+                            {Value(i), Value(1000 + i % 300), Value(202604 + i % 9)});
+            tx.commit();
+        }
+        t.db().execScript(QString::fromLatin1(earlier));
+        const QStringList before = paymentIndexes(t.db());
+        ASSERT_NE(before, kPaymentIndexesNow);
+
+        RecordingSign sign;
+        sign.watch = &t.db();
+        {
+            const SignInstalled installed(&sign);
+            auto first = t.openAnother();
+            EXPECT_EQ(paymentIndexes(*first), kPaymentIndexesNow);
+            EXPECT_EQ(std::tuple(sign.begun, sign.ended), std::tuple(1, 1));
+            EXPECT_EQ(sign.heldAtBegin, before);   // shown before anything was built or dropped
+            EXPECT_GT(sign.ticks, 0);              // kept painting while the index was built
+            EXPECT_EQ(sign.ticksOutside, 0);
+            // The index serves what the dropped ones served.
+            EXPECT_EQ(first->scalar(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE KaiinNo = 1001 AND HHizuke IS NULL"))
+                          .toInt(),
+                      10);
+        }
+        RecordingSign again;
+        const SignInstalled installed(&again);
+        auto second = t.openAnother();
+        EXPECT_EQ(paymentIndexes(*second), kPaymentIndexesNow);
+        EXPECT_EQ(std::tuple(again.begun, again.ticks), std::tuple(0, 0));
+    }
+}
+
+// A lock wait that answers the way the test says, telling the other
+// workstation to end its transaction when the wait begins.
+struct ScriptedWait : LockWaiter {
+    std::function<bool()> onWait;
+    int waits = 0;
+    bool wait(qint64, qint64) override
+    {
+        ++waits;
+        return onWait();
+    }
+    void ended() override {}
+};
+
+// An opening that needs the write lock for its indexes while another
+// workstation writes waits for it (its lock wait shown), then does the work;
+// given up, the file opens as it is, its rows readable, and gets the indexes
+// at its next opening.
+TEST(OpenDb, AnOpeningWaitsForAnotherWorkstationsWriteBeforeItsIndexes)
+{
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "waited");
+        TempDb t;
+        kr::test::OtherWorkstation writer(t.path());   // opened first: it would update them itself
         EXPECT_EQ(writer.ask(QStringLiteral("value SELECT 1")), QStringLiteral("value 1"));
-        t.db().exec(QStringLiteral("DROP INDEX Nyukin_Live"));
-        t.db().exec(QStringLiteral("DROP INDEX Renmei_Live"));
+        t.db().execScript(QString::fromLatin1(kWithLiveIndexes));
         EXPECT_EQ(writer.ask(QStringLiteral("begin")), QStringLiteral("ok"));
         EXPECT_EQ(writer.ask(QStringLiteral("exec INSERT INTO Sibu (Code, Namae) VALUES (1, '中央')")), QStringLiteral("ok"));
-        auto meanwhile = t.openAnother();
-        EXPECT_EQ(indexes(*meanwhile), 0);
-        EXPECT_EQ(writer.ask(QStringLiteral("commit")), QStringLiteral("ok"));
+
+        ScriptedWait waiter;
+        bool committed = false;
+        waiter.onWait = [&] {
+            if (givenUp)
+                return false;
+            if (!committed) {
+                EXPECT_EQ(writer.ask(QStringLiteral("commit")), QStringLiteral("ok"));
+                committed = true;
+            }
+            return true;
+        };
+        RecordingSign sign;
+        {
+            LockWaiter *const earlier = SetLockWaiter(&waiter);
+            const SignInstalled installed(&sign);
+            auto meanwhile = t.openAnother();
+            SetLockWaiter(earlier);
+            EXPECT_GT(waiter.waits, 0);
+            EXPECT_EQ(std::tuple(sign.begun, sign.ended), std::tuple(1, 1));
+            EXPECT_EQ(paymentIndexes(*meanwhile) == kPaymentIndexesNow, !givenUp);
+        }
+        if (givenUp)
+            EXPECT_EQ(writer.ask(QStringLiteral("commit")), QStringLiteral("ok"));
+        auto later = t.openAnother();
+        EXPECT_EQ(paymentIndexes(*later), kPaymentIndexesNow);
+        EXPECT_EQ(later->scalar(QStringLiteral("SELECT Namae FROM Sibu WHERE Code = 1")).toString(), QStringLiteral("中央"));
     }
-    auto later = t.openAnother();
-    EXPECT_EQ(indexes(*later), 2);
-    EXPECT_EQ(later->scalar(QStringLiteral("SELECT Namae FROM Sibu WHERE Code = 1")).toString(), QStringLiteral("中央"));
 }
 
 } // namespace

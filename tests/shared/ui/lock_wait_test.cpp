@@ -51,15 +51,6 @@ using namespace std::chrono_literals;
 // would otherwise wait.
 constexpr std::chrono::milliseconds kWaitBound = 10s;
 
-// Counts its paints, so a test sees whether the screen was drawn during the wait.
-class PaintCounter : public QWidget {
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
-
 // Polls every 20 ms until `act` returns true.
 void WhenReady(QObject *owner, const std::function<bool()> &act)
 {

@@ -330,19 +330,16 @@ PaidMonths::PaidMonths(Database &db, Calendar calendar, int firstNendo, int last
     if (members.isEmpty())
         return;
     const QList<int64_t> named = nameMembers(members, byMember_);
-    const QString columns = QStringLiteral("SELECT p.KaiinNo, p.NenGetu, p.SibuCode FROM ");
-    const QString live = QStringLiteral(" AND p.HHizuke IS NULL AND p.NenGetu % 100 BETWEEN 1 AND 12");
-    // A few members: one look-up of the (KaiinNo, NenGetu) index each, in
-    // its order. Many (a year's creation): the payments of the months, read
-    // together through the live-payment index by month, kept for the members
-    // named; fewer pages than a look-up per member.
-    const bool few = named.size() <= kMemberLookUps;
+    // One range of the by-member index for each member, in its order, however
+    // many are named: a year's creation for the whole association reads
+    // fewer pages so than the payments of its months would take, and the
+    // payment tables keep one index for both ways.
     Statement st(db,
-                 few ? columns + QStringLiteral("json_each(?) AS m CROSS JOIN ") + PaymentTable(calendar)
-                           + QStringLiteral(" AS p WHERE p.KaiinNo = m.value AND p.NenGetu BETWEEN ? AND ?") + live
-                     : columns + PaymentTable(calendar) + QStringLiteral(" AS p WHERE p.NenGetu BETWEEN ? AND ?") + live,
-                 few ? Params{Value::text(jsonArray(named)), Value(firstNenGetu_), Value(lastNenGetu_)}
-                     : Params{Value(firstNenGetu_), Value(lastNenGetu_)});
+                 QStringLiteral("SELECT p.KaiinNo, p.NenGetu, p.SibuCode FROM json_each(?) AS m CROSS JOIN ")
+                     + PaymentTable(calendar)
+                     + QStringLiteral(" AS p WHERE p.KaiinNo = m.value AND p.NenGetu BETWEEN ? AND ?"
+                                      " AND p.HHizuke IS NULL AND p.NenGetu % 100 BETWEEN 1 AND 12"),
+                 {Value::text(jsonArray(named)), Value(firstNenGetu_), Value(lastNenGetu_)});
     while (st.next()) {
         const auto it = byMember_.find(int32_t(NullToZero(st.value(0)).toInt64()));
         if (it != byMember_.end())

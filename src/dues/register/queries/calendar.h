@@ -59,10 +59,11 @@ bool RegistrationOwes(Database &db, Calendar calendar, int32_t kaiinNo, int16_t 
 //
 // The SQL pieces below state the rule for a calendar row of a query (an
 // alias with KaiinNo, Nendo, SibuCode and the twelve cells). They read only
-// the payments of that row's member and month, through the live-payment
-// index (Nyukin_Live, Renmei_Live: by month and member, no table row read),
-// and only for a cell whose own value does not decide: a listing costs one
-// index look-up per -1 cell, never a pass over the payments.
+// the payments of that row's member and month, through the by-member index
+// (Nyukin_Member, Renmei_Member: member, month, branch and refund date, so no
+// table row is read), and only for a cell whose own value does not decide: a
+// listing costs one index look-up per -1 cell, never a pass over the
+// payments.
 
 // 1 where month `index` (0 = April) of calendar row `row` is due, else 0.
 QString DueMonthSql(Calendar calendar, const QString &row, int index);
@@ -79,8 +80,8 @@ QString MonthCodeSql(Calendar calendar, const QString &row, int index);
 // number of live payments the member holds of each month of the row's fiscal
 // year, under any branch (hereOnly: under the row's branch), four bits a
 // month (month index i in bits 4i to 4i + 3; a month is counted paid up to
-// fifteen payments of it), read by one range of the by-member live-payment
-// index (Nyukin_LiveMember, Renmei_LiveMember). It is worked out only for a
+// fifteen payments of it), read by one range of the by-member index
+// (Nyukin_Member, Renmei_Member). It is worked out only for a
 // row with a cell its own value does not decide: one holding -1 (dueOnly),
 // or not holding 1; otherwise 0. DueMonthOfBitsSql then reads month `index`
 // as DueMonthSql does, from the cell and `bits` (PaidBitsSql, any branch);
@@ -97,10 +98,9 @@ QString CellYearMonthSql(const QString &row, int index);
 // The live payments of a calendar's payment table, by member and month with
 // the branches they were stored under, for the C++ callers of the rule
 // (KeepPaidMonths). Each member's payments of the fiscal years firstNendo to
-// lastNendo are read once, through an index: those of the members given at
-// once (a few by member, many by month through the live-payment index), any
-// other's when first asked about. Payments without a month (NenGetu month
-// 00) are left out.
+// lastNendo are read once, through the by-member index: those of the
+// members given at once, any other's when first asked about. Payments
+// without a month (NenGetu month 00) are left out.
 class PaidMonths {
 public:
     PaidMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members = {});

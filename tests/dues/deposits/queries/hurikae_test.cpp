@@ -97,7 +97,7 @@ TEST_F(Hurikae, PaidMonthsAndDeletedRegistrationsAreNotListed)
     // The payments are looked up by member and month, never read whole.
     QStringList scans;
     for (const QString &sql : test::StatementsRunBy(d(), [&] { ListTransferMonths(d(), DepositKind::Federation, {10, 20}, false); }))
-        scans << test::PaymentTableScans(d(), sql);
+        scans << test::PaymentReadsWithoutMember(d(), sql);
     EXPECT_EQ(scans, QStringList());
 }
 

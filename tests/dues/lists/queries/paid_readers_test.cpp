@@ -223,9 +223,10 @@ TEST_F(PaidReaders, TheExistingRowsOfTheYearDataCountTheirPaidMonthsByTheRule)
     EXPECT_EQ(rows.paidMonths, 11);
 }
 
-// No listing reads a whole payment table: each looks up the payments of
-// its rows' members and months by the (KaiinNo, NenGetu) index.
-TEST_F(PaidReaders, NoListingReadsAWholePaymentTable)
+// No listing reads a whole payment table, nor the payments of a month or a
+// branch: each looks up the payments of its rows' members and months by the
+// member's index, the member bound.
+TEST_F(PaidReaders, EveryListingLooksThePaymentsUpByMember)
 {
     const ArrearsFilter tenYears{0, 0, {(kYear - 9) * 100 + 4, (kYear + 1) * 100 + 3}};
     const std::pair<const char *, std::function<void()>> listings[] = {
@@ -254,13 +255,25 @@ TEST_F(PaidReaders, NoListingReadsAWholePaymentTable)
         // It does read payments (their live rows).
         EXPECT_TRUE(std::any_of(statements.begin(), statements.end(),
                                 [](const QString &s) { return s.contains(QStringLiteral("HHizuke IS NULL")); }));
-        QStringList scans;
+        QStringList reads;
         for (const QString &sql : statements)
-            scans << test::PaymentTableScans(d(), sql);
-        EXPECT_EQ(scans, QStringList());
+            reads << test::PaymentReadsWithoutMember(d(), sql);
+        EXPECT_EQ(reads, QStringList());
     }
-    // The check itself: a pass over the payments is caught.
-    EXPECT_EQ(test::PaymentTableScans(d(), QStringLiteral("SELECT KaiinNo FROM Nyukin AS p WHERE p.NenGetu = ?")).size(), 1);
+    // The check itself: a pass over the payments, and a look-up that lost
+    // the member from its key (by month alone, or by the member's month
+    // without him), are caught; the member's own range is not.
+    const std::pair<const char *, int> checks[] = {
+        {"SELECT KaiinNo FROM Nyukin AS p WHERE p.NenGetu = ?", 1},
+        {"SELECT 1 FROM RenmeiData AS r WHERE EXISTS (SELECT 1 FROM Renmei AS livepay"
+         " WHERE livepay.NenGetu BETWEEN r.Nendo * 100 + 1 AND r.Nendo * 100 + 12 AND livepay.HHizuke IS NULL)", 1},
+        {"SELECT 1 FROM Nyukin WHERE SibuCode = ? AND SousinBi IS NULL AND JusinBi IS NULL", 1},
+        {"SELECT 1 FROM NyukinData AS r WHERE EXISTS (SELECT 1 FROM Nyukin AS livepay WHERE livepay.KaiinNo = r.KaiinNo"
+         " AND livepay.NenGetu BETWEEN r.Nendo * 100 + 1 AND r.Nendo * 100 + 12 AND livepay.HHizuke IS NULL)", 0},
+        {"SELECT NenGetu FROM Nyukin WHERE Code = ?", 0},
+    };
+    for (const auto &[sql, caught] : checks)
+        EXPECT_EQ(test::PaymentReadsWithoutMember(d(), QString::fromUtf8(sql)).size(), caught) << sql;
 }
 
 } // namespace
