@@ -1,6 +1,7 @@
 #include "dues_screen_common.h"
 
 #include "codes/code_common.h"
+#include "dues/register/queries/calendar.h"
 #include "dues/register/rules/calendar_rules.h"
 
 #include "shared/dates/dates.h"
@@ -71,6 +72,18 @@ bool AskDelete(const QString &codeText)
     return ui::MsgBox(QStringLiteral("コード : ") + codeText + QStringLiteral("を削除してよろしいですか？"),
                       ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除"))
         == ui::MsgOk;
+}
+
+QString MonthsWriteRefusal(const MonthsWrite &written, int nendo)
+{
+    switch (written.outcome) {
+    case MonthsWrite::Outcome::HoldsPayment:
+        return MonthHoldsPaymentNotice(nendo, written.month);
+    case MonthsWrite::Outcome::OwesNothing:
+        return DeletedOwesNothingNotice(nendo, written.month, written.memberDeleted);
+    default:
+        return {};
+    }
 }
 
 // ---------------------------------------------------------------- typed numbers

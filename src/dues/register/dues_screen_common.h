@@ -15,6 +15,8 @@ class QWidget;
 
 namespace kr::dues {
 
+struct MonthsWrite;
+
 // "他の端末が使用中のため保存できませんでした。"
 QString BusyNotice();
 
@@ -36,6 +38,11 @@ QString RegistrationName(int32_t kaiinNo, int16_t sibuCode);
 // "コード : " + code + "を削除してよろしいですか？" in the system message box
 // (OK, Cancel, the stop icon, title "削除"); true for OK.
 bool AskDelete(const QString &codeText);
+
+// Why 年度データ or a calendar window stores nothing of a row (the refusals of
+// WriteChangedMonths about paid and deleted months: HoldsPayment,
+// OwesNothing); empty for any other outcome.
+QString MonthsWriteRefusal(const MonthsWrite &written, int nendo);
 
 // ---------------------------------------------------------------- typed numbers
 

@@ -200,7 +200,8 @@ bool CalendarDetailForm::SaveMonths()
         AlertBox(RowChangedElsewhereNotice(kind_, written.month + 1));
         return false;
     case MonthsWrite::Outcome::HoldsPayment:
-        AlertBox(MonthHoldsPaymentNotice(nendo_, written.month));
+    case MonthsWrite::Outcome::OwesNothing:
+        AlertBox(MonthsWriteRefusal(written, nendo_));
         return false;
     case MonthsWrite::Outcome::Written:
     case MonthsWrite::Outcome::Unchanged:

@@ -166,6 +166,10 @@ bool MonthHoldsPayment(Database &db, Calendar calendar, int32_t kaiinNo, int32_t
 // move is not asked for again in the new branch).
 // Set changes the named months whatever they hold; UpdateDue only months
 // that hold -1.
+// A deleted registration owes nothing, nor does a member deleted on the
+// card: on their rows a due mark (a payment deleted, a year made) makes the
+// month not due, and a row made for them has no due month. What the deletion
+// ended stays ended, whoever writes the calendar.
 void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinNo, int32_t nendoMonth, int16_t mark,
                   int16_t sibuCode);
 
@@ -208,7 +212,9 @@ void KeepPaidMonthsOfRegistration(Database &db, Calendar calendar, int32_t kaiin
 
 // The year rows added after the row with rowid `lastRowid` (a copy from
 // another file) keep the months their members hold a live payment of
-// (KeepPaidMonths): a row copied in never bills a month paid here.
+// (KeepPaidMonths): a row copied in never bills a month paid here. A row of
+// a registration deleted here, or of a member deleted here, asks for no
+// month: its due months become not due (paid where the payment is here).
 void KeepPaidMonthsOfRowsAfter(Database &db, Calendar calendar, int64_t lastRowid);
 
 // The twelve cells of a year row; nothing when the row is missing.
@@ -220,15 +226,24 @@ std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t k
 // written in one transaction). Nothing is written when the row is gone or
 // one of those months was changed elsewhere, or would become due (-1) or
 // not due (0) while the member holds a live payment of it under any branch
-// (HoldsPayment: a payment is undone by a refund, never by its cell); the
-// month is named by its index.
+// (HoldsPayment: a payment is undone by a refund, never by its cell), or due
+// in the row of a deleted registration or of a member deleted on the card
+// (OwesNothing); the month is named by its index.
 // The row as stored once the months are written (or found unchanged) is
 // given back, so that the screen shows a month another workstation set
 // meanwhile and compares the next save with it.
 struct MonthsWrite {
-    enum class Outcome { Written, Unchanged, Gone, ChangedElsewhere, HoldsPayment } outcome = Outcome::Written;
-    int month = -1;       // ChangedElsewhere, HoldsPayment: the cell index (0 = April)
-    MonthCells stored{};  // Written, Unchanged: the twelve cells as now stored
+    enum class Outcome {
+        Written,
+        Unchanged,
+        Gone,
+        ChangedElsewhere,
+        HoldsPayment,
+        OwesNothing,
+    } outcome = Outcome::Written;
+    int month = -1;              // ChangedElsewhere, HoldsPayment, OwesNothing: the cell index (0 = April)
+    bool memberDeleted = false;  // OwesNothing: the member is deleted (else his registration)
+    MonthCells stored{};         // Written, Unchanged: the twelve cells as now stored
 };
 MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,
                                const MonthCells &shown, const MonthCells &cells);

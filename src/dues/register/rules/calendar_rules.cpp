@@ -134,6 +134,15 @@ QString MonthHoldsPaymentNotice(int nendo, int index)
         .arg(ym % 100);
 }
 
+QString DeletedOwesNothingNotice(int nendo, int index, bool memberDeleted)
+{
+    const int ym = CellYearMonth(nendo, index);
+    return QStringLiteral("%1年%2月分は、%3が削除されているため未入金(-1)にはできません。保存しませんでした。")
+        .arg(ym / 100)
+        .arg(ym % 100)
+        .arg(memberDeleted ? QStringLiteral("会員") : QStringLiteral("登録"));
+}
+
 QString CellStatusText(int code)
 {
     switch (code) {

@@ -106,6 +106,10 @@ void KeepPaidMonths(MonthCells &cells, const MonthPayments &payments);
 // index of the row's fiscal year): "2026年4月分には入金があります。
 // 未入金・対象外にするには、先に返金で入金を取り消して下さい。保存しませんでした。"
 QString MonthHoldsPaymentNotice(int nendo, int index);
+// Why they store nothing of a row that would make a month due where the
+// registration (or the member, memberDeleted) was deleted:
+// "2026年4月分は、登録が削除されているため未入金(-1)にはできません。保存しませんでした。"
+QString DeletedOwesNothingNotice(int nendo, int index, bool memberDeleted);
 
 // The status text a calendar window shows for a code: "未入", "入金",
 // "対象外"; empty for any other value.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 using namespace kr;
 using namespace kr::dues;
@@ -327,6 +329,105 @@ TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
         if (c.outcome == O::HoldsPayment) {
             EXPECT_EQ(w.month, 2);
         }
+    }
+}
+
+// What a deletion ended stays ended: on the calendars of a deleted
+// registration, and of a member deleted on the card (his registration left
+// live), no writer makes a month due again. A payment deleted (its month
+// marked -1), the import's many marks, a year made by the window, a payment
+// of a year not made yet (its base row), a row copied in from a branch's
+// file: each leaves the month not due (0) where the live registration gets
+// -1. A month typed due on 年度データ or in a window is refused naming the
+// deletion, nothing of the row written; typed not due it is written.
+TEST_F(CalendarProcedures, NoWriteMakesAMonthOfADeletionDueAgain)
+{
+    enum Owner { Live, DeletedRegistration, DeletedMember };
+    using O = MonthsWrite::Outcome;
+    // The 2006 row as the deletion left it: April to June paid, the rest ended.
+    const MonthCells left = MonthCellsOf({1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    struct Writer {
+        const char *what;
+        int nendo;   // the row read back
+        std::function<std::optional<O>()> write;
+        MonthCells live, ended;
+        std::optional<O> liveOutcome = std::nullopt, endedOutcome = std::nullopt;
+    };
+    const auto with = [&](int index, int16_t code) {
+        MonthCells c = left;
+        c[size_t(index)] = code;
+        return c;
+    };
+    const auto typed = [&](int index, int16_t code) {
+        return [=, this]() -> std::optional<O> {
+            MonthCells cells = left;
+            cells[size_t(index)] = code;
+            return WriteChangedMonths(d(), Calendar::Association, 1, 2006, 1, left, cells).outcome;
+        };
+    };
+    const Writer writers[] = {
+        {"the June payment deleted", 2006,
+         [&] {
+             MarkCalendar(d(), Calendar::Association, MarkRule::Set, 1, 200606, kDue, 1);
+             return std::optional<O>();
+         },
+         with(2, kDue), with(2, kNotDue)},
+        {"the import's many marks", 2006,
+         [&] {
+             MarkCalendarMany(d(), Calendar::Association, MarkRule::Set, 1, {{1, 200605, kDue}});
+             return std::optional<O>();
+         },
+         with(1, kDue), with(1, kNotDue)},
+        {"2007 made by a window", 2007,
+         [&] {
+             UpdateDueNyukinMonths(d(), 1, 200700, kDue, 1);
+             return std::optional<O>();
+         },
+         AllMonths(kDue), AllMonths(kNotDue)},
+        {"a payment of May 2007, its year not made", 2007,
+         [&] {
+             SetNyukinMonth(d(), 1, 200705, kPaid, 1);
+             return std::optional<O>();
+         },
+         MonthCellsOf({-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), MonthCellsOf({0, 1})},
+        {"a row of 2008 copied in from a branch's file", 2008,
+         [&] {
+             const int64_t last = d().scalar(QStringLiteral("SELECT MAX(rowid) FROM NyukinData")).toInt64();
+             SeedCalendarRow(d(), Calendar::Association, 1, 2008, 1, {-1, -1, std::nullopt, -1});
+             KeepPaidMonthsOfRowsAfter(d(), Calendar::Association, last);
+             return std::optional<O>();
+         },
+         MonthCellsOf({-1, -1, 0, -1}), AllMonths(kNotDue)},
+        {"July typed due", 2006, typed(3, kDue), with(3, kDue), left, O::Written, O::OwesNothing},
+        {"April typed not due", 2006, typed(0, kNotDue), with(0, kNotDue), with(0, kNotDue), O::Written, O::Written},
+    };
+    for (const Owner owner : {Live, DeletedRegistration, DeletedMember}) {
+        for (const Writer &w : writers) {
+            SCOPED_TRACE(std::string(owner == Live ? "live: " : owner == DeletedRegistration ? "registration deleted: "
+                                                                                               : "member deleted: ")
+                         + w.what);
+            for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData"})
+                exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, DelFlag) VALUES (1, '会員', ?)"),
+                 {Value(owner == DeletedMember ? 1 : 0)});
+            roster(1, 1, Value(QDate(2005, 4, 1)), Value(), owner == DeletedRegistration ? 1 : 0);
+            row(Calendar::Association, 1, 2006, 1, left);
+            const std::optional<O> outcome = w.write();
+            const bool ended = owner != Live;
+            EXPECT_EQ(read(Calendar::Association, 1, w.nendo, 1), ended ? w.ended : w.live);
+            EXPECT_EQ(outcome, ended ? w.endedOutcome : w.liveOutcome);
+        }
+    }
+    // The refusal says which deletion ended the month.
+    for (const Owner owner : {DeletedRegistration, DeletedMember}) {
+        exec(QStringLiteral("UPDATE Kaiin SET DelFlag = ?"), {Value(owner == DeletedMember ? 1 : 0)});
+        exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = ?"), {Value(owner == DeletedRegistration ? 1 : 0)});
+        MonthCells cells = left;
+        cells[11] = kDue;
+        const MonthsWrite w = WriteChangedMonths(d(), Calendar::Association, 1, 2006, 1, left, cells);
+        EXPECT_EQ(w.outcome, O::OwesNothing);
+        EXPECT_EQ(w.month, 11);
+        EXPECT_EQ(w.memberDeleted, owner == DeletedMember);
     }
 }
 
