@@ -347,6 +347,7 @@ void NewSyoki_frm::storeYearDataRow(int row)
     case MonthsWrite::Outcome::ChangedElsewhere:
         RefuseRowChangedElsewhere(*List, Title->text(), row, false, field);
     case MonthsWrite::Outcome::HoldsPayment:
+    case MonthsWrite::Outcome::PaidElsewhere:
     case MonthsWrite::Outcome::OwesNothing:
         // Nothing of the row stored; its codes stay typed for the office to mend.
         throw RefusedInput(MonthsWriteRefusal(written, nendo), field);

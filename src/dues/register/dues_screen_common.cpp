@@ -79,6 +79,8 @@ QString MonthsWriteRefusal(const MonthsWrite &written, int nendo)
     switch (written.outcome) {
     case MonthsWrite::Outcome::HoldsPayment:
         return MonthHoldsPaymentNotice(nendo, written.month);
+    case MonthsWrite::Outcome::PaidElsewhere:
+        return MonthHoldsPaymentNotice(nendo, written.month, BranchNameOf(written.paidUnder));
     case MonthsWrite::Outcome::OwesNothing:
         return DeletedOwesNothingNotice(nendo, written.month, written.memberDeleted);
     default:

@@ -41,7 +41,8 @@ bool AskDelete(const QString &codeText);
 
 // Why 年度データ or a calendar window stores nothing of a row (the refusals of
 // WriteChangedMonths about paid and deleted months: HoldsPayment,
-// OwesNothing); empty for any other outcome.
+// PaidElsewhere, OwesNothing), the branch of a payment named by its name;
+// empty for any other outcome.
 QString MonthsWriteRefusal(const MonthsWrite &written, int nendo);
 
 // ---------------------------------------------------------------- typed numbers

@@ -200,6 +200,7 @@ bool CalendarDetailForm::SaveMonths()
         AlertBox(RowChangedElsewhereNotice(kind_, written.month + 1));
         return false;
     case MonthsWrite::Outcome::HoldsPayment:
+    case MonthsWrite::Outcome::PaidElsewhere:
     case MonthsWrite::Outcome::OwesNothing:
         AlertBox(MonthsWriteRefusal(written, nendo_));
         return false;

@@ -125,14 +125,22 @@ protected:
 namespace {
 const QString kAprilHoldsPayment = QStringLiteral(
     "2006年4月分には入金があります。未入金・対象外にするには、先に返金で入金を取り消して下さい。保存しませんでした。");
+// April typed due in a row of another branch than its payment's, naming that branch.
+QString aprilPaidUnder(const char *branch)
+{
+    return QStringLiteral("2006年4月分は%1の入金で納入済みのため、未入金(-1)にはできません。対象外(0)にはできます。"
+                          "保存しませんでした。")
+        .arg(QString::fromUtf8(branch));
+}
 } // namespace
 
 // Member 1070 paid April 2006 (under the row's branch 豊橋, or only under 名古屋,
 // where 豊橋's April is then not due). The office types -1 or 0 over April
 // on 年度データ or in the roster's month window: the row is refused naming
-// the month and the way to undo a payment, nothing of it stored (April read
-// back as before), the typing kept on screen. April typed back and May made
-// not due, the row is stored.
+// the month and the way to undo a payment (paid under 名古屋, -1 is refused
+// naming 名古屋 instead), nothing of it stored (April read back as before),
+// the typing kept on screen. April typed back and May made not due, the row
+// is stored.
 TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
 {
     enum Screen { YearData, Window };
@@ -164,6 +172,7 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
         seeded[0] = april;
         SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, 2, CellsOf(seeded));
         ScriptedInteraction script;
+        const QString refusal = c.paidUnder == 2 ? kAprilHoldsPayment : aprilPaidUnder("名古屋支部");
         MonthCells afterwards = seeded;
         afterwards[1] = dues::kNotDue;
         if (c.screen == YearData) {
@@ -182,7 +191,7 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
             clickCell(f->List, 1, 7);
             if (c.calendar == Calendar::Association)
                 clickInto(f->ebox(2));
-            EXPECT_EQ(notices(script), QStringList{kAprilHoldsPayment});
+            EXPECT_EQ(notices(script), QStringList{refusal});
             EXPECT_EQ(row(c.calendar, 1070, 2006, 2), seeded);
             EXPECT_EQ(f->List->textMatrix(1, 5), QString::fromUtf8(c.code));
             EXPECT_EQ(f->List->row(), 1);
@@ -204,7 +213,7 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
             typeCode(*w, 0, c.code);
             script.then(answer::ok());
             w->Command(0)->click();
-            EXPECT_EQ(notices(script), QStringList{kAprilHoldsPayment});
+            EXPECT_EQ(notices(script), QStringList{refusal});
             EXPECT_EQ(row(c.calendar, 1070, 2006, 2), seeded);
             EXPECT_EQ(w->List->textMatrix(0, 2), QString::fromUtf8(c.code));
             typeCode(*w, 0, "1");
@@ -380,6 +389,116 @@ TEST_F(PaidMonthsStayPaid, ADeletedRegistrationOwesNothing)
         // No payment touched.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE HHizuke IS NULL")), 3);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei WHERE HHizuke IS NULL")), 1);
+    }
+}
+
+// Member 1070 with registrations under 豊橋 and 岡崎: April 2006 paid under
+// 豊橋, 岡崎's April still -1 (the leftover of a month due under both, which
+// the rule counts not due there). In 岡崎's row, on 年度データ or in 岡崎's month
+// window, April typed 0 (full-width, as an input method left so types it)
+// is stored without a word and read back 0; -1 typed again is refused
+// naming 豊橋, the branch holding the payment, with no word of a refund,
+// April read back 0 and the typing kept. In 豊橋's own row April typed 0 is
+// refused as ever, naming the refund.
+TEST_F(PaidMonthsStayPaid, AMonthPaidUnderAnotherBranchMayBeTypedNotDueThere)
+{
+    enum Screen { YearData, Window };
+    struct Case {
+        const char *what;
+        Screen screen;
+        Calendar calendar;
+        const char *zero, *due;
+    };
+    const Case cases[] = {
+        {"年度データ", YearData, Calendar::Association, "０", "-1"},
+        {"年度データ, federation", YearData, Calendar::Federation, "0", "－１"},
+        {"会費 window", Window, Calendar::Association, "０", "-1"},
+        {"連盟 window", Window, Calendar::Federation, "0", "－１"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        member(1070);
+        registration(1070, 2, "2005-04-01");
+        registration(1070, 3, "2005-04-01");
+        payment(c.calendar, 1070, 2, 200604);
+        MonthCells toyohashi = AllMonths(dues::kDue);
+        toyohashi[0] = dues::kPaid;
+        SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, 2, CellsOf(toyohashi));
+        SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, 3, CellsOf(AllMonths(dues::kDue)));
+        MonthCells aprilNotDue = AllMonths(dues::kDue);
+        aprilNotDue[0] = dues::kNotDue;
+        const QString paidUnderToyohashi = aprilPaidUnder("豊橋支部");
+        ScriptedInteraction script;
+        if (c.screen == YearData) {
+            auto f = open<NewSyoki_frm>();
+            f->ebox(0)->setText(QStringLiteral("2006"));
+            f->ebox(1)->setText(QStringLiteral("2006"));
+            if (c.calendar == Calendar::Federation)
+                f->Renmei->setChecked(true);
+            f->cmdDisp->click();
+            ASSERT_EQ(f->List->rows(), 3);
+            ASSERT_EQ(f->List->textMatrix(2, 4), QStringLiteral("3"));   // 岡崎's row
+            // April typed into a row and written by a click on June; an
+            // association row is stored as it is left.
+            const auto typeApril = [&](int gridRow, const char *code) {
+                clickCell(f->List, gridRow, 5);
+                typeText(QString::fromUtf8(code), f->tBox);
+                clickCell(f->List, gridRow, 7);
+                if (c.calendar == Calendar::Association)
+                    clickInto(f->ebox(2));
+            };
+            typeApril(2, c.zero);
+            EXPECT_EQ(notices(script), QStringList());
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+            EXPECT_EQ(f->List->textMatrix(2, 5), QStringLiteral("0"));
+            script.then(answer::ok());
+            typeApril(2, c.due);
+            EXPECT_EQ(notices(script), QStringList{paidUnderToyohashi});
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+            EXPECT_EQ(f->List->textMatrix(2, 5), QStringLiteral("-1"));
+            // Put back, stored without a word; then 豊橋's own row.
+            typeApril(2, "0");
+            script.then(answer::ok());
+            typeApril(1, "0");
+            EXPECT_EQ(notices(script), (QStringList{paidUnderToyohashi, kAprilHoldsPayment}));
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 2), toyohashi);
+            EXPECT_EQ(f->List->textMatrix(1, 5), QStringLiteral("0"));
+            typeApril(1, "1");
+        } else {
+            auto f = open<KaiinKaihi_frm>();
+            // Two live registrations: the pick dialog, 岡崎 chosen.
+            script.then([](QWidget &w) {
+                auto &pick = static_cast<HelpKaiinKaihi_frm &>(w);
+                pressKey(Qt::Key_Down, {}, pick.tBox);
+                pressKey(Qt::Key_Return, {}, pick.tBox);
+            });
+            show(*f, 1070);
+            ASSERT_EQ(f->RowSibuCode, 3);
+            press(f->ebox(5), Qt::Key_F10);
+            CalendarDetailForm *w = window(c.calendar);
+            ASSERT_TRUE(w);
+            listYear(*w, 2006);
+            ASSERT_EQ(w->List->rows(), 12);
+            typeCode(*w, 0, c.zero);
+            w->Command(0)->click();
+            EXPECT_EQ(notices(script), QStringList());
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("0"));
+            script.then(answer::ok());
+            typeCode(*w, 0, c.due);
+            w->Command(0)->click();
+            EXPECT_EQ(notices(script), QStringList{paidUnderToyohashi});
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("-1"));
+            typeCode(*w, 0, "0");
+            w->Command(0)->click();
+            EXPECT_EQ(notices(script), QStringList{paidUnderToyohashi});
+        }
+        EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+        EXPECT_EQ(row(c.calendar, 1070, 2006, 2), toyohashi);
+        EXPECT_EQ(script.pending(), 0);
     }
 }
 

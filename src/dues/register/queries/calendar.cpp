@@ -413,6 +413,16 @@ bool PaidMonths::paid(int32_t kaiinNo, int32_t nenGetu) const
     return std::any_of(payments.begin(), payments.end(), [&](const Payment &p) { return p.nenGetu == nenGetu; });
 }
 
+QList<int16_t> PaidMonths::branchesOf(int32_t kaiinNo, int32_t nenGetu) const
+{
+    QList<int16_t> branches;
+    for (const Payment &p : of(kaiinNo))
+        if (p.nenGetu == nenGetu && !branches.contains(p.sibuCode))
+            branches.append(p.sibuCode);
+    std::sort(branches.begin(), branches.end());
+    return branches;
+}
+
 MonthPayments PaidMonths::ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const
 {
     MonthPayments out{};
@@ -800,12 +810,20 @@ MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo,
             }
         }
         // Checked under the write lock, so that a payment stored meanwhile
-        // counts: a month paid is never billed again nor made not due here.
+        // counts: a month paid is never billed again, nor made not due in the
+        // row of the branch its payment was stored under. In another
+        // branch's row the rule counts it not due already: 0 there only
+        // says so, -1 would ask for it twice.
+        const PaidMonths paid(db, calendar, nendo, nendo, {kaiinNo});
         for (int i : months) {
-            if (cells[size_t(i)] != kPaid
-                && MonthHoldsPayment(db, calendar, kaiinNo, nendo * 100 + MonthOfCellIndex(i))) {
-                w.outcome = MonthsWrite::Outcome::HoldsPayment;
+            if (cells[size_t(i)] == kPaid)
+                continue;
+            const QList<int16_t> under = paid.branchesOf(kaiinNo, nendo * 100 + MonthOfCellIndex(i));
+            if (under.contains(sibuCode) || (!under.isEmpty() && cells[size_t(i)] == kDue)) {
+                w.outcome = under.contains(sibuCode) ? MonthsWrite::Outcome::HoldsPayment
+                                                     : MonthsWrite::Outcome::PaidElsewhere;
                 w.month = i;
+                w.paidUnder = under.contains(sibuCode) ? sibuCode : under.first();
                 return w;
             }
         }

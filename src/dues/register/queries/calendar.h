@@ -106,6 +106,8 @@ public:
     PaidMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members = {});
     // Whether the member holds a payment of the month (NenGetu), under any branch.
     bool paid(int32_t kaiinNo, int32_t nenGetu) const;
+    // The branches his payments of the month were stored under, in code order.
+    QList<int16_t> branchesOf(int32_t kaiinNo, int32_t nenGetu) const;
     // The months of the member's year row under the branch.
     MonthPayments ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const;
 
@@ -225,9 +227,11 @@ std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t k
 // months keep what is stored, also a change made elsewhere (compared and
 // written in one transaction). Nothing is written when the row is gone or
 // one of those months was changed elsewhere, or would become due (-1) or
-// not due (0) while the member holds a live payment of it under any branch
-// (HoldsPayment: a payment is undone by a refund, never by its cell), or due
-// in the row of a deleted registration or of a member deleted on the card
+// not due (0) while the member holds a live payment of it under the row's
+// branch (HoldsPayment: a payment is undone by a refund, never by its cell),
+// or due while he holds one only under another branch (PaidElsewhere: paid
+// there, the month is not due in this row, and 0 is written), or due in the
+// row of a deleted registration or of a member deleted on the card
 // (OwesNothing); the month is named by its index.
 // The row as stored once the months are written (or found unchanged) is
 // given back, so that the screen shows a month another workstation set
@@ -239,9 +243,11 @@ struct MonthsWrite {
         Gone,
         ChangedElsewhere,
         HoldsPayment,
+        PaidElsewhere,
         OwesNothing,
     } outcome = Outcome::Written;
-    int month = -1;              // ChangedElsewhere, HoldsPayment, OwesNothing: the cell index (0 = April)
+    int month = -1;              // ChangedElsewhere, HoldsPayment, PaidElsewhere, OwesNothing: the cell index (0 = April)
+    int16_t paidUnder = 0;       // HoldsPayment, PaidElsewhere: the branch of the payment (the lowest code of several)
     bool memberDeleted = false;  // OwesNothing: the member is deleted (else his registration)
     MonthCells stored{};         // Written, Unchanged: the twelve cells as now stored
 };

@@ -286,9 +286,11 @@ void Pay(Database &db, Calendar c, int no, int sibu, int nenGetu, bool refunded 
 } // namespace
 
 // A month typed due (-1) or not due (0) over a live payment of its member and
-// month, under the row's branch or another, is refused naming it, nothing of
-// the row written; made paid, or over a refunded payment or one of the other
-// calendar, it is written.
+// month under the row's branch is refused naming it, nothing of the row
+// written; one paid only under another branch is not due in this row by the
+// rule: typed not due it is written, typed due it is refused naming the
+// branch of the payment. Made paid, or over a refunded payment or one of the
+// other calendar, it is written.
 TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
 {
     struct Case {
@@ -298,6 +300,7 @@ TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
         bool refunded;
         int16_t shown, typed;
         MonthsWrite::Outcome outcome;
+        int alsoUnder = 0;    // a second live payment of the month under this branch
     };
     using O = MonthsWrite::Outcome;
     const Calendar a = Calendar::Association, f = Calendar::Federation;
@@ -305,11 +308,16 @@ TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
         {"no payment, due made not due", a, 0, false, -1, 0, O::Written},
         {"paid here, typed due", a, 1, false, 1, -1, O::HoldsPayment},
         {"paid here, typed not due", a, 1, false, 1, 0, O::HoldsPayment},
-        {"paid under another branch, typed due", a, 2, false, 0, -1, O::HoldsPayment},
+        {"paid under another branch, typed due", a, 2, false, 0, -1, O::PaidElsewhere},
+        {"paid under another branch, left due there, typed not due", a, 2, false, -1, 0, O::Written},
+        {"paid under another branch, shown Null, typed due", a, 3, false, 0, -1, O::PaidElsewhere},
+        {"paid here and under another branch, typed not due", a, 2, false, -1, 0, O::HoldsPayment, 1},
         {"due over its payment (older file), typed not due", a, 1, false, -1, 0, O::HoldsPayment},
         {"due over its payment (older file), typed paid", a, 1, false, -1, 1, O::Written},
         {"refunded payment, typed due", a, 1, true, 1, -1, O::Written},
+        {"refunded under another branch, typed due", a, 2, true, 0, -1, O::Written},
         {"paid in the other calendar, typed due", f, 1, false, 1, -1, O::Written},
+        {"paid in the other calendar under another branch, typed due", f, 2, false, 0, -1, O::Written},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,17 +325,23 @@ TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         if (c.paidUnder)
             Pay(d(), c.paidIn, 1, c.paidUnder, 200606, c.refunded);
+        if (c.alsoUnder)
+            Pay(d(), c.paidIn, 1, c.alsoUnder, 200606);
         MonthCells shown = AllMonths(-1);
         shown[2] = c.shown;   // June
         row(Calendar::Association, 1, 2006, 1, shown);
+        if (c.paidUnder == 3)   // the cell as an older file holds it: Null, shown as 0
+            exec(QStringLiteral("UPDATE NyukinData SET \"6\" = NULL"));
         MonthCells typed = shown;
         typed[1] = 0;         // May made not due beside it
         typed[2] = c.typed;
         const MonthsWrite w = WriteChangedMonths(d(), Calendar::Association, 1, 2006, 1, shown, typed);
         EXPECT_EQ(w.outcome, c.outcome);
         EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), c.outcome == O::Written ? typed : shown);
-        if (c.outcome == O::HoldsPayment) {
+        if (c.outcome == O::HoldsPayment || c.outcome == O::PaidElsewhere) {
             EXPECT_EQ(w.month, 2);
+            // The branch named: the row's own where it holds a payment, else the other's.
+            EXPECT_EQ(w.paidUnder, c.outcome == O::HoldsPayment ? 1 : c.paidUnder);
         }
     }
 }
