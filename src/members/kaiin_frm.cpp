@@ -602,7 +602,10 @@ void Kaiin_frm::KaiinDel()
         AlertBox(QStringLiteral("登録されていません。"));
         return;
     }
-    const QString question = QStringLiteral("コード : ") + boxText(1) + QStringLiteral("を削除してよろしいですか？");
+    // Where the deletion ends dues still billed, the question names them.
+    QString question = members::RunMemberDeletionQuestionHook(db(), n.value);
+    if (question.isEmpty())
+        question = QStringLiteral("コード : ") + boxText(1) + QStringLiteral("を削除してよろしいですか？");
     if (ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) != ui::MsgOk)
         return;
     // The member and what he owes go together: his due months end with him.

@@ -347,8 +347,10 @@ void NewSyoki_frm::storeYearDataRow(int row)
     case MonthsWrite::Outcome::ChangedElsewhere:
         RefuseRowChangedElsewhere(*List, Title->text(), row, false, field);
     case MonthsWrite::Outcome::HoldsPayment:
+    case MonthsWrite::Outcome::PaidElsewhere:
+    case MonthsWrite::Outcome::OwesNothing:
         // Nothing of the row stored; its codes stay typed for the office to mend.
-        throw RefusedInput(MonthHoldsPaymentNotice(nendo, written.month), field);
+        throw RefusedInput(MonthsWriteRefusal(written, nendo), field);
     case MonthsWrite::Outcome::Written:
     case MonthsWrite::Outcome::Unchanged:
         break;

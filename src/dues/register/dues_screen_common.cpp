@@ -1,10 +1,14 @@
 #include "dues_screen_common.h"
 
 #include "codes/code_common.h"
+#include "dues/register/queries/calendar.h"
+#include "dues/register/queries/roster.h"
 #include "dues/register/rules/calendar_rules.h"
+#include "dues/register/rules/roster_rules.h"
 
 #include "shared/dates/dates.h"
 #include "shared/lookups/codes.h"
+#include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/boundary.h"
@@ -71,6 +75,76 @@ bool AskDelete(const QString &codeText)
     return ui::MsgBox(QStringLiteral("コード : ") + codeText + QStringLiteral("を削除してよろしいですか？"),
                       ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除"))
         == ui::MsgOk;
+}
+
+namespace {
+
+// "会員番号1015　山田太郎"; the number alone for a member without a name.
+QString namedMember(int32_t kaiinNo)
+{
+    const QString name = GetKaiinName(kaiinNo).trimmed();
+    return name.isEmpty() ? QStringLiteral("会員番号%1").arg(kaiinNo)
+                          : QStringLiteral("会員番号%1\u3000%2").arg(kaiinNo).arg(name);
+}
+
+// What the arrears lists bill the member (under the branch; 0: every
+// branch), by branch as the questions name it.
+QList<ForgivenDues> forgivenDues(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    QList<ForgivenDues> out;
+    int16_t branch = 0;
+    for (const BilledDues &b : ListBilledDues(db, kaiinNo, sibuCode)) {
+        if (out.isEmpty() || b.sibuCode != branch) {
+            branch = b.sibuCode;
+            out.append({.branch = BranchNameOf(branch)});
+        }
+        if (b.calendar == Calendar::Association) {
+            out.last().duesMonths = b.months;
+            out.last().dues = b.amount;
+        } else {
+            out.last().federationMonths = b.months;
+            out.last().federation = b.amount;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString NamedRegistration(int32_t kaiinNo, int16_t sibuCode)
+{
+    return namedMember(kaiinNo) + QStringLiteral("（%1）").arg(BranchNameOf(sibuCode));
+}
+
+bool AskDeleteRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode, const QString &codeText)
+{
+    const QList<ForgivenDues> dues = forgivenDues(db, kaiinNo, sibuCode);
+    // A registration that owes nothing loses nothing: the plain question.
+    if (dues.isEmpty())
+        return AskDelete(codeText);
+    return ui::MsgBox(RegistrationDeletionQuestion(NamedRegistration(kaiinNo, sibuCode), dues.first()),
+                      ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除"))
+        == ui::MsgOk;
+}
+
+QString MemberDeletionQuestionFor(Database &db, int32_t kaiinNo)
+{
+    const QList<ForgivenDues> dues = forgivenDues(db, kaiinNo, 0);
+    return dues.isEmpty() ? QString() : MemberDeletionQuestion(namedMember(kaiinNo), dues);
+}
+
+QString MonthsWriteRefusal(const MonthsWrite &written, int nendo)
+{
+    switch (written.outcome) {
+    case MonthsWrite::Outcome::HoldsPayment:
+        return MonthHoldsPaymentNotice(nendo, written.month);
+    case MonthsWrite::Outcome::PaidElsewhere:
+        return MonthHoldsPaymentNotice(nendo, written.month, BranchNameOf(written.paidUnder));
+    case MonthsWrite::Outcome::OwesNothing:
+        return DeletedOwesNothingNotice(nendo, written.month, written.memberDeleted);
+    default:
+        return {};
+    }
 }
 
 // ---------------------------------------------------------------- typed numbers

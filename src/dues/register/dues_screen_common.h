@@ -15,6 +15,8 @@ class QWidget;
 
 namespace kr::dues {
 
+struct MonthsWrite;
+
 // "他の端末が使用中のため保存できませんでした。"
 QString BusyNotice();
 
@@ -36,6 +38,26 @@ QString RegistrationName(int32_t kaiinNo, int16_t sibuCode);
 // "コード : " + code + "を削除してよろしいですか？" in the system message box
 // (OK, Cancel, the stop icon, title "削除"); true for OK.
 bool AskDelete(const QString &codeText);
+
+// A registration as the calendar windows and the deletion name it, the
+// member by number and name: "会員番号1015　山田太郎（豊橋支部）".
+QString NamedRegistration(int32_t kaiinNo, int16_t sibuCode);
+// The question of the roster's 削除 (F2) of the registration: where the
+// arrears lists bill it something (ListBilledDues), it names the months and
+// amounts of each calendar it then no longer bills
+// (RegistrationDeletionQuestion); else AskDelete's question of the code
+// typed. The same box (opening on Cancel, closing cancels); true for OK.
+bool AskDeleteRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode, const QString &codeText);
+// The question of the card's deletion of the member where the lists bill
+// him something, branch by branch (MemberDeletionQuestion); empty where they
+// bill him nothing.
+QString MemberDeletionQuestionFor(Database &db, int32_t kaiinNo);
+
+// Why 年度データ or a calendar window stores nothing of a row (the refusals of
+// WriteChangedMonths about paid and deleted months: HoldsPayment,
+// PaidElsewhere, OwesNothing), the branch of a payment named by its name;
+// empty for any other outcome.
+QString MonthsWriteRefusal(const MonthsWrite &written, int nendo);
 
 // ---------------------------------------------------------------- typed numbers
 

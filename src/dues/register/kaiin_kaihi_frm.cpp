@@ -936,7 +936,8 @@ bool KaiinKaihi_frm::DeleteKaiinKaihi()
         AlertBox(QStringLiteral("登録されていません。"));
         return true;
     }
-    if (!AskDelete(ebox(0)->text()))
+    // A registration with months billed names what its deletion forgives.
+    if (!AskDeleteRegistration(db(), CurKaiinNo, RowSibuCode, ebox(0)->text()))
         return true;
     bool deleted = false;
     if (!SaveWithNotice([&] { deleted = DeleteRegistration(db(), CurKaiinNo, RowSibuCode); }))

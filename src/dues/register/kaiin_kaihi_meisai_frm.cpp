@@ -27,12 +27,6 @@ using namespace dues;
 
 namespace {
 
-// A registration as the calendar windows name it: "会員番号1015　山田太郎（豊橋支部）".
-QString namedRegistration(int32_t kaiinNo, int16_t sibuCode)
-{
-    return QStringLiteral("会員番号%1\u3000%2（%3）").arg(kaiinNo).arg(GetKaiinName(kaiinNo).trimmed(), BranchNameOf(sibuCode));
-}
-
 const GridColumn kDetailColumns[] = {{1000, flexAlignRightCenter}, {1000, flexAlignLeftCenter}, {600, flexAlignRightCenter}};
 constexpr int kCodeColumn = 2;
 
@@ -200,7 +194,9 @@ bool CalendarDetailForm::SaveMonths()
         AlertBox(RowChangedElsewhereNotice(kind_, written.month + 1));
         return false;
     case MonthsWrite::Outcome::HoldsPayment:
-        AlertBox(MonthHoldsPaymentNotice(nendo_, written.month));
+    case MonthsWrite::Outcome::PaidElsewhere:
+    case MonthsWrite::Outcome::OwesNothing:
+        AlertBox(MonthsWriteRefusal(written, nendo_));
         return false;
     case MonthsWrite::Outcome::Written:
     case MonthsWrite::Outcome::Unchanged:
@@ -223,7 +219,7 @@ QString CalendarDetailForm::notShownNotice() const
     if (!screenShows_)
         return {};
     const ScreenStand screen = screenShows_();
-    const QString own = namedRegistration(kaiinNo_, sibuCode_);
+    const QString own = NamedRegistration(kaiinNo_, sibuCode_);
     if (screen.shows == Registration{kaiinNo_, sibuCode_}) {
         if (!screen.typedOver)
             return {};
@@ -238,7 +234,7 @@ QString CalendarDetailForm::notShownNotice() const
             .arg(kaiinNo_);
     }
     const QString there = screen.shows
-        ? QStringLiteral("%1が表示されています").arg(namedRegistration(screen.shows->kaiinNo, screen.shows->sibuCode))
+        ? QStringLiteral("%1が表示されています").arg(NamedRegistration(screen.shows->kaiinNo, screen.shows->sibuCode))
         : QStringLiteral("登録が表示されていません");
     return QStringLiteral("この「%1」は%2の明細ですが、会費名簿には%3。\n"
                           "保存しませんでした。明細表示(F10)で表示し直して下さい。")

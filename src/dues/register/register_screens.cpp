@@ -1,5 +1,6 @@
 #include "register_screens.h"
 
+#include "dues_screen_common.h"
 #include "kaihi_frm.h"
 #include "kaiin_kaihi_frm.h"
 #include "queries/roster.h"
@@ -19,6 +20,8 @@ void RegisterDuesRegisterScreens()
 void InstallDuesRegisterHooks()
 {
     members::SetMemberDeletedHook([](Database &db, int32_t kaiinNo) { dues::ReleaseMemberDueMonths(db, kaiinNo); });
+    members::SetMemberDeletionQuestionHook(
+        [](Database &db, int32_t kaiinNo) { return dues::MemberDeletionQuestionFor(db, kaiinNo); });
 }
 
 } // namespace kr

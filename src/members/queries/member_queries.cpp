@@ -101,4 +101,22 @@ void RunMemberDeletedHook(Database &db, int32_t kaiinNo)
         memberDeletedHook()(db, kaiinNo);
 }
 
+namespace {
+std::function<QString(Database &, int32_t)> &memberDeletionQuestionHook()
+{
+    static std::function<QString(Database &, int32_t)> hook;
+    return hook;
+}
+} // namespace
+
+void SetMemberDeletionQuestionHook(std::function<QString(Database &, int32_t kaiinNo)> hook)
+{
+    memberDeletionQuestionHook() = std::move(hook);
+}
+
+QString RunMemberDeletionQuestionHook(Database &db, int32_t kaiinNo)
+{
+    return memberDeletionQuestionHook() ? memberDeletionQuestionHook()(db, kaiinNo) : QString();
+}
+
 } // namespace kr::members

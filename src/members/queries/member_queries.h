@@ -38,6 +38,11 @@ std::optional<int32_t> NextHojoCode(Database &db, int fiscalYear);
 // the card marks the row alone.
 void SetMemberDeletedHook(std::function<void(Database &, int32_t kaiinNo)> hook);
 void RunMemberDeletedHook(Database &db, int32_t kaiinNo);
+// The question the card asks before that deletion where it ends dues still
+// billed, naming them: set by the dues register at start-up alike. Empty
+// (or unset) where nothing is billed: the card asks its own question.
+void SetMemberDeletionQuestionHook(std::function<QString(Database &, int32_t kaiinNo)> hook);
+QString RunMemberDeletionQuestionHook(Database &db, int32_t kaiinNo);
 
 // Which members the card sees: active ones (DelFlag 0 or empty) or the
 // deleted ones (DelFlag 1).

@@ -168,5 +168,36 @@ TEST_F(DuesScreenshot, RefusedSavesNamingTheRegistrationUnderAVirtualXServer)
                                QStringLiteral("kaiinkaihi-meisai-typed-over")});
 }
 
+// 削除 (F2) on the roster for member 101, whose months from June 2006 are
+// billed: the question naming the months and amounts no longer billed, over
+// the roster, at both scales.
+TEST_F(DuesScreenshot, TheDeletionQuestionNamesWhatItForgivesUnderAVirtualXServer)
+{
+    VirtualXScreenshots shots;
+    QStringList names;
+    const bool taken = shots.take([&](const QString &folder) {
+        const QDir dir(folder);
+        ui::InstallFontSubstitutions();
+        AtBothScales([&](const QString &scale) {
+            KaiinKaihi_frm f;
+            ASSERT_NO_FATAL_FAILURE(showMember101(f));
+            ScriptedInteraction script;
+            script.showMessageBoxes([&](QWidget &box) {
+                const QString name = QStringLiteral("kaiinkaihi-delete-question-%1").arg(scale);
+                if (SaveScreen(dir.filePath(name + QStringLiteral(".png")), f.frameGeometry().united(box.frameGeometry())))
+                    names << name;
+            });
+            script.thenMsgBox(ui::MsgCancel);
+            press(f.ebox(5), Qt::Key_F2);
+            ASSERT_EQ(script.messageBoxes().size(), 1);
+            EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("は請求しなくなります。")));
+            EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM KaiinKaihi WHERE KaiinNo = 101")), 0);
+            f.close();
+        });
+    });
+    if (taken)
+        shots.expectTextDrawn(names);
+}
+
 } // namespace
 } // namespace kr::test

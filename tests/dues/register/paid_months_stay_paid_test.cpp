@@ -10,7 +10,9 @@
 #include "dues/lists/queries/arrears_lists.h"
 #include "dues/lists/queries/yearly_totals.h"
 #include "dues/month_cells.h"
+#include "dues/deposits/queries/refunds.h"
 #include "dues/payments/new_syoki_frm.h"
+#include "dues/payments/payment_entry_form.h"
 #include "dues/payments/queries/payments.h"
 #include "dues/register/help_kaiin_kaihi_frm.h"
 #include "dues/register/kaiin_kaihi_frm.h"
@@ -25,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -50,6 +53,7 @@ protected:
         KaiinKaihiMeisai_frm::unload();
         KaiinRenmeiMeisai_frm::unload();
         members::SetMemberDeletedHook({});
+        members::SetMemberDeletionQuestionHook({});
     }
     void member(int no)
     {
@@ -125,14 +129,22 @@ protected:
 namespace {
 const QString kAprilHoldsPayment = QStringLiteral(
     "2006年4月分には入金があります。未入金・対象外にするには、先に返金で入金を取り消して下さい。保存しませんでした。");
+// April typed due in a row of another branch than its payment's, naming that branch.
+QString aprilPaidUnder(const char *branch)
+{
+    return QStringLiteral("2006年4月分は%1の入金で納入済みのため、未入金(-1)にはできません。対象外(0)にはできます。"
+                          "保存しませんでした。")
+        .arg(QString::fromUtf8(branch));
+}
 } // namespace
 
 // Member 1070 paid April 2006 (under the row's branch 豊橋, or only under 名古屋,
 // where 豊橋's April is then not due). The office types -1 or 0 over April
 // on 年度データ or in the roster's month window: the row is refused naming
-// the month and the way to undo a payment, nothing of it stored (April read
-// back as before), the typing kept on screen. April typed back and May made
-// not due, the row is stored.
+// the month and the way to undo a payment (paid under 名古屋, -1 is refused
+// naming 名古屋 instead), nothing of it stored (April read back as before),
+// the typing kept on screen. April typed back and May made not due, the row
+// is stored.
 TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
 {
     enum Screen { YearData, Window };
@@ -164,6 +176,7 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
         seeded[0] = april;
         SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, 2, CellsOf(seeded));
         ScriptedInteraction script;
+        const QString refusal = c.paidUnder == 2 ? kAprilHoldsPayment : aprilPaidUnder("名古屋支部");
         MonthCells afterwards = seeded;
         afterwards[1] = dues::kNotDue;
         if (c.screen == YearData) {
@@ -182,7 +195,7 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
             clickCell(f->List, 1, 7);
             if (c.calendar == Calendar::Association)
                 clickInto(f->ebox(2));
-            EXPECT_EQ(notices(script), QStringList{kAprilHoldsPayment});
+            EXPECT_EQ(notices(script), QStringList{refusal});
             EXPECT_EQ(row(c.calendar, 1070, 2006, 2), seeded);
             EXPECT_EQ(f->List->textMatrix(1, 5), QString::fromUtf8(c.code));
             EXPECT_EQ(f->List->row(), 1);
@@ -204,7 +217,7 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
             typeCode(*w, 0, c.code);
             script.then(answer::ok());
             w->Command(0)->click();
-            EXPECT_EQ(notices(script), QStringList{kAprilHoldsPayment});
+            EXPECT_EQ(notices(script), QStringList{refusal});
             EXPECT_EQ(row(c.calendar, 1070, 2006, 2), seeded);
             EXPECT_EQ(w->List->textMatrix(0, 2), QString::fromUtf8(c.code));
             typeCode(*w, 0, "1");
@@ -380,6 +393,344 @@ TEST_F(PaidMonthsStayPaid, ADeletedRegistrationOwesNothing)
         // No payment touched.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE HHizuke IS NULL")), 3);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei WHERE HHizuke IS NULL")), 1);
+    }
+}
+
+// Member 1070 with registrations under 豊橋 and 岡崎: April 2006 paid under
+// 豊橋, 岡崎's April still -1 (the leftover of a month due under both, which
+// the rule counts not due there). In 岡崎's row, on 年度データ or in 岡崎's month
+// window, April typed 0 (full-width, as an input method left so types it)
+// is stored without a word and read back 0; -1 typed again is refused
+// naming 豊橋, the branch holding the payment, with no word of a refund,
+// April read back 0 and the typing kept. In 豊橋's own row April typed 0 is
+// refused as ever, naming the refund.
+TEST_F(PaidMonthsStayPaid, AMonthPaidUnderAnotherBranchMayBeTypedNotDueThere)
+{
+    enum Screen { YearData, Window };
+    struct Case {
+        const char *what;
+        Screen screen;
+        Calendar calendar;
+        const char *zero, *due;
+    };
+    const Case cases[] = {
+        {"年度データ", YearData, Calendar::Association, "０", "-1"},
+        {"年度データ, federation", YearData, Calendar::Federation, "0", "－１"},
+        {"会費 window", Window, Calendar::Association, "０", "-1"},
+        {"連盟 window", Window, Calendar::Federation, "0", "－１"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        member(1070);
+        registration(1070, 2, "2005-04-01");
+        registration(1070, 3, "2005-04-01");
+        payment(c.calendar, 1070, 2, 200604);
+        MonthCells toyohashi = AllMonths(dues::kDue);
+        toyohashi[0] = dues::kPaid;
+        SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, 2, CellsOf(toyohashi));
+        SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, 3, CellsOf(AllMonths(dues::kDue)));
+        MonthCells aprilNotDue = AllMonths(dues::kDue);
+        aprilNotDue[0] = dues::kNotDue;
+        const QString paidUnderToyohashi = aprilPaidUnder("豊橋支部");
+        ScriptedInteraction script;
+        if (c.screen == YearData) {
+            auto f = open<NewSyoki_frm>();
+            f->ebox(0)->setText(QStringLiteral("2006"));
+            f->ebox(1)->setText(QStringLiteral("2006"));
+            if (c.calendar == Calendar::Federation)
+                f->Renmei->setChecked(true);
+            f->cmdDisp->click();
+            ASSERT_EQ(f->List->rows(), 3);
+            ASSERT_EQ(f->List->textMatrix(2, 4), QStringLiteral("3"));   // 岡崎's row
+            // April typed into a row and written by a click on June; an
+            // association row is stored as it is left.
+            const auto typeApril = [&](int gridRow, const char *code) {
+                clickCell(f->List, gridRow, 5);
+                typeText(QString::fromUtf8(code), f->tBox);
+                clickCell(f->List, gridRow, 7);
+                if (c.calendar == Calendar::Association)
+                    clickInto(f->ebox(2));
+            };
+            typeApril(2, c.zero);
+            EXPECT_EQ(notices(script), QStringList());
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+            EXPECT_EQ(f->List->textMatrix(2, 5), QStringLiteral("0"));
+            script.then(answer::ok());
+            typeApril(2, c.due);
+            EXPECT_EQ(notices(script), QStringList{paidUnderToyohashi});
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+            EXPECT_EQ(f->List->textMatrix(2, 5), QStringLiteral("-1"));
+            // Put back, stored without a word; then 豊橋's own row.
+            typeApril(2, "0");
+            script.then(answer::ok());
+            typeApril(1, "0");
+            EXPECT_EQ(notices(script), (QStringList{paidUnderToyohashi, kAprilHoldsPayment}));
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 2), toyohashi);
+            EXPECT_EQ(f->List->textMatrix(1, 5), QStringLiteral("0"));
+            typeApril(1, "1");
+        } else {
+            auto f = open<KaiinKaihi_frm>();
+            // Two live registrations: the pick dialog, 岡崎 chosen.
+            script.then([](QWidget &w) {
+                auto &pick = static_cast<HelpKaiinKaihi_frm &>(w);
+                pressKey(Qt::Key_Down, {}, pick.tBox);
+                pressKey(Qt::Key_Return, {}, pick.tBox);
+            });
+            show(*f, 1070);
+            ASSERT_EQ(f->RowSibuCode, 3);
+            press(f->ebox(5), Qt::Key_F10);
+            CalendarDetailForm *w = window(c.calendar);
+            ASSERT_TRUE(w);
+            listYear(*w, 2006);
+            ASSERT_EQ(w->List->rows(), 12);
+            typeCode(*w, 0, c.zero);
+            w->Command(0)->click();
+            EXPECT_EQ(notices(script), QStringList());
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("0"));
+            script.then(answer::ok());
+            typeCode(*w, 0, c.due);
+            w->Command(0)->click();
+            EXPECT_EQ(notices(script), QStringList{paidUnderToyohashi});
+            EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("-1"));
+            typeCode(*w, 0, "0");
+            w->Command(0)->click();
+            EXPECT_EQ(notices(script), QStringList{paidUnderToyohashi});
+        }
+        EXPECT_EQ(row(c.calendar, 1070, 2006, 3), aprilNotDue);
+        EXPECT_EQ(row(c.calendar, 1070, 2006, 2), toyohashi);
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
+namespace {
+
+// Member 1050 (浜松 一郎) under 豊橋 (2) and 岡崎 (3). 豊橋's association row of
+// 2006: April paid (its payment), May marked paid by hand, June due, July
+// Null, August to March due; of 2007 every month due: 21 months, 9 at 6,500
+// and 12 at 7,000. Its federation row of 2006: April paid (its payment), the
+// rest due: 11 months at 1,000. 岡崎's 2006 association row: March due.
+// Member 1051 (磐田 次郎) under 豊橋 owes nothing: April paid (its payment),
+// May not due, the rest Null.
+void SeedForgivenDues(Database &db)
+{
+    db.exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, SibuCode) VALUES"
+                           " (1050, 'K1050', '浜松 一郎', 2), (1051, 'K1051', '磐田 次郎', 2)"));
+    for (const auto &[no, sibu] : {std::pair{1050, 2}, std::pair{1050, 3}, std::pair{1051, 2}})
+        db.exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, Renmei, EinenFlag)"
+                               " VALUES (?, ?, '2005-04-01', 0, 1, 0)"),
+                {Value(no), Value(sibu)});
+    const auto pay = [&](const char *table, int no) {
+        db.exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku)"
+                               " VALUES ((SELECT COALESCE(MAX(Code), 0) + 1 FROM %1), ?, 2, 200604, '2006-04-03', 6500)")
+                    .arg(QLatin1String(table)),
+                {Value(no)});
+    };
+    pay("Nyukin", 1050);
+    pay("Renmei", 1050);
+    pay("Nyukin", 1051);
+    pay("Renmei", 1051);
+    SeedCalendarRow(db, Calendar::Association, 1050, 2006, 2, {1, 1, -1, std::nullopt, -1, -1, -1, -1, -1, -1, -1, -1});
+    SeedCalendarRow(db, Calendar::Association, 1050, 2007, 2, CellsOf(AllMonths(-1)));
+    SeedCalendarRow(db, Calendar::Federation, 1050, 2006, 2, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    SeedCalendarRow(db, Calendar::Association, 1050, 2006, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
+    SeedCalendarRow(db, Calendar::Association, 1051, 2006, 2, {1, 0});
+    SeedCalendarRow(db, Calendar::Federation, 1051, 2006, 2, {1, 0});
+}
+
+// Every row of the register and dues tables a deletion touches, as stored.
+QStringList dumpDues(Database &db)
+{
+    QStringList out;
+    for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"}) {
+        Statement st(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
+        while (st.next()) {
+            QStringList r{QString::fromLatin1(t)};
+            for (int i = 0; i < st.columnCount(); ++i)
+                r << (st.value(i).isNull() ? QStringLiteral("Null") : st.value(i).toString());
+            out << r.join(QLatin1Char(','));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// 削除 (F2) on the roster (豊橋's registration) or on the card (the member):
+// with months billed, the question names the months and amounts of each
+// calendar no longer billed, as the arrears lists bill them (the card branch
+// by branch); with nothing billed it is the question as ever. It opens on
+// Cancel, and Cancel stores nothing. OK deletes as ever, the due months
+// ended. Then his April payment deleted on 会費入金処理, and his federation
+// April payment refunded, leave April not due: no month the deletion ended
+// is due again.
+TEST_F(PaidMonthsStayPaid, ADeletionSaysWhatItForgives)
+{
+    exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2007, 7000, 1200)"));
+    enum Way { RosterF2, Card };
+    const QString forgiven = QStringLiteral("会員会費21か月分142,500円と連盟会費11か月分11,000円");
+    const QString plain = QStringLiteral("コード : 1051を削除してよろしいですか？");
+    struct Case {
+        const char *what;
+        Way way;
+        int32_t kaiinNo;
+        QString question;
+    };
+    const Case cases[] = {
+        {"roster, months billed", RosterF2, 1050,
+         QStringLiteral("会員番号1050\u3000浜松 一郎（豊橋支部）の登録を削除します。") + forgiven
+             + QStringLiteral("は請求しなくなります。削除してよろしいですか？")},
+        {"card, months billed", Card, 1050,
+         QStringLiteral("会員番号1050\u3000浜松 一郎を削除します。豊橋支部の") + forgiven
+             + QStringLiteral("、岡崎支部の会員会費1か月分6,500円は請求しなくなります。削除してよろしいですか？")},
+        {"roster, nothing billed", RosterF2, 1051, plain},
+        {"card, nothing billed", Card, 1051, plain},
+    };
+    // What the arrears lists bill the member under the branch, over every
+    // month they can be asked for: months and yen.
+    const auto billed = [&](Calendar c, int32_t no, int16_t sibu) {
+        const dues::ArrearsFilter filter{.kaiinNo = no, .sibuCode = sibu, .bounds = {186801, 210012}};
+        const dues::ArrearsList l = c == Calendar::Association ? dues::ListDuesArrears(tdb.db(), filter)
+                                                               : dues::ListFederationArrears(tdb.db(), filter);
+        int months = 0;
+        for (const auto &r : l.rows)
+            months += r.tukiSuu;
+        return QStringLiteral("%1か月分%2円").arg(months).arg(l.total.toString());
+    };
+    // A key pressed where the screen holds its focus, as the office presses it.
+    const auto pressOn = [](QWidget *screen, int key) {
+        QWidget *w = screen ? screen->focusWidget() : nullptr;
+        if (!w) {
+            ADD_FAILURE() << "no widget holds the screen's focus";
+            return;
+        }
+        press(w, key);
+    };
+    InstallDuesRegisterHooks();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        SeedForgivenDues(tdb.db());
+        if (c.kaiinNo == 1050) {
+            // The question's figures are the lists'.
+            EXPECT_EQ(billed(Calendar::Association, 1050, 2), QStringLiteral("21か月分142500円"));
+            EXPECT_EQ(billed(Calendar::Federation, 1050, 2), QStringLiteral("11か月分11000円"));
+            EXPECT_EQ(billed(Calendar::Association, 1050, 3), QStringLiteral("1か月分6500円"));
+        }
+        const QStringList before = dumpDues(tdb.db());
+        ScriptedInteraction script;
+        std::unique_ptr<KaiinKaihi_frm> roster;
+        std::unique_ptr<Kaiin_frm> card;
+        const auto screen = [&]() -> QWidget * {
+            return c.way == RosterF2 ? static_cast<QWidget *>(roster.get()) : static_cast<QWidget *>(card.get());
+        };
+        // The member shown as the office shows him (豊橋 picked where he has
+        // two registrations), the keys then going where the screen's focus is.
+        const auto showMember = [&] {
+            if (c.way == RosterF2) {
+                if (!roster)
+                    roster = open<KaiinKaihi_frm>();
+                if (c.kaiinNo == 1050)
+                    script.then([](QWidget &w) {
+                        pressKey(Qt::Key_Return, {}, static_cast<HelpKaiinKaihi_frm &>(w).tBox);
+                    });
+                show(*roster, c.kaiinNo);
+                EXPECT_EQ(roster->RowSibuCode, 2);
+            } else {
+                card = OpenCardOn(c.kaiinNo);
+                EXPECT_EQ(card->ebox(3)->text(), c.kaiinNo == 1050 ? QStringLiteral("浜松 一郎") : QStringLiteral("磐田 次郎"));
+            }
+        };
+        showMember();
+        // The box as the desktop shows it: Enter alone and its close box give Cancel.
+        int looked = 0;
+        script.showMessageBoxes([&](QWidget &box) {
+            auto &question = static_cast<QMessageBox &>(box);
+            EXPECT_EQ(question.defaultButton(), question.button(QMessageBox::Cancel));
+            EXPECT_EQ(question.escapeButton(), question.button(QMessageBox::Cancel));
+            ++looked;
+        });
+        script.thenMsgBox(ui::MsgCancel);
+        pressOn(screen(), Qt::Key_F2);
+        EXPECT_EQ(looked, 1);
+        ASSERT_EQ(script.messageBoxes().size(), 1);
+        const ui::MessageBoxRequest asked = script.messageBoxes().last();
+        EXPECT_EQ(asked.text, c.question);
+        EXPECT_EQ(asked.title, QStringLiteral("削除"));
+        EXPECT_EQ(asked.icon, ui::MsgIcon::Stop);
+        EXPECT_EQ(asked.buttons, ui::MsgButtons::OkCancel);
+        EXPECT_EQ(ui::SafeAnswer(asked.buttons), ui::MsgCancel);   // opens on Cancel; closing it cancels
+        EXPECT_EQ(dumpDues(tdb.db()), before);
+
+        showMember();
+        script.thenMsgBox(ui::MsgOk).then(answer::ok());
+        pressOn(screen(), Qt::Key_F2);
+        ASSERT_EQ(script.messageBoxes().size(), 2);
+        EXPECT_EQ(script.messageBoxes().last().text, c.question);
+        EXPECT_EQ(notices(script).last(), QStringLiteral("削除しました。"));
+        if (c.way == RosterF2) {
+            EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = 2"),
+                            {Value(c.kaiinNo)}),
+                      1);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE DelFlag = 1")), 1);
+        } else {
+            EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM Kaiin WHERE KaiinNo = ?"), {Value(c.kaiinNo)}), 1);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE DelFlag = 1")), 0);
+        }
+        // Nothing of him billed under 豊橋 any more, the paid months kept.
+        EXPECT_EQ(billed(Calendar::Association, c.kaiinNo, 2), QStringLiteral("0か月分0円"));
+        EXPECT_EQ(billed(Calendar::Federation, c.kaiinNo, 2), QStringLiteral("0か月分0円"));
+        if (c.kaiinNo == 1050) {
+            EXPECT_EQ(row(Calendar::Association, 1050, 2006, 2), (MonthCells{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+            EXPECT_EQ(row(Calendar::Association, 1050, 2007, 2), AllMonths(0));
+            EXPECT_EQ(row(Calendar::Federation, 1050, 2006, 2), (MonthCells{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        }
+        roster.reset();
+        card.reset();
+
+        // His April payment deleted on 会費入金処理, as the office does: the
+        // stored payments of the period listed, his row clicked, F4, はい.
+        auto pay = std::make_unique<Nyukin_frm>();
+        ScaleForm(*pay);
+        showActive(*pay);
+        pay->setOpenDate(QDate(2006, 11, 5));
+        pay->init();
+        pay->ebox(4)->setText(QStringLiteral("2006"));
+        pay->ebox(5)->setText(QStringLiteral("4"));
+        pay->ebox(6)->setText(QStringLiteral("2007"));
+        pay->ebox(7)->setText(QStringLiteral("3"));
+        pay->chknyukin->click();
+        pay->Command(10)->click();
+        int listed = 0;
+        for (int r = 1; r < pay->List->rows(); ++r)
+            if (pay->List->textMatrix(r, 4) == QString::number(c.kaiinNo) && pay->List->textMatrix(r, 1) == QStringLiteral("2006/04"))
+                listed = r;
+        if (listed == 0) {
+            ADD_FAILURE() << "no row of the April payment listed on 会費入金処理";
+            continue;
+        }
+        clickCell(pay->List, listed, 1);
+        script.then(answer::choose(0));
+        pressOn(pay.get(), Qt::Key_F4);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE KaiinNo = ?"), {Value(c.kaiinNo)}), 0);
+        EXPECT_EQ(row(Calendar::Association, c.kaiinNo, 2006, 2)[0], dues::kNotDue);
+        // His federation April payment refunded.
+        const int32_t code = int32_t(count(QStringLiteral("SELECT Code FROM Renmei WHERE KaiinNo = ?"), {Value(c.kaiinNo)}));
+        const dues::RefundPostResult refunded = dues::PostRefunds(
+            tdb.db(), dues::RefundSource::Renmei,
+            {{.action = dues::RefundAction::Refund, .code = code, .gaku = Currency::fromInt(6500), .listedRefund = {}}},
+            QDate(2006, 11, 5));
+        EXPECT_EQ(refunded.refused, -1);
+        EXPECT_EQ(row(Calendar::Federation, c.kaiinNo, 2006, 2)[0], dues::kNotDue);
+        // Still nothing billed, nothing offered for payment.
+        EXPECT_EQ(billed(Calendar::Association, c.kaiinNo, 2), QStringLiteral("0か月分0円"));
+        EXPECT_EQ(billed(Calendar::Federation, c.kaiinNo, 2), QStringLiteral("0か月分0円"));
+        EXPECT_EQ(dueMonths(Calendar::Association, c.kaiinNo, 2), std::vector<QString>());
+        EXPECT_EQ(script.pending(), 0);
     }
 }
 

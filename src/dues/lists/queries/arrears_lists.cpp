@@ -2,6 +2,7 @@
 
 #include "list_sql.h"
 #include "dues/register/queries/calendar.h"
+#include "dues/register/queries/rates.h"
 #include "shared/db/database.h"
 #include "shared/lookups/members.h"
 #include "shared/text/convert.h"
@@ -35,7 +36,7 @@ QString anyDueCell()
 // worked out once (MATERIALIZED) and then counted.
 // The fiscal years are read by a plain pass over the table ("+d.Nendo"): over
 // several years the Nendo index would fetch nearly every row one by one.
-QString countedRows(Calendar calendar, const QString &rateColumn)
+QString countedRows(Calendar calendar)
 {
     const QString d = QStringLiteral("d");
     const QString bits = QStringLiteral("d.PaidBits");
@@ -56,11 +57,11 @@ QString countedRows(Calendar calendar, const QString &rateColumn)
                           " d.Nendo AS Nendo, %5 FROM paidrows AS d),"
                           " counted AS (SELECT d.KaiinNo AS KaiinNo, d.SibuCode AS SibuCode, d.Nendo AS Nendo,"
                           " %6 AS TukiSuu, min(%7) AS FirstYm, max(%8) AS LastYm,"
-                          " COALESCE((SELECT Kaihi.%9 FROM Kaihi WHERE Kaihi.Nendo = d.Nendo), 0) AS Rate"
+                          " %9 AS Rate"
                           " FROM due AS d)")
         .arg(PaidBitsSql(calendar, d, true), CalendarTable(calendar), anyDueCell(), RowNotDeletedSql(d),
              flags.join(QStringLiteral(", ")), count.join(QStringLiteral(" + ")), first.join(QStringLiteral(", ")),
-             last.join(QStringLiteral(", ")), rateColumn);
+             last.join(QStringLiteral(", ")), MonthlyRateSql(calendar, QStringLiteral("d.Nendo")));
 }
 
 Params paramsOf(const ArrearsFilter &f)
@@ -131,7 +132,7 @@ ArrearsList ListDuesArrears(Database &db, const ArrearsFilter &filter)
         QStringLiteral("WITH %2 SELECT c.SibuCode, %1, %1, c.KaiinNo, Kaiin.Namae, c.Nendo, c.TukiSuu, c.FirstYm,"
                        " c.LastYm, c.Rate FROM counted AS c INNER JOIN Kaiin ON Kaiin.KaiinNo = c.KaiinNo"
                        " LEFT JOIN Sibu ON Sibu.Code = c.SibuCode WHERE c.TukiSuu > 0")
-            .arg(listsql::BranchName(), countedRows(Calendar::Association, QStringLiteral("Kaihi")));
+            .arg(listsql::BranchName(), countedRows(Calendar::Association));
     return readList(db, sql, filter);
 }
 
@@ -147,7 +148,7 @@ ArrearsList ListFederationArrears(Database &db, const ArrearsFilter &filter)
             " sum(c.TukiSuu) AS TukiSuu, min(c.FirstYm) AS FirstYm, max(c.LastYm) AS LastYm, max(c.Rate) AS Rate"
             " FROM counted AS c WHERE c.TukiSuu > 0 GROUP BY c.KaiinNo, c.Nendo) AS g"
             " INNER JOIN Kaiin ON Kaiin.KaiinNo = g.KaiinNo LEFT JOIN Sibu ON Sibu.Code = g.SibuCode")
-            .arg(listsql::BranchName(), countedRows(Calendar::Federation, QStringLiteral("Renmei")));
+            .arg(listsql::BranchName(), countedRows(Calendar::Federation));
     return readList(db, sql, filter);
 }
 

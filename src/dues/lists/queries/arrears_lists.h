@@ -2,10 +2,11 @@
 // The two arrears lists of 条件別一覧表, computed in one aggregate query each:
 // the due months of the association calendar NyukinData or the federation
 // calendar RenmeiData inside the month bounds, counted, priced at the monthly
-// rate of their fiscal year, with the branch name, the member's name and
-// (federation) the municipality of the roster address. A month is due by the
-// rule of the dues code (DueMonthSql, dues/register/queries/calendar.h): its
-// cell holds -1 and the member holds no live payment of it under any branch.
+// rate of their fiscal year (MonthlyRateSql, dues/register/queries/rates.h),
+// with the branch name, the member's name and (federation) the municipality
+// of the roster address. A month is due by the rule of the dues code
+// (DueMonthSql, dues/register/queries/calendar.h): its cell holds -1 and the
+// member holds no live payment of it under any branch.
 // Members deleted in Kaiin and the rows of a deleted registration (same
 // member and branch) are left out; a row without a registration counts.
 

@@ -31,6 +31,11 @@ QString OwingCondition(Calendar calendar)
         : QStringLiteral("KaiinKaihi.Renmei = 1 AND (KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)");
 }
 
+QString MemberOwesSql(const QString &owes)
+{
+    return QStringLiteral("CASE WHEN Kaiin.DelFlag = 1 THEN 0 ELSE %1 END").arg(owes);
+}
+
 namespace {
 
 QString cellList()

@@ -37,5 +37,9 @@ FillCounts FillYearRows(Database &db, Calendar calendar, const std::vector<Regis
 
 // The "live registration owing this calendar" condition on KaiinKaihi.
 QString OwingCondition(Calendar calendar);
+// The owes column of a registration read with its member (Kaiin): `owes`
+// (an SQL expression), but 0 for a member deleted on the card, whose rows
+// are made with no month due (his deletion ended what he owed).
+QString MemberOwesSql(const QString &owes);
 
 } // namespace kr::dues::detail

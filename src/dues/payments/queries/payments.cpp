@@ -270,7 +270,7 @@ int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filt
         ? QStringLiteral("CASE WHEN KaiinKaihi.EinenFlag = 1 THEN 0 ELSE 1 END")
         : QStringLiteral("CASE WHEN KaiinKaihi.Renmei = 1 THEN 1 ELSE 0 END");
     const QString sql = QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi, ")
-        + owes + QStringLiteral(" FROM KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo WHERE ")
+        + detail::MemberOwesSql(owes) + QStringLiteral(" FROM KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo WHERE ")
         + (every ? QStringLiteral("(KaiinKaihi.DelFlag = 0 OR KaiinKaihi.DelFlag IS NULL)") : detail::OwingCondition(calendar))
         + rosterClauses(filter, p)
         + QStringLiteral(" ORDER BY Kaiin.KaiinNo, KaiinKaihi.SibuCode");

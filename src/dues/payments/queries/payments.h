@@ -92,7 +92,8 @@ std::vector<PaymentRow> ListPayments(Database &db, Calendar calendar, const Paym
 // due, the others 0. Rows that exist are never changed. One transaction.
 // progress(i, n) is called for each registration. Returns the rows created.
 // With EveryLiveRegistration every live registration gets its rows, and one
-// that does not owe this calendar gets every month 0.
+// that does not owe this calendar gets every month 0. A registration of a
+// member deleted on the card owes nothing: its rows get every month 0.
 enum class CompletionScope { Owing, EveryLiveRegistration };
 int CompleteCalendars(Database &db, Calendar calendar, const PaymentFilter &filter, int firstNendo, int lastNendo,
                       const std::function<void(int, int)> &progress = {},

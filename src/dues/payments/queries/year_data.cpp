@@ -28,8 +28,9 @@ QString selectionClauses(const YearDataSelection &sel, Params &p)
 
 QString registrationsSql(const YearDataSelection &sel, Params &p)
 {
-    return QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi"
-                          " FROM KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo WHERE ")
+    return QStringLiteral("SELECT KaiinKaihi.KaiinNo, KaiinKaihi.SibuCode, KaiinKaihi.NyukaiBi, KaiinKaihi.TaikaiBi, ")
+        + detail::MemberOwesSql(QStringLiteral("1"))
+        + QStringLiteral(" FROM KaiinKaihi INNER JOIN Kaiin ON KaiinKaihi.KaiinNo = Kaiin.KaiinNo WHERE ")
         + detail::OwingCondition(sel.calendar) + selectionClauses(sel, p)
         + QStringLiteral(" ORDER BY Kaiin.SibuCode, Kaiin.KaiinNo, KaiinKaihi.SibuCode");
 }

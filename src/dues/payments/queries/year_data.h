@@ -52,7 +52,8 @@ struct YearDataResult {
 };
 // One row per selected registration (association: live, not exempt;
 // federation: live, Renmei 1) and year of the range, under the registration's
-// branch and window: the mark inside the window, 0 outside. Missing rows are
+// branch and window: the mark inside the window, 0 outside (every month 0
+// for a member deleted on the card, who owes nothing). Missing rows are
 // created; existing ones are reset only with resetExisting. One transaction.
 // progress(i, n) is called for each registration.
 YearDataResult CreateYearData(Database &db, const YearDataSelection &sel, int16_t mark, bool resetExisting,

@@ -22,6 +22,7 @@ struct RosterFacts {
     bool live = false;
     bool exempt = false;
     bool federation = false;
+    bool memberDeleted = false;   // the member deleted on the card (Kaiin.DelFlag 1); read where a mark needs it
 };
 
 // The roster columns read from `first` on.
@@ -46,11 +47,35 @@ RosterFacts readRoster(Database &db, int32_t kaiinNo, int16_t sibuCode)
     return st.next() ? rosterFrom(st, 0) : RosterFacts{};
 }
 
+// A deleted registration owes nothing, and neither does a member deleted on
+// the card: both deletions ended what was due, and no later write of the
+// calendar (a payment deleted, a year made) asks for a month again.
+bool owesNothing(const RosterFacts &f)
+{
+    return (f.found && !f.live) || f.memberDeleted;
+}
+
 bool owes(const RosterFacts &f, Calendar calendar)
 {
-    if (!f.found || !f.live)
+    if (!f.found || owesNothing(f))
         return false;
     return calendar == Calendar::Association ? !f.exempt : f.federation;
+}
+
+bool memberDeleted(Database &db, int32_t kaiinNo)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Kaiin WHERE KaiinNo = ? AND DelFlag = 1)"),
+                     {Value(kaiinNo)})
+               .toInt64()
+        != 0;
+}
+
+// The registration with the deletion of its member.
+RosterFacts readMarkedRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    RosterFacts f = readRoster(db, kaiinNo, sibuCode);
+    f.memberDeleted = memberDeleted(db, kaiinNo);
+    return f;
 }
 
 QString rowSql(Calendar calendar)
@@ -121,10 +146,14 @@ void keepPaymentsOfReleasedMonths(MonthCells &cells, const MonthCells &before,
 // A missing row keeps the months the member paid (`paid`); on an existing
 // row a due month the mark makes not due stays paid where the member holds
 // its payment under the row's branch (`paid` read only then).
+// A row of a registration or member that owes nothing (owesNothing) takes a
+// due mark as not due: its months stay as the deletion left them.
 MonthCells markedRow(const std::optional<MonthCells> &existing, const NendoMonth &at, int16_t mark,
                      const RosterFacts &roster, const MembershipWindow &window, Calendar calendar, MarkRule rule,
                      const std::function<MonthPayments()> &paid)
 {
+    if (mark == kDue && owesNothing(roster))
+        mark = kNotDue;
     if (!existing && at.month == 0) {
         MonthCells cells = WholeYearRow(at.nendo, window, mark);
         KeepPaidMonths(cells, paid());
@@ -161,6 +190,18 @@ QString jsonArray(const QList<int64_t> &values)
     for (int64_t v : values)
         a.append(qint64(v));
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+// The members deleted on the card (Kaiin.DelFlag 1) among those named (a JSON array).
+QSet<int64_t> deletedMembersAmong(Database &db, const QString &members)
+{
+    QSet<int64_t> out;
+    Statement st(db,
+                 QStringLiteral("SELECT KaiinNo FROM Kaiin WHERE DelFlag = 1 AND KaiinNo IN (SELECT value FROM json_each(?))"),
+                 {Value::text(members)});
+    while (st.next())
+        out.insert(st.value(0).toInt64());
+    return out;
 }
 
 // Up to this many members, one index look-up each reads fewer pages than
@@ -369,6 +410,16 @@ bool PaidMonths::paid(int32_t kaiinNo, int32_t nenGetu) const
     return std::any_of(payments.begin(), payments.end(), [&](const Payment &p) { return p.nenGetu == nenGetu; });
 }
 
+QList<int16_t> PaidMonths::branchesOf(int32_t kaiinNo, int32_t nenGetu) const
+{
+    QList<int16_t> branches;
+    for (const Payment &p : of(kaiinNo))
+        if (p.nenGetu == nenGetu && !branches.contains(p.sibuCode))
+            branches.append(p.sibuCode);
+    std::sort(branches.begin(), branches.end());
+    return branches;
+}
+
 MonthPayments PaidMonths::ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const
 {
     MonthPayments out{};
@@ -491,7 +542,7 @@ void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinN
 {
     const NendoMonth at = checkedMark(nendoMonth, mark);
     InTransaction(db, [&] {
-        const RosterFacts roster = readRoster(db, kaiinNo, sibuCode);
+        const RosterFacts roster = readMarkedRegistration(db, kaiinNo, sibuCode);
         const MembershipWindow window = WindowOf(roster.nyukaiBi, roster.taikaiBi);
         Recordset rs(db, rowSql(calendar), key(kaiinNo, at.nendo, sibuCode));
         const auto paid = [&] { return KeptMonths(db, calendar, at.nendo, at.nendo, {kaiinNo}).ofYear(kaiinNo, at.nendo, sibuCode); };
@@ -537,6 +588,7 @@ void MarkCalendarMany(Database &db, Calendar calendar, MarkRule rule, int16_t si
             while (st.next())
                 roster.insert(st.value(0).toInt64(), rosterFrom(st, 1));
         }
+        const QSet<int64_t> deletedMembers = deletedMembersAmong(db, members);
         QHash<RowKey, Row> rows;
         QList<RowKey> order;   // new rows, in the order they were made
         {
@@ -559,7 +611,8 @@ void MarkCalendarMany(Database &db, Calendar calendar, MarkRule rule, int16_t si
         std::optional<KeptMonths> kept;
         for (int i = 0; i < marks.size(); ++i) {
             const MonthMark &m = marks.at(i);
-            const RosterFacts facts = roster.value(m.kaiinNo);
+            RosterFacts facts = roster.value(m.kaiinNo);
+            facts.memberDeleted = deletedMembers.contains(m.kaiinNo);
             const MembershipWindow window = WindowOf(facts.nyukaiBi, facts.taikaiBi);
             const RowKey k(m.kaiinNo, at.at(i).nendo);
             const auto paid = [&] {
@@ -690,9 +743,27 @@ void KeepPaidMonthsOfRowsAfter(Database &db, Calendar calendar, int64_t lastRowi
         if (rows.isEmpty())
             return;
         const PaidMonths paid(db, calendar, first, last, members);
+        // The registrations deleted here, and the members: a row copied in
+        // for them asks for no month (their deletion ended what was due).
+        QList<int64_t> named(members.begin(), members.end());
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        const QString list = jsonArray(named);
+        QSet<QPair<int64_t, int64_t>> deletedRegistrations;
+        {
+            Statement st(db,
+                         QStringLiteral("SELECT KaiinNo, SibuCode FROM KaiinKaihi WHERE COALESCE(DelFlag, 0) <> 0"
+                                        " AND KaiinNo IN (SELECT value FROM json_each(?))"),
+                         {Value::text(list)});
+            while (st.next())
+                deletedRegistrations.insert({st.value(0).toInt64(), NullToZero(st.value(1)).toInt64()});
+        }
+        const QSet<int64_t> deletedMembers = deletedMembersAmong(db, list);
         const QString update = updateByRowidSql(calendar);
         for (const Row &r : rows) {
             MonthCells cells = r.cells;
+            if (deletedMembers.contains(r.kaiinNo) || deletedRegistrations.contains({int64_t(r.kaiinNo), int64_t(r.sibuCode)}))
+                std::replace(cells.begin(), cells.end(), kDue, kNotDue);
             KeepPaidMonths(cells, paid.ofYear(r.kaiinNo, r.nendo, r.sibuCode));
             if (cells != r.cells)
                 db.exec(update, cellsAndRowid(cells, r.rowid));
@@ -736,12 +807,31 @@ MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo,
             }
         }
         // Checked under the write lock, so that a payment stored meanwhile
-        // counts: a month paid is never billed again nor made not due here.
+        // counts: a month paid is never billed again, nor made not due in the
+        // row of the branch its payment was stored under. In another
+        // branch's row the rule counts it not due already: 0 there only
+        // says so, -1 would ask for it twice.
+        const PaidMonths paid(db, calendar, nendo, nendo, {kaiinNo});
         for (int i : months) {
-            if (cells[size_t(i)] != kPaid
-                && MonthHoldsPayment(db, calendar, kaiinNo, nendo * 100 + MonthOfCellIndex(i))) {
-                w.outcome = MonthsWrite::Outcome::HoldsPayment;
+            if (cells[size_t(i)] == kPaid)
+                continue;
+            const QList<int16_t> under = paid.branchesOf(kaiinNo, nendo * 100 + MonthOfCellIndex(i));
+            if (under.contains(sibuCode) || (!under.isEmpty() && cells[size_t(i)] == kDue)) {
+                w.outcome = under.contains(sibuCode) ? MonthsWrite::Outcome::HoldsPayment
+                                                     : MonthsWrite::Outcome::PaidElsewhere;
                 w.month = i;
+                w.paidUnder = under.contains(sibuCode) ? sibuCode : under.first();
+                return w;
+            }
+        }
+        // A month of a deleted registration, or of a member deleted on the
+        // card, is not made due again: the deletion ended it.
+        if (std::any_of(months.begin(), months.end(), [&](int i) { return cells[size_t(i)] == kDue; })) {
+            const RosterFacts roster = readMarkedRegistration(db, kaiinNo, sibuCode);
+            if (owesNothing(roster)) {
+                w.outcome = MonthsWrite::Outcome::OwesNothing;
+                w.month = *std::find_if(months.begin(), months.end(), [&](int i) { return cells[size_t(i)] == kDue; });
+                w.memberDeleted = roster.memberDeleted;
                 return w;
             }
         }

@@ -106,6 +106,8 @@ public:
     PaidMonths(Database &db, Calendar calendar, int firstNendo, int lastNendo, const QList<int32_t> &members = {});
     // Whether the member holds a payment of the month (NenGetu), under any branch.
     bool paid(int32_t kaiinNo, int32_t nenGetu) const;
+    // The branches his payments of the month were stored under, in code order.
+    QList<int16_t> branchesOf(int32_t kaiinNo, int32_t nenGetu) const;
     // The months of the member's year row under the branch.
     MonthPayments ofYear(int32_t kaiinNo, int nendo, int16_t sibuCode) const;
 
@@ -166,6 +168,10 @@ bool MonthHoldsPayment(Database &db, Calendar calendar, int32_t kaiinNo, int32_t
 // move is not asked for again in the new branch).
 // Set changes the named months whatever they hold; UpdateDue only months
 // that hold -1.
+// A deleted registration owes nothing, nor does a member deleted on the
+// card: on their rows a due mark (a payment deleted, a year made) makes the
+// month not due, and a row made for them has no due month. What the deletion
+// ended stays ended, whoever writes the calendar.
 void MarkCalendar(Database &db, Calendar calendar, MarkRule rule, int32_t kaiinNo, int32_t nendoMonth, int16_t mark,
                   int16_t sibuCode);
 
@@ -208,7 +214,9 @@ void KeepPaidMonthsOfRegistration(Database &db, Calendar calendar, int32_t kaiin
 
 // The year rows added after the row with rowid `lastRowid` (a copy from
 // another file) keep the months their members hold a live payment of
-// (KeepPaidMonths): a row copied in never bills a month paid here.
+// (KeepPaidMonths): a row copied in never bills a month paid here. A row of
+// a registration deleted here, or of a member deleted here, asks for no
+// month: its due months become not due (paid where the payment is here).
 void KeepPaidMonthsOfRowsAfter(Database &db, Calendar calendar, int64_t lastRowid);
 
 // The twelve cells of a year row; nothing when the row is missing.
@@ -219,16 +227,29 @@ std::optional<MonthCells> ReadYearRow(Database &db, Calendar calendar, int32_t k
 // months keep what is stored, also a change made elsewhere (compared and
 // written in one transaction). Nothing is written when the row is gone or
 // one of those months was changed elsewhere, or would become due (-1) or
-// not due (0) while the member holds a live payment of it under any branch
-// (HoldsPayment: a payment is undone by a refund, never by its cell); the
-// month is named by its index.
+// not due (0) while the member holds a live payment of it under the row's
+// branch (HoldsPayment: a payment is undone by a refund, never by its cell),
+// or due while he holds one only under another branch (PaidElsewhere: paid
+// there, the month is not due in this row, and 0 is written), or due in the
+// row of a deleted registration or of a member deleted on the card
+// (OwesNothing); the month is named by its index.
 // The row as stored once the months are written (or found unchanged) is
 // given back, so that the screen shows a month another workstation set
 // meanwhile and compares the next save with it.
 struct MonthsWrite {
-    enum class Outcome { Written, Unchanged, Gone, ChangedElsewhere, HoldsPayment } outcome = Outcome::Written;
-    int month = -1;       // ChangedElsewhere, HoldsPayment: the cell index (0 = April)
-    MonthCells stored{};  // Written, Unchanged: the twelve cells as now stored
+    enum class Outcome {
+        Written,
+        Unchanged,
+        Gone,
+        ChangedElsewhere,
+        HoldsPayment,
+        PaidElsewhere,
+        OwesNothing,
+    } outcome = Outcome::Written;
+    int month = -1;              // ChangedElsewhere, HoldsPayment, PaidElsewhere, OwesNothing: the cell index (0 = April)
+    int16_t paidUnder = 0;       // HoldsPayment, PaidElsewhere: the branch of the payment (the lowest code of several)
+    bool memberDeleted = false;  // OwesNothing: the member is deleted (else his registration)
+    MonthCells stored{};         // Written, Unchanged: the twelve cells as now stored
 };
 MonthsWrite WriteChangedMonths(Database &db, Calendar calendar, int32_t kaiinNo, int nendo, int16_t sibuCode,
                                const MonthCells &shown, const MonthCells &cells);

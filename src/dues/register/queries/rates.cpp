@@ -21,6 +21,12 @@ std::optional<Rates> ReadRates(Database &db, int nendo)
     return Rates{st.value(0).toCurrency(), st.value(1).toCurrency(), st.value(2).toCurrency()};
 }
 
+QString MonthlyRateSql(Calendar calendar, const QString &nendo)
+{
+    return QStringLiteral("COALESCE((SELECT Kaihi.%1 FROM Kaihi WHERE Kaihi.Nendo = %2), 0)")
+        .arg(calendar == Calendar::Association ? QStringLiteral("Kaihi") : QStringLiteral("Renmei"), nendo);
+}
+
 std::optional<int> NeighbourRateYear(Database &db, int from, bool next)
 {
     const Value v = db.scalar(next ? QStringLiteral("SELECT MIN(Nendo) FROM Kaihi WHERE Nendo > ?")

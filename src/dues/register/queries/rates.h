@@ -3,6 +3,8 @@
 // dues per fiscal year) and the fiscal period that saving a year's rates
 // moves forward.
 
+#include "dues/register/rules/calendar_rules.h"
+
 #include "shared/db/shown_row.h"
 #include "shared/db/value.h"
 
@@ -26,6 +28,12 @@ struct Rates {
 int NextRateYear(Database &db, int periodStartYear);
 // The rates of a year; Null amounts read as 0. Nothing when the year has no row.
 std::optional<Rates> ReadRates(Database &db, int nendo);
+// What a month of a calendar is billed at, as an SQL expression over the
+// fiscal year `nendo` (an expression of the query): that year's monthly rate
+// (Kaihi.Kaihi for the association, Kaihi.Renmei for the federation), 0
+// without a rate. The arrears lists price their months by it, and so does
+// whatever says what they bill.
+QString MonthlyRateSql(Calendar calendar, const QString &nendo);
 // The nearest year with rates below (previous) or above (next) the given one.
 std::optional<int> NeighbourRateYear(Database &db, int from, bool next);
 

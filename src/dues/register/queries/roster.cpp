@@ -1,13 +1,16 @@
 #include "roster.h"
 
 #include "calendar.h"
+#include "rates.h"
 
 #include "dues/register/rules/roster_rules.h"
 
 #include "shared/db/database.h"
+#include "shared/lookups/fiscal_years.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kr::dues {
@@ -97,6 +100,45 @@ std::optional<QDate> LatestHaigyouBi(Database &db, int32_t kaiinNo)
     if (!v.isDate())
         return std::nullopt;
     return v.toDate();
+}
+
+QList<BilledDues> ListBilledDues(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    // Every month a list can be asked for: its collection period runs from
+    // the first date the program reads to the last it looks ahead to.
+    const QDate first = EarliestTypedDate(), last = LatestDateOf(DateKind::Ahead);
+    const Params params{Value(kaiinNo), Value(int(sibuCode)), Value(first.year() * 100 + first.month()),
+                        Value(last.year() * 100 + last.month())};
+    const QString d = QStringLiteral("d");
+    QList<BilledDues> out;
+    for (const Calendar calendar : {Calendar::Association, Calendar::Federation}) {
+        QStringList due;
+        for (int i = 0; i < kCellCount; ++i)
+            due << QStringLiteral("(CASE WHEN %1 BETWEEN ?3 AND ?4 THEN %2 ELSE 0 END)")
+                       .arg(CellYearMonthSql(d, i), DueMonthSql(calendar, d, i));
+        Statement st(db,
+                     QStringLiteral("SELECT d.SibuCode, %1, %2 FROM %3 AS d INNER JOIN Kaiin ON Kaiin.KaiinNo = d.KaiinNo"
+                                    " WHERE d.KaiinNo = ?1 AND (?2 = 0 OR d.SibuCode = ?2)"
+                                    " AND (Kaiin.DelFlag = 0 OR Kaiin.DelFlag IS NULL) AND %4"
+                                    " ORDER BY d.SibuCode, d.Nendo")
+                         .arg(due.join(QStringLiteral(" + ")), MonthlyRateSql(calendar, QStringLiteral("d.Nendo")),
+                              CalendarTable(calendar), RowNotDeletedSql(d)),
+                     params);
+        while (st.next()) {
+            const int months = int(NullToZero(st.value(1)).toInt64());
+            if (months == 0)
+                continue;
+            const auto sibu = int16_t(NullToZero(st.value(0)).toInt64());
+            if (out.isEmpty() || out.last().sibuCode != sibu || out.last().calendar != calendar)
+                out.append({sibu, calendar, 0, Currency()});
+            out.last().months += months;
+            // Each fiscal year's months at its rate, as a list's row of that year.
+            out.last().amount += st.value(2).toCurrency() * months;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const BilledDues &a, const BilledDues &b) { return a.sibuCode < b.sibuCode; });
+    return out;
 }
 
 namespace {

@@ -60,6 +60,23 @@ std::optional<int32_t> NeighbourKaiinNo(Database &db, int32_t from, bool next);
 // The member's latest business-closure date, when there is one.
 std::optional<QDate> LatestHaigyouBi(Database &db, int32_t kaiinNo);
 
+// What the arrears lists (未入金, 連盟未入) bill a member now, by branch and
+// calendar: the months due by the rule of the dues code (DueMonthSql: cell
+// -1 and no live payment of the month under any branch) in his calendar rows
+// under the branch (0: every branch), in every month those lists can be
+// asked for, each priced as they price it (MonthlyRateSql: the monthly rate
+// of its fiscal year). As the lists, it leaves out a deleted member and the
+// rows of a deleted registration, and counts a row without a registration.
+// What a deletion of the registration (or of the member) forgives; by
+// branch, association first; only a calendar with a month billed.
+struct BilledDues {
+    int16_t sibuCode = 0;
+    Calendar calendar = Calendar::Association;
+    int months = 0;
+    Currency amount;
+};
+QList<BilledDues> ListBilledDues(Database &db, int32_t kaiinNo, int16_t sibuCode = 0);
+
 // ---- writing
 
 // A date field of a save: left as stored, emptied, or set.

@@ -125,13 +125,30 @@ std::optional<int> ReadCellCode(const QString &text)
     return n.ok() ? std::optional<int>(int(n.whole)) : std::nullopt;
 }
 
-QString MonthHoldsPaymentNotice(int nendo, int index)
+QString MonthHoldsPaymentNotice(int nendo, int index, const QString &paidBranch)
 {
     const int ym = CellYearMonth(nendo, index);
+    // Paid under another branch, the month is settled: nothing is to be
+    // refunded, only due is refused here.
+    if (!paidBranch.isEmpty())
+        return QStringLiteral("%1年%2月分は%3の入金で納入済みのため、未入金(-1)にはできません。対象外(0)にはできます。"
+                              "保存しませんでした。")
+            .arg(ym / 100)
+            .arg(ym % 100)
+            .arg(paidBranch);
     return QStringLiteral("%1年%2月分には入金があります。未入金・対象外にするには、先に返金で入金を取り消して下さい。"
                           "保存しませんでした。")
         .arg(ym / 100)
         .arg(ym % 100);
+}
+
+QString DeletedOwesNothingNotice(int nendo, int index, bool memberDeleted)
+{
+    const int ym = CellYearMonth(nendo, index);
+    return QStringLiteral("%1年%2月分は、%3が削除されているため未入金(-1)にはできません。保存しませんでした。")
+        .arg(ym / 100)
+        .arg(ym % 100)
+        .arg(memberDeleted ? QStringLiteral("会員") : QStringLiteral("登録"));
 }
 
 QString CellStatusText(int code)

@@ -103,9 +103,17 @@ void KeepPaidMonths(MonthCells &cells, const MonthPayments &payments);
 
 // Why a calendar window or 年度データ stores nothing of a row that would
 // make a month the member holds a live payment of due or not due (cell
-// index of the row's fiscal year): "2026年4月分には入金があります。
-// 未入金・対象外にするには、先に返金で入金を取り消して下さい。保存しませんでした。"
-QString MonthHoldsPaymentNotice(int nendo, int index);
+// index of the row's fiscal year). In the row of the branch the payment was
+// stored under: "2026年4月分には入金があります。未入金・対象外にするには、
+// 先に返金で入金を取り消して下さい。保存しませんでした。". In another branch's
+// row (`paidBranch` names the branch of the payment), where only due is
+// refused: "2026年4月分は浜松支部の入金で納入済みのため、未入金(-1)には
+// できません。対象外(0)にはできます。保存しませんでした。"
+QString MonthHoldsPaymentNotice(int nendo, int index, const QString &paidBranch = QString());
+// Why they store nothing of a row that would make a month due where the
+// registration (or the member, memberDeleted) was deleted:
+// "2026年4月分は、登録が削除されているため未入金(-1)にはできません。保存しませんでした。"
+QString DeletedOwesNothingNotice(int nendo, int index, bool memberDeleted);
 
 // The status text a calendar window shows for a code: "未入", "入金",
 // "対象外"; empty for any other value.

@@ -2,7 +2,10 @@
 
 #include "shared/dates/dates.h"
 #include "shared/text/convert.h"
+#include "shared/text/number_text.h"
 #include "shared/text/typed_number.h"
+
+#include <QStringList>
 
 namespace kr::dues {
 
@@ -77,6 +80,39 @@ std::optional<Currency> ReadYenAmount(const QString &text)
     if (!allDigits(t) || t.size() > 8)
         return std::nullopt;
     return Currency::fromInt(t.toLongLong());
+}
+
+namespace {
+
+// "会員会費57か月分370,500円と連盟会費36か月分36,000円": each calendar with a month.
+QString forgivenText(const ForgivenDues &d)
+{
+    QStringList parts;
+    const auto part = [&](const char *calendar, int months, Currency amount) {
+        if (months > 0)
+            parts << QStringLiteral("%1%2か月分%3円")
+                         .arg(QString::fromUtf8(calendar), CountText(months), FormatYen(amount, HalfYen::ToEven));
+    };
+    part("会員会費", d.duesMonths, d.dues);
+    part("連盟会費", d.federationMonths, d.federation);
+    return parts.join(QStringLiteral("と"));
+}
+
+const QString kNoLongerBilled = QStringLiteral("は請求しなくなります。削除してよろしいですか？");
+
+} // namespace
+
+QString RegistrationDeletionQuestion(const QString &registration, const ForgivenDues &dues)
+{
+    return registration + QStringLiteral("の登録を削除します。") + forgivenText(dues) + kNoLongerBilled;
+}
+
+QString MemberDeletionQuestion(const QString &member, const QList<ForgivenDues> &dues)
+{
+    QStringList branches;
+    for (const ForgivenDues &d : dues)
+        branches << d.branch + QStringLiteral("の") + forgivenText(d);
+    return member + QStringLiteral("を削除します。") + branches.join(QStringLiteral("、")) + kNoLongerBilled;
 }
 
 } // namespace kr::dues

@@ -6,6 +6,7 @@
 #include "shared/db/value.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -50,6 +51,27 @@ struct AddressLines {
 };
 std::optional<AddressLines> SplitAddress(const QString &ken, const QString &kuSiGun, const QString &machi,
                                          bool bySearch);
+
+// What a deletion stops billing under one branch: the months the arrears
+// lists bill of each calendar and their amount.
+struct ForgivenDues {
+    QString branch;            // the branch as the notices name it
+    int duesMonths = 0;        // 会員会費
+    Currency dues;
+    int federationMonths = 0;  // 連盟会費
+    Currency federation;
+};
+// The question of the roster's 削除 where the registration (as the notices
+// name it, "会員番号1050　山田太郎（浜松支部）") is billed something, naming what
+// is no longer billed, a calendar without months left out:
+// "会員番号1050　山田太郎（浜松支部）の登録を削除します。会員会費57か月分370,500円と
+// 連盟会費36か月分36,000円は請求しなくなります。削除してよろしいですか？"
+QString RegistrationDeletionQuestion(const QString &registration, const ForgivenDues &dues);
+// The card's, for a member ("会員番号1050　山田太郎") billed under one branch or
+// more, each branch named in turn: "会員番号1050　山田太郎を削除します。
+// 浜松支部の会員会費57か月分370,500円と連盟会費36か月分36,000円、清水支部の会員会費
+// 3か月分19,500円は請求しなくなります。削除してよろしいですか？"
+QString MemberDeletionQuestion(const QString &member, const QList<ForgivenDues> &dues);
 
 // An amount box of the rates screen: thousands separators, "円" and blanks
 // are left out; what remains must be a whole number of yen from 0 up,

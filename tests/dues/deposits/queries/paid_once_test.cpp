@@ -509,7 +509,9 @@ std::function<void()> PrepareSoakRound(Database &db, std::mt19937 &rng, SoakLog 
             case MonthsWrite::Outcome::Written:
             case MonthsWrite::Outcome::Unchanged: ++log.yearRowsWritten; break;
             case MonthsWrite::Outcome::HoldsPayment: ++log.yearRowsHoldingPayments; break;
-            case MonthsWrite::Outcome::ChangedElsewhere: ++log.otherRefusals; break;
+            case MonthsWrite::Outcome::ChangedElsewhere:
+            case MonthsWrite::Outcome::PaidElsewhere:   // one branch here: neither arises
+            case MonthsWrite::Outcome::OwesNothing: ++log.otherRefusals; break;
             case MonthsWrite::Outcome::Gone: log.errors << QStringLiteral("year row gone"); break;
             }
         };

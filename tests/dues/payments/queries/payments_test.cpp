@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kr;
 using namespace kr::dues;
 
@@ -187,6 +189,81 @@ TEST_F(Payments, ReversalMarksTheMonthDueOnlyWhenNoPaymentRemains)
     EXPECT_FALSE(DeletePayment(d(), Calendar::Federation, 3));   // refunded
     EXPECT_EQ(read(Calendar::Federation, 7, 2006, 1)[1], 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Renmei")), 1);
+}
+
+// A payment deleted after its registration was deleted, or after its member
+// was deleted on the card, leaves its month not due: the deletion ended what
+// was due. The live registration's month is due again, in either calendar.
+TEST_F(Payments, APaymentDeletedAfterADeletionLeavesItsMonthNotDue)
+{
+    enum Owner { Live, DeletedRegistration, DeletedMember };
+    struct Case {
+        const char *what;
+        Owner owner;
+        Calendar calendar;
+        int16_t may;   // May 2006 once its payment is deleted
+    };
+    const Case cases[] = {
+        {"live", Live, Calendar::Association, kDue},
+        {"live, federation", Live, Calendar::Federation, kDue},
+        {"registration deleted", DeletedRegistration, Calendar::Association, kNotDue},
+        {"registration deleted, federation", DeletedRegistration, Calendar::Federation, kNotDue},
+        {"member deleted", DeletedMember, Calendar::Association, kNotDue},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        member(7, 1);
+        exec(QStringLiteral("UPDATE Kaiin SET DelFlag = ?"), {Value(c.owner == DeletedMember ? 1 : 0)});
+        roster(7, 1, Value(QDate(2000, 1, 1)), Value(), c.owner == DeletedRegistration ? 1 : 0);
+        // As the deletion left it: April and May paid, the rest not due, July Null.
+        SeedCalendarRow(d(), c.calendar, 7, 2006, 1, {1, 1, 0, std::nullopt, 0, 0, 0, 0, 0, 0, 0, 0});
+        payment(c.calendar, 1, 7, 1, 200604, QDate(2006, 4, 1), 500);
+        payment(c.calendar, 2, 7, 1, 200605, QDate(2006, 5, 1), 500);
+        EXPECT_TRUE(DeletePayment(d(), c.calendar, 2));
+        EXPECT_EQ(read(c.calendar, 7, 2006, 1), MonthCellsOf({1, c.may}));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + PaymentTable(c.calendar)), 1);
+    }
+}
+
+// The rows made in bulk for a member deleted on the card (his registration
+// left live) ask for no month: the year data (due or paid) and the payment
+// screens' display pass make them with every month 0, a month he paid kept
+// paid; a live member's rows take the mark.
+TEST_F(Payments, RowsMadeForADeletedMemberAskForNoMonth)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        MonthCells live;
+    };
+    const MonthCells dueButMay = MonthCellsOf({-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    const Case cases[] = {
+        {"year data, due", [&] { CreateYearData(d(), {.calendar = Calendar::Association, .years = {2006, 2006}}, kDue, false); },
+         dueButMay},
+        {"year data, paid", [&] { CreateYearData(d(), {.calendar = Calendar::Association, .years = {2006, 2006}}, kPaid, false); },
+         AllMonths(kPaid)},
+        {"display pass", [&] { CompleteCalendars(d(), Calendar::Association, {}, 2006, 2006); }, dueButMay},
+        {"display pass, every live registration",
+         [&] { CompleteCalendars(d(), Calendar::Association, {}, 2006, 2006, {}, CompletionScope::EveryLiveRegistration); },
+         dueButMay},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "Nyukin"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        member(7, 1);
+        member(8, 1);
+        exec(QStringLiteral("UPDATE Kaiin SET DelFlag = 1 WHERE KaiinNo = 8"));
+        for (const int no : {7, 8}) {
+            roster(no, 1, Value(QDate(2000, 1, 1)), Value());
+            payment(Calendar::Association, no, no, 1, 200605, QDate(2006, 5, 1), 3000);
+        }
+        c.make();
+        EXPECT_EQ(read(Calendar::Association, 7, 2006, 1), c.live);
+        EXPECT_EQ(read(Calendar::Association, 8, 2006, 1), MonthCellsOf({0, 1}));
+    }
 }
 
 TEST_F(Payments, DisplayPassCreatesMissingRowsByTheWindowOnce)

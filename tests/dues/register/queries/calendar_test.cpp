@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 using namespace kr;
 using namespace kr::dues;
@@ -284,9 +286,11 @@ void Pay(Database &db, Calendar c, int no, int sibu, int nenGetu, bool refunded 
 } // namespace
 
 // A month typed due (-1) or not due (0) over a live payment of its member and
-// month, under the row's branch or another, is refused naming it, nothing of
-// the row written; made paid, or over a refunded payment or one of the other
-// calendar, it is written.
+// month under the row's branch is refused naming it, nothing of the row
+// written; one paid only under another branch is not due in this row by the
+// rule: typed not due it is written, typed due it is refused naming the
+// branch of the payment. Made paid, or over a refunded payment or one of the
+// other calendar, it is written.
 TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
 {
     struct Case {
@@ -296,6 +300,7 @@ TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
         bool refunded;
         int16_t shown, typed;
         MonthsWrite::Outcome outcome;
+        int alsoUnder = 0;    // a second live payment of the month under this branch
     };
     using O = MonthsWrite::Outcome;
     const Calendar a = Calendar::Association, f = Calendar::Federation;
@@ -303,11 +308,16 @@ TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
         {"no payment, due made not due", a, 0, false, -1, 0, O::Written},
         {"paid here, typed due", a, 1, false, 1, -1, O::HoldsPayment},
         {"paid here, typed not due", a, 1, false, 1, 0, O::HoldsPayment},
-        {"paid under another branch, typed due", a, 2, false, 0, -1, O::HoldsPayment},
+        {"paid under another branch, typed due", a, 2, false, 0, -1, O::PaidElsewhere},
+        {"paid under another branch, left due there, typed not due", a, 2, false, -1, 0, O::Written},
+        {"paid under another branch, shown Null, typed due", a, 3, false, 0, -1, O::PaidElsewhere},
+        {"paid here and under another branch, typed not due", a, 2, false, -1, 0, O::HoldsPayment, 1},
         {"due over its payment (older file), typed not due", a, 1, false, -1, 0, O::HoldsPayment},
         {"due over its payment (older file), typed paid", a, 1, false, -1, 1, O::Written},
         {"refunded payment, typed due", a, 1, true, 1, -1, O::Written},
+        {"refunded under another branch, typed due", a, 2, true, 0, -1, O::Written},
         {"paid in the other calendar, typed due", f, 1, false, 1, -1, O::Written},
+        {"paid in the other calendar under another branch, typed due", f, 2, false, 0, -1, O::Written},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,18 +325,123 @@ TEST_F(CalendarProcedures, AMonthHoldingAPaymentIsNeverWrittenDueOrNotDue)
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         if (c.paidUnder)
             Pay(d(), c.paidIn, 1, c.paidUnder, 200606, c.refunded);
+        if (c.alsoUnder)
+            Pay(d(), c.paidIn, 1, c.alsoUnder, 200606);
         MonthCells shown = AllMonths(-1);
         shown[2] = c.shown;   // June
         row(Calendar::Association, 1, 2006, 1, shown);
+        if (c.paidUnder == 3)   // the cell as an older file holds it: Null, shown as 0
+            exec(QStringLiteral("UPDATE NyukinData SET \"6\" = NULL"));
         MonthCells typed = shown;
         typed[1] = 0;         // May made not due beside it
         typed[2] = c.typed;
         const MonthsWrite w = WriteChangedMonths(d(), Calendar::Association, 1, 2006, 1, shown, typed);
         EXPECT_EQ(w.outcome, c.outcome);
         EXPECT_EQ(read(Calendar::Association, 1, 2006, 1), c.outcome == O::Written ? typed : shown);
-        if (c.outcome == O::HoldsPayment) {
+        if (c.outcome == O::HoldsPayment || c.outcome == O::PaidElsewhere) {
             EXPECT_EQ(w.month, 2);
+            // The branch named: the row's own where it holds a payment, else the other's.
+            EXPECT_EQ(w.paidUnder, c.outcome == O::HoldsPayment ? 1 : c.paidUnder);
         }
+    }
+}
+
+// What a deletion ended stays ended: on the calendars of a deleted
+// registration, and of a member deleted on the card (his registration left
+// live), no writer makes a month due again. A payment deleted (its month
+// marked -1), the import's many marks, a year made by the window, a payment
+// of a year not made yet (its base row), a row copied in from a branch's
+// file: each leaves the month not due (0) where the live registration gets
+// -1. A month typed due on 年度データ or in a window is refused naming the
+// deletion, nothing of the row written; typed not due it is written.
+TEST_F(CalendarProcedures, NoWriteMakesAMonthOfADeletionDueAgain)
+{
+    enum Owner { Live, DeletedRegistration, DeletedMember };
+    using O = MonthsWrite::Outcome;
+    // The 2006 row as the deletion left it: April to June paid, the rest ended.
+    const MonthCells left = MonthCellsOf({1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    struct Writer {
+        const char *what;
+        int nendo;   // the row read back
+        std::function<std::optional<O>()> write;
+        MonthCells live, ended;
+        std::optional<O> liveOutcome = std::nullopt, endedOutcome = std::nullopt;
+    };
+    const auto with = [&](int index, int16_t code) {
+        MonthCells c = left;
+        c[size_t(index)] = code;
+        return c;
+    };
+    const auto typed = [&](int index, int16_t code) {
+        return [=, this]() -> std::optional<O> {
+            MonthCells cells = left;
+            cells[size_t(index)] = code;
+            return WriteChangedMonths(d(), Calendar::Association, 1, 2006, 1, left, cells).outcome;
+        };
+    };
+    const Writer writers[] = {
+        {"the June payment deleted", 2006,
+         [&] {
+             MarkCalendar(d(), Calendar::Association, MarkRule::Set, 1, 200606, kDue, 1);
+             return std::optional<O>();
+         },
+         with(2, kDue), with(2, kNotDue)},
+        {"the import's many marks", 2006,
+         [&] {
+             MarkCalendarMany(d(), Calendar::Association, MarkRule::Set, 1, {{1, 200605, kDue}});
+             return std::optional<O>();
+         },
+         with(1, kDue), with(1, kNotDue)},
+        {"2007 made by a window", 2007,
+         [&] {
+             UpdateDueNyukinMonths(d(), 1, 200700, kDue, 1);
+             return std::optional<O>();
+         },
+         AllMonths(kDue), AllMonths(kNotDue)},
+        {"a payment of May 2007, its year not made", 2007,
+         [&] {
+             SetNyukinMonth(d(), 1, 200705, kPaid, 1);
+             return std::optional<O>();
+         },
+         MonthCellsOf({-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), MonthCellsOf({0, 1})},
+        {"a row of 2008 copied in from a branch's file", 2008,
+         [&] {
+             const int64_t last = d().scalar(QStringLiteral("SELECT MAX(rowid) FROM NyukinData")).toInt64();
+             SeedCalendarRow(d(), Calendar::Association, 1, 2008, 1, {-1, -1, std::nullopt, -1});
+             KeepPaidMonthsOfRowsAfter(d(), Calendar::Association, last);
+             return std::optional<O>();
+         },
+         MonthCellsOf({-1, -1, 0, -1}), AllMonths(kNotDue)},
+        {"July typed due", 2006, typed(3, kDue), with(3, kDue), left, O::Written, O::OwesNothing},
+        {"April typed not due", 2006, typed(0, kNotDue), with(0, kNotDue), with(0, kNotDue), O::Written, O::Written},
+    };
+    for (const Owner owner : {Live, DeletedRegistration, DeletedMember}) {
+        for (const Writer &w : writers) {
+            SCOPED_TRACE(std::string(owner == Live ? "live: " : owner == DeletedRegistration ? "registration deleted: "
+                                                                                               : "member deleted: ")
+                         + w.what);
+            for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData"})
+                exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, Namae, DelFlag) VALUES (1, '会員', ?)"),
+                 {Value(owner == DeletedMember ? 1 : 0)});
+            roster(1, 1, Value(QDate(2005, 4, 1)), Value(), owner == DeletedRegistration ? 1 : 0);
+            row(Calendar::Association, 1, 2006, 1, left);
+            const std::optional<O> outcome = w.write();
+            const bool ended = owner != Live;
+            EXPECT_EQ(read(Calendar::Association, 1, w.nendo, 1), ended ? w.ended : w.live);
+            EXPECT_EQ(outcome, ended ? w.endedOutcome : w.liveOutcome);
+        }
+    }
+    // The refusal says which deletion ended the month.
+    for (const Owner owner : {DeletedRegistration, DeletedMember}) {
+        exec(QStringLiteral("UPDATE Kaiin SET DelFlag = ?"), {Value(owner == DeletedMember ? 1 : 0)});
+        exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = ?"), {Value(owner == DeletedRegistration ? 1 : 0)});
+        MonthCells cells = left;
+        cells[11] = kDue;
+        const MonthsWrite w = WriteChangedMonths(d(), Calendar::Association, 1, 2006, 1, left, cells);
+        EXPECT_EQ(w.outcome, O::OwesNothing);
+        EXPECT_EQ(w.month, 11);
+        EXPECT_EQ(w.memberDeleted, owner == DeletedMember);
     }
 }
 

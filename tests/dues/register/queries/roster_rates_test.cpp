@@ -2,6 +2,7 @@
 #include "dues/register/queries/rates.h"
 #include "dues/register/queries/roster.h"
 #include "dues/month_cells.h"
+#include "dues/query_plans.h"
 
 #include "support/table_rows.h"
 #include "support/testdb.h"
@@ -255,6 +256,88 @@ TEST_F(RosterQueries, DeletionPickRowsAndMissingMembers)
     EXPECT_EQ(NeighbourKaiinNo(d(), 1, true), 2);
     EXPECT_EQ(NeighbourKaiinNo(d(), 1, false), std::nullopt);
     EXPECT_EQ(NeighbourKaiinNo(d(), 100, false), 3);
+}
+
+// What the arrears lists bill member 1, which a deletion forgives: by branch
+// and calendar, the months due by the rule (-1 without a live payment under
+// any branch; a refunded payment does not count, nor a Null or a 0 cell),
+// each fiscal year at its monthly rate (0 for a year without rates), up to
+// the last month a list can be asked for (2100/12). A deleted registration's
+// rows and a deleted member are billed nothing; a row without a registration
+// is billed as the lists bill it. The payments are read by index.
+TEST_F(RosterQueries, WhatTheListsBillAMemberByBranchAndCalendar)
+{
+    exec(QStringLiteral("INSERT INTO Kaihi (Nendo, Kaihi, Renmei) VALUES (2006, 6500, 1000), (2007, 7000, NULL)"));
+    for (const auto &[sibu, del] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{3, 1}})
+        exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, DelFlag, Renmei) VALUES (1, ?, '2005-04-01', ?, 1)"),
+             {Value(sibu), Value(del)});
+    const auto pay = [&](const char *table, int sibu, int nenGetu, const Value &refunded = Value()) {
+        exec(QStringLiteral("INSERT INTO %1 (Code, KaiinNo, SibuCode, NenGetu, Hizuke, Gaku, HHizuke)"
+                            " VALUES ((SELECT COALESCE(MAX(Code), 0) + 1 FROM %1), 1, ?, ?, '2006-04-03', 6500, ?)")
+                 .arg(QLatin1String(table)),
+             {Value(sibu), Value(nenGetu), refunded});
+    };
+    const auto a = Calendar::Association, f = Calendar::Federation;
+    // 名古屋 2006: April paid, May due over a payment under 豊橋, June due,
+    // July Null, August to March due: nine months at 6,500.
+    SeedCalendarRow(d(), a, 1, 2006, 1, {1, -1, -1, std::nullopt, -1, -1, -1, -1, -1, -1, -1, -1});
+    pay("Nyukin", 2, 200605);
+    // 2007: due over its payment here (an older file) in April, the rest due: eleven at 7,000.
+    SeedCalendarRow(d(), a, 1, 2007, 1, CellsOf(AllMonths(-1)));
+    pay("Nyukin", 1, 200704);
+    // 2008, no rates: three months at 0.
+    SeedCalendarRow(d(), a, 1, 2008, 1, {-1, -1, -1});
+    // 2100: April to December 2100 within what a list can be asked for, January to March 2101 not.
+    SeedCalendarRow(d(), a, 1, 2100, 1, CellsOf(AllMonths(-1)));
+    // The federation's 2006 under 名古屋: April refunded, every month due at 1,000; 2007 without a federation rate.
+    SeedCalendarRow(d(), f, 1, 2006, 1, CellsOf(AllMonths(-1)));
+    pay("Renmei", 1, 200604, Value(QDate(2006, 5, 1)));
+    SeedCalendarRow(d(), f, 1, 2007, 1, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    // 豊橋 2006: May paid there, March due.
+    SeedCalendarRow(d(), a, 1, 2006, 2, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
+    // 岡崎, deleted, still holding due cells (an older file); branch 4 without
+    // a registration: April due, May paid under 豊橋.
+    SeedCalendarRow(d(), a, 1, 2006, 3, CellsOf(AllMonths(-1)));
+    SeedCalendarRow(d(), a, 1, 2006, 4, {-1, -1});
+    // Member 2: his only row paid or not due.
+    SeedCalendarRow(d(), a, 2, 2006, 1, {1, 0, std::nullopt});
+
+    const auto billed = [&](int32_t no, int16_t sibu) {
+        QStringList out;
+        for (const BilledDues &b : ListBilledDues(d(), no, sibu))
+            out << QStringLiteral("%1 %2 %3か月 %4円")
+                       .arg(b.sibuCode)
+                       .arg(b.calendar == a ? QStringLiteral("会費") : QStringLiteral("連盟"))
+                       .arg(b.months)
+                       .arg(b.amount.toString());
+        return out;
+    };
+    const QStringList nagoya{QStringLiteral("1 会費 32か月 135500円"), QStringLiteral("1 連盟 13か月 12000円")};
+    struct Case {
+        const char *what;
+        int32_t kaiinNo;
+        int16_t sibuCode;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"every branch", 1, 0, nagoya + QStringList{QStringLiteral("2 会費 1か月 6500円"), QStringLiteral("4 会費 1か月 6500円")}},
+        {"名古屋", 1, 1, nagoya},
+        {"豊橋", 1, 2, {QStringLiteral("2 会費 1か月 6500円")}},
+        {"岡崎, deleted", 1, 3, {}},
+        {"nothing due", 2, 0, {}},
+        {"no such member", 9, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(billed(c.kaiinNo, c.sibuCode), c.expected);
+    }
+    exec(QStringLiteral("UPDATE Kaiin SET DelFlag = 1 WHERE KaiinNo = 1"));
+    EXPECT_EQ(billed(1, 0), QStringList());
+
+    const QStringList statements = test::StatementsRunBy(d(), [&] { ListBilledDues(d(), 1, 0); });
+    ASSERT_FALSE(statements.isEmpty());
+    for (const QString &sql : statements)
+        EXPECT_EQ(test::PaymentTableScans(d(), sql), QStringList());
 }
 
 TEST_F(RosterQueries, RatesMoveThePeriodOnlyForward)
