@@ -337,7 +337,7 @@ TEST_F(RosterQueries, WhatTheListsBillAMemberByBranchAndCalendar)
     const QStringList statements = test::StatementsRunBy(d(), [&] { ListBilledDues(d(), 1, 0); });
     ASSERT_FALSE(statements.isEmpty());
     for (const QString &sql : statements)
-        EXPECT_EQ(test::PaymentTableScans(d(), sql), QStringList());
+        EXPECT_EQ(test::PaymentReadsWithoutMember(d(), sql), QStringList());
 }
 
 TEST_F(RosterQueries, RatesMoveThePeriodOnlyForward)
