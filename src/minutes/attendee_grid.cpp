@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 
 namespace kr {
@@ -207,7 +208,13 @@ void AttendeeGrid::PickOfficers()
     const auto picked = HelpKanjiYakuin_frm::PickMembers(&screen_);
     if (!picked)
         return;
+    QSet<int32_t> taken;
     for (const auto &m : *picked) {
+        // One pick takes a member once: listed both under his post and in a
+        // section (his post first), marked in both, he attends once.
+        if (taken.contains(m.kaiinNo))
+            continue;
+        taken.insert(m.kaiinNo);
         // On the minutes screen a section member sorts after the officers.
         QString yaku;
         if (use_ == Use::Minutes)

@@ -39,8 +39,9 @@ BudgetGrid::BudgetGrid(Form &screen, QWidget *parent, Use use, int left, int top
     ListYosan->setFixedCols(0);
     tBoxYosan = screen.addTextBox({0, 0, 0, 0}, -1, {.points = 11, .in = parent});
     DeclareNumberCells(tBoxYosan, ListYosan, {{yosan::Gaku, plannedAmountSpec()}});
-    // A date the save refuses (FirstBadDateLine) is refused where it is typed, with the save's notice.
-    DeclareDateCells(tBoxYosan, ListYosan, {{yosan::Hizuke, DateKind::Happening}}, QDate(),
+    // A date the save refuses (FirstBadDateLine) is refused where it is typed, with the save's notice;
+    // a day before the first one the header takes, with the notice of that bound, as the header says it.
+    DeclareDateCells(tBoxYosan, ListYosan, {{yosan::Hizuke, DateKind::Happening}}, FirstBoxDate(),
                      {{yosan::Hizuke, {.notice = BadDateNotice}}});
     const QString linesTable = use_ == Use::Minutes ? QStringLiteral("GijirokuYosan") : QStringLiteral("GKeihi");
     DeclareTextCells(tBoxYosan, ListYosan,

@@ -82,8 +82,11 @@ void BukaiKaiin_frm::ShowList()
     YakuinBox->hide();
     Bukaicbox->hide();
     const int16_t section = cbox(0)->currentText().isEmpty() ? 0 : int16_t(ComboItemData(cbox(0)));
-    // A number no member holds is refused as Enter refuses it.
+    // A number no member holds is refused as Enter refuses it; the member
+    // listed is named beside his number.
     const int32_t member = memberOfBox(ebox(0));
+    if (member != 0)
+        ui::ShowLookedUp(sNamae, GetKaiinName(member));
     List->setRows(1);
     setupGrid();
     TakeShownSectionRoster(shown_, db());
@@ -92,6 +95,8 @@ void BukaiKaiin_frm::ShowList()
 
 bool BukaiKaiin_frm::SaveList()
 {
+    // A number typed without Enter is in no row: the save would drop it unseen.
+    refuseNumberNotTaken(ebox(0), sNamae, SectionMemberCaption(), notSavedText());
     return saveAndClear([&] { return SaveSectionRoster(db(), *List, shown_); });
 }
 

@@ -11,6 +11,7 @@
 #include "shared/ui/flexgrid.h"
 #include "shared/ui/form.h"
 #include "shared/ui/interaction.h"
+#include "shared/ui/listing_labels.h"
 #include "shared/ui/number_box.h"
 #include "shell/help_kanji_frm.h"
 #include "shared/ui/typing_limit.h"
@@ -275,6 +276,23 @@ QString RosterScreen::typedMemberCell()
     if (!n.ok() || !IsRegisteredMember(db(), int32_t(n.whole)))
         refuse(minutes::NotMemberOnLineNotice(dataRow, memberColumnCaption(col)));
     return QString::number(n.whole);
+}
+
+bool RosterScreen::holdsNumberNotTaken(const QLineEdit *box, const QLabel *name)
+{
+    return HasText(box->text()) && !ui::ShowsLookedUp(name);
+}
+
+void RosterScreen::refuseNumberNotTaken(QLineEdit *box, const QLabel *name, const QString &caption,
+                                        const QString &notDone)
+{
+    if (holdsNumberNotTaken(box, name))
+        throw RefusedInput(minutes::NotTakenNotice(caption, box->text(), notDone), box);
+}
+
+QString RosterScreen::notSavedText()
+{
+    return QStringLiteral("保存しませんでした。");
 }
 
 void RosterScreen::showStoredNameAgain()

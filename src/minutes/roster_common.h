@@ -121,6 +121,17 @@ protected:
     // name of the member it is, however it was typed or left.
     void showMemberInCell(int row, int col, const QString &number);
 
+    // Whether the member box holds a number that no Enter or pick took:
+    // `name`, the box's looked-up label, shows no name looked up for what
+    // the box holds now (typed over, or refused). An empty box holds none.
+    static bool holdsNumberNotTaken(const QLineEdit *box, const QLabel *name);
+    // Refuses (naming the box by its caption and what it holds, the typing
+    // kept) while the box holds a number not taken, so that no row and no
+    // save takes it; `notDone` says what was not done.
+    static void refuseNumberNotTaken(QLineEdit *box, const QLabel *name, const QString &caption,
+                                     const QString &notDone);
+    static QString notSavedText();   // "保存しませんでした。"
+
     // A click on a data row's cell, made the current cell.
     virtual void cellClicked(int row, int col) = 0;
     // What the refusals of a member number cell call its column; empty for

@@ -22,4 +22,14 @@ inline QString ShownForAnotherNotice(int32_t shown, const QString &typed, const 
         .arg(QString::number(shown), holds, verb);
 }
 
+// Why a roster goes no further while one of its member boxes (`caption`)
+// holds a number (`typed`) that no Enter or pick took: no row shows it and
+// no save stores it. `notDone` says what was not done ("保存しませんでした。").
+inline QString NotTakenNotice(const QString &caption, const QString &typed, const QString &notDone)
+{
+    return QStringLiteral("%1には「%2」が入力されていますが、Enterで確定されていません。\n"
+                          "%3%1でEnterを押して確定するか、%1を空にして下さい。")
+        .arg(caption, typed, notDone);
+}
+
 } // namespace kr::minutes

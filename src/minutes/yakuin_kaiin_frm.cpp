@@ -145,7 +145,23 @@ void YakuinKaiin_frm::FillRosterGridFor(int32_t vpNo, int32_t headNo)
 bool YakuinKaiin_frm::SaveList()
 {
     const std::optional<int32_t> president = presidentOfBox();
+    // The president shown is saved as it stands; any other number in a box
+    // is stored only through the row its Enter made.
+    if (president != ShownPresidentNo(shown_))
+        refuseNumberNotTaken(ebox(0), sKaicho, OfficerTitle(0), notSavedText());
+    for (int i = 1; i < 4; ++i)
+        refuseNumberNotTaken(ebox(i), nameLabel(i), OfficerTitle(i), notSavedText());
     return saveAndClear([&] { return SaveOfficerRoster(db(), president, *List, shown_); });
+}
+
+void YakuinKaiin_frm::refuseSuperiorsNotTaken(int level)
+{
+    // A head or a deputy goes on a row beneath the vice president (and the
+    // head) of the entry area: a number typed over them and not taken
+    // would stand on the row beside a blank name, or be left out unseen.
+    for (int i = 1; i < level; ++i)
+        refuseNumberNotTaken(ebox(i), nameLabel(i), OfficerTitle(i),
+                             QStringLiteral("%1を一覧に入れませんでした。").arg(OfficerTitle(level)));
 }
 
 std::optional<int32_t> YakuinKaiin_frm::presidentOfBox()
@@ -196,6 +212,7 @@ void YakuinKaiin_frm::enterInBox(int i)
         }
         break;
     case 2:
+        refuseSuperiorsNotTaken(2);
         ui::ShowLookedUp(sBucho, nameOf());
         if (!found(sBucho)) {
             SelectAllText(box);
@@ -205,11 +222,14 @@ void YakuinKaiin_frm::enterInBox(int i)
         common();
         break;
     case 3:
+        refuseSuperiorsNotTaken(3);
+        // Looked up first: a number refused as holding a post already is one
+        // Enter answered, and stays beside its name until typed over.
+        ui::ShowLookedUp(sJicho, nameOf());
         if (IsMemberRegistered(box->text())) {
             AlertBox(QStringLiteral("既に登録されています。"));
             return;
         }
-        ui::ShowLookedUp(sJicho, nameOf());
         if (found(sJicho))
             SetLastRowDeputy();
         box->clear();

@@ -48,6 +48,9 @@ private:
     // empty box); a change to a number no member has, or an emptied box, is
     // refused naming the box. The number shown is taken as it stands.
     std::optional<int32_t> presidentOfBox();
+    // Enter in the head's (level 2) or the deputy's (3) box: refused while
+    // a box above it holds a number not taken, naming that box.
+    void refuseSuperiorsNotTaken(int level);
     void lookup(int i);
     void enterInBox(int i);
     QLabel *nameLabel(int i) const;

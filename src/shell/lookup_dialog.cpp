@@ -6,9 +6,47 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 
+#include <functional>
+
 namespace kr {
+
+namespace {
+
+// Runs `clicked` when the left button is released over the widget after it
+// was pressed there.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QWidget *widget, std::function<void()> clicked) : QObject(widget), clicked_(std::move(clicked))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            pressed_ = static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton;
+        } else if (e->type() == QEvent::MouseButtonRelease && pressed_) {
+            pressed_ = false;
+            auto *w = static_cast<QWidget *>(watched);
+            if (static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton
+                && w->rect().contains(static_cast<QMouseEvent *>(e)->position().toPoint())) {
+                clicked_();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> clicked_;
+    bool pressed_ = false;
+};
+
+} // namespace
 
 void LayRowCursor(FlexGrid *list, QLineEdit *box)
 {
@@ -40,6 +78,14 @@ void LookupDialog::addRowCursor(int tabIndex)
     // So it takes no typing: what it showed typed would be dropped unseen.
     tBox->setReadOnly(true);
     tBox->hide();
+    // It lies over a cell of the row it marks: a click on it is a click on
+    // that row, which chooses it as a click on any other of its cells does,
+    // rather than leaving the dialog open for an Enter to choose it again.
+    // Laid over the heading, it chooses nothing, as the heading does not.
+    new ClickFilter(tBox, [this] {
+        if (tBox->isVisible() && hasResultRow() && List->row() >= List->fixedRows())
+            choose();
+    });
 }
 
 bool LookupDialog::hasResultRow() const

@@ -3,8 +3,8 @@
 // stays loaded while hidden, and a list in which a click on a result row
 // chooses it while the heading row is never chosen. Dialogs whose list is
 // walked by keys add a row cursor: an entry box laid over the current cell,
-// moved with Up and Down, Enter choosing its row; it takes no typing. Esc
-// cancels the dialog.
+// moved with Up and Down, Enter or a click on it choosing its row; it takes
+// no typing. Esc cancels the dialog.
 
 #include "shared/ui/form.h"
 
@@ -68,6 +68,7 @@ protected:
     // Adds the row cursor: hidden until laid, no tab stop, read-only (it
     // writes nothing back); while the list scrolls it follows its cell, and it
     // hides again when its cell leaves the view or the cursor loses the focus.
+    // A click on it chooses its row, as a click on the list does.
     void addRowCursor(int tabIndex);
 
     // The list holds rows below its fixed ones.

@@ -148,8 +148,8 @@ const std::vector<DateRow> &dateTable()
         {{"Gijiroku_frm"}, "開催年月日", H, false, kMinutesFirst},
         {{"Gijiroku_frm"}, "決済年月日", H, false, kMinutesFirst},
         // The budget grid of the minutes' 予算 tab, and the same grid on the
-        // expense screen.
-        {{"Gijiroku_frm", "KeihiGiji_frm"}, "日付", H, true},
+        // expense screen: from the minutes' first day, as their header.
+        {{"Gijiroku_frm", "KeihiGiji_frm"}, "日付", H, true, kMinutesFirst},
     };
     return table;
 }

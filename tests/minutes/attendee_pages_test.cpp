@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <memory>
 
@@ -195,6 +196,97 @@ TEST_F(AttendeePages, BudgetEntryOrderAndABadDateRefusesTheWholeSave)
                      " ORDER BY Eda"),
               QStringLiteral("1旧100-,2会場費8000-"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM GijirokuKaiin WHERE Code = 1"), 0);
+}
+
+// The member search decides by a click on any cell of a found row, the
+// cell under its row cursor included, as its hint 「クリック または Enter で
+// 決定」 says: the click adds the member once and closes the search, and the
+// Enter that follows adds nobody. The save stores him once, as the grid
+// shows him.
+TEST_F(AttendeePages, OneClickOnAFoundRowAddsTheMemberOnce)
+{
+    exec("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, DelFlag) VALUES (1230, '1230', '山田　太郎', 'ﾔﾏﾀﾞ ﾀﾛｳ', 1, 0)");
+    const struct Click {
+        const char *what;
+        int col;
+    } clicks[] = {{"the row cursor's cell", 0}, {"the name", 4}};
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM Gijiroku");
+        exec("DELETE FROM GijirokuKaiin");
+        record(1, "理事会");
+        auto f = open();
+        load(*f, 1);
+        f->SSTab1->setCurrentIndex(1);
+        AttendeeGrid &a = *f->attendees;
+        bool closedByClick = false;
+        ScriptedInteraction script;
+        script.then([&](QWidget &w) {
+            auto &h = as<HelpKanji_frm>(w);
+            typeText(QStringLiteral("ヤマダ"), h.KensakuKana);
+            QTest::mouseClick(h.Btn, Qt::LeftButton);
+            if (h.List->rows() != 1) {
+                ADD_FAILURE() << "the search found " << h.List->rows() << " rows";
+                h.hide();
+                return;
+            }
+            // Where the pointer is, the widget on top takes the click: the
+            // row cursor over the current cell, or the list's view.
+            QTableView *t = h.List->table();
+            const QPoint at = t->viewport()->mapTo(&h, t->visualRect(t->model()->index(0, c.col)).center());
+            QWidget *under = h.childAt(at);
+            if (!under) {
+                ADD_FAILURE() << "nothing under the row's cell";
+                h.hide();
+                return;
+            }
+            QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(&h, at));
+            closedByClick = !h.isVisible();
+            if (h.isVisible())   // Enter, as the hint invites, where the dialog still stands
+                pressKey(Qt::Key_Return, Qt::NoModifier, &h);
+        });
+        pressKey(Qt::Key_F6, Qt::NoModifier, f.get());
+        EXPECT_TRUE(closedByClick);
+        if (closedByClick)
+            pressKey(Qt::Key_Return, Qt::NoModifier, f.get());   // the Enter that follows, where it lands
+        EXPECT_EQ(script.shown().size(), 1);   // the search alone: nothing opened again
+        EXPECT_EQ(gridColumn(*a.ListMeibo, 1), QStringList{"1230"});
+        EXPECT_EQ(gridColumn(*a.ListMeibo, 2), QStringList{QStringLiteral("山田　太郎")});
+        pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+        EXPECT_EQ(stored("SELECT KaiinNo AS x FROM GijirokuKaiin WHERE Code = ? ORDER BY Eda"), "1230");
+    }
+}
+
+// A member the picker lists twice (under his post and in the section asked
+// for, or under two departments' posts), marked in both, is one pick: he is
+// added once, with his post's rank, and stored once.
+TEST_F(AttendeePages, AMemberListedTwiceByThePickerIsAddedOnce)
+{
+    exec("INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode) VALUES"
+         " (1, 0, 101, 0, 0), (2, 1, 102, 0, 1), (3, 1, 102, 0, 2), (4, 2, 103, 102, 1)");
+    exec("INSERT INTO BukaiKaiin (Code, KaiinNo, BukaiCode) VALUES (1, 103, 1), (2, 105, 1)");
+    record(1, "理事会");
+    auto f = open();
+    load(*f, 1);
+    f->SSTab1->setCurrentIndex(1);
+    AttendeeGrid &a = *f->attendees;
+    QStringList listed;
+    ScriptedInteraction script;
+    script.then([&](QWidget &w) {
+        auto &d = as<HelpKanjiYakuin_frm>(w);
+        d.bucho->click();                 // 部長以上
+        d.cbox(1)->setCurrentIndex(1);    // 税務部会
+        d.Btn(0)->click();
+        listed = gridColumn(*d.List, 3);
+        d.Btn(1)->click();                // OK: every row marked
+    });
+    pressKey(Qt::Key_F5, Qt::NoModifier, f.get());
+    EXPECT_EQ(listed, (QStringList{"101", "102", "102", "103", "103", "105"}));
+    EXPECT_EQ(gridColumn(*a.ListMeibo, 1), (QStringList{"101", "102", "103", "105"}));
+    EXPECT_EQ(gridColumn(*a.ListMeibo, 13), (QStringList{"0", "1", "2", "9"}));
+    pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+    EXPECT_EQ(stored("SELECT KaiinNo || ':' || Yaku AS x FROM GijirokuKaiin WHERE Code = ? ORDER BY Eda"),
+              "101:0,102:1,103:2,105:9");
 }
 
 } // namespace

@@ -136,5 +136,60 @@ TEST_F(BudgetLines, ALineTypedIntoIsStoredAndALineUnmarkedIsNot)
     }
 }
 
+// A line dated before the first day the header takes is refused where it is
+// typed, as the header refuses its dates, naming the row and the column:
+// left by Enter or by the save, the typing stays in the editor and nothing is
+// stored. The first day itself is taken, stored and shown again.
+TEST_F(BudgetLines, ALineDatedBeforeTheHeadersFirstDayIsRefused)
+{
+    enum Way { Enter, Save };
+    for (const LinesScreen &s : screens()) {
+        for (Way way : {Enter, Save}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromUtf8(s.name), way == Enter ? "Enter" : "F10").toStdString());
+            const QString table = QString::fromLatin1(s.table);
+            const auto storedDates = [&] {
+                return scalar(QStringLiteral("SELECT group_concat(substr(Hizuke, 1, 10), ',') FROM %1 WHERE Code = 2").arg(table))
+                    .toString();
+            };
+            const QString before = storedDates();
+            auto f = s.open();
+            BudgetGrid &b = s.grid(*f);
+            FlexGrid *g = b.ListYosan;
+            const QString shown = g->textMatrix(1, yosan::Hizuke);
+            const auto leave = [&] {
+                pressKey(way == Enter ? Qt::Key_Return : Qt::Key_F10, Qt::NoModifier, b.tBoxYosan);
+            };
+            clickGridCell(g, 1, yosan::Hizuke);
+            ASSERT_TRUE(b.tBoxYosan->isVisible());
+            typeOver(b.tBoxYosan, QStringLiteral("1899/12/31"));
+            {
+                ScriptedInteraction script;
+                script.then(answer::ok());
+                leave();
+                EXPECT_EQ(script.texts(), QStringList{QStringLiteral("1行目の日付は1900/01/01からの日付にして下さい。")});
+            }
+            EXPECT_TRUE(b.tBoxYosan->isVisible());
+            EXPECT_EQ(b.tBoxYosan->text(), QStringLiteral("1899/12/31"));
+            EXPECT_EQ(g->textMatrix(1, yosan::Hizuke), shown);
+            EXPECT_EQ(storedDates(), before);
+
+            ScriptedInteraction quiet;
+            typeOver(b.tBoxYosan, QStringLiteral("1900/01/01"));
+            leave();
+            if (way == Enter) {
+                EXPECT_EQ(g->textMatrix(1, yosan::Hizuke), QStringLiteral("1900/01/01"));
+                pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+            }
+            EXPECT_EQ(quiet.texts(), QStringList{});
+            EXPECT_EQ(storedDates(), QStringLiteral("1900-01-01"));
+            typeOver(s.codeBox(*f), QStringLiteral("2"));
+            pressKey(Qt::Key_Return, Qt::NoModifier, s.codeBox(*f));
+            EXPECT_EQ(g->textMatrix(1, yosan::Hizuke), QStringLiteral("1900/01/01"));
+            exec("UPDATE GijirokuYosan SET Hizuke = '2024-05-10' WHERE Code = 2");
+            exec("DELETE FROM GKeihi");
+        }
+    }
+}
+
 } // namespace
 } // namespace kr::test

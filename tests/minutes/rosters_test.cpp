@@ -459,7 +459,8 @@ TEST_F(RosterMembers, BoxesTakeOnlyMembers)
 }
 
 // Once saved, the president's box shows the stored number again; what the
-// office types over it, after a key or a click, replaces it.
+// office types over it, after a key or a click, replaces it, and is stored
+// once Enter took it.
 TEST_F(RosterMembers, ThePresidentShownIsTypedOver)
 {
     auto f = OpenShownForm<YakuinKaiin_frm>();
@@ -475,6 +476,17 @@ TEST_F(RosterMembers, ThePresidentShownIsTypedOver)
     ASSERT_EQ(box, f->ebox(0));
     typeText("107", box);
     EXPECT_EQ(f->ebox(0)->text(), "107");
+    {
+        // Not entered: not stored, the typing kept.
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会長には「107」が入力されていますが、Enterで確定されていません。\n"
+                                                             "保存しませんでした。会長でEnterを押して確定するか、会長を空にして下さい。")});
+        EXPECT_EQ(value("SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 0"), "105");
+        EXPECT_EQ(f->ebox(0)->text(), "107");
+    }
+    pressKey(Qt::Key_Return, Qt::NoModifier, f.get());
     pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
     EXPECT_EQ(value("SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 0"), "107");
     EXPECT_EQ(quiet.texts(), QStringList{});
@@ -582,6 +594,22 @@ TEST_F(RosterMembers, ALineTheSaveWouldDropIsRefused)
              enter(f.ebox(2), "106");
          },
          {"1:105:0:1", "2:106:105:1", "3:107:106:1"}},
+        {"次長 put under an emptied 副会長 box",
+         [](YakuinKaiin_frm &f) {
+             enter(f.ebox(1), "105");
+             f.cbox(0)->setCurrentIndex(0);
+             enter(f.ebox(2), "106");
+             enter(f.ebox(3), "107");
+             typeOver(f.ebox(1), QString());
+             enter(f.ebox(3), "108");   // a line of its own, beneath no vice president
+         },
+         "3行目の副会長が入っていません。",
+         [](YakuinKaiin_frm &f) {
+             QLineEdit *editor = openMemberCell(f, 3, VpNo);
+             typeOver(editor, "105");
+             pressKey(Qt::Key_Return, Qt::NoModifier, editor);
+         },
+         {"1:105:0:1", "2:106:105:1", "3:107:106:1", "3:108:106:1"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -608,6 +636,146 @@ TEST_F(RosterMembers, ALineTheSaveWouldDropIsRefused)
         QStringList now = posts();
         now.sort();
         EXPECT_EQ(now, after);
+    }
+}
+
+// The posts the officer grid shows, as posts() reads them from the table:
+// the president of the box, each row's vice president, head and deputy under
+// the row's department, each post once.
+QStringList postsShown(const YakuinKaiin_frm &f)
+{
+    QStringList out;
+    if (!f.ebox(0)->text().isEmpty())
+        out << QStringLiteral("0:%1:0:0").arg(f.ebox(0)->text());
+    const FlexGrid &g = *f.List;
+    for (int r = 1; r < g.rows(); ++r) {
+        const QString bu = g.textMatrix(r, DeptCode);
+        const QString vp = g.textMatrix(r, VpNo), head = g.textMatrix(r, HeadNo), deputy = g.textMatrix(r, DeputyNo);
+        for (const QString &p : {QStringLiteral("1:%1:0:%2").arg(vp, bu), QStringLiteral("2:%1:%2:%3").arg(head, vp, bu),
+                                 QStringLiteral("3:%1:%2:%3").arg(deputy, head, bu)})
+            if (!p.split(u':').at(1).isEmpty() && !out.contains(p))
+                out << p;
+    }
+    out.sort();
+    return out;
+}
+
+// A number typed over a box of an entry area and left without Enter stands
+// on no row and is stored by no save: Enter in a box below it (a head or a
+// deputy put on a row beneath it) and 保存 refuse naming the box and the
+// number, the grid, the table and the typing kept. The office's next step
+// (Enter on that box, then what it lets follow) stores exactly the rows the
+// grid shows, and they are listed again as shown.
+TEST_F(RosterMembers, ANumberNotEnteredReachesNoRowAndNoSave)
+{
+    const QString notSaved = QStringLiteral("保存しませんでした。");
+    const QString deputyNotPut = QStringLiteral("次長を一覧に入れませんでした。");
+    const struct Case {
+        const char *what;
+        bool officers;
+        int box;            // typed over without Enter
+        const char *caption;
+        const char *typed;
+        const char *deputy; // typed into 次長 with Enter before 保存; none: 保存 at once
+        std::function<void(RosterScreen &)> next;
+    } cases[] = {
+        {"副会長", true, 1, "副会長", "105", "106",
+         [](RosterScreen &f) {
+             press(f.ebox(1), Qt::Key_Return);   // 105 on a row of his own
+             enter(f.ebox(2), "107");
+             press(f.ebox(3), Qt::Key_Return);   // the 106 kept in the box
+         }},
+        {"部長", true, 2, "部長", "108", "106",
+         [](RosterScreen &f) {
+             press(f.ebox(2), Qt::Key_Return);   // 108 heads the last row
+             press(f.ebox(3), Qt::Key_Return);
+         }},
+        {"次長", true, 3, "次長", "106", nullptr,
+         [](RosterScreen &f) { press(f.ebox(3), Qt::Key_Return); }},
+        {"会長", true, 0, "会長", "105", nullptr, [](RosterScreen &f) { press(f.ebox(0), Qt::Key_Return); }},
+        {"専門部会の会員番号", false, 0, "会員番号", "106", nullptr,
+         [](RosterScreen &f) { press(f.ebox(0), Qt::Key_Return); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM YakuinKaiin WHERE Kubun > 0");
+        std::unique_ptr<RosterScreen> f;
+        if (c.officers) {
+            f = OpenShownForm<YakuinKaiin_frm>();
+            ScriptedInteraction quiet;
+            enter(f->ebox(1), "102");
+            f->cbox(0)->setCurrentIndex(0);   // 総務部
+            enter(f->ebox(2), "103");
+            enter(f->ebox(3), "104");
+            EXPECT_EQ(quiet.texts(), QStringList{});
+        } else {
+            f = OpenShownForm<BukaiKaiin_frm>();
+            f->cbox(0)->setCurrentIndex(1);   // 登記部会
+        }
+        const QString table = c.officers ? posts().join(' ') : value("SELECT group_concat(KaiinNo, ' ') FROM BukaiKaiin");
+        const auto grid = [&] {
+            QStringList out;
+            for (int r = 1; r < f->List->rows(); ++r)
+                for (int col = 0; col < f->List->cols(); ++col)
+                    out << f->List->textMatrix(r, col);
+            return out;
+        };
+        const QStringList before = grid();
+        QLineEdit *box = f->ebox(c.box);
+        typeOver(box, QString::fromUtf8(c.typed));
+        const QString refusal = QStringLiteral("%1には「%2」が入力されていますが、Enterで確定されていません。\n")
+                                    .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.typed));
+        const QString way = QStringLiteral("%1でEnterを押して確定するか、%1を空にして下さい。").arg(QString::fromUtf8(c.caption));
+        if (c.deputy) {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            enter(f->ebox(3), QString::fromUtf8(c.deputy));
+            EXPECT_EQ(script.texts(), QStringList{refusal + deputyNotPut + way});
+            EXPECT_EQ(grid(), before);
+            EXPECT_EQ(f->ebox(3)->text(), QString::fromUtf8(c.deputy));
+            EXPECT_EQ(f->focusWidget(), box);
+        }
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+            EXPECT_EQ(script.texts(), QStringList{refusal + notSaved + way});
+        }
+        EXPECT_EQ(c.officers ? posts().join(' ') : value("SELECT group_concat(KaiinNo, ' ') FROM BukaiKaiin"), table);
+        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(f->focusWidget(), box);
+        for (int r = 1; r < f->List->rows(); ++r)
+            EXPECT_FALSE(f->List->textMatrix(r, c.officers ? int(VpName) : int(minutes::section::Name)).trimmed().isEmpty());
+
+        ScriptedInteraction quiet;
+        c.next(*f);
+        for (int r = 1; r < f->List->rows(); ++r)
+            for (int col : c.officers ? QList<int>{VpNo, HeadNo, DeputyNo} : QList<int>{minutes::section::KaiinNo})
+                EXPECT_EQ(f->List->textMatrix(r, col + 1),
+                          value(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo = %1").arg(f->List->textMatrix(r, col).toInt())));
+        if (c.officers) {
+            auto &o = static_cast<YakuinKaiin_frm &>(*f);
+            const QStringList shown = postsShown(o);
+            QStringList rows = chains(*o.List);
+            pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+            EXPECT_EQ(posts().size(), shown.size());
+            QStringList stored = posts();
+            stored.sort();
+            EXPECT_EQ(stored, shown);
+            pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+            QStringList listed = chains(*o.List);
+            rows.sort();
+            listed.sort();
+            EXPECT_EQ(listed, rows);
+        } else {
+            const QStringList shown = gridColumn(*f->List, minutes::section::KaiinNo);
+            pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
+            EXPECT_EQ(value("SELECT group_concat(KaiinNo || ':' || BukaiCode, ' ') FROM (SELECT * FROM BukaiKaiin ORDER BY Code)"),
+                      "105:1 106:2");
+            EXPECT_EQ(shown, QStringList{"106"});
+        }
+        EXPECT_EQ(quiet.texts(), QStringList{});
     }
 }
 

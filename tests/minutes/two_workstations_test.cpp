@@ -204,7 +204,8 @@ const Adapter kAdapters[] = {
      "INSERT INTO YakuinKaiin (Code, Kubun, KaiinNo, OyaKaiinNo, BuCode, Yakusyoku) VALUES"
      " (1, 0, 101, 0, 0, NULL), (2, 1, 102, 0, 1, '副会長'), (3, 2, 103, 102, 1, '部長'), (4, 3, 104, 103, 1, '次長');",
      [] { return openScreen<YakuinKaiin_frm>([](YakuinKaiin_frm &f) { pressKey(Qt::Key_F10, Qt::NoModifier, &f); }); },
-     [](Form &form) { typeOver(static_cast<YakuinKaiin_frm &>(form).ebox(0), "105"); },
+     // Entered: a number typed without Enter is no president the save takes.
+     [](Form &form) { enterTyped(static_cast<YakuinKaiin_frm &>(form).ebox(0), "105"); },
      [](Form &form) { return static_cast<YakuinKaiin_frm &>(form).ebox(0)->text(); },
      Qt::Key_F9,
      "SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 0", "105",

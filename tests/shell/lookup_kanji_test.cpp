@@ -256,6 +256,38 @@ TEST_F(LookupKanjiTest, AChoiceReturnsTheManagementAndMemberNumbersByClickOrEnte
     }
 }
 
+// The row cursor lies over a cell of the row it marks: a click on it, as the
+// pointer delivers it (to the cursor on top of the list), chooses that row
+// and closes the dialog, as a click on the row's other cells does.
+TEST_F(LookupKanjiTest, AClickOnTheRowCursorChoosesItsRow)
+{
+    seedMembers();
+    for (const int downs : {0, 1}) {
+        SCOPED_TRACE(downs);
+        search(QStringLiteral("Kaiin"), u("ﾀﾅ"), QString());
+        ASSERT_EQ(column(2), (QStringList{"10", "20"}));
+        bool closed = false;
+        ScriptedInteraction script;
+        script.then([downs, &closed](QWidget &w) {
+            auto &h = static_cast<HelpKanji_frm &>(w);
+            for (int i = 0; i < downs; ++i)
+                test::pressKey(Qt::Key_Down, Qt::NoModifier, h.tBox);
+            ASSERT_TRUE(h.tBox->isVisible());
+            const QPoint at = h.tBox->mapTo(&h, h.tBox->rect().center());
+            QWidget *under = h.childAt(at);
+            ASSERT_EQ(under, h.tBox);
+            QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(&h, at));
+            closed = !h.isVisible();
+            if (!closed)
+                h.hide();
+        });
+        ui::ExecModal(help());
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(help().Selected);
+        EXPECT_EQ(help().SelKaiinNo, downs == 0 ? QStringLiteral("10") : QStringLiteral("20"));
+    }
+}
+
 TEST_F(LookupKanjiTest, EscAndTheCloseBoxEmptyTheResults)
 {
     seedMembers();

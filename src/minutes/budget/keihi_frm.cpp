@@ -108,7 +108,9 @@ Keihi_frm::Keihi_frm()
     SetEditorPoints(tBox, 11);
     // Left by a click, a command or the focus, the box writes as Enter does.
     DeclareCellWrite(tBox, [this] { writeCell(); });
-    DeclareDateCells(tBox, List, {{DateCol, DateKind::Happening}});
+    // A voucher line is shown again with its day only from the first usable
+    // date on (LoadVoucher): an earlier one would come back blank.
+    DeclareDateCells(tBox, List, {{DateCol, DateKind::Happening}}, FirstUsableDate());
     DeclareTextCells(tBox, List, {{TekiyoCol, db().columnType(QStringLiteral("Keihi"), QStringLiteral("Tekiyo")).size}});
     // 0 or nothing in the code box is a new voucher; in the member box, no member.
     NumberRule code = CodeRule();

@@ -311,6 +311,8 @@ QString postsWithoutStandingRefusal(const GridLike &grid)
         const bool newVp = shows(VpNo, VpMark) && DigitsAsLong(grid.textMatrix(r, VpCode)) == 0;
         const bool head = shows(HeadNo, HeadMark), deputy = shows(DeputyNo, DeputyMark);
         const bool noHead = DigitsAsLong(grid.textMatrix(r, HeadNo)) == 0;
+        if ((head || deputy) && DigitsAsLong(grid.textMatrix(r, VpNo)) == 0)
+            return QStringLiteral("%1行目の副会長が入っていません。").arg(r);
         if ((newVp || deputy) && noHead)
             return QStringLiteral("%1行目の部長が入っていません。").arg(r);
         if ((head || deputy) && grid.textMatrix(r, Dept).isEmpty())

@@ -65,8 +65,9 @@ std::optional<int32_t> ShownPresidentNo(const ShownOfficers &shown);
 
 // Saves the president's number (nullopt: the box is empty) and the grid
 // (rows 1 to the last) in one transaction. A line that shows a post the save
-// would store nothing for refuses the whole save naming the line: a new vice
-// president or a deputy without a head ("3行目の部長が入っていません。"), a
+// would store nothing for refuses the whole save naming the line: a head or
+// a deputy without a vice president ("3行目の副会長が入っていません。"), a new
+// vice president or a deputy without a head ("3行目の部長が入っていません。"), a
 // head or a deputy without a department ("3行目の部が入っていません。"). So
 // does a post the save writes (changed or new) whose member number no member
 // has ("3行目の部長は会員では有りません。"); a stored post left as it was is

@@ -349,5 +349,43 @@ TEST_F(Vouchers, LineDeletionOnlyOfTheLineShown)
     EXPECT_EQ(stored(6), QStringList{QStringLiteral("101/1/2//b/3")});
 }
 
+// A line's day is shown again only from the first usable date on: an earlier
+// one is refused where it is typed, naming the row and the column, by Enter
+// and by the save, the typing kept and nothing stored; that first day is
+// stored and shown again.
+TEST_F(Vouchers, ALineDatedBeforeTheFirstUsableDayIsRefused)
+{
+    for (const bool bySave : {false, true}) {
+        SCOPED_TRACE(bySave ? "F10" : "Enter");
+        exec("UPDATE Keihi SET Hizuke = '2006-05-01' WHERE Code = 5 AND Eda = 1");
+        auto f = open();
+        enter(f->ebox(0), "5");
+        ASSERT_TRUE(f->tBox->isVisible());
+        ASSERT_EQ(f->List->row(), 1);
+        ASSERT_EQ(f->List->col(), 0);
+        const auto leave = [&] { pressKey(bySave ? Qt::Key_F10 : Qt::Key_Return, Qt::NoModifier, f->tBox); };
+        typeOver(f->tBox, "1900/12/31");
+        {
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            leave();
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("1行目の日付は1901/01/01からの日付にして下さい。")});
+        }
+        EXPECT_EQ(f->tBox->text(), "1900/12/31");
+        EXPECT_EQ(f->List->textMatrix(1, 0), "2006/05/01");
+        EXPECT_EQ(stored(5).first(), QStringLiteral("101/1/2/2006/05/01/交通費/1000"));
+
+        ScriptedInteraction quiet;
+        typeOver(f->tBox, "1901/01/01");
+        leave();
+        if (!bySave)
+            pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
+        EXPECT_EQ(quiet.texts(), QStringList{});
+        EXPECT_EQ(stored(5).first(), QStringLiteral("101/1/2/1901/01/01/交通費/1000"));
+        enter(f->ebox(0), "5");
+        EXPECT_EQ(f->List->textMatrix(1, 0), "1901/01/01");
+    }
+}
+
 } // namespace
 } // namespace kr::test
