@@ -303,6 +303,17 @@ TEST_F(PaidMonthsStayPaid, MonthsMarkedPaidByHandStayPaidThroughABranchMove)
 
 namespace {
 
+// The roster's pick dialog of a member with two live registrations: the
+// second (岡崎) chosen, as the office does with the arrow key and Enter.
+void pickSecondRegistration(ScriptedInteraction &script)
+{
+    script.then([](QWidget &w) {
+        auto &pick = static_cast<HelpKaiinKaihi_frm &>(w);
+        pressKey(Qt::Key_Down, {}, pick.tBox);
+        pressKey(Qt::Key_Return, {}, pick.tBox);
+    });
+}
+
 // Member 20902 under 名古屋 (1) and 岡崎 (3, the registration to delete) on
 // both calendars. 岡崎's association row of 2006: April paid (its payment),
 // May marked paid by hand, June due over a payment stored under 岡崎 (as an
@@ -354,12 +365,7 @@ TEST_F(PaidMonthsStayPaid, ADeletedRegistrationOwesNothing)
         ScriptedInteraction script;
         if (way == RosterF2) {
             auto f = open<KaiinKaihi_frm>();
-            // Two live registrations: the pick dialog, 岡崎 chosen.
-            script.then([](QWidget &w) {
-                auto &pick = static_cast<HelpKaiinKaihi_frm &>(w);
-                pressKey(Qt::Key_Down, {}, pick.tBox);
-                pressKey(Qt::Key_Return, {}, pick.tBox);
-            });
+            pickSecondRegistration(script);
             show(*f, 20902);
             ASSERT_EQ(f->RowSibuCode, 3);
             script.thenMsgBox(ui::MsgOk).then(answer::ok());
@@ -472,12 +478,7 @@ TEST_F(PaidMonthsStayPaid, AMonthPaidUnderAnotherBranchMayBeTypedNotDueThere)
             typeApril(1, "1");
         } else {
             auto f = open<KaiinKaihi_frm>();
-            // Two live registrations: the pick dialog, 岡崎 chosen.
-            script.then([](QWidget &w) {
-                auto &pick = static_cast<HelpKaiinKaihi_frm &>(w);
-                pressKey(Qt::Key_Down, {}, pick.tBox);
-                pressKey(Qt::Key_Return, {}, pick.tBox);
-            });
+            pickSecondRegistration(script);
             show(*f, 1070);
             ASSERT_EQ(f->RowSibuCode, 3);
             press(f->ebox(5), Qt::Key_F10);
