@@ -317,14 +317,14 @@ TEST_F(ExtractionScreen, F2PutsTheListIntoAWorkbook)
         ScriptedInteraction script;
         key(Qt::Key_F2);
         ASSERT_EQ(script.opened().size(), 1);
-        XlsxSheet sheet(script.opened().first());
+        XlsxSheet sheet(ItemAt(script.opened(), 0));
         ASSERT_TRUE(sheet.ok());
         QString all;
         for (const QString &ref : {"A6", "B6", "C6", "A7", "B7", "C7", "B8"})
             all += ref + QLatin1Char('=') + sheet.text(ref) + QLatin1Char(' ');
         EXPECT_TRUE(all.contains(u("B6=管理番号"))) << all.toStdString();
         EXPECT_EQ(all.contains(QStringLiteral("C7=101")), listed) << all.toStdString();
-        QFile::remove(script.opened().first());
+        QFile::remove(ItemAt(script.opened(), 0));
     }
 }
 

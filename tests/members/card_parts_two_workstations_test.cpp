@@ -110,12 +110,21 @@ std::unique_ptr<Kaiin_frm> OpenAssistant()
     return OpenCardOnAssistant(1230, 3601, QStringLiteral("補助花子"));
 }
 
-// The row of a code ticked in the code table and taken into the member's list.
-void TakeCode(FlexGrid *master, QPushButton *take, int code)
+// The row of a code ticked in the code table and taken into the member's
+// list; a code the table does not list fails the test, nothing taken.
+void TakeCode(FlexGrid *master, QPushButton *take, int code,
+              std::source_location where = std::source_location::current())
 {
+    bool listed = false;
     for (int r = 1; r < master->rows(); ++r)
-        if (master->textMatrix(r, 2) == QString::number(code))
+        if (master->textMatrix(r, 2) == QString::number(code)) {
             master->setTextMatrix(r, 0, QStringLiteral("○"));
+            listed = true;
+        }
+    if (!listed) {
+        ADD_FAILURE_AT(where.file_name(), int(where.line())) << "TakeCode: the code table lists no code " << code;
+        return;
+    }
     take->click();
 }
 
@@ -724,7 +733,7 @@ TEST_F(CardParts, AHistoryGridRowChangedElsewhereIsNotDeletedWithoutAWord)
     press(f->tBoxKaiin, Qt::Key_Delete);   // on row 1, Eda 2
     // The question, then the refusal.
     ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_EQ(script.texts().last(),
+    EXPECT_EQ(LastItem(script.texts()),
               QStringLiteral("「変更履歴」の1行目は他の端末で変更されています。表示し直してから入力してください。"));
     EXPECT_EQ(stored("SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM KaiinHenkouData ORDER BY Eda)"),
               QStringLiteral("1:住所変更,2:B"));

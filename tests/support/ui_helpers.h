@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <variant>
 
 class QWidget;
@@ -22,6 +25,30 @@ class FlexGrid;
 }
 
 namespace kr::test {
+
+// The item at `index` of a list a test reads (what a script saw, what a
+// helper collected), or, where the list is shorter, a failure at the caller
+// naming the index and the length, and an empty item: a notice expected and
+// not shown fails the test instead of reading past the end of the list.
+template <class List>
+typename List::value_type ItemAt(const List &list, qsizetype index,
+                                 std::source_location where = std::source_location::current())
+{
+    if (index >= 0 && index < list.size())
+        return list.at(index);
+    ADD_FAILURE_AT(where.file_name(), int(where.line()))
+        << "no item " << index << " in a list of " << list.size() << " (nothing shown where it was expected?)";
+    return {};
+}
+// The same for the last item.
+template <class List>
+typename List::value_type LastItem(const List &list, std::source_location where = std::source_location::current())
+{
+    if (!list.isEmpty())
+        return list.last();
+    ADD_FAILURE_AT(where.file_name(), int(where.line())) << "no last item: the list is empty (nothing shown?)";
+    return {};
+}
 
 // Shows the window and makes it the active one, so that focus moves as on a desktop.
 void showActive(QWidget &window);
@@ -49,28 +76,35 @@ W &as(QWidget &window)
 // The widget holding the focus: the application's, else the active window's choice.
 QWidget *focusedWidget();
 
+// The helpers below act on the widget given, or on the focused one: where
+// there is none (a widget looked up and not found, no focus anywhere) they
+// fail the test at the caller with a message and do nothing.
+//
 // Types the text into the focused widget (or into target), one key event per
 // character carrying the character, as an input method delivers it. QtTest's
 // keyClicks cannot type Japanese.
-void typeText(const QString &text, QWidget *target = nullptr);
+void typeText(const QString &text, QWidget *target = nullptr,
+              std::source_location where = std::source_location::current());
 // Presses and releases one key on the focused widget (or on target).
-void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *target = nullptr);
+void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *target = nullptr,
+              std::source_location where = std::source_location::current());
 // Gives the box the focus and types the text over its whole text, as a user
 // replaces an entry; an empty text empties the box.
-void typeOver(QWidget *box, const QString &text);
+void typeOver(QWidget *box, const QString &text, std::source_location where = std::source_location::current());
 // Types the text over the box's and presses Enter in it, as the office enters a value.
-void enter(QWidget *box, const QString &text);
+void enter(QWidget *box, const QString &text, std::source_location where = std::source_location::current());
 // Presses a key in the widget, giving it the focus first: a form sees only
 // the keys that reach its focus widget.
-void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+           std::source_location where = std::source_location::current());
 // Clicks into the box as the office does and gives back the widget that then
 // holds the keyboard focus, to which the keys, pastes and commits that follow
 // go: the box itself, or the list whose box it is (a list that takes typing
 // keeps the focus and hands its box what it gets).
-QWidget *clickInto(QWidget *box);
+QWidget *clickInto(QWidget *box, std::source_location where = std::source_location::current());
 // Clicks the grid's cell as the office does: on the grid's viewport, in the
 // middle of the cell (a cell in view).
-void clickCell(FlexGrid *grid, int row, int col);
+void clickCell(FlexGrid *grid, int row, int col, std::source_location where = std::source_location::current());
 
 // One window or message box that was shown.
 struct Shown {
