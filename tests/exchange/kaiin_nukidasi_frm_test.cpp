@@ -82,7 +82,7 @@ TEST_F(ExtractionScreen, TheRightPasswordListsTheBranch)
     EXPECT_EQ(column(2), QStringList({"101", "102", "103"}));
     EXPECT_EQ(column(0), QStringList({"", u("削除"), u("廃業")}));
     EXPECT_EQ(column(3), QStringList({u("青木一郎"), u("井上次郎"), u("上田三郎")}));
-    EXPECT_EQ(column(9).first(), u("あおきいちろう"));
+    EXPECT_EQ(ItemAt(column(9), 0), u("あおきいちろう"));
     EXPECT_EQ(f->ListMeibo->textMatrix(1, 5), u("横浜市中区"));
     EXPECT_EQ(counts(), QStringList({"1", "1", "1"}));
     EXPECT_EQ(f->provenBranch(), 3);

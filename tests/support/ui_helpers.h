@@ -5,6 +5,7 @@
 
 #include "shared/ui/form.h"
 #include "shared/ui/interaction.h"
+#include "support/list_items.h"
 
 #include <QList>
 #include <QRect>
@@ -25,30 +26,6 @@ class FlexGrid;
 }
 
 namespace kr::test {
-
-// The item at `index` of a list a test reads (what a script saw, what a
-// helper collected), or, where the list is shorter, a failure at the caller
-// naming the index and the length, and an empty item: a notice expected and
-// not shown fails the test instead of reading past the end of the list.
-template <class List>
-typename List::value_type ItemAt(const List &list, qsizetype index,
-                                 std::source_location where = std::source_location::current())
-{
-    if (index >= 0 && index < list.size())
-        return list.at(index);
-    ADD_FAILURE_AT(where.file_name(), int(where.line()))
-        << "no item " << index << " in a list of " << list.size() << " (nothing shown where it was expected?)";
-    return {};
-}
-// The same for the last item.
-template <class List>
-typename List::value_type LastItem(const List &list, std::source_location where = std::source_location::current())
-{
-    if (!list.isEmpty())
-        return list.last();
-    ADD_FAILURE_AT(where.file_name(), int(where.line())) << "no last item: the list is empty (nothing shown?)";
-    return {};
-}
 
 // Shows the window and makes it the active one, so that focus moves as on a desktop.
 void showActive(QWidget &window);

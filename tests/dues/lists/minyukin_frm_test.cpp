@@ -8,6 +8,7 @@
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 #include "support/figure_check.h"
+#include "support/list_items.h"
 #include "support/layout_check.h"
 #include "support/report_fixture.h"
 #include "support/typed_over_walk.h"
@@ -479,7 +480,7 @@ TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
     f->ClickCell(1, 0);
     EXPECT_EQ(f->List->textMatrix(1, 0), QString());
     ASSERT_EQ(f->markedArrearsRows().size(), 1u);
-    EXPECT_EQ(f->markedArrearsRows()[0].sibuCode, 7);
+    EXPECT_EQ(ItemAt(f->markedArrearsRows(), 0).sibuCode, 7);
     // A subtotal row can be marked but carries no member.
     f->ClickCell(2, 0);
     EXPECT_EQ(f->markedArrearsRows().size(), 1u);
