@@ -12,6 +12,7 @@
 #include "card/sections_page.h"
 
 #include "members/queries/ledger.h"
+#include "members/queries/member_lists.h"
 #include "shared/report/prt_frm.h"
 #include "shared/report/report.h"
 
@@ -800,6 +801,9 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
     rs.update();
     shown_.written(rs);
     rs.close();
+    // His name as stored now, whichever card or tab stored it: the lists
+    // that name him from his posts (the member workbook's 役員) name him so.
+    PostsFollowMemberName(db(), n.value);
     savedFields_ += fields;
     NewFlag = false;
     heldKaiinNo_ = n.value;

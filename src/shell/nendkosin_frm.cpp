@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace kr {
 
 namespace {
@@ -93,8 +95,15 @@ void NendKosin_frm::onCommand(int index)
     case 0: back(); break;
     case 1: clearAndPropose(); break;
     case 3:
-        if (Register())
-            clearAndPropose();
+        if (Register()) {
+            // The period a rollover stored was read inside its transaction:
+            // the proposal after it meets no lock taken since, and the office
+            // is never told of one after a save that went through.
+            if (moved_)
+                showPeriod(*std::exchange(moved_, std::nullopt));
+            else
+                clearAndPropose();
+        }
         break;
     default: break;
     }
@@ -135,7 +144,6 @@ void NendKosin_frm::refuseStartYear(QDate start)
 
 void NendKosin_frm::clearAndPropose()
 {
-    ClearForm(*this);
     Display();
 }
 
@@ -148,18 +156,35 @@ static QString nextYearText(const QString &dateText)
     return QStringLiteral("%1/%2/%3").arg(d->year() + 1).arg(d->month()).arg(d->day());
 }
 
-void NendKosin_frm::Display()
+NendKosin_frm::Period NendKosin_frm::readPeriod()
 {
     Recordset rs(db(), QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
-    shownPeriod_.take(rs);
-    yearShown_ = false;
-    if (rs.eof()) {
-        for (int i = 0; i < 6; ++i)
-            ebox(i)->setText(QString());
-        return;
+    Period p;
+    p.row.take(rs);
+    if (!rs.eof()) {
+        p.start = NullToStr(rs[QStringLiteral("stKaikei")]);
+        p.end = NullToStr(rs[QStringLiteral("edKaikei")]);
     }
-    ebox(1)->setText(NullToStr(rs[QStringLiteral("stKaikei")]));
-    ebox(2)->setText(NullToStr(rs[QStringLiteral("edKaikei")]));
+    return p;
+}
+
+void NendKosin_frm::Display()
+{
+    // Read before any box changes: a read that meets another workstation's
+    // lock ends in the lock notice with the boxes as they showed, still
+    // taken as shown.
+    showPeriod(readPeriod());
+}
+
+void NendKosin_frm::showPeriod(const Period &p)
+{
+    ClearForm(*this);
+    shownPeriod_ = p.row;
+    yearShown_ = false;
+    if (p.row.empty())
+        return;
+    ebox(1)->setText(p.start);
+    ebox(2)->setText(p.end);
     // The year the running program works in, which another workstation's
     // rollover does not move.
     ebox(0)->setText(KaikeiStart.isValid() ? QString::number(KaikeiStart.year()) : QString());
@@ -168,11 +193,11 @@ void NendKosin_frm::Display()
     ebox(5)->setText(nextYearText(ebox(2)->text()));
     const auto next = TextToDate(ebox(4)->text());
     ebox(3)->setText(next ? QString::number(next->year()) : QString());
-    rs.close();
 }
 
 bool NendKosin_frm::Register()
 {
+    moved_.reset();
     // No new year: nothing is moved on, and the office is told so before
     // the proposal comes back.
     // The current year is not read back, but a save does not pass over a
@@ -208,7 +233,8 @@ bool NendKosin_frm::Register()
     ui::ProgressWindow window(QStringLiteral("年度更新"));
     StatementTicks ticks(d, [&window] { window.keepAlive(); });
     enum class Moved { Yes, NoPeriod, MovedElsewhere };
-    const Moved moved = InTransaction(d, [&] {
+    std::optional<Period> moved;
+    const Moved outcome = InTransaction(d, [&] {
         window.report(QStringLiteral("会計期間を更新しています･････"), 1, 2);
         Recordset rs(d, QStringLiteral("SELECT * FROM com ORDER BY Ki DESC"));
         // The period moves on from the one shown only: another
@@ -226,16 +252,18 @@ bool NendKosin_frm::Register()
         rs.update();
         window.report(QStringLiteral("会員の転入の印を消しています･････"), 2, 2);
         d.exec(QStringLiteral("UPDATE Kaiin SET EditFlag = 0 WHERE EditFlag = 1"));
+        moved = readPeriod();
         return Moved::Yes;
     });
     window.close();
-    if (moved == Moved::MovedElsewhere) {
+    if (outcome == Moved::MovedElsewhere) {
         AlertBox(ChangedElsewhereNotice(QStringLiteral("期間")));
         SelectAllText(ebox(4));
         return false;
     }
-    if (moved == Moved::NoPeriod)
+    if (outcome == Moved::NoPeriod)
         return true;   // no period to move: nothing changes, the marks included
+    moved_ = std::move(moved);
     KaikeiStart = *start;
     KaikeiEnd = *end;
     KaikeiYear = int16_t(KaikeiStart.year());

@@ -7,6 +7,8 @@
 #include "shared/db/shown_row.h"
 #include "shared/ui/form.h"
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -24,7 +26,8 @@ public:
     // (nothing is written and the boxes stay as typed); true otherwise, also
     // when nothing was to be written.
     bool Register();
-    // Fills the six boxes from the current period.
+    // Fills the six boxes from the current period, read before any box
+    // changes (a lock that keeps it from being read leaves them as shown).
     void Display();
 
     QLabel *Title;
@@ -36,7 +39,13 @@ protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
 private:
+    // The current period as the boxes show it.
+    struct Period {
+        ShownRow row;         // the com row with the largest Ki (empty: none)
+        QString start, end;   // its dates as text
+    };
     ShownRow shownPeriod_;   // the current period's row as shown (empty: none)
+    std::optional<Period> moved_;   // the period the last save stored, read inside its transaction
     bool yearShown_ = false;  // the current year was shown in its box
 
     // "年度は数値で入力してください。" for the year box emptied of the year shown.
@@ -49,6 +58,9 @@ private:
     // The buttons and their keys: 0 (Esc) back, 1 (F1) clear, 3 (F10) save.
     void onCommand(int index);
     void clearAndPropose();
+    Period readPeriod();
+    // Empties the boxes, then shows the period and the next year's proposal.
+    void showPeriod(const Period &p);
     void back();
 };
 

@@ -109,8 +109,12 @@ bool SysFunc_frm::fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mo
 
 void SysFunc_frm::lookUp()
 {
-    shownCode_ = ReadWholeBox(ebox(0));
-    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value(*shownCode_)});
+    // The code is taken as shown only once its row is read: a read that
+    // meets another workstation's lock leaves the boxes and what they were
+    // shown for as they were.
+    const auto code = ReadWholeBox(ebox(0));
+    Recordset rs(db(), QStringLiteral("SELECT * FROM zSysFunc WHERE Code = ?"), {Value(code)});
+    shownCode_ = code;
     if (!rs.eof()) {
         ShowFields(rs, fields_);
         shown_.take(rs, fields_);

@@ -402,7 +402,7 @@ TEST_F(CodeTableFlows, DeleteAsksWithTheTypedTextsAndHonoursCancel)
     EXPECT_EQ(f->ebox(0)->text(), "8");   // cleared in every case
 
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    const auto &q = script.messageBoxes().first();
+    const auto &q = ItemAt(script.messageBoxes(), 0);
     EXPECT_EQ(q.text, QStringLiteral("コード : 3\r\n広報（旧）\r\nを削除してよろしいですか？"));
     EXPECT_EQ(q.title, QStringLiteral("削除"));
     EXPECT_EQ(q.buttons, ui::MsgButtons::OkCancel);
@@ -418,8 +418,8 @@ TEST_F(CodeTableFlows, DeleteAsksWithTheTypedTextsAndHonoursCancel)
     typeOver(f->ebox(0), "5");
     press(f->ebox(0), Qt::Key_F2);
     ASSERT_EQ(script.messageBoxes().size(), 3);
-    EXPECT_EQ(script.messageBoxes()[2].text, QStringLiteral("登録されていません。"));
-    EXPECT_EQ(script.messageBoxes()[2].buttons, ui::MsgButtons::Ok);
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 2).text, QStringLiteral("登録されていません。"));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 2).buttons, ui::MsgButtons::Ok);
 }
 
 // Deleting while another workstation holds the write lock: the delete is
@@ -437,7 +437,7 @@ TEST_F(CodeTableFlows, ADeleteUnderAHeldLockGivesANoticeAndTheScreenStaysUsable)
     enterCode(*f, "3");
     press(f->ebox(1), Qt::Key_F2);
     ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_EQ(script.texts().at(1), ui::LockedNotice());
+    EXPECT_EQ(ItemAt(script.texts(), 1), ui::LockedNotice());
     EXPECT_EQ(f->ebox(0)->text(), "3");
     EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
 
@@ -460,8 +460,8 @@ TEST_F(CodeTableFlows, ACodeInUseIsNotDeleted)
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(nameOf("Bukai", 7), QStringLiteral("研修"));
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    EXPECT_EQ(script.messageBoxes().first().text, QStringLiteral("このコードは使用されています。"));
-    EXPECT_EQ(script.messageBoxes().first().buttons, ui::MsgButtons::Ok);
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).text, QStringLiteral("このコードは使用されています。"));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).buttons, ui::MsgButtons::Ok);
 }
 
 TEST_F(CodeTableFlows, ABranchNamedByADeletedMemberIsStillInUse)

@@ -124,10 +124,10 @@ TEST_P(TwelveScreens, DiffersOnlyAsItsTableSays)
     press(f->ebox(1), Qt::Key_F2);
     ASSERT_EQ(script.messageBoxes().size(), 1);
     if (e.refusedWhenUsed) {
-        EXPECT_EQ(script.messageBoxes().first().text, QStringLiteral("このコードは使用されています。"));
+        EXPECT_EQ(ItemAt(script.messageBoxes(), 0).text, QStringLiteral("このコードは使用されています。"));
         EXPECT_EQ(count(table), 2);
     } else {
-        EXPECT_EQ(script.messageBoxes().first().title, QStringLiteral("削除"));
+        EXPECT_EQ(ItemAt(script.messageBoxes(), 0).title, QStringLiteral("削除"));
         EXPECT_EQ(count(table), 1);
     }
 }

@@ -137,7 +137,7 @@ TEST_F(CommendationScreen, RefusesADateThatDoesNotExistAndChangesNothing)
         key(Qt::Key_F10);
         ASSERT_EQ(script.texts().size(), 1);
         if (r.notice)
-            EXPECT_EQ(script.texts().first(), u(r.notice));
+            EXPECT_EQ(ItemAt(script.texts(), 0), u(r.notice));
         EXPECT_EQ(f->ebox(0)->text() + "/" + f->ebox(1)->text() + "/" + f->ebox(2)->text(), u("h18/4/1"));
         EXPECT_EQ(f->RefDate, QDate(2006, 4, 1));
         EXPECT_EQ(f->List->rows(), 2);

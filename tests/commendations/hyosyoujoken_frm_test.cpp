@@ -255,7 +255,7 @@ TEST_F(ConditionsScreen, AFailedSaveLeavesBothTablesAndTheScreen)
         script.then(answer::ok());
         key(Qt::Key_F10);
         ASSERT_EQ(script.texts().size(), 1);
-        EXPECT_FALSE(script.texts()[0].isEmpty());
+        EXPECT_FALSE(ItemAt(script.texts(), 0).isEmpty());
     }
     other->rollback();
     EXPECT_EQ(row(1), u("A/1/1/0"));
@@ -277,7 +277,7 @@ TEST_F(ConditionsScreen, DeleteAsksAndKeepsTheAwards)
         script.thenMsgBox(ui::MsgCancel);
         key(Qt::Key_F2);
         ASSERT_EQ(script.messageBoxes().size(), 1);
-        EXPECT_EQ(script.messageBoxes()[0].text, u("コード : 1\r\n役'員\r\nを削除してよろしいですか？"));
+        EXPECT_EQ(ItemAt(script.messageBoxes(), 0).text, u("コード : 1\r\n役'員\r\nを削除してよろしいですか？"));
     }
     EXPECT_EQ(count(u("HyosyouJoken")), 1);
     enterCode(u("1"));

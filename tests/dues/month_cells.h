@@ -6,8 +6,11 @@
 #include "dues/register/rules/calendar_rules.h"
 #include "shared/db/database.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <optional>
+#include <source_location>
 #include <vector>
 
 inline kr::dues::MonthCells AllMonths(int v)
@@ -25,6 +28,22 @@ inline kr::dues::MonthCells MonthCellsOf(std::initializer_list<int> fromApril)
     for (const int x : fromApril)
         c[i++] = int16_t(x);
     return c;
+}
+
+// The stored year row of the registration, or, where there is none, a
+// failure at the caller naming it and a row of 9 in every cell (a code no
+// month holds): a row a screen should have made and did not fails the test
+// instead of being read where nothing is.
+inline kr::dues::MonthCells StoredYearRow(kr::Database &db, kr::dues::Calendar calendar, int32_t kaiinNo, int nendo,
+                                          int16_t sibuCode,
+                                          std::source_location where = std::source_location::current())
+{
+    const std::optional<kr::dues::MonthCells> row = kr::dues::ReadYearRow(db, calendar, kaiinNo, nendo, sibuCode);
+    if (!row)
+        ADD_FAILURE_AT(where.file_name(), int(where.line()))
+            << "no " << kr::dues::CalendarTable(calendar).toStdString() << " row of member " << kaiinNo << ", year "
+            << nendo << ", branch " << sibuCode;
+    return row.value_or(AllMonths(9));
 }
 
 // The office marks a month due (-1) on the year-data screen: the cell

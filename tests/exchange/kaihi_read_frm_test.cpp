@@ -523,14 +523,14 @@ TEST_F(ImportScreen, F1EndsTheProofAndF2MakesAWorkbook)
         ScriptedInteraction script;
         key(Qt::Key_F2);
         ASSERT_EQ(script.opened().size(), 1);
-        XlsxSheet sheet(script.opened().first());
+        XlsxSheet sheet(ItemAt(script.opened(), 0));
         ASSERT_TRUE(sheet.ok());
         QString all;
         for (const QString &ref : {"A6", "B6", "A7", "B7", "F7"})
             all += ref + QLatin1Char('=') + sheet.text(ref) + QLatin1Char(' ');
         EXPECT_TRUE(all.contains(u("A6=ﾁｪｯｸ"))) << all.toStdString();
         EXPECT_TRUE(all.contains(u("A7=済"))) << all.toStdString();
-        QFile::remove(script.opened().first());
+        QFile::remove(ItemAt(script.opened(), 0));
     }
     key(Qt::Key_F1);
     EXPECT_EQ(f->List->rows(), 1);
@@ -642,7 +642,7 @@ TEST_F(ImportScreen, EveryNoticeOpensOverTheScreen)
             script.showMessageBoxes();
             c.go(script);
             ASSERT_FALSE(script.messageBoxes().isEmpty());
-            EXPECT_TRUE(script.messageBoxes().last().text.startsWith(u(c.notice))) << script.messageBoxes().last().text.toStdString();
+            EXPECT_TRUE(LastItem(script.messageBoxes()).text.startsWith(u(c.notice))) << LastItem(script.messageBoxes()).text.toStdString();
             ExpectOpenedOver(script.shown(), *f);
             // The screen is still the active window, ready for the next key.
             EXPECT_TRUE(f->isVisible());

@@ -82,7 +82,7 @@ TEST_F(ExtractionScreen, TheRightPasswordListsTheBranch)
     EXPECT_EQ(column(2), QStringList({"101", "102", "103"}));
     EXPECT_EQ(column(0), QStringList({"", u("削除"), u("廃業")}));
     EXPECT_EQ(column(3), QStringList({u("青木一郎"), u("井上次郎"), u("上田三郎")}));
-    EXPECT_EQ(column(9).first(), u("あおきいちろう"));
+    EXPECT_EQ(ItemAt(column(9), 0), u("あおきいちろう"));
     EXPECT_EQ(f->ListMeibo->textMatrix(1, 5), u("横浜市中区"));
     EXPECT_EQ(counts(), QStringList({"1", "1", "1"}));
     EXPECT_EQ(f->provenBranch(), 3);
@@ -317,14 +317,14 @@ TEST_F(ExtractionScreen, F2PutsTheListIntoAWorkbook)
         ScriptedInteraction script;
         key(Qt::Key_F2);
         ASSERT_EQ(script.opened().size(), 1);
-        XlsxSheet sheet(script.opened().first());
+        XlsxSheet sheet(ItemAt(script.opened(), 0));
         ASSERT_TRUE(sheet.ok());
         QString all;
         for (const QString &ref : {"A6", "B6", "C6", "A7", "B7", "C7", "B8"})
             all += ref + QLatin1Char('=') + sheet.text(ref) + QLatin1Char(' ');
         EXPECT_TRUE(all.contains(u("B6=管理番号"))) << all.toStdString();
         EXPECT_EQ(all.contains(QStringLiteral("C7=101")), listed) << all.toStdString();
-        QFile::remove(script.opened().first());
+        QFile::remove(ItemAt(script.opened(), 0));
     }
 }
 

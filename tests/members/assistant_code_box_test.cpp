@@ -104,7 +104,7 @@ TEST_F(AssistantCodeBox, TheGridStoresNothingWhileTheCodeBoxNamesAnother)
             EXPECT_EQ(script.pending(), 0);
             // After the question of a deletion, the one notice.
             ASSERT_EQ(script.texts().size(), way == Deleted ? 2 : 1);
-            EXPECT_EQ(script.texts().last(),
+            EXPECT_EQ(LastItem(script.texts()),
                       (QStringLiteral("一覧は補助者コード3601の履歴ですが、%1\n%2しませんでした。"
                                                  "コードを3601に戻すか、Enterで表示し直して下さい。")
                           .arg(holds, verb)));

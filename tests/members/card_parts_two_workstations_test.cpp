@@ -110,12 +110,21 @@ std::unique_ptr<Kaiin_frm> OpenAssistant()
     return OpenCardOnAssistant(1230, 3601, QStringLiteral("補助花子"));
 }
 
-// The row of a code ticked in the code table and taken into the member's list.
-void TakeCode(FlexGrid *master, QPushButton *take, int code)
+// The row of a code ticked in the code table and taken into the member's
+// list; a code the table does not list fails the test, nothing taken.
+void TakeCode(FlexGrid *master, QPushButton *take, int code,
+              std::source_location where = std::source_location::current())
 {
+    bool listed = false;
     for (int r = 1; r < master->rows(); ++r)
-        if (master->textMatrix(r, 2) == QString::number(code))
+        if (master->textMatrix(r, 2) == QString::number(code)) {
             master->setTextMatrix(r, 0, QStringLiteral("○"));
+            listed = true;
+        }
+    if (!listed) {
+        ADD_FAILURE_AT(where.file_name(), int(where.line())) << "TakeCode: the code table lists no code " << code;
+        return;
+    }
     take->click();
 }
 
@@ -534,7 +543,8 @@ TEST_F(CardParts, AStaleF10AfterEveryTableWasChangedElsewhereLeavesEveryChangeIn
         "INSERT INTO BukaiData (KanriNo, KaiinNo, BukaiCode) VALUES ('K1230', 1230, 3);"
         "INSERT INTO EtcSikakuData (KanriNo, KaiinNo, EtcSikakuCode) VALUES ('K1230', 1230, 2);"
         "UPDATE YakuinData SET YakusyokuNamae='B端末の役職' WHERE KaiinNo=1230;"
-        "INSERT INTO YakuinData (KanriNo, KaiinNo, YakusyokuNamae, YakuinCode) VALUES ('K1230', 1230, '追加', 1);"
+        "INSERT INTO YakuinData (KanriNo, KaiinNo, Namae, YakusyokuNamae, YakuinCode) "
+        "  VALUES ('K1230', 1230, '山田太郎', '追加', 1);"
         "UPDATE KaiinHenkouData SET Riyuu='B端末の事由' WHERE KaiinNo=1230 AND Eda=1;"
         "INSERT INTO KaiinTorikesiData (KaiinNo, Eda, TorikesiBi, Riyuu) VALUES (1230, 1, '2023-01-01', '取消');"
         "INSERT INTO KaiinHaigyouData (KaiinNo, Eda, HaigyouBi, Riyuu) VALUES (1230, 1, '2023-02-01', '廃業');"
@@ -723,10 +733,93 @@ TEST_F(CardParts, AHistoryGridRowChangedElsewhereIsNotDeletedWithoutAWord)
     press(f->tBoxKaiin, Qt::Key_Delete);   // on row 1, Eda 2
     // The question, then the refusal.
     ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_EQ(script.texts().last(),
+    EXPECT_EQ(LastItem(script.texts()),
               QStringLiteral("「変更履歴」の1行目は他の端末で変更されています。表示し直してから入力してください。"));
     EXPECT_EQ(stored("SELECT group_concat(Eda || ':' || Riyuu) FROM (SELECT * FROM KaiinHenkouData ORDER BY Eda)"),
               QStringLiteral("1:住所変更,2:B"));
+}
+
+// The member's posts carry his name as his row stores it after every save of
+// the card that stores his row: a rename reaches every post of his, the posts
+// another workstation changed (or added) meanwhile keep that change, and a
+// save refused stores no name anywhere.
+TEST_F(CardParts, APostCarriesTheMembersNameAsHisRowStoresItAfterTheSave)
+{
+    const auto f10 = [](Kaiin_frm &f) { press(f.boxWidget(3), Qt::Key_F10); };
+    const auto typeTitle = [](Kaiin_frm &f) { f.ListYakuin->setTextMatrix(1, 4, QStringLiteral("A端末の役職")); };
+    struct Case {
+        const char *what;
+        const char *before;      // stored before the card shows him
+        const char *elsewhere;   // another workstation, once the card shows him
+        const char *name;        // typed over the name box; nullptr: left alone
+        std::function<void(Kaiin_frm &)> type, save;
+        QStringList notices;
+        const char *name_;       // Kaiin.Namae after the save
+        const char *posts;       // code:title:end:name of each post after it
+    };
+    const Case cases[] = {
+        {"renamed, F10", nullptr, nullptr, "改名 次郎", {}, f10, {}, "改名 次郎",
+         "1:会長職:2028-06-30:改名 次郎,3:元の役職:2022-03-31:改名 次郎"},
+        {"renamed with blanks about the name", nullptr, nullptr, "　改名 次郎 ", {}, f10, {}, "改名 次郎",
+         "1:会長職:2028-06-30:改名 次郎,3:元の役職:2022-03-31:改名 次郎"},
+        {"renamed, the basic tab's own save", nullptr, nullptr, "改名 次郎", {},
+         ClickButton(&Kaiin_frm::cmdKihonSave), {}, "改名 次郎",
+         "1:会長職:2028-06-30:改名 次郎,3:元の役職:2022-03-31:改名 次郎"},
+        {"renamed, the posts tab's own save", nullptr, nullptr, "改名 次郎", {},
+         ClickButton(&Kaiin_frm::cmdBukaiSave), {}, "改名 次郎",
+         "1:会長職:2028-06-30:改名 次郎,3:元の役職:2022-03-31:改名 次郎"},
+        {"renamed and a post typed here", nullptr, nullptr, "改名 次郎", typeTitle, f10, {}, "改名 次郎",
+         "1:A端末の役職:2028-06-30:改名 次郎,3:元の役職:2022-03-31:改名 次郎"},
+        {"renamed, a post's title and end changed elsewhere", nullptr,
+         "UPDATE YakuinData SET YakusyokuNamae='B端末の役職', edKikan='2029-03-31' WHERE KaiinNo=1230 AND YakuinCode=1",
+         "改名 次郎", {}, f10, {}, "改名 次郎",
+         "1:B端末の役職:2029-03-31:改名 次郎,3:元の役職:2022-03-31:改名 次郎"},
+        {"renamed, a post added elsewhere", nullptr,
+         "INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, Namae, YakusyokuNamae, YakuinCode) "
+         "VALUES ('K1230', 1230, '2028-07-01', '山田太郎', '追加', 2)",
+         "改名 次郎", {}, f10, {}, "改名 次郎",
+         "1:会長職:2028-06-30:改名 次郎,2:追加:-:改名 次郎,3:元の役職:2022-03-31:改名 次郎"},
+        // The other card stored his new name in both tables; this one, its
+        // name box left alone, rewrites his posts with it, not with its own.
+        {"renamed elsewhere, a post typed here", nullptr,
+         "UPDATE Kaiin SET Namae='別名 三郎' WHERE KaiinNo=1230; UPDATE YakuinData SET Namae='別名 三郎' WHERE KaiinNo=1230",
+         nullptr, typeTitle, ClickButton(&Kaiin_frm::cmdBukaiSave), {}, "別名 三郎",
+         "1:A端末の役職:2028-06-30:別名 三郎,3:元の役職:2022-03-31:別名 三郎"},
+        {"a post stored under another name, nothing typed", "UPDATE YakuinData SET Namae=NULL WHERE YakuinCode=3",
+         nullptr, nullptr, {}, f10, {}, "山田太郎",
+         "1:会長職:2028-06-30:山田太郎,3:元の役職:2022-03-31:山田太郎"},
+        {"renamed, a post typed here and changed elsewhere: refused", nullptr,
+         "UPDATE YakuinData SET YakusyokuNamae='B端末の役職' WHERE KaiinNo=1230 AND YakuinCode=1", "改名 次郎",
+         typeTitle, f10, {ChangedElsewhereText("役員")}, "山田太郎",
+         "1:B端末の役職:2028-06-30:山田太郎,3:元の役職:2022-03-31:山田太郎"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        tdb.db().exec(QStringLiteral(
+            "INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, YakusyokuNamae, YakuinCode) "
+            "VALUES ('K1230', 1230, '2026-10-01', '2028-06-30', '山田太郎', '会長職', 1)"));
+        if (c.before)
+            tdb.db().execScript(QString::fromUtf8(c.before));
+        ScriptedInteraction script;
+        for (qsizetype i = 0; i < c.notices.size(); ++i)
+            script.then(answer::ok());
+        auto f = OpenMember();
+        showActive(*f);
+        if (c.elsewhere)
+            elsewhere(c.elsewhere);
+        if (c.name)
+            typeOver(f->boxWidget(3), QString::fromUtf8(c.name));
+        if (c.type)
+            c.type(*f);
+        c.save(*f);
+        EXPECT_EQ(script.texts(), c.notices);
+        EXPECT_EQ(stored("SELECT Namae FROM Kaiin WHERE KaiinNo=1230"), QString::fromUtf8(c.name_));
+        EXPECT_EQ(stored("SELECT group_concat(p, ',') FROM (SELECT YakuinCode || ':' || YakusyokuNamae || ':' "
+                         "|| COALESCE(date(edKikan), '-') || ':' || COALESCE(Namae, '(Null)') AS p "
+                         "FROM YakuinData WHERE KaiinNo=1230 ORDER BY YakuinCode)"),
+                  QString::fromUtf8(c.posts));
+    }
 }
 
 } // namespace

@@ -66,17 +66,22 @@ protected:
 };
 
 // Gives the box the focus on its tab, as the office clicks into it.
-void focusOn(QWidget *box)
+void focusOn(QWidget *box, std::source_location where = std::source_location::current())
 {
+    if (!box) {
+        ADD_FAILURE_AT(where.file_name(), int(where.line())) << "focusOn: no box to give the focus";
+        return;
+    }
     BringPageForward(box);
     box->setFocus(Qt::OtherFocusReason);
 }
 
 // Types over a box (a line, several lines, or the line of a list).
-void typeInto(QWidget *box, const QString &t)
+void typeInto(QWidget *box, const QString &t, std::source_location where = std::source_location::current())
 {
-    focusOn(box);
-    typeOver(box, t);
+    focusOn(box, where);
+    if (box)
+        typeOver(box, t, where);
 }
 
 // ---------------------------------------------------------------- 管理番号

@@ -82,8 +82,12 @@ QString DateShown(Kaiin_frm &f, int year)
     return f.boxText(year) + u'/' + f.boxText(year + 1) + u'/' + f.boxText(year + 2);
 }
 
-void clickWidget(QWidget *w)
+void clickWidget(QWidget *w, std::source_location where = std::source_location::current())
 {
+    if (!w) {
+        ADD_FAILURE_AT(where.file_name(), int(where.line())) << "clickWidget: no widget to click";
+        return;
+    }
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     QApplication::processEvents();
 }
@@ -841,7 +845,7 @@ TEST_F(EntryAndRow, ARecordDeletedInTheGridTakesTheEntrysTypingOfItWithIt)
                 EXPECT_EQ(DateShown(*f, k.year), leftShown);
             }
             ASSERT_EQ(script.messageBoxes().size(), 1);
-            EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("No : 1\r\n")));
+            EXPECT_TRUE(ItemAt(script.messageBoxes(), 0).text.startsWith(QStringLiteral("No : 1\r\n")));
             EXPECT_EQ(script.texts().size(), 1);
             EXPECT_EQ(stored(edas), c.later ? QStringLiteral("2|3") : QStringLiteral("2"));
             EXPECT_EQ(column(k, k.date, 2), older);

@@ -261,8 +261,8 @@ TEST_F(KaiinCard, DeleteAsksFirstAndMarksTheMember)
     EXPECT_EQ(kaiin("DelFlag", 7), QStringLiteral("2"));
     EXPECT_TRUE(f->ebox(1)->text().isEmpty());   // the card is cleared all the same
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コード : 7を削除してよろしいですか？"));
-    EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("削除"));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).text, QStringLiteral("コード : 7を削除してよろしいですか？"));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).title, QStringLiteral("削除"));
 
     enter(*f, 1, QStringLiteral("7"));
     press(f->ebox(3), Qt::Key_F2);
@@ -276,7 +276,7 @@ TEST_F(KaiinCard, DeleteAsksFirstAndMarksTheMember)
     script.then(answer::ok());
     typeOver(f->ebox(1), QStringLiteral("7"));
     press(f->ebox(1), Qt::Key_F2);
-    EXPECT_EQ(script.texts().last(), QStringLiteral("登録されていません。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("登録されていません。"));
     EXPECT_EQ(script.messageBoxes().size(), 2);
     EXPECT_EQ(script.pending(), 0);
 }

@@ -68,11 +68,9 @@ protected:
     int64_t count(const QString &sql, const Params &p = {}) { return scalar(sql, p).toInt64(); }
     QString text(const QString &sql, const Params &p = {}) { return scalar(sql, p).toString(); }
 
-    static void press(QWidget *w, int key)
+    static void press(QWidget *w, int key, std::source_location where = std::source_location::current())
     {
-        if (w->window()->focusWidget() != w)
-            w->setFocus(Qt::OtherFocusReason);
-        pressKey(key, Qt::NoModifier, w);
+        test::press(w, key, Qt::NoModifier, where);
     }
     static void setDate(Kaiin_frm &f, int year, const QString &y, const QString &m, const QString &d)
     {
@@ -150,7 +148,7 @@ TEST_F(CardPart2, OfficerPostsAreEditedInTheirGridAndStored)
     // No date: refused naming the row and the column, the typing kept.
     script.then(answer::ok());
     typeEnter(f->YakuinBox, QStringLiteral("abc"));
-    EXPECT_EQ(script.texts().last(), QStringLiteral("1行目の開始年月日は正しい日付ではありません。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("1行目の開始年月日は正しい日付ではありません。"));
     EXPECT_EQ(f->YakuinBox->text(), QStringLiteral("abc"));
     EXPECT_EQ(f->ListYakuin->textMatrix(1, 2), QString());
     EXPECT_EQ(f->ListYakuin->col(), 2);
@@ -486,7 +484,7 @@ TEST_F(CardPart2, TheMemberHistoryGridEditsAddsOnceAndDeletesAfterTheQuestion)
     press(f->tBoxKaiin, Qt::Key_Delete);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinHenkouData")), 2);
     ASSERT_EQ(script.messageBoxes().size(), 2);
-    EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("No : 2\r\n2005/04/02")));
+    EXPECT_TRUE(ItemAt(script.messageBoxes(), 0).text.startsWith(QStringLiteral("No : 2\r\n2005/04/02")));
     EXPECT_EQ(g->rows(), 4);   // reloaded: two rows, the new-record row... and the heading
     // The reissue grid has four columns.
     exec(QStringLiteral("INSERT INTO KaiinSaihakouData (KaiinNo, Eda, HakouBi, stTeisiBi) VALUES (101, 1, '2006-08-01', '2006-04-01')"));
@@ -593,7 +591,7 @@ TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
     f->setBoxText(30, QStringLiteral("ﾊﾅｺ"));
     script.then(answer::ok());
     f->cmdHojoSave->click();
-    EXPECT_EQ(script.texts().last(), QStringLiteral("廃止年月日が正しくありません。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("廃止年月日が正しくありません。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HojoHaisiData")), 0);
     EXPECT_NE(text(QStringLiteral("SELECT Kana FROM Hojo WHERE Code=3602")), QStringLiteral("ﾊﾅｺ"));
     setDate(*f, 98, "", "", "");
@@ -610,7 +608,7 @@ TEST_F(CardPart2, AnAssistantIsAddedRenumberedAndItsDatesFollowTheThreeYearRule)
     f->ebox(29)->setText(QStringLiteral("99999999999"));
     script.then(answer::ok());
     f->cmdHojoSave->click();
-    EXPECT_TRUE(script.texts().last().contains(QStringLiteral("コード")));
+    EXPECT_TRUE(LastItem(script.texts()).contains(QStringLiteral("コード")));
 }
 
 // A birth date typed that is no date is named by the assistant's save, by the
@@ -640,7 +638,7 @@ TEST_F(CardPart2, DeletingAnAssistantNotStoredSaysSoWithoutAQuestion)
     script.thenMsgBox(ui::MsgCancel);
     f->cmdHojoDel->click();
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コード : 3601\r\n%1\r\nを削除してよろしいですか？").arg(f->ebox(31)->text()));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).text, QStringLiteral("コード : 3601\r\n%1\r\nを削除してよろしいですか？").arg(f->ebox(31)->text()));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Hojo WHERE DelFlag = 0")), 2);
 }
 

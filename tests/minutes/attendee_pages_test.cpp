@@ -109,7 +109,7 @@ TEST_F(AttendeePages, PickerSearchTypedNamesAndTheSave)
     script.then(answer::ok());
     typeOver(a.tBoxMeibo, "x");
     pressKey(Qt::Key_Return, Qt::NoModifier, a.tBoxMeibo);
-    EXPECT_EQ(script.texts().last(), QStringLiteral("5行目の懇談会は1(出席)か2(欠席)で入力してください。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("5行目の懇談会は1(出席)か2(欠席)で入力してください。"));
     EXPECT_EQ(a.ListMeibo->textMatrix(5, 11), QStringLiteral("出席"));
     EXPECT_EQ(a.tBoxMeibo->text(), "x");
     typeOver(a.tBoxMeibo, "1");

@@ -291,7 +291,7 @@ TEST_F(MinutesScreen, DeleteAsksAndClearsOnlyAfterADelete)
     ScriptedInteraction script;
     script.thenMsgBox(ui::MsgOk).then(answer::ok());
     pressKey(Qt::Key_F2, Qt::NoModifier, f.get());
-    EXPECT_EQ(script.texts().last(), QStringLiteral("削除されました。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("削除されました。"));
     EXPECT_EQ(count("SELECT DelFlag FROM Gijiroku WHERE Code = 1"), 1);
     EXPECT_TRUE(f->NewRecordMode);
     EXPECT_EQ(box(*f, 0)->text(), "2");   // a deleted number is not offered again
@@ -357,7 +357,7 @@ TEST_F(MinutesScreen, DocumentLinkRefusesPrograms)
             script.then(answer::ok());
         pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
         if (p == program) {
-            EXPECT_EQ(script.texts().last(), QStringLiteral("このファイルは開けません。"));
+            EXPECT_EQ(LastItem(script.texts()), QStringLiteral("このファイルは開けません。"));
             EXPECT_TRUE(script.opened().isEmpty());
         } else {
             EXPECT_EQ(script.opened(), QStringList{QFileInfo(doc).absoluteFilePath()});

@@ -109,7 +109,7 @@ TEST_F(ExpenseScreen, DeletedOrMissingRecordsKeepTheScreen)
     // The grids still show record 2, the box another number: the save refuses.
     script.then(answer::ok());
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
-    EXPECT_EQ(script.texts().last(), QStringLiteral("表示されているのはコード2の議事録ですが、コードには「99」が入力されています。\n"
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("表示されているのはコード2の議事録ですが、コードには「99」が入力されています。\n"
                                                     "保存しませんでした。コードを2に戻すか、Enterで表示し直して下さい。"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM GKotuhi"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM GKeihi"), 0);
@@ -132,7 +132,7 @@ TEST_F(ExpenseScreen, NumberChangedAfterALoadIsRefused)
     exec("UPDATE Gijiroku SET Hizuke = NULL WHERE Code = 2");
     script.then(answer::ok());
     pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
-    EXPECT_EQ(script.texts().last(), QStringLiteral("決済がおりていません。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("決済がおりていません。"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM GKotuhi WHERE Code = 2"), 0);
 }
 

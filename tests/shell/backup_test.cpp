@@ -9,6 +9,7 @@
 #include "shared/db/workfolder.h"
 #include "shared/ui/progress_window.h"
 #include "support/connection_state.h"
+#include "support/list_items.h"
 #include "support/crash_child.h"
 
 #include <QPushButton>
@@ -153,7 +154,7 @@ TEST_F(BackupTest, ReportsTheBytesCopiedAndAStopLeavesNoFile)
     EXPECT_EQ(lastDone, lastTotal);
     ASSERT_EQ(backups().size(), 1);
 
-    QFile::remove(backupDir().filePath(backups().first()));
+    QFile::remove(backupDir().filePath(test::ItemAt(backups(), 0)));
     EXPECT_THROW(FullBackup(tdb.db(), tdb.dir(), at, test::TempDb::key(), [](qint64, qint64) { return false; }),
                  WorkCancelled);
     EXPECT_TRUE(backupDir().entryList(QDir::Files).isEmpty());
@@ -357,10 +358,10 @@ TEST_F(BackupTest, ScreenBacksUpThenEndsWithoutTheLogOut)
     ASSERT_EQ(backups().size(), 1);
     // The notice names the file made, then the program ends.
     ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_EQ(script.texts()[0], QStringLiteral("バックアップを作成しました。\n")
-                                     + QDir::toNativeSeparators(backupDir().filePath(backups().first())));
-    EXPECT_EQ(script.texts()[1], QStringLiteral("システムを一旦終了します。"));
-    auto copy = Database::open(backupDir().filePath(backups().first()), test::TempDb::key());
+    EXPECT_EQ(test::ItemAt(script.texts(), 0), QStringLiteral("バックアップを作成しました。\n")
+                                     + QDir::toNativeSeparators(backupDir().filePath(test::ItemAt(backups(), 0))));
+    EXPECT_EQ(test::ItemAt(script.texts(), 1), QStringLiteral("システムを一旦終了します。"));
+    auto copy = Database::open(backupDir().filePath(test::ItemAt(backups(), 0)), test::TempDb::key());
     EXPECT_EQ(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM Kaiin")).toInt(), 2);
     // This start's row, copied with it, and in KR.MDB: no log-out time.
     EXPECT_TRUE(data().scalar(QStringLiteral("SELECT \"Out\" FROM LogIn WHERE Code = ?"), {mine}).isNull());
@@ -394,8 +395,8 @@ TEST_F(BackupTest, ScreenShowsItsProgressAndAStopMakesNoFile)
     EXPECT_EQ(text, QStringLiteral("データをバックアップしています･････"));
     EXPECT_EQ(findTopLevel<Progress_frm>(), nullptr);
     ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_EQ(script.texts()[0], QStringLiteral("バックアップを中止しました。バックアップ ファイルは作成していません。"));
-    EXPECT_EQ(script.texts()[1], QStringLiteral("システムを一旦終了します。"));
+    EXPECT_EQ(test::ItemAt(script.texts(), 0), QStringLiteral("バックアップを中止しました。バックアップ ファイルは作成していません。"));
+    EXPECT_EQ(test::ItemAt(script.texts(), 1), QStringLiteral("システムを一旦終了します。"));
     EXPECT_TRUE(ProgramEnded());
     EXPECT_TRUE(backupDir().entryList(QDir::Files).isEmpty());
 }
@@ -412,8 +413,8 @@ TEST_F(BackupTest, FailedBackupSaysSoAndEnds)
     script.then(answer::ok()).then(answer::ok());
     QTest::mouseClick(screen->Command, Qt::LeftButton);
     ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_TRUE(script.texts()[0].startsWith(QStringLiteral("バックアップできませんでした。")));
-    EXPECT_EQ(script.texts()[1], QStringLiteral("システムを一旦終了します。"));
+    EXPECT_TRUE(test::ItemAt(script.texts(), 0).startsWith(QStringLiteral("バックアップできませんでした。")));
+    EXPECT_EQ(test::ItemAt(script.texts(), 1), QStringLiteral("システムを一旦終了します。"));
     EXPECT_TRUE(ProgramEnded());
     EXPECT_FALSE(backupDir().exists());
 }

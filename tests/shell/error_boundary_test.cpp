@@ -34,7 +34,7 @@ TEST_F(BoundaryTest, AnEngineFailureEndsTheProgramInOrderWithTheRunTimeMessage)
     test::pressKey(Qt::Key_F10, Qt::NoModifier, s.box);
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("実行時エラー '3000':\n\ndisk I/O error")});
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    EXPECT_EQ(script.messageBoxes().first().icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(kr::test::ItemAt(script.messageBoxes(), 0).icon, ui::MsgIcon::Stop);
     EXPECT_TRUE(ProgramEnded());
     EXPECT_EQ(ProgramExitCode(), 1);
     EXPECT_EQ(Db, nullptr);

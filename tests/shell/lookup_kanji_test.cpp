@@ -514,6 +514,6 @@ TEST_F(LookupKanjiTest, ARefusedPasteKeepsTheFocusOnTheBoxItRefused)
     }).then(test::answer::ok());
     ui::ExecModal(help());
     ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_EQ(script.texts()[1], u("会員名は全角22文字（半角44文字）までにして下さい。"));
+    EXPECT_EQ(test::ItemAt(script.texts(), 1), u("会員名は全角22文字（半角44文字）までにして下さい。"));
     EXPECT_EQ(script.pending(), 0);
 }

@@ -116,7 +116,7 @@ TEST_F(LookupYubinTest, SeveralRowsOpenTheDialogWhereEscGivesEmptyTextsAndAChoic
     script.then([](QWidget &w) { w.close(); });
     EXPECT_EQ(zip(code), (Address{QString(), QString(), QString()}));
     EXPECT_EQ(script.shown().size(), 4);
-    EXPECT_EQ(script.shown().first().caption, u(" さがす"));   // scaled, as every dialog (the blank is the mark)
+    EXPECT_EQ(test::ItemAt(script.shown(), 0).caption, u(" さがす"));   // scaled, as every dialog (the blank is the mark)
 }
 
 TEST_F(LookupYubinTest, PostalCodeSearchIsAPrefixWithoutHyphensAndWinsOverThePlaceBoxes)

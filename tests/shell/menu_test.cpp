@@ -297,7 +297,7 @@ TEST_F(MenuTest, ScaleInputClampsStoresAndEnds)
             m->SSTab->setCurrentIndex(5);
             QTest::mouseClick(m->button(5, 1), Qt::LeftButton);
             ASSERT_EQ(ask.shown().size(), 1);
-            EXPECT_EQ(ask.shown()[0].text, QStringLiteral("画面スケールを入力します。(標準=1)"));
+            EXPECT_EQ(test::ItemAt(ask.shown(), 0).text, QStringLiteral("画面スケールを入力します。(標準=1)"));
         }
         EXPECT_TRUE(ProgramEnded());
         EXPECT_EQ(Db, nullptr);

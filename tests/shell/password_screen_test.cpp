@@ -66,7 +66,7 @@ TEST_F(PasswordScreenTest, OldPasswordMustMatchExactly)
         script.then(answer::ok());
         type(s->ebox(0), typed);
         test::pressKey(Qt::Key_Return, Qt::NoModifier, s->ebox(0));
-        EXPECT_EQ(script.texts().last(), QStringLiteral("パスワードが異なります。"));
+        EXPECT_EQ(test::LastItem(script.texts()), QStringLiteral("パスワードが異なります。"));
         EXPECT_FALSE(s->oldPasswordConfirmed());
         EXPECT_EQ(s->ebox(0)->text(), typed);
         EXPECT_EQ(s->focusWidget(), s->ebox(0));

@@ -8,6 +8,7 @@
 
 #include "shared/dates/dates.h"
 #include "shared/lookups/fiscal_years.h"
+#include "shared/ui/boundary.h"
 #include "shared/ui/progress_window.h"
 #include "support/other_workstation.h"
 
@@ -423,6 +424,68 @@ TEST_F(RolloverTest, AfterAnotherCopysRolloverTheProposalHereIsTaken)
     EXPECT_EQ(data().scalar(QStringLiteral("SELECT edKaikei FROM com")).toDate(), period(year + 2).second);
     EXPECT_EQ(KaikeiStart, period(year + 2).first);
     EXPECT_EQ(transferred(), 0);
+}
+
+// Another workstation, a process of its own, holds the file (its write
+// under way): F1 says that the file is in use, as the saves do, and the boxes
+// keep what they showed, typing included; F10 meanwhile is refused for the
+// lock, nothing moved. Once the lock is given up, F1 shows the stored period
+// and its proposal.
+TEST_F(RolloverTest, F1UnderAnotherWorkstationsLockSaysSoAndKeepsTheBoxes)
+{
+    const QStringList proposal2006{QStringLiteral("2006"), QStringLiteral("2006/04/01"), QStringLiteral("2007/03/31"),
+                                   QStringLiteral("2007"), QStringLiteral("2007/4/1"),   QStringLiteral("2008/3/31")};
+    const QStringList proposal2007{QStringLiteral("2006"), QStringLiteral("2007/04/01"), QStringLiteral("2008/03/31"),
+                                   QStringLiteral("2008"), QStringLiteral("2008/4/1"),   QStringLiteral("2009/3/31")};
+    struct Case {
+        const char *what;
+        const char *typed;       // over the new period's start; nullptr: the proposal left as shown
+        const char *elsewhere;   // written under the lock; committed when it is given up (nullptr: rolled back)
+        QStringList afterwards;  // F1 once the lock is given up
+    };
+    const Case cases[] = {
+        {"the proposal shown", nullptr, nullptr, proposal2006},
+        {"the new period typed over", "2007/5/1", nullptr, proposal2006},
+        {"the period moved under the lock", nullptr,
+         "UPDATE com SET stKaikei = '2007-04-01', edKaikei = '2008-03-31'", proposal2007},
+    };
+    // F1 or F10 where the screen has its focus once active again (after a
+    // notice, as the desktop gives it back).
+    const auto pressOn = [](NendKosin_frm &f, int key) {
+        test::showActive(f);
+        QWidget *w = f.focusWidget();
+        ASSERT_TRUE(w && f.isAncestorOf(w)) << "the screen has no focus widget";
+        test::pressKey(key, Qt::NoModifier, w);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = openOn2006();
+        ASSERT_EQ(boxes(*f), proposal2006);
+        if (c.typed)
+            test::typeOver(f->ebox(4), QString::fromUtf8(c.typed));
+        const QStringList shown = boxes(*f);
+        data().setBusyTimeout(20);
+        test::OtherWorkstation other(tdb.path());
+        ASSERT_EQ(other.ask(QStringLiteral("exec BEGIN EXCLUSIVE")), QStringLiteral("ok"));
+        if (c.elsewhere)
+            ASSERT_EQ(other.ask(QStringLiteral("exec ") + QString::fromUtf8(c.elsewhere)), QStringLiteral("ok"));
+        const qsizetype before = script.texts().size();
+        script.then(answer::ok()).then(answer::ok());
+        pressOn(*f, Qt::Key_F1);
+        EXPECT_EQ(boxes(*f), shown);
+        pressOn(*f, Qt::Key_F10);
+        EXPECT_EQ(script.texts().mid(before), QStringList(2, ui::LockedNotice()));
+        EXPECT_EQ(boxes(*f), shown);
+        ASSERT_EQ(other.ask(c.elsewhere ? QStringLiteral("exec COMMIT") : QStringLiteral("exec ROLLBACK")),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(KaikeiStart, QDate(2006, 4, 1));
+        EXPECT_EQ(transferred(), 2);
+
+        pressOn(*f, Qt::Key_F1);
+        EXPECT_EQ(script.texts().size(), before + 2) << "no notice once the lock is given up";
+        EXPECT_EQ(boxes(*f), c.afterwards);
+        data().setBusyTimeout(Database::kBusyTimeoutMs);
+    }
 }
 
 // Without a period there is nothing to move, and the transfer-in marks stay.

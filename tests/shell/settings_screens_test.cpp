@@ -197,8 +197,8 @@ TEST_F(SettingsScreensTest, EachTaxRateIsNamedByItsOwnNameInItsNotice)
         s.then(test::answer::ok());
         test::pressKey(Qt::Key_F10, Qt::NoModifier, f.ebox(c.box));
         ASSERT_EQ(s.texts().size(), 1);
-        EXPECT_TRUE(s.texts().first().startsWith(c.name + QStringLiteral("は"))) << s.texts().first().toStdString();
-        said << s.texts().first();
+        EXPECT_TRUE(test::ItemAt(s.texts(), 0).startsWith(c.name + QStringLiteral("は"))) << test::ItemAt(s.texts(), 0).toStdString();
+        said << test::ItemAt(s.texts(), 0);
         EXPECT_EQ(f.focusWidget(), f.ebox(c.box));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Com")), 0);
         test::typeOver(f.ebox(c.box), QStringLiteral("10"));

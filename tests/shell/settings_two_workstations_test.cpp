@@ -8,6 +8,7 @@
 
 #include "shell_fixture.h"
 #include "support/changed_elsewhere.h"
+#include "support/other_workstation.h"
 #include "support/qstring.h"
 
 #include "shell/kaisya_frm.h"
@@ -136,6 +137,40 @@ TEST_F(SettingsTwoWorkstations, WhatTheScreenStoredCountsAsShownForItsNextSave)
         EXPECT_EQ(e.notice(), ChangedElsewhereText("電話番号"));
     }
     EXPECT_EQ(company(), QStringLiteral("03-7777-7777|03-2222-2222"));
+}
+
+// Enter on another code while another workstation, a process of its own,
+// holds the file: the lock notice, and the boxes stay with the code they were
+// shown for. Typed and saved once the lock is given up, the contents go
+// into the code typed, not compared with the other code's row.
+TEST_F(SettingsTwoWorkstations, ACodeLookedUpUnderALockLeavesTheShownCodeAsItWas)
+{
+    seed();
+    data().exec(QStringLiteral("INSERT INTO zSysFunc (Code, contents) VALUES (2, '2')"));
+    test::ScriptedInteraction script;
+    script.then(test::answer::ok());
+    SysFunc_frm f;
+    f.init();
+    test::showActive(f);
+    test::enter(f.ebox(0), QStringLiteral("1"));
+    ASSERT_EQ(f.ebox(1)->text(), QStringLiteral("1"));
+    data().setBusyTimeout(20);
+    {
+        test::OtherWorkstation other(tdb.path());
+        ASSERT_EQ(other.ask(QStringLiteral("exec BEGIN EXCLUSIVE")), QStringLiteral("ok"));
+        test::enter(f.ebox(0), QStringLiteral("2"));
+        EXPECT_EQ(script.texts(), QStringList{ui::LockedNotice()});
+        EXPECT_EQ(f.ebox(1)->text(), QStringLiteral("1"));
+        ASSERT_EQ(other.ask(QStringLiteral("exec ROLLBACK")), QStringLiteral("ok"));
+    }
+    data().setBusyTimeout(Database::kBusyTimeoutMs);
+    test::showActive(f);
+    test::typeOver(f.ebox(1), QStringLiteral("2.5"));
+    QTest::mouseClick(f.Btn(0), Qt::LeftButton);
+    EXPECT_EQ(script.texts(), QStringList{ui::LockedNotice()});
+    EXPECT_EQ(data().scalar(QStringLiteral("SELECT group_concat(Code || ':' || contents) FROM "
+                                           "(SELECT * FROM zSysFunc ORDER BY Code)")).toString(),
+              QStringLiteral("1:1,2:2.5"));
 }
 
 } // namespace

@@ -226,8 +226,8 @@ TEST_F(StartupTest, UnopenableDatabaseShowsTheErrorAndEnds)
     EXPECT_TRUE(ProgramEnded());
     EXPECT_NE(ProgramExitCode(), 0);
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("エラー"));
-    EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("エラー番号 ")));
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).title, QStringLiteral("エラー"));
+    EXPECT_TRUE(test::ItemAt(script.messageBoxes(), 0).text.startsWith(QStringLiteral("エラー番号 ")));
     EXPECT_EQ(findTopLevel<Pass_frm>(), nullptr);
 }
 

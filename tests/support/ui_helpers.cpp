@@ -51,7 +51,18 @@ static QWidget *receiver(QWidget *target)
     return target;
 }
 
-void typeText(const QString &text, QWidget *target)
+// Whether a helper has a widget to act on; a failure at the caller naming
+// the helper where not.
+static bool actsOn(const QWidget *w, const char *helper, const std::source_location &where)
+{
+    if (w)
+        return true;
+    ADD_FAILURE_AT(where.file_name(), int(where.line()))
+        << helper << ": no widget to act on (none found, or nothing has the focus)";
+    return false;
+}
+
+void typeText(const QString &text, QWidget *target, std::source_location where)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         // A character outside the basic plane travels as its surrogate pair.
@@ -59,7 +70,7 @@ void typeText(const QString &text, QWidget *target)
         const QString ch = text.mid(i, len);
         i += len - 1;
         QWidget *w = receiver(target);
-        if (!w)
+        if (!actsOn(w, "typeText", where))
             return;
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, ch);
         QApplication::sendEvent(w, &press);
@@ -68,16 +79,18 @@ void typeText(const QString &text, QWidget *target)
     }
 }
 
-void pressKey(int key, Qt::KeyboardModifiers mods, QWidget *target)
+void pressKey(int key, Qt::KeyboardModifiers mods, QWidget *target, std::source_location where)
 {
     QWidget *w = receiver(target);
-    if (!w)
+    if (!actsOn(w, "pressKey", where))
         return;
     QTest::keyClick(w, Qt::Key(key), mods);
 }
 
-void typeOver(QWidget *box, const QString &text)
+void typeOver(QWidget *box, const QString &text, std::source_location where)
 {
+    if (!actsOn(box, "typeOver", where))
+        return;
     box->setFocus(Qt::OtherFocusReason);
     if (auto *line = qobject_cast<QLineEdit *>(box)) {
         line->selectAll();
@@ -89,31 +102,39 @@ void typeOver(QWidget *box, const QString &text)
             memo->clear();
     }
     if (!text.isEmpty())
-        typeText(text, box);
+        typeText(text, box, where);
 }
 
-void enter(QWidget *box, const QString &text)
+void enter(QWidget *box, const QString &text, std::source_location where)
 {
-    typeOver(box, text);
-    pressKey(Qt::Key_Return, Qt::NoModifier, box);
+    if (!actsOn(box, "enter", where))
+        return;
+    typeOver(box, text, where);
+    pressKey(Qt::Key_Return, Qt::NoModifier, box, where);
 }
 
-void press(QWidget *w, int key, Qt::KeyboardModifiers mods)
+void press(QWidget *w, int key, Qt::KeyboardModifiers mods, std::source_location where)
 {
+    if (!actsOn(w, "press", where))
+        return;
     if (w->window()->focusWidget() != w)
         w->setFocus(Qt::OtherFocusReason);
     pressKey(key, mods, w);
 }
 
-QWidget *clickInto(QWidget *box)
+QWidget *clickInto(QWidget *box, std::source_location where)
 {
+    if (!actsOn(box, "clickInto", where))
+        return nullptr;
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QApplication::processEvents();
     return QApplication::focusWidget();
 }
 
-void clickCell(FlexGrid *grid, int row, int col)
+void clickCell(FlexGrid *grid, int row, int col, std::source_location where)
 {
+    if (!actsOn(grid, "clickCell", where))
+        return;
     QTableView *table = grid->table();
     const QModelIndex cell = table->model()->index(row, col);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());

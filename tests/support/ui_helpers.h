@@ -5,6 +5,7 @@
 
 #include "shared/ui/form.h"
 #include "shared/ui/interaction.h"
+#include "support/list_items.h"
 
 #include <QList>
 #include <QPaintEvent>
@@ -13,8 +14,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <variant>
 
 namespace kr {
@@ -59,28 +63,35 @@ W &as(QWidget &window)
 // The widget holding the focus: the application's, else the active window's choice.
 QWidget *focusedWidget();
 
+// The helpers below act on the widget given, or on the focused one: where
+// there is none (a widget looked up and not found, no focus anywhere) they
+// fail the test at the caller with a message and do nothing.
+//
 // Types the text into the focused widget (or into target), one key event per
 // character carrying the character, as an input method delivers it. QtTest's
 // keyClicks cannot type Japanese.
-void typeText(const QString &text, QWidget *target = nullptr);
+void typeText(const QString &text, QWidget *target = nullptr,
+              std::source_location where = std::source_location::current());
 // Presses and releases one key on the focused widget (or on target).
-void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *target = nullptr);
+void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *target = nullptr,
+              std::source_location where = std::source_location::current());
 // Gives the box the focus and types the text over its whole text, as a user
 // replaces an entry; an empty text empties the box.
-void typeOver(QWidget *box, const QString &text);
+void typeOver(QWidget *box, const QString &text, std::source_location where = std::source_location::current());
 // Types the text over the box's and presses Enter in it, as the office enters a value.
-void enter(QWidget *box, const QString &text);
+void enter(QWidget *box, const QString &text, std::source_location where = std::source_location::current());
 // Presses a key in the widget, giving it the focus first: a form sees only
 // the keys that reach its focus widget.
-void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+           std::source_location where = std::source_location::current());
 // Clicks into the box as the office does and gives back the widget that then
 // holds the keyboard focus, to which the keys, pastes and commits that follow
 // go: the box itself, or the list whose box it is (a list that takes typing
 // keeps the focus and hands its box what it gets).
-QWidget *clickInto(QWidget *box);
+QWidget *clickInto(QWidget *box, std::source_location where = std::source_location::current());
 // Clicks the grid's cell as the office does: on the grid's viewport, in the
 // middle of the cell (a cell in view).
-void clickCell(FlexGrid *grid, int row, int col);
+void clickCell(FlexGrid *grid, int row, int col, std::source_location where = std::source_location::current());
 
 // One window or message box that was shown.
 struct Shown {

@@ -65,11 +65,6 @@ QString BranchNameOf(int16_t sibuCode)
     return GetNamaeByCode(QStringLiteral("Sibu"), sibuCode).trimmed();
 }
 
-QString RegistrationName(int32_t kaiinNo, int16_t sibuCode)
-{
-    return QStringLiteral("会員番号%1（%2）").arg(kaiinNo).arg(BranchNameOf(sibuCode));
-}
-
 bool AskDelete(const QString &codeText)
 {
     return ui::MsgBox(QStringLiteral("コード : ") + codeText + QStringLiteral("を削除してよろしいですか？"),

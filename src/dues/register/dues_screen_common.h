@@ -32,8 +32,6 @@ void SaveOrRefuse(const std::function<void()> &save, QWidget *field);
 
 // A branch as the notices name it: its name without the padding it is stored with.
 QString BranchNameOf(int16_t sibuCode);
-// A member's registration as the notices name it: "会員番号1012（浜松支部）".
-QString RegistrationName(int32_t kaiinNo, int16_t sibuCode);
 
 // "コード : " + code + "を削除してよろしいですか？" in the system message box
 // (OK, Cancel, the stop icon, title "削除"); true for OK.

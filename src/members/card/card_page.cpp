@@ -27,6 +27,11 @@ Value CardPage::storedKanriNo() const
     return MemberKanriNo(db(), memberNo());
 }
 
+Value CardPage::storedName() const
+{
+    return db().scalar(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?"), {Value(memberNo())});
+}
+
 void CardPage::clearDates(int year)
 {
     for (int k = 0; k < 3; ++k)

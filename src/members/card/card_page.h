@@ -91,6 +91,8 @@ protected:
     // The member's management number as his row stores it, blanks and all:
     // what his rows in other tables carry. After the member guard found him.
     Value storedKanriNo() const;
+    // His name likewise, as his row stores it.
+    Value storedName() const;
     // The member's row as the card showed it (see ShownRecord).
     const ShownRecord *shownRow() const { return &card_.shown_; }
     // The flag a grid's editor shares with the grid's scrolling.

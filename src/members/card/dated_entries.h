@@ -67,11 +67,12 @@ QStringList EntryCells(Kaiin_frm &card, const DatedEntry &e);
 // One field of the entry (0 the first date) set from the grid's cell: a
 // date's three boxes together, never one of them alone.
 void ShowEntryField(Kaiin_frm &card, const DatedEntry &e, int field, const QString &cell);
-// After the tab's grid stored or deleted the row of the record `row`,
-// inside its transaction: an entry the office has not typed into, and one
-// whose record is that row (its typing went with the row, or goes with the
-// record deleted), shows `h` and is taken as shown; one typed into for
-// another record keeps its typing for the tab's save.
+// After the tab's grid stored the row of the record `row`, inside its
+// transaction: an entry the office has not typed into, and one whose record
+// is that row (its typing went into the row), shows `h` and is taken as
+// shown; one typed into for another record, or for none (a new entry),
+// keeps its typing for the tab's save. A deletion is
+// ShowEntryAfterGridDelete's.
 void ShowEntryAfterGridWrite(Kaiin_frm &card, const DatedEntry &e, const std::optional<HistoryEntry> &h,
                              int32_t owner, ShownList &shown, int16_t row);
 // The same after the grid deleted the row of the record `deleted`, the

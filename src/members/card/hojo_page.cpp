@@ -285,17 +285,16 @@ void HojoPage::recalcValidUntil(QDate change, int32_t code, bool byGrid)
     if (byGrid && (!shown || EntryTyped(card_, e, entriesShown_[kosin]))) {
         // Stored from the grid while the renewal entry holds typing not yet
         // stored (or stands for another assistant): the renewal row is set
-        // now, its reason as stored; no box is taken over, those left alone
-        // show the row, the typing stays for the tab's save.
+        // now, its reason as stored (empty for a row it makes). An entry
+        // shown for this assistant shows it where the office left it alone,
+        // a date by its three boxes together and the reason, and takes that
+        // as shown; what it typed stays for the tab's save.
         const bool stored = HistoryByEda(db(), HistoryKind::HojoKosin, code, 1).has_value();
         SaveHistory(db(), HistoryKind::HojoKosin, code,
                     {.eda = 1, .rule = EdaRule::Fixed, .dates = {valid},
                      .reason = stored ? std::nullopt : std::optional<QString>(QString())});
-        if (shown && EntryTyped(card_, e, entriesShown_[kosin]))
+        if (shown)
             ShowWrittenBesideTyping(card_, e, HistoryByEda(db(), HistoryKind::HojoKosin, code, 1), entriesShown_[kosin]);
-        else if (shown)
-            ShowEntryAfterGridWrite(card_, e, LatestHistory(db(), HistoryKind::HojoKosin, code), code,
-                                    entriesShown_[kosin], 1);
         recordWrittenBesideGrid(HistoryKind::HojoKosin, code, 1);
         return;
     }

@@ -125,11 +125,12 @@ CardPage::SaveResult SectionsPage::save(SaveMode)
     const Value kanri = storedKanriNo();
     sections_.save(memberNo(), kanri);
     // The posts likewise: rewritten whole when the user changed them, while
-    // the stored posts are still the ones shown.
+    // the stored posts are still the ones shown. They carry his name as his
+    // row stores it, which the member row's save has made theirs already.
     const QStringList posts = postsView();
     if (posts_.changed(posts)) {
         posts_.refuseChangedElsewhere(db(), QStringLiteral("役員"), card_.ListYakuin);
-        SaveMemberPosts(db(), memberNo(), kanri, text(3), postsOnGrid());
+        SaveMemberPosts(db(), memberNo(), kanri, storedName(), postsOnGrid());
         posts_.take(db(), MemberPostRowsSql(), {Value(memberNo())}, posts);
     }
     return r;

@@ -65,7 +65,8 @@ QString MemberCodeRowsSql(CodeList list)
 
 QString MemberPostRowsSql()
 {
-    return QStringLiteral("SELECT * FROM YakuinData WHERE KaiinNo=? ORDER BY rowid");
+    return QStringLiteral("SELECT KanriNo, KaiinNo, stKikan, edKikan, YakusyokuNamae, YakuinCode FROM YakuinData "
+                          "WHERE KaiinNo=? ORDER BY rowid");
 }
 
 void SaveMemberCodes(Database &db, CodeList list, int32_t kaiinNo, const Value &kanriNo,
@@ -98,7 +99,7 @@ QList<OfficerPost> MemberPosts(Database &db, int32_t kaiinNo)
     return out;
 }
 
-void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const QString &memberName,
+void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const Value &memberName,
                      const QList<OfficerPost> &posts)
 {
     if (kaiinNo == 0)
@@ -107,13 +108,13 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const 
         const QList<OfficerPost> stored = MemberPosts(db, kaiinNo);
         db.exec(QStringLiteral("DELETE FROM YakuinData WHERE KaiinNo=?"), {Value(kaiinNo)});
         const QString table = QStringLiteral("YakuinData");
-        // The name and the title are kept as typed, empty text included,
+        // The name and the title are kept as given, empty text included,
         // never cut: one longer than its field raises Overflow (the card's
         // name is refused by the member's own row first, its column of the
         // same size as this one), but for the title of a post stored as it
         // stands, which stays whole.
         const ColumnType titleType = db.columnType(table, QStringLiteral("YakusyokuNamae"));
-        RaiseWhenLongerThanField(db.columnType(table, QStringLiteral("Namae")), memberName);
+        RaiseWhenLongerThanField(db.columnType(table, QStringLiteral("Namae")), NullToStr(memberName));
         for (const OfficerPost &p : posts) {
             if (p.code == 0)
                 continue;
@@ -122,9 +123,25 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const 
             db.exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, edKikan, Namae, "
                                    "YakusyokuNamae, YakuinCode) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                     {kanriNo, Value(kaiinNo), p.start ? Value(*p.start) : Value(), p.end ? Value(*p.end) : Value(),
-                     Value(memberName), Value(p.title), Value(p.code)});
+                     memberName, Value(p.title), Value(p.code)});
         }
     });
+}
+
+void PostsFollowMemberName(Database &db, int32_t kaiinNo)
+{
+    Value name;
+    {
+        Statement member(db, QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?"), {Value(kaiinNo)});
+        if (!member.next())
+            return;
+        name = member.value(0);
+    }
+    RaiseWhenLongerThanField(db.columnType(QStringLiteral("YakuinData"), QStringLiteral("Namae")), NullToStr(name));
+    // Compared as stored: a name changed only in the case of its Latin
+    // letters is another name all the same.
+    db.exec(QStringLiteral("UPDATE YakuinData SET Namae=?1 WHERE KaiinNo=?2 AND Namae IS NOT ?1 COLLATE BINARY"),
+            {name, Value(kaiinNo)});
 }
 
 } // namespace kr::members

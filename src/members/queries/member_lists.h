@@ -53,12 +53,19 @@ struct OfficerPost {
 };
 // The member's posts whose code the table Yakuin still knows, by post code.
 QList<OfficerPost> MemberPosts(Database &db, int32_t kaiinNo);
-// The member's stored posts whole, as MemberCodeRowsSql.
+// The member's stored posts whole, as MemberCodeRowsSql, but for the name
+// each row carries: that follows his own row (PostsFollowMemberName), and
+// is no part of the posts the card shows.
 QString MemberPostRowsSql();
 // Replaces the member's posts by those with a code, in the order given;
-// the management number written as given (as SaveMemberCodes); `memberName`
-// is the card's name box as it stands.
-void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const QString &memberName,
+// the management number and `memberName` written as given (the member's as
+// his row stores them, as SaveMemberCodes).
+void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const Value &memberName,
                      const QList<OfficerPost> &posts);
+// The member's posts carry his name as his row stores it: every post row
+// of his that holds another name (or none) takes it, nothing else of the
+// rows written, so that a change another workstation made to a post stays.
+// Nothing without his row.
+void PostsFollowMemberName(Database &db, int32_t kaiinNo);
 
 } // namespace kr::members

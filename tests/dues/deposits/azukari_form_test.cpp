@@ -536,7 +536,7 @@ TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)
     typeOver(f->ebox(2), QStringLiteral("30"));
     s.then(answer::ok());
     press(f->ebox(2), Qt::Key_Return);
-    EXPECT_EQ(s.texts().last(), QStringLiteral("預り日を正しく入れて下さい。"));
+    EXPECT_EQ(LastItem(s.texts()), QStringLiteral("預り日を正しく入れて下さい。"));
     EXPECT_EQ(f->ebox(0)->text() + f->ebox(1)->text() + f->ebox(2)->text(), QStringLiteral("2007230"));
     f->ebox(0)->setText(QStringLiteral("2007"));
     f->ebox(1)->setText(QStringLiteral("1"));
@@ -584,11 +584,11 @@ TEST_F(DepositScreen, FederationScreenDefaultsCountsAndRefusesChangedRows)
     f->List->setTextMatrix(1, 5, QStringLiteral("700"));
     s.then(answer::ok());
     press(f->ebox(3), Qt::Key_F5);
-    EXPECT_EQ(s.texts().last(), QStringLiteral("1行目の預かり金は他の端末で変更・削除されています。保存しませんでした。"));
+    EXPECT_EQ(LastItem(s.texts()), QStringLiteral("1行目の預かり金は他の端末で変更・削除されています。保存しませんでした。"));
     f->List->setRow(1);
     s.then(answer::choose(0)).then(answer::ok());
     press(f->ebox(3), Qt::Key_F4);
-    EXPECT_EQ(s.texts().last(), QStringLiteral("1行目の預かり金は他の端末で変更・削除されています。削除しませんでした。"));
+    EXPECT_EQ(LastItem(s.texts()), QStringLiteral("1行目の預かり金は他の端末で変更・削除されています。削除しませんでした。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Azukari WHERE Gaku = 400")), 1);
     EXPECT_EQ(f->List->rows(), 2);
 }

@@ -250,7 +250,7 @@ TEST_F(RefundScreen, PostingRefundsAndCancels)
     f->ebox(0)->setText(QStringLiteral("2006"));
     s.then(answer::ok());
     f->Command(4)->click();
-    EXPECT_EQ(s.texts().last(), QStringLiteral("返金日を正しく入れて下さい。"));
+    EXPECT_EQ(LastItem(s.texts()), QStringLiteral("返金日を正しく入れて下さい。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE HHizuke IS NOT NULL")), 2);
     // A lock that does not clear writes nothing and keeps the marks.
     f->ebox(0)->setText(QStringLiteral("2007"));
@@ -261,7 +261,7 @@ TEST_F(RefundScreen, PostingRefundsAndCancels)
         tdb.db().setBusyTimeout(20);
         s.then(answer::ok());
         f->Command(4)->click();
-        EXPECT_EQ(s.texts().last(), QStringLiteral("他の端末が使用中のため保存できませんでした。"));
+        EXPECT_EQ(LastItem(s.texts()), QStringLiteral("他の端末が使用中のため保存できませんでした。"));
         other->rollback();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin WHERE HHizuke IS NOT NULL")), 2);
@@ -295,7 +295,7 @@ TEST_F(RefundScreen, PostingRefundsAndCancels)
     f->ClickCell(1, 0);   // code 6: "消"
     s.then(answer::ok());
     f->Command(4)->click();
-    EXPECT_EQ(s.texts().last(),
+    EXPECT_EQ(LastItem(s.texts()),
               QStringLiteral("「返金」の1行目は他の端末で削除されています。表示し直してから入力してください。"));
     EXPECT_EQ(refundOf("Nyukin", 1), QStringLiteral("2007-02-01"));
     EXPECT_EQ(month(Calendar::Association, 123, 2006, 5, 9), dues::kNotDue);

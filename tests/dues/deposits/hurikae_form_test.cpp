@@ -181,7 +181,7 @@ TEST_F(TransferScreen, AssociationScreenListsAllocatesAndTransfers)
     f->ebox(7)->clear();
     s.then(answer::ok());
     press(f->ebox(7), Qt::Key_F10);
-    EXPECT_EQ(s.texts().last(), QStringLiteral("会員番号を入れて下さい。"));
+    EXPECT_EQ(LastItem(s.texts()), QStringLiteral("会員番号を入れて下さい。"));
     EXPECT_EQ(f->message->text(), QStringLiteral("検索終了・・・・・・・・"));
     EXPECT_EQ(f->ebox(7)->text(), QStringLiteral("123"));
 }
@@ -207,7 +207,7 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
     EXPECT_EQ(column(f->listAzukari, 7), (QStringList{"", "0"}));
     s.then(answer::ok());
     f->Command(4)->click();
-    EXPECT_EQ(s.texts().last(), QStringLiteral("会員番号123の振替額がﾁｪｯｸした預り金を超えています。振替しませんでした。"));
+    EXPECT_EQ(LastItem(s.texts()), QStringLiteral("会員番号123の振替額がﾁｪｯｸした預り金を超えています。振替しませんでした。"));
     f->ClickDeposit(1);   // 9,000 now for two months
     EXPECT_EQ(column(f->listAzukari, 7), (QStringList{"0", "3000"}));
 
@@ -266,7 +266,7 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
         s.then(answer::ok());
         f->Command(4)->click();
         c.undo();
-        EXPECT_EQ(s.texts().last(), c.message) << c.what;
+        EXPECT_EQ(LastItem(s.texts()), c.message) << c.what;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nyukin")), 0) << c.what;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaihiAzukari WHERE FHizuke IS NULL AND orgGaku IS NULL")), 3)
             << c.what;
@@ -278,7 +278,7 @@ TEST_F(TransferScreen, RefusedTransfersWriteNothing)
     f->ClickMonth(2, 0);
     s.then(answer::ok());
     f->Command(4)->click();
-    EXPECT_EQ(s.texts().last(), QStringLiteral("振替する月がありません。"));
+    EXPECT_EQ(LastItem(s.texts()), QStringLiteral("振替する月がありません。"));
     // "→" takes the "×" months out and unchecks the member's deposits.
     f->cmdDel->click();
     EXPECT_EQ(column(f->List, 1), QStringList{"2007/1"});
@@ -455,7 +455,7 @@ TEST_F(TransferScreen, FederationScreenChecksDepositsAndCommitsEdits)
     typeOver(f->ebox(2), QStringLiteral("30"));
     s.then(answer::ok());
     press(f->ebox(2), Qt::Key_Return);
-    EXPECT_EQ(s.texts().last(), QStringLiteral("振替日を正しく入れて下さい。"));
+    EXPECT_EQ(LastItem(s.texts()), QStringLiteral("振替日を正しく入れて下さい。"));
     EXPECT_EQ(f->ebox(0)->text() + f->ebox(1)->text() + f->ebox(2)->text(), QStringLiteral("2007230"));
     f->ebox(0)->setText(QStringLiteral("2007"));
     f->ebox(1)->setText(QStringLiteral("1"));

@@ -8,6 +8,7 @@
 #include "dues/register/dues_fixture.h"
 #include "dues/month_cells.h"
 #include "support/figure_check.h"
+#include "support/list_items.h"
 #include "support/layout_check.h"
 #include "support/report_fixture.h"
 #include "support/typed_over_walk.h"
@@ -171,7 +172,7 @@ TEST_F(ListScreen, LookupChoosesTheBranchByItsCode)
         script.then(answer::ok());
         typeOver(f->ebox(0), QString::fromUtf8(t));
         press(f->ebox(0), Qt::Key_Return);
-        EXPECT_EQ(script.texts().last(), QString::fromUtf8(notice));
+        EXPECT_EQ(LastItem(script.texts()), QString::fromUtf8(notice));
     }
     EXPECT_EQ(script.pending(), 0);
 }
@@ -201,7 +202,7 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
         script.then(answer::ok());
         period(*f, y, m, "2007", "3");
         pressKey(Qt::Key_F10, {}, f.get());
-        EXPECT_EQ(script.texts().last(), QString::fromUtf8(notice));
+        EXPECT_EQ(LastItem(script.texts()), QString::fromUtf8(notice));
         EXPECT_EQ(f->List->rows(), 12);
         EXPECT_EQ(beside(), listed);
     }
@@ -224,7 +225,7 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     typeOver(f->ebox(11), QStringLiteral("2"));
     typeOver(f->ebox(12), QStringLiteral("30"));
     press(f->ebox(12), Qt::Key_Return);
-    EXPECT_EQ(script.texts().last(), QStringLiteral("納入期日を正しく入れて下さい。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("納入期日を正しく入れて下さい。"));
     EXPECT_EQ(f->sWeekDay->text(), QString());
     EXPECT_EQ((QStringList{f->ebox(10)->text(), f->ebox(11)->text(), f->ebox(12)->text()}),
               (QStringList{"2006", "2", "30"}));
@@ -239,7 +240,7 @@ TEST_F(ListScreen, PeriodsAndMembersRefusedAtDisplay)
     script.then(answer::ok());
     f->ebox(0)->setText(QStringLiteral("12-3"));
     f->Command(10)->click();
-    EXPECT_EQ(script.texts().last(), QStringLiteral("会員番号は不正です。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("会員番号は不正です。"));
     EXPECT_EQ(column(*f, 3), rows);
     EXPECT_EQ(beside(), shown);
     // 0 is every member.
@@ -286,7 +287,7 @@ TEST_F(ListScreen, ARefusedPeriodOrMemberGoesBackToTheOneListed)
         script.then(answer::ok());
         typeOver(f->ebox(0), QString::fromUtf8(t));
         press(f->ebox(0), Qt::Key_Return);
-        EXPECT_EQ(script.texts().last(), QString::fromUtf8(notice));
+        EXPECT_EQ(LastItem(script.texts()), QString::fromUtf8(notice));
         EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("11"));
         EXPECT_EQ(f->sNamae->text(), QStringLiteral("鈴木"));
         EXPECT_EQ(column(*f, 3), members);
@@ -449,7 +450,7 @@ TEST_F(ListScreen, DeadlineWeekdayFollowsItsBoxes)
         script.then(answer::ok());
         pressKey(Qt::Key_F4, {}, f->ebox(12));
         ASSERT_EQ(script.texts().size(), 1);
-        EXPECT_TRUE(script.texts().first().contains(QStringLiteral("納入期日"))) << script.texts().first().toStdString();
+        EXPECT_TRUE(ItemAt(script.texts(), 0).contains(QStringLiteral("納入期日"))) << ItemAt(script.texts(), 0).toStdString();
         EXPECT_EQ(f->sWeekDay->text(), QString());
         EXPECT_EQ(f->ebox(10)->text(), QStringLiteral("2101"));
     }
@@ -479,7 +480,7 @@ TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
     f->ClickCell(1, 0);
     EXPECT_EQ(f->List->textMatrix(1, 0), QString());
     ASSERT_EQ(f->markedArrearsRows().size(), 1u);
-    EXPECT_EQ(f->markedArrearsRows()[0].sibuCode, 7);
+    EXPECT_EQ(ItemAt(f->markedArrearsRows(), 0).sibuCode, 7);
     // A subtotal row can be marked but carries no member.
     f->ClickCell(2, 0);
     EXPECT_EQ(f->markedArrearsRows().size(), 1u);
@@ -513,7 +514,7 @@ TEST_F(ListScreen, MarksResortsAndExportFollowTheListShown)
         ScriptedInteraction script;
         pressKey(Qt::Key_F9, {}, f.get());
         ASSERT_EQ(script.opened().size(), 1);
-        XlsxSheet sheet(script.opened().first());
+        XlsxSheet sheet(ItemAt(script.opened(), 0));
         EXPECT_EQ(sheet.text(QStringLiteral("A4")), QStringLiteral("条件 :       2006/4～2007/3"));
     }
 
@@ -682,7 +683,7 @@ TEST_F(ListScreen, SansyouOpensOnlyDocuments)
             script.then(answer::ok());
         f->cmdSansyou->click();
         if (p == program) {
-            EXPECT_EQ(script.texts().last(), QStringLiteral("このファイルは開けません。"));
+            EXPECT_EQ(LastItem(script.texts()), QStringLiteral("このファイルは開けません。"));
             EXPECT_TRUE(script.opened().isEmpty());
         } else {
             EXPECT_EQ(script.opened(), QStringList{QFileInfo(book).absoluteFilePath()});
@@ -697,7 +698,7 @@ TEST_F(ListScreen, OutputsOfTheLettersGiveANoticeUntilInstalled)
     ScriptedInteraction script;
     script.then(answer::ok());
     pressKey(Qt::Key_F6, {}, f->ebox(0));
-    EXPECT_EQ(script.texts().last(), QStringLiteral("この出力は準備中です。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("この出力は準備中です。"));
     int called = 0;
     SetMinyukinOutput(MinyukinOutput::DuesDemandLetters, [&](Minyukin_frm &) { ++called; });
     pressKey(Qt::Key_F6, {}, f->ebox(0));

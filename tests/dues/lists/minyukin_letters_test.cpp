@@ -252,7 +252,7 @@ TEST_F(Mailings, RemindersAndDemandsOfTheFederationList)
     f->CheckAll(false);
     script.then(answer::ok());
     pressKey(Qt::Key_F4, {}, f.get());
-    EXPECT_EQ(script.texts().last(), QStringLiteral("印刷するデータがありません。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("印刷するデータがありません。"));
     EXPECT_EQ(script.shown().size(), 2);   // the refusal of F6 and this notice
     EXPECT_EQ(script.pending(), 0);
 }
@@ -397,7 +397,7 @@ TEST_F(Mailings, TheLetterDatesHoldUpOnlyTheLetters)
         script.then(answer::ok());
         pressKey(Qt::Key_F6, {}, f.get());
         ASSERT_EQ(script.texts().size(), 1);
-        EXPECT_TRUE(script.texts().first().startsWith(QStringLiteral("発行日は"))) << script.texts().first().toStdString();
+        EXPECT_TRUE(ItemAt(script.texts(), 0).startsWith(QStringLiteral("発行日は"))) << ItemAt(script.texts(), 0).toStdString();
         EXPECT_EQ(f->focusWidget(), f->ebox(7));
     }
     // Mended, the letter goes on to the print dialog.
@@ -407,7 +407,7 @@ TEST_F(Mailings, TheLetterDatesHoldUpOnlyTheLetters)
     pressKey(Qt::Key_F6, {}, f.get());
     EXPECT_EQ(script.pending(), 0);
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_TRUE(script.shown().first().kind.endsWith(QStringLiteral("Prt_frm"))) << script.shown().first().kind.toStdString();
+    EXPECT_TRUE(ItemAt(script.shown(), 0).kind.endsWith(QStringLiteral("Prt_frm"))) << ItemAt(script.shown(), 0).kind.toStdString();
 }
 
 TEST_F(Mailings, AddresseesWithoutTheirBranchOnTheRosterAreLeftOutAndNothingMarkedIsSaid)
@@ -430,7 +430,7 @@ TEST_F(Mailings, AddresseesWithoutTheirBranchOnTheRosterAreLeftOutAndNothingMark
         .then([](QWidget &w) { static_cast<report::PreviewWindow &>(w).closeButton()->click(); })
         .then(answer::ok());
     pressKey(Qt::Key_F2, {}, f.get());
-    EXPECT_EQ(script.texts().last(), QStringLiteral("1件の宛先は会費名簿にその支部の登録がないため、印刷しませんでした。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("1件の宛先は会費名簿にその支部の登録がないため、印刷しませんでした。"));
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -678,7 +678,7 @@ TEST_F(Mailings, NothingPrintableMarkedIsSaidBeforeAnyDialog)
         .then([](QWidget &w) { static_cast<report::PreviewWindow &>(w).closeButton()->click(); })
         .then(answer::ok());
     pressKey(Qt::Key_F2, {}, f.get());
-    EXPECT_EQ(script.texts().last(), noRoster);
+    EXPECT_EQ(LastItem(script.texts()), noRoster);
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -710,7 +710,7 @@ TEST_F(Mailings, AFailedOutputStopsTheRun)
     // The print dialog, the first letter's preview and one notice: no second letter.
     ASSERT_EQ(script.texts().size(), 3);
     // The report and its template named, as the office finds it.
-    EXPECT_EQ(script.texts().last(),
+    EXPECT_EQ(LastItem(script.texts()),
               QStringLiteral("帳票「催促書」を PDF に変換できませんでした。テンプレート「%1」が壊れていないか確かめて下さい。")
                   .arg(QDir::toNativeSeparators(QStringLiteral("Prt/催促書.xlsx"))));
     EXPECT_TRUE(ReportStopped());   // the report is closed

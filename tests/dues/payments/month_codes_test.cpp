@@ -101,7 +101,7 @@ TEST_F(MonthCodes, CalendarWindowsAndTheYearDataGridReadACodeAlike)
             EXPECT_EQ(w.List->row(), month + 1);
         }
         w.Command(0)->click();
-        EXPECT_EQ(*dues::ReadYearRow(tdb.db(), calendar, 1, 2006, 1),
+        EXPECT_EQ(StoredYearRow(tdb.db(), calendar, 1, 2006, 1),
                   (dues::MonthCells{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     }
 
@@ -181,13 +181,13 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
                 }
                 if (byEnter && !refused)
                     w.Command(0)->click();
-                EXPECT_EQ((*dues::ReadYearRow(tdb.db(), calendar, 1, 2006, 1))[0], refused ? 0 : 1);
+                EXPECT_EQ(StoredYearRow(tdb.db(), calendar, 1, 2006, 1)[0], refused ? 0 : 1);
                 // Refused, the cell is mended and stored.
                 if (refused) {
                     typeOver(w.tBox, QStringLiteral("-1"));
                     pressKey(Qt::Key_Return, Qt::NoModifier, w.tBox);
                     w.Command(0)->click();
-                    EXPECT_EQ((*dues::ReadYearRow(tdb.db(), calendar, 1, 2006, 1))[0], -1);
+                    EXPECT_EQ(StoredYearRow(tdb.db(), calendar, 1, 2006, 1)[0], -1);
                 }
                 EXPECT_EQ(script.pending(), 0);
             }
@@ -215,7 +215,7 @@ TEST_F(MonthCodes, EveryMonthCellReadsACodeByOneRule)
                 script.then(answer::ok());
             typeCode(f->tBox, QString::fromUtf8(c.typed));
             pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
-            const dues::MonthCells stored = *dues::ReadYearRow(tdb.db(), Calendar::Association, 1, 2006, 1);
+            const dues::MonthCells stored = StoredYearRow(tdb.db(), Calendar::Association, 1, 2006, 1);
             if (refused) {
                 QString notice = QString::fromUtf8(c.notice);
                 notice.replace(QStringLiteral("入金区分"), heading);
@@ -260,7 +260,7 @@ TEST_F(MonthCodes, AMonthLeftByAKeyIsWrittenAndStored)
             EXPECT_EQ(w.List->textMatrix(month, 2), QStringLiteral("1"));
         }
         w.Command(0)->click();
-        EXPECT_EQ(*dues::ReadYearRow(tdb.db(), calendar, 1, 2006, 1),
+        EXPECT_EQ(StoredYearRow(tdb.db(), calendar, 1, 2006, 1),
                   (dues::MonthCells{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     }
 
@@ -281,7 +281,7 @@ TEST_F(MonthCodes, AMonthLeftByAKeyIsWrittenAndStored)
     ASSERT_EQ(f->List->col(), kMarch);
     pressKey(Qt::Key_Return, Qt::NoModifier, f->tBox);
     // May and June from the grid, June to September from the window before.
-    EXPECT_EQ(*dues::ReadYearRow(tdb.db(), Calendar::Association, 1, 2006, 1),
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 1, 2006, 1),
               (dues::MonthCells{0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(script.shown().size(), 0);
 }

@@ -138,8 +138,8 @@ TEST_F(YearDataScreen, ExistingRowsAskOnceAndEveryAnswerWorks)
         s.then(answer::ok());   // opens on いいえ: only the missing rows
         f->Command->click();
         ASSERT_EQ(s.shown().size(), 1);
-        EXPECT_TRUE(s.shown()[0].text.contains(QStringLiteral("既存の1件")));
-        EXPECT_TRUE(s.shown()[0].text.contains(QStringLiteral("入金済2か月")));
+        EXPECT_TRUE(ItemAt(s.shown(), 0).text.contains(QStringLiteral("既存の1件")));
+        EXPECT_TRUE(ItemAt(s.shown(), 0).text.contains(QStringLiteral("入金済2か月")));
     }
     EXPECT_EQ(read(Calendar::Association, 1, 2006, 1)[0], 1);
     EXPECT_EQ(read(Calendar::Association, 2, 2006, 2), AllMonths(-1));

@@ -70,7 +70,7 @@ TEST_F(KaihiScreen, SavesNewAndEditedYearsWithSeparatorsAndYen)
     typeOver(f->ebox(2), QStringLiteral("4,000"));
     script.then(answer::ok());
     press(f->ebox(2), Qt::Key_F10);
-    EXPECT_EQ(script.texts().last(), QStringLiteral("既に存在します。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("既に存在します。"));
     EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("4,000"));   // the typing stays
     // Enter on the year shows it; the save then edits it.
     typeOver(f->ebox(0), QStringLiteral("2006"));
@@ -88,7 +88,7 @@ TEST_F(KaihiScreen, SavesNewAndEditedYearsWithSeparatorsAndYen)
     typeOver(f->ebox(2), QStringLiteral("9,999"));
     script.then(answer::ok());
     press(f->ebox(2), Qt::Key_F10);
-    EXPECT_EQ(script.texts().last(), QStringLiteral("データが異常です。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("データが異常です。"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Kaihi FROM Kaihi WHERE Nendo = 2004")).toCurrency(), Currency::fromInt(1));
     EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("9,999"));
     EXPECT_EQ(script.pending(), 0);
@@ -169,7 +169,7 @@ TEST_F(KaihiScreen, RefusesYearsAndAmountsThatAreNotNumbers)
         typeOver(f->ebox(2), c.amount);
         script.then(answer::ok());
         press(f->ebox(2), Qt::Key_F10);
-        EXPECT_EQ(script.texts().last(), c.notice) << c.year.left(8).toStdString() << " " << c.amount.left(8).toStdString();
+        EXPECT_EQ(LastItem(script.texts()), c.notice) << c.year.left(8).toStdString() << " " << c.amount.left(8).toStdString();
         EXPECT_EQ(f->ebox(0)->text(), c.year);
         EXPECT_EQ(f->ebox(2)->text(), NarrowNumberText(c.amount));   // kept, narrowed
     }
@@ -179,7 +179,7 @@ TEST_F(KaihiScreen, RefusesYearsAndAmountsThatAreNotNumbers)
         typeOver(f->ebox(0), year);
         script.then(answer::ok());
         press(f->ebox(0), Qt::Key_Return);
-        EXPECT_EQ(script.texts().last(), yearNotice);
+        EXPECT_EQ(LastItem(script.texts()), yearNotice);
         EXPECT_EQ(f->ebox(0)->text(), year);
     }
     // An empty year box saves nothing and says nothing.
@@ -239,13 +239,13 @@ TEST_F(KaihiScreen, TheFiscalPeriodMovesOnlyForward)
     // past it is refused on the year, and nothing is stored or moved.
     script.then(answer::ok());
     save("2010");
-    EXPECT_EQ(script.texts().last(), QStringLiteral("年度は2008年度までにして下さい。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("年度は2008年度までにして下さい。"));
     EXPECT_EQ(period(), QDate(2007, 4, 1));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi WHERE Nendo = 2010")), 0);
     // Nor are the rates of a year before the first the office holds.
     script.then(answer::ok());
     save("2000");
-    EXPECT_EQ(script.texts().last(), QStringLiteral("年度は2001年度からにして下さい。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("年度は2001年度からにして下さい。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi WHERE Nendo = 2000")), 0);
     save("2008");
     EXPECT_EQ(period(), QDate(2008, 4, 1));
@@ -268,9 +268,9 @@ TEST_F(KaihiScreen, DeletesAfterTheQuestion)
     typeOver(f->ebox(0), QStringLiteral("2006"));
     press(f->ebox(0), Qt::Key_F2);
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コード : 2006を削除してよろしいですか？"));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).text, QStringLiteral("コード : 2006を削除してよろしいですか？"));
     EXPECT_EQ(script.pending(), 0);
-    EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("削除"));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).title, QStringLiteral("削除"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 1);
     script.thenMsgBox(ui::MsgOk);
     typeOver(f->ebox(0), QStringLiteral("2006"));
@@ -289,7 +289,7 @@ TEST_F(KaihiScreen, ALockThatDoesNotClearKeepsTheTyping)
     typeOver(f->ebox(2), QStringLiteral("3,000"));
     script.then(answer::ok());
     press(f->ebox(2), Qt::Key_F10);
-    EXPECT_EQ(script.texts().last(), QStringLiteral("他の端末が使用中のため保存できませんでした。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("他の端末が使用中のため保存できませんでした。"));
     EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("3,000"));
     other->rollback();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaihi")), 0);

@@ -125,38 +125,38 @@ TEST_F(RosterScreen, RefusalsInTheirOrder)
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));   // the next free member number
     script.then(answer::ok());
     press(f->ebox(0), Qt::Key_Return);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("会員が登録されていません。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("会員が登録されていません。"));
     EXPECT_TRUE(f->NotFound);
     for (const char *bad : {"12-3", "5-", "abc"}) {
         script.then(answer::ok());
         show(*f, bad);
-        EXPECT_EQ(alerts(script).last(), QStringLiteral("会員番号は不正です。")) << bad;
+        EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("会員番号は不正です。")) << bad;
     }
     script.then(answer::ok());
     press(f->ebox(0), Qt::Key_F8);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("会員番号は不正です。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("会員番号は不正です。"));
 
     show(*f, "1");
     EXPECT_FALSE(f->NotFound);
     SelectComboByItemData(f->chbox(0), Value(1));
     script.then(answer::ok());
     press(f->ebox(5), Qt::Key_F8);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("支部変更日付を入れて下さい。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("支部変更日付を入れて下さい。"));
     f->cmdTorikesi->click();
     setDate(*f, 13, "2006", "2", "30");
     script.then(answer::ok());
     press(f->ebox(5), Qt::Key_F8);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("入会年月日を入れて下さい。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("入会年月日を入れて下さい。"));
     setDate(*f, 13, "2006", "4", "1");
     f->cbox(0)->setCurrentIndex(-1);
     script.then(answer::ok());
     press(f->ebox(5), Qt::Key_F8);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("支部が入っていません。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("支部が入っていません。"));
     SelectComboByItemData(f->cbox(0), Value(2));
     setDate(*f, 16, "2006", "", "");   // a leave date that is no date
     script.then(answer::ok());
     press(f->ebox(5), Qt::Key_F8);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("退会年月日が正しくありません。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("退会年月日が正しくありません。"));
     EXPECT_EQ(f->ebox(16)->text(), QStringLiteral("2006"));   // the entries stay
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
@@ -217,7 +217,7 @@ TEST_F(RosterScreen, ASaveForAMemberNotShownSaysSo)
         script.then(answer::ok());
         c.save();
         ASSERT_EQ(int(alerts(script).size()), before + 1);
-        EXPECT_EQ(alerts(script).last(), c.notice);
+        EXPECT_EQ(LastItem(alerts(script)), c.notice);
         EXPECT_EQ(f->focusWidget(), f->ebox(0));
         EXPECT_EQ(f->ebox(0)->text(), typed);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi")), 1);
@@ -264,8 +264,8 @@ TEST_F(RosterScreen, NewAndEditedRegistrationWithItsCalendars)
     setDate(*f, 16, "2006", "9", "30");
     press(f->ebox(8), Qt::Key_F8);
     EXPECT_EQ(roster("Tel", 1, 2).toString(), QStringLiteral("052-999"));
-    EXPECT_EQ((*row(Calendar::Association, 1, 2006, 2))[6], 0);    // October
-    EXPECT_EQ((*row(Calendar::Association, 1, 2006, 2))[5], -1);   // September
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 1, 2006, 2)[6], 0);    // October
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 1, 2006, 2)[5], -1);   // September
     // Emptied leave boxes clear the leave date.
     show(*f, "1");
     setDate(*f, 16, "", "", "");
@@ -277,7 +277,7 @@ TEST_F(RosterScreen, NewAndEditedRegistrationWithItsCalendars)
     SelectComboByItemData(f->cbox(0), Value(3));
     script.then(answer::ok());
     press(f->ebox(8), Qt::Key_F8);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("データが異常です。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("データが異常です。"));
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -335,7 +335,7 @@ TEST_F(RosterScreen, AFailedSaveSaysSoAndKeepsTheEntries)
     typeOver(f->ebox(8), QStringLiteral("052-000"));
     script.then(answer::ok());
     press(f->ebox(8), Qt::Key_F8);
-    EXPECT_TRUE(alerts(script).last().startsWith(QStringLiteral("保存できませんでした。")));
+    EXPECT_TRUE(LastItem(alerts(script)).startsWith(QStringLiteral("保存できませんでした。")));
     EXPECT_EQ(f->ebox(8)->text(), QStringLiteral("052-000"));
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi")), 0);
@@ -403,16 +403,16 @@ TEST_F(RosterScreen, BranchChangeMidMonthAndInFebruary)
         // The same branch is refused.
         script.then(answer::ok());
         f->cmdOldSave->click();
-        EXPECT_EQ(alerts(script).last(), QStringLiteral("旧支部と同じ支部には変更できません。"));
+        EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("旧支部と同じ支部には変更できません。"));
         setDate(*f, 1, c.y, c.m, c.d);
         SelectComboByItemData(f->cbox(0), Value(2));
         f->cmdOldSave->click();
         EXPECT_EQ(roster("TaikaiBi", 1, 1).toDate(), QDate(QString::fromUtf8(c.y).toInt(), QString::fromUtf8(c.m).toInt(),
                                                            QString::fromUtf8(c.d).toInt()));
-        const MonthCells old = *row(Calendar::Association, 1, c.nendo, 1);
+        const MonthCells old = StoredYearRow(tdb.db(), Calendar::Association, 1, c.nendo, 1);
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(old[size_t(i)], i <= c.lastKept ? -1 : 0) << i;
-        EXPECT_EQ(*row(Calendar::Association, 1, 2007, 1) == MonthCells{}, c.nendo == 2006);
+        EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 1, 2007, 1) == MonthCells{}, c.nendo == 2006);
         EXPECT_EQ(roster("NyukaiBi", 1, 2).toDate(), c.newStart);
         EXPECT_EQ(roster("OldSibuCode", 1, 2).toInt(), 1);
         EXPECT_FALSE(f->NewEntry);
@@ -548,19 +548,19 @@ TEST_F(RosterScreen, DeletionAsksAndMarksTheRegistrationShown)
     show(*f, "1");
     script.thenMsgBox(ui::MsgCancel);
     press(f->ebox(5), Qt::Key_F2);
-    EXPECT_EQ(script.messageBoxes().last().text, QStringLiteral("コード : 1を削除してよろしいですか？"));
-    EXPECT_EQ(script.messageBoxes().last().title, QStringLiteral("削除"));
+    EXPECT_EQ(LastItem(script.messageBoxes()).text, QStringLiteral("コード : 1を削除してよろしいですか？"));
+    EXPECT_EQ(LastItem(script.messageBoxes()).title, QStringLiteral("削除"));
     EXPECT_EQ(roster("DelFlag", 1, 2).toInt(), 0);
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));   // cleared whatever the answer
     show(*f, "1");
     script.thenMsgBox(ui::MsgOk).then(answer::ok());
     press(f->ebox(5), Qt::Key_F2);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("削除しました。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("削除しました。"));
     EXPECT_EQ(roster("DelFlag", 1, 2).toInt(), 1);
     // A member whose only registration is deleted is not shown.
     script.then(answer::ok());
     show(*f, "1");
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("削除されています。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("削除されています。"));
     EXPECT_TRUE(f->sNamae->text().isEmpty());
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
     EXPECT_EQ(script.pending(), 0);
@@ -680,7 +680,7 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     script.then(answer::ok());
     typeOver(assoc->ebox(0), QStringLiteral("06"));
     press(assoc->ebox(0), Qt::Key_Return);
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("年度は西暦4桁で入力してください。"));
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("年度は西暦4桁で入力してください。"));
     // Nor does a year after the coming one (the current period is 2006's),
     // nor one before the first the office holds (its period of 2006).
     for (const auto &[typed, notice] : {std::pair{"2008", "年度は2007年度までにして下さい。"},
@@ -690,7 +690,7 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
         script.then(answer::ok());
         typeOver(assoc->ebox(0), QString::fromUtf8(typed));
         press(assoc->ebox(0), Qt::Key_Return);
-        EXPECT_EQ(alerts(script).last(), QString::fromUtf8(notice));
+        EXPECT_EQ(LastItem(alerts(script)), QString::fromUtf8(notice));
         EXPECT_EQ(assoc->focusWidget(), assoc->ebox(0));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NyukinData")), 0);
     }
@@ -711,7 +711,7 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
         typeOver(assoc->tBox, QString::fromUtf8(typed));
         script.then(answer::ok());
         press(assoc->tBox, Qt::Key_Return);
-        EXPECT_EQ(alerts(script).last(), QString::fromUtf8(notice));
+        EXPECT_EQ(LastItem(alerts(script)), QString::fromUtf8(notice));
         EXPECT_EQ(assoc->tBox->text(), QString::fromUtf8(typed));
         EXPECT_EQ(assoc->List->textMatrix(0, 2), QStringLiteral("0"));
         EXPECT_EQ(assoc->List->row(), 0);
@@ -735,29 +735,29 @@ TEST_F(RosterScreen, CalendarWindowsMakeAMissingYearAndSaveEditedMonths)
     EXPECT_EQ(assoc->List->textMatrix(0, 1), QStringLiteral("入金"));
     EXPECT_EQ(assoc->List->row(), 1);
     assoc->Command(0)->click();
-    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[0], 1);
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 2, 2006, 1)[0], 1);
 
     // Another month changed elsewhere after the grid was filled: both stay.
     dues::SetNyukinMonth(tdb.db(), 2, 200611, 1, 1);
     typeOver(assoc->tBox, QStringLiteral("-1"));
     press(assoc->tBox, Qt::Key_Return);
     assoc->Command(0)->click();
-    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[1], -1);
-    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[7], 1);
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 2, 2006, 1)[1], -1);
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 2, 2006, 1)[7], 1);
     // The same month changed on both: refused naming its row, nothing written.
     tdb.openAnother()->exec(QStringLiteral("UPDATE NyukinData SET \"5\" = 1 WHERE KaiinNo = 2 AND Nendo = 2006"));
     assoc->List->setRow(1);
     assoc->List->setTextMatrix(1, 2, QStringLiteral("0"));
     script.then(answer::ok());
     assoc->Command(0)->click();
-    EXPECT_EQ(alerts(script).last(),
+    EXPECT_EQ(LastItem(alerts(script)),
               QStringLiteral("「会員会費」の2行目は他の端末で変更されています。表示し直してから入力してください。"));
-    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[1], 1);
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 2, 2006, 1)[1], 1);
 
     // The federation window makes its own year.
     typeOver(fed->ebox(0), QStringLiteral("2007"));
     press(fed->ebox(0), Qt::Key_Return);
-    EXPECT_EQ(*row(Calendar::Federation, 2, 2007, 1), dues::WholeYearRow(2007, {}, -1));
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Federation, 2, 2007, 1), dues::WholeYearRow(2007, {}, -1));
 
     // A clear closes both windows.
     press(f->ebox(0), Qt::Key_F1);
@@ -903,15 +903,15 @@ TEST_F(RosterScreen, ACalendarWindowOnAnotherRegistrationThanTheRosterStoresNoth
     EXPECT_EQ(assoc->kaiinNo(), 2);
     typeOver(assoc->tBox, QStringLiteral("1"));
     clickInto(assoc->Command(0));
-    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[0], 1);
-    EXPECT_EQ((*row(Calendar::Association, 1, 2006, 2))[0], -1);
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 2, 2006, 1)[0], 1);
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 1, 2006, 2)[0], -1);
     // The roster gone without closing its windows: a window left stores nothing and says so.
     f.reset();
     const QString kept = TableRows(tdb.db());
     script.then(answer::ok());
     typeOver(assoc->tBox, QStringLiteral("0"));
     clickInto(assoc->Command(0));
-    EXPECT_EQ(alerts(script).last(), QStringLiteral("この「会員会費」は会員番号2　鈴木花子（名古屋支部）の明細ですが、会費名簿には登録が表示されていません。\n"
+    EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("この「会員会費」は会員番号2　鈴木花子（名古屋支部）の明細ですが、会費名簿には登録が表示されていません。\n"
                                                     "保存しませんでした。明細表示(F10)で表示し直して下さい。"));
     EXPECT_EQ(TableRows(tdb.db()), kept);
     EXPECT_EQ(script.pending(), 0);
@@ -996,7 +996,7 @@ TEST_F(RosterScreen, ACalendarWindowStoresNothingWhileTheMemberBoxNamesAnother)
             typeOver(w->tBox, QStringLiteral("1"));
             script.then(answer::ok());
             clickInto(w->Command(0));
-            EXPECT_EQ(alerts(script).last(), notice);
+            EXPECT_EQ(LastItem(alerts(script)), notice);
             EXPECT_EQ(calendars(), before);
             EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("1"));   // the typing kept
             EXPECT_EQ(f->ebox(0)->text(), inBox);
@@ -1004,7 +1004,7 @@ TEST_F(RosterScreen, ACalendarWindowStoresNothingWhileTheMemberBoxNamesAnother)
             script.then(answer::ok());
             typeOver(w->ebox(0), QStringLiteral("2007"));
             press(w->ebox(0), Qt::Key_Return);
-            EXPECT_EQ(alerts(script).last(), notice);
+            EXPECT_EQ(LastItem(alerts(script)), notice);
             EXPECT_EQ(w->ebox(0)->text(), QStringLiteral("2006"));
             EXPECT_FALSE(row(calendar, 1, 2007, 2).has_value());
             EXPECT_EQ(calendars(), before);
@@ -1184,7 +1184,7 @@ TEST_F(RosterScreen, ACodeLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
             EXPECT_EQ(w->tBox->text(), QStringLiteral("2"));
             EXPECT_TRUE(w->tBox->isVisible());
             EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("-1"));
-            EXPECT_EQ((*row(calendar, 2, 2006, 1))[0], -1);
+            EXPECT_EQ(StoredYearRow(tdb.db(), calendar, 2, 2006, 1)[0], -1);
 
             showActive(*w);
             typeOver(w->tBox, QStringLiteral("1"));
@@ -1194,7 +1194,7 @@ TEST_F(RosterScreen, ACodeLeftWithoutEnterIsWrittenOrRefusedNeverDropped)
             EXPECT_EQ(w->List->textMatrix(0, 1), QStringLiteral("入金"));
             if (!way.saves)
                 clickInto(w->Command(0));
-            EXPECT_EQ((*row(calendar, 2, 2006, 1))[0], 1);
+            EXPECT_EQ(StoredYearRow(tdb.db(), calendar, 2, 2006, 1)[0], 1);
         }
     }
     EXPECT_EQ(script.pending(), 0);
@@ -1217,7 +1217,7 @@ TEST_F(RosterScreen, ARefusedYearLeavesTheCalendarBoxOnTheYearListed)
         script.then(answer::ok());
         typeOver(assoc->ebox(0), QString::fromUtf8(typed));
         press(assoc->ebox(0), Qt::Key_Return);
-        EXPECT_EQ(alerts(script).last(), QString::fromUtf8(notice)) << typed;
+        EXPECT_EQ(LastItem(alerts(script)), QString::fromUtf8(notice)) << typed;
         EXPECT_EQ(assoc->ebox(0)->text(), QStringLiteral("2006")) << typed;
         EXPECT_EQ(assoc->List->textMatrix(0, 0), QStringLiteral("2006/04")) << typed;
         EXPECT_EQ(assoc->nendo(), 2006) << typed;
@@ -1241,8 +1241,8 @@ TEST_F(RosterScreen, ARefusedYearLeavesTheCalendarBoxOnTheYearListed)
     typeOver(assoc->tBox, QStringLiteral("1"));
     press(assoc->tBox, Qt::Key_Return);
     assoc->Command(0)->click();
-    EXPECT_EQ((*row(Calendar::Association, 2, 2007, 1))[9], 1);
-    EXPECT_EQ((*row(Calendar::Association, 2, 2006, 1))[9], -1);
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 2, 2007, 1)[9], 1);
+    EXPECT_EQ(StoredYearRow(tdb.db(), Calendar::Association, 2, 2006, 1)[9], -1);
     EXPECT_EQ(script.pending(), 0);
 }
 

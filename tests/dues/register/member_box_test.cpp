@@ -121,7 +121,7 @@ TEST_F(RosterMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
                 press(f->ebox(0), Qt::Key_Return);
                 script.thenMsgBox(ui::MsgOk).then(answer::ok());
                 act();
-                EXPECT_EQ(notices(script).last(), QStringLiteral("削除しました。"));
+                EXPECT_EQ(LastItem(notices(script)), QStringLiteral("削除しました。"));
                 EXPECT_FALSE(registrationLive(2));
                 EXPECT_TRUE(registrationLive(1));
                 exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = 0 WHERE KaiinNo = 2"));

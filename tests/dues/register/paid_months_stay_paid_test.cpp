@@ -370,13 +370,13 @@ TEST_F(PaidMonthsStayPaid, ADeletedRegistrationOwesNothing)
             ASSERT_EQ(f->RowSibuCode, 3);
             script.thenMsgBox(ui::MsgOk).then(answer::ok());
             press(f->ebox(5), Qt::Key_F2);
-            EXPECT_EQ(notices(script).last(), QStringLiteral("削除しました。"));
+            EXPECT_EQ(LastItem(notices(script)), QStringLiteral("削除しました。"));
         } else {
             InstallDuesRegisterHooks();
             auto f = OpenCardOn(20902);
             script.thenMsgBox(ui::MsgOk).then(answer::ok());
             press(f->ebox(3), Qt::Key_F2);
-            EXPECT_EQ(notices(script).last(), QStringLiteral("削除しました。"));
+            EXPECT_EQ(LastItem(notices(script)), QStringLiteral("削除しました。"));
             EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM Kaiin WHERE KaiinNo = 20902")), 1);
         }
         EXPECT_EQ(script.pending(), 0);

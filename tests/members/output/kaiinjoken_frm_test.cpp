@@ -160,11 +160,11 @@ TEST_F(MemberOutput, ConditionsOnTheScreenMarksAndCount)
     EXPECT_EQ(column(0), QStringList(5, QStringLiteral("○")));
 
     clickCell(2, 0);
-    EXPECT_EQ(column(0)[1], "");
+    EXPECT_EQ(ItemAt(column(0), 1), "");
     clickCell(2, 0);
-    EXPECT_EQ(column(0)[1], "○");
+    EXPECT_EQ(ItemAt(column(0), 1), "○");
     clickCell(2, 1);
-    EXPECT_EQ(column(0)[1], "○") << "a click outside the mark column changes nothing";
+    EXPECT_EQ(ItemAt(column(0), 1), "○") << "a click outside the mark column changes nothing";
     f->Command(9)->click();
     EXPECT_EQ(column(0), QStringList(5, QString()));
     f->Command(11)->click();

@@ -201,7 +201,7 @@ TEST_F(MemberExports, WorkbookOfTheLastSearchReadsBackOnBothSheets)
         ScriptedInteraction script;
         f->Command(12)->click();
         ASSERT_EQ(script.opened().size(), 1);
-        path = script.opened().first();
+        path = ItemAt(script.opened(), 0);
         EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(tdb.dir()).filePath(QStringLiteral("Excel")));
         static const QRegularExpression timed(QStringLiteral("^会員情報([1-9]?[0-9])-([1-5]?[0-9])-([1-5]?[0-9])\\.xlsx$"));
         EXPECT_TRUE(timed.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
@@ -297,7 +297,7 @@ TEST_F(MemberExports, TheListsOutputsAgreeAfterAStoppedSearchAndFollowTheListSho
         f->ebox(0)->setFocus();
         output();
         EXPECT_EQ(script.pending(), 0);
-        return script.shown().isEmpty() ? Shown{} : script.shown().first();
+        return script.shown().isEmpty() ? Shown{} : ItemAt(script.shown(), 0);
     };
     const auto f7 = [&] { pressKey(Qt::Key_F7, Qt::NoModifier, f->ebox(0)); };
     const auto excel = [&] { f->Command(12)->click(); };

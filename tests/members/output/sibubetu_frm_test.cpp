@@ -151,9 +151,9 @@ TEST_F(BranchScreen, CountsRostersFilterSortAndCopy)
     clickCell(f->ListMeibo, 1, 2);
     EXPECT_EQ(column(f->ListMeibo, 2), (QStringList{"1", "2", "7", "9", "11"}));
     clickCell(f->ListMeibo, 1, 5);
-    EXPECT_EQ(column(f->ListMeibo, 5).first(), "名古屋市");
+    EXPECT_EQ(ItemAt(column(f->ListMeibo, 5), 0), "名古屋市");
     clickCell(f->ListMeibo, 1, 6);
-    EXPECT_EQ(column(f->ListMeibo, 5).first(), "名古屋市");
+    EXPECT_EQ(ItemAt(column(f->ListMeibo, 5), 0), "名古屋市");
 
     // The address filter searches its text as itself.
     f->ebox(0)->setText("名古屋市西");
@@ -221,7 +221,7 @@ TEST_F(BranchScreen, CountAndRosterReports)
     tdb.db().exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, SibuCode, oYubin, oAddr1, DelFlag) VALUES ")
                   + values.join(","));
     key(Qt::Key_F10);
-    EXPECT_EQ(counts().last(), "総合計=34");
+    EXPECT_EQ(LastItem(counts()), "総合計=34");
     clickCell(f->List, 4, 0);
     EXPECT_EQ(f->ListMeibo->rows(), 35);
     text = printed([&] { key(Qt::Key_F3); });

@@ -126,7 +126,7 @@ TEST_F(KaihoScreen, EnterConvertsTheYearAndTheCodeBoxFindsTheRecord)
     f->ebox(0)->setFocus(Qt::OtherFocusReason);
     pressKey(Qt::Key_F6, Qt::NoModifier, f->ebox(0));
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].kind, u("HelpKanji_frm"));
+    EXPECT_EQ(ItemAt(script.shown(), 0).kind, u("HelpKanji_frm"));
 }
 
 // A code refused by the listing goes back to the code listed, the meetings

@@ -253,7 +253,7 @@ TEST_F(KaiinGaiCard, ATitleTypedIntoItsListHoldsToItsColumnAndIsStoredWhole)
             QApplication::sendEvent(line, &commit);
         }
         QApplication::processEvents();
-        EXPECT_EQ(script.texts().last(), u8("肩書は全角25文字（半角50文字）までにして下さい。"));
+        EXPECT_EQ(LastItem(script.texts()), u8("肩書は全角25文字（半角50文字）までにして下さい。"));
         EXPECT_EQ(f->cbox(0)->currentText(), QString());
     }
     // As much as it holds, committed, is stored whole by F10.

@@ -378,8 +378,8 @@ TEST_F(KaiinGaiSelection, CsvInBothLayouts)
     clickRow(f->List, 1);
     script.then(answer::ok());
     f->Command(6)->click();
-    EXPECT_TRUE(script.texts().last().contains(u8("コード2"))) << script.texts().last().toStdString();
-    EXPECT_TRUE(script.texts().last().contains(u8("名前")));
+    EXPECT_TRUE(LastItem(script.texts()).contains(u8("コード2"))) << LastItem(script.texts()).toStdString();
+    EXPECT_TRUE(LastItem(script.texts()).contains(u8("名前")));
     EXPECT_EQ(csv(), before);
 
     // A file that cannot be written: the folder is gone.
@@ -389,7 +389,7 @@ TEST_F(KaiinGaiSelection, CsvInBothLayouts)
     clickRow(f->List, 1);
     script.then(answer::ok());
     f->Command(6)->click();
-    EXPECT_TRUE(script.texts().last().startsWith(u8("会員外名簿.csvを保存できませんでした。")));
+    EXPECT_TRUE(LastItem(script.texts()).startsWith(u8("会員外名簿.csvを保存できませんでした。")));
     QFile old(QDir(tdb.dir()).filePath(QStringLiteral("Csv.old/会員外名簿.csv")));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(FromCp932(old.readAll()), before);

@@ -2,6 +2,7 @@
 #include "requests/rules/form_numbers.h"
 
 #include "support/errors.h"
+#include "support/list_items.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(BookletQueries, LookupSearchFollowsTheMember)
     EXPECT_EQ(SearchBooklets(tdb.db(), {})[0].namae, QStringLiteral("鈴木"));
     // A member without a member row still lists under its number, without names.
     EXPECT_EQ(codes(SearchBooklets(tdb.db(), {.kaiinNo = 99})), (QList<int>{30, 40}));
-    EXPECT_EQ(SearchBooklets(tdb.db(), {.kaiinNo = 99})[0].namae, QString());
+    EXPECT_EQ(test::ItemAt(SearchBooklets(tdb.db(), {.kaiinNo = 99}), 0).namae, QString());
     EXPECT_EQ(codes(SearchBooklets(tdb.db(), {.kaiinNo = 99, .formNumber = 60})), (QList<int>{40}));
     EXPECT_EQ(codes(SearchBooklets(tdb.db(), {.dno = 7})), (QList<int>{20}));
     EXPECT_EQ(codes(SearchBooklets(tdb.db(), {.formNumber = 25})), (QList<int>{20, 10}));
@@ -170,7 +171,7 @@ TEST_F(BookletQueries, SaveStoredWritesNothingWhenARowIsMissing)
                      .second = BookletEntry{3, QStringLiteral("Y-0051"), QStringLiteral("Y-0100")}};
     EXPECT_EQ(SaveRegistration(tdb.db(), reg, false).status, SaveStatus::RowsMissing);
     EXPECT_EQ(RegistrationBooklets(tdb.db(), 7).size(), 1);
-    EXPECT_EQ(RegistrationBooklets(tdb.db(), 7)[0].seikyuNo, QStringLiteral("Z-0001"));
+    EXPECT_EQ(test::ItemAt(RegistrationBooklets(tdb.db(), 7), 0).seikyuNo, QStringLiteral("Z-0001"));
     reg.second.reset();
     EXPECT_EQ(SaveRegistration(tdb.db(), reg, false).status, SaveStatus::Saved);
     const auto rows = RegistrationBooklets(tdb.db(), 7);
@@ -186,11 +187,11 @@ TEST_F(BookletQueries, CheckMarks)
     member(10, "山田");
     booklet(7, 0, 10, "2024-04-01", 1, "Z-0001", "Z-0050");
     EXPECT_EQ(StoreCheck(tdb.db(), {7, 0, true, QDate(2024, 6, 1)}, nullptr), CheckOutcome::Stored);
-    EXPECT_TRUE(RegistrationBooklets(tdb.db(), 7)[0].ticked);
-    EXPECT_EQ(BookletDateText(RegistrationBooklets(tdb.db(), 7)[0].chizuke), QStringLiteral("2024/06/01"));
+    EXPECT_TRUE(test::ItemAt(RegistrationBooklets(tdb.db(), 7), 0).ticked);
+    EXPECT_EQ(BookletDateText(test::ItemAt(RegistrationBooklets(tdb.db(), 7), 0).chizuke), QStringLiteral("2024/06/01"));
     EXPECT_EQ(StoreCheck(tdb.db(), {7, 0, false, std::nullopt}, nullptr), CheckOutcome::Stored);
-    EXPECT_FALSE(RegistrationBooklets(tdb.db(), 7)[0].ticked);
-    EXPECT_TRUE(RegistrationBooklets(tdb.db(), 7)[0].chizuke.isNull());
+    EXPECT_FALSE(test::ItemAt(RegistrationBooklets(tdb.db(), 7), 0).ticked);
+    EXPECT_TRUE(test::ItemAt(RegistrationBooklets(tdb.db(), 7), 0).chizuke.isNull());
     EXPECT_EQ(StoreCheck(tdb.db(), {7, 1, true, QDate(2024, 6, 1)}, nullptr), CheckOutcome::Gone);
     EXPECT_EQ(DeleteRegistration(tdb.db(), 7), 1);
     EXPECT_EQ(PreviousRegistrationCode(tdb.db(), 7), std::nullopt);

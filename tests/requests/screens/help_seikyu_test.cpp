@@ -2,6 +2,7 @@
 // booklet and covered form number, choosing by click and Enter, Esc.
 
 #include "requests_fixture.h"
+#include "support/list_items.h"
 
 #include "shared/ui/flexgrid.h"
 
@@ -111,7 +112,7 @@ TEST_F(HelpSeikyu, TheSearchFollowsTheMemberBox)
     EXPECT_EQ(help().List->rows(), 7);
     EXPECT_TRUE(help().sNamae->text().isEmpty());
     EXPECT_GT(help().List->colWidth(2), 1);
-    EXPECT_EQ(column(2).first(), u8("山田太郎"));
+    EXPECT_EQ(ItemAt(column(2), 0), u8("山田太郎"));
     // Clear.
     help().ClrBtn->clicked();
     EXPECT_EQ(help().List->rows(), 0);

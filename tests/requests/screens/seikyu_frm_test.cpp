@@ -259,9 +259,9 @@ TEST_F(SeikyuScreen, DeleteAsksAndRemovesBothBookletsOnOk)
     press(f->ebox(1), Qt::Key_F2);
     EXPECT_EQ(count(), 0);
     ASSERT_EQ(script.messageBoxes().size(), 2);
-    EXPECT_EQ(script.messageBoxes()[0].text, u8("コード : 7を削除してよろしいですか？"));
-    EXPECT_EQ(script.messageBoxes()[0].title, u8("削除"));
-    EXPECT_EQ(script.messageBoxes()[0].icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).text, u8("コード : 7を削除してよろしいですか？"));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).title, u8("削除"));
+    EXPECT_EQ(ItemAt(script.messageBoxes(), 0).icon, ui::MsgIcon::Stop);
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("1"));
 }
 

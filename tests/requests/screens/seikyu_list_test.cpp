@@ -162,14 +162,14 @@ TEST_F(SeikyuList, ARefusedMemberOrRangeGoesBackToTheOneListed)
         setRange(texts);
         press(f->ebox(0), Qt::Key_F10);
         EXPECT_EQ(script.pending(), 0);
-        EXPECT_TRUE(script.texts().last().startsWith(u8("入力年月日"))) << script.texts().last().toStdString();
+        EXPECT_TRUE(LastItem(script.texts()).startsWith(u8("入力年月日"))) << LastItem(script.texts()).toStdString();
         EXPECT_EQ(shownRange(), listed);
         EXPECT_EQ(keys(*f), QStringList{"3-0"});
     }
     script.then(answer::ok());
     typeOver(f->ebox(0), QStringLiteral("12a"));
     press(f->ebox(0), Qt::Key_Return);
-    EXPECT_EQ(script.texts().last(), u8("会員番号は不正です。"));
+    EXPECT_EQ(LastItem(script.texts()), u8("会員番号は不正です。"));
     EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("12"));
     EXPECT_EQ(f->sNamae->text(), u8("佐藤一郎"));
     EXPECT_EQ(keys(*f), QStringList{"3-0"});
@@ -358,7 +358,7 @@ TEST_F(SeikyuList, EnterAndTabMoveAsDesigned)
     enter(f->ebox(4), QStringLiteral("2"));
     script.then(answer::ok());
     enter(f->ebox(5), QStringLiteral("30"));
-    EXPECT_EQ(script.texts().last(), u8("チェック日を正しく入れて下さい。"));
+    EXPECT_EQ(LastItem(script.texts()), u8("チェック日を正しく入れて下さい。"));
     EXPECT_EQ(f->focusWidget(), f->ebox(3));
     EXPECT_EQ(f->ebox(5)->text(), QStringLiteral("30"));
     enter(f->ebox(5), QStringLiteral("29"));

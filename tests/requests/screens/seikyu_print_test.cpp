@@ -167,7 +167,7 @@ TEST_F(SeikyuPrint, CancelOrAnEmptyGridPrintsNothing)
     press(f->ebox(0), Qt::Key_F1);
     press(f->ebox(0), Qt::Key_F2);
     EXPECT_FALSE(QFile::exists(printed()));
-    EXPECT_EQ(script.texts().last(), QStringLiteral("印刷する一覧がありません。"));
+    EXPECT_EQ(LastItem(script.texts()), QStringLiteral("印刷する一覧がありません。"));
     EXPECT_EQ(script.shown().size(), 2);
 }
 

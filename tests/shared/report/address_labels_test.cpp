@@ -62,7 +62,7 @@ TEST(AddressBlock, SixLinesAndLabelPositions)
 {
     EXPECT_EQ(AddressBlockLines({"460-0001", "愛知県", "中区", "", " 山田 "}),
               (QStringList{"〒 460-0001", "愛知県", "中区", "", "", "山田  様"}));
-    EXPECT_EQ(AddressBlockLines({"460-0001", "愛知県", "", "", "山田", "理事長"})[4], "理事長");
+    EXPECT_EQ(test::ItemAt(AddressBlockLines({"460-0001", "愛知県", "", "", "山田", "理事長"}), 4), "理事長");
     EXPECT_EQ(LabelCell(1, 0), "B3");
     EXPECT_EQ(LabelCell(2, 5), "F8");
     EXPECT_EQ(LabelCell(3, 0), "J3");

@@ -224,8 +224,8 @@ TEST_F(FillTest, ATemplateThatIsNoWorkbookIsTold)
     EXPECT_FALSE(OpenExcelTemplate(QStringLiteral("壊れた帳票")));
     CloseExcel();
     ASSERT_EQ(script.texts().size(), 1);
-    EXPECT_TRUE(script.texts()[0].startsWith(QStringLiteral("帳票のテンプレート「")));
-    EXPECT_TRUE(script.texts()[0].contains(QStringLiteral("を開けません。")));
+    EXPECT_TRUE(test::ItemAt(script.texts(), 0).startsWith(QStringLiteral("帳票のテンプレート「")));
+    EXPECT_TRUE(test::ItemAt(script.texts(), 0).contains(QStringLiteral("を開けません。")));
 }
 
 TEST(ReportNames, SavedCopyNameHasNoLeadingZeros)

@@ -141,8 +141,8 @@ TEST_F(PrintDialogTest, ARefusedPrinterIsToldAndTheDisplayKeepsTheDefault)
     Prt_frm f;
     choose(f, QStringLiteral("事務所プリンタ"));
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("通常のプリンターに設定できませんでした。"));
-    EXPECT_EQ(script.messageBoxes()[0].buttons, ui::MsgButtons::Ok);
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).text, QStringLiteral("通常のプリンターに設定できませんでした。"));
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).buttons, ui::MsgButtons::Ok);
     EXPECT_EQ(f.cbox->currentText(), QStringLiteral("事務所プリンタ"));
     EXPECT_EQ(f.sPrtName->text(), QStringLiteral("LBP-2F"));
 }
@@ -200,7 +200,7 @@ TEST_F(PrintDialogTest, ModalRunEndsWithOkCancelOrTheCloseBox)
         ui::ExecModal(f);
         EXPECT_EQ(f.PrintOK, c.ok);
         ASSERT_EQ(script.shown().size(), 1);
-        EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Prt_frm"));
+        EXPECT_EQ(test::ItemAt(script.shown(), 0).kind, QStringLiteral("Prt_frm"));
     }
 }
 

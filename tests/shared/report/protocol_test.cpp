@@ -110,7 +110,7 @@ TEST_F(ProtocolTest, CancelOpensNothing)
     EXPECT_TRUE(copies().isEmpty());
     EXPECT_FALSE(QFile::exists(printed()));
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Prt_frm"));
+    EXPECT_EQ(test::ItemAt(script.shown(), 0).kind, QStringLiteral("Prt_frm"));
 }
 
 TEST_F(ProtocolTest, ClosingWithoutAnyPagePutsNothingOut)
@@ -386,8 +386,8 @@ TEST_F(ProtocolTest, PreviewModeShowsEachPageInThePreviewWindow)
         });
     ASSERT_TRUE(PrintMembers({kThree[0], kThree[1]}));
     ASSERT_EQ(script.shown().size(), 3);
-    EXPECT_EQ(script.shown()[1].kind, QStringLiteral("PreviewWindow"));
-    EXPECT_EQ(script.shown()[1].caption, QStringLiteral("印刷プレビュー - 試験帳票"));
+    EXPECT_EQ(test::ItemAt(script.shown(), 1).kind, QStringLiteral("PreviewWindow"));
+    EXPECT_EQ(test::ItemAt(script.shown(), 1).caption, QStringLiteral("印刷プレビュー - 試験帳票"));
     EXPECT_EQ(pagesShown, (QList<int>{1, 1}));
     EXPECT_TRUE(firstText.contains(QStringLiteral("山田太郎"))) << firstText.toStdString();
     EXPECT_TRUE(firstText.contains(QStringLiteral("令和6年4月1日"))) << firstText.toStdString();

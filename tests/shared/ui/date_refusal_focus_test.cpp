@@ -63,7 +63,7 @@ TEST(DateRefusalFocus, TheWrongPartOfARefusedDateIsSelected)
         script.then(ok());
         press(s.ebox(2), Qt::Key_F10);
         ASSERT_EQ(script.texts().size(), 1) << c.y << "/" << c.m << "/" << c.d;
-        EXPECT_TRUE(script.texts().first().startsWith(QStringLiteral("入会日は"))) << script.texts().first().toStdString();
+        EXPECT_TRUE(test::ItemAt(script.texts(), 0).startsWith(QStringLiteral("入会日は"))) << test::ItemAt(script.texts(), 0).toStdString();
         EXPECT_EQ(s.focusWidget(), s.ebox(c.box)) << c.y << "/" << c.m << "/" << c.d;
         EXPECT_EQ(s.ebox(c.box)->selectedText(), s.ebox(c.box)->text());
         EXPECT_EQ(s.saves, 0);
@@ -99,7 +99,7 @@ TEST(DateRefusalFocus, TheWrongPartOfARefusedDateIsSelected)
         script.then(ok());
         press(s.ebox(0), Qt::Key_F10);
         ASSERT_EQ(script.texts().size(), 1) << typed.toStdString();
-        EXPECT_TRUE(script.texts().first().startsWith(QStringLiteral("期日は"))) << script.texts().first().toStdString();
+        EXPECT_TRUE(test::ItemAt(script.texts(), 0).startsWith(QStringLiteral("期日は"))) << test::ItemAt(script.texts(), 0).toStdString();
         EXPECT_EQ(s.focusWidget(), s.ebox(3)) << typed.toStdString();
         EXPECT_EQ(s.ebox(3)->selectedText(), selected) << typed.toStdString();
     }

@@ -63,8 +63,8 @@ TEST_F(DialogsTest, AlertBoxShowsTheNoticeUntilOkOrTheCloseBox)
     AlertBox(QStringLiteral("保存しました。"));
     AlertBox(QStringLiteral("既に存在します。"));
     ASSERT_EQ(script.shown().size(), 2);
-    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Alert_frm"));
-    EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" Merovan"));   // the scale mark
+    EXPECT_EQ(test::ItemAt(script.shown(), 0).kind, QStringLiteral("Alert_frm"));
+    EXPECT_EQ(test::ItemAt(script.shown(), 0).caption, QStringLiteral(" Merovan"));   // the scale mark
     EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("保存しました。"), QStringLiteral("既に存在します。")}));
 }
 
@@ -110,9 +110,9 @@ TEST_F(DialogsTest, ConfirmBoxChoices)
         EXPECT_EQ(ConfirmBox(QStringLiteral("削除しますか。"), QStringLiteral("はい"), QStringLiteral("いいえ")), c.expect)
             << c.name;
         ASSERT_EQ(script.shown().size(), 1);
-        EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Confirm_frm"));
-        EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" 選択"));
-        EXPECT_EQ(script.shown()[0].text, QStringLiteral("削除しますか。"));
+        EXPECT_EQ(test::ItemAt(script.shown(), 0).kind, QStringLiteral("Confirm_frm"));
+        EXPECT_EQ(test::ItemAt(script.shown(), 0).caption, QStringLiteral(" 選択"));
+        EXPECT_EQ(test::ItemAt(script.shown(), 0).text, QStringLiteral("削除しますか。"));
     }
 }
 
@@ -251,8 +251,8 @@ TEST_F(DialogsTest, RequestInputWithAMaskedDefault)
     EXPECT_EQ(RequestInput(QStringLiteral("パスワードを入力してください。"), QStringLiteral("******")),
               QStringLiteral("kaihi2024"));
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("Request_frm"));
-    EXPECT_EQ(script.shown()[0].text, QStringLiteral("パスワードを入力してください。"));
+    EXPECT_EQ(test::ItemAt(script.shown(), 0).kind, QStringLiteral("Request_frm"));
+    EXPECT_EQ(test::ItemAt(script.shown(), 0).text, QStringLiteral("パスワードを入力してください。"));
 }
 
 // A password is asked as a question in an empty, masked box: what was typed
@@ -281,7 +281,7 @@ TEST_F(DialogsTest, RequestPasswordAsksInAnEmptyMaskedBox)
         });
         EXPECT_EQ(RequestPassword(QStringLiteral("パスワードを入れて下さい。")), QString::fromUtf8(c.answer));
         ASSERT_EQ(script.shown().size(), 1);
-        EXPECT_EQ(script.shown()[0].text, QStringLiteral("パスワードを入れて下さい。"));
+        EXPECT_EQ(test::ItemAt(script.shown(), 0).text, QStringLiteral("パスワードを入れて下さい。"));
     }
     // After a masked prompt a plain one shows its default as it is.
     ScriptedInteraction script;
@@ -308,7 +308,7 @@ TEST_F(DialogsTest, MessageBoxesWithoutATitleGetTheProgramTitle)
         ui::MsgBox(QStringLiteral("終了"), ui::MsgButtons::Ok, ui::MsgIcon::None, QString::fromUtf8(c.given));
     ASSERT_EQ(script.messageBoxes().size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(script.messageBoxes()[i].title, QString::fromUtf8(cases[i].shown)) << cases[i].given;
+        EXPECT_EQ(test::ItemAt(script.messageBoxes(), i).title, QString::fromUtf8(cases[i].shown)) << cases[i].given;
 }
 
 TEST_F(DialogsTest, RequestInputShowsAPlainDefaultAndTabConfirmsIt)
@@ -373,7 +373,7 @@ TEST_F(DialogsTest, MessageWindowShowsWithoutWaitingAndStaysLoaded)
     EXPECT_EQ(f->windowTitle(), QStringLiteral(" Merovan"));
     HideMessageWindow();
     ASSERT_EQ(script.shown().size(), 2);
-    EXPECT_EQ(script.shown()[1].text, QStringLiteral("二回目"));
+    EXPECT_EQ(test::ItemAt(script.shown(), 1).text, QStringLiteral("二回目"));
 }
 
 TEST_F(DialogsTest, TheSystemMessageBoxGoesThroughTheSeam)
@@ -384,11 +384,11 @@ TEST_F(DialogsTest, TheSystemMessageBoxGoesThroughTheSeam)
     EXPECT_EQ(ui::MsgBox(q, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")), ui::MsgOk);
     EXPECT_EQ(ui::MsgBox(q, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")), ui::MsgCancel);
     ASSERT_EQ(script.messageBoxes().size(), 2);
-    EXPECT_EQ(script.messageBoxes()[0].text, q);
-    EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("削除"));
-    EXPECT_EQ(script.messageBoxes()[0].buttons, ui::MsgButtons::OkCancel);
-    EXPECT_EQ(script.messageBoxes()[0].icon, ui::MsgIcon::Stop);
-    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("MsgBox"));
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).text, q);
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).title, QStringLiteral("削除"));
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).buttons, ui::MsgButtons::OkCancel);
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).icon, ui::MsgIcon::Stop);
+    EXPECT_EQ(test::ItemAt(script.shown(), 0).kind, QStringLiteral("MsgBox"));
 }
 
 // The desktop's message box breaks the line where the text holds a carriage
@@ -446,7 +446,7 @@ TEST_F(DialogsTest, AnyWindowCanBeShownModallyThroughTheSeam)
     EXPECT_EQ(box->text(), QStringLiteral("山田"));
     ASSERT_EQ(script.shown().size(), 1);
     // Scaled on the way, as every window the seam shows (the blank is the mark).
-    EXPECT_EQ(script.shown()[0].caption, QStringLiteral(" さがす"));
+    EXPECT_EQ(test::ItemAt(script.shown(), 0).caption, QStringLiteral(" さがす"));
 }
 
 // A box of one word still shows its title whole in its title bar, as the
@@ -609,8 +609,8 @@ TEST_F(DialogsTest, TheFileDialogListsInJapaneseAndOpensATypedFolder)
     ui::ExecModal(d);
     EXPECT_EQ(header, QStringLiteral("名前 サイズ 種類 更新日時 "));
     ASSERT_EQ(script.messageBoxes().size(), 1);
-    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("kr4\nファイルが見つかりません。ファイル名を確認して下さい。"));
-    EXPECT_EQ(script.messageBoxes()[0].title, QStringLiteral("ファイルを開く"));
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).text, QStringLiteral("kr4\nファイルが見つかりません。ファイル名を確認して下さい。"));
+    EXPECT_EQ(test::ItemAt(script.messageBoxes(), 0).title, QStringLiteral("ファイルを開く"));
     EXPECT_EQ(d.result(), QDialog::Accepted);
     ASSERT_EQ(d.selectedFiles().size(), 1);
     EXPECT_EQ(QFileInfo(d.selectedFiles()[0]).canonicalFilePath(), QFileInfo(top.filePath(QStringLiteral("kr3.lzh"))).canonicalFilePath());

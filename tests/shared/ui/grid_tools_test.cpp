@@ -278,8 +278,8 @@ TEST_F(GridExport, TheWorkbookIsKeptInTheExcelFolderAndNamedWhenNothingOpensIt)
         ASSERT_FALSE(path.isEmpty());
         EXPECT_TRUE(QFileInfo::exists(path));
         ASSERT_EQ(script.texts().size(), 1);
-        EXPECT_TRUE(script.texts()[0].startsWith(QStringLiteral("Excelファイルを保存しましたが、開くプログラムがありません。")));
-        EXPECT_TRUE(script.texts()[0].contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(test::ItemAt(script.texts(), 0).startsWith(QStringLiteral("Excelファイルを保存しましたが、開くプログラムがありません。")));
+        EXPECT_TRUE(test::ItemAt(script.texts(), 0).contains(QDir::toNativeSeparators(path)));
         // The same title again at once: a second file beside the first.
         kr::test::ScriptedInteraction again;
         const QString second = ExportGridToExcel(QStringLiteral("年間データ"), QString(), QString(), g);

@@ -60,11 +60,11 @@ TEST_F(RosterQueries, SaveAddsEditsAndKeepsTheCalendars)
     e.shownSibuCode = 1;
     e.taikaiBi = DateWrite::set(QDate(2006, 9, 15));
     EXPECT_EQ(SaveRegistration(d(), e, false, 2005), SaveOutcome::Saved);
-    const MonthCells y2006 = *ReadYearRow(d(), Calendar::Association, 1, 2006, 1);
+    const MonthCells y2006 = StoredYearRow(d(), Calendar::Association, 1, 2006, 1);
     EXPECT_EQ(y2006[5], kDue);     // September
     EXPECT_EQ(y2006[6], kNotDue);  // October
     EXPECT_EQ(y2006[7], kPaid);    // November, paid, stays
-    EXPECT_EQ(*ReadYearRow(d(), Calendar::Association, 1, 2007, 1), MonthCells{});
+    EXPECT_EQ(StoredYearRow(d(), Calendar::Association, 1, 2007, 1), MonthCells{});
     EXPECT_EQ(field("TaikaiBi", 1, 1).toDate(), QDate(2006, 9, 15));
 
     // Exempt: no association row is made; the change date moves the entry date.
@@ -177,7 +177,7 @@ TEST_F(RosterQueries, BranchChangeInOneStep)
     EXPECT_EQ(field("OldSibuCode", 1, 2).toInt(), 1);
     EXPECT_EQ(field("Hizuke", 1, 2).toDate(), QDate(2006, 5, 20));
     EXPECT_EQ(field("Addr1", 1, 2).toString(), QStringLiteral("愛知県名古屋市中区栄"));
-    const MonthCells old = *ReadYearRow(d(), Calendar::Association, 1, 2006, 1);
+    const MonthCells old = StoredYearRow(d(), Calendar::Association, 1, 2006, 1);
     EXPECT_EQ(old[1], kDue);
     EXPECT_EQ(old[2], kNotDue);
     EXPECT_EQ(LiveRegistrations(d(), 1), (QList<int16_t>{1, 2}));

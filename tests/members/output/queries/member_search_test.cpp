@@ -2,6 +2,7 @@
 
 #include "../fixture.h"
 #include "support/testdb.h"
+#include "support/list_items.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,6 @@ TEST_F(MemberSearch, ASearchRunsWhileAnotherWorkstationHoldsTheWriteLock)
     in.branchGiven = true;
     in.branch = 2;
     EXPECT_EQ(search(in), "3,4,8,10,12");
-    EXPECT_EQ(MemberRows(tdb.db(), in)[1][4], "田中") << "the other workstation's change is not seen before its commit";
+    EXPECT_EQ(test::ItemAt(test::ItemAt(MemberRows(tdb.db(), in), 1), 4), "田中") << "the other workstation's change is not seen before its commit";
     other->rollback();
 }
