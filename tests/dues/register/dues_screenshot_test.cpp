@@ -4,6 +4,7 @@
 
 #include "dues_fixture.h"
 
+#include "support/list_items.h"
 #include "support/screenshot.h"
 
 #include "dues/register/kaihi_frm.h"
@@ -190,7 +191,7 @@ TEST_F(DuesScreenshot, TheDeletionQuestionNamesWhatItForgivesUnderAVirtualXServe
             script.thenMsgBox(ui::MsgCancel);
             press(f.ebox(5), Qt::Key_F2);
             ASSERT_EQ(script.messageBoxes().size(), 1);
-            EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("は請求しなくなります。")));
+            EXPECT_TRUE(ItemAt(script.messageBoxes(), 0).text.contains(QStringLiteral("は請求しなくなります。")));
             EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM KaiinKaihi WHERE KaiinNo = 101")), 0);
             f.close();
         });

@@ -20,6 +20,7 @@
 #include "dues/register/queries/calendar.h"
 #include "dues/register/register_screens.h"
 #include "members/card_fixture.h"
+#include "support/list_items.h"
 
 #include "shared/ui/combo.h"
 #include "shared/ui/flexgrid.h"
@@ -659,7 +660,7 @@ TEST_F(PaidMonthsStayPaid, ADeletionSaysWhatItForgives)
         pressOn(screen(), Qt::Key_F2);
         EXPECT_EQ(looked, 1);
         ASSERT_EQ(script.messageBoxes().size(), 1);
-        const ui::MessageBoxRequest asked = script.messageBoxes().last();
+        const ui::MessageBoxRequest asked = LastItem(script.messageBoxes());
         EXPECT_EQ(asked.text, c.question);
         EXPECT_EQ(asked.title, QStringLiteral("削除"));
         EXPECT_EQ(asked.icon, ui::MsgIcon::Stop);
@@ -671,8 +672,8 @@ TEST_F(PaidMonthsStayPaid, ADeletionSaysWhatItForgives)
         script.thenMsgBox(ui::MsgOk).then(answer::ok());
         pressOn(screen(), Qt::Key_F2);
         ASSERT_EQ(script.messageBoxes().size(), 2);
-        EXPECT_EQ(script.messageBoxes().last().text, c.question);
-        EXPECT_EQ(notices(script).last(), QStringLiteral("削除しました。"));
+        EXPECT_EQ(LastItem(script.messageBoxes()).text, c.question);
+        EXPECT_EQ(LastItem(notices(script)), QStringLiteral("削除しました。"));
         if (c.way == RosterF2) {
             EXPECT_EQ(count(QStringLiteral("SELECT DelFlag FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = 2"),
                             {Value(c.kaiinNo)}),

@@ -1,6 +1,7 @@
 // The expense vouchers, driven offscreen.
 
 #include "minutes/minutes_fixture.h"
+#include "support/list_items.h"
 #include "support/qstring.h"
 
 #include "minutes/budget/keihi_frm.h"
@@ -202,14 +203,14 @@ TEST_F(Vouchers, ARefusedMemberGoesBackToTheVouchersMember)
         EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
         EXPECT_EQ(f->ebox(1)->text(), "101");
         EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員101"));   // the name of what the box holds again
-        EXPECT_EQ(stored(5).first(), QStringLiteral("101/1/2/2006/05/01/交通費/1000"));
+        EXPECT_EQ(ItemAt(stored(5), 0), QStringLiteral("101/1/2/2006/05/01/交通費/1000"));
     }
     pressKey(Qt::Key_Return, Qt::NoModifier, f->ebox(1));
     EXPECT_EQ(f->sNamae->text(), QStringLiteral("会員101"));
     // The next save, under another member typed over it, stores it.
     typeOver(f->ebox(1), "103");
     pressKey(Qt::Key_F10, Qt::NoModifier, f->ebox(1));
-    EXPECT_EQ(stored(5).first(), QStringLiteral("103/1/2/2006/05/01/交通費/1000"));
+    EXPECT_EQ(ItemAt(stored(5), 0), QStringLiteral("103/1/2/2006/05/01/交通費/1000"));
 }
 
 TEST_F(Vouchers, RefusedSavesKeepTheLines)
@@ -373,7 +374,7 @@ TEST_F(Vouchers, ALineDatedBeforeTheFirstUsableDayIsRefused)
         }
         EXPECT_EQ(f->tBox->text(), "1900/12/31");
         EXPECT_EQ(f->List->textMatrix(1, 0), "2006/05/01");
-        EXPECT_EQ(stored(5).first(), QStringLiteral("101/1/2/2006/05/01/交通費/1000"));
+        EXPECT_EQ(ItemAt(stored(5), 0), QStringLiteral("101/1/2/2006/05/01/交通費/1000"));
 
         ScriptedInteraction quiet;
         typeOver(f->tBox, "1901/01/01");
@@ -381,7 +382,7 @@ TEST_F(Vouchers, ALineDatedBeforeTheFirstUsableDayIsRefused)
         if (!bySave)
             pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
         EXPECT_EQ(quiet.texts(), QStringList{});
-        EXPECT_EQ(stored(5).first(), QStringLiteral("101/1/2/1901/01/01/交通費/1000"));
+        EXPECT_EQ(ItemAt(stored(5), 0), QStringLiteral("101/1/2/1901/01/01/交通費/1000"));
         enter(f->ebox(0), "5");
         EXPECT_EQ(f->List->textMatrix(1, 0), "1901/01/01");
     }
