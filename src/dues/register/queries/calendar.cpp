@@ -204,8 +204,9 @@ QSet<int64_t> deletedMembersAmong(Database &db, const QString &members)
     return out;
 }
 
-// Up to this many members, one index look-up each reads fewer pages than
-// reading the months (or years) whole and keeping the members named.
+// Up to this many members, one look-up each of their calendar rows reads
+// fewer pages than reading the years' rows whole and keeping the members
+// named.
 constexpr qsizetype kMemberLookUps = 500;
 
 // The members named, each once and in order, each given an empty entry in
@@ -371,10 +372,11 @@ PaidMonths::PaidMonths(Database &db, Calendar calendar, int firstNendo, int last
     if (members.isEmpty())
         return;
     const QList<int64_t> named = nameMembers(members, byMember_);
-    // One range of the by-member index for each member, in its order, however
-    // many are named: a year's creation for the whole association reads
-    // fewer pages so than the payments of its months would take, and the
-    // payment tables keep one index for both ways.
+    // One range of the by-member index for each member, in their order,
+    // however many are named: for a whole association's year creation that
+    // is still quicker than a pass over the payments. No index holds them by
+    // month: one would cost every payment written, and the space of the
+    // file, more than the year's creation once a year gains by it.
     Statement st(db,
                  QStringLiteral("SELECT p.KaiinNo, p.NenGetu, p.SibuCode FROM json_each(?) AS m CROSS JOIN ")
                      + PaymentTable(calendar)
