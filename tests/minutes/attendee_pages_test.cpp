@@ -247,8 +247,13 @@ TEST_F(AttendeePages, OneClickOnAFoundRowAddsTheMemberOnce)
         });
         pressKey(Qt::Key_F6, Qt::NoModifier, f.get());
         EXPECT_TRUE(closedByClick);
-        if (closedByClick)
-            pressKey(Qt::Key_Return, Qt::NoModifier, f.get());   // the Enter that follows, where it lands
+        // The Enter that follows, where the running program delivers it: to
+        // the screen's focus widget, active again once the dialog is gone.
+        if (closedByClick) {
+            QWidget *focus = f->focusWidget();
+            EXPECT_NE(focus, nullptr);
+            pressKey(Qt::Key_Return, Qt::NoModifier, focus ? focus : f.get());
+        }
         EXPECT_EQ(script.shown().size(), 1);   // the search alone: nothing opened again
         EXPECT_EQ(gridColumn(*a.ListMeibo, 1), QStringList{"1230"});
         EXPECT_EQ(gridColumn(*a.ListMeibo, 2), QStringList{QStringLiteral("山田　太郎")});
