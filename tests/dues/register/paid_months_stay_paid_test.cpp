@@ -83,6 +83,17 @@ protected:
                  .arg(dues::PaymentTable(c)),
              {Value(no), Value(sibu), Value(nenGetu)});
     }
+    // 年度データ showing fiscal 2006 of the calendar (表示 pressed).
+    std::unique_ptr<NewSyoki_frm> openYearData2006(Calendar c)
+    {
+        auto f = open<NewSyoki_frm>();
+        f->ebox(0)->setText(QStringLiteral("2006"));
+        f->ebox(1)->setText(QStringLiteral("2006"));
+        if (c == Calendar::Federation)
+            f->Renmei->setChecked(true);
+        f->cmdDisp->click();
+        return f;
+    }
     MonthCells row(Calendar c, int no, int nendo, int sibu)
     {
         return dues::ReadYearRow(tdb.db(), c, no, nendo, sibu).value_or(AllMonths(9));
@@ -181,12 +192,7 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
         MonthCells afterwards = seeded;
         afterwards[1] = dues::kNotDue;
         if (c.screen == YearData) {
-            auto f = open<NewSyoki_frm>();
-            f->ebox(0)->setText(QStringLiteral("2006"));
-            f->ebox(1)->setText(QStringLiteral("2006"));
-            if (c.calendar == Calendar::Federation)
-                f->Renmei->setChecked(true);
-            f->cmdDisp->click();
+            auto f = openYearData2006(c.calendar);
             ASSERT_EQ(f->List->rows(), 2);
             clickCell(f->List, 1, 5);   // 4月
             typeText(QString::fromUtf8(c.code), f->tBox);
@@ -443,12 +449,7 @@ TEST_F(PaidMonthsStayPaid, AMonthPaidUnderAnotherBranchMayBeTypedNotDueThere)
         const QString paidUnderToyohashi = aprilPaidUnder("豊橋支部");
         ScriptedInteraction script;
         if (c.screen == YearData) {
-            auto f = open<NewSyoki_frm>();
-            f->ebox(0)->setText(QStringLiteral("2006"));
-            f->ebox(1)->setText(QStringLiteral("2006"));
-            if (c.calendar == Calendar::Federation)
-                f->Renmei->setChecked(true);
-            f->cmdDisp->click();
+            auto f = openYearData2006(c.calendar);
             ASSERT_EQ(f->List->rows(), 3);
             ASSERT_EQ(f->List->textMatrix(2, 4), QStringLiteral("3"));   // 岡崎's row
             // April typed into a row and written by a click on June; an
