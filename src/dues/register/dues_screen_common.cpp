@@ -65,11 +65,19 @@ QString BranchNameOf(int16_t sibuCode)
     return GetNamaeByCode(QStringLiteral("Sibu"), sibuCode).trimmed();
 }
 
+namespace {
+
+// The question before a deletion (OK, Cancel, the stop icon, title "削除"); true for OK.
+bool askDeletion(const QString &question)
+{
+    return ui::MsgBox(question, ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除")) == ui::MsgOk;
+}
+
+} // namespace
+
 bool AskDelete(const QString &codeText)
 {
-    return ui::MsgBox(QStringLiteral("コード : ") + codeText + QStringLiteral("を削除してよろしいですか？"),
-                      ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除"))
-        == ui::MsgOk;
+    return askDeletion(QStringLiteral("コード : ") + codeText + QStringLiteral("を削除してよろしいですか？"));
 }
 
 namespace {
@@ -117,9 +125,7 @@ bool AskDeleteRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode, cons
     // A registration that owes nothing loses nothing: the plain question.
     if (dues.isEmpty())
         return AskDelete(codeText);
-    return ui::MsgBox(RegistrationDeletionQuestion(NamedRegistration(kaiinNo, sibuCode), dues.first()),
-                      ui::MsgButtons::OkCancel, ui::MsgIcon::Stop, QStringLiteral("削除"))
-        == ui::MsgOk;
+    return askDeletion(RegistrationDeletionQuestion(NamedRegistration(kaiinNo, sibuCode), dues.first()));
 }
 
 QString MemberDeletionQuestionFor(Database &db, int32_t kaiinNo)

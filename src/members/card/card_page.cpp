@@ -29,7 +29,7 @@ Value CardPage::storedKanriNo() const
 
 Value CardPage::storedName() const
 {
-    return db().scalar(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?"), {Value(memberNo())});
+    return MemberStoredName(db(), memberNo());
 }
 
 void CardPage::clearDates(int year)

@@ -130,17 +130,12 @@ void SaveMemberPosts(Database &db, int32_t kaiinNo, const Value &kanriNo, const 
 
 void PostsFollowMemberName(Database &db, int32_t kaiinNo)
 {
-    Value name;
-    {
-        Statement member(db, QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?"), {Value(kaiinNo)});
-        if (!member.next())
-            return;
-        name = member.value(0);
-    }
+    const Value name = MemberStoredName(db, kaiinNo);
     RaiseWhenLongerThanField(db.columnType(QStringLiteral("YakuinData"), QStringLiteral("Namae")), NullToStr(name));
     // Compared as stored: a name changed only in the case of its Latin
     // letters is another name all the same.
-    db.exec(QStringLiteral("UPDATE YakuinData SET Namae=?1 WHERE KaiinNo=?2 AND Namae IS NOT ?1 COLLATE BINARY"),
+    db.exec(QStringLiteral("UPDATE YakuinData SET Namae=?1 WHERE KaiinNo=?2 AND Namae IS NOT ?1 COLLATE BINARY"
+                           " AND EXISTS (SELECT 1 FROM Kaiin WHERE KaiinNo=?2)"),
             {name, Value(kaiinNo)});
 }
 

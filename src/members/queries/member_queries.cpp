@@ -13,6 +13,11 @@ Value MemberKanriNo(Database &db, int32_t kaiinNo)
     return db.scalar(QStringLiteral("SELECT KanriNo FROM Kaiin WHERE KaiinNo=?"), {Value(kaiinNo)});
 }
 
+Value MemberStoredName(Database &db, int32_t kaiinNo)
+{
+    return db.scalar(QStringLiteral("SELECT Namae FROM Kaiin WHERE KaiinNo=?"), {Value(kaiinNo)});
+}
+
 int32_t NextKaiinNo(Database &db)
 {
     const Value top = db.scalar(QStringLiteral("SELECT KaiinNo FROM Kaiin ORDER BY KaiinNo DESC LIMIT 1"));
@@ -83,40 +88,39 @@ QList<int32_t> MembersByKanriNo(Database &db, const QString &typed, MemberView v
 }
 
 namespace {
-std::function<void(Database &, int32_t)> &memberDeletedHook()
+
+// The one hook of each kind the dues code installs at start-up.
+template <class Hook>
+Hook &installedHook()
 {
-    static std::function<void(Database &, int32_t)> hook;
+    static Hook hook;
     return hook;
 }
+using DeletedHook = std::function<void(Database &, int32_t)>;
+using QuestionHook = std::function<QString(Database &, int32_t)>;
+
 } // namespace
 
-void SetMemberDeletedHook(std::function<void(Database &, int32_t kaiinNo)> hook)
+void SetMemberDeletedHook(DeletedHook hook)
 {
-    memberDeletedHook() = std::move(hook);
+    installedHook<DeletedHook>() = std::move(hook);
 }
 
 void RunMemberDeletedHook(Database &db, int32_t kaiinNo)
 {
-    if (memberDeletedHook())
-        memberDeletedHook()(db, kaiinNo);
+    if (const DeletedHook &hook = installedHook<DeletedHook>())
+        hook(db, kaiinNo);
 }
 
-namespace {
-std::function<QString(Database &, int32_t)> &memberDeletionQuestionHook()
+void SetMemberDeletionQuestionHook(QuestionHook hook)
 {
-    static std::function<QString(Database &, int32_t)> hook;
-    return hook;
-}
-} // namespace
-
-void SetMemberDeletionQuestionHook(std::function<QString(Database &, int32_t kaiinNo)> hook)
-{
-    memberDeletionQuestionHook() = std::move(hook);
+    installedHook<QuestionHook>() = std::move(hook);
 }
 
 QString RunMemberDeletionQuestionHook(Database &db, int32_t kaiinNo)
 {
-    return memberDeletionQuestionHook() ? memberDeletionQuestionHook()(db, kaiinNo) : QString();
+    const QuestionHook &hook = installedHook<QuestionHook>();
+    return hook ? hook(db, kaiinNo) : QString();
 }
 
 } // namespace kr::members

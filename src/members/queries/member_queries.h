@@ -26,6 +26,9 @@ int32_t NextKaiinNo(Database &db);
 // other qualifications, assistants) carry it so, for they are joined to him
 // on it. One stored longer than its column (an older file) is carried whole.
 Value MemberKanriNo(Database &db, int32_t kaiinNo);
+// His name likewise, as his row stores it (Null when he has none, or no row):
+// what his posts carry.
+Value MemberStoredName(Database &db, int32_t kaiinNo);
 
 // The next assistant code of the fiscal year (see AssistantCodeAfter);
 // deleted assistants count, other years' codes do not. Nothing when the

@@ -209,14 +209,21 @@ QSet<int64_t> deletedMembersAmong(Database &db, const QString &members)
 // named.
 constexpr qsizetype kMemberLookUps = 500;
 
-// The members named, each once and in order, each given an empty entry in
-// `byMember` so that one without rows is known as read.
-template <typename Map>
-QList<int64_t> nameMembers(const QList<int32_t> &members, Map &byMember)
+// The members named, each once and in order.
+QList<int64_t> distinctMembers(const QList<int32_t> &members)
 {
     QList<int64_t> named(members.begin(), members.end());
     std::sort(named.begin(), named.end());
     named.erase(std::unique(named.begin(), named.end()), named.end());
+    return named;
+}
+
+// The same, each given an empty entry in `byMember` so that one without
+// rows is known as read.
+template <typename Map>
+QList<int64_t> nameMembers(const QList<int32_t> &members, Map &byMember)
+{
+    const QList<int64_t> named = distinctMembers(members);
     for (const int64_t k : named)
         byMember.insert(int32_t(k), {});
     return named;
@@ -747,10 +754,7 @@ void KeepPaidMonthsOfRowsAfter(Database &db, Calendar calendar, int64_t lastRowi
         const PaidMonths paid(db, calendar, first, last, members);
         // The registrations deleted here, and the members: a row copied in
         // for them asks for no month (their deletion ended what was due).
-        QList<int64_t> named(members.begin(), members.end());
-        std::sort(named.begin(), named.end());
-        named.erase(std::unique(named.begin(), named.end()), named.end());
-        const QString list = jsonArray(named);
+        const QString list = jsonArray(distinctMembers(members));
         QSet<QPair<int64_t, int64_t>> deletedRegistrations;
         {
             Statement st(db,
