@@ -2,6 +2,7 @@
 
 #include "queries/section_roster.h"
 #include "rules/minutes_rules.h"
+#include "save_notices.h"
 
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
@@ -96,7 +97,8 @@ void BukaiKaiin_frm::ShowList()
 bool BukaiKaiin_frm::SaveList()
 {
     // A number typed without Enter is in no row: the save would drop it unseen.
-    refuseNumberNotTaken(ebox(0), sNamae, SectionMemberCaption(), notSavedText());
+    refuseNumberNotTaken(ebox(0), sNamae, SectionMemberCaption(), notSavedText(),
+                         minutes::EnterOrEmptyWay(SectionMemberCaption()));
     return saveAndClear([&] { return SaveSectionRoster(db(), *List, shown_); });
 }
 

@@ -284,10 +284,10 @@ bool RosterScreen::holdsNumberNotTaken(const QLineEdit *box, const QLabel *name)
 }
 
 void RosterScreen::refuseNumberNotTaken(QLineEdit *box, const QLabel *name, const QString &caption,
-                                        const QString &notDone)
+                                        const QString &notDone, const QString &way)
 {
     if (holdsNumberNotTaken(box, name))
-        throw RefusedInput(minutes::NotTakenNotice(caption, box->text(), notDone), box);
+        throw RefusedInput(minutes::NotTakenNotice(caption, box->text(), notDone, way), box);
 }
 
 QString RosterScreen::notSavedText()

@@ -127,9 +127,10 @@ protected:
     static bool holdsNumberNotTaken(const QLineEdit *box, const QLabel *name);
     // Refuses (naming the box by its caption and what it holds, the typing
     // kept) while the box holds a number not taken, so that no row and no
-    // save takes it; `notDone` says what was not done.
+    // save takes it; `notDone` says what was not done, `way` the way on
+    // (Enter, or emptying the box where an empty box lets it go on).
     static void refuseNumberNotTaken(QLineEdit *box, const QLabel *name, const QString &caption,
-                                     const QString &notDone);
+                                     const QString &notDone, const QString &way);
     static QString notSavedText();   // "保存しませんでした。"
 
     // A click on a data row's cell, made the current cell.

@@ -22,14 +22,30 @@ inline QString ShownForAnotherNotice(int32_t shown, const QString &typed, const 
         .arg(QString::number(shown), holds, verb);
 }
 
+// The ways on from a member box holding a number no Enter took: Enter, or
+// emptying the box (where an empty box lets what was refused go on).
+inline QString EnterOrEmptyWay(const QString &caption)
+{
+    return QStringLiteral("%1でEnterを押して確定するか、%1を空にして下さい。").arg(caption);
+}
+inline QString EnterWay(const QString &caption)
+{
+    return QStringLiteral("%1でEnterを押して確定して下さい。").arg(caption);
+}
+// Where the box showed a stored number, which an empty box would not keep.
+inline QString EnterOrBackWay(const QString &caption, const QString &shown)
+{
+    return QStringLiteral("%1でEnterを押して確定するか、%1を「%2」に戻して下さい。").arg(caption, shown);
+}
+
 // Why a roster goes no further while one of its member boxes (`caption`)
 // holds a number (`typed`) that no Enter or pick took: no row shows it and
-// no save stores it. `notDone` says what was not done ("保存しませんでした。").
-inline QString NotTakenNotice(const QString &caption, const QString &typed, const QString &notDone)
+// no save stores it. `notDone` says what was not done ("保存しませんでした。"),
+// `way` how to go on.
+inline QString NotTakenNotice(const QString &caption, const QString &typed, const QString &notDone, const QString &way)
 {
-    return QStringLiteral("%1には「%2」が入力されていますが、Enterで確定されていません。\n"
-                          "%3%1でEnterを押して確定するか、%1を空にして下さい。")
-        .arg(caption, typed, notDone);
+    return QStringLiteral("%1には「%2」が入力されていますが、Enterで確定されていません。\n%3%4")
+        .arg(caption, typed, notDone, way);
 }
 
 } // namespace kr::minutes

@@ -2,6 +2,7 @@
 
 #include "queries/officer_roster.h"
 #include "rules/minutes_rules.h"
+#include "save_notices.h"
 
 #include "shared/ui/listing_labels.h"
 #include "shared/lookups/codes.h"
@@ -145,12 +146,16 @@ void YakuinKaiin_frm::FillRosterGridFor(int32_t vpNo, int32_t headNo)
 bool YakuinKaiin_frm::SaveList()
 {
     const std::optional<int32_t> president = presidentOfBox();
+    const std::optional<int32_t> shownPresident = ShownPresidentNo(shown_);
     // The president shown is saved as it stands; any other number in a box
-    // is stored only through the row its Enter made.
-    if (president != ShownPresidentNo(shown_))
-        refuseNumberNotTaken(ebox(0), sKaicho, OfficerTitle(0), notSavedText());
+    // is stored only through the row its Enter made. An emptied 会長 box is
+    // refused where a president is recorded, so the way back is his number.
+    if (president != shownPresident)
+        refuseNumberNotTaken(ebox(0), sKaicho, OfficerTitle(0), notSavedText(),
+                             shownPresident ? EnterOrBackWay(OfficerTitle(0), QString::number(*shownPresident))
+                                            : EnterOrEmptyWay(OfficerTitle(0)));
     for (int i = 1; i < 4; ++i)
-        refuseNumberNotTaken(ebox(i), nameLabel(i), OfficerTitle(i), notSavedText());
+        refuseNumberNotTaken(ebox(i), nameLabel(i), OfficerTitle(i), notSavedText(), EnterOrEmptyWay(OfficerTitle(i)));
     return saveAndClear([&] { return SaveOfficerRoster(db(), president, *List, shown_); });
 }
 
@@ -159,9 +164,14 @@ void YakuinKaiin_frm::refuseSuperiorsNotTaken(int level)
     // A head or a deputy goes on a row beneath the vice president (and the
     // head) of the entry area: a number typed over them and not taken
     // would stand on the row beside a blank name, or be left out unseen.
+    // A head goes on the last row whatever the 副会長 box holds, so an
+    // emptied box lets him on; a deputy's new row takes the boxes above as
+    // they stand, and one left empty is a row the save refuses: his way on is
+    // Enter alone.
     for (int i = 1; i < level; ++i)
         refuseNumberNotTaken(ebox(i), nameLabel(i), OfficerTitle(i),
-                             QStringLiteral("%1を一覧に入れませんでした。").arg(OfficerTitle(level)));
+                             QStringLiteral("%1を一覧に入れませんでした。").arg(OfficerTitle(level)),
+                             level == 3 ? EnterWay(OfficerTitle(i)) : EnterOrEmptyWay(OfficerTitle(i)));
 }
 
 std::optional<int32_t> YakuinKaiin_frm::presidentOfBox()

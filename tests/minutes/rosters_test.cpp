@@ -252,6 +252,7 @@ TEST_F(RosterMembers, CellsTakeOnlyMembers)
     };
     enum Way { Enter, ClickAway, Save };
     for (const Cell &c : cells) {
+        seed();   // 108 stored by the cell before would head himself
         const QString before = value(QString::fromUtf8(c.stored));
         for (const QString &bad : kNoMembers) {
             for (Way way : {Enter, ClickAway, Save}) {
@@ -482,7 +483,7 @@ TEST_F(RosterMembers, ThePresidentShownIsTypedOver)
         script.then(answer::ok());
         pressKey(Qt::Key_F9, Qt::NoModifier, f.get());
         EXPECT_EQ(script.texts(), QStringList{QStringLiteral("会長には「107」が入力されていますが、Enterで確定されていません。\n"
-                                                             "保存しませんでした。会長でEnterを押して確定するか、会長を空にして下さい。")});
+                                                             "保存しませんでした。会長でEnterを押して確定するか、会長を「105」に戻して下さい。")});
         EXPECT_EQ(value("SELECT KaiinNo FROM YakuinKaiin WHERE Kubun = 0"), "105");
         EXPECT_EQ(f->ebox(0)->text(), "107");
     }
@@ -725,12 +726,18 @@ TEST_F(RosterMembers, ANumberNotEnteredReachesNoRowAndNoSave)
         typeOver(box, QString::fromUtf8(c.typed));
         const QString refusal = QStringLiteral("%1には「%2」が入力されていますが、Enterで確定されていません。\n")
                                     .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.typed));
-        const QString way = QStringLiteral("%1でEnterを押して確定するか、%1を空にして下さい。").arg(QString::fromUtf8(c.caption));
+        // Emptying the box is a way on where an empty box lets the save
+        // go on: not for a recorded president, whose box would be refused
+        // empty, and not before a deputy, whose new row would stand beneath
+        // an empty box.
+        const QString caption = QString::fromUtf8(c.caption);
+        const QString way = c.officers && c.box == 0 ? QStringLiteral("%1でEnterを押して確定するか、%1を「101」に戻して下さい。").arg(caption)
+                                       : QStringLiteral("%1でEnterを押して確定するか、%1を空にして下さい。").arg(caption);
         if (c.deputy) {
             ScriptedInteraction script;
             script.then(answer::ok());
             enter(f->ebox(3), QString::fromUtf8(c.deputy));
-            EXPECT_EQ(script.texts(), QStringList{refusal + deputyNotPut + way});
+            EXPECT_EQ(script.texts(), QStringList{refusal + deputyNotPut + QStringLiteral("%1でEnterを押して確定して下さい。").arg(caption)});
             EXPECT_EQ(grid(), before);
             EXPECT_EQ(f->ebox(3)->text(), QString::fromUtf8(c.deputy));
             EXPECT_EQ(f->focusWidget(), box);

@@ -125,6 +125,9 @@ public:
     const QList<kr::ui::MessageBoxRequest> &messageBoxes() const { return boxes_; }
     const QStringList &opened() const { return opened_; }   // documents handed to the desktop
     int pending() const { return int(script_.size()); }
+    // For a walk that cannot tell beforehand whether a notice comes: the
+    // answers left are dropped instead of failing the test.
+    void dropUnused() { script_.clear(); }
     // Whether the desktop has a program for the documents handed to it.
     void setOpensDocuments(bool opens) { opensDocuments_ = opens; }
     // Message boxes shown as the desktop shows them, sized and placed, for

@@ -11,6 +11,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
 namespace kr::minutes {
 
 using namespace officer;
@@ -61,6 +65,11 @@ QString ShownRosterName(const Value &v)
 
 QList<QStringList> OfficerChains(int32_t vpNo, int32_t headNo)
 {
+    return OfficerChains(db(), vpNo, headNo);
+}
+
+QList<QStringList> OfficerChains(Database &database, int32_t vpNo, int32_t headNo)
+{
     QString sql = QStringLiteral(
         "SELECT v.Code, v.KaiinNo, %1, v.BuCode,"
         " CASE WHEN EXISTS (SELECT 1 FROM Bu WHERE Bu.Code = v.BuCode)"
@@ -82,7 +91,7 @@ QList<QStringList> OfficerChains(int32_t vpNo, int32_t headNo)
         params.append(Value::lng(headNo));
     }
     sql += QStringLiteral(" ORDER BY v.KaiinNo, v.BuCode, v.Code, h.KaiinNo, h.Code, d.KaiinNo, d.Code");
-    Statement st(db(), sql, params);
+    Statement st(database, sql, params);
     QList<QStringList> rows;
     while (st.next()) {
         QStringList r(Count);
@@ -183,119 +192,187 @@ QString RosterChangesRefusal(Database &db, const ShownRows &shown, const QHash<i
 
 namespace {
 
-// A post as the grid writes it.
-struct OfficerPost {
-    int row = 0;   // the grid row it is on
+// A post as the table holds it and the listing links it: level, department,
+// holder and superior (0 for a vice president).
+struct PostKey {
     int kubun = 0;
-    int32_t kaiinNo = 0;
-    int32_t oya = 0;
     int16_t bu = 0;
+    int32_t no = 0;
+    int32_t oya = 0;
+    bool operator==(const PostKey &) const = default;
 };
-
-void fillOfficerPost(Recordset &rs, const OfficerPost &p)
+size_t qHash(const PostKey &k, size_t seed = 0)
 {
-    rs.setField(QStringLiteral("KaiinNo"), Value::lng(p.kaiinNo));
-    rs.setField(QStringLiteral("OyaKaiinNo"), Value::lng(p.oya));
-    rs.setField(QStringLiteral("Kubun"), Value::integer(int16_t(p.kubun)));
-    rs.setField(QStringLiteral("BuCode"), Value::integer(p.bu));
-    rs.setField(QStringLiteral("Yakusyoku"), Value::text(OfficerTitle(p.kubun)));
+    return qHashMulti(seed, k.kubun, k.bu, k.no, k.oya);
 }
 
-// The posts of the grid: what it does to each stored post it shows (the
-// first grid row of a post decides) and the new posts it adds, each once.
-struct GridOfficerPosts {
-    QList<RosterRowChange> stored;
-    QList<OfficerPost> added;
-    QSet<int32_t> codes;   // every stored post the grid shows
-
-    void store(int row, int32_t code, bool remove, const OfficerPost &p)
+// One line of the listing: vice president, department, head and deputy, 0
+// where the line has none.
+struct ChainKey {
+    int32_t vp = 0;
+    int16_t bu = 0;
+    int32_t head = 0;
+    int32_t deputy = 0;
+    bool operator==(const ChainKey &) const = default;
+    // Whether the listing, which shows a vice president without heads and a
+    // head without deputies on a line of their own, would not show this line
+    // beside `o`: o goes on below it.
+    bool continuedBy(const ChainKey &o) const
     {
-        if (codes.contains(code))
-            return;
-        codes.insert(code);
-        stored.append({row, code, remove,
-                       {Value::lng(p.kaiinNo), Value::lng(p.oya), Value::integer(int16_t(p.kubun)), Value::integer(p.bu)}});
-    }
-    void add(const OfficerPost &p)
-    {
-        for (const OfficerPost &a : std::as_const(added))
-            if (a.kubun == p.kubun && a.bu == p.bu && a.kaiinNo == p.kaiinNo)
-                return;
-        added.append(p);
-    }
-    void write(int32_t code, const OfficerPost &p)
-    {
-        if (code != 0)
-            store(p.row, code, false, p);
-        else
-            add(p);
+        if (vp != o.vp || bu != o.bu || *this == o)
+            return false;
+        return head == 0 ? o.head != 0 : head == o.head && deputy == 0 && o.deputy != 0;
     }
 };
-
-GridOfficerPosts gridOfficerPosts(Database &db, const GridLike &grid)
+size_t qHash(const ChainKey &k, size_t seed = 0)
 {
-    GridOfficerPosts posts;
-    const QString x = RemoveMark();
-    // A row's department: the one its name names; a department no longer in
-    // Bu keeps the code the row was listed with, so that a row nobody
+    return qHashMulti(seed, k.vp, k.bu, k.head, k.deputy);
+}
+
+// The stored posts of a line, by level 1 to 3 (0: none).
+struct Codes {
+    std::array<int32_t, 3> v{};
+    int32_t &operator[](int i) { return v[size_t(i)]; }
+    int32_t operator[](int i) const { return v[size_t(i)]; }
+    auto begin() const { return v.begin(); }
+    auto end() const { return v.end(); }
+    bool operator==(const Codes &) const = default;
+};
+size_t qHash(const Codes &c, size_t seed = 0)
+{
+    return qHashMulti(seed, c.v[0], c.v[1], c.v[2]);
+}
+
+struct ListedChain {
+    ChainKey key;
+    Codes codes{};
+};
+
+QList<ListedChain> listedChains(Database &db)
+{
+    QList<ListedChain> out;
+    for (const QStringList &r : OfficerChains(db)) {
+        ListedChain c;
+        c.key = {DigitsAsLong(r[VpNo]), int16_t(DigitsAsLong(r[DeptCode])), DigitsAsLong(r[HeadNo]), DigitsAsLong(r[DeputyNo])};
+        c.codes.v = {DigitsAsLong(r[VpCode]), DigitsAsLong(r[HeadCode]), DigitsAsLong(r[DeputyCode])};
+        out.append(c);
+    }
+    return out;
+}
+
+// What the listing shows of a set of lines: each once, without the lines
+// that another goes on below.
+QSet<ChainKey> asListed(const QSet<ChainKey> &lines)
+{
+    QSet<ChainKey> out;
+    for (const ChainKey &k : lines) {
+        const bool continued = std::any_of(lines.begin(), lines.end(), [&](const ChainKey &o) { return k.continuedBy(o); });
+        if (!continued)
+            out.insert(k);
+    }
+    return out;
+}
+
+constexpr int kLevels = 3;   // 副会長, 部長, 次長
+constexpr int kNoCol[kLevels] = {VpNo, HeadNo, DeputyNo};
+constexpr int kMarkCol[kLevels] = {VpMark, HeadMark, DeputyMark};
+constexpr int kCodeCol[kLevels] = {VpCode, HeadCode, DeputyCode};
+
+// A grid line as the save reads it.
+struct GridLine {
+    int row = 0;
+    int16_t bu = 0;
+    Codes nos{}, codes{};
+    std::array<bool, kLevels> marked{};
+    int kept = 0;          // the levels the line still shows: up to the first mark or empty number
+    bool touched = false;  // anything on it differs from the stored posts it was listed with
+
+    ChainKey chain() const
+    {
+        return {kept > 0 ? nos[0] : 0, kept > 0 ? bu : int16_t(0), kept > 1 ? nos[1] : 0, kept > 2 ? nos[2] : 0};
+    }
+    // The post the line shows at level i (0 for the vice president).
+    PostKey post(int i) const { return {i + 1, bu, nos[i], i == 0 ? 0 : nos[i - 1]}; }
+};
+
+// The departments by name and by code, read once for the save.
+struct Departments {
+    QHash<QString, Value> byName;
+    QHash<int16_t, QString> names;
+
+    explicit Departments(Database &db)
+    {
+        // The first row of a name wins, and names compare as the column does
+        // (ASCII letters without regard to case).
+        Statement st(db, QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY rowid"));
+        while (st.next()) {
+            if (st.value(1).isNull())
+                continue;
+            const QString name = folded(st.value(1).toString());
+            if (!byName.contains(name))
+                byName.insert(name, st.value(0));
+            const auto code = int16_t(NullToZero(st.value(0)).toInt64());
+            if (!names.contains(code))
+                names.insert(code, TrimBlanks(st.value(1).toString()));
+        }
+    }
+    // A line's department: the one its name names; a department no longer
+    // in Bu keeps the code the line was listed with, so that a line nobody
     // touched reads as it was shown.
-    // The department names are read once, not once a row; the first row of a
-    // name wins, and names compare as the column does (ASCII letters without
-    // regard to case).
-    auto folded = [](QString t) {
+    int16_t of(const GridLike &grid, int r) const
+    {
+        const Value code = byName.value(folded(grid.textMatrix(r, Dept)), Value::null());
+        return int16_t(code.isNull() ? DigitsAsLong(grid.textMatrix(r, DeptCode)) : NullToZero(code).toInt64());
+    }
+    QString name(int16_t code) const
+    {
+        const QString n = names.value(code);
+        return n.isEmpty() ? QStringLiteral("部コード%1").arg(code) : n;
+    }
+
+private:
+    static QString folded(QString t)
+    {
         for (QChar &c : t)
             if (c >= u'A' && c <= u'Z')
                 c = QChar(c.unicode() + 32);
         return t;
-    };
-    QHash<QString, Value> deptByName;
-    {
-        Statement st(db, QStringLiteral("SELECT Code, Namae FROM Bu ORDER BY rowid"));
-        while (st.next()) {
-            const QString name = st.value(1).isNull() ? QString() : folded(st.value(1).toString());
-            if (!st.value(1).isNull() && !deptByName.contains(name))
-                deptByName.insert(name, st.value(0));
-        }
     }
-    auto dept = [&](int r) {
-        const Value code = deptByName.value(folded(grid.textMatrix(r, Dept)), Value::null());
-        return int16_t(code.isNull() ? DigitsAsLong(grid.textMatrix(r, DeptCode)) : NullToZero(code).toInt64());
-    };
-    // Vice presidents
+};
+
+QList<GridLine> gridLines(const GridLike &grid, const Departments &depts, const QHash<int32_t, ShownRows::Row> &shown)
+{
+    const QString x = RemoveMark();
+    QList<GridLine> lines;
     for (int r = 1; r < grid.rows(); ++r) {
-        const int32_t code = DigitsAsLong(grid.textMatrix(r, VpCode));
-        if (grid.textMatrix(r, VpMark) == x) {
-            if (code != 0)
-                posts.store(r, code, true, {});
-            continue;
+        GridLine l;
+        l.row = r;
+        l.bu = depts.of(grid, r);
+        for (int i = 0; i < kLevels; ++i) {
+            l.nos[i] = DigitsAsLong(grid.textMatrix(r, kNoCol[i]));
+            l.codes[i] = DigitsAsLong(grid.textMatrix(r, kCodeCol[i]));
+            l.marked[i] = grid.textMatrix(r, kMarkCol[i]) == x;
         }
-        const OfficerPost p{r, 1, DigitsAsLong(grid.textMatrix(r, VpNo)), 0, dept(r)};
-        if (code != 0)
-            posts.store(r, code, false, p);
-        else if (DigitsAsLong(grid.textMatrix(r, HeadNo)) != 0)
-            posts.add(p);
-    }
-    // Heads, then deputies
-    for (int level = 2; level <= 3; ++level) {
-        const int markCol = level == 2 ? HeadMark : DeputyMark;
-        const int noCol = level == 2 ? HeadNo : DeputyNo;
-        const int codeCol = level == 2 ? HeadCode : DeputyCode;
-        const int oyaCol = level == 2 ? VpNo : HeadNo;
-        for (int r = 1; r < grid.rows(); ++r) {
-            const int32_t code = DigitsAsLong(grid.textMatrix(r, codeCol));
-            if (grid.textMatrix(r, markCol) == x) {
-                if (code != 0)
-                    posts.store(r, code, true, {});
-                continue;
+        while (l.kept < kLevels && l.nos[l.kept] != 0 && !l.marked[l.kept])
+            ++l.kept;
+        // Untouched: every number it shows stands in the stored post it was
+        // listed with, as listed; nothing marked, nothing below an empty level.
+        for (int i = 0; i < kLevels && !l.touched; ++i) {
+            if (l.marked[i]) {
+                l.touched = true;
+            } else if (l.nos[i] == 0) {
+                l.touched = l.codes[i] != 0;
+            } else {
+                const auto it = shown.constFind(l.codes[i]);
+                const PostKey p = l.post(i);
+                l.touched = l.codes[i] == 0 || it == shown.constEnd() || it->size() < 5
+                    || NullToZero(it->at(1)).toInt64() != p.no || NullToZero(it->at(3)).toInt64() != p.kubun
+                    || NullToZero(it->at(4)).toInt64() != p.bu || (i > 0 && NullToZero(it->at(2)).toInt64() != p.oya);
             }
-            if (grid.textMatrix(r, Dept).isEmpty() || DigitsAsLong(grid.textMatrix(r, VpNo)) == 0
-                || DigitsAsLong(grid.textMatrix(r, HeadNo)) == 0 || DigitsAsLong(grid.textMatrix(r, noCol)) == 0)
-                continue;
-            posts.write(code, {r, level, DigitsAsLong(grid.textMatrix(r, noCol)), DigitsAsLong(grid.textMatrix(r, oyaCol)),
-                               dept(r)});
         }
+        lines.append(l);
     }
-    return posts;
+    return lines;
 }
 
 // The first line that shows a post the save would store nothing for: the
@@ -321,16 +398,244 @@ QString postsWithoutStandingRefusal(const GridLike &grid)
     return QString();
 }
 
-// The first post the save writes whose member number no member has.
-QString postsOfNoMemberRefusal(Database &db, const GridOfficerPosts &posts)
+// The first line whose chain no roster can list as it shows it: a post kept
+// beneath a post marked for removal (the listing would lose it), a member
+// standing beneath himself.
+QString chainsNotStorableRefusal(const QList<GridLine> &lines)
 {
-    for (const RosterRowChange &c : posts.stored)
-        if (!c.remove && !IsRegisteredMember(db, int32_t(c.values.at(0).toInt64())))
-            return NotMemberOnLineNotice(c.gridRow, OfficerTitle(int(c.values.at(2).toInt64())));
-    for (const OfficerPost &p : posts.added)
-        if (!IsRegisteredMember(db, p.kaiinNo))
-            return NotMemberOnLineNotice(p.row, OfficerTitle(p.kubun));
+    for (const GridLine &l : lines) {
+        for (int i = 0; i < kLevels; ++i) {
+            if (!l.marked[i])
+                continue;
+            for (int j = i + 1; j < kLevels; ++j)
+                if (l.nos[j] != 0 && !l.marked[j])
+                    return QStringLiteral("%1行目の%2には×が付いていますが、%3には付いていません。"
+                                          "%3にも×を付けるか、%2の×を外して下さい。")
+                        .arg(l.row)
+                        .arg(OfficerTitle(i + 1), OfficerTitle(j + 1));
+            break;
+        }
+        for (int i = 1; i < l.kept; ++i)
+            if (l.nos[i] == l.nos[i - 1])
+                return QStringLiteral("%1行目の%2が%3と同じ会員です。").arg(l.row).arg(OfficerTitle(i + 1), OfficerTitle(i));
+    }
     return QString();
+}
+
+// A line of the listing as the office reads it.
+QString chainText(const ChainKey &k, const Departments &depts)
+{
+    QStringList parts{OfficerTitle(1) + QString::number(k.vp), depts.name(k.bu)};
+    if (k.head != 0)
+        parts << OfficerTitle(2) + QString::number(k.head);
+    if (k.deputy != 0)
+        parts << OfficerTitle(3) + QString::number(k.deputy);
+    return parts.join(QStringLiteral("・"));
+}
+
+// Which stored post each post the grid shows is stored in, and what the save
+// writes for that.
+struct RosterPlan {
+    QHash<PostKey, int32_t> codeOf;           // every post the grid keeps: its stored code, 0 for a new one
+    QList<PostKey> added;                     // the new posts, in the order the grid shows them
+    QHash<int32_t, int> firstRow;             // a stored post the save touches: the first line showing it
+    QList<RosterRowChange> changes;           // stored posts rewritten (values: KaiinNo, OyaKaiinNo, Kubun, BuCode) or removed
+    QHash<PostKey, int> rowOfAdded;           // a new post: the first line showing it
+};
+
+// The posts of the lines: a line's post stays in the stored post the line
+// was listed with while that post still holds it (the same member at the
+// same level); a post the grid shows that is stored already as it is keeps
+// that row; a stored post whose member the grid changed on every line that
+// showed it takes the new member; any other post is new. A stored post that
+// lines not touched here (or not shown) still stand on is kept as it is
+// for them, never moved to another line's post. Stored posts of touched
+// lines that no post keeps are removed.
+RosterPlan planRoster(const QList<GridLine> &lines, const QHash<int32_t, PostKey> &stored,
+                      const QSet<int32_t> &standing)
+{
+    RosterPlan plan;
+    QHash<int32_t, PostKey> owner;            // stored code → the post it is to hold
+    QList<PostKey> wanted;                    // in the order the grid shows them
+    QHash<PostKey, QList<int32_t>> sources;   // the codes the lines showing a post were listed with
+    QHash<PostKey, int> rowOf;
+
+    for (int32_t c : standing)
+        owner.insert(c, stored.value(c));
+    for (const GridLine &l : lines) {
+        if (!l.touched)
+            continue;
+        for (int i = 0; i < l.kept; ++i) {
+            const PostKey p = l.post(i);
+            if (!rowOf.contains(p)) {
+                rowOf.insert(p, l.row);
+                wanted.append(p);
+            }
+            if (l.codes[i] != 0 && !sources[p].contains(l.codes[i]))
+                sources[p].append(l.codes[i]);
+        }
+        for (int i = 0; i < kLevels; ++i)
+            if (l.codes[i] != 0 && !plan.firstRow.contains(l.codes[i]))
+                plan.firstRow.insert(l.codes[i], l.row);
+    }
+    // Posts stored as they are, lowest code first.
+    QHash<PostKey, int32_t> storedAs;
+    {
+        QList<int32_t> codes = stored.keys();
+        std::sort(codes.begin(), codes.end());
+        for (int32_t c : codes)
+            if (!storedAs.contains(stored.value(c)))
+                storedAs.insert(stored.value(c), c);
+    }
+    auto take = [&](const PostKey &p, int32_t c) {
+        plan.codeOf.insert(p, c);
+        owner.insert(c, p);
+    };
+    // A post already held by a standing stored post is that post.
+    for (auto it = owner.cbegin(); it != owner.cend(); ++it)
+        plan.codeOf.insert(it.value(), it.key());
+    auto free = [&](int32_t c) { return stored.contains(c) && !owner.contains(c); };
+    // The code a line was listed with, holding the post as it is.
+    for (const PostKey &p : std::as_const(wanted))
+        if (!plan.codeOf.contains(p))
+            for (int32_t c : sources.value(p))
+                if (free(c) && stored.value(c) == p) {
+                    take(p, c);
+                    break;
+                }
+    // A post stored as it is elsewhere (typed again in the entry area).
+    for (const PostKey &p : std::as_const(wanted))
+        if (!plan.codeOf.contains(p))
+            if (const int32_t c = storedAs.value(p); c != 0 && free(c))
+                take(p, c);
+    // The code a line was listed with, held by the same member at the same
+    // level: moved to the line's department or superior.
+    for (const PostKey &p : std::as_const(wanted))
+        if (!plan.codeOf.contains(p))
+            for (int32_t c : sources.value(p))
+                if (free(c) && stored.value(c).kubun == p.kubun && stored.value(c).no == p.no) {
+                    take(p, c);
+                    break;
+                }
+    // The code a line was listed with whose member no line keeps: the post
+    // changed hands on every line that showed it.
+    for (const PostKey &p : std::as_const(wanted))
+        if (!plan.codeOf.contains(p))
+            for (int32_t c : sources.value(p))
+                if (free(c) && stored.value(c).kubun == p.kubun) {
+                    take(p, c);
+                    break;
+                }
+    for (const PostKey &p : std::as_const(wanted)) {
+        if (plan.codeOf.contains(p))
+            continue;
+        plan.codeOf.insert(p, 0);
+        plan.added.append(p);
+        plan.rowOfAdded.insert(p, rowOf.value(p));
+    }
+    // What is written: each stored post whose holding changed, each stored
+    // post of a touched line that nothing keeps.
+    QList<int32_t> touchedCodes = plan.firstRow.keys();
+    std::sort(touchedCodes.begin(), touchedCodes.end(), [&](int32_t a, int32_t b) {
+        return std::pair(plan.firstRow.value(a), a) < std::pair(plan.firstRow.value(b), b);
+    });
+    for (int32_t c : touchedCodes) {
+        if (!stored.contains(c))
+            continue;   // gone meanwhile: the save refuses the line
+        const auto it = owner.constFind(c);
+        if (it == owner.constEnd()) {
+            plan.changes.append({plan.firstRow.value(c), c, true, {}});
+        } else if (*it != stored.value(c)) {
+            plan.changes.append({plan.firstRow.value(c), c, false,
+                                 {Value::lng(it->no), Value::lng(it->oya), Value::integer(int16_t(it->kubun)),
+                                  Value::integer(it->bu)}});
+        }
+    }
+    return plan;
+}
+
+// The first line whose listing after the save would not be what the grid
+// shows: a line of its own missing, a line no longer shown by the grid or
+// the roster gained, or a line of a chain not shown lost. Where a head of
+// the chain stands in its department under two vice presidents, that is
+// told: the listing links a deputy to his head by number and department, so
+// his deputies are listed under both.
+QString listedOtherwiseRefusal(const QSet<ChainKey> &expected, const QList<ListedChain> &after,
+                               const QList<GridLine> &lines, const Departments &depts)
+{
+    QSet<ChainKey> listed;
+    QHash<std::pair<int16_t, int32_t>, QList<int32_t>> vpsOfHead;
+    for (const ListedChain &c : after) {
+        listed.insert(c.key);
+        if (c.key.head != 0) {
+            QList<int32_t> &vps = vpsOfHead[{c.key.bu, c.key.head}];
+            if (!vps.contains(c.key.vp))
+                vps.append(c.key.vp);
+        }
+    }
+    if (listed == expected)
+        return QString();
+    auto why = [&](const ChainKey &k) {
+        const QList<int32_t> vps = vpsOfHead.value({k.bu, k.head});
+        if (k.head == 0 || vps.size() < 2)
+            return QString();
+        return QStringLiteral("部長%1は%2で副会長%3と副会長%4の両方の下にいるため、その次長は両方の下に表示されます。")
+            .arg(k.head)
+            .arg(depts.name(k.bu))
+            .arg(vps.at(0))
+            .arg(vps.at(1));
+    };
+    const QString notSaved = QStringLiteral("表示のとおりには保存できないため、保存しませんでした。");
+    for (const GridLine &l : lines)
+        if (l.touched && l.kept > 0 && expected.contains(l.chain()) && !listed.contains(l.chain()))
+            return QStringLiteral("%1行目（%2）は、保存しても一覧にそのとおりには表示されません。")
+                       .arg(l.row)
+                       .arg(chainText(l.chain(), depts))
+                + why(l.chain()) + QLatin1Char('\n') + notSaved;
+    // A line the listing would gain or lose: named with the touched line of
+    // the same vice president and department, else of the same head or
+    // deputy there, where there is one.
+    auto lineOf = [&](const ChainKey &k) {
+        const std::function<bool(const ChainKey &)> same[] = {
+            [&](const ChainKey &c) { return c.vp == k.vp; },
+            [&](const ChainKey &c) { return k.head != 0 && c.head == k.head; },
+            [&](const ChainKey &c) { return k.deputy != 0 && c.deputy == k.deputy; },
+        };
+        for (const auto &match : same)
+            for (const GridLine &l : lines)
+                if (l.touched && l.kept > 0 && l.bu == k.bu && match(l.chain()))
+                    return QStringLiteral("%1行目を保存すると、").arg(l.row);
+        return QStringLiteral("保存すると、");
+    };
+    for (const ListedChain &c : after)
+        if (!expected.contains(c.key))
+            return lineOf(c.key) + QStringLiteral("一覧に表示されていない「%1」の行が加わります。").arg(chainText(c.key, depts))
+                + why(c.key) + QLatin1Char('\n') + notSaved;
+    for (const ChainKey &k : expected)
+        if (!listed.contains(k))
+            return lineOf(k) + QStringLiteral("「%1」の行が一覧から消えます。").arg(chainText(k, depts)) + why(k)
+                + QLatin1Char('\n') + notSaved;
+    return notSaved;
+}
+
+void fillOfficerPost(Recordset &rs, const PostKey &p)
+{
+    rs.setField(QStringLiteral("KaiinNo"), Value::lng(p.no));
+    rs.setField(QStringLiteral("OyaKaiinNo"), Value::lng(p.oya));
+    rs.setField(QStringLiteral("Kubun"), Value::integer(int16_t(p.kubun)));
+    rs.setField(QStringLiteral("BuCode"), Value::integer(p.bu));
+    rs.setField(QStringLiteral("Yakusyoku"), Value::text(OfficerTitle(p.kubun)));
+}
+
+QHash<int32_t, PostKey> storedPosts(Database &db)
+{
+    QHash<int32_t, PostKey> out;
+    Statement st(db, QStringLiteral("SELECT Code, Kubun, BuCode, KaiinNo, OyaKaiinNo FROM YakuinKaiin WHERE Kubun IN (1, 2, 3)"));
+    while (st.next())
+        out.insert(int32_t(NullToZero(st.value(0)).toInt64()),
+                   {int(NullToZero(st.value(1)).toInt64()), int16_t(NullToZero(st.value(2)).toInt64()),
+                    int32_t(NullToZero(st.value(3)).toInt64()), int32_t(NullToZero(st.value(4)).toInt64())});
+    return out;
 }
 
 } // namespace
@@ -351,14 +656,53 @@ RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presiden
         return refuse(lines);
 
     Transaction tx(db);
-    GridOfficerPosts posts = gridOfficerPosts(db, grid);
-    posts.stored.removeIf([&](const RosterRowChange &c) { return c.unchangedFrom(byCode); });
-    if (const QString members = postsOfNoMemberRefusal(db, posts); !members.isEmpty())
-        return refuse(members);
+    const Departments depts(db);
+    const QList<GridLine> lines = gridLines(grid, depts, byCode);
+    if (const QString chains = chainsNotStorableRefusal(lines); !chains.isEmpty())
+        return refuse(chains);
+
+    // The roster as listed now. The lines of it that no touched grid line
+    // shows (not listed on this screen, or listed and left as they were)
+    // stay as they stand, with every post they stand on.
+    const QList<ListedChain> before = listedChains(db);
+    QSet<Codes> touchedCodes;
+    for (const GridLine &l : lines)
+        if (l.touched)
+            touchedCodes.insert(l.codes);
+    QSet<ChainKey> expected;
+    QSet<int32_t> standing;
+    for (const ListedChain &c : before)
+        if (!touchedCodes.contains(c.codes)) {
+            expected.insert(c.key);
+            for (int32_t code : c.codes)
+                if (code != 0)
+                    standing.insert(code);
+        }
+    for (const GridLine &l : lines)
+        if (l.touched && l.kept > 0)
+            expected.insert(l.chain());
+    expected = asListed(expected);
+
+    const QHash<int32_t, PostKey> stored = storedPosts(db);
+    // A touched line stands on the stored posts it was listed with: one
+    // deleted meanwhile is not put back unseen.
+    for (const GridLine &l : lines)
+        if (l.touched)
+            for (int i = 0; i < kLevels; ++i)
+                if (l.codes[i] != 0 && (i < l.kept || l.marked[i]) && !stored.contains(l.codes[i]))
+                    return refuse(RowDeletedElsewhereNotice(OfficerRosterCaption(), l.row));
+
+    const RosterPlan plan = planRoster(lines, stored, standing);
+    for (const RosterRowChange &c : plan.changes)
+        if (!c.remove && !IsRegisteredMember(db, int32_t(c.values.at(0).toInt64())))
+            return refuse(NotMemberOnLineNotice(c.gridRow, OfficerTitle(int(c.values.at(2).toInt64()))));
+    for (const PostKey &p : plan.added)
+        if (!IsRegisteredMember(db, p.no))
+            return refuse(NotMemberOnLineNotice(plan.rowOfAdded.value(p), OfficerTitle(p.kubun)));
     if (presidentChanged && !shown.president.stillStored(db))
         return refuse(ChangedElsewhereNotice(PresidentCaption()));
-    const QString refusal = RosterChangesRefusal(db, shown.posts, byCode, posts.stored, OfficerRosterCaption());
-    if (!refusal.isEmpty())
+    if (const QString refusal = RosterChangesRefusal(db, shown.posts, byCode, plan.changes, OfficerRosterCaption());
+        !refusal.isEmpty())
         return refuse(refusal);
 
     if (presidentChanged) {
@@ -369,56 +713,31 @@ RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presiden
         } else {
             rs.edit();
         }
-        fillOfficerPost(rs, {0, 0, presidentNo.value_or(0), 0, 0});
+        fillOfficerPost(rs, {0, 0, presidentNo.value_or(0), 0});
         rs.update();
     }
-    for (const RosterRowChange &c : std::as_const(posts.stored)) {
+    for (const RosterRowChange &c : plan.changes) {
         if (c.remove) {
             db.exec(QStringLiteral("DELETE FROM YakuinKaiin WHERE Code = ?"), {Value::lng(c.code)});
             continue;
         }
         Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = ?"), {Value::lng(c.code)});
         rs.edit();
-        fillOfficerPost(rs, {c.gridRow, int(c.values.at(2).toInt64()), int32_t(c.values.at(0).toInt64()),
-                      int32_t(c.values.at(1).toInt64()), int16_t(c.values.at(3).toInt64())});
+        fillOfficerPost(rs, {int(c.values.at(2).toInt64()), int16_t(c.values.at(3).toInt64()),
+                             int32_t(c.values.at(0).toInt64()), int32_t(c.values.at(1).toInt64())});
         rs.update();
     }
-    for (const OfficerPost &p : std::as_const(posts.added)) {
-        ShownRows::Row now;   // the stored row of the same level, department and member, if any
-        {
-            Statement st(db,
-                         QStringLiteral("SELECT %1 FROM YakuinKaiin WHERE Kubun = ? AND BuCode = ? AND KaiinNo = ?"
-                                        " ORDER BY Code LIMIT 1")
-                             .arg(kOfficerPostColumns),
-                         {Value::integer(int16_t(p.kubun)), Value::integer(p.bu), Value::lng(p.kaiinNo)});
-            if (st.next())
-                for (int i = 0; i < st.columnCount(); ++i)
-                    now.append(st.value(i));
-        }
-        if (now.isEmpty()) {
-            Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = 0"));
-            rs.addNew();
-            rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
-            fillOfficerPost(rs, p);
-            rs.update();
-            continue;
-        }
-        // Stored already (typed again in the entry area): the grid's own row
-        // of it decides; another is written only when it needs a change, and
-        // only while it is the one shown.
-        const int32_t code = int32_t(NullToZero(now.at(0)).toInt64());
-        if (posts.codes.contains(code))
-            continue;
-        if (NullToZero(now.at(2)).toInt64() == p.oya && now.at(5) == Value::text(OfficerTitle(p.kubun)))
-            continue;
-        const auto it = byCode.constFind(code);
-        if (it == byCode.constEnd() || *it != now)
-            return refuse(RowChangedElsewhereNotice(OfficerRosterCaption(), p.row));
-        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = ?"), {Value::lng(code)});
-        rs.edit();
+    for (const PostKey &p : plan.added) {
+        Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = 0"));
+        rs.addNew();
+        rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
         fillOfficerPost(rs, p);
         rs.update();
     }
+    // What is stored must list back as the grid shows it: whatever edit led
+    // here, a roster that would list otherwise is not stored.
+    if (const QString otherwise = listedOtherwiseRefusal(expected, listedChains(db), lines, depts); !otherwise.isEmpty())
+        return refuse(otherwise);
     tx.commit();
     return result;
 }

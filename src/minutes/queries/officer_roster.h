@@ -41,6 +41,7 @@ QString OfficerTitle(int kubun);
 // for removal. Rows of 14 texts in the grid's column order, ordered by vice
 // president, department, head and deputy member number.
 QList<QStringList> OfficerChains(int32_t vpNo = 0, int32_t headNo = 0);
+QList<QStringList> OfficerChains(Database &db, int32_t vpNo = 0, int32_t headNo = 0);
 
 // Whether the member holds any post on the roster.
 bool HoldsAnyPost(int32_t kaiinNo);
@@ -64,25 +65,27 @@ void TakeShownPosts(ShownOfficers &shown, Database &db);
 std::optional<int32_t> ShownPresidentNo(const ShownOfficers &shown);
 
 // Saves the president's number (nullopt: the box is empty) and the grid
-// (rows 1 to the last) in one transaction. A line that shows a post the save
-// would store nothing for refuses the whole save naming the line: a head or
-// a deputy without a vice president ("3行目の副会長が入っていません。"), a new
-// vice president or a deputy without a head ("3行目の部長が入っていません。"), a
-// head or a deputy without a department ("3行目の部が入っていません。"). So
-// does a post the save writes (changed or new) whose member number no member
-// has ("3行目の部長は会員では有りません。"); a stored post left as it was is
-// not looked at, so that the office can mend or delete it. Only what the
-// user changed is written: the president row when the number differs from the one shown,
-// a post listed from the table when it is marked "×" (deleted by Code) or
-// its member, superior, level or department differs from the shown row
-// (written in its own row by Code); each only while its stored rows are
-// still the ones shown, otherwise the whole save is refused naming the
-// president or the grid row, nothing written. A new post is added once
-// with NextCode however many rows show it; when a row of the same level,
-// department and member is stored already and not on the grid (typed again
-// in the entry area), that row is written instead, while it is the one
-// shown. A new vice president is stored only on a row with a head; heads
-// need a department and a vice president, deputies a head.
+// (rows 1 to the last) in one transaction, so that the roster lists back as
+// the grid shows it, whatever edits made the grid. A line that shows a post
+// the save would store nothing for refuses the whole save naming the line: a
+// head or a deputy without a vice president ("3行目の副会長が入っていません。"),
+// a new vice president or a deputy without a head ("3行目の部長が入っていません。"),
+// a head or a deputy without a department ("3行目の部が入っていません。"); so
+// does a line no roster can list as shown (a post kept beneath one marked
+// "×", a member beneath himself). The posts are derived from the lines: a
+// line's post stays in the stored row it was listed with while that row
+// still holds it, a post stored as it is keeps its row, a stored post whose
+// member changed on every line showing it takes the new member, any other
+// post is new (added once with NextCode); stored posts of the lines the save
+// touches that no line keeps any more are removed. Lines not shown, and
+// lines shown and left as they were, stay as they stand with the posts they
+// stand on. A post written (changed or new) whose member number no member
+// has is refused ("3行目の部長は会員では有りません。"); a stored post left as
+// it was is not looked at, so that the office can mend or delete it. Each
+// stored row the save writes or removes must still be the one shown,
+// otherwise the whole save is refused naming the president or the grid row.
+// Before it commits, the save lists the roster again and refuses, naming
+// the line, when the listing is not the lines shown.
 RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presidentNo, const GridLike &grid,
                                    const ShownOfficers &shown);
 

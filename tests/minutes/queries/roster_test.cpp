@@ -117,12 +117,14 @@ TEST_F(Rosters, OfficerSaves)
          [&](auto &r) { r[3][VpMark] = x; },
          {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "4:2:103:102:1:部長", "5:2:104:102:1:部長", "6:3:105:103:1:次長",
           "7:3:106:103:1:次長"}},
+        // 102's 研修部 moved to 総務部, which he oversees already: one post
+        // of his there, or F10 would list each of his chains twice.
         {"a changed head number on every row of the post and a changed department",
          [&](auto &r) {
              r[0][HeadNo] = r[1][HeadNo] = "107";
              r[3][Dept] = "総務部";
          },
-         {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "3:1:102:0:1:副会長", "4:2:107:102:1:部長",
+         {"1:0:101:0:0:会長", "2:1:102:0:1:副会長", "4:2:107:102:1:部長",
           "5:2:104:102:1:部長", "6:3:105:107:1:次長", "7:3:106:107:1:次長"}},
         {"a new head with deputies on two rows is added once",
          [&](auto &r) {
@@ -165,6 +167,18 @@ TEST_F(Rosters, OfficerSaves)
              r << a;
          },
          before, {}, "5行目の部長が入っていません。"},
+        // 103 heads 総務部 under 102 already: his deputies would be listed
+        // under both vice presidents.
+        {"a head put under a second vice president of his department",
+         [&](auto &r) {
+             QStringList a(Count);
+             a[VpNo] = "107"; a[Dept] = "総務部"; a[HeadNo] = "103"; a[DeputyNo] = "108";
+             r << a;
+         },
+         before, {},
+         "5行目を保存すると、一覧に表示されていない「副会長102・総務部・部長103・次長108」の行が加わります。"
+         "部長103は総務部で副会長102と副会長107の両方の下にいるため、その次長は両方の下に表示されます。\n"
+         "表示のとおりには保存できないため、保存しませんでした。"},
         {"a head on a line without a department",
          [&](auto &r) {
              QStringList a(Count);
