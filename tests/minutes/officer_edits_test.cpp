@@ -5,6 +5,8 @@
 
 #include "minutes_fixture.h"
 
+#include "support/layout_check.h"
+
 #include "minutes/queries/officer_roster.h"
 #include "minutes/rules/minutes_rules.h"
 #include "minutes/yakuin_kaiin_frm.h"
@@ -43,6 +45,7 @@ const std::vector<Post> kHeadWithoutDeputy = {{1, 0, 101, 0, 0},   {2, 1, 102, 0
 
 class OfficerEdits : public MinutesScreens {
 protected:
+    NoticesReadWhole notices;   // every refusal shown is laid out and read whole at scales 1 and 1.5
     std::unique_ptr<YakuinKaiin_frm> f;
     QStringList full;        // what F10 listed before the edits
     QStringList listedNow;   // what the grid was last listed with (F10 or a click on a name)

@@ -579,7 +579,7 @@ QString listedOtherwiseRefusal(const QSet<ChainKey> &expected, const QList<Liste
         const QList<int32_t> vps = vpsOfHead.value({k.bu, k.head});
         if (k.head == 0 || vps.size() < 2)
             return QString();
-        return QStringLiteral("部長%1は%2で副会長%3と副会長%4の両方の下にいるため、その次長は両方の下に表示されます。")
+        return QStringLiteral("\n部長%1は%2で副会長%3と副会長%4の両方の下にいるため、その次長は両方の下に表示されます。")
             .arg(k.head)
             .arg(depts.name(k.bu))
             .arg(vps.at(0))
