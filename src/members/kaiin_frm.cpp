@@ -52,6 +52,7 @@ namespace {
 
 const QString kCardBusy = QStringLiteral("他の端末が使用中のため保存できませんでした。");
 const QString kCardDuplicate = QStringLiteral("既に存在します。");
+const QString kNameMissing = QStringLiteral("名前が入っていません。");
 
 } // namespace
 
@@ -634,7 +635,7 @@ bool Kaiin_frm::KaiinSaveAll()
     if (TrimBlanks(boxText(0)).isEmpty())
         throw RefusedInput(QStringLiteral("管理番号が入っていません。"), ebox(0));
     if (TrimBlanks(boxText(3)).isEmpty())
-        throw RefusedInput(QStringLiteral("名前が入っていません。"), ebox(3));
+        throw RefusedInput(kNameMissing, ebox(3));
     RefuseDatesWithin(this);
     QList<CardPage *> all;
     for (const auto &page : pages_)
@@ -739,6 +740,10 @@ Kaiin_frm::SaveResult Kaiin_frm::saveMemberRow(const FieldBindings &fields, bool
         return SaveResult::refused(BadMemberNumberNotice(), ebox(1), true);
     if (TrimBlanks(boxText(0)).isEmpty())
         return SaveResult::refused(QStringLiteral("管理番号が入力されていません。"), ebox(0), true);
+    // A tab's own save stores the header's name as F10 does: a member
+    // without one drops out of every list that names him, his posts with him.
+    if (TrimBlanks(boxText(3)).isEmpty())
+        return SaveResult::refused(kNameMissing, ebox(3), true);
     if (auto r = typedOverRefusal(n.value))
         return *r;
     const QString kanri = kanriLookedUpBy();

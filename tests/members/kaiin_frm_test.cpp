@@ -3,6 +3,7 @@
 // field movement along the field table; the member type.
 
 #include "members/card_fixture.h"
+#include "support/table_rows.h"
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
 
@@ -725,6 +726,68 @@ TEST_F(KaiinCard, F10WithoutNumberManagementNumberOrNameSaysWhichAndKeepsTheTypi
         EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.notice)});
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kaiin")), 0);
         EXPECT_EQ(f->ebox(17)->text(), QStringLiteral("03-0000-0000"));
+    }
+}
+
+// Member 1889 shown, his name emptied (nothing, blanks half- or full-width)
+// and stored by F10 or by a tab's own save that stores his row: each is
+// refused as F10 is, naming 名前 with the focus in it, the typing kept and
+// nothing stored, neither his row nor the name his post carries. A name
+// typed then is stored by the same save, his post taking it.
+TEST_F(KaiinCard, AnEmptiedNameIsRefusedByEverySaveThatStoresTheMembersRow)
+{
+    exec(QStringLiteral("INSERT INTO Yakuin (Code, Namae) VALUES (1, '会長')"));
+    struct Save {
+        const char *what;
+        int tab;                            // the tab shown; -1: F10 from the name box
+        QPushButton *Kaiin_frm::*button;
+    };
+    const Save saves[] = {
+        {"保存(F10)", -1, nullptr},
+        {"基本情報保存", 0, &Kaiin_frm::cmdKihonSave},
+        {"連絡先保存", 1, &Kaiin_frm::cmdRenrakuSave},
+        {"資格情報保存", 2, &Kaiin_frm::cmdSikakuSave},
+        {"専門部会・役員保存", 3, &Kaiin_frm::cmdBukaiSave},
+        {"本籍等保存", 5, &Kaiin_frm::cmdHonsekiSave},
+    };
+    const char *const emptied[] = {"", " ", "\u3000", " \u3000 "};
+    for (const Save &save : saves) {
+        for (const char *name : emptied) {
+            SCOPED_TRACE(std::string(save.what) + " [" + name + "]");
+            exec(QStringLiteral("DELETE FROM Kaiin"));
+            exec(QStringLiteral("DELETE FROM YakuinData"));
+            exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Kana, Namae, Kojin, Hojin, DelFlag) "
+                                "VALUES (1889, 'K1889', 'ﾔﾏﾀﾞ', '山田太郎', 1, 0, 0)"));
+            exec(QStringLiteral("INSERT INTO YakuinData (KanriNo, KaiinNo, stKikan, Namae, YakusyokuNamae, YakuinCode) "
+                                "VALUES ('K1889', 1889, '2024-04-01', '山田太郎', '会長職', 1)"));
+            const QString before = TableRows(tdb.db());
+            ScriptedInteraction script;
+            script.then(answer::ok());
+            auto f = OpenCardOn(1889);
+            const auto doSave = [&] {
+                if (save.tab < 0) {
+                    press(f->ebox(3), Qt::Key_F10);
+                    return;
+                }
+                f->SSTab1->setCurrentIndex(save.tab);
+                QTest::mouseClick(f.get()->*save.button, Qt::LeftButton);
+            };
+            typeOver(f->ebox(3), QString::fromUtf8(name));
+            doSave();
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("名前が入っていません。")});
+            EXPECT_EQ(f->focusWidget(), f->ebox(3));
+            EXPECT_EQ(f->ebox(3)->text(), QString::fromUtf8(name));
+            showActive(*f);   // the card again, after the notice
+            EXPECT_EQ(TableRows(tdb.db()), before);
+            // Named again, the same save stores the name, and his post takes it.
+            typeOver(f->ebox(3), QStringLiteral("改名 次郎"));
+            doSave();
+            EXPECT_EQ(script.texts().size(), 1);
+            EXPECT_EQ(kaiin("Namae", 1889), QStringLiteral("改名 次郎"));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT Namae FROM YakuinData WHERE KaiinNo = 1889")).toString(),
+                      QStringLiteral("改名 次郎"));
+            EXPECT_EQ(script.pending(), 0);
+        }
     }
 }
 

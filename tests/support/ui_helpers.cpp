@@ -190,6 +190,15 @@ QStringList ScriptedInteraction::texts() const
     return out;
 }
 
+QStringList alerts(const ScriptedInteraction &script)
+{
+    QStringList out;
+    for (const Shown &x : script.shown())
+        if (x.kind == QLatin1String("Alert_frm"))
+            out << x.text;
+    return out;
+}
+
 Shown ScriptedInteraction::record(QWidget &window, const QString &kind)
 {
     Shown s;

@@ -157,6 +157,10 @@ private:
     Shown record(QWidget &window, const QString &kind = QString());
 };
 
+// The texts of the notices (Alert_frm) the script saw, in order; the other
+// windows it saw (lookups, windows opened beside a screen) left out.
+QStringList alerts(const ScriptedInteraction &script);
+
 // The seam in force in every test program where no test installed another
 // (test_main.cpp): a modal window or message box that no script answers
 // fails the test at once, naming its text, and is closed as by its close

@@ -156,14 +156,6 @@ protected:
         }
         return out;
     }
-    static QStringList alerts(const ScriptedInteraction &s)
-    {
-        QStringList out;
-        for (const Shown &x : s.shown())
-            if (x.kind == QLatin1String("Alert_frm"))
-                out << x.text;
-        return out;
-    }
 
     enum class Case { Other, Same, Gone, Added, Untouched, Filled };
 

@@ -62,7 +62,42 @@ void SaveOrRefuse(const std::function<void()> &save, QWidget *field)
 
 QString BranchNameOf(int16_t sibuCode)
 {
-    return GetNamaeByCode(QStringLiteral("Sibu"), sibuCode).trimmed();
+    // Left out, the branch would leave a notice without its subject, or
+    // a sentence that reads as another one.
+    const QString name = TrimBlanks(GetNamaeByCode(QStringLiteral("Sibu"), sibuCode));
+    return name.isEmpty() ? QStringLiteral("支部コード%1").arg(sibuCode) : name;
+}
+
+HeldRegistration NameHeldRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    HeldRegistration held;
+    QString facts;
+    if (const auto r = ReadRegistrationFacts(db, kaiinNo, sibuCode)) {
+        held.deleted = r->deleted;
+        const QString state = r->deleted             ? QStringLiteral("削除済み")
+                              : r->taikaiBi.isEmpty() ? QStringLiteral("在籍中")
+                                                      : QStringLiteral("退会済み");
+        QString dates = r->nyukaiBi.isEmpty() ? QString() : QStringLiteral("入会 ") + r->nyukaiBi;
+        if (!r->taikaiBi.isEmpty())
+            dates += QStringLiteral("～退会 ") + r->taikaiBi;
+        else if (!dates.isEmpty())
+            dates += QStringLiteral("～");
+        facts = dates.isEmpty() ? state : state + QStringLiteral("、") + dates;
+    }
+    held.text = QStringLiteral("%1の登録（%2）").arg(BranchNameOf(sibuCode), facts);
+    return held;
+}
+
+QString DeletedNotWrittenNotice()
+{
+    return QStringLiteral("削除された登録には保存できません。");
+}
+
+QString DeletedElsewhereNotice(Database &db, int32_t kaiinNo, int16_t sibuCode, const QString &notDone)
+{
+    const QString deleted =
+        QStringLiteral("%1は他の端末で削除されています。").arg(NameHeldRegistration(db, kaiinNo, sibuCode).text);
+    return notDone.isEmpty() ? deleted : deleted + notDone + u'\n' + DeletedNotWrittenNotice();
 }
 
 namespace {

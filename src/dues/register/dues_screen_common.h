@@ -30,8 +30,27 @@ bool SaveWithNotice(const std::function<void()> &save);
 // The same, its notice thrown as RefusedInput naming the field.
 void SaveOrRefuse(const std::function<void()> &save, QWidget *field);
 
-// A branch as the notices name it: its name without the padding it is stored with.
+// A branch as the notices and questions name it: its name without the
+// padding it is stored with, or "支部コード9" for a code that Sibu has no row
+// for or whose name is blank (older or imported data), never nothing.
 QString BranchNameOf(int16_t sibuCode);
+
+// The member's registration under a branch as the roster's refusals name
+// it: the branch, its state and dates ("清水支部の登録（削除済み、入会 2020/04/01～）").
+struct HeldRegistration {
+    QString text;
+    bool deleted = false;
+};
+HeldRegistration NameHeldRegistration(Database &db, int32_t kaiinNo, int16_t sibuCode);
+// "削除された登録には保存できません。"
+QString DeletedNotWrittenNotice();
+// Why a save of the roster screen or its calendar windows writes nothing
+// onto the registration they show, which another workstation has deleted
+// since: it names the registration, what was not done (`notDone`) and why:
+// "清水支部の登録（削除済み、入会 2020/04/01～）は他の端末で削除されています。
+// 保存しませんでした。\n削除された登録には保存できません。"; with `notDone`
+// empty the first sentence alone.
+QString DeletedElsewhereNotice(Database &db, int32_t kaiinNo, int16_t sibuCode, const QString &notDone);
 
 // "コード : " + code + "を削除してよろしいですか？" in the system message box
 // (OK, Cancel, the stop icon, title "削除"); true for OK.

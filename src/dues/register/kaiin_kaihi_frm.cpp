@@ -67,46 +67,16 @@ QString badDateNotice(int first)
     }
 }
 
-// The member's registration under a branch as a refusal names it: the
-// branch, its state and dates ("清水の登録（削除済み、入会 2020/04/01～）").
-struct HeldRegistration {
-    QString text;
-    bool deleted = false;
-};
-HeldRegistration heldRegistration(Database &db, int32_t no, int16_t sibu)
-{
-    HeldRegistration held;
-    QString facts;
-    for (const RosterPickRow &r : RosterPickRows(db, no)) {
-        if (r.sibuCode != sibu)
-            continue;
-        held.deleted = r.deleted;
-        const QString state = r.deleted ? QStringLiteral("削除済み")
-                              : r.taikaiBi.isEmpty() ? QStringLiteral("在籍中")
-                                                     : QStringLiteral("退会済み");
-        QString dates = r.nyukaiBi.isEmpty() ? QString() : QStringLiteral("入会 ") + r.nyukaiBi;
-        if (!r.taikaiBi.isEmpty())
-            dates += QStringLiteral("～退会 ") + r.taikaiBi;
-        else if (!dates.isEmpty())
-            dates += QStringLiteral("～");
-        facts = dates.isEmpty() ? state : state + QStringLiteral("、") + dates;
-    }
-    held.text = QStringLiteral("%1の登録（%2）").arg(BranchNameOf(sibu), facts);
-    return held;
-}
-
-const QString kDeletedNotWritten = QStringLiteral("削除された登録には保存できません。");
-
 // Why F8 writes nothing where another branch is chosen than the registration
 // shown and the member has one there: it names that registration, its state
 // and dates, and how the office shows it or gets back to the one shown.
 QString otherRegistrationNotice(Database &db, int32_t no, int16_t chosen, int16_t shown)
 {
     const QString branch = BranchNameOf(chosen);
-    const HeldRegistration held = heldRegistration(db, no, chosen);
+    const HeldRegistration held = NameHeldRegistration(db, no, chosen);
     const QString shownBranch = BranchNameOf(shown);
     const QString how = held.deleted
-        ? kDeletedNotWritten
+        ? DeletedNotWrittenNotice()
         : QStringLiteral("%1の登録を直すには、会員番号でEnterを押し、一覧から%1を選んで表示して下さい。").arg(branch);
     return QStringLiteral("%1が既にあります。保存しませんでした。\n%2\n"
                           "表示中の%3の登録は、支部を%3に戻して保存して下さい。")
@@ -119,7 +89,16 @@ QString deletedNewBranchNotice(Database &db, int32_t no, int16_t newSibu)
 {
     return QStringLiteral("%1が既にあります。支部変更しませんでした。\n%2\n"
                           "別の新支部を選ぶか、変更取消を押して下さい。")
-        .arg(heldRegistration(db, no, newSibu).text, kDeletedNotWritten);
+        .arg(NameHeldRegistration(db, no, newSibu).text, DeletedNotWrittenNotice());
+}
+
+// Why 保存 beside the change date moves nothing from a deleted registration
+// under the old branch that the screen does not show.
+QString deletedOldBranchNotice(Database &db, int32_t no, int16_t oldSibu)
+{
+    return QStringLiteral("旧支部の%1は削除されています。支部変更しませんでした。\n%2\n"
+                          "別の旧支部を選ぶか、変更取消を押して下さい。")
+        .arg(NameHeldRegistration(db, no, oldSibu).text, DeletedNotWrittenNotice());
 }
 
 bool isMonthBox(int i) { return isYearBox(i - 1); }
@@ -877,6 +856,10 @@ bool KaiinKaihi_frm::SaveKaiinKaihi()
         AlertBox(QStringLiteral("削除されているか、他の機械で登録されました。"));
         return false;
     }
+    if (outcome == SaveOutcome::Deleted) {
+        AlertBox(DeletedElsewhereNotice(db(), number, sibu, QStringLiteral("保存しませんでした。")));
+        return false;
+    }
     if (outcome == SaveOutcome::Gone) {
         AlertBox(QStringLiteral("データが異常です。"));
         return false;
@@ -912,6 +895,14 @@ void KaiinKaihi_frm::ApplySibuHenkou()
         AlertBox(QStringLiteral("旧支部に登録されていません。"));
         return;
     }
+    if (outcome == ChangeOutcome::DeletedOldRow) {
+        // The registration shown is deleted only by another workstation:
+        // the screen shows live ones alone.
+        const bool shown = !NewEntry && oldSibu == RowSibuCode;
+        AlertBox(shown ? DeletedElsewhereNotice(db(), CurKaiinNo, oldSibu, QStringLiteral("支部変更しませんでした。"))
+                       : deletedOldBranchNotice(db(), CurKaiinNo, oldSibu));
+        return;
+    }
     if (outcome == ChangeOutcome::DeletedNewRow) {
         AlertBox(deletedNewBranchNotice(db(), CurKaiinNo, newSibu));
         return;
@@ -936,13 +927,34 @@ bool KaiinKaihi_frm::DeleteKaiinKaihi()
         AlertBox(QStringLiteral("登録されていません。"));
         return true;
     }
+    // The registration shown, deleted by another workstation since, is
+    // said so rather than asked about and written again (before the
+    // question, and after it where deleted meanwhile).
+    const auto sayDeletedElsewhere = [this] {
+        AlertBox(DeletedElsewhereNotice(db(), CurKaiinNo, RowSibuCode, QString()));
+    };
+    if (RegistrationDeleted(db(), CurKaiinNo, RowSibuCode)) {
+        sayDeletedElsewhere();
+        return true;
+    }
     // A registration with months billed names what its deletion forgives.
     if (!AskDeleteRegistration(db(), CurKaiinNo, RowSibuCode, ebox(0)->text()))
         return true;
-    bool deleted = false;
-    if (!SaveWithNotice([&] { deleted = DeleteRegistration(db(), CurKaiinNo, RowSibuCode); }))
+    enum class Done { Deleted, NotRegistered, DeletedElsewhere } done = Done::NotRegistered;
+    if (!SaveWithNotice([&] {
+            InTransaction(db(), [&] {
+                if (RegistrationDeleted(db(), CurKaiinNo, RowSibuCode))
+                    done = Done::DeletedElsewhere;
+                else if (DeleteRegistration(db(), CurKaiinNo, RowSibuCode))
+                    done = Done::Deleted;
+            });
+        }))
         return true;
-    AlertBox(deleted ? QStringLiteral("削除しました。") : QStringLiteral("登録されていません。"));
+    switch (done) {
+    case Done::Deleted: AlertBox(QStringLiteral("削除しました。")); break;
+    case Done::NotRegistered: AlertBox(QStringLiteral("登録されていません。")); break;
+    case Done::DeletedElsewhere: sayDeletedElsewhere(); break;
+    }
     return true;
 }
 

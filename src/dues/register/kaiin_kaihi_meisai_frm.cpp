@@ -141,7 +141,17 @@ void CalendarDetailForm::LoadYear()
             ShowListedValue(ebox(0));
             return;
         }
-        if (!SaveWithNotice([&] { MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_); })) {
+        bool deleted = false;
+        const bool ran = SaveWithNotice([&] {
+            InTransaction(db(), [&] {
+                deleted = RegistrationDeleted(db(), kaiinNo_, sibuCode_);
+                if (!deleted)
+                    MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_);
+            });
+        });
+        if (ran && deleted)
+            AlertBox(deletedElsewhereNotice());
+        if (!ran || deleted) {
             // Not made: the grid still lists the year it listed.
             ShowListedValue(ebox(0));
             return;
@@ -184,8 +194,19 @@ bool CalendarDetailForm::SaveMonths()
     // Month by month: a month changed here is written while it still holds
     // what was shown; another month changed elsewhere keeps that change.
     MonthsWrite written;
-    if (!SaveWithNotice([&] { written = WriteChangedMonths(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells); }))
+    bool deleted = false;
+    if (!SaveWithNotice([&] {
+            InTransaction(db(), [&] {
+                deleted = RegistrationDeleted(db(), kaiinNo_, sibuCode_);
+                if (!deleted)
+                    written = WriteChangedMonths(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells);
+            });
+        }))
         return false;
+    if (deleted) {
+        AlertBox(deletedElsewhereNotice());
+        return false;
+    }
     switch (written.outcome) {
     case MonthsWrite::Outcome::Gone:
         AlertBox(RowDeletedElsewhereNotice(kind_, 1));
@@ -212,6 +233,13 @@ bool CalendarDetailForm::SaveMonths()
     if (tBox->isVisible())
         tBox->setText(List->textMatrix(List->row(), kCodeColumn));
     return true;
+}
+
+QString CalendarDetailForm::deletedElsewhereNotice() const
+{
+    // The roster shows live registrations alone: the one of the window was
+    // deleted since, by another workstation.
+    return DeletedElsewhereNotice(db(), kaiinNo_, sibuCode_, QStringLiteral("保存しませんでした。"));
 }
 
 QString CalendarDetailForm::notShownNotice() const

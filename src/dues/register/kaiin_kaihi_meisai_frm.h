@@ -12,7 +12,8 @@
 // naming the row), or as the box is left otherwise (a click, 保存); 保存
 // writes the twelve codes only when the stored row still holds the codes the
 // grid was filled with, and only into the registration the window stands on,
-// while the roster screen still shows it and its member box names him. The
+// while the roster screen still shows it, its member box names him and no
+// other workstation has deleted it (nor is a year made for it then). The
 // window names its member in its caption, and him and his branch above the
 // grid.
 
@@ -86,6 +87,9 @@ private:
     // window's registration, or its member box holds another number, naming
     // both; empty where it shows him.
     QString notShownNotice() const;
+    // Why 保存 and a year made store nothing where the window's registration
+    // was deleted since it was shown, naming it.
+    QString deletedElsewhereNotice() const;
 
     dues::Calendar calendar_;
     QString kind_;                            // 会員会費, 連盟会費

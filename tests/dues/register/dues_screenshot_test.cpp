@@ -132,7 +132,7 @@ TEST_F(DuesScreenshot, RefusedSavesNamingTheRegistrationUnderAVirtualXServer)
     exec(QStringLiteral("INSERT INTO KaiinKaihi (KaiinNo, SibuCode, NyukaiBi, TaikaiBi, DelFlag) "
                         "VALUES (101, 2, '1996-09-22', '2001-03-31', 1)"));
     VirtualXScreenshots shots;
-    const bool taken = shots.take([](const QString &folder) {
+    const bool taken = shots.take([this](const QString &folder) {
         const QDir dir(folder);
         ui::InstallFontSubstitutions();
         const auto shoot = [&dir](const QString &name) {
@@ -161,12 +161,16 @@ TEST_F(DuesScreenshot, RefusedSavesNamingTheRegistrationUnderAVirtualXServer)
         });
         script.then(shoot(QStringLiteral("kaiinkaihi-meisai-typed-over")));
         assoc->Command(0)->click();
+        // The registration shown, deleted by another workstation meanwhile.
+        tdb.openAnother()->exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = 1 WHERE KaiinNo = 101 AND SibuCode = 1"));
+        script.then(shoot(QStringLiteral("kaiinkaihi-deleted-elsewhere")));
+        press(f.ebox(5), Qt::Key_F8);
         EXPECT_EQ(script.pending(), 0);
         f.close();
     });
     if (taken)
         shots.expectTextDrawn({QStringLiteral("kaiinkaihi-other-registration"), QStringLiteral("kaiinkaihi-meisai-not-shown"),
-                               QStringLiteral("kaiinkaihi-meisai-typed-over")});
+                               QStringLiteral("kaiinkaihi-meisai-typed-over"), QStringLiteral("kaiinkaihi-deleted-elsewhere")});
 }
 
 // 削除 (F2) on the roster for member 101, whose months from June 2006 are

@@ -69,14 +69,6 @@ protected:
         return scalar(QStringLiteral("SELECT %1 FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?").arg(QString::fromLatin1(field)),
                       {Value(no), Value(sibu)});
     }
-    static QStringList alerts(const ScriptedInteraction &s)
-    {
-        QStringList out;
-        for (const Shown &x : s.shown())
-            if (x.kind == QLatin1String("Alert_frm"))
-                out << x.text;
-        return out;
-    }
     void show(KaiinKaihi_frm &f, const char *no)
     {
         typeOver(f.ebox(0), QString::fromUtf8(no));
@@ -436,12 +428,17 @@ TEST_F(RosterScreen, ABranchMoveNeverWritesADeletedRegistration)
         int delFlag;
         const char *taikaiBi;
         QString notice;   // empty: the move is applied to branch 2
+        int oldSibu = 1, newSibu = 2;   // chosen first; a refusal is put right with 名古屋 to 岡崎
     };
     const Case cases[] = {
         {"deleted", 1, nullptr,
          QStringLiteral("豊橋支部の登録（削除済み、入会 2001/04/01～）が既にあります。支部変更しませんでした。\n"
                         "削除された登録には保存できません。\n別の新支部を選ぶか、変更取消を押して下さい。")},
         {"closed", 0, "2005-03-31", QString()},
+        {"deleted, chosen as the old branch", 1, nullptr,
+         QStringLiteral("旧支部の豊橋支部の登録（削除済み、入会 2001/04/01～）は削除されています。支部変更しませんでした。\n"
+                        "削除された登録には保存できません。\n別の旧支部を選ぶか、変更取消を押して下さい。"),
+         2, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -461,12 +458,14 @@ TEST_F(RosterScreen, ABranchMoveNeverWritesADeletedRegistration)
         ASSERT_EQ(f->RowSibuCode, 1);
         f->cmdSibuHenkou->click();
         setDate(*f, 1, "2006", "5", "20");
-        SelectComboByItemData(f->cbox(0), Value(2));
+        SelectComboByItemData(f->chbox(0), Value(c.oldSibu));
+        SelectComboByItemData(f->cbox(0), Value(c.newSibu));
         if (!c.notice.isEmpty()) {
             script.then(answer::ok());
             f->cmdOldSave->click();
             EXPECT_EQ(alerts(script), QStringList{c.notice});
             EXPECT_EQ(TableRows(tdb.db()), before);
+            SelectComboByItemData(f->chbox(0), Value(1));
             SelectComboByItemData(f->cbox(0), Value(3));
         }
         f->cmdOldSave->click();

@@ -48,15 +48,6 @@ protected:
         const auto *w = KaiinKaihiMeisai_frm::loaded();
         return w && w->isVisible() ? w->kaiinNo() : 0;
     }
-    // The notices shown, the calendar windows opened beside them left out.
-    static QStringList notices(const ScriptedInteraction &s)
-    {
-        QStringList out;
-        for (const Shown &x : s.shown())
-            if (x.kind == QLatin1String("Alert_frm"))
-                out << x.text;
-        return out;
-    }
     bool registrationLive(int no)
     {
         return count(QStringLiteral("SELECT COUNT(*) FROM KaiinKaihi WHERE KaiinNo = ? AND DelFlag = 0"), {Value(no)}) == 1;
@@ -107,7 +98,7 @@ TEST_F(RosterMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
             if (!notice.isEmpty())
                 script.then(answer::ok());
             act();
-            EXPECT_EQ(notices(script), notice.isEmpty() ? QStringList() : QStringList{notice});
+            EXPECT_EQ(alerts(script), notice.isEmpty() ? QStringList() : QStringList{notice});
             EXPECT_EQ(script.messageBoxes().size(), 0);   // nothing asked
             EXPECT_EQ(f->ebox(0)->text(), NarrowNumberText(typed));
             EXPECT_TRUE(registrationLive(1));
@@ -121,7 +112,7 @@ TEST_F(RosterMemberBox, EnterTheKeysAndTheButtonsAnswerAlike)
                 press(f->ebox(0), Qt::Key_Return);
                 script.thenMsgBox(ui::MsgOk).then(answer::ok());
                 act();
-                EXPECT_EQ(LastItem(notices(script)), QStringLiteral("削除しました。"));
+                EXPECT_EQ(LastItem(alerts(script)), QStringLiteral("削除しました。"));
                 EXPECT_FALSE(registrationLive(2));
                 EXPECT_TRUE(registrationLive(1));
                 exec(QStringLiteral("UPDATE KaiinKaihi SET DelFlag = 0 WHERE KaiinNo = 2"));

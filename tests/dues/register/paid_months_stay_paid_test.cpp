@@ -150,31 +150,52 @@ QString aprilPaidUnder(const char *branch)
 }
 } // namespace
 
-// Member 1070 paid April 2006 (under the row's branch 豊橋, or only under 名古屋,
-// where 豊橋's April is then not due). The office types -1 or 0 over April
-// on 年度データ or in the roster's month window: the row is refused naming
-// the month and the way to undo a payment (paid under 名古屋, -1 is refused
-// naming 名古屋 instead), nothing of it stored (April read back as before),
-// the typing kept on screen. April typed back and May made not due, the row
-// is stored.
+// Member 1070 paid April 2006 (under the row's branch 豊橋, or only under
+// another branch, where 豊橋's April is then not due), or was deleted on the
+// card (his months ended: April not due, May marked paid by hand kept). The
+// office types -1 or 0 over April on 年度データ or in the roster's month
+// window: the row is refused naming the month and why, nothing of it stored
+// (April read back as before), the typing kept on screen: paid under 豊橋, the
+// way to undo a payment; paid under another branch, -1 naming that branch
+// (by its code where the branch has no name: not in 支部, or a blank one);
+// the member deleted, -1 naming his deletion. April typed back and May
+// changed, the row is stored.
 TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
 {
+    exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (4, '\u3000 ')"));
     enum Screen { YearData, Window };
+    constexpr int kMemberDeleted = 0;   // no payment: the member deleted on the card
     struct Case {
         const char *what;
         Screen screen;
         Calendar calendar;
         const char *code;
-        int paidUnder;   // the branch the payment was stored under
+        int paidUnder;         // the branch the payment was stored under
+        const char *refusal;   // nullptr: the refund advice of a payment under 豊橋
     };
+    const char *const byNagoya = "2006年4月分は名古屋支部の入金で納入済みのため、未入金(-1)にはできません。対象外(0)にはできます。"
+                                 "保存しませんでした。";
+    const char *const byCode9 = "2006年4月分は支部コード9の入金で納入済みのため、未入金(-1)にはできません。対象外(0)にはできます。"
+                                "保存しませんでした。";
+    const char *const byCode4 = "2006年4月分は支部コード4の入金で納入済みのため、未入金(-1)にはできません。対象外(0)にはできます。"
+                                "保存しませんでした。";
+    const char *const memberDeleted = "2006年4月分は、会員が削除されているため未入金(-1)にはできません。保存しませんでした。";
     const Case cases[] = {
-        {"年度データ, -1", YearData, Calendar::Association, "-1", 2},
-        {"年度データ, 0", YearData, Calendar::Association, "0", 2},
-        {"年度データ, federation, -1", YearData, Calendar::Federation, "-1", 2},
-        {"年度データ, -1 over a month paid under another branch", YearData, Calendar::Association, "-1", 1},
-        {"会費 window, -1", Window, Calendar::Association, "-1", 2},
-        {"会費 window, 0", Window, Calendar::Association, "0", 2},
-        {"連盟 window, -1", Window, Calendar::Federation, "-1", 2},
+        {"年度データ, -1", YearData, Calendar::Association, "-1", 2, nullptr},
+        {"年度データ, 0", YearData, Calendar::Association, "0", 2, nullptr},
+        {"年度データ, federation, -1", YearData, Calendar::Federation, "-1", 2, nullptr},
+        {"年度データ, -1 over a month paid under another branch", YearData, Calendar::Association, "-1", 1, byNagoya},
+        {"年度データ, -1 over a month paid under a branch not in 支部", YearData, Calendar::Association, "-1", 9, byCode9},
+        {"年度データ, -1, the member deleted", YearData, Calendar::Association, "-1", kMemberDeleted, memberDeleted},
+        {"年度データ, federation, -1, the member deleted", YearData, Calendar::Federation, "-1", kMemberDeleted,
+         memberDeleted},
+        {"会費 window, -1", Window, Calendar::Association, "-1", 2, nullptr},
+        {"会費 window, 0", Window, Calendar::Association, "0", 2, nullptr},
+        {"連盟 window, -1", Window, Calendar::Federation, "-1", 2, nullptr},
+        {"会費 window, -1 over a month paid under a branch with a blank name", Window, Calendar::Association, "-1", 4,
+         byCode4},
+        {"会費 window, -1, the member deleted", Window, Calendar::Association, "-1", kMemberDeleted, memberDeleted},
+        {"連盟 window, -1, the member deleted", Window, Calendar::Federation, "-1", kMemberDeleted, memberDeleted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,13 +203,22 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         member(1070);
         registration(1070, 2, "2005-04-01");
-        payment(c.calendar, 1070, c.paidUnder, 200604);
-        const int16_t april = c.paidUnder == 2 ? dues::kPaid : dues::kNotDue;
         MonthCells seeded = AllMonths(dues::kDue);
-        seeded[0] = april;
+        if (c.paidUnder == kMemberDeleted) {
+            // As the card's deletion leaves his months.
+            exec(QStringLiteral("UPDATE Kaiin SET DelFlag = 1"));
+            seeded = AllMonths(dues::kNotDue);
+            seeded[1] = dues::kPaid;
+        } else {
+            payment(c.calendar, 1070, c.paidUnder, 200604);
+            seeded[0] = c.paidUnder == 2 ? dues::kPaid : dues::kNotDue;
+        }
+        const int16_t april = seeded[0];
         SeedCalendarRow(tdb.db(), c.calendar, 1070, 2006, 2, CellsOf(seeded));
         ScriptedInteraction script;
-        const QString refusal = c.paidUnder == 2 ? kAprilHoldsPayment : aprilPaidUnder("名古屋支部");
+        const QString refusal = c.refusal ? QString::fromUtf8(c.refusal) : kAprilHoldsPayment;
+        // May changed after the refusal: a due month made not due, a month
+        // paid by hand not due either.
         MonthCells afterwards = seeded;
         afterwards[1] = dues::kNotDue;
         if (c.screen == YearData) {
@@ -227,16 +257,16 @@ TEST_F(PaidMonthsStayPaid, AMonthHoldingAPaymentIsNeverTypedDueOrNotDue)
             EXPECT_EQ(notices(script), QStringList{refusal});
             EXPECT_EQ(row(c.calendar, 1070, 2006, 2), seeded);
             EXPECT_EQ(w->List->textMatrix(0, 2), QString::fromUtf8(c.code));
-            typeCode(*w, 0, "1");
+            typeCode(*w, 0, QByteArray::number(april).constData());
             typeCode(*w, 1, "0");
             w->Command(0)->click();
-            EXPECT_EQ(w->List->textMatrix(0, 2), QStringLiteral("1"));
+            EXPECT_EQ(w->List->textMatrix(0, 2), QString::number(april));
             EXPECT_EQ(w->List->textMatrix(1, 2), QStringLiteral("0"));
         }
         EXPECT_EQ(notices(script).size(), 1);
         EXPECT_EQ(row(c.calendar, 1070, 2006, 2), afterwards);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE HHizuke IS NULL").arg(dues::PaymentTable(c.calendar))),
-                  1);
+                  c.paidUnder == kMemberDeleted ? 0 : 1);
         EXPECT_EQ(script.pending(), 0);
     }
 }
@@ -581,6 +611,7 @@ TEST_F(PaidMonthsStayPaid, ADeletionSaysWhatItForgives)
         Way way;
         int32_t kaiinNo;
         QString question;
+        const char *branches = nullptr;   // the branch table changed first (older or imported data)
     };
     const Case cases[] = {
         {"roster, months billed", RosterF2, 1050,
@@ -591,6 +622,15 @@ TEST_F(PaidMonthsStayPaid, ADeletionSaysWhatItForgives)
              + QStringLiteral("、岡崎支部の会員会費1か月分6,500円は請求しなくなります。削除してよろしいですか？")},
         {"roster, nothing billed", RosterF2, 1051, plain},
         {"card, nothing billed", Card, 1051, plain},
+        // A branch without a name is named by its code, never left out.
+        {"roster, the branch's name blank", RosterF2, 1050,
+         QStringLiteral("会員番号1050\u3000浜松 一郎（支部コード2）の登録を削除します。") + forgiven
+             + QStringLiteral("は請求しなくなります。削除してよろしいですか？"),
+         "UPDATE Sibu SET Namae = '\u3000' WHERE Code = 2"},
+        {"card, a branch no longer in 支部 and one without a name", Card, 1050,
+         QStringLiteral("会員番号1050\u3000浜松 一郎を削除します。支部コード2の") + forgiven
+             + QStringLiteral("、支部コード3の会員会費1か月分6,500円は請求しなくなります。削除してよろしいですか？"),
+         "UPDATE Sibu SET Namae = NULL WHERE Code = 2; DELETE FROM Sibu WHERE Code = 3"},
     };
     // What the arrears lists bill the member under the branch, over every
     // month they can be asked for: months and yen.
@@ -615,8 +655,11 @@ TEST_F(PaidMonthsStayPaid, ADeletionSaysWhatItForgives)
     InstallDuesRegisterHooks();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei"})
+        for (const char *t : {"Kaiin", "KaiinKaihi", "NyukinData", "RenmeiData", "Nyukin", "Renmei", "Sibu"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (1, '名古屋支部'), (2, '豊橋支部'), (3, '岡崎支部')"));
+        if (c.branches)
+            tdb.db().execScript(QString::fromUtf8(c.branches));
         SeedForgivenDues(tdb.db());
         if (c.kaiinNo == 1050) {
             // The question's figures are the lists'.

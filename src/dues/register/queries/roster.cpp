@@ -46,6 +46,26 @@ bool OnlyDeletedRegistrations(Database &db, int32_t kaiinNo)
     return st.value(0).toInt64() > 0 && NullToZero(st.value(1)).toInt64() == 0;
 }
 
+bool RegistrationDeleted(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"
+                                    " AND COALESCE(DelFlag, 0) <> 0)"),
+                     {Value(kaiinNo), Value(int(sibuCode))})
+               .toInt64()
+        != 0;
+}
+
+std::optional<RegistrationFacts> ReadRegistrationFacts(Database &db, int32_t kaiinNo, int16_t sibuCode)
+{
+    Statement st(db, QStringLiteral("SELECT NyukaiBi, TaikaiBi, DelFlag FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),
+                 {Value(kaiinNo), Value(int(sibuCode))});
+    if (!st.next())
+        return std::nullopt;
+    return RegistrationFacts{.nyukaiBi = NullToStr(st.value(0)),
+                             .taikaiBi = NullToStr(st.value(1)),
+                             .deleted = NullToZero(st.value(2)).toInt64() != 0};
+}
+
 QList<RosterPickRow> RosterPickRows(Database &db, int32_t kaiinNo)
 {
     QList<RosterPickRow> rows;
@@ -179,8 +199,10 @@ SaveOutcome SaveRegistration(Database &db, const RosterEntry &e, bool newEntry, 
             return rs.eof() ? SaveOutcome::Gone : SaveOutcome::OtherRegistration;
         // A deleted registration is not written, deleted since it was shown
         // or before.
-        if (!newEntry && (rs.eof() || !isLive(rs[QStringLiteral("DelFlag")])))
+        if (!newEntry && rs.eof())
             return SaveOutcome::Gone;
+        if (!newEntry && !isLive(rs[QStringLiteral("DelFlag")]))
+            return SaveOutcome::Deleted;
         const bool asShown = !newEntry && shown && shown->row && !shown->row->empty();
 
         // Every column the entry sets, in the order written.
@@ -254,11 +276,11 @@ ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, 
                       {Value(kaiinNo), Value(int(oldSibu))});
         if (old.eof())
             return ChangeOutcome::NoOldRow;
-        if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"
-                                     " AND COALESCE(DelFlag, 0) <> 0)"),
-                      {Value(kaiinNo), Value(int(newSibu))})
-                .toInt64()
-            != 0)
+        // Closed and copied, a deleted registration would give the new branch
+        // a deleted one too.
+        if (!isLive(old[QStringLiteral("DelFlag")]))
+            return ChangeOutcome::DeletedOldRow;
+        if (RegistrationDeleted(db, kaiinNo, newSibu))
             return ChangeOutcome::DeletedNewRow;
         old.edit();
         old.setField(QStringLiteral("TaikaiBi"), Value(changeDate));

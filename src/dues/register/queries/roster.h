@@ -31,6 +31,16 @@ bool RegistrationExists(Database &db, int32_t kaiinNo, int16_t sibuCode);
 QList<int16_t> LiveRegistrations(Database &db, int32_t kaiinNo);
 // True when the member has registrations and every one of them is deleted.
 bool OnlyDeletedRegistrations(Database &db, int32_t kaiinNo);
+// Whether the member's registration under the branch is there and deleted.
+bool RegistrationDeleted(Database &db, int32_t kaiinNo, int16_t sibuCode);
+// The member's registration under the branch, whatever its DelFlag and
+// whether or not the branch is in Sibu; nothing without one.
+struct RegistrationFacts {
+    QString nyukaiBi;   // yyyy/mm/dd or ""
+    QString taikaiBi;
+    bool deleted = false;
+};
+std::optional<RegistrationFacts> ReadRegistrationFacts(Database &db, int32_t kaiinNo, int16_t sibuCode);
 
 // A row of the roster pick dialog: every registration of the member whose
 // member and branch exist, deleted ones included, in branch order.
@@ -107,7 +117,8 @@ struct RosterEntry {
 enum class SaveOutcome {
     Saved,
     Taken,              // new registration, but the member and branch have a row (live or deleted)
-    Gone,               // edit, but the row is not there, or deleted
+    Gone,               // edit, but the row is not there
+    Deleted,            // edit, but the row is deleted: nothing written
     ChangedElsewhere,   // edit of the row as shown: a column the user changed was changed elsewhere meanwhile
     OtherRegistration,  // edit with another branch chosen, where the member has a registration (live, closed or
                         // deleted) that is not the one shown: nothing written
@@ -133,7 +144,7 @@ struct ShownRegistration {
 // An edit writes the registration shown (entry.shownSibuCode) and no other:
 // another branch chosen where the member has a registration gives
 // OtherRegistration, one where he has none Gone; a deleted row is never
-// written (Gone for an edit, Taken for a new one). An edit with the row as
+// written (Deleted for an edit, Taken for a new one). An edit with the row as
 // shown writes only the changed columns, so that another workstation's change
 // to the others stays; one of them whose stored value is no longer the one
 // shown gives ChangedElsewhere (the column named in `shown`) and writes
@@ -145,6 +156,7 @@ enum class ChangeOutcome {
     Applied,
     SameBranch,     // old and new branch are the same: nothing written
     NoOldRow,       // the member has no registration under the old branch: nothing written
+    DeletedOldRow,  // the registration under the old branch is deleted: nothing written
     DeletedNewRow,  // the new branch holds a deleted registration of the member: nothing written
 };
 // Moves the member's dues from oldSibu to newSibu on changeDate, in one
@@ -157,8 +169,8 @@ enum class ChangeOutcome {
 // back): a leaving date of it before the new entry date is cleared, so that
 // it does not end before it begins; its existing rows from the change year
 // on keep the months paid in the old branch (KeepPaidMonthsOfRegistration).
-// A deleted one is never written: the move is refused before anything is
-// written.
+// A deleted one is never written, under the old branch or the new: the
+// move is refused before anything is written.
 ChangeOutcome ApplyBranchChange(Database &db, int32_t kaiinNo, int16_t oldSibu, int16_t newSibu, QDate changeDate);
 
 // Marks the registration deleted (DelFlag 1) and, as a leaving date does,

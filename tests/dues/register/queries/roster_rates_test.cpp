@@ -101,7 +101,7 @@ TEST_F(RosterQueries, ASaveWritesTheRegistrationShownAndNoDeletedOne)
     };
     for (const Case &c : {Case{"a closed registration of another branch", 1, 2, SaveOutcome::OtherRegistration},
                           Case{"a deleted registration of another branch", 1, 3, SaveOutcome::OtherRegistration},
-                          Case{"the deleted registration as the one shown", 3, 3, SaveOutcome::Gone},
+                          Case{"the deleted registration as the one shown", 3, 3, SaveOutcome::Deleted},
                           Case{"a new registration over the deleted one", 0, 3, SaveOutcome::Taken},
                           Case{"a new registration over the closed one", 0, 2, SaveOutcome::Taken}}) {
         SCOPED_TRACE(c.what);
