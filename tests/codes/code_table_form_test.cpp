@@ -11,10 +11,8 @@
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
 #include "support/real_clicks.h"
-#include "support/window_manager.h"
 
 #include <QApplication>
-#include <QTableView>
 
 #include <sqlite3.h>
 
@@ -535,9 +533,6 @@ TEST_F(CodeTableFlows, ADoubleClickOnASearchRowOverTheStepButtonShowsThatRow)
 {
     if (const QString why = WhyNoRealClicks(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    WindowManagerForTest wm;
-    if (!wm.ready())
-        GTEST_SKIP() << wm.whyNot().toStdString();
     const char *branches[] = {"静岡", "清水", "浜松", "沼津", "三島", "富士", "富士宮", "島田", "伊豆", "御殿場",
                               "藤枝", "焼津", "掛川", "磐田", "袋井", "湖西", "下田", "熱海"};
     for (int code = 1; code <= int(std::size(branches)); ++code)
@@ -550,14 +545,11 @@ TEST_F(CodeTableFlows, ADoubleClickOnASearchRowOverTheStepButtonShowsThatRow)
     QString code, name;
     script.then([&](QWidget &w) {
         auto &help = as<HelpKanji_frm>(w);
-        const std::optional<QPoint> p = RowPointOver(help.List, f->cmdLeft);
-        ASSERT_TRUE(p) << "no row of the search lies over 前へ";
-        at = *p;
-        QTableView *t = help.List->table();
-        const int row = t->indexAt(t->viewport()->mapFromGlobal(at)).row();
-        code = help.List->textMatrix(row, 0);
-        name = help.List->textMatrix(row, 1);
-        RealClick(at);
+        const std::optional<RowClick> c = ClickRowOver(help.List, f->cmdLeft);
+        ASSERT_TRUE(c);
+        at = c->at;
+        code = help.List->textMatrix(c->row, 0);
+        name = help.List->textMatrix(c->row, 1);
         EXPECT_FALSE(help.isVisible());
     });
     click(f->F6(0));

@@ -884,9 +884,6 @@ TEST_F(CardPart2, ADoubleClickOnANameSearchRowOverTheCorporationButtonLoadsThatM
 {
     if (const QString why = WhyNoRealClicks(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    WindowManagerForTest wm;
-    if (!wm.ready())
-        GTEST_SKIP() << wm.whyNot().toStdString();
     const char *family[][2] = {{"佐藤", "ｻﾄｳ"}, {"高橋", "ﾀｶﾊｼ"}, {"田中", "ﾀﾅｶ"}, {"伊藤", "ｲﾄｳ"}, {"渡辺", "ﾜﾀﾅﾍﾞ"},
                                {"中村", "ﾅｶﾑﾗ"}, {"小林", "ｺﾊﾞﾔｼ"}, {"加藤", "ｶﾄｳ"}, {"吉田", "ﾖｼﾀﾞ"}, {"山本", "ﾔﾏﾓﾄ"}};
     const char *given[][2] = {{"一郎", "ｲﾁﾛｳ"}, {"花子", "ﾊﾅｺ"}, {"健二", "ｹﾝｼﾞ"}};
@@ -909,14 +906,11 @@ TEST_F(CardPart2, ADoubleClickOnANameSearchRowOverTheCorporationButtonLoadsThatM
     script.then([&](QWidget &w) {
         auto &help = dynamic_cast<HelpKanji_frm &>(w);
         help.Btn->click();   // every member
-        const std::optional<QPoint> p = RowPointOver(help.List, f->chkhojin);
-        ASSERT_TRUE(p) << "no row of the search lies over 法人";
-        at = *p;
-        QTableView *t = help.List->table();
-        const int row = t->indexAt(t->viewport()->mapFromGlobal(at)).row();
-        kaiinNo = help.List->textMatrix(row, 2);
-        name = help.List->textMatrix(row, 4);
-        RealClick(at);
+        const std::optional<RowClick> c = ClickRowOver(help.List, f->chkhojin);
+        ASSERT_TRUE(c);
+        at = c->at;
+        kaiinNo = help.List->textMatrix(c->row, 2);
+        name = help.List->textMatrix(c->row, 4);
         EXPECT_FALSE(help.isVisible());
     });
     f->F6(0)->click();

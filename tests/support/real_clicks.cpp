@@ -1,6 +1,7 @@
 #include "real_clicks.h"
 
 #include "shared/ui/flexgrid.h"
+#include "support/window_manager.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -46,7 +47,7 @@ QString WhyNoRealClicks()
         return QStringLiteral("needs clicks through an X server (tests/support/under-x)");
     if (QStandardPaths::findExecutable(kXdotool).isEmpty())
         return QStringLiteral("needs the xdotool program (scripts/install-deps)");
-    return QString();
+    return WindowManagerForTest().whyNot();
 }
 
 void RealClick(QPoint global, std::source_location where)
@@ -99,6 +100,19 @@ std::optional<QPoint> RowPointOver(const FlexGrid *list, const QWidget *beneath)
         }
     }
     return best;
+}
+
+std::optional<RowClick> ClickRowOver(const FlexGrid *list, const QWidget *beneath, std::source_location where)
+{
+    const std::optional<QPoint> at = RowPointOver(list, beneath);
+    if (!at) {
+        ADD_FAILURE_AT(where.file_name(), int(where.line())) << "no row of the list lies over the widget beneath";
+        return std::nullopt;
+    }
+    const QTableView *t = list->table();
+    const int row = t->indexAt(t->viewport()->mapFromGlobal(*at)).row();
+    RealClick(*at, where);
+    return RowClick{*at, row};
 }
 
 SlowDoubleClicks::SlowDoubleClicks() : saved_(QGuiApplication::styleHints()->mouseDoubleClickInterval())

@@ -22,7 +22,8 @@ class FlexGrid;
 
 namespace kr::test {
 
-// Why clicks cannot be given through the X server here; empty when they can.
+// Why clicks cannot be given through the X server here, or no window manager
+// frames and stacks the windows they land on; empty when all is there.
 QString WhyNoRealClicks();
 
 // One click of the left button at a point of the screen. Returns once the
@@ -35,6 +36,15 @@ QPoint MiddleOnScreen(const QWidget *w);
 // not covered) lies over the widget beneath, as near the widget's middle as
 // there is one; none where no row covers it.
 std::optional<QPoint> RowPointOver(const FlexGrid *list, const QWidget *beneath);
+// A click (the first of a double-click) on the row of a lookup's list lying
+// over the widget beneath: where it was made and the row it was on. None, with
+// the test failed at the caller, where no row lies over the widget.
+struct RowClick {
+    QPoint at;
+    int row = -1;
+};
+std::optional<RowClick> ClickRowOver(const FlexGrid *list, const QWidget *beneath,
+                                     std::source_location where = std::source_location::current());
 
 // For its lifetime two clicks at one place make a double-click up to a few
 // seconds apart: the clicks of a test come one program run each, which a
