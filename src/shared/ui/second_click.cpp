@@ -12,10 +12,9 @@ namespace kr::ui {
 
 namespace {
 
-// Watches the mouse events the window system hands to the program's windows:
-// those reach a window before any of its widgets, so a dropped click reaches
-// no widget at all. A widget never gets a window's copy of an event in
-// addition, so widgets are not watched.
+// Watches the mouse events as the window system hands them to the program's
+// windows. A window passes each on to its widgets: one dropped at the window
+// reaches no widget, and the windows alone show every event once.
 class SecondClickFilter : public QObject {
 public:
     explicit SecondClickFilter(QObject *parent) : QObject(parent) {}
