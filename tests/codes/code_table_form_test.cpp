@@ -10,6 +10,7 @@
 
 #include "shared/ui/flexgrid.h"
 #include "shell/help_kanji_frm.h"
+#include "support/real_clicks.h"
 
 #include <QApplication>
 
@@ -522,6 +523,51 @@ TEST_F(CodeTableFlows, TheSearchDialogLoadsThePickedRow)
     click(f->F6(0));
     EXPECT_EQ(f->ebox(0)->text(), "3");
     EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("広報"));
+}
+
+// Offices pick from a list by a double-click. Its first click picks the row
+// and closes the search; its second comes through the window system after,
+// onto what lay beneath the row: here 前へ, which would step the screen to the
+// branch before the one picked.
+TEST_F(CodeTableFlows, ADoubleClickOnASearchRowOverTheStepButtonShowsThatRow)
+{
+    if (const QString why = WhyNoRealClicks(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const char *branches[] = {"静岡", "清水", "浜松", "沼津", "三島", "富士", "富士宮", "島田", "伊豆", "御殿場",
+                              "藤枝", "焼津", "掛川", "磐田", "袋井", "湖西", "下田", "熱海"};
+    for (int code = 1; code <= int(std::size(branches)); ++code)
+        exec(QStringLiteral("INSERT INTO Sibu (Code, Namae) VALUES (?, ?)"),
+             {Value(code), Value(QString::fromUtf8(branches[code - 1]) + QStringLiteral("支部"))});
+    SlowDoubleClicks slow;
+    ScriptedInteraction script;
+    auto f = openTable("Sibu_frm");
+    QPoint at;
+    QString code, name;
+    script.then([&](QWidget &w) {
+        auto &help = as<HelpKanji_frm>(w);
+        const std::optional<RowClick> c = ClickRowOver(help.List, f->cmdLeft);
+        ASSERT_TRUE(c);
+        at = c->at;
+        code = help.List->textMatrix(c->row, 0);
+        name = help.List->textMatrix(c->row, 1);
+        EXPECT_FALSE(help.isVisible());
+    });
+    click(f->F6(0));
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_GT(code.toInt(), 1) << "前へ would show nothing before the first branch";
+    EXPECT_EQ(f->ebox(0)->text(), code);
+    EXPECT_EQ(f->ebox(1)->text(), name);
+    ASSERT_EQ(QApplication::widgetAt(at), f->cmdLeft);
+
+    // The double-click's second click.
+    RealClick(at);
+    EXPECT_EQ(f->ebox(0)->text(), code);
+    EXPECT_EQ(f->ebox(1)->text(), name);
+
+    // A click of its own on 前へ steps back as ever.
+    RealClick(at);
+    EXPECT_EQ(f->ebox(0)->text(), QString::number(code.toInt() - 1));
+    EXPECT_EQ(f->ebox(1)->text(), QString::fromUtf8(branches[code.toInt() - 2]) + QStringLiteral("支部"));
 }
 
 TEST_F(CodeTableFlows, EscClosesWithoutSavingAndUnloadsTheSearchDialog)

@@ -6,6 +6,7 @@
 #include "support/long_texts.h"
 #include "support/ui_helpers.h"
 #include "support/cell_ways_out.h"
+#include "support/real_clicks.h"
 #include "support/window_manager.h"
 
 #include "members/kaiin_frm.h"
@@ -18,9 +19,11 @@
 #include "shell/help_kanji_frm.h"
 #include "shell/help_yubin_frm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -871,6 +874,62 @@ TEST_F(CardPart2, ALookupOfEachFamilyWritesItsPickAndActsAsEnter)
     EXPECT_EQ(f->sTitle->text(), QStringLiteral("補助者変更履歴"));
     EXPECT_EQ(f->ListHojo->rows(), 2);
     EXPECT_EQ(script.pending(), 0);
+}
+
+// A member picked in the name search by a double-click: the second click comes
+// after the search closed, through the window system, onto what lay under the
+// row: here the card's 法人, which would make the member a corporation on
+// screen.
+TEST_F(CardPart2, ADoubleClickOnANameSearchRowOverTheCorporationButtonLoadsThatMemberOnly)
+{
+    if (const QString why = WhyNoRealClicks(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const char *family[][2] = {{"佐藤", "ｻﾄｳ"}, {"高橋", "ﾀｶﾊｼ"}, {"田中", "ﾀﾅｶ"}, {"伊藤", "ｲﾄｳ"}, {"渡辺", "ﾜﾀﾅﾍﾞ"},
+                               {"中村", "ﾅｶﾑﾗ"}, {"小林", "ｺﾊﾞﾔｼ"}, {"加藤", "ｶﾄｳ"}, {"吉田", "ﾖｼﾀﾞ"}, {"山本", "ﾔﾏﾓﾄ"}};
+    const char *given[][2] = {{"一郎", "ｲﾁﾛｳ"}, {"花子", "ﾊﾅｺ"}, {"健二", "ｹﾝｼﾞ"}};
+    int no = 200;
+    for (const auto &f : family)
+        for (const auto &g : given) {
+            ++no;
+            exec(QStringLiteral("INSERT INTO Kaiin (KaiinNo, KanriNo, Namae, Kana, Kojin, Hojin, DelFlag)"
+                                " VALUES (?, ?, ?, ?, 1, 0, 0)"),
+                 {Value(no), Value(QStringLiteral("C-%1").arg(no)),
+                  Value(QString::fromUtf8(f[0]) + QStringLiteral("　") + QString::fromUtf8(g[0])),
+                  Value(QString::fromUtf8(f[1]) + QStringLiteral(" ") + QString::fromUtf8(g[1]))});
+        }
+    exec(QStringLiteral("UPDATE Kaiin SET Kojin = 1, Hojin = 0"));   // every one a person
+    SlowDoubleClicks slow;
+    ScriptedInteraction script;
+    auto f = open();
+    QPoint at;
+    QString kaiinNo, name;
+    script.then([&](QWidget &w) {
+        auto &help = dynamic_cast<HelpKanji_frm &>(w);
+        help.Btn->click();   // every member
+        const std::optional<RowClick> c = ClickRowOver(help.List, f->chkhojin);
+        ASSERT_TRUE(c);
+        at = c->at;
+        kaiinNo = help.List->textMatrix(c->row, 2);
+        name = help.List->textMatrix(c->row, 4);
+        EXPECT_FALSE(help.isVisible());
+    });
+    f->F6(0)->click();
+    ASSERT_FALSE(kaiinNo.isEmpty());
+    EXPECT_EQ(f->ebox(1)->text(), kaiinNo);
+    EXPECT_EQ(f->ebox(3)->text(), name);
+    ASSERT_EQ(QApplication::widgetAt(at), f->chkhojin);
+    EXPECT_TRUE(f->chkkojin->isChecked());
+
+    // The double-click's second click.
+    RealClick(at);
+    EXPECT_EQ(f->ebox(1)->text(), kaiinNo);
+    EXPECT_TRUE(f->chkkojin->isChecked());
+    EXPECT_FALSE(f->chkhojin->isChecked());
+    EXPECT_EQ(script.shown().size(), 1);
+
+    // A click of its own on 法人 selects it as ever.
+    RealClick(at);
+    EXPECT_TRUE(f->chkhojin->isChecked());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "fonts.h"
 #include "placement.h"
+#include "second_click.h"
 #include "typing_limit.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -100,6 +101,7 @@ std::function<void(Form &)> Form::screenClosed;
 Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     KeyPreviewFilter::ensureInstalled();
+    ui::DropSecondClicksOfClosingClicks();
     ui::InstallFontSubstitutions();
     setFont(ui::DefaultFont());
 }
