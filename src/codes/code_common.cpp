@@ -10,9 +10,9 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QHash>
 #include <QStyle>
 
 #include <cmath>

@@ -11,8 +11,8 @@
 #include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <cstdint>

@@ -397,7 +397,7 @@ QLineEdit *Gijiroku_frm::codeBox() const
 
 int32_t Gijiroku_frm::typedCode() const
 {
-    const TypedNumber n = CheckNumberBox(static_cast<QLineEdit *>(ebox(0)));
+    const TypedNumber n = CheckNumberBox(codeBox());
     return n.ok() ? int32_t(n.whole) : 0;
 }
 

@@ -69,8 +69,8 @@ QList<VoucherLine> voucherLines(const GridLike &grid)
     return lines;
 }
 
-// The caption of the voucher's lines, as its refusals name them.
 const QString kTable = QStringLiteral("Keihi");
+// The caption of the voucher's lines, as its refusals name them.
 const QString kVoucherLinesCaption = QStringLiteral("経費");
 } // namespace
 

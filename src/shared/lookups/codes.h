@@ -1,7 +1,7 @@
 #pragma once
 // Code tables and numbering: the name of a code, the code of a name, and the
-// next free key of a table. Plain reads of the open database kr::Db; nothing
-// is written and nothing is kept between calls.
+// next free key of a table. Plain reads of the open database kr::Db (or of
+// the one handed in); nothing is written and nothing is kept between calls.
 //
 // Table names are identifiers, not values: they must name a table of the open
 // database (letter case ignored), otherwise DbError TableNotFound (3078) is
