@@ -3,7 +3,6 @@
 #include "code_common.h"
 
 #include "shared/db/database.h"
-#include "shared/lookups/codes.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
@@ -125,11 +124,6 @@ void Chiku_frm::setListHead()
         List->setColWidth(c, ScaledTwips(widths[c]));
         List->setColAlignment(c, c == 0 ? flexAlignCenterCenter : flexAlignLeftCenter);
     }
-}
-
-int32_t Chiku_frm::nextFreeCode()
-{
-    return NextCode(QStringLiteral("Chiku"));
 }
 
 void Chiku_frm::clearOwnState()
@@ -359,8 +353,11 @@ void Chiku_frm::registerMarked()
             const QString postal = List->textMatrix(r, 1);
             Recordset rs(db(), QStringLiteral("SELECT * FROM Chiku WHERE yubin=?"), {Value(postal)});
             if (rs.eof()) {
+                const int32_t code = FreeCodeFor(ebox(0), QStringLiteral("Chiku"));
+                if (code == 0)
+                    throw RefusedInput(NoFreeCodeNotice() + QStringLiteral("\n何も登録していません。"));
                 rs.addNew();
-                rs.setField(QStringLiteral("Code"), Value(NextCode(QStringLiteral("Chiku"))));
+                rs.setField(QStringLiteral("Code"), Value(code));
                 rs.setField(QStringLiteral("yubin"), FieldValueFromText(rs, QStringLiteral("yubin"), BlankToSpace(postal)));
             } else {
                 rs.edit();

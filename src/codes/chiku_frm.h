@@ -51,7 +51,6 @@ protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
     void fieldLostFocus(QWidget *field) override;
 
-    int32_t nextFreeCode() override;
     void clearOwnState() override;
     void showRow(const Recordset &rs) override;
     // Only through the districts of the branch chosen in the combo.

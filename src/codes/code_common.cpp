@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -84,7 +85,8 @@ void CodeEntryForm::ClearEntry()
 {
     ClearForm(*this);
     shown_.clear();
-    ebox(0)->setText(QString::number(nextFreeCode()));
+    // With no code left the box stays empty: a save then says so.
+    OfferFreeCode(ebox(0), rules_.table);
     newFlag_ = true;
     clearOwnState();
     // The focus goes where the selection shows: typing after a save or a
@@ -119,9 +121,15 @@ double CodeEntryForm::codeNumber() const
     return double(ReadWholeBox(ebox(0)));
 }
 
-void CodeEntryForm::putNextCode()
+void CodeEntryForm::putNextCode(QHash<int64_t, int> &taken)
 {
-    ebox(0)->setText(NumToStr(Value(nextFreeCode())));
+    ++taken[int64_t(codeNumber())];
+    const int32_t code = FreeCodeFor(ebox(0), rules_.table);
+    // A code freed again meanwhile may come back once; one found taken
+    // twice would be tried again and again.
+    if (code == 0 || taken.value(code) >= 2)
+        throw RefusedInput(NoFreeCodeNotice(), ebox(0));
+    ebox(0)->setText(NumToStr(Value(code)));
 }
 
 // ---------------------------------------------------------------- loading and stepping
@@ -200,6 +208,10 @@ void CodeEntryForm::checkCodeRange() const
 
 void CodeEntryForm::Register()
 {
+    // The box left empty when no code was free: said before anything else
+    // is asked of the record.
+    if (newFlag_ && NoCodeLeftFor(ebox(0), rules_.table))
+        throw RefusedInput(NoFreeCodeNotice(), ebox(0));
     checkSavable();
     checkCodeRange();
     // A shown row is the only row a save may change: a code typed over it
@@ -209,6 +221,9 @@ void CodeEntryForm::Register()
     // A lock that does not clear goes on to the boundary, which says why
     // nothing was stored; the wait for it is the database layer's.
     bool renumbered = false;
+    // How often each code was found taken on the way: none is tried more
+    // than twice, so the save ends, stored or refused.
+    QHash<int64_t, int> taken;
     for (;;) {
         Recordset rs(db(), QStringLiteral("SELECT * FROM %1 WHERE Code=?").arg(rules_.table), {Value(codeNumber())});
         if (rs.eof() && !newFlag_) {
@@ -220,14 +235,14 @@ void CodeEntryForm::Register()
             // without Enter: a new record never overwrites a row.
             rs.close();
             renumbered = true;
-            putNextCode();
+            putNextCode(taken);
             continue;
         }
         if (rs.eof())
             rs.addNew();
         else
             rs.edit();
-        const bool written = writeRow(rs, renumbered);
+        const bool written = writeRow(rs, renumbered, taken);
         rs.close();
         if (written)
             break;
@@ -236,7 +251,7 @@ void CodeEntryForm::Register()
         AlertBox(renumberedNotice());
 }
 
-bool CodeEntryForm::writeRow(Recordset &rs, bool &renumbered)
+bool CodeEntryForm::writeRow(Recordset &rs, bool &renumbered, QHash<int64_t, int> &taken)
 {
     for (;;) {
         try {
@@ -252,7 +267,7 @@ bool CodeEntryForm::writeRow(Recordset &rs, bool &renumbered)
             if (!e.isDuplicate() || !newFlag_)
                 throw;
             AlertBox(kDuplicate);
-            putNextCode();
+            putNextCode(taken);
             if (rules_.onDuplicateKey == OnDuplicateKey::LookUpAgain)
                 return false;
             renumbered = true;

@@ -4,12 +4,14 @@
 // lookup dialog, stepped through with two buttons, saved with a bounded wait
 // for a lock and renumbered when its code was taken, deleted after a usage
 // check and a question, and cleared to a new record offered the next free
-// code. Each screen adds its own boxes and fills in the hooks below.
+// code (FreeCodeFor: one the code box shows whole; the box left empty when
+// none is left). Each screen adds its own boxes and fills in the hooks below.
 
 #include "shared/ui/number_box.h"
 #include "shared/ui/fields.h"
 #include "shared/ui/form.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -48,8 +50,9 @@ public:
     void Display();
     // Saves the record on the screen (the caller clears afterwards). What
     // cannot be stored is refused (RefusedInput: an empty name, a code
-    // outside 1 to the largest the Code field holds, a loaded row gone) and
-    // stays on screen; so does the record when a lock outlasts the attempts.
+    // outside 1 to the largest the Code field holds, a loaded row gone, a
+    // new record when no code is left) and stays on screen; so does the
+    // record when a lock outlasts the attempts.
     void Register();
     // Deletes the row of the code in the code box after the usage check
     // ("このコードは使用されています。") and the question, whose title is "削除"
@@ -100,7 +103,6 @@ protected:
     void enterOnCode();
 
     // ---- what each screen supplies
-    virtual int32_t nextFreeCode() = 0;
     // Resets what clearing resets beyond the boxes.
     virtual void clearOwnState() {}
     // Shows a row of the table (the loaded state is already set).
@@ -145,8 +147,11 @@ private:
     void stepTo(bool next);
     // Writes the boxes into the row and updates it; false when the save must
     // look the code up again.
-    bool writeRow(Recordset &rs, bool &renumbered);
-    void putNextCode();
+    bool writeRow(Recordset &rs, bool &renumbered, QHash<int64_t, int> &taken);
+    // Puts the next free code into the code box in place of a code found
+    // taken (counted in `taken`); refuses, the box as it was, when no code
+    // is left or the next was found taken twice already.
+    void putNextCode(QHash<int64_t, int> &taken);
     // Refuses a code that is no whole number from 1 to the largest the
     // table's Code field holds.
     void checkCodeRange() const;

@@ -80,22 +80,6 @@ void CodeTableForm::init()
     ClearEntry();
 }
 
-// ---------------------------------------------------------------- clearing and numbering
-
-void CodeTableForm::GetNextCode(int32_t &code)
-{
-    Recordset rs(db(), QStringLiteral("SELECT Code FROM %1 ORDER BY Code DESC LIMIT 1").arg(def_.table));
-    code = rs.eof() ? 1 : int32_t(NullToZero(rs["Code"]).toInt64() + 1);
-    rs.close();
-}
-
-int32_t CodeTableForm::nextFreeCode()
-{
-    int32_t next = 0;
-    GetNextCode(next);
-    return next;
-}
-
 // ---------------------------------------------------------------- loading and stepping
 
 void CodeTableForm::showRow(const Recordset &rs)

@@ -69,7 +69,6 @@ public:
 protected:
     bool fieldKeyDown(QWidget *field, int key, Qt::KeyboardModifiers mods) override;
 
-    int32_t nextFreeCode() override;
     void showRow(const Recordset &rs) override;
     // An empty name is refused: "名称を入力してください。" (the name box's caption).
     void checkSavable() override;
@@ -81,8 +80,6 @@ protected:
 
 private:
     CodeTableDef def_;
-
-    void GetNextCode(int32_t &code);
 };
 
 } // namespace kr

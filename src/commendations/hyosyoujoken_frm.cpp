@@ -29,6 +29,7 @@ using namespace commendations;
 
 namespace {
 
+const QString kTable = QStringLiteral("HyosyouJoken");
 const QString kNoRow = QStringLiteral("データが異常です。");
 const QString kPostsCaption = QStringLiteral("役員ﾃｰﾌﾞﾙ");
 const QString kPostMark = QStringLiteral("○");
@@ -226,7 +227,7 @@ void HyosyouJoken_frm::clearScreen()
     ClearForm(*this);
     resetGrid(*List);
     resetGrid(*ListMoto);
-    ebox(0)->setText(QString::number(NextConditionCode(db())));
+    OfferFreeCode(ebox(0), kTable);
     newFlag_ = true;
     shownCode_ = 0;
     shown_.clear();
@@ -335,7 +336,9 @@ void HyosyouJoken_frm::Register()
 {
     int code = codeNumber();
     if (code < 1)
-        throw RefusedInput(QStringLiteral("コードが正しくありません。"), ebox(0));
+        throw RefusedInput(newFlag_ && NoCodeLeftFor(ebox(0), kTable) ? NoFreeCodeNotice()
+                                                                      : QStringLiteral("コードが正しくありません。"),
+                           ebox(0));
     const auto years = int16_t(ReadWholeBox(ebox(2)));
     if (!HasText(ebox(1)->text()))
         throw RefusedInput(QStringLiteral("名称を入れて下さい。"), ebox(1));
@@ -355,8 +358,11 @@ void HyosyouJoken_frm::Register()
         // Taken meanwhile, or typed without Enter: a new condition never
         // overwrites a stored one. The transaction holds the write lock, so
         // the next free code stays free until the commit.
-        if (newFlag_ && ReadCondition(db(), code))
-            code = NextConditionCode(db());
+        if (newFlag_ && ReadCondition(db(), code)) {
+            code = FreeCodeFor(ebox(0), kTable);
+            if (code == 0)
+                throw RefusedInput(NoFreeCodeNotice(), ebox(0));
+        }
         Recordset rs(db(), QStringLiteral("SELECT * FROM HyosyouJoken WHERE Code=?"), {Value(code)});
         if (rs.eof() && !newFlag_)
             throw RefusedInput(kNoRow, ebox(0));   // deleted meanwhile

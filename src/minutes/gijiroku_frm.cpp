@@ -12,7 +12,6 @@
 
 #include "shell/help_kanji_frm.h"
 #include "shared/dates/dates.h"
-#include "shared/lookups/codes.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/field_value.h"
@@ -43,6 +42,7 @@ using namespace minutes;
 
 namespace {
 
+const QString kTable = QStringLiteral("Gijiroku");
 const QString kBadCode = QStringLiteral("コード番号は不正です。");
 const QString kNotRegistered = QStringLiteral("登録されていません。");
 
@@ -296,7 +296,7 @@ void Gijiroku_frm::ClearRecord()
     for (MinutesTab *p : pages_)
         if (p)
             p->clear();
-    setBoxText(0, QString::number(NextCode(QStringLiteral("Gijiroku"))));
+    OfferFreeCode(codeBox(), kTable);
     const QDate today = QDate::currentDate();
     for (int base : {3, 6}) {
         setBoxText(base, QString::number(today.year()));
@@ -390,9 +390,14 @@ void Gijiroku_frm::cmdRight_Click()
     }
 }
 
+QLineEdit *Gijiroku_frm::codeBox() const
+{
+    return static_cast<QLineEdit *>(ebox(0));
+}
+
 int32_t Gijiroku_frm::typedCode() const
 {
-    const TypedNumber n = CheckNumberBox(static_cast<QLineEdit *>(ebox(0)));
+    const TypedNumber n = CheckNumberBox(codeBox());
     return n.ok() ? int32_t(n.whole) : 0;
 }
 
@@ -406,7 +411,8 @@ MinutesTab::SaveResult Gijiroku_frm::checkHeader() const
             return {MinutesTab::SaveOutcome::Refused, NumberBoxNotice(*NumberBoxSpecOf(box), n.fault), box};
     }
     if (typedCode() == 0)
-        return {MinutesTab::SaveOutcome::Refused, kBadCode, ebox(0)};
+        return {MinutesTab::SaveOutcome::Refused,
+                NewRecordMode && NoCodeLeftFor(codeBox(), kTable) ? NoFreeCodeNotice() : kBadCode, ebox(0)};
     // The texts stored whole or refused naming their box: one stored before,
     // longer than its box, is no text cut behind the office's back.
     QList<TextIntoColumn> texts;
@@ -427,12 +433,16 @@ MinutesTab::SaveResult Gijiroku_frm::writeHeader(int32_t &number, bool &renumber
     const QString sql = QStringLiteral("SELECT * FROM Gijiroku WHERE Code = ?");
     if (NewRecordMode) {
         // A number taken meanwhile (by another workstation or a record typed
-        // over without loading) moves on to the next free one.
+        // over without loading) moves on to the next free one, which stays
+        // free under the save's write lock.
         for (;;) {
             rs = std::make_unique<Recordset>(db(), sql, Params{Value::lng(number)});
             if (rs->eof())
                 break;
-            number = NextCode(QStringLiteral("Gijiroku"));
+            const int32_t next = FreeCodeFor(codeBox(), kTable);
+            if (next == 0 || next == number)
+                return {Outcome::Refused, NoFreeCodeNotice(), ebox(0)};
+            number = next;
             renumbered = true;
         }
         rs->addNew();

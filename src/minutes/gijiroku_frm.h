@@ -113,6 +113,7 @@ private:
     MinutesTab::SaveResult checkHeader() const;
     // The code box as a number; 0 for a text that is no code.
     int32_t typedCode() const;
+    QLineEdit *codeBox() const;
     bool runSave(bool header, const QList<int> &pages, bool tellNothing);
 };
 

@@ -4,7 +4,6 @@
 #include "nonmembers/queries/nonmember_queries.h"
 #include "nonmembers/rules/nonmember_rules.h"
 
-#include "shared/lookups/codes.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/text/kana.h"
@@ -30,6 +29,7 @@ using namespace nonmembers;
 
 namespace {
 
+const QString kTable = QStringLiteral("KaiinGai");
 const QString kBadCode = QStringLiteral("コード番号は不正です。");
 const QString kInconsistent = QStringLiteral("データが異常です。");
 const QString kBusy = QStringLiteral("他の端末が使用中のため保存できませんでした。");
@@ -159,7 +159,7 @@ void KaiinGai_frm::ClearScreen()
 {
     ClearForm(*this);
     cbox(0)->setEditText(QString());
-    ebox(0)->setText(QString::number(NextCode(QStringLiteral("KaiinGai"))));
+    OfferFreeCode(ebox(0), kTable);
     NewRecord = true;
     loadedCode_ = 0;
     shown_.clear();
@@ -345,7 +345,7 @@ bool KaiinGai_frm::Register()
 {
     const std::optional<int32_t> code = typedCode();
     if (!code)
-        throw RefusedInput(kBadCode, ebox(0));
+        throw RefusedInput(NewRecord && NoCodeLeftFor(ebox(0), kTable) ? NoFreeCodeNotice() : kBadCode, ebox(0));
     // A shown card is stored only under the number it was loaded with.
     if (!NewRecord && *code != loadedCode_) {
         AlertBox(kInconsistent);
@@ -378,7 +378,9 @@ bool KaiinGai_frm::Register()
             changed.append(QString::fromLatin1(b.column));
 
     try {
-        const SaveResult r = SaveNonMember(db(), rec, NewRecord, shown, changed);
+        const SaveResult r = SaveNonMember(db(), rec, NewRecord, shown, changed, LargestCodeFor(ebox(0), kTable));
+        if (r.status == SaveStatus::NoFreeCode)
+            throw RefusedInput(NoFreeCodeNotice(), ebox(0));
         if (r.status == SaveStatus::RowGone) {
             AlertBox(kInconsistent);
             return false;

@@ -6,13 +6,13 @@
 #include "requests/rules/form_numbers.h"
 
 #include "shared/dates/dates.h"
-#include "shared/lookups/codes.h"
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 #include "shared/ui/listing_labels.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/fields.h"
+#include "shared/ui/number_box.h"
 #include "shared/ui/interaction.h"
 #include "shared/ui/typing_limit.h"
 #include "shell/help_kanji_frm.h"
@@ -159,7 +159,7 @@ void Seikyu_frm::ClearScreen()
     sNamae->clear();
     sEdSeikyuNo->clear();
     sEdSeikyuNo2->clear();
-    ebox(0)->setText(QString::number(NextCode(QStringLiteral("SeikyuNo"))));
+    OfferFreeCode(ebox(0), QStringLiteral("SeikyuNo"));
     SelectAllText(ebox(0));
 }
 
@@ -384,7 +384,10 @@ bool Seikyu_frm::Register()
     try {
         const std::optional<ShownRegistration> shown =
             !NewRecord && !shown_.empty() ? std::optional(shownEdit()) : std::nullopt;
-        const SaveResult r = SaveRegistration(db(), reg, NewRecord, shown ? &*shown : nullptr);
+        const SaveResult r = SaveRegistration(db(), reg, NewRecord, shown ? &*shown : nullptr,
+                                              LargestCodeFor(ebox(0), QStringLiteral("SeikyuNo")));
+        if (r.status == SaveStatus::NoFreeCode)
+            throw RefusedInput(NoFreeCodeNotice(), ebox(0));
         if (r.status == SaveStatus::RowsMissing) {
             AlertBox(kInconsistent);
             return false;

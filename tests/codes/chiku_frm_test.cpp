@@ -294,6 +294,53 @@ TEST_F(ChikuTest, BulkRegistrationIsAllOrNothing)
     EXPECT_EQ(f->List->rows(), 6);
 }
 
+// The district code is 16 bits wide: past 32767 the lowest free code is
+// offered. With every code taken the box is empty, the one-row save and the
+// bulk registration say no code is left and store nothing (the typing and
+// the marks kept), and codes freed meanwhile take the next try.
+TEST_F(ChikuTest, WithEveryCodeTakenNothingIsStoredAndFreedCodesTakeTheNextTry)
+{
+    exec(QStringLiteral("INSERT INTO Chiku (Code, SibuCode, yubin) VALUES (1, 1, '070-0001'), (32767, 1, '070-0002')"));
+    ScriptedInteraction script;
+    auto f = open<Chiku_frm>();
+    EXPECT_EQ(f->ebox(0)->text(), "2");
+    typeOver(f->ebox(1), QStringLiteral("0610001"));
+    typeOver(f->ebox(2), QStringLiteral("石狩市"));
+    mustEnd("the save under 2", [&] { press(f->ebox(2), Qt::Key_F10); });
+    EXPECT_EQ(districtAt("0610001"), QStringLiteral("2:1:石狩市: "));
+    EXPECT_EQ(f->ebox(0)->text(), "3");
+
+    exec(QStringLiteral("DELETE FROM Chiku"));
+    exec(QStringLiteral("WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 32767) "
+                        "INSERT INTO Chiku (Code, SibuCode) SELECT c, 1 FROM n"));
+    press(f->ebox(0), Qt::Key_F1);
+    EXPECT_TRUE(f->ebox(0)->text().isEmpty());
+    script.then(answer::ok()).then(answer::ok());
+    typeOver(f->ebox(2), QStringLiteral("石狩市"));
+    mustEnd("the save with no code left", [&] { press(f->ebox(2), Qt::Key_F10); });
+    EXPECT_EQ(f->ebox(2)->text(), QStringLiteral("石狩市"));
+
+    typeOver(f->Yubinkensaku, QStringLiteral("0600"));
+    press(f->Yubinkensaku, Qt::Key_Return);
+    ASSERT_EQ(f->List->rows(), 6);
+    mustEnd("the bulk registration with no code left", [&] { click(f->cmdAllSave); });
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("空いているコードがありません。"),
+                                           QStringLiteral("空いているコードがありません。\n何も登録していません。")}));
+    EXPECT_EQ(count("Chiku"), 32767);
+    EXPECT_EQ(column(f->List, 0), QStringList(5, QStringLiteral("○")));
+
+    // Four postal codes are new (060-0042 twice is one district): four
+    // codes freed elsewhere take them.
+    tdb.openAnother()->exec(QStringLiteral("DELETE FROM Chiku WHERE Code BETWEEN 10 AND 13"));
+    script.thenMsgBox(ui::MsgOk);
+    mustEnd("the bulk registration", [&] { click(f->cmdAllSave); });
+    EXPECT_EQ(ItemAt(script.texts(), 2), QStringLiteral("完了"));
+    EXPECT_EQ(districtAt("060-0001"), QStringLiteral("10:1:札幌市中央区:北一条西"));
+    EXPECT_EQ(districtAt("060-0100"), QStringLiteral("13:1:札幌市中央区:宮の森"));
+    EXPECT_EQ(count("Chiku"), 32767);
+    EXPECT_TRUE(f->ebox(0)->text().isEmpty());
+}
+
 // The directory's columns are wider than the district's (50 and 255 bytes
 // against 30 and 100): a row that does not fit is listed as it will be
 // stored, and the office is asked before anything is stored whether it goes

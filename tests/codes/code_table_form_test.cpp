@@ -209,6 +209,109 @@ TEST_F(CodeTableFlows, OfficerPostsOfferTheNextFreeCodeForACodeWithoutRow)
     EXPECT_EQ(scalar("SELECT Priority FROM Yakuin WHERE Code=4"), Value::integer(12));
 }
 
+// The officer posts' code box holds three characters, and an office keeps
+// its 「その他」 under 999: each save stores the name under the code the box
+// showed, a free one, and the next free code is offered; none loops.
+TEST_F(CodeTableFlows, OfficerPostsUnderATopCodeOf999TakeTheFreeCodesTheBoxShows)
+{
+    exec(QStringLiteral("INSERT INTO Yakuin (Code, Namae, Priority) VALUES (1, '会長', 1), (999, 'その他', 99)"));
+    ScriptedInteraction script;
+    auto f = openTable("Yakuin_frm");
+    struct Save {
+        const char *name;
+        const char *offered;
+        const char *offeredAfter;
+    };
+    const Save saves[] = {{"副会長", "2", "3"}, {"理事", "3", "4"}, {"監事", "4", "5"}};
+    for (const Save &save : saves) {
+        SCOPED_TRACE(save.name);
+        const QString name = QString::fromUtf8(save.name);
+        EXPECT_EQ(f->ebox(0)->text(), save.offered);
+        const int shown = f->ebox(0)->text().toInt();
+        typeOver(f->ebox(1), name);
+        mustEnd("the save of " + std::string(save.name), [&] { press(f->ebox(1), Qt::Key_F10); });
+        EXPECT_EQ(nameOf("Yakuin", shown), name);
+        EXPECT_EQ(f->ebox(0)->text(), save.offeredAfter);
+        EXPECT_TRUE(f->ebox(1)->text().isEmpty());
+    }
+    EXPECT_TRUE(script.shown().isEmpty());
+
+    // 999 typed over the new record's code without Enter: stored under the
+    // next free code the box shows, and the notice names it.
+    script.then(answer::ok());
+    typeOver(f->ebox(0), "999");
+    typeOver(f->ebox(1), QStringLiteral("顧問"));
+    mustEnd("the save over 999", [&] { press(f->ebox(1), Qt::Key_F10); });
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("マスターは、No.5で登録しました。")});
+    EXPECT_EQ(nameOf("Yakuin", 5), QStringLiteral("顧問"));
+    EXPECT_EQ(f->ebox(0)->text(), "6");
+
+    EXPECT_EQ(count("Yakuin"), 6);
+    EXPECT_EQ(nameOf("Yakuin", 999), QStringLiteral("その他"));
+    EXPECT_EQ(scalar("SELECT Priority FROM Yakuin WHERE Code=999"), Value::integer(99));
+}
+
+// A table whose last code is stored (999 where the box holds three
+// characters, 32767 where the column holds no more) offers a code it can
+// store; with every code taken the box is empty, F10 says no code is left and
+// stores nothing, and a code freed later is stored, typed or offered.
+TEST_F(CodeTableFlows, WithTheLastCodeTakenASaveStoresAFreeCodeOrSaysNoneIsLeft)
+{
+    struct Case {
+        const char *screen;
+        int last;
+    };
+    const Case cases[] = {{"Yakuin_frm", 999}, {"Bukai_frm", 32767}, {"Sibu_frm", 32767}, {"Kaigi_frm", 32767}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.screen);
+        const QString table = CodeTableDefByScreen(c.screen)->table;
+        exec(QStringLiteral("DELETE FROM ") + table);
+        exec(QStringLiteral("INSERT INTO %1 (Code, Namae) VALUES (1, '一'), (?, 'その他')").arg(table), {Value(c.last)});
+        {
+            ScriptedInteraction script;
+            auto f = openTable(c.screen);
+            EXPECT_EQ(f->ebox(0)->text(), "2");
+            typeOver(f->ebox(1), QStringLiteral("二"));
+            mustEnd("the save under 2", [&] { press(f->ebox(1), Qt::Key_F10); });
+            EXPECT_EQ(nameOf(table, 2), QStringLiteral("二"));
+            EXPECT_EQ(nameOf(table, c.last), QStringLiteral("その他"));
+            EXPECT_EQ(f->ebox(0)->text(), "3");
+            EXPECT_TRUE(script.shown().isEmpty());
+        }
+
+        exec(QStringLiteral("DELETE FROM ") + table);
+        fillCodes(table, c.last);
+        ScriptedInteraction script;
+        script.then(answer::ok());
+        auto f = openTable(c.screen);
+        EXPECT_TRUE(f->ebox(0)->text().isEmpty());
+        typeOver(f->ebox(1), QStringLiteral("新しい名称"));
+        mustEnd("the save with no code left", [&] { press(f->ebox(1), Qt::Key_F10); });
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("空いているコードがありません。")});
+        EXPECT_EQ(count(table), c.last);
+        EXPECT_EQ(f->ebox(1)->text(), QStringLiteral("新しい名称"));
+        EXPECT_EQ(f->focusWidget(), f->ebox(0));
+
+        // A code deleted by another workstation, typed by hand: stored.
+        tdb.openAnother()->exec(QStringLiteral("DELETE FROM %1 WHERE Code=7").arg(table));
+        typeOver(f->ebox(0), "7");
+        mustEnd("the save under 7", [&] { press(f->ebox(1), Qt::Key_F10); });
+        EXPECT_EQ(nameOf(table, 7), QStringLiteral("新しい名称"));
+        EXPECT_TRUE(f->ebox(0)->text().isEmpty());
+
+        // A code deleted here is offered again and stored.
+        script.thenMsgBox(MsgOk);
+        enterCode(*f, "8");
+        press(f->ebox(1), Qt::Key_F2);
+        EXPECT_EQ(f->ebox(0)->text(), "8");
+        typeOver(f->ebox(1), QStringLiteral("八"));
+        mustEnd("the save under 8", [&] { press(f->ebox(1), Qt::Key_F10); });
+        EXPECT_EQ(nameOf(table, 8), QStringLiteral("八"));
+        EXPECT_EQ(count(table), c.last);
+        EXPECT_EQ(script.texts().size(), 2);   // the notice and the deletion question
+    }
+}
+
 TEST_F(CodeTableFlows, PreviousAndNextStepThroughTheCodes)
 {
     seedBukai();

@@ -4,6 +4,7 @@
 
 #include "support/testdb.h"
 #include "support/ui_helpers.h"
+#include "support/wait_bound.h"
 
 #include "codes/code_common.h"
 #include "codes/code_tables.h"
@@ -18,7 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 namespace kr::test {
 
@@ -49,6 +57,30 @@ protected:
     }
 
     void exec(const QString &sql, const Params &params = {}) { tdb.db().exec(sql, params); }
+    // Every code of the table from 1 to `last` stored, named "x" + code.
+    void fillCodes(const QString &table, int last)
+    {
+        exec(QStringLiteral("WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < ?) "
+                            "INSERT INTO %1 (Code, Namae) SELECT c, 'x' || c FROM n").arg(table),
+             {Value(last)});
+    }
+    // Runs what must end (a save): should it still run past the bound, the
+    // screen's statements are interrupted from outside until it gives up,
+    // and the test fails there naming it instead of hanging the run.
+    void mustEnd(const std::string &what, const std::function<void()> &act)
+    {
+        std::atomic<bool> ended{false};
+        sqlite3 *handle = tdb.db().handle();
+        WaitBound bound(what, std::chrono::seconds(30), [&] {
+            for (int i = 0; i < 2000 && !ended; ++i) {
+                sqlite3_interrupt(handle);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        act();
+        ended = true;
+        bound.disarm();
+    }
     Value scalar(const QString &sql, const Params &params = {}) { return tdb.db().scalar(sql, params); }
     int count(const QString &table)
     {

@@ -217,6 +217,41 @@ TEST_F(ConditionsScreen, RefusesWhatCannotBeStoredAndKeepsTheTyping)
     EXPECT_EQ(row(2), u("新規/3/1/0"));
 }
 
+// The code box holds three characters: with 999 stored the codes offered
+// are the free ones it shows, a new condition typed over a stored code moves
+// on to such a one, and with every code taken the box is empty and a save
+// says so, storing nothing.
+TEST_F(ConditionsScreen, UnderATopCodeOf999TheFreeCodesTheBoxShowsAreTaken)
+{
+    exec(u("INSERT INTO HyosyouJoken (Code, Namae, NenSuu, Kaisuu, Kubun) VALUES (1, 'A', 1, 1, 1), (999, 'その他', 9, 1, 1)"));
+    key(Qt::Key_F1);
+    EXPECT_EQ(f->ebox(0)->text(), u("2"));
+    type(1, u("二"));
+    key(Qt::Key_F10);
+    EXPECT_EQ(row(2), u("二/0/1/0"));
+    EXPECT_EQ(f->ebox(0)->text(), u("3"));
+    type(0, u("999"));
+    type(1, u("三"));
+    key(Qt::Key_F10);
+    EXPECT_EQ(row(3), u("三/0/1/0"));
+    EXPECT_EQ(row(999), u("その他/9/1/1"));
+    EXPECT_EQ(f->ebox(0)->text(), u("4"));
+
+    exec(u("WITH RECURSIVE n(c) AS (SELECT 4 UNION ALL SELECT c + 1 FROM n WHERE c < 998) "
+           "INSERT INTO HyosyouJoken (Code, Namae) SELECT c, 'x' FROM n"));
+    key(Qt::Key_F1);
+    EXPECT_TRUE(f->ebox(0)->text().isEmpty());
+    ScriptedInteraction script;
+    script.then(answer::ok()).then(answer::ok());
+    type(1, u("満杯"));
+    key(Qt::Key_F10);
+    type(0, u("5"));
+    key(Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList(2, u("空いているコードがありません。")));
+    EXPECT_EQ(count(u("HyosyouJoken")), 999);
+    EXPECT_EQ(f->ebox(1)->text(), u("満杯"));
+}
+
 TEST_F(ConditionsScreen, ActsOnlyUnderTheCodeShown)
 {
     exec(u("INSERT INTO HyosyouJoken (Code, Namae, NenSuu, Kaisuu, Kubun) VALUES (1, 'A', 1, 1, 1), (2, 'B', 2, 1, 1)"));

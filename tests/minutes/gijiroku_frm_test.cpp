@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <limits>
 #include <memory>
 
 namespace kr::test {
@@ -92,6 +93,30 @@ TEST_F(MinutesScreen, NumberTakenMeanwhileMovesOnAndTheAgendaFollows)
     EXPECT_EQ(scalar("SELECT Gidai1 FROM Gijiroku WHERE Code = 2").toString(), QStringLiteral("部会"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM GijirokuGian WHERE Code = 2"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM GijirokuGian WHERE Code = 1"), 0);
+}
+
+// Minutes once stored under the largest number the column holds: the screen
+// opens on the lowest free number, and a number taken meanwhile moves on to
+// the next free one.
+TEST_F(MinutesScreen, PastTheLargestNumberTheLowestFreeOneIsOffered)
+{
+    record(1, "一");
+    record(std::numeric_limits<int32_t>::max(), "最後");
+    auto f = open();
+    EXPECT_EQ(box(*f, 0)->text(), "2");
+    typeOver(box(*f, 1), QStringLiteral("二"));
+    ScriptedInteraction script;
+    pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+    EXPECT_EQ(scalar("SELECT Gidai1 FROM Gijiroku WHERE Code = 2").toString(), QStringLiteral("二"));
+    EXPECT_EQ(box(*f, 0)->text(), "3");
+
+    record(3, "他の端末");
+    typeOver(box(*f, 1), QStringLiteral("四"));
+    script.then(answer::ok());
+    pressKey(Qt::Key_F10, Qt::NoModifier, f.get());
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("マスターは、No.4で登録しました。")});
+    EXPECT_EQ(scalar("SELECT Gidai1 FROM Gijiroku WHERE Code = 4").toString(), QStringLiteral("四"));
+    EXPECT_EQ(box(*f, 0)->text(), "5");
 }
 
 TEST_F(MinutesScreen, StepsOverDeletedRecords)

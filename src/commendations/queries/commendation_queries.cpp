@@ -128,14 +128,6 @@ Condition ConditionFrom(const Statement &q)
 
 // ---------------------------------------------------------------- conditions
 
-int16_t NextConditionCode(Database &db)
-{
-    Statement q(db, QStringLiteral("SELECT Code FROM HyosyouJoken ORDER BY Code DESC LIMIT 1"));
-    if (!q.next())
-        return 1;
-    return int16_t(NullToZero(q.value(0)).toInt() + 1);
-}
-
 std::optional<Condition> ReadCondition(Database &db, int code)
 {
     Statement q(db, QStringLiteral("SELECT Code, Namae, NenSuu, Kaisuu, Kubun FROM HyosyouJoken WHERE Code=?"),

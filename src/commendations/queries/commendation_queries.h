@@ -22,9 +22,6 @@ namespace kr::commendations {
 
 // ---- conditions
 
-// The largest stored condition code + 1; 1 for an empty table.
-int16_t NextConditionCode(Database &db);
-
 std::optional<Condition> ReadCondition(Database &db, int code);
 
 // The stored condition nearest below (previous) or above (next) the code.

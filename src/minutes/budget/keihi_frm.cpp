@@ -7,7 +7,6 @@
 
 #include "shared/dates/dates.h"
 #include "shared/db/shown_row.h"
-#include "shared/lookups/codes.h"
 #include "shared/lookups/members.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -70,6 +69,7 @@ QList<VoucherLine> voucherLines(const GridLike &grid)
     return lines;
 }
 
+const QString kTable = QStringLiteral("Keihi");
 // The caption of the voucher's lines, as its refusals name them.
 const QString kVoucherLinesCaption = QStringLiteral("経費");
 } // namespace
@@ -121,7 +121,10 @@ Keihi_frm::Keihi_frm()
                                             .notice = MemberNumberFaultNotice,
                                             .useKey = 0});
     // The voucher whose lines the grid shows and a save writes.
-    DeclareListingBox(ebox(0), [this] { return std::optional<QString>(QString::number(shownCode_)); });
+    // A new voucher without a code (none left) shows an empty box.
+    DeclareListingBox(ebox(0), [this] {
+        return std::optional<QString>(shownCode_ > 0 ? QString::number(shownCode_) : QString());
+    });
     // The member of the stored voucher shown; a new voucher lists no member.
     DeclareListingBox(ebox(1), [this] {
         return IsNewVoucher ? std::nullopt : std::optional<QString>(QString::number(shown_.kaiinNo));
@@ -181,8 +184,7 @@ void Keihi_frm::ClearVoucher()
     List->setRows(1);
     SetGridHeadings();
     EditBoxMoved = false;
-    shownCode_ = NextCode(QStringLiteral("Keihi"));
-    ebox(0)->setText(QString::number(shownCode_));
+    shownCode_ = OfferFreeCode(ebox(0), kTable);
     SelectAllText(ebox(0));
     tBox->hide();
 }
@@ -324,7 +326,9 @@ bool Keihi_frm::SaveVoucher()
     }
     const int32_t code = int32_t(ReadWholeBox(ebox(0)));
     if (code == 0)
-        throw RefusedInput(QStringLiteral("コードを入力して下さい。"), ebox(0));
+        throw RefusedInput(IsNewVoucher && NoCodeLeftFor(ebox(0), kTable) ? NoFreeCodeNotice()
+                                                                         : QStringLiteral("コードを入力して下さい。"),
+                           ebox(0));
     // Only the voucher on screen is written: a code typed over it without
     // Enter would take lines that are not its own. Refused, the box names
     // the voucher shown again.
@@ -341,8 +345,9 @@ bool Keihi_frm::SaveVoucher()
         throw RefusedInput(CellTextTooLongNotice(saved.cell.row, List->textMatrix(0, TekiyoCol), saved.cell.bytes), List);
     case VoucherSave::CodeTaken:
         AlertBox(QStringLiteral("他の機械で登録されました。"));
-        shownCode_ = NextCode(QStringLiteral("Keihi"));
-        ebox(0)->setText(QString::number(shownCode_));
+        shownCode_ = OfferFreeCode(ebox(0), kTable);
+        if (shownCode_ == 0)
+            throw RefusedInput(NoFreeCodeNotice(), ebox(0));
         return false;
     case VoucherSave::ChangedElsewhere:
         AlertBox(ChangedElsewhereNotice(kVoucherLinesCaption));   // nothing written, the lines kept

@@ -78,7 +78,7 @@ std::optional<int32_t> NextLiveCode(Database &db, int32_t code)
 }
 
 SaveResult SaveNonMember(Database &db, const NonMember &rec, bool newRecord, const ShownRow *shown,
-                         const QStringList &changedColumns)
+                         const QStringList &changedColumns, int64_t largestCode)
 {
     return InTransaction(db, [&]() -> SaveResult {
         SaveResult result{SaveStatus::Saved, rec.code, false};
@@ -87,7 +87,9 @@ SaveResult SaveNonMember(Database &db, const NonMember &rec, bool newRecord, con
             const bool taken =
                 !db.scalar(QStringLiteral("SELECT 1 FROM KaiinGai WHERE Code = ?"), {Value::lng(rec.code)}).isNull();
             if (taken) {
-                result.code = NextCode(kTable);
+                result.code = FreeCode(db, kTable, largestCode);
+                if (result.code == 0)
+                    return SaveResult{SaveStatus::NoFreeCode, rec.code, false};
                 result.renumbered = true;
             }
             values.prepend(Value::lng(result.code));

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace kr::nonmembers {
@@ -35,6 +36,7 @@ enum class SaveStatus {
     Saved,
     RowGone,            // the shown row is deleted or missing: nothing written
     ChangedElsewhere,   // a column to write was changed elsewhere since it was shown: nothing written
+    NoFreeCode,         // a new card's number is taken and no other is left: nothing written
 };
 struct SaveResult {
     SaveStatus status = SaveStatus::Saved;
@@ -43,7 +45,8 @@ struct SaveResult {
     QString column{};          // ChangedElsewhere: the column
 };
 // Stores the card in one transaction. New: under rec.code while no row (live
-// or deleted) holds it, else under the next free number. Shown (newRecord
+// or deleted) holds it, else under the next free number up to largestCode
+// (FreeCode: what the card's code box shows). Shown (newRecord
 // false): only the live row rec.code, which the caller checked is the number
 // it loaded. With the row as the card showed it (LiveNonMember), only the
 // columns the user changed since are written (the others keep what is
@@ -51,7 +54,8 @@ struct SaveResult {
 // value is no longer the one shown. Engine errors (a lock held elsewhere)
 // pass, rolled back.
 SaveResult SaveNonMember(Database &db, const NonMember &rec, bool newRecord, const ShownRow *shown = nullptr,
-                         const QStringList &changedColumns = {});
+                         const QStringList &changedColumns = {},
+                         int64_t largestCode = std::numeric_limits<int32_t>::max());
 
 // Marks the row of the number deleted (a deleted row again); false when no
 // row has the number.

@@ -267,7 +267,8 @@ QList<Booklet> RegistrationBooklets(Database &db, int32_t code, std::array<Shown
     return out;
 }
 
-SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecord, const ShownRegistration *shown)
+SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecord, const ShownRegistration *shown,
+                            int64_t largestCode)
 {
     return InTransaction(db, [&]() -> SaveResult {
         if (newRecord) {
@@ -276,8 +277,11 @@ SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecor
                                     .isNull();
             // Another workstation stored this code meanwhile, or the box held
             // no code: the next free one.
-            if (taken || code <= 0)
-                code = NextCode(QStringLiteral("SeikyuNo"));
+            if (taken || code <= 0) {
+                code = FreeCode(db, QStringLiteral("SeikyuNo"), largestCode);
+                if (code == 0)
+                    return {SaveStatus::NoFreeCode, reg.code};
+            }
             insertRow(db, reg, code, 0, reg.first);
             if (reg.second)
                 insertRow(db, reg, code, 1, *reg.second);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace kr::requests {
@@ -107,6 +108,7 @@ enum class SaveStatus {
     Saved,
     RowsMissing,        // a stored registration lacks a row to be edited: nothing written
     ChangedElsewhere,   // a column to write was changed elsewhere since it was shown: nothing written
+    NoFreeCode,         // a new one needs the next free code and none is left: nothing written
 };
 struct SaveResult {
     SaveStatus status = SaveStatus::Saved;
@@ -115,7 +117,8 @@ struct SaveResult {
     QString column{};   // and the column
 };
 // Stores a registration in one transaction. A new one whose code is taken
-// meanwhile (or is not above 0) is stored under the next free code; a stored one is edited under
+// meanwhile (or is not above 0) is stored under the next free code up to
+// largestCode (FreeCode: what the register's code box shows); a stored one is edited under
 // its code only, and when a row to edit is missing nothing is written.
 // With what the register showed, only the columns the user changed are
 // written (the others keep what is stored, also a change made elsewhere),
@@ -124,7 +127,8 @@ struct SaveResult {
 // Engine errors (a lock held elsewhere, a duplicate key) pass with the
 // transaction rolled back.
 SaveResult SaveRegistration(Database &db, const Registration &reg, bool newRecord,
-                            const ShownRegistration *shown = nullptr);
+                            const ShownRegistration *shown = nullptr,
+                            int64_t largestCode = std::numeric_limits<int32_t>::max());
 
 // Deletes every booklet of a registration; the number of rows deleted.
 int DeleteRegistration(Database &db, int32_t code);

@@ -4,6 +4,7 @@
 #include "shared/settings.h"
 #include "shared/text/convert.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kr {
@@ -37,6 +38,33 @@ int32_t NextCode(const QString &table)
     if (next > std::numeric_limits<int32_t>::max())
         RaiseConversionError(dberr::Overflow);
     return int32_t(next);
+}
+
+int64_t LargestColumnCode(Database &db, const QString &table)
+{
+    return db.columnType(table, QStringLiteral("Code")).type == ftype::Integer ? std::numeric_limits<int16_t>::max()
+                                                                               : std::numeric_limits<int32_t>::max();
+}
+
+int32_t FreeCode(Database &db, const QString &table, int64_t largest)
+{
+    const QString t = QuotedTableName(db, table);
+    largest = std::min<int64_t>(largest, std::numeric_limits<int32_t>::max());
+    if (largest < 1)
+        return 0;
+    // The largest + 1 as the tables have always numbered; past the bound the
+    // lowest gap: 1 when free, else a code + 1 that no row holds. Codes below
+    // 1 (stored by hand long ago) are no codes to follow.
+    const Value code = db.scalar(
+        QStringLiteral("SELECT CASE WHEN m.top IS NULL OR m.top < 1 THEN 1"
+                       " WHEN m.top < ?1 THEN CAST(m.top AS INTEGER) + 1"
+                       " ELSE (SELECT MIN(c) FROM (SELECT 1 AS c WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE Code = 1)"
+                       " UNION ALL SELECT t.Code + 1 FROM %1 t WHERE t.Code >= 1 AND t.Code < ?1"
+                       " AND NOT EXISTS (SELECT 1 FROM %1 u WHERE u.Code = t.Code + 1)))"
+                       " END FROM (SELECT MAX(Code) AS top FROM %1) m")
+            .arg(t),
+        {Value::lng(int32_t(largest))});
+    return code.isNull() ? 0 : int32_t(code.toInt64());
 }
 
 namespace {

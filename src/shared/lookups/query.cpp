@@ -7,7 +7,12 @@ namespace kr::lookup {
 
 QString QuotedTableName(const QString &table)
 {
-    if (table.trimmed().isEmpty() || !db().tableExists(table))
+    return QuotedTableName(db(), table);
+}
+
+QString QuotedTableName(Database &db, const QString &table)
+{
+    if (table.trimmed().isEmpty() || !db.tableExists(table))
         throw DbError(dberr::TableNotFound,
                       QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりません。").arg(table));
     QString quoted = table;

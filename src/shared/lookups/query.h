@@ -14,6 +14,7 @@ namespace kr::lookup {
 // The name as a quoted SQL identifier when it names a table of the open
 // database (letter case ignored); DbError TableNotFound (3078) otherwise.
 QString QuotedTableName(const QString &table);
+QString QuotedTableName(Database &db, const QString &table);
 
 // First column of the query's first row; nullopt when it gives no row (a
 // Null field is a row, unlike Database::scalar).

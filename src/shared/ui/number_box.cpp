@@ -1,5 +1,6 @@
 #include "shared/ui/number_box.h"
 
+#include "shared/lookups/codes.h"
 #include "shared/lookups/fiscal_years.h"
 #include "shared/settings.h"
 #include "shared/text/convert.h"
@@ -950,6 +951,44 @@ std::optional<int64_t> ReadNumberBox(QLineEdit *box)
 int64_t ReadWholeBox(QLineEdit *box)
 {
     return ReadNumberBox(box).value_or(0);
+}
+
+int64_t LargestCodeFor(const QLineEdit *codeBox, const QString &table)
+{
+    int64_t largest = LargestColumnCode(db(), table);
+    if (const NumberBoxSpec *spec = NumberBoxSpecOf(codeBox))
+        largest = std::min(largest, spec->rule.max);
+    // A code cut to the box's size would be another code, one taken maybe.
+    const int chars = ColumnByteLimit(codeBox);
+    if (chars > 0 && chars < 10) {
+        int64_t shown = 1;
+        for (int i = 0; i < chars; ++i)
+            shown *= 10;
+        largest = std::min(largest, shown - 1);
+    }
+    return largest;
+}
+
+int32_t FreeCodeFor(const QLineEdit *codeBox, const QString &table)
+{
+    return FreeCode(db(), table, LargestCodeFor(codeBox, table));
+}
+
+int32_t OfferFreeCode(QLineEdit *codeBox, const QString &table)
+{
+    const int32_t code = FreeCodeFor(codeBox, table);
+    codeBox->setText(code > 0 ? QString::number(code) : QString());
+    return code;
+}
+
+bool NoCodeLeftFor(const QLineEdit *codeBox, const QString &table)
+{
+    return codeBox->text().trimmed().isEmpty() && FreeCodeFor(codeBox, table) == 0;
+}
+
+QString NoFreeCodeNotice()
+{
+    return QStringLiteral("空いているコードがありません。");
 }
 
 QString NumberCellRefusal(const NumberCellSpec &spec, const QString &text, int dataRow)

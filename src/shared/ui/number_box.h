@@ -141,6 +141,23 @@ std::optional<int64_t> ReadNumberBox(QLineEdit *box);
 // The same for a box whose blank is not Nothing: always a number.
 int64_t ReadWholeBox(QLineEdit *box);
 
+// ---------------------------------------------------------------- code boxes
+
+// The largest code the code box shows whole (its size in characters), its
+// declared rule takes and the table's Code column holds.
+int64_t LargestCodeFor(const QLineEdit *codeBox, const QString &table);
+// The code a screen offers a new record of the table in its code box:
+// FreeCode within LargestCodeFor; 0 when no code is left. The screen then
+// shows the box empty, and a save that needs a code refuses with
+// NoFreeCodeNotice.
+int32_t FreeCodeFor(const QLineEdit *codeBox, const QString &table);
+// Puts FreeCodeFor into the box (nothing when no code is left) and gives it.
+int32_t OfferFreeCode(QLineEdit *codeBox, const QString &table);
+// Whether the box is empty because no code is left: a new record's save
+// then says NoFreeCodeNotice rather than asking for a code.
+bool NoCodeLeftFor(const QLineEdit *codeBox, const QString &table);
+QString NoFreeCodeNotice();
+
 // A column of a grid whose cell editor takes numbers: the caption is the
 // column's heading; a refusal names the row ("3行目の金額は数値で入力してください。").
 struct NumberCellSpec {

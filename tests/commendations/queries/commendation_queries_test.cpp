@@ -1,4 +1,5 @@
 #include "commendations/queries/commendation_queries.h"
+#include "shared/lookups/codes.h"
 #include "support/qstring.h"
 
 #include "support/testdb.h"
@@ -240,7 +241,7 @@ TEST_F(CommendationQueries, ConditionsPostsAndDeletion)
     condition(2, u("役'員"), 5, 1, kKubunOfficer, {3, 1, 9});
     condition(5, u("業務"), 5, 1, kKubunBusiness);
     award(1, 0, 2, u("役'員"), "2005-01-01");
-    EXPECT_EQ(NextConditionCode(tdb.db()), 6);
+    EXPECT_EQ(FreeCode(tdb.db(), u("HyosyouJoken"), 999), 6);
     EXPECT_EQ(NeighbourCondition(tdb.db(), 2, true)->code, 5);
     EXPECT_EQ(NeighbourCondition(tdb.db(), 5, false)->code, 2);
     EXPECT_FALSE(NeighbourCondition(tdb.db(), 5, true));
@@ -256,5 +257,5 @@ TEST_F(CommendationQueries, ConditionsPostsAndDeletion)
     EXPECT_FALSE(ReadCondition(tdb.db(), 2));
     EXPECT_EQ(tdb.db().scalar(u("SELECT count(*) FROM HyosyouYakuinData")).toInt(), 0);
     EXPECT_EQ(tdb.db().scalar(u("SELECT count(*) FROM HyosyouData")).toInt(), 1);
-    EXPECT_EQ(NextConditionCode(tdb.db()), 6);
+    EXPECT_EQ(FreeCode(tdb.db(), u("HyosyouJoken"), 999), 6);
 }

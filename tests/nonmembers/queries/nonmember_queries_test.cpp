@@ -54,6 +54,27 @@ TEST_F(NonMemberQueries, SaveNewUnderFreeTakenAndDeletedNumbers)
     EXPECT_EQ(tdb.db().scalar("SELECT Namae FROM KaiinGai WHERE Code = 1").toString(), QStringLiteral("一"));
 }
 
+// A taken number moves on within what the card's code box shows (here one
+// digit), deleted rows keeping theirs; with none left nothing is stored.
+TEST_F(NonMemberQueries, ATakenNumberMovesOnWithinTheNumbersTheBoxShows)
+{
+    add(1, "一", I(0), I(1));
+    add(2, "二", I(0), I(1), 1);
+    add(9, "九", I(0), I(1));
+    NonMember r;
+    r.code = 9;
+    r.namae = QStringLiteral("新");
+    SaveResult s = SaveNonMember(tdb.db(), r, true, nullptr, {}, 9);
+    EXPECT_EQ(s.status, SaveStatus::Saved);
+    EXPECT_EQ(s.code, 3);
+    EXPECT_TRUE(s.renumbered);
+    for (int code = 4; code <= 8; ++code)
+        add(code, "x", I(0), I(1));
+    s = SaveNonMember(tdb.db(), r, true, nullptr, {}, 9);
+    EXPECT_EQ(s.status, SaveStatus::NoFreeCode);
+    EXPECT_EQ(tdb.db().scalar("SELECT COUNT(*) FROM KaiinGai").toInt(), 9);
+}
+
 TEST_F(NonMemberQueries, SaveShownRowOnlyWhileLive)
 {
     add(1, "一", I(0), I(1));

@@ -75,6 +75,44 @@ TEST_F(KaiinGaiCard, NewRecordsUnderFreeDeletedAndTakenNumbers)
     EXPECT_EQ(row(2), u8("二||1|1|1"));
 }
 
+// The code box shows five digits: with 99999 stored (a number kept apart)
+// the card offers the lowest free number, and a number taken meanwhile moves
+// on to the next one the box shows. With every such number taken (deleted
+// cards keep theirs) the box is empty and a save says so, storing nothing.
+TEST_F(KaiinGaiCard, PastTheLargestNumberItsBoxShowsACardTakesTheLowestFreeOne)
+{
+    nonMember(1, u8("一"));
+    nonMember(99999, u8("その他"));
+    {
+        ScriptedInteraction script;
+        auto f = open();
+        EXPECT_EQ(f->ebox(0)->text(), "2");
+        tdb.openAnother()->exec(QStringLiteral("INSERT INTO KaiinGai (Code, Namae) VALUES (2, 'other')"));
+        typeOver(f->ebox(2), u8("新規"));
+        script.then(answer::ok());
+        press(f->ebox(2), Qt::Key_F10);
+        EXPECT_EQ(script.texts(), QStringList{u8("マスターは、No.3で登録しました。")});
+        EXPECT_EQ(row(3), u8("新規||0|1|0"));
+        EXPECT_EQ(f->ebox(0)->text(), "4");
+    }
+    exec(QStringLiteral("WITH RECURSIVE n(c) AS (SELECT 4 UNION ALL SELECT c + 1 FROM n WHERE c < 99998) "
+                        "INSERT INTO KaiinGai (Code, Namae, DelFlag) SELECT c, 'x', c % 2 FROM n"));
+    ScriptedInteraction script;
+    auto f = open();
+    EXPECT_TRUE(f->ebox(0)->text().isEmpty());
+    typeOver(f->ebox(2), u8("満杯"));
+    script.then(answer::ok());
+    press(f->ebox(2), Qt::Key_F10);
+    // A taken number typed over the empty box: none to move on to.
+    typeOver(f->ebox(0), QStringLiteral("5"));
+    script.then(answer::ok());
+    press(f->ebox(2), Qt::Key_F10);
+    EXPECT_EQ(script.texts(), QStringList(2, u8("空いているコードがありません。")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KaiinGai").toInt(), 99999);
+    EXPECT_EQ(f->ebox(2)->text(), u8("満杯"));
+    EXPECT_EQ(f->focusWidget(), f->ebox(0));
+}
+
 TEST_F(KaiinGaiCard, AShownRecordIsSavedUnderItsOwnLiveNumberOnly)
 {
     nonMember(1, u8("一"));

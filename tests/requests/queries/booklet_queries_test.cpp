@@ -139,6 +139,27 @@ TEST_F(BookletQueries, SaveNewRenumbersWhenTheCodeIsTaken)
     EXPECT_EQ(SaveRegistration(tdb.db(), reg, true).code, 9);
 }
 
+// A new registration moves on within what the register's code box shows
+// (here one digit): to the lowest free code past the last, and with every
+// code taken nothing is stored.
+TEST_F(BookletQueries, ANewRegistrationMovesOnWithinTheCodesTheBoxShows)
+{
+    member(10, "山田");
+    booklet(1, 0, 10, "2024-04-01", 1, "Z-0001", "Z-0050");
+    booklet(9, 0, 10, "2024-04-01", 1, "Z-0051", "Z-0100");
+    Registration reg{.code = 9, .kaiinNo = 10, .hizuke = QDate(2024, 5, 1),
+                     .first = {11, QStringLiteral("A-0001"), QStringLiteral("A-0050")}};
+    SaveResult r = SaveRegistration(tdb.db(), reg, true, nullptr, 9);
+    EXPECT_EQ(r.status, SaveStatus::Saved);
+    EXPECT_EQ(r.code, 2);
+    for (int code = 3; code <= 8; ++code)
+        booklet(code, 0, 10, "2024-04-01", 1, "Z", "Z");
+    reg.code = 0;
+    r = SaveRegistration(tdb.db(), reg, true, nullptr, 9);
+    EXPECT_EQ(r.status, SaveStatus::NoFreeCode);
+    EXPECT_EQ(tdb.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SeikyuNo")).toInt(), 9);
+}
+
 // A form number longer than its column is never stored cut (another
 // booklet's number): the save raises Overflow and stores nothing; the screen
 // refuses it naming its box before.

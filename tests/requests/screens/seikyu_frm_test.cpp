@@ -84,6 +84,23 @@ TEST_F(SeikyuScreen, ACodeTakenMeanwhileMovesBothBookletsToTheNextFreeCode)
     EXPECT_EQ(row(2, 1), QStringLiteral("10 6 A-0051 A-0100 2024/04/01"));
 }
 
+// The code box shows nine digits: with 999999999 stored the lowest free code
+// is offered, and a code taken meanwhile moves on to the next one it shows.
+TEST_F(SeikyuScreen, PastTheLargestCodeItsBoxShowsTheLowestFreeOneIsTaken)
+{
+    booklet(1, 0, 11, "2024-04-01", 1, "Z-0001", "Z-0050");
+    booklet(999999999, 0, 11, "2024-04-01", 1, "Z-0051", "Z-0100");
+    ScriptedInteraction script;
+    auto f = open();
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("2"));
+    tdb.openAnother()->exec(QStringLiteral("INSERT INTO SeikyuNo (Code, Eda, KaiinNo, SeikyuNo) VALUES (2, 0, 11, 'Z-0101')"));
+    typeHandOut(*f, QStringLiteral("10"), QStringLiteral("A-0001"));
+    press(f->ebox(6), Qt::Key_F10);
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(row(3, 0), QStringLiteral("10 5 A-0001 A-0050 2024/04/01"));
+    EXPECT_EQ(f->ebox(0)->text(), QStringLiteral("4"));
+}
+
 TEST_F(SeikyuScreen, AShownRegistrationIsEditedUnderItsCodeOnly)
 {
     booklet(3, 0, 11, "2023-05-06", 7, "B-0001", "B-0050");

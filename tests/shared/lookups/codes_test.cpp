@@ -65,6 +65,44 @@ TEST_F(CodesTest, NextCodePastTheLargestLongOverflows)
     EXPECT_EQ(test::DbErrorNumberOf([] { NextCode("Gijiroku"); }), dberr::Overflow);
 }
 
+// The code offered where the office sees and types codes: the largest + 1
+// while that fits the bound, else the lowest code no row holds, else none.
+TEST_F(CodesTest, FreeCodeIsLargestPlusOneWithinTheBoundElseTheLowestGap)
+{
+    struct Case {
+        const char *what;
+        const char *codes;   // the Code values stored in Yakuin, "" for none
+        int64_t largest;
+        int32_t expected;
+    } cases[] = {
+        {"empty table", "", 999, 1},
+        {"largest + 1 fits", "1, 2, 5", 999, 6},
+        {"gaps stay gaps below a top that fits", "2, 3", 999, 4},
+        {"the top at the bound: the lowest gap", "1, 999", 999, 2},
+        {"the lowest gap past a run", "1, 2, 3, 7, 999", 999, 4},
+        {"1 free below the top", "2, 3, 999", 999, 1},
+        {"a top past the bound (a box narrower than a code stored)", "1, 2, 4000", 999, 3},
+        {"every code taken", "1, 2, 3", 3, 0},
+        {"codes below 1 are none to follow", "-5, 0", 999, 1},
+        {"no code within a bound below 1", "", 0, 0},
+        {"a 16-bit column's last code", "1, 32767", 32767, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM Yakuin");
+        if (*c.codes)
+            for (const QString &code : QString::fromLatin1(c.codes).split(QStringLiteral(", ")))
+                exec("INSERT INTO Yakuin (Code, Namae) VALUES (?, 'x')", {Value::integer(int16_t(code.toInt()))});
+        EXPECT_EQ(FreeCode(*Db, QStringLiteral("Yakuin"), c.largest), c.expected);
+    }
+    // A 32-bit column's last code: the bound is the largest Long.
+    exec("INSERT INTO Gijiroku (Code, DelFlag) VALUES (1, 0), (?, 0)", {Value::lng(std::numeric_limits<int32_t>::max())});
+    EXPECT_EQ(LargestColumnCode(*Db, QStringLiteral("Gijiroku")), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(LargestColumnCode(*Db, QStringLiteral("Yakuin")), 32767);
+    EXPECT_EQ(FreeCode(*Db, QStringLiteral("Gijiroku"), LargestColumnCode(*Db, QStringLiteral("Gijiroku"))), 2);
+    EXPECT_EQ(test::DbErrorNumberOf([] { FreeCode(*Db, QStringLiteral("NoSuchTable"), 9); }), dberr::TableNotFound);
+}
+
 TEST_F(CodesTest, NextEdaPerOwnerNullEdaCountsAsNone)
 {
     exec("INSERT INTO KaiinHenkouData (KaiinNo, Eda) VALUES (10, 1), (10, 3), (11, 7), (12, NULL)");

@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 
+#include <limits>
 #include <memory>
 
 namespace kr::test {
@@ -149,6 +150,32 @@ TEST_F(Vouchers, FullWidthDatesAndAmountsAndAnOverLongDescription)
     EXPECT_EQ(f->List->textMatrix(1, 2), "100000");
     pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
     EXPECT_EQ(stored(6), QStringList{QStringLiteral("102/1/2/2006/06/01/%1/100000").arg(description.left(127))});
+}
+
+// A voucher once stored under the largest code the column holds: the screen
+// offers the lowest free code, a code taken meanwhile is said and the next
+// free one offered, and the save then stores under it.
+TEST_F(Vouchers, PastTheLargestCodeTheLowestFreeOneIsOffered)
+{
+    exec("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Tekiyo, Gaku) VALUES (?, 101, 1, 2, '最後', 1)",
+         {Value::lng(std::numeric_limits<int32_t>::max())});
+    auto f = open();
+    EXPECT_EQ(f->ebox(0)->text(), "1");
+    enter(f->ebox(1), "102");
+    cell(*f, "2006/6/1");
+    cell(*f, QStringLiteral("タクシー代"));
+    cell(*f, "1500");
+    exec("INSERT INTO Keihi (Code, KaiinNo, Eda, Kubun, Tekiyo, Gaku) VALUES (1, 101, 1, 2, '他の端末', 9)");
+    ScriptedInteraction script;
+    script.then(answer::ok());
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->tBox);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("他の機械で登録されました。")});
+    EXPECT_EQ(f->ebox(0)->text(), "2");
+    showActive(*f);   // back from the notice
+    pressKey(Qt::Key_F10, Qt::NoModifier, f->focusWidget());
+    EXPECT_EQ(script.texts().size(), 1);
+    EXPECT_EQ(stored(2), QStringList{QStringLiteral("102/1/2/2006/06/01/タクシー代/1500")});
+    EXPECT_EQ(f->ebox(0)->text(), "3");
 }
 
 TEST_F(Vouchers, LoadAndSaveRenumbersOverAGapAndMovesToAnotherMember)
