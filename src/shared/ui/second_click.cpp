@@ -40,7 +40,10 @@ protected:
             return false;
 
         const bool second = secondOfDoubleClick(me);
-        const bool firstWindowGone = !last_.window || !last_.window->isVisible();
+        // The first click closed its window, or put another under the
+        // pointer (a screen opened from the menu, a lookup opened by its
+        // image): the second was meant for the first window.
+        const bool firstWindowGone = !last_.window || !last_.window->isVisible() || last_.window != o;
         last_ = {static_cast<QWindow *>(o), me.timestamp(), me.globalPosition(), me.button(), false,
                  // A third click is a click of its own.
                  !second};

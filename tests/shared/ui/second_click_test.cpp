@@ -149,10 +149,6 @@ TEST_F(SecondClick, EveryOtherSecondClickReachesTheWindowItGoesTo)
         {"later than the double-click interval", [this] { now += quint64(interval) + 10; }, {}},
         {"farther than the double-click distance", [this] { now += 100; }, {distance + 1, 0}},
         {"another button", [this] { now += 100; }, {}, Qt::RightButton},
-        {"the first click's window shown again", [this] {
-             now += 100;
-             list.show();
-         }, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +163,40 @@ TEST_F(SecondClick, EveryOtherSecondClickReachesTheWindowItGoesTo)
         EXPECT_EQ(beneath->releases, 1);
         list.hide();
     }
+}
+
+// The first click's window shown again before the second: the second goes
+// to it, as the double-click it is there.
+TEST_F(SecondClick, ASecondClickOnTheFirstClicksWindowShownAgainReachesIt)
+{
+    click(list, middle());
+    ASSERT_FALSE(list.isVisible());
+    now += 100;
+    list.show();
+    secondClick(list, middle());
+    EXPECT_EQ(picks, 2);
+    EXPECT_EQ(reached(), 0);
+}
+
+// A click that opens a window under the pointer (a menu button its screen, a
+// lookup image its list): the second click of the double-click reaches
+// nothing in the new window, and the next click does.
+TEST_F(SecondClick, TheSecondClickOfADoubleClickThatOpenedAWindowReachesNothingInIt)
+{
+    list.hide();
+    auto *opener = new QPushButton(QStringLiteral("open"), &screen);
+    opener->setGeometry(0, 0, 300, 200);
+    opener->show();
+    QObject::connect(opener, &QPushButton::clicked, &list, [this] { list.show(); });
+    click(screen, middle());
+    ASSERT_TRUE(list.isVisible());
+    now += 100;
+    secondClick(list, middle());
+    EXPECT_EQ(picks, 0);
+    EXPECT_TRUE(list.isVisible());
+    now += 100;
+    click(list, middle());
+    EXPECT_EQ(picks, 1);
 }
 
 // A list that stays open on a pick: the second click goes to the list itself,
