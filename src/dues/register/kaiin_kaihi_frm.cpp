@@ -942,12 +942,11 @@ bool KaiinKaihi_frm::DeleteKaiinKaihi()
         return true;
     enum class Done { Deleted, NotRegistered, DeletedElsewhere } done = Done::NotRegistered;
     if (!SaveWithNotice([&] {
-            InTransaction(db(), [&] {
-                if (RegistrationDeleted(db(), CurKaiinNo, RowSibuCode))
-                    done = Done::DeletedElsewhere;
-                else if (DeleteRegistration(db(), CurKaiinNo, RowSibuCode))
-                    done = Done::Deleted;
-            });
+            if (!WriteUnlessDeleted(db(), CurKaiinNo, RowSibuCode, [&] {
+                    if (DeleteRegistration(db(), CurKaiinNo, RowSibuCode))
+                        done = Done::Deleted;
+                }))
+                done = Done::DeletedElsewhere;
         }))
         return true;
     switch (done) {

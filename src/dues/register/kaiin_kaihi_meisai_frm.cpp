@@ -143,10 +143,8 @@ void CalendarDetailForm::LoadYear()
         }
         bool deleted = false;
         const bool ran = SaveWithNotice([&] {
-            InTransaction(db(), [&] {
-                deleted = RegistrationDeleted(db(), kaiinNo_, sibuCode_);
-                if (!deleted)
-                    MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_);
+            deleted = !WriteUnlessDeleted(db(), kaiinNo_, sibuCode_, [&] {
+                MarkCalendar(db(), calendar_, MarkRule::UpdateDue, kaiinNo_, *year * 100, kDue, sibuCode_);
             });
         });
         if (ran && deleted)
@@ -196,10 +194,8 @@ bool CalendarDetailForm::SaveMonths()
     MonthsWrite written;
     bool deleted = false;
     if (!SaveWithNotice([&] {
-            InTransaction(db(), [&] {
-                deleted = RegistrationDeleted(db(), kaiinNo_, sibuCode_);
-                if (!deleted)
-                    written = WriteChangedMonths(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells);
+            deleted = !WriteUnlessDeleted(db(), kaiinNo_, sibuCode_, [&] {
+                written = WriteChangedMonths(db(), calendar_, kaiinNo_, nendo_, sibuCode_, *shown_, cells);
             });
         }))
         return false;

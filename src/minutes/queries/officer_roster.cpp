@@ -433,14 +433,16 @@ QString chainText(const ChainKey &k, const Departments &depts)
     return parts.join(QStringLiteral("・"));
 }
 
-// Which stored post each post the grid shows is stored in, and what the save
-// writes for that.
+// What the save writes: the new posts, each with the first line showing
+// it, and the stored posts rewritten (values: KaiinNo, OyaKaiinNo, Kubun,
+// BuCode) or removed.
 struct RosterPlan {
-    QHash<PostKey, int32_t> codeOf;           // every post the grid keeps: its stored code, 0 for a new one
-    QList<PostKey> added;                     // the new posts, in the order the grid shows them
-    QHash<int32_t, int> firstRow;             // a stored post the save touches: the first line showing it
-    QList<RosterRowChange> changes;           // stored posts rewritten (values: KaiinNo, OyaKaiinNo, Kubun, BuCode) or removed
-    QHash<PostKey, int> rowOfAdded;           // a new post: the first line showing it
+    struct Added {
+        PostKey post;
+        int row = 0;
+    };
+    QList<Added> added;   // in the order the grid shows them
+    QList<RosterRowChange> changes;
 };
 
 // The posts of the lines: a line's post stays in the stored post the line
@@ -454,14 +456,17 @@ struct RosterPlan {
 RosterPlan planRoster(const QList<GridLine> &lines, const QHash<int32_t, PostKey> &stored,
                       const QSet<int32_t> &standing)
 {
-    RosterPlan plan;
     QHash<int32_t, PostKey> owner;            // stored code → the post it is to hold
+    QHash<PostKey, int32_t> codeOf;           // a post kept in a stored row → its code
     QList<PostKey> wanted;                    // in the order the grid shows them
     QHash<PostKey, QList<int32_t>> sources;   // the codes the lines showing a post were listed with
-    QHash<PostKey, int> rowOf;
+    QHash<PostKey, int> rowOf;                // a post → the first line showing it
+    QHash<int32_t, int> firstRow;             // a stored post of a touched line → the first line showing it
 
-    for (int32_t c : standing)
+    for (int32_t c : standing) {
         owner.insert(c, stored.value(c));
+        codeOf.insert(stored.value(c), c);    // a post held by a standing stored post is that post
+    }
     for (const GridLine &l : lines) {
         if (!l.touched)
             continue;
@@ -475,78 +480,61 @@ RosterPlan planRoster(const QList<GridLine> &lines, const QHash<int32_t, PostKey
                 sources[p].append(l.codes[i]);
         }
         for (int i = 0; i < kLevels; ++i)
-            if (l.codes[i] != 0 && !plan.firstRow.contains(l.codes[i]))
-                plan.firstRow.insert(l.codes[i], l.row);
+            if (l.codes[i] != 0 && !firstRow.contains(l.codes[i]))
+                firstRow.insert(l.codes[i], l.row);
     }
-    // Posts stored as they are, lowest code first.
-    QHash<PostKey, int32_t> storedAs;
+    auto free = [&](int32_t c) { return stored.contains(c) && !owner.contains(c); };
+    auto take = [&](const PostKey &p, int32_t c) {
+        codeOf.insert(p, c);
+        owner.insert(c, p);
+    };
+    // Each post not yet placed takes the first free code its lines were
+    // listed with whose stored post `fits`.
+    auto takeFromSources = [&](const std::function<bool(const PostKey &held, const PostKey &p)> &fits) {
+        for (const PostKey &p : std::as_const(wanted))
+            if (!codeOf.contains(p))
+                for (int32_t c : sources.value(p))
+                    if (free(c) && fits(stored.value(c), p)) {
+                        take(p, c);
+                        break;
+                    }
+    };
+    // The code a line was listed with, holding the post as it is.
+    takeFromSources([](const PostKey &held, const PostKey &p) { return held == p; });
+    // A post stored as it is elsewhere (typed again in the entry area), the
+    // lowest code first.
     {
         QList<int32_t> codes = stored.keys();
         std::sort(codes.begin(), codes.end());
         for (int32_t c : codes)
-            if (!storedAs.contains(stored.value(c)))
-                storedAs.insert(stored.value(c), c);
+            if (free(c) && rowOf.contains(stored.value(c)) && !codeOf.contains(stored.value(c)))
+                take(stored.value(c), c);
     }
-    auto take = [&](const PostKey &p, int32_t c) {
-        plan.codeOf.insert(p, c);
-        owner.insert(c, p);
-    };
-    // A post already held by a standing stored post is that post.
-    for (auto it = owner.cbegin(); it != owner.cend(); ++it)
-        plan.codeOf.insert(it.value(), it.key());
-    auto free = [&](int32_t c) { return stored.contains(c) && !owner.contains(c); };
-    // The code a line was listed with, holding the post as it is.
-    for (const PostKey &p : std::as_const(wanted))
-        if (!plan.codeOf.contains(p))
-            for (int32_t c : sources.value(p))
-                if (free(c) && stored.value(c) == p) {
-                    take(p, c);
-                    break;
-                }
-    // A post stored as it is elsewhere (typed again in the entry area).
-    for (const PostKey &p : std::as_const(wanted))
-        if (!plan.codeOf.contains(p))
-            if (const int32_t c = storedAs.value(p); c != 0 && free(c))
-                take(p, c);
     // The code a line was listed with, held by the same member at the same
     // level: moved to the line's department or superior.
-    for (const PostKey &p : std::as_const(wanted))
-        if (!plan.codeOf.contains(p))
-            for (int32_t c : sources.value(p))
-                if (free(c) && stored.value(c).kubun == p.kubun && stored.value(c).no == p.no) {
-                    take(p, c);
-                    break;
-                }
+    takeFromSources([](const PostKey &held, const PostKey &p) { return held.kubun == p.kubun && held.no == p.no; });
     // The code a line was listed with whose member no line keeps: the post
     // changed hands on every line that showed it.
+    takeFromSources([](const PostKey &held, const PostKey &p) { return held.kubun == p.kubun; });
+
+    RosterPlan plan;
     for (const PostKey &p : std::as_const(wanted))
-        if (!plan.codeOf.contains(p))
-            for (int32_t c : sources.value(p))
-                if (free(c) && stored.value(c).kubun == p.kubun) {
-                    take(p, c);
-                    break;
-                }
-    for (const PostKey &p : std::as_const(wanted)) {
-        if (plan.codeOf.contains(p))
-            continue;
-        plan.codeOf.insert(p, 0);
-        plan.added.append(p);
-        plan.rowOfAdded.insert(p, rowOf.value(p));
-    }
+        if (!codeOf.contains(p))
+            plan.added.append({p, rowOf.value(p)});
     // What is written: each stored post whose holding changed, each stored
     // post of a touched line that nothing keeps.
-    QList<int32_t> touchedCodes = plan.firstRow.keys();
+    QList<int32_t> touchedCodes = firstRow.keys();
     std::sort(touchedCodes.begin(), touchedCodes.end(), [&](int32_t a, int32_t b) {
-        return std::pair(plan.firstRow.value(a), a) < std::pair(plan.firstRow.value(b), b);
+        return std::pair(firstRow.value(a), a) < std::pair(firstRow.value(b), b);
     });
     for (int32_t c : touchedCodes) {
         if (!stored.contains(c))
             continue;   // gone meanwhile: the save refuses the line
         const auto it = owner.constFind(c);
         if (it == owner.constEnd()) {
-            plan.changes.append({plan.firstRow.value(c), c, true, {}});
+            plan.changes.append({firstRow.value(c), c, true, {}});
         } else if (*it != stored.value(c)) {
-            plan.changes.append({plan.firstRow.value(c), c, false,
+            plan.changes.append({firstRow.value(c), c, false,
                                  {Value::lng(it->no), Value::lng(it->oya), Value::integer(int16_t(it->kubun)),
                                   Value::integer(it->bu)}});
         }
@@ -696,9 +684,9 @@ RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presiden
     for (const RosterRowChange &c : plan.changes)
         if (!c.remove && !IsRegisteredMember(db, int32_t(c.values.at(0).toInt64())))
             return refuse(NotMemberOnLineNotice(c.gridRow, OfficerTitle(int(c.values.at(2).toInt64()))));
-    for (const PostKey &p : plan.added)
-        if (!IsRegisteredMember(db, p.no))
-            return refuse(NotMemberOnLineNotice(plan.rowOfAdded.value(p), OfficerTitle(p.kubun)));
+    for (const RosterPlan::Added &a : plan.added)
+        if (!IsRegisteredMember(db, a.post.no))
+            return refuse(NotMemberOnLineNotice(a.row, OfficerTitle(a.post.kubun)));
     if (presidentChanged && !shown.president.stillStored(db))
         return refuse(ChangedElsewhereNotice(PresidentCaption()));
     if (const QString refusal = RosterChangesRefusal(db, shown.posts, byCode, plan.changes, OfficerRosterCaption());
@@ -727,11 +715,11 @@ RosterSaveResult SaveOfficerRoster(Database &db, std::optional<int32_t> presiden
                              int32_t(c.values.at(0).toInt64()), int32_t(c.values.at(1).toInt64())});
         rs.update();
     }
-    for (const PostKey &p : plan.added) {
+    for (const RosterPlan::Added &a : plan.added) {
         Recordset rs(db, QStringLiteral("SELECT * FROM YakuinKaiin WHERE Code = 0"));
         rs.addNew();
         rs.setField(QStringLiteral("Code"), Value::lng(NextCode(QStringLiteral("YakuinKaiin"))));
-        fillOfficerPost(rs, p);
+        fillOfficerPost(rs, a.post);
         rs.update();
     }
     // What is stored must list back as the grid shows it: whatever edit led

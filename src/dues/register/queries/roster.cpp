@@ -55,6 +55,16 @@ bool RegistrationDeleted(Database &db, int32_t kaiinNo, int16_t sibuCode)
         != 0;
 }
 
+bool WriteUnlessDeleted(Database &db, int32_t kaiinNo, int16_t sibuCode, const std::function<void()> &write)
+{
+    return InTransaction(db, [&] {
+        if (RegistrationDeleted(db, kaiinNo, sibuCode))
+            return false;
+        write();
+        return true;
+    });
+}
+
 std::optional<RegistrationFacts> ReadRegistrationFacts(Database &db, int32_t kaiinNo, int16_t sibuCode)
 {
     Statement st(db, QStringLiteral("SELECT NyukaiBi, TaikaiBi, DelFlag FROM KaiinKaihi WHERE KaiinNo = ? AND SibuCode = ?"),

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace kr {
@@ -33,6 +34,10 @@ QList<int16_t> LiveRegistrations(Database &db, int32_t kaiinNo);
 bool OnlyDeletedRegistrations(Database &db, int32_t kaiinNo);
 // Whether the member's registration under the branch is there and deleted.
 bool RegistrationDeleted(Database &db, int32_t kaiinNo, int16_t sibuCode);
+// Runs `write` in one transaction unless the registration is deleted
+// (by another workstation since a screen showed it), looked at inside that
+// transaction; false when it was deleted and nothing ran.
+bool WriteUnlessDeleted(Database &db, int32_t kaiinNo, int16_t sibuCode, const std::function<void()> &write);
 // The member's registration under the branch, whatever its DelFlag and
 // whether or not the branch is in Sibu; nothing without one.
 struct RegistrationFacts {
